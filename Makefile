@@ -1,0 +1,42 @@
+# The two entry points: `make demo` and `make test`. Both set the machine up first.
+BUILD_DIR ?= build/cmake
+PYTHON ?= python3
+JOBS ?= $(shell nproc)
+
+# ccache: key on paths relative to the checkout so a clone in another folder reuses the cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_COMPILERCHECK := content
+
+.PHONY: bootstrap configure build test test-cpp test-python demo install bench clean
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DPython_EXECUTABLE=$$(command -v $(PYTHON)) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test-cpp: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-python: build
+	@PYTHONPATH=$(CURDIR)/$(BUILD_DIR) $(PYTHON) -m pytest -q tests/python
+
+test: test-cpp test-python
+
+demo: build
+	@$(BUILD_DIR)/demo_canvas
+
+install: bootstrap
+	PIP_ROOT_USER_ACTION=ignore $(PYTHON) -m pip install --no-build-isolation .
+
+bench: bootstrap
+	@cmake -S . -B build/bench -G Ninja -DVELLUMDEX_BUILD_BENCH=ON -DVELLUMDEX_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench_*; do $$b; done
+
+clean:
+	rm -rf build

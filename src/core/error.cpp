@@ -1,0 +1,26 @@
+#include "core/error.h"
+
+namespace vellumdex::error {
+
+VellumDexError VellumDexError::io_error(std::error_code code) {
+  return {ErrorKind::IoError, code.message() + " (os error " + std::to_string(code.value()) + ")", code};
+}
+
+VellumDexError VellumDexError::io_error_from_errno(int err) {
+  return io_error(std::error_code(err, std::generic_category()));
+}
+
+std::string VellumDexError::display() const {
+  switch (kind_) {
+    case ErrorKind::NoPageTemplate: return "no page template available";
+    case ErrorKind::FlowableCannotFit: return "flowable cannot fit on any page: " + payload_;
+    case ErrorKind::EmptyDocumentSet: return "no documents provided to merge";
+    case ErrorKind::InconsistentPageSizes: return "documents have inconsistent page sizes";
+    case ErrorKind::InvalidConfiguration: return "invalid configuration: " + payload_;
+    case ErrorKind::AssetError: return "asset error: " + payload_;
+    case ErrorKind::IoError: return "io error: " + payload_;
+  }
+  return {};
+}
+
+}  // namespace vellumdex::error

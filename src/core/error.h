@@ -1,0 +1,58 @@
+#pragma once
+// The one error type of the engine. Every fallible operation returns a Result carrying it.
+#include <string>
+#include <system_error>
+
+namespace vellumdex::error {
+
+enum class ErrorKind {
+  NoPageTemplate,
+  FlowableCannotFit,
+  EmptyDocumentSet,
+  InconsistentPageSizes,
+  InvalidConfiguration,
+  AssetError,
+  IoError,
+};
+
+class VellumDexError {
+ public:
+  static VellumDexError no_page_template() { return {ErrorKind::NoPageTemplate, {}, {}}; }
+  static VellumDexError flowable_cannot_fit(std::string what) {
+    return {ErrorKind::FlowableCannotFit, std::move(what), {}};
+  }
+  static VellumDexError empty_document_set() { return {ErrorKind::EmptyDocumentSet, {}, {}}; }
+  static VellumDexError inconsistent_page_sizes() { return {ErrorKind::InconsistentPageSizes, {}, {}}; }
+  static VellumDexError invalid_configuration(std::string what) {
+    return {ErrorKind::InvalidConfiguration, std::move(what), {}};
+  }
+  static VellumDexError asset_error(std::string what) { return {ErrorKind::AssetError, std::move(what), {}}; }
+  // An I/O failure, described as the operating system renders the error code.
+  static VellumDexError io_error(std::error_code code);
+  // The I/O error of the last failed system call (errno).
+  static VellumDexError io_error_from_errno(int err);
+
+  ErrorKind kind() const { return kind_; }
+  // The text payload; for IoError the operating system's description.
+  const std::string& payload() const { return payload_; }
+  std::error_code io_code() const { return io_code_; }
+
+  // The display text: exactly the kind's sentence with its payload, no prefix, no line break.
+  std::string display() const;
+
+  bool operator==(const VellumDexError& other) const = default;
+
+ private:
+  VellumDexError(ErrorKind kind, std::string payload, std::error_code code)
+      : kind_(kind), payload_(std::move(payload)), io_code_(code) {}
+
+  ErrorKind kind_;
+  std::string payload_;
+  std::error_code io_code_;
+};
+
+}  // namespace vellumdex::error
+
+namespace vellumdex {
+using error::VellumDexError;
+}
