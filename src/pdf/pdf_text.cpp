@@ -1,0 +1,229 @@
+#include "pdf/pdf_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace vellumdex::pdf {
+namespace {
+
+// Decodes one character at i and advances i; each maximal invalid subpart gives one U+FFFD.
+char32_t next_char_lenient(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<uint8_t>(s[i]);
+  ++i;
+  if (b0 < 0x80) return b0;
+  int need;
+  char32_t cp;
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) { need = 1; cp = b0 & 0x1F; }
+  else if (b0 == 0xE0) { need = 2; cp = 0; lo = 0xA0; }
+  else if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) { need = 2; cp = b0 & 0x0F; }
+  else if (b0 == 0xED) { need = 2; cp = 0x0D; hi = 0x9F; }
+  else if (b0 == 0xF0) { need = 3; cp = 0; lo = 0x90; }
+  else if (b0 >= 0xF1 && b0 <= 0xF3) { need = 3; cp = b0 & 0x07; }
+  else if (b0 == 0xF4) { need = 3; cp = 4; hi = 0x8F; }
+  else return 0xFFFD;
+  for (int k = 0; k < need; ++k) {
+    if (i >= s.size()) return 0xFFFD;
+    const auto b = static_cast<uint8_t>(s[i]);
+    if (b < lo || b > hi) return 0xFFFD;  // the offending byte starts the next character
+    cp = (cp << 6) | (b & 0x3F);
+    ++i;
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return cp;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+void append_u16_hex(std::string& out, uint32_t unit) {
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHexUpper[(unit >> shift) & 0xF];
+}
+
+}  // namespace
+
+void append_milli(std::string& out, int64_t millis) {
+  if (millis == 0) {
+    out += '0';
+    return;
+  }
+  // The magnitude as unsigned, so that the most negative value has one.
+  const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
+  if (millis < 0) out += '-';
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mag / 1000);
+  out.append(buf, end);
+  uint64_t frac = mag % 1000;
+  if (frac != 0) {
+    char digits[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+    size_t len = 3;
+    while (digits[len - 1] == '0') --len;
+    out += '.';
+    out.append(digits, len);
+  }
+}
+
+std::string format_milli(int64_t millis) {
+  std::string out;
+  append_milli(out, millis);
+  return out;
+}
+
+void append_fmt(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += '0';
+    return;
+  }
+  append_milli(out, Pt::from_f32(v).to_millis());
+}
+
+std::string fmt(float v) {
+  std::string out;
+  append_fmt(out, v);
+  return out;
+}
+
+void append_escaped_pdf_string(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '(': out += "\\("; break;
+      case ')': out += "\\)"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::string escape_pdf_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  append_escaped_pdf_string(out, text);
+  return out;
+}
+
+std::string pdf_text_string(std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+    auto c = static_cast<uint8_t>(ch);
+    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\n' || c == '\r';
+  });
+  std::string out;
+  if (plain) {
+    out += '(';
+    append_escaped_pdf_string(out, text);
+    out += ')';
+    return out;
+  }
+  out.reserve(6 + 4 * text.size());
+  out += "<FEFF";
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = next_char_lenient(text, i);
+    if (c >= 0x10000) {
+      const uint32_t v = c - 0x10000;
+      append_u16_hex(out, 0xD800 + (v >> 10));
+      append_u16_hex(out, 0xDC00 + (v & 0x3FF));
+    } else {
+      append_u16_hex(out, c);
+    }
+  }
+  out += '>';
+  return out;
+}
+
+std::string escape_pdf_name(std::string_view text) {
+  if (text.empty()) return "Span";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<uint8_t>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
+      out += ch;
+    } else {
+      out += '#';
+      out += kHexUpper[c >> 4];
+      out += kHexUpper[c & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string truncate_preview(std::string_view text) {
+  constexpr size_t kPreviewChars = 80;
+  size_t i = 0;
+  size_t count = 0;
+  while (i < text.size() && count < kPreviewChars) {
+    next_char_lenient(text, i);
+    ++count;
+  }
+  if (i >= text.size()) return std::string(text);
+  std::string out(text.substr(0, i));
+  out += "...";
+  return out;
+}
+
+void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
+  if (!cmyk) {
+    append_fmt(out, c.r);
+    out += ' ';
+    append_fmt(out, c.g);
+    out += ' ';
+    append_fmt(out, c.b);
+    out += stroke ? " RG\n" : " rg\n";
+    return;
+  }
+  auto clamp01 = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
+  const float r = clamp01(c.r), g = clamp01(c.g), b = clamp01(c.b);
+  float k = 1.0f - std::max({r, g, b});
+  float cy = 0, m = 0, y = 0;
+  if (k >= 0.999999f) {
+    k = 1.0f;
+  } else {
+    const float denom = 1.0f - k;
+    cy = clamp01((1.0f - r - k) / denom);
+    m = clamp01((1.0f - g - k) / denom);
+    y = clamp01((1.0f - b - k) / denom);
+    k = clamp01(k);
+  }
+  append_fmt(out, cy);
+  out += ' ';
+  append_fmt(out, m);
+  out += ' ';
+  append_fmt(out, y);
+  out += ' ';
+  append_fmt(out, k);
+  out += stroke ? " K\n" : " k\n";
+}
+
+std::string color_to_pdf_fill(const Color& c, bool cmyk) {
+  std::string out;
+  append_color_operator(out, c, cmyk, false);
+  return out;
+}
+
+std::string color_to_pdf_stroke(const Color& c, bool cmyk) {
+  std::string out;
+  append_color_operator(out, c, cmyk, true);
+  return out;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  size_t start = text.size();
+  size_t end = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    if (!is_white_space(next_char_lenient(text, i))) {
+      if (start == text.size()) start = at;
+      end = i;
+    }
+  }
+  return start < end ? text.substr(start, end - start) : std::string_view();
+}
+
+}  // namespace vellumdex::pdf
