@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "pdf/pdf_text.h"
+#include "core/utf8.h"
 
 namespace vellumdex::pdf {
 
@@ -62,7 +62,7 @@ Result<void> validate_profile_output_intent(const PdfOptions& options) {
     return fail(name + " output intent n_components must be one of 1, 3, or 4 (got " +
                 std::to_string(intent.n_components) + ")");
   }
-  if (trim_white_space(intent.identifier).empty()) return fail(name + " output intent identifier cannot be empty");
+  if (utf8::trim_white_space(intent.identifier).empty()) return fail(name + " output intent identifier cannot be empty");
   return {};
 }
 

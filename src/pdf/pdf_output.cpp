@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace vellumdex::pdf {
 
 PdfOutput::PdfOutput(PdfSink sink, uint64_t reserved)
@@ -39,7 +41,7 @@ Result<void> PdfOutput::write_pdf_stream_object(uint64_t id, std::string_view ex
   record_offset(id);
   std::string head = std::to_string(id);
   head += " 0 obj\n<< ";
-  const std::string_view entries = trim_ascii_blanks(extra);
+  const std::string_view entries = utf8::trim_white_space(extra);
   if (!entries.empty()) {
     head += entries;
     head += ' ';
@@ -50,14 +52,6 @@ Result<void> PdfOutput::write_pdf_stream_object(uint64_t id, std::string_view ex
   if (Result<void> r = write(head); !r) return r;
   if (Result<void> r = write(data); !r) return r;
   return write("\nendstream\nendobj\n");
-}
-
-std::string_view trim_ascii_blanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\n\r\f\v";
-  const size_t start = text.find_first_not_of(kBlanks);
-  if (start == std::string_view::npos) return {};
-  const size_t end = text.find_last_not_of(kBlanks);
-  return text.substr(start, end - start + 1);
 }
 
 }  // namespace vellumdex::pdf

@@ -40,7 +40,4 @@ class PdfOutput {
   std::vector<uint64_t> object_offsets_;
 };
 
-// The text without ASCII blanks (space, tab, line feed, carriage return, form feed) at either end.
-std::string_view trim_ascii_blanks(std::string_view text);
-
 }  // namespace vellumdex::pdf

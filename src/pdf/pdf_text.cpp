@@ -4,41 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/utf8.h"
+
 namespace vellumdex::pdf {
 namespace {
-
-// Decodes one character at i and advances i; each maximal invalid subpart gives one U+FFFD.
-char32_t next_char_lenient(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<uint8_t>(s[i]);
-  ++i;
-  if (b0 < 0x80) return b0;
-  int need;
-  char32_t cp;
-  uint8_t lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) { need = 1; cp = b0 & 0x1F; }
-  else if (b0 == 0xE0) { need = 2; cp = 0; lo = 0xA0; }
-  else if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) { need = 2; cp = b0 & 0x0F; }
-  else if (b0 == 0xED) { need = 2; cp = 0x0D; hi = 0x9F; }
-  else if (b0 == 0xF0) { need = 3; cp = 0; lo = 0x90; }
-  else if (b0 >= 0xF1 && b0 <= 0xF3) { need = 3; cp = b0 & 0x07; }
-  else if (b0 == 0xF4) { need = 3; cp = 4; hi = 0x8F; }
-  else return 0xFFFD;
-  for (int k = 0; k < need; ++k) {
-    if (i >= s.size()) return 0xFFFD;
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (b < lo || b > hi) return 0xFFFD;  // the offending byte starts the next character
-    cp = (cp << 6) | (b & 0x3F);
-    ++i;
-    lo = 0x80;
-    hi = 0xBF;
-  }
-  return cp;
-}
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 
@@ -124,7 +93,7 @@ std::string pdf_text_string(std::string_view text) {
   out.reserve(6 + 4 * text.size());
   out += "<FEFF";
   for (size_t i = 0; i < text.size();) {
-    char32_t c = next_char_lenient(text, i);
+    char32_t c = utf8::decode_next(text, i);
     if (c >= 0x10000) {
       const uint32_t v = c - 0x10000;
       append_u16_hex(out, 0xD800 + (v >> 10));
@@ -159,7 +128,7 @@ std::string truncate_preview(std::string_view text) {
   size_t i = 0;
   size_t count = 0;
   while (i < text.size() && count < kPreviewChars) {
-    next_char_lenient(text, i);
+    utf8::decode_next(text, i);
     ++count;
   }
   if (i >= text.size()) return std::string(text);
@@ -211,19 +180,6 @@ std::string color_to_pdf_stroke(const Color& c, bool cmyk) {
   std::string out;
   append_color_operator(out, c, cmyk, true);
   return out;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  size_t start = text.size();
-  size_t end = 0;
-  for (size_t i = 0; i < text.size();) {
-    const size_t at = i;
-    if (!is_white_space(next_char_lenient(text, i))) {
-      if (start == text.size()) start = at;
-      end = i;
-    }
-  }
-  return start < end ? text.substr(start, end - start) : std::string_view();
 }
 
 }  // namespace vellumdex::pdf

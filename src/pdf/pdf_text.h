@@ -43,7 +43,4 @@ std::string color_to_pdf_fill(const Color& c, bool cmyk);
 std::string color_to_pdf_stroke(const Color& c, bool cmyk);
 void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke);
 
-// The text without Unicode White_Space at either end.
-std::string_view trim_white_space(std::string_view text);
-
 }  // namespace vellumdex::pdf

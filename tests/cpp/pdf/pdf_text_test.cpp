@@ -67,11 +67,5 @@ TEST(PdfColors, RgbAndCmykOperators) {
   EXPECT_EQ(color_to_pdf_fill({std::nanf(""), 0, 0}, false), "0 0 0 rg\n");
 }
 
-TEST(PdfStrings, TrimWhiteSpaceUsesUnicodeWhiteSpace) {
-  EXPECT_EQ(trim_white_space(" \t\xC2\xA0" "Custom\xE3\x80\x80 "), "Custom");
-  EXPECT_EQ(trim_white_space("   "), "");
-  EXPECT_EQ(trim_white_space("a b"), "a b");
-}
-
 }  // namespace
 }  // namespace vellumdex::pdf
