@@ -44,49 +44,49 @@ uint32_t Canvas::intern_font_name(std::string_view name) {
 void Canvas::set_font_name(std::string_view name) {
   if (font_names_[state_.font_name] == name) return;
   state_.font_name = intern_font_name(name);
-  current_.push_back(cmd::SetFontName{std::string(name)});
+  current_.emplace_back(cmd::SetFontName{std::string(name)});
 }
 
 void Canvas::set_font_size(Pt size) {
   if (state_.font_size == size) return;
   state_.font_size = size;
-  current_.push_back(cmd::SetFontSize{size});
+  current_.emplace_back(cmd::SetFontSize{size});
 }
 
 void Canvas::set_fill_color(Color c) {
   if (state_.fill_color == c) return;
   state_.fill_color = c;
-  current_.push_back(cmd::SetFillColor{c});
+  current_.emplace_back(cmd::SetFillColor{c});
 }
 
 void Canvas::set_stroke_color(Color c) {
   if (state_.stroke_color == c) return;
   state_.stroke_color = c;
-  current_.push_back(cmd::SetStrokeColor{c});
+  current_.emplace_back(cmd::SetStrokeColor{c});
 }
 
 void Canvas::set_line_width(Pt width) {
   if (state_.line_width == width) return;
   state_.line_width = width;
-  current_.push_back(cmd::SetLineWidth{width});
+  current_.emplace_back(cmd::SetLineWidth{width});
 }
 
 void Canvas::set_line_cap(uint8_t cap) {
   if (state_.line_cap == cap) return;
   state_.line_cap = cap;
-  current_.push_back(cmd::SetLineCap{cap});
+  current_.emplace_back(cmd::SetLineCap{cap});
 }
 
 void Canvas::set_line_join(uint8_t join) {
   if (state_.line_join == join) return;
   state_.line_join = join;
-  current_.push_back(cmd::SetLineJoin{join});
+  current_.emplace_back(cmd::SetLineJoin{join});
 }
 
 void Canvas::set_blend_mode(MixBlendMode mode) {
   if (state_.blend_mode == mode) return;
   state_.blend_mode = mode;
-  current_.push_back(cmd::SetBlendMode{mode});
+  current_.emplace_back(cmd::SetBlendMode{mode});
 }
 
 namespace {
@@ -95,45 +95,45 @@ float clamp_unit(float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); }
 }  // namespace
 
 void Canvas::set_opacity(float fill, float stroke) {
-  current_.push_back(cmd::SetOpacity{clamp_unit(fill), clamp_unit(stroke)});
+  current_.emplace_back(cmd::SetOpacity{clamp_unit(fill), clamp_unit(stroke)});
 }
 
 void Canvas::save_state() {
   state_stack_.push_back(state_);
-  current_.push_back(cmd::SaveState{});
+  current_.emplace_back(cmd::SaveState{});
 }
 
 void Canvas::restore_state() {
   if (state_stack_.empty()) return;
   state_ = state_stack_.back();
   state_stack_.pop_back();
-  current_.push_back(cmd::RestoreState{});
+  current_.emplace_back(cmd::RestoreState{});
 }
 
-void Canvas::translate(Pt dx, Pt dy) { current_.push_back(cmd::Translate{dx, dy}); }
+void Canvas::translate(Pt dx, Pt dy) { current_.emplace_back(cmd::Translate{dx, dy}); }
 
-void Canvas::clip_rect(Pt x, Pt y, Pt width, Pt height) { current_.push_back(cmd::ClipRect{x, y, width, height}); }
+void Canvas::clip_rect(Pt x, Pt y, Pt width, Pt height) { current_.emplace_back(cmd::ClipRect{x, y, width, height}); }
 
-void Canvas::clip_path(bool evenodd) { current_.push_back(cmd::ClipPath{evenodd}); }
+void Canvas::clip_path(bool evenodd) { current_.emplace_back(cmd::ClipPath{evenodd}); }
 
-void Canvas::draw_rect(Pt x, Pt y, Pt width, Pt height) { current_.push_back(cmd::DrawRect{x, y, width, height}); }
+void Canvas::draw_rect(Pt x, Pt y, Pt width, Pt height) { current_.emplace_back(cmd::DrawRect{x, y, width, height}); }
 
-void Canvas::fill() { current_.push_back(cmd::Fill{}); }
+void Canvas::fill() { current_.emplace_back(cmd::Fill{}); }
 
 void Canvas::meta(std::string_view key, std::string_view value) {
-  current_.push_back(cmd::Meta{std::string(key), std::string(value)});
+  current_.emplace_back(cmd::Meta{std::string(key), std::string(value)});
 }
 
 void Canvas::meta(std::string_view key, std::string&& value) {
-  current_.push_back(cmd::Meta{std::string(key), std::move(value)});
+  current_.emplace_back(cmd::Meta{std::string(key), std::move(value)});
 }
 
 void Canvas::define_isolated_form(std::string resource_id, Pt width, Pt height, std::vector<Command> commands) {
-  current_.push_back(cmd::DefineIsolatedForm{std::move(resource_id), width, height, std::move(commands)});
+  current_.emplace_back(cmd::DefineIsolatedForm{std::move(resource_id), width, height, std::move(commands)});
 }
 
 void Canvas::apply_backdrop_filter(Pt x, Pt y, Pt width, Pt height, Pt radius, PaintFilterSpec filter) {
-  current_.push_back(cmd::ApplyBackdropFilter{x, y, width, height, radius, std::move(filter)});
+  current_.emplace_back(cmd::ApplyBackdropFilter{x, y, width, height, radius, std::move(filter)});
 }
 
 std::optional<uint32_t> Canvas::begin_tag(std::string_view role, std::optional<std::string> alt,
@@ -144,12 +144,12 @@ std::optional<uint32_t> Canvas::begin_tag(std::string_view role, std::optional<s
     mcid = next_mcid_;
     if (next_mcid_ != std::numeric_limits<uint32_t>::max()) ++next_mcid_;
   }
-  current_.push_back(
+  current_.emplace_back(
       cmd::BeginTag{std::string(role), mcid, std::move(alt), std::move(scope), table_id, col_index, group_only});
   return mcid;
 }
 
-void Canvas::end_tag() { current_.push_back(cmd::EndTag{}); }
+void Canvas::end_tag() { current_.emplace_back(cmd::EndTag{}); }
 
 void Canvas::record_flowable_bounds(Pt x, Pt y, Pt width, Pt height) {
   // Four signed 64-bit integers and three commas always fit.
@@ -161,7 +161,7 @@ void Canvas::record_flowable_bounds(Pt x, Pt y, Pt width, Pt height) {
     if (i) *p++ = ',';
     p = std::to_chars(p, end, parts[i].to_millis()).ptr;
   }
-  current_.push_back(cmd::Meta{std::string(kBoundsMetaKey), std::string(buf, p)});
+  current_.emplace_back(cmd::Meta{std::string(kBoundsMetaKey), std::string(buf, p)});
 }
 
 void Canvas::push_containing_block(Pt x, Pt y, Pt width, Pt height) {

@@ -80,6 +80,12 @@ class Canvas {
   void record_flowable_bounds(Pt x, Pt y, Pt width, Pt height);
   // Appends any command unchanged; the remembered state is not touched.
   void push_command(Command c) { current_.push_back(std::move(c)); }
+  // The same for a command record, built in place (`push_command(cmd::MoveTo{x, y})`).
+  template <typename T>
+    requires cmd::CommandRecord<std::decay_t<T>>
+  void push_command(T&& record) {
+    current_.emplace_back(std::forward<T>(record));
+  }
 
   // Containing blocks of absolutely positioned boxes.
   void push_containing_block(Pt x, Pt y, Pt width, Pt height);
