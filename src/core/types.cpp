@@ -12,30 +12,28 @@ namespace {
 
 using i128 = __int128;
 
-constexpr i128 kOne128 = i128{1} << 32;
 constexpr i128 kHalf128 = i128{1} << 31;
 
-// Milli-points of a raw value: a*1000/2^32 rounded half away from zero.
+// Milli-points of a raw value: a*1000/2^32 rounded half away from zero. Both signs reduce to a shift of a
+// non-negative 128-bit product, which avoids a 128-bit division on the hot path.
 int64_t millis_of_raw(int64_t a) {
-  i128 s = a >= 0 ? 1 : -1;
-  return static_cast<int64_t>((i128{a} * 1000 + s * kHalf128) / kOne128);
-}
-
-int64_t clamp_i64(i128 v) {
-  if (v < i128{INT64_MIN}) return INT64_MIN;
-  if (v > i128{INT64_MAX}) return INT64_MAX;
-  return static_cast<int64_t>(v);
+  if (a >= 0) return static_cast<int64_t>((i128{a} * 1000 + kHalf128) >> 32);
+  return -static_cast<int64_t>((-(i128{a} * 1000) + kHalf128) >> 32);
 }
 
 // Raw value of a milli-point count (given as i128 so products of two counts fit): m*2^32/1000 rounded half away
-// from zero, saturated to the 64-bit range.
+// from zero, saturated to the 64-bit range. Split as m = q*1000 + r so the division stays in 64 bits.
 int64_t raw_of_millis(i128 m) {
-  // Beyond this the raw value saturates anyway; clamping first keeps m*2^32 inside 128 bits.
-  constexpr i128 kCap = i128{1} << 80;
-  if (m > kCap) m = kCap;
-  if (m < -kCap) m = -kCap;
-  i128 s = m >= 0 ? 1 : -1;
-  return clamp_i64((m * kOne128 + s * 500) / 1000);
+  bool negative = m < 0;
+  i128 mag = negative ? -m : m;
+  // 2^31 points is past the representable range: saturate before anything can overflow.
+  constexpr i128 kLimitMillis = (i128{1} << 31) * 1000;
+  if (mag >= kLimitMillis) return negative ? INT64_MIN : INT64_MAX;
+  uint64_t um = static_cast<uint64_t>(mag);
+  uint64_t q = um / 1000, r = um % 1000;
+  uint64_t raw = (q << 32) + ((r << 32) + 500) / 1000;
+  if (negative) return raw > uint64_t(INT64_MAX) ? INT64_MIN : -static_cast<int64_t>(raw);
+  return raw > uint64_t(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(raw);
 }
 
 // m / d rounded to nearest, halves away from zero, for either sign of d (d != 0).

@@ -93,3 +93,31 @@ TEST(NumberText, FloatParser) {
   EXPECT_FALSE(parse_f64("1.5px"));
   EXPECT_FALSE(parse_f64("+"));
 }
+
+TEST(Pt, FastRoundingMatchesExactFormulas) {
+  // The reference: the exact 128-bit formulas, checked over a spread of magnitudes and both signs.
+  using i128 = __int128;
+  auto ref_millis = [](int64_t a) {
+    i128 s = a >= 0 ? 1 : -1;
+    return static_cast<int64_t>((i128{a} * 1000 + s * (i128{1} << 31)) / (i128{1} << 32));
+  };
+  auto ref_raw = [](int64_t m) {
+    i128 s = m >= 0 ? 1 : -1;
+    i128 r = (i128{m} * (i128{1} << 32) + s * 500) / 1000;
+    if (r > INT64_MAX) return INT64_MAX;
+    if (r < INT64_MIN) return INT64_MIN;
+    return static_cast<int64_t>(r);
+  };
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13; x ^= x >> 7; x ^= x << 17;
+    int shift = i % 63;
+    int64_t a = static_cast<int64_t>(x >> shift) * ((i & 1) ? -1 : 1);
+    ASSERT_EQ(Pt::from_raw(a).to_millis(), ref_millis(a)) << a;
+    ASSERT_EQ(Pt::from_millis(a).raw(), ref_raw(a)) << a;
+  }
+  for (int64_t edge : {INT64_MAX, INT64_MIN, INT64_MIN + 1, int64_t{0}, int64_t{-1}, int64_t{1}}) {
+    EXPECT_EQ(Pt::from_raw(edge).to_millis(), ref_millis(edge));
+    EXPECT_EQ(Pt::from_millis(edge).raw(), ref_raw(edge));
+  }
+}
