@@ -23,8 +23,10 @@ int64_t flipped_y(const RenderState& st, Pt y) {
   return clamp_to_pt_range(__int128{st.height.to_millis()} - y.to_millis());
 }
 
-// round(factor * millis), half away from zero; NaN gives 0 and huge values saturate.
+// round(factor * millis), half away from zero. A factor that is not finite counts as 0, as fmt writes it in
+// the matrix; huge products saturate.
 int64_t scaled_millis(float factor, int64_t millis) {
+  if (!std::isfinite(factor)) return 0;
   return saturating_cast<int64_t>(std::round(static_cast<double>(factor) * static_cast<double>(millis)));
 }
 

@@ -58,12 +58,16 @@ std::string page_box_entries(PdfProfile profile, Pt width, Pt height) {
 }  // namespace
 
 PdfStreamWriter::PdfStreamWriter(PdfOutput out, Pt page_width, Pt page_height,
-                                 std::shared_ptr<const font::FontRegistry> font_registry, PdfOptions options)
+                                 std::shared_ptr<const font::FontRegistry> font_registry, PdfOptions options,
+                                 std::optional<debug::DebugLogger> debug_logger,
+                                 std::optional<perf::PerfLogger> perf_logger)
     : out_(std::move(out)),
       options_(std::move(options)),
       page_width_(page_width),
       page_height_(page_height),
-      font_registry_(std::move(font_registry)) {}
+      font_registry_(std::move(font_registry)),
+      debug_logger_(std::move(debug_logger)),
+      perf_logger_(std::move(perf_logger)) {}
 
 PdfStreamWriter::PdfStreamWriter(PdfStreamWriter&&) noexcept = default;
 PdfStreamWriter& PdfStreamWriter::operator=(PdfStreamWriter&&) noexcept = default;
@@ -71,13 +75,15 @@ PdfStreamWriter::~PdfStreamWriter() = default;
 
 Result<PdfStreamWriter> PdfStreamWriter::create(PdfSink sink, Pt page_width, Pt page_height,
                                                 std::shared_ptr<const font::FontRegistry> font_registry,
-                                                PdfOptions options) {
+                                                PdfOptions options,
+                                                std::optional<debug::DebugLogger> debug_logger,
+                                                std::optional<perf::PerfLogger> perf_logger) {
   options = with_forced_pdf_version(std::move(options));
   if (Result<void> r = validate_profile_output_intent(options); !r) return std::move(r).error();
   const bool document_parts = profile_requirements(options.pdf_profile).document_parts;
   const uint64_t reserved = document_parts ? kDocumentPartId : kResourcesId;
   PdfStreamWriter w(PdfOutput(std::move(sink), reserved), page_width, page_height, std::move(font_registry),
-                    std::move(options));
+                    std::move(options), std::move(debug_logger), std::move(perf_logger));
   if (document_parts) {
     w.dpart_root_id_ = kDocumentPartRootId;
     w.dpart_id_ = kDocumentPartId;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/command.h"
+#include "core/debug.h"
+#include "core/perf.h"
 #include "core/result.h"
 #include "core/types.h"
 #include "pdf/pdf_options.h"
@@ -51,7 +53,9 @@ class PdfStreamWriter {
   // check writes nothing.
   static Result<PdfStreamWriter> create(PdfSink sink, Pt page_width, Pt page_height,
                                         std::shared_ptr<const font::FontRegistry> font_registry,
-                                        PdfOptions options);
+                                        PdfOptions options,
+                                        std::optional<debug::DebugLogger> debug_logger = std::nullopt,
+                                        std::optional<perf::PerfLogger> perf_logger = std::nullopt);
 
   PdfStreamWriter(PdfStreamWriter&&) noexcept;
   PdfStreamWriter& operator=(PdfStreamWriter&&) noexcept;
@@ -88,7 +92,8 @@ class PdfStreamWriter {
 
  private:
   PdfStreamWriter(PdfOutput out, Pt page_width, Pt page_height,
-                  std::shared_ptr<const font::FontRegistry> font_registry, PdfOptions options);
+                  std::shared_ptr<const font::FontRegistry> font_registry, PdfOptions options,
+                  std::optional<debug::DebugLogger> debug_logger, std::optional<perf::PerfLogger> perf_logger);
 
   Result<void> add_page(const Page& page);
   Result<void> render_command(RenderState& st, const Command& command, std::string& out);
@@ -144,6 +149,8 @@ class PdfStreamWriter {
   Pt page_width_;
   Pt page_height_;
   std::shared_ptr<const font::FontRegistry> font_registry_;
+  std::optional<debug::DebugLogger> debug_logger_;
+  std::optional<perf::PerfLogger> perf_logger_;
 
   std::optional<uint64_t> dpart_root_id_;
   std::optional<uint64_t> dpart_id_;
