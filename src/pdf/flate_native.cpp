@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -46,9 +47,12 @@ inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
   return len;
 }
 
-// Hash-chain tables of one worker, reused across the chunks it plans.
+// Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset
+// by a per-chunk base, so entries of earlier chunks (below the base) read as empty and the table needs no
+// clearing between chunks: small streams do not pay for a 128 KiB reset.
 struct MatchTables {
-  std::vector<int32_t> head;
+  std::vector<uint32_t> head = std::vector<uint32_t>(kHashSize, 0);
+  uint32_t base = 1;
   std::vector<int32_t> prev;
 };
 
@@ -63,16 +67,25 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
   if (n == 0) return;
   tokens.reserve(n / 4 + 16);
   MatchTables& t = thread_match_tables();
-  t.head.assign(kHashSize, -1);
+  if (t.base > std::numeric_limits<uint32_t>::max() - n - 1) {
+    std::fill(t.head.begin(), t.head.end(), 0);
+    t.base = 1;
+  }
+  const uint32_t base = t.base;
+  t.base += static_cast<uint32_t>(n);
   // prev[q] is written when q is entered into a chain, before any walk can reach q, so it needs no clearing.
   if (t.prev.size() < n) t.prev.resize(n);
-  int32_t* head = t.head.data();
+  uint32_t* head = t.head.data();
   int32_t* prev = t.prev.data();
 
+  auto head_position = [&](uint32_t h) -> int32_t {
+    const uint32_t v = head[h];
+    return v >= base ? static_cast<int32_t>(v - base) : -1;
+  };
   auto insert = [&](size_t pos) {
-    uint32_t h = hash3(d + pos);
-    prev[pos] = head[h];
-    head[h] = static_cast<int32_t>(pos);
+    const uint32_t h = hash3(d + pos);
+    prev[pos] = head_position(h);
+    head[h] = base + static_cast<uint32_t>(pos);
   };
 
   size_t p = 0;
@@ -82,10 +95,10 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
       ++p;
       continue;
     }
-    uint32_t h = hash3(d + p);
-    int32_t cand = head[h];
+    const uint32_t h = hash3(d + p);
+    int32_t cand = head_position(h);
     prev[p] = cand;
-    head[h] = static_cast<int32_t>(p);
+    head[h] = base + static_cast<uint32_t>(p);
 
     const size_t limit = std::min(kMaxMatch, n - p);
     size_t best_len = 0;

@@ -18,24 +18,28 @@ void append_u16_hex(std::string& out, uint32_t unit) {
 }  // namespace
 
 void append_milli(std::string& out, int64_t millis) {
+  char buf[32];
+  char* at = buf;
   if (millis == 0) {
     out += '0';
     return;
   }
   // The magnitude as unsigned, so that the most negative value has one.
   const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
-  if (millis < 0) out += '-';
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mag / 1000);
-  out.append(buf, end);
+  if (millis < 0) *at++ = '-';
+  at = std::to_chars(at, buf + sizeof buf, mag / 1000).ptr;
   uint64_t frac = mag % 1000;
   if (frac != 0) {
-    char digits[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-    size_t len = 3;
-    while (digits[len - 1] == '0') --len;
-    out += '.';
-    out.append(digits, len);
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + frac / 100);
+    frac %= 100;
+    if (frac != 0) {
+      *at++ = static_cast<char>('0' + frac / 10);
+      frac %= 10;
+      if (frac != 0) *at++ = static_cast<char>('0' + frac);
+    }
   }
+  out.append(buf, at);
 }
 
 std::string format_milli(int64_t millis) {
@@ -49,7 +53,11 @@ void append_fmt(std::string& out, float v) {
     out += '0';
     return;
   }
-  append_milli(out, Pt::from_f32(v).to_millis());
+  // Rounded to whole milli-points exactly as a Pt is; inside the Pt range the milli-point count comes back
+  // unchanged from a Pt, so only values near the ends take the saturating road.
+  const double m = std::round(static_cast<double>(v) * 1000.0);
+  constexpr double kSafe = 2147483647.0 * 1000.0;
+  append_milli(out, (m > -kSafe && m < kSafe) ? static_cast<int64_t>(m) : Pt::from_f32(v).to_millis());
 }
 
 std::string fmt(float v) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace vellumdex::pdf {
 namespace {
@@ -19,6 +21,26 @@ TEST(PdfNumbers, MilliPointsAndFloats) {
   for (FCase c : {FCase{0.5f, "0.5"}, {1.0f, "1"}, {-0.0f, "0"}, {0.4996f, "0.5"}, {0.0004f, "0"},
                   {std::nanf(""), "0"}, {INFINITY, "0"}, {-INFINITY, "0"}, {1.5f, "1.5"}}) {
     EXPECT_EQ(fmt(c.v), c.text) << c.v;
+  }
+}
+
+TEST(PdfNumbers, FloatsRoundExactlyAsLengthsDo) {
+  // fmt takes a shortcut around Pt; it must agree with the Pt road for every finite float.
+  std::mt19937 rng(7);
+  for (int i = 0; i < 200000; ++i) {
+    uint32_t bits = rng();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    ASSERT_EQ(fmt(v), format_milli(Pt::from_f32(v).to_millis())) << v;
+  }
+  std::uniform_real_distribution<float> near_page(-2000.0f, 2000.0f);
+  for (int i = 0; i < 200000; ++i) {
+    const float v = near_page(rng);
+    ASSERT_EQ(fmt(v), format_milli(Pt::from_f32(v).to_millis())) << v;
+  }
+  for (float v : {2147483.5f, -2147483.5f, 2147484.0f, 1e30f, -1e30f, 0.0005f, -0.0005f, 0.0015f}) {
+    EXPECT_EQ(fmt(v), format_milli(Pt::from_f32(v).to_millis())) << v;
   }
 }
 
