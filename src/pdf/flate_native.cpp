@@ -53,7 +53,9 @@ inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
 struct MatchTables {
   std::vector<uint32_t> head = std::vector<uint32_t>(kHashSize, 0);
   uint32_t base = 1;
-  std::vector<int32_t> prev;
+  // Distance from each position back to the previous one in its chain; 0 when there is none or when it lies
+  // beyond the window (no walk could use it then). Half the size of absolute positions, so it stays in cache.
+  std::vector<uint16_t> prev;
 };
 
 MatchTables& thread_match_tables() {
@@ -76,7 +78,13 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
   // prev[q] is written when q is entered into a chain, before any walk can reach q, so it needs no clearing.
   if (t.prev.size() < n) t.prev.resize(n);
   uint32_t* head = t.head.data();
-  int32_t* prev = t.prev.data();
+  uint16_t* prev = t.prev.data();
+  // A link to the previous chain entry, kept only when it lies within the window (a distance of 32768 fits).
+  auto link = [](size_t pos, int32_t previous) -> uint16_t {
+    if (previous < 0) return 0;
+    const size_t dist = pos - static_cast<size_t>(previous);
+    return dist <= kMaxDistance ? static_cast<uint16_t>(dist) : 0;
+  };
 
   auto head_position = [&](uint32_t h) -> int32_t {
     const uint32_t v = head[h];
@@ -84,7 +92,7 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
   };
   auto insert = [&](size_t pos) {
     const uint32_t h = hash3(d + pos);
-    prev[pos] = head_position(h);
+    prev[pos] = link(pos, head_position(h));
     head[h] = base + static_cast<uint32_t>(pos);
   };
 
@@ -97,7 +105,7 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
     }
     const uint32_t h = hash3(d + p);
     int32_t cand = head_position(h);
-    prev[p] = cand;
+    prev[p] = link(p, cand);
     head[h] = base + static_cast<uint32_t>(p);
 
     const size_t limit = std::min(kMaxMatch, n - p);
@@ -116,7 +124,9 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
           if (len == limit) break;  // nothing farther can be longer
         }
       }
-      cand = prev[q];
+      // A link of 0 ends the chain.
+      const uint16_t back = prev[q];
+      cand = back == 0 ? -1 : static_cast<int32_t>(q - back);
     }
 
     if (best_len < kMinMatch) {

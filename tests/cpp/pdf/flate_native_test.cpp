@@ -1,5 +1,7 @@
 #include "pdf/flate_native.h"
 
+#include "core/sha256.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -94,6 +96,18 @@ TEST(ZlibDeflateParallel, ChunksAreMatchedIndependently) {
   size_t one = zlib_deflate_parallel(chunk).size();
   size_t two = zlib_deflate_parallel(chunk + chunk).size();
   EXPECT_GE(two, 2 * one - 16);
+}
+
+TEST(ZlibDeflateParallel, StreamBytesStayAsTheGreedyPlanGivesThem) {
+  // Digests of streams made by a plain transcription of the matching rules (64 candidates, longest match,
+  // nearest on ties); the faster chain bookkeeping must not change a single byte.
+  EXPECT_EQ(sha256::hex_digest(zlib_deflate_parallel(random_text(300000, 11))),
+            "c46a61970236cf3e581e117d536be233ed535faffa7c0d4d29a61a5b824f431b");
+  std::string mixed;
+  std::mt19937 r(5);
+  for (int i = 0; i < 400000; ++i) mixed += char(r() % 7 == 0 ? r() : 'a' + r() % 3);
+  EXPECT_EQ(sha256::hex_digest(zlib_deflate_parallel(mixed)),
+            "bf1d83e21e460704baa48a111ecc4910f0d880436c33abe57f743f41d9d32217");
 }
 
 TEST(ZlibDeflateParallel, SameBytesAtAnyThreadCount) {
