@@ -221,7 +221,7 @@ inline unsigned distance_code(const FixedCodes& f, uint32_t dist) {
 // Packs bits least significant first into a buffer that is known to be large enough.
 class BitPacker {
  public:
-  explicit BitPacker(uint8_t* out) : out_(out) {}
+  explicit BitPacker(uint8_t* out) : start_(out), out_(out) {}
   void put(uint32_t value, unsigned count) {
     acc_ |= static_cast<uint64_t>(value) << bits_;
     bits_ += count;
@@ -232,6 +232,15 @@ class BitPacker {
       bits_ -= 32;
     }
   }
+  // Appends the first count bits of src, taken least significant first.
+  void put_bits(const uint8_t* src, size_t count) {
+    for (; count >= 32; count -= 32, src += 4) {
+      put(uint32_t{src[0]} | (uint32_t{src[1]} << 8) | (uint32_t{src[2]} << 16) | (uint32_t{src[3]} << 24), 32);
+    }
+    for (; count >= 8; count -= 8) put(*src++, 8);
+    if (count) put(*src & ((1u << count) - 1), static_cast<unsigned>(count));
+  }
+  size_t bit_count() const { return static_cast<size_t>(out_ - start_) * 8 + bits_; }
   // Completes the last partial byte with zero bits; returns the end of the output.
   uint8_t* finish() {
     while (bits_ > 0) {
@@ -243,10 +252,45 @@ class BitPacker {
   }
 
  private:
+  uint8_t* start_;
   uint8_t* out_;
   uint64_t acc_ = 0;
   unsigned bits_ = 0;
 };
+
+// One chunk's deflate block as a bit string: it starts at any bit of the stream, so blocks are made apart and
+// joined bit by bit.
+struct EncodedBlock {
+  std::vector<uint8_t> bytes;
+  size_t bits = 0;
+};
+
+void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool last, EncodedBlock& block) {
+  const FixedCodes& f = fixed_codes();
+  // At most 9 bits per input byte, plus the block header and the end code.
+  block.bytes.resize(2 * chunk_length + 16);
+  BitPacker bits(block.bytes.data());
+  bits.put(last ? 0b011u : 0b010u, 3);  // BFINAL, then BTYPE 01 (fixed Huffman)
+  for (uint32_t tok : tokens) {
+    if (!(tok & kMatchFlag)) {
+      bits.put(f.code[tok], f.bits[tok]);
+      continue;
+    }
+    const uint32_t len = (tok >> 16) & 0x1FF;
+    const uint32_t dist = tok & 0xFFFF;
+    bits.put(f.length_code[len], f.length_bits[len]);
+    const unsigned dc = distance_code(f, dist);
+    bits.put(f.dist_code_rev[dc] | ((dist - f.dist_base[dc]) << 5), 5u + f.dist_extra[dc]);
+  }
+  bits.put(f.code[256], f.bits[256]);  // end of block
+  block.bits = bits.bit_count();
+  block.bytes.resize(static_cast<size_t>(bits.finish() - block.bytes.data()));
+}
+
+std::vector<uint32_t>& thread_tokens() {
+  thread_local std::vector<uint32_t> tokens;
+  return tokens;
+}
 
 struct AdlerPartial {
   uint64_t length = 0;
@@ -300,11 +344,14 @@ void for_each_index(size_t count, const Body& body) {
 // Encodes the whole stream into out (resized to the exact length).
 template <typename Out>
 void deflate_into(const uint8_t* data, size_t n, Out& out) {
+  // Each chunk is planned and encoded on its own; only the joining of the blocks runs on the calling thread.
   const std::vector<ByteRange> plan_ranges = chunk_ranges(n, kPlanChunkSize);
-  std::vector<std::vector<uint32_t>> plans(plan_ranges.size());
+  std::vector<EncodedBlock> blocks(plan_ranges.size());
   for_each_index(plan_ranges.size(), [&](size_t i) {
     const ByteRange r = plan_ranges[i];
-    plan_chunk(data + r.start, r.end - r.start, plans[i]);
+    std::vector<uint32_t>& tokens = thread_tokens();
+    plan_chunk(data + r.start, r.end - r.start, tokens);
+    encode_block(tokens, r.end - r.start, i + 1 == plan_ranges.size(), blocks[i]);
   });
 
   const std::vector<ByteRange> sum_ranges = chunk_ranges(n, kChecksumChunkSize);
@@ -315,28 +362,12 @@ void deflate_into(const uint8_t* data, size_t n, Out& out) {
   });
   const uint32_t checksum = combine_adler(partials);
 
-  const FixedCodes& f = fixed_codes();
   out.resize(2 * n + 66);
   uint8_t* base = reinterpret_cast<uint8_t*>(out.data());
   base[0] = 0x78;
   base[1] = 0x01;
   BitPacker bits(base + 2);
-  for (size_t c = 0; c < plans.size(); ++c) {
-    const bool last = c + 1 == plans.size();
-    bits.put(last ? 0b011u : 0b010u, 3);  // BFINAL, then BTYPE 01 (fixed Huffman)
-    for (uint32_t tok : plans[c]) {
-      if (!(tok & kMatchFlag)) {
-        bits.put(f.code[tok], f.bits[tok]);
-        continue;
-      }
-      const uint32_t len = (tok >> 16) & 0x1FF;
-      const uint32_t dist = tok & 0xFFFF;
-      bits.put(f.length_code[len], f.length_bits[len]);
-      const unsigned dc = distance_code(f, dist);
-      bits.put(f.dist_code_rev[dc] | ((dist - f.dist_base[dc]) << 5), 5u + f.dist_extra[dc]);
-    }
-    bits.put(f.code[256], f.bits[256]);  // end of block
-  }
+  for (const EncodedBlock& block : blocks) bits.put_bits(block.bytes.data(), block.bits);
   uint8_t* end = bits.finish();
   for (int i = 3; i >= 0; --i) *end++ = static_cast<uint8_t>(checksum >> (8 * i));
   out.resize(static_cast<size_t>(end - base));
