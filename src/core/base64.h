@@ -1,14 +1,16 @@
 #pragma once
-// Base64 encoding in the two alphabets the engine writes: standard (with "=" padding) and URL-safe (no padding).
+// Strict base64: the standard alphabet with padding and the URL-safe alphabet without padding.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vellumdex::base64 {
 
-// Standard alphabet (A-Z a-z 0-9 + /) with "=" padding to a multiple of four characters.
 std::string encode_standard(std::string_view bytes);
-
-// URL-safe alphabet (A-Z a-z 0-9 - _) without padding.
-std::string encode_url_safe_no_pad(std::string_view bytes);
+std::string encode_url_safe(std::string_view bytes);
+// Strict decoders: the whole text must be canonical in its alphabet (standard: padded to a multiple of four;
+// URL-safe: unpadded); anything else (whitespace, stray characters, non-zero trailing bits) gives nullopt.
+std::optional<std::string> decode_standard(std::string_view text);
+std::optional<std::string> decode_url_safe(std::string_view text);
 
 }  // namespace vellumdex::base64

@@ -58,7 +58,7 @@ std::string owner_trace_fields(const MetadataPairs& metadata) {
         out += '|';
         out += f.field;
         out += '=';
-        out += base64::encode_url_safe_no_pad(value);
+        out += base64::encode_url_safe(value);
         break;  // the first pair with the key wins
       }
     }

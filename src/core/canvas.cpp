@@ -1,0 +1,190 @@
+#include "core/canvas.h"
+
+#include <charconv>
+#include <limits>
+
+namespace vellumdex::canvas {
+
+Canvas::Canvas(Size page_size) : page_size_(page_size) { intern_font_name(kDefaultFontName); }
+
+void Canvas::show_page() {
+  size_t recorded = current_.size();
+  pages_.push_back(Page{std::move(current_)});
+  current_ = {};
+  // Pages of one document tend to hold similar numbers of commands.
+  current_.reserve(recorded);
+  state_stack_.clear();
+  state_ = GraphicsState{};
+  next_mcid_ = 0;
+}
+
+Document Canvas::finish() {
+  if (!current_.empty() || pages_.empty()) show_page();
+  return finish_without_show();
+}
+
+Document Canvas::finish_without_show() {
+  Document doc{page_size_, std::move(pages_)};
+  pages_ = {};
+  current_ = {};
+  state_stack_.clear();
+  state_ = GraphicsState{};
+  next_mcid_ = 0;
+  return doc;
+}
+
+uint32_t Canvas::intern_font_name(std::string_view name) {
+  if (auto it = font_name_ids_.find(name); it != font_name_ids_.end()) return it->second;
+  auto id = static_cast<uint32_t>(font_names_.size());
+  font_names_.emplace_back(name);
+  font_name_ids_.emplace(std::string(name), id);
+  return id;
+}
+
+void Canvas::set_font_name(std::string_view name) {
+  if (font_names_[state_.font_name] == name) return;
+  state_.font_name = intern_font_name(name);
+  current_.emplace_back(cmd::SetFontName{std::string(name)});
+}
+
+void Canvas::set_font_size(Pt size) {
+  if (state_.font_size == size) return;
+  state_.font_size = size;
+  current_.emplace_back(cmd::SetFontSize{size});
+}
+
+void Canvas::set_fill_color(Color c) {
+  if (state_.fill_color == c) return;
+  state_.fill_color = c;
+  current_.emplace_back(cmd::SetFillColor{c});
+}
+
+void Canvas::set_stroke_color(Color c) {
+  if (state_.stroke_color == c) return;
+  state_.stroke_color = c;
+  current_.emplace_back(cmd::SetStrokeColor{c});
+}
+
+void Canvas::set_line_width(Pt width) {
+  if (state_.line_width == width) return;
+  state_.line_width = width;
+  current_.emplace_back(cmd::SetLineWidth{width});
+}
+
+void Canvas::set_line_cap(uint8_t cap) {
+  if (state_.line_cap == cap) return;
+  state_.line_cap = cap;
+  current_.emplace_back(cmd::SetLineCap{cap});
+}
+
+void Canvas::set_line_join(uint8_t join) {
+  if (state_.line_join == join) return;
+  state_.line_join = join;
+  current_.emplace_back(cmd::SetLineJoin{join});
+}
+
+void Canvas::set_blend_mode(MixBlendMode mode) {
+  if (state_.blend_mode == mode) return;
+  state_.blend_mode = mode;
+  current_.emplace_back(cmd::SetBlendMode{mode});
+}
+
+namespace {
+// Clamps to 0..1; NaN fails both comparisons and passes through unchanged.
+float clamp_unit(float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); }
+}  // namespace
+
+void Canvas::set_opacity(float fill, float stroke) {
+  current_.emplace_back(cmd::SetOpacity{clamp_unit(fill), clamp_unit(stroke)});
+}
+
+void Canvas::save_state() {
+  state_stack_.push_back(state_);
+  current_.emplace_back(cmd::SaveState{});
+}
+
+void Canvas::restore_state() {
+  if (state_stack_.empty()) return;
+  state_ = state_stack_.back();
+  state_stack_.pop_back();
+  current_.emplace_back(cmd::RestoreState{});
+}
+
+void Canvas::translate(Pt dx, Pt dy) { current_.emplace_back(cmd::Translate{dx, dy}); }
+
+void Canvas::clip_rect(Pt x, Pt y, Pt width, Pt height) { current_.emplace_back(cmd::ClipRect{x, y, width, height}); }
+
+void Canvas::clip_path(bool evenodd) { current_.emplace_back(cmd::ClipPath{evenodd}); }
+
+void Canvas::draw_rect(Pt x, Pt y, Pt width, Pt height) { current_.emplace_back(cmd::DrawRect{x, y, width, height}); }
+
+void Canvas::fill() { current_.emplace_back(cmd::Fill{}); }
+
+void Canvas::meta(std::string_view key, std::string_view value) {
+  current_.emplace_back(cmd::Meta{std::string(key), std::string(value)});
+}
+
+void Canvas::meta(std::string_view key, std::string&& value) {
+  current_.emplace_back(cmd::Meta{std::string(key), std::move(value)});
+}
+
+void Canvas::define_isolated_form(std::string resource_id, Pt width, Pt height, std::vector<Command> commands) {
+  current_.emplace_back(cmd::DefineIsolatedForm{std::move(resource_id), width, height, std::move(commands)});
+}
+
+void Canvas::apply_backdrop_filter(Pt x, Pt y, Pt width, Pt height, Pt radius, PaintFilterSpec filter) {
+  current_.emplace_back(cmd::ApplyBackdropFilter{x, y, width, height, radius, std::move(filter)});
+}
+
+std::optional<uint32_t> Canvas::begin_tag(std::string_view role, std::optional<std::string> alt,
+                                          std::optional<std::string> scope, std::optional<uint32_t> table_id,
+                                          std::optional<uint16_t> col_index, bool group_only) {
+  std::optional<uint32_t> mcid;
+  if (!group_only) {
+    mcid = next_mcid_;
+    if (next_mcid_ != std::numeric_limits<uint32_t>::max()) ++next_mcid_;
+  }
+  current_.emplace_back(
+      cmd::BeginTag{std::string(role), mcid, std::move(alt), std::move(scope), table_id, col_index, group_only});
+  return mcid;
+}
+
+void Canvas::end_tag() { current_.emplace_back(cmd::EndTag{}); }
+
+void Canvas::record_flowable_bounds(Pt x, Pt y, Pt width, Pt height) {
+  // Four signed 64-bit integers and three commas always fit.
+  char buf[4 * 21 + 3];
+  char* p = buf;
+  char* end = buf + sizeof buf;
+  const Pt parts[] = {x, y, width, height};
+  for (int i = 0; i < 4; ++i) {
+    if (i) *p++ = ',';
+    p = std::to_chars(p, end, parts[i].to_millis()).ptr;
+  }
+  current_.emplace_back(cmd::Meta{std::string(kBoundsMetaKey), std::string(buf, p)});
+}
+
+void Canvas::push_containing_block(Pt x, Pt y, Pt width, Pt height) {
+  containing_blocks_.push_back(Rect{x, y, width, height});
+}
+
+void Canvas::pop_containing_block() {
+  if (!containing_blocks_.empty()) containing_blocks_.pop_back();
+}
+
+Rect Canvas::containing_block() const {
+  if (containing_blocks_.empty()) return Rect{Pt::zero(), Pt::zero(), page_size_.width, page_size_.height};
+  return containing_blocks_.back();
+}
+
+void merge_background_commands(std::vector<Page>& pages, const std::vector<Page>& backgrounds) {
+  if (pages.size() != backgrounds.size() || pages.empty()) return;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const auto& bg = backgrounds[i].commands;
+    if (bg.empty()) continue;
+    auto& cmds = pages[i].commands;
+    cmds.insert(cmds.begin(), bg.begin(), bg.end());
+  }
+}
+
+}  // namespace vellumdex::canvas

@@ -1,0 +1,129 @@
+#pragma once
+// Canvas: the recorder that layout draws into. It turns drawing calls into Commands page by page and hands out
+// the Document at the end.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/command.h"
+#include "core/rect.h"
+
+namespace vellumdex::canvas {
+
+// The drawing state the canvas remembers so that setters which would change nothing record nothing.
+// Opacity, dash, miter limit and transforms are not remembered: their commands are always recorded.
+struct GraphicsState {
+  uint32_t font_name = 0;  // index into the canvas's font-name table; 0 is "Helvetica"
+  Pt line_width = Pt::new_pt(1);
+  Pt font_size = Pt::new_pt(12);
+  Color fill_color = Color::black();
+  Color stroke_color = Color::black();
+  MixBlendMode blend_mode = MixBlendMode::Normal;
+  uint8_t line_cap = 0;   // butt
+  uint8_t line_join = 0;  // miter
+};
+
+// The meta key of the placement bounds recorded after every frame placement.
+inline constexpr std::string_view kBoundsMetaKey = "__vd_bbox";
+inline constexpr std::string_view kDefaultFontName = "Helvetica";
+
+class Canvas {
+ public:
+  explicit Canvas(Size page_size);
+
+  Size page_size() const { return page_size_; }
+
+  // Ends the current page: the page is kept, the state stack is emptied, the state goes back to the defaults
+  // and marked-content ids start again from 0. The containing-block stack is left as it is.
+  void show_page();
+  // The document: the current page is shown first when it holds commands or when no page was shown yet (a
+  // fresh canvas gives one empty page). Leaves the canvas empty.
+  Document finish();
+  // The document of the pages shown so far; commands recorded since the last show_page are dropped.
+  Document finish_without_show();
+
+  // Setters that record only when the value differs from the remembered state.
+  void set_font_name(std::string_view name);
+  void set_font_size(Pt size);
+  void set_fill_color(Color c);  // a NaN component never compares equal, so it always records
+  void set_stroke_color(Color c);
+  void set_line_width(Pt width);
+  void set_line_cap(uint8_t cap);
+  void set_line_join(uint8_t join);
+  void set_blend_mode(MixBlendMode mode);
+
+  // Always records; each value is clamped to 0..1 (a NaN stays NaN).
+  void set_opacity(float fill, float stroke);
+  void save_state();
+  // Pops the saved state and records RestoreState; without a matching save it does nothing at all.
+  void restore_state();
+  void translate(Pt dx, Pt dy);
+  void clip_rect(Pt x, Pt y, Pt width, Pt height);
+  void clip_path(bool evenodd);
+  void draw_rect(Pt x, Pt y, Pt width, Pt height);
+  void fill();
+  void meta(std::string_view key, std::string_view value);
+  void meta(std::string_view key, std::string&& value);
+  void meta(std::string_view key, const char* value) { meta(key, std::string_view(value)); }
+  void define_isolated_form(std::string resource_id, Pt width, Pt height, std::vector<Command> commands);
+  void apply_backdrop_filter(Pt x, Pt y, Pt width, Pt height, Pt radius, PaintFilterSpec filter);
+  // Opens a structure element. Unless it is group-only, it takes the page's next marked-content id (which it
+  // returns); a group-only element has none and leaves the counter alone.
+  std::optional<uint32_t> begin_tag(std::string_view role, std::optional<std::string> alt,
+                                    std::optional<std::string> scope, std::optional<uint32_t> table_id,
+                                    std::optional<uint16_t> col_index, bool group_only);
+  void end_tag();
+  // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.
+  void record_flowable_bounds(Pt x, Pt y, Pt width, Pt height);
+  // Appends any command unchanged; the remembered state is not touched.
+  void push_command(Command c) { current_.push_back(std::move(c)); }
+  // The same for a command record, built in place (`push_command(cmd::MoveTo{x, y})`).
+  template <typename T>
+    requires cmd::CommandRecord<std::decay_t<T>>
+  void push_command(T&& record) {
+    current_.emplace_back(std::forward<T>(record));
+  }
+
+  // Containing blocks of absolutely positioned boxes.
+  void push_containing_block(Pt x, Pt y, Pt width, Pt height);
+  void pop_containing_block();
+  // The innermost containing block, or the whole page when there is none.
+  Rect containing_block() const;
+
+  // Read access for callers that inspect what was recorded so far.
+  const std::vector<Command>& current_commands() const { return current_; }
+  const std::vector<Page>& finished_pages() const { return pages_; }
+  const GraphicsState& state() const { return state_; }
+  std::string_view current_font_name() const { return font_names_[state_.font_name]; }
+
+ private:
+  uint32_t intern_font_name(std::string_view name);
+
+  std::vector<Page> pages_;
+  std::vector<Command> current_;
+  std::vector<GraphicsState> state_stack_;
+  GraphicsState state_;
+  std::vector<Rect> containing_blocks_;
+  Size page_size_;
+  uint32_t next_mcid_ = 0;
+  // Font names seen on this canvas; the state holds an index so that saving a state never copies text.
+  std::vector<std::string> font_names_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> font_name_ids_;
+};
+
+// Lays background pages under pages: when both lists have the same non-zero length, each page gets a copy of
+// its background page's commands inserted before its own. Otherwise nothing changes.
+void merge_background_commands(std::vector<Page>& pages, const std::vector<Page>& backgrounds);
+
+}  // namespace vellumdex::canvas
+
+namespace vellumdex {
+using canvas::Canvas;
+}

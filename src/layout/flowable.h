@@ -1,0 +1,104 @@
+#pragma once
+// Flowable: the one layout interface. Everything block layout places on a page says how big it would be in a
+// given space (wrap), cuts itself in two at a given height (split) and records its drawing at a position (draw).
+// Flowables are owned as boxed objects with a single owner and copied only through clone_box.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/types.h"
+
+namespace vellumdex::canvas {
+class Canvas;
+}
+
+namespace vellumdex::flowable {
+
+// Break wanted before or after a flowable (one enumeration serves both sides).
+enum class BreakAfter : uint8_t {
+  Auto, Avoid, Always, All, AvoidPage, Page, Left, Right, Recto, Verso, AvoidColumn, Column, AvoidRegion, Region,
+};
+const char* break_after_name(BreakAfter b);
+// True for the values that start a new page: Always, All, Page, Left, Right, Recto, Verso. Left/right parity
+// adds no blank page, and there are no columns or regions to break.
+bool break_forces_page(BreakAfter b);
+
+// Whether a flowable should avoid being broken.
+enum class BreakInside : uint8_t { Auto, Avoid, AvoidPage, AvoidColumn, AvoidRegion };
+const char* break_inside_name(BreakInside b);
+// True for Avoid and AvoidPage, the values frame placement honours.
+bool break_inside_avoids_page(BreakInside b);
+
+// What `pagination` returns.
+struct Pagination {
+  uint64_t orphans = 2;  // read by the text flowables' split only
+  uint64_t widows = 2;
+  BreakAfter break_before = BreakAfter::Auto;
+  BreakAfter break_after = BreakAfter::Auto;
+  BreakInside break_inside = BreakInside::Auto;
+  bool operator==(const Pagination&) const = default;
+};
+
+class Flowable;
+using FlowableBox = std::unique_ptr<Flowable>;
+
+// The two parts of a split: the part that fits the available height, then the rest.
+struct SplitParts {
+  FlowableBox first;
+  FlowableBox rest;
+};
+
+// (key, value) pairs describing where a flowable came from.
+using DiagnosticMetadata = std::vector<std::pair<std::string, std::string>>;
+
+// The layout interface. No operation fails: an impossible placement is reported by Frame::add.
+// Flowables are read-only during layout; only a type's own layout cache (behind its own lock) may change.
+class Flowable {
+ public:
+  virtual ~Flowable() = default;
+
+  // A deep copy, boxed; reference-counted caches and immutable data are shared with the copy.
+  virtual FlowableBox clone_box() const = 0;
+  // The size the flowable would take in the available space; a height above avail_h means it does not fit.
+  // Any number of calls with any sizes, no visible effect.
+  virtual Size wrap(Pt avail_w, Pt avail_h) const = 0;
+  // None, or (first, rest) so that drawing first and then rest shows all of it. The caller re-wraps `first` and
+  // discards a part that is not above 0 or exceeds avail_h. Never changes the flowable itself.
+  virtual std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const = 0;
+  // Records the drawing with the top-left corner at (x, y); (avail_w, avail_h) is the space offered (a frame
+  // passes its width and remaining height, not the wrapped size).
+  virtual void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const = 0;
+  // The width needed when not stretched; none when the type has no such notion.
+  virtual std::optional<Pt> intrinsic_width() const { return std::nullopt; }
+  virtual bool out_of_flow() const { return false; }
+  // Stacking order among out-of-flow and fixed items.
+  virtual int32_t z_index() const { return 0; }
+  virtual Pagination pagination() const = 0;
+  // When drawn as a container's child, draw with the containing block's space instead of its own slot.
+  virtual bool prefers_containing_block_draw_space() const { return false; }
+  // Repeats on every page at a page-relative position.
+  virtual bool is_fixed_positioned() const { return false; }
+  // "vellumdex::flowable::" followed by the type name.
+  virtual std::string_view debug_name() const = 0;
+  // A new list on each call; the caller owns it.
+  virtual DiagnosticMetadata diagnostic_metadata() const { return {}; }
+};
+
+// The generic clone_box and debug_name of a concrete flowable type: copies through the type's own copy
+// constructor (which decides what is deep-copied and what shared) and names it by `Derived::kDebugName`.
+//   class Spacer final : public FlowableClone<Spacer> {
+//    public: static constexpr std::string_view kDebugName = "vellumdex::flowable::Spacer"; ...
+template <typename Derived>
+class FlowableClone : public Flowable {
+ public:
+  FlowableBox clone_box() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  std::string_view debug_name() const override { return Derived::kDebugName; }
+};
+
+}  // namespace vellumdex::flowable

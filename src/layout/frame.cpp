@@ -1,0 +1,68 @@
+#include "layout/frame.h"
+
+#include "core/canvas.h"
+
+namespace vellumdex::frame {
+
+FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
+  FrameAddTrace trace;
+  trace.avail_w = width;
+  trace.frame_x = x;
+  trace.frame_y = y;
+  trace.frame_w = width;
+  trace.frame_h = height;
+  trace.cursor_y_before = cursor_y;
+
+  auto outcome = [&](FrameAddResult result, std::string_view reason, FlowableBox back) {
+    trace.reason = reason;
+    trace.result = static_cast<uint8_t>(result);
+    return FrameAddOutcome{std::move(back), trace};
+  };
+
+  const Pt rem = height - cursor_y;
+  if (!(rem > Pt::zero())) return outcome(FrameAddResult::NotPlaced, kReasonNoRemainingHeight, std::move(f));
+  trace.avail_h = rem;
+
+  const flowable::Pagination pagination = f->pagination();
+  const Size wrapped = f->wrap(width, rem);
+  trace.wrapped_w = wrapped.width;
+  trace.wrapped_h = wrapped.height;
+
+  // Moving on only helps when the flowable would fit an empty frame of this height; one taller than the frame,
+  // or one already at the top, goes on to split instead.
+  if (cursor_y > Pt::zero() && flowable::break_inside_avoids_page(pagination.break_inside) &&
+      wrapped.height > rem && wrapped.height <= height) {
+    return outcome(FrameAddResult::NotPlaced, kReasonAvoidPageMove, std::move(f));
+  }
+
+  const Pt px = x;
+  const Pt py = y + cursor_y;
+
+  auto place = [&](const flowable::Flowable& what, Rect bounds, Pt new_cursor) {
+    what.draw(canvas, px, py, width, rem);
+    canvas.record_flowable_bounds(bounds.x, bounds.y, bounds.width, bounds.height);
+    cursor_y = new_cursor;
+    trace.placed = bounds;
+  };
+
+  if (wrapped.height <= rem) {
+    place(*f, Rect{px, py, wrapped.width, wrapped.height}, cursor_y + wrapped.height);
+    return outcome(FrameAddResult::Placed, kReasonFitsInRemainingHeight, nullptr);
+  }
+
+  if (auto parts = f->split(width, rem); parts && parts->first && parts->rest) {
+    const Size first = parts->first->wrap(width, rem);
+    if (first.height > Pt::zero() && first.height <= rem) {
+      place(*parts->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
+      return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(parts->rest));
+    }
+  }
+
+  if (cursor_y > Pt::zero()) return outcome(FrameAddResult::NotPlaced, kReasonUnsplittableOverflow, std::move(f));
+
+  // An empty frame takes anything: draw it whole (unclipped) and count the frame as full.
+  place(*f, Rect{px, py, width, rem}, height);
+  return outcome(FrameAddResult::Placed, kReasonForcedUnsplittableFullFrame, nullptr);
+}
+
+}  // namespace vellumdex::frame

@@ -1,0 +1,68 @@
+#pragma once
+// Frame: a rectangle of a page that fills from the top down. Frame::add offers one flowable to it and draws it
+// whole, draws the part that fits and hands back the rest, or hands the flowable back untouched.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/rect.h"
+#include "core/types.h"
+#include "layout/flowable.h"
+
+namespace vellumdex::canvas {
+class Canvas;
+}
+
+namespace vellumdex::frame {
+
+using flowable::FlowableBox;
+
+// The reason texts of Frame::add, one per path.
+inline constexpr std::string_view kReasonNoRemainingHeight = "no_remaining_height";
+inline constexpr std::string_view kReasonAvoidPageMove = "avoid_page_move";
+inline constexpr std::string_view kReasonFitsInRemainingHeight = "fits_in_remaining_height";
+inline constexpr std::string_view kReasonSplitToFit = "split_to_fit";
+inline constexpr std::string_view kReasonUnsplittableOverflow = "unsplittable_overflow";
+inline constexpr std::string_view kReasonForcedUnsplittableFullFrame = "forced_unsplittable_full_frame";
+
+// Which way an offer went; the value is also the trace's `result` byte.
+enum class FrameAddResult : uint8_t { Placed = 0, Split = 1, NotPlaced = 2 };
+
+// The sizes involved in one Frame::add call.
+struct FrameAddTrace {
+  std::optional<Rect> placed;  // the bounds recorded for what was drawn; none when nothing was drawn
+  std::string_view reason;     // one of the kReason texts (static storage)
+  Pt avail_w;                  // the frame's width
+  Pt avail_h;                  // the remaining height offered (0 when none remained)
+  Pt frame_x, frame_y, frame_w, frame_h;
+  Pt cursor_y_before;
+  Pt wrapped_w, wrapped_h;  // the whole flowable's wrapped size; 0 x 0 when it was not wrapped
+  uint8_t result = 0;       // FrameAddResult as a byte
+};
+
+// The result of Frame::add. `flowable` is empty when Placed, the remainder when Split, and the offered
+// flowable, unchanged, when NotPlaced.
+struct FrameAddOutcome {
+  FlowableBox flowable;
+  FrameAddTrace trace;
+
+  FrameAddResult result() const { return static_cast<FrameAddResult>(trace.result); }
+  bool placed() const { return result() == FrameAddResult::Placed; }
+  bool split() const { return result() == FrameAddResult::Split; }
+  bool not_placed() const { return result() == FrameAddResult::NotPlaced; }
+};
+
+struct Frame {
+  Pt x;
+  Pt y;
+  Pt width;  // also the available width offered to every flowable
+  Pt height;
+  Pt cursor_y;  // height already used from the top edge; only grows, never past `height`
+
+  // Offers the flowable (ownership passes to the call) and records what is drawn, followed by its
+  // "__vd_bbox" bounds, on the canvas. An empty frame of positive height always places or splits: a flowable
+  // that neither fits nor splits usefully is drawn anyway and the frame counts as full.
+  FrameAddOutcome add(FlowableBox flowable, canvas::Canvas& canvas);
+};
+
+}  // namespace vellumdex::frame

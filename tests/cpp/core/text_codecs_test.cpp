@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "core/base64.h"
+#include "core/sha256.h"
+#include "core/utf8.h"
+
+namespace u = vellumdex::utf8;
+namespace b64 = vellumdex::base64;
+
+TEST(Utf8, LenientDecodingReplacesEachMaximalInvalidSubpart) {
+  struct Case {
+    std::string in;
+    std::u32string want;
+  } cases[] = {
+      {"a\xC3\xA9z", U"a\u00E9z"},
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"\xE2\x82", U"\uFFFD"},                   // truncated sequence: one replacement
+      {"\xE2\x82x", U"\uFFFDx"},
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},             // overlong lead byte is invalid on its own
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},   // surrogate: lead byte then two lone continuations
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\x80", U"\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(u::decode(c.in), c.want) << c.in;
+  EXPECT_EQ(u::sanitize("ok\xFF"), "ok\xEF\xBF\xBD");
+  EXPECT_TRUE(u::is_valid("\xEF\xBF\xBD"));
+  EXPECT_FALSE(u::is_valid("\xFF"));
+  EXPECT_EQ(u::encode(U"\u00E9\U0001F600"), "\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(Utf8, WhiteSpaceTrimming) {
+  EXPECT_EQ(u::trim_white_space("\xE3\x80\x80 x y\xC2\xA0\n"), "x y");
+  EXPECT_EQ(u::trim_white_space(" \t "), "");
+  EXPECT_EQ(u::trim_ascii_whitespace("\xC2\xA0x "), "\xC2\xA0x");
+}
+
+TEST(Base64, PublishedVectors) {
+  // RFC 4648 section 10.
+  const char* plain[] = {"", "f", "fo", "foo", "foob", "fooba", "foobar"};
+  const char* coded[] = {"", "Zg==", "Zm8=", "Zm9v", "Zm9vYg==", "Zm9vYmE=", "Zm9vYmFy"};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(b64::encode_standard(plain[i]), coded[i]);
+    EXPECT_EQ(b64::decode_standard(coded[i]), std::string(plain[i]));
+  }
+  EXPECT_EQ(b64::encode_url_safe("\xfb\xff"), "-_8");
+  EXPECT_EQ(b64::decode_url_safe("-_8"), std::string("\xfb\xff"));
+  for (const char* bad : {"Zg=", "Zh==", "Zm9v YmFy", "Zm9v!", "Z==="}) EXPECT_FALSE(b64::decode_standard(bad)) << bad;
+  EXPECT_FALSE(b64::decode_url_safe("Zg=="));
+}
+
+TEST(Sha256, KnownDigest) {
+  EXPECT_EQ(vellumdex::sha256::hex_digest("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
