@@ -355,7 +355,9 @@ TEST(ContainerSplit, CutsBeforeTheFirstChildThatDoesNotFit) {
   EXPECT_EQ(rest.margin, (EdgeSpecs{P(0), P(2), P(3), P(4)}));
   EXPECT_EQ(rest.border_width, (EdgeSpecs{P(0), P(6), P(7), P(8)}));
   EXPECT_EQ(rest.padding, (EdgeSpecs{P(0), P(10), P(11), P(12)}));
-  EXPECT_EQ(first.pagination_record, (breaks(BreakAfter::Auto, BreakAfter::Auto, BreakInside::Avoid)));
+  Pagination first_expected = breaks(BreakAfter::Auto, BreakAfter::Auto, BreakInside::Avoid);
+  first_expected.orphans = 3;
+  EXPECT_EQ(first.pagination_record, first_expected);
   EXPECT_EQ(rest.pagination_record.break_before, BreakAfter::Auto);
   EXPECT_EQ(rest.pagination_record.break_after, BreakAfter::Page);
   EXPECT_EQ(rest.pagination_record.break_inside, BreakInside::Avoid);
