@@ -6,6 +6,7 @@
 
 #include "core/canvas.h"
 #include "fake_flowables.h"
+#include "layout/frame.h"
 
 namespace vellumdex::flowable {
 namespace {
@@ -482,6 +483,34 @@ TEST(ContainerDraw, ChildrenThatPreferTheContainingBlockSpaceGetTheChildAvailabl
             test::draw_label("R", Pt{}, Pt{}, pt(500), pt(400)));
   EXPECT_EQ(canvas.current_commands()[1].get<canvas::cmd::Meta>().value,
             test::draw_label("R", Pt{}, Pt{}, pt(500), pt(20)));
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
+
+namespace vellumdex::flowable {
+namespace {
+
+// A forced break with nothing of height before it still splits the box where the frame is concerned: the
+// zero-height first part is accepted, so the content after the break goes to the next frame.
+TEST(ContainerInFrame, AZeroHeightFirstPartEndedByAForcedBreakIsAccepted) {
+  for (Pt cursor : {Pt{}, pt(50)}) {
+    canvas::Canvas canvas(Size{pt(200), pt(300)});
+    frame::Frame f{pt(10), pt(10), pt(180), pt(200), cursor};
+    auto box = std::make_unique<ContainerFlowable>(
+        container(kids(Block("X", Pt{}), Block("Y", pt(30), breaks(BreakAfter::Page, BreakAfter::Auto)))));
+    frame::FrameAddOutcome out = f.add(std::move(box), canvas);
+    EXPECT_TRUE(out.split());
+    EXPECT_EQ(out.trace.reason, frame::kReasonSplitToFit);
+    EXPECT_EQ(out.trace.placed->height, Pt{});
+    EXPECT_EQ(f.cursor_y, cursor);
+    EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"Y"}));
+  }
+  // Without a forced break a zero-height first part is still no progress.
+  canvas::Canvas canvas(Size{pt(200), pt(300)});
+  frame::Frame f{pt(10), pt(10), pt(180), pt(200), pt(50)};
+  auto box = std::make_unique<ContainerFlowable>(container(kids(Block("X", Pt{}), Block("Y", pt(300)))));
+  EXPECT_EQ(f.add(std::move(box), canvas).trace.reason, frame::kReasonUnsplittableOverflow);
 }
 
 }  // namespace
