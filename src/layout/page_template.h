@@ -24,9 +24,6 @@ struct PageTemplate {
   std::vector<types::Rect> frames;  // filled in list order
   Size page_size;
   std::shared_ptr<const OnPageCallback> on_page;  // none in the engine's own templates
-
-  // The engine's name for the template of the 1-based page number n.
-  static std::string name_for_page(uint64_t page_number) { return "Page" + std::to_string(page_number); }
 };
 
 }  // namespace vellumdex::page_template
