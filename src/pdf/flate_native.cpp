@@ -33,7 +33,8 @@ inline uint32_t hash3(const uint8_t* p) {
   return (v * 0x1E35A7BDu) >> 17;
 }
 
-// Number of equal bytes of a and b, up to limit.
+// Number of equal bytes of a and b, up to limit. Compares eight bytes at a time; on the little-endian target the
+// lowest differing bit belongs to the first differing byte.
 inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
   size_t len = 0;
   while (len + 8 <= limit) {

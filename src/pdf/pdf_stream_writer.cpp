@@ -206,6 +206,7 @@ Result<uint64_t> PdfStreamWriter::finish() {
   if (Result<void> r = write_xref_and_trailer(done); !r) return std::move(r).error();
   // A file sink may still hold bytes: the output is complete only once they are handed over without error.
   if (Result<void> r = out_.sink().flush(); !r) return std::move(r).error();
+  // The writer's own log records ("jit.link", "jit.pdf_profile", "pdf.link") are written here, after the trailer.
   return out_.position();
 }
 
