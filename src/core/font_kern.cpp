@@ -114,19 +114,57 @@ LegacyKernTable LegacyKernTable::read(std::span<const uint8_t> kern) {
   return table;
 }
 
-int32_t LegacyKernTable::pair_value(uint16_t left, uint16_t right) const {
-  int32_t sum = 0;
-  for (const auto& sub : subtables_) {
-    int32_t v = 0;
-    switch (sub.format) {
-      case 0: v = format0_value(sub.whole, sub.body, left, right); break;
-      case 2: v = format2_value(sub.whole, sub.body, left, right); break;
-      case 3: v = format3_value(sub.whole, sub.body, left, right); break;
-      default: break;
-    }
-    sum = saturating_add(sum, v);
+int32_t LegacyKernTable::value_in(const Subtable& sub, uint16_t left, uint16_t right) {
+  switch (sub.format) {
+    case 0: return format0_value(sub.whole, sub.body, left, right);
+    case 2: return format2_value(sub.whole, sub.body, left, right);
+    case 3: return format3_value(sub.whole, sub.body, left, right);
+    default: return 0;
   }
-  return sum;
+}
+
+std::vector<LegacyKernTable::PairSum> LegacyKernTable::pair_sums(std::span<const uint16_t> glyphs) const {
+  const size_t n = glyphs.size();
+  std::vector<int32_t> sums(n * n, 0);
+  // Position of each glyph in the list; pair lists of format 0 are walked once instead of searched n * n times.
+  constexpr uint16_t kNone = 0xFFFF;
+  std::vector<uint16_t> position;
+  if (n < kNone) {
+    position.assign(0x10000, kNone);
+    for (size_t i = 0; i < n; ++i) position[glyphs[i]] = static_cast<uint16_t>(i);
+  }
+  for (const Subtable& sub : subtables_) {
+    auto n_pairs = sfnt::u16(sub.whole, sub.body);
+    if (sub.format == 0 && !position.empty() && n_pairs) {
+      const size_t at = sub.body + 8;
+      const size_t count = at > sub.whole.size() ? 0 : std::min<size_t>(*n_pairs, (sub.whole.size() - at) / 6);
+      uint32_t previous_key = 0;
+      for (size_t p = 0; p < count; ++p) {
+        const uint32_t key = *sfnt::u32(sub.whole, at + 6 * p);
+        // A repeated pair counts once, as a search for it would find one entry.
+        if (p > 0 && key == previous_key) continue;
+        previous_key = key;
+        const uint16_t li = position[key >> 16], ri = position[key & 0xFFFF];
+        if (li == kNone || ri == kNone) continue;
+        int32_t& cell = sums[size_t{li} * n + ri];
+        cell = saturating_add(cell, *sfnt::i16(sub.whole, at + 6 * p + 4));
+      }
+      continue;
+    }
+    for (size_t li = 0; li < n; ++li) {
+      for (size_t ri = 0; ri < n; ++ri) {
+        const int32_t v = value_in(sub, glyphs[li], glyphs[ri]);
+        if (v != 0) sums[li * n + ri] = saturating_add(sums[li * n + ri], v);
+      }
+    }
+  }
+  std::vector<PairSum> out;
+  for (size_t li = 0; li < n; ++li) {
+    for (size_t ri = 0; ri < n; ++ri) {
+      if (sums[li * n + ri] != 0) out.push_back({glyphs[li], glyphs[ri], sums[li * n + ri]});
+    }
+  }
+  return out;
 }
 
 }  // namespace vellumdex::font

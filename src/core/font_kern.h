@@ -12,9 +12,17 @@ class LegacyKernTable {
   // The usable subtables of a kern table's bytes (none for an absent or unreadable table).
   static LegacyKernTable read(std::span<const uint8_t> kern);
 
+  struct PairSum {
+    uint16_t left;
+    uint16_t right;
+    int32_t sum;
+  };
+
   bool empty() const { return subtables_.empty(); }
-  // The sum over the usable subtables of the pair's value (signed 32-bit, saturating); 0 without the pair.
-  int32_t pair_value(uint16_t left, uint16_t right) const;
+  // For every ordered pair of the given distinct glyphs (left in list order, then right in list order), the
+  // sum over the usable subtables of the pair's value, in table order with signed 32-bit saturating addition;
+  // only pairs whose sum is not 0.
+  std::vector<PairSum> pair_sums(std::span<const uint16_t> glyphs) const;
 
  private:
   struct Subtable {
@@ -22,6 +30,8 @@ class LegacyKernTable {
     std::span<const uint8_t> whole;  // from the subtable header
     size_t body;                     // offset of the format-specific data within whole
   };
+  static int32_t value_in(const Subtable& sub, uint16_t left, uint16_t right);
+
   std::vector<Subtable> subtables_;
 };
 

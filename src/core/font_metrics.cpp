@@ -20,12 +20,6 @@ constexpr size_t kOs2CapHeightEnd = 90;
 constexpr size_t kPostHeaderSize = 32;
 constexpr uint16_t kUseTypoMetrics = 1u << 7;
 
-int32_t saturating_add(int32_t a, int32_t b) {
-  const int64_t s = int64_t{a} + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 int16_t clamp_i16(int32_t v) {
   return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
                                                   std::numeric_limits<int16_t>::max()));
@@ -59,6 +53,48 @@ VerticalMetrics vertical_metrics(Bytes hhea, Bytes os2) {
 }
 
 }  // namespace
+
+KerningMap::KerningMap(std::vector<Entry> entries) : entries_(std::move(entries)) {
+  if (entries_.empty()) return;
+  size_t capacity = 2;
+  unsigned bits = 1;
+  while (capacity < 2 * entries_.size()) {
+    capacity *= 2;
+    ++bits;
+  }
+  shift_ = 32 - bits;
+  slots_.assign(capacity, 0);
+  for (size_t e = 0; e < entries_.size(); ++e) {
+    size_t i = slot_of(pack(entries_[e].first));
+    while (slots_[i] != 0) i = (i + 1) & (capacity - 1);
+    slots_[i] = static_cast<uint32_t>(e + 1);
+  }
+}
+
+CodeKerning::CodeKerning(const std::vector<uint16_t>& glyph_ids, const KerningMap& kerning) {
+  if (kerning.empty()) return;
+  const size_t n = std::min(glyph_ids.size(), kOutside);
+  // Codes whose glyph starts (or ends) some pair get a row (or column); the others share the zero row.
+  size_t rows = 1;
+  columns_ = 1;
+  std::vector<bool> is_left(0x10000, false), is_right(0x10000, false);
+  for (const auto& [pair, value] : kerning) {
+    is_left[pair.left] = true;
+    is_right[pair.right] = true;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (glyph_ids[i] != 0 && is_left[glyph_ids[i]]) left_[i] = static_cast<uint8_t>(rows++);
+    if (glyph_ids[i] != 0 && is_right[glyph_ids[i]]) right_[i] = static_cast<uint8_t>(columns_++);
+  }
+  table_.assign(rows * columns_, 0);
+  for (size_t l = 0; l < n; ++l) {
+    if (left_[l] == 0) continue;
+    for (size_t r = 0; r < n; ++r) {
+      if (right_[r] == 0) continue;
+      if (auto k = kerning.find(GlyphPair{glyph_ids[l], glyph_ids[r]})) table_[left_[l] * columns_ + right_[r]] = *k;
+    }
+  }
+}
 
 float font_unit_scale(uint16_t units_per_em) {
   return 1000.0f / static_cast<float>(std::max<uint16_t>(units_per_em, 1));
@@ -116,49 +152,76 @@ FaceMetrics FontMetrics::from_face(const FontFace& face) {
     for (uint16_t g : m.glyph_ids) {
       if (g != 0 && std::find(ids.begin(), ids.end(), g) == ids.end()) ids.push_back(g);
     }
-    for (uint16_t left : ids) {
-      for (uint16_t right : ids) {
-        const int32_t sum = kern.pair_value(left, right);
-        if (sum == 0) continue;
-        const int16_t scaled = sc(clamp_i16(sum));
-        if (scaled != 0) m.kerning.emplace(GlyphPair{left, right}, scaled);
-      }
+    std::vector<KerningMap::Entry> entries;
+    for (const auto& p : kern.pair_sums(ids)) {
+      const int16_t scaled = sc(clamp_i16(p.sum));
+      if (scaled != 0) entries.emplace_back(GlyphPair{p.left, p.right}, scaled);
     }
+    m.kerning = KerningMap(std::move(entries));
   }
+  m.index_kerning_by_code();
   out.is_cff = face.has_table(sfnt_tag("CFF "));
   return out;
 }
 
-int32_t FontMetrics::text_units(std::string_view text) const {
-  int32_t total = 0;
-  uint16_t previous = 0;
-  const bool has_kerning = !kerning.empty();
+template <bool kSaturate>
+int32_t FontMetrics::walk_units(std::string_view text) const {
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  // Everything the loop reads, in locals: the compiler cannot keep members in registers across the calls of
+  // the decoder.
+  const uint16_t* ids = glyph_ids.data();
+  const uint16_t* width_of = widths.data();
+  const size_t n_ids = std::min(glyph_ids.size(), CodeKerning::kOutside);
+  const size_t n_widths = widths.size();
+  const uint32_t first = first_char, last = last_char;
+  const uint16_t missing = missing_width;
+  const bool kerned = !kerning.empty();
+  const bool by_code = !code_kerning.empty();
+  const CodeKerning::View kern_by_code = code_kerning.view();
+  const char* p = text.data();
+  int64_t total = 0;
+  size_t previous = CodeKerning::kOutside;
   for (size_t pos = 0; pos < text.size();) {
-    const auto byte = static_cast<uint8_t>(text[pos]);
+    const auto byte = static_cast<uint8_t>(p[pos]);
     char32_t k;
     if (byte < 0x80) {
       k = byte;
       ++pos;
     } else {
-      k = next_char_lenient(text, pos);
+      size_t at = pos;  // keeps pos itself in a register: its address never escapes
+      k = next_char_lenient(text, at);
+      pos = at;
     }
-    uint16_t gid = 0;
-    uint16_t width = missing_width;
-    if (k >= first_char && k <= last_char) {
+    size_t index = CodeKerning::kOutside;
+    uint16_t width = missing;
+    if (k >= first && k <= last) {
       const size_t i = k - kFirstChar;
-      gid = i < glyph_ids.size() ? glyph_ids[i] : 0;
-      width = i < widths.size() ? widths[i] : missing_width;
+      if (i < n_ids && ids[i] != 0) index = i;
+      if (i < n_widths) width = width_of[i];
     }
-    total = saturating_add(total, width);
+    total += width;
+    if constexpr (kSaturate) total = std::clamp(total, kMin, kMax);
     // Kerning pairs never hold glyph 0, so a character without glyph neither gives nor receives kerning.
-    if (has_kerning && previous != 0 && gid != 0) {
-      if (auto it = kerning.find(GlyphPair{previous, gid}); it != kerning.end()) {
-        total = saturating_add(total, it->second);
-      }
+    if (kerned) {
+      total += by_code ? kern_by_code.between(previous, index) : pair_kerning(previous, index);
+      if constexpr (kSaturate) total = std::clamp(total, kMin, kMax);
     }
-    previous = gid;
+    previous = index;
   }
-  return total;
+  return static_cast<int32_t>(std::clamp(total, kMin, kMax));
+}
+
+int32_t FontMetrics::text_units(std::string_view text) const {
+  // Each character moves the sum by less than 65536 + 32768, so a text this short cannot leave the 32-bit range
+  // and the sum needs no clamping step by step (a clamp in the loop would chain every step to the last one).
+  constexpr size_t kNoSaturationBytes = std::numeric_limits<int32_t>::max() / (65536 + 32768);
+  return text.size() <= kNoSaturationBytes ? walk_units<false>(text) : walk_units<true>(text);
+}
+
+int32_t FontMetrics::pair_kerning(size_t left_code_index, size_t right_code_index) const {
+  if (left_code_index >= CodeKerning::kOutside || right_code_index >= CodeKerning::kOutside) return 0;
+  auto k = kerning.find(GlyphPair{glyph_ids[left_code_index], glyph_ids[right_code_index]});
+  return k ? *k : 0;
 }
 
 types::Pt FontMetrics::measure_text_width(types::Pt size, std::string_view text) const {

@@ -80,8 +80,9 @@ TEST(FontMetrics, DejaVuSans) {
   EXPECT_EQ(m.bbox, (std::array<int16_t, 4>{-1021, -463, 1793, 1232}));
   // Legacy kern pair A-V: -131 units -> -64.
   const uint16_t a = m.glyph_ids[code('A')], v = m.glyph_ids[code('V')];
-  ASSERT_TRUE(m.kerning.count(GlyphPair{a, v}));
-  EXPECT_EQ(m.kerning.at(GlyphPair{a, v}), -64);
+  ASSERT_TRUE(m.kerning.find(GlyphPair{a, v}));
+  EXPECT_EQ(*m.kerning.find(GlyphPair{a, v}), -64);
+  EXPECT_EQ(m.kerning.size(), 1087u);  // pairs among the glyphs of codes 32..255 whose scaled value is not 0
   for (const auto& [pair, value] : m.kerning) {
     EXPECT_NE(pair.left, 0);
     EXPECT_NE(pair.right, 0);
@@ -98,8 +99,8 @@ TEST(FontMetrics, LegacyKernFormats) {
   // vertical subtable (B-A -400) are ignored. Widths: A 600, B 700, V 650 at 1000 units per em.
   const FontMetrics ms = fixture_metrics("kern_ms.ttf");
   const uint16_t a = ms.glyph_ids[code('A')], v = ms.glyph_ids[code('V')];
-  EXPECT_EQ(ms.kerning.at(GlyphPair{a, v}), -100);
-  EXPECT_EQ(ms.kerning.at(GlyphPair{v, a}), -3000);
+  EXPECT_EQ(*ms.kerning.find(GlyphPair{a, v}), -100);
+  EXPECT_EQ(*ms.kerning.find(GlyphPair{v, a}), -3000);
   EXPECT_EQ(ms.kerning.size(), 2u);
   const Pt size = Pt::new_pt(1);
   EXPECT_EQ(ms.measure_text_width(size, "AV"), pt_millis(1150));
