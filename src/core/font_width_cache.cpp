@@ -4,59 +4,71 @@
 
 namespace vellumdex::font {
 
-size_t TextWidthCache::Hash::operator()(const WidthKeyView& k) const noexcept {
-  size_t h = std::hash<std::string_view>{}(k.text);
+size_t width_key_hash(const WidthKeyView& k) {
+  const size_t h = std::hash<std::string_view>{}(k.text);
   const uint64_t tail = (uint64_t{k.font_index} * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(k.size_millis);
   return h ^ (static_cast<size_t>(tail * 0xC2B2AE3D27D4EB4Full) + 0x9E3779B9 + (h << 6) + (h >> 2));
 }
 
-std::optional<types::Pt> TextWidthCache::get(const WidthKeyView& key) const {
-  auto it = entries_.find(key);
+TextWidthCache::Entry TextWidthCache::make_entry(WidthKey key, types::Pt width) {
+  const size_t hash = width_key_hash({key.text, key.font_index, key.size_millis});
+  Map scratch;
+  scratch.emplace(HashedKey{hash, std::move(key)}, width);
+  return scratch.extract(scratch.begin());
+}
+
+std::optional<types::Pt> TextWidthCache::get_hashed(const WidthKeyView& key, size_t hash) const {
+  auto it = entries_.find(HashedView{hash, key});
   if (it == entries_.end()) return std::nullopt;
   return it->second;
 }
 
-void TextWidthCache::insert(WidthKey key, types::Pt width) {
-  auto [it, inserted] = entries_.try_emplace(std::move(key), width);
-  if (!inserted) return;
-  order_.push_back(&it->first);
+TextWidthCache::Entry TextWidthCache::insert_entry(Entry entry) {
+  auto result = entries_.insert(std::move(entry));
+  if (!result.inserted) return std::move(result.node);  // another thread measured it first: its width stays
+  order_.push_back(&result.position->first);
+  Entry evicted;
   while (entries_.size() > capacity_ && !order_.empty()) {
-    const WidthKey* oldest = order_.front();
+    const HashedKey* oldest = order_.front();
     order_.pop_front();
-    if (auto old = entries_.find(view(*oldest)); old != entries_.end()) entries_.erase(old);
+    auto it = entries_.find(HashedView{oldest->hash, Equal::view(*oldest)});
+    if (it != entries_.end()) evicted = entries_.extract(it);
   }
+  return evicted;
 }
 
 std::optional<types::Pt> SharedWidthCache::get(const WidthKeyView& key) const {
-  std::lock_guard lock(mutex_);
-  if (broken_) return std::nullopt;
-  return cache_.get(key);
+  if (broken_.load(std::memory_order_acquire)) return std::nullopt;
+  const size_t hash = width_key_hash(key);
+  std::shared_lock lock(mutex_);
+  if (broken_.load(std::memory_order_relaxed)) return std::nullopt;
+  return cache_.get_hashed(key, hash);
 }
 
 void SharedWidthCache::insert(WidthKey key, types::Pt width) {
+  if (broken_.load(std::memory_order_acquire)) return;
+  TextWidthCache::Entry entry = TextWidthCache::make_entry(std::move(key), width);
+  TextWidthCache::Entry to_free;  // destroyed after the lock is released
   std::lock_guard lock(mutex_);
-  if (broken_) return;
+  if (broken_.load(std::memory_order_relaxed)) return;
   try {
-    cache_.insert(std::move(key), width);
+    to_free = cache_.insert_entry(std::move(entry));
   } catch (...) {
     // The map and the order list may disagree now; never trust them again.
-    broken_ = true;
+    broken_.store(true, std::memory_order_release);
   }
 }
 
-bool SharedWidthCache::is_broken() const {
-  std::lock_guard lock(mutex_);
-  return broken_;
-}
+bool SharedWidthCache::is_broken() const { return broken_.load(std::memory_order_acquire); }
 
 size_t SharedWidthCache::len() const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   return cache_.len();
 }
 
 void SharedWidthCache::mark_broken() {
   std::lock_guard lock(mutex_);
-  broken_ = true;
+  broken_.store(true, std::memory_order_release);
 }
 
 }  // namespace vellumdex::font
