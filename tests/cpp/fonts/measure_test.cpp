@@ -63,6 +63,26 @@ TEST(MeasureTextWidth, ShapingPathForControlAndWideCharacters) {
   EXPECT_EQ(plain.measure_text_width("DejaVu Sans", size, "\u05E9\u05DC"), pt_millis(10 * 2 * 318));
 }
 
+TEST(MeasureTextWidth, FontWithoutShapingFaceFallsBackToTheMetrics) {
+  // maxp claims no glyphs: the shaping library has no face to shape with, so text outside 32..255 is measured
+  // from the simple metrics (all 0 here: glyph ids past the glyph count have no advance).
+  auto bytes = testing::fixture_bytes("kern_ms.ttf");
+  const uint16_t n = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* rec = bytes.data() + 12 + 16 * i;
+    if (std::string_view(reinterpret_cast<const char*>(rec), 4) != "maxp") continue;
+    const uint32_t off = (uint32_t(rec[8]) << 24) | (rec[9] << 16) | (rec[10] << 8) | rec[11];
+    bytes[off + 4] = bytes[off + 5] = 0;
+  }
+  FontRegistry r;
+  ASSERT_TRUE(r.register_bytes_with_source_kind(bytes, "noglyphs.ttf", FontSourceKind::Bytes).ok());
+  const RegisteredFont& font = r.fonts()[0];
+  EXPECT_FALSE(font.shaping().usable());
+  EXPECT_EQ(font.metrics.widths['A' - 32], 0);
+  EXPECT_EQ(r.measure_text_width("Kern MS", Pt::new_pt(10), "A\u0416"),
+            font.metrics.measure_text_width(Pt::new_pt(10), "A\u0416"));
+}
+
 TEST(MeasureTextWidth, ShapingAppliesLigaturesAndMarks) {
   FontRegistry r = dejavu_sans();
   const Pt size = Pt::new_pt(10);
