@@ -121,7 +121,13 @@ void FontRegistry::register_dir(const std::filesystem::path& dir) {
     ec.clear();
   }
   // Byte order of the names: the operating system's listing order differs between machines and file systems.
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.native() < b.native(); });
+  // The stem is compared before the extension so that a face's base file comes before its variants
+  // ("DejaVuSans.ttf" before "DejaVuSans-Bold.ttf"): a family name then resolves to the regular face.
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    const auto sa = a.stem().native(), sb = b.stem().native();
+    if (sa != sb) return sa < sb;
+    return a.native() < b.native();
+  });
   for (const auto& file : files) register_file_with_source(file, FontSourceKind::Directory);
 }
 

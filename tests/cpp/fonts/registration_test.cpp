@@ -200,20 +200,22 @@ TEST(FontRegistry, DejaVuDirectoryResolvesEveryName) {
   r.register_dir(kDejaVuDir);
   ASSERT_GE(r.fonts().size(), 20u);
   for (size_t i = 1; i < r.fonts().size(); ++i) {
-    EXPECT_LT(r.fonts()[i - 1].source, r.fonts()[i].source);  // byte order of the file names
+    // Byte order of the file stems, then of the whole names.
+    auto stem = [](const std::string& s) { return std::filesystem::path(s).stem().string(); };
+    EXPECT_LE(stem(r.fonts()[i - 1].source), stem(r.fonts()[i].source));
   }
   const RegisteredFont* sans = r.resolve("DejaVuSans");
   ASSERT_NE(sans, nullptr);
   EXPECT_EQ(sans->name, "DejaVuSans");
   EXPECT_FALSE(sans->is_cff);
-  // Family, full name and stem; "DejaVu Sans" also names every other DejaVu Sans face, and the first file in
-  // byte order wins it: DejaVuSans-Bold.ttf sorts before DejaVuSans.ttf.
+  // Family, full name and stem; "DejaVu Sans" also names every other DejaVu Sans face, and the first file wins
+  // it: the base file DejaVuSans.ttf comes before its variants, so a family name gives the regular face.
   EXPECT_EQ(r.resolve("DejaVu Sans Bold")->name, "DejaVuSans-Bold");
-  EXPECT_EQ(r.resolve("dejavu sans")->name, "DejaVuSans-Bold");
+  EXPECT_EQ(r.resolve("dejavu sans")->name, "DejaVuSans");
   EXPECT_EQ(r.resolve("dejavusans-bold")->name, "DejaVuSans-Bold");
-  EXPECT_EQ(r.resolve("DejaVu Serif")->name, "DejaVuSerif-Bold");
+  EXPECT_EQ(r.resolve("DejaVu Serif")->name, "DejaVuSerif");
   EXPECT_EQ(r.resolve("DejaVuSansMono")->name, "DejaVuSansMono");
-  EXPECT_EQ(r.resolve("  \"DejaVu Sans Mono\"  ")->name, "DejaVuSansMono-Bold");
+  EXPECT_EQ(r.resolve("  \"DejaVu Sans Mono\"  ")->name, "DejaVuSansMono");
   EXPECT_EQ(r.resolve("Helvetica"), nullptr);
 
   auto trace = r.resolve_trace("DejaVuSans");
