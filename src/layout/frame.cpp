@@ -52,7 +52,12 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
 
   if (auto parts = f->split(width, rem); parts && parts->first && parts->rest) {
     const Size first = parts->first->wrap(width, rem);
-    if (first.height > Pt::zero() && first.height <= rem) {
+    // A first part with no height is no progress, except when a forced break ended it: the content before
+    // the break then simply has no height, and refusing the part would push everything after the break onto
+    // this page and past its edge.
+    const bool ends_at_forced_break = flowable::break_forces_page(parts->first->pagination().break_after);
+    const bool progress = first.height > Pt::zero() || (first.height == Pt::zero() && ends_at_forced_break);
+    if (progress && first.height <= rem) {
       place(*parts->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
       return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(parts->rest));
     }

@@ -1,0 +1,249 @@
+#include "layout/doc_template.h"
+
+#include <algorithm>
+#include <charconv>
+#include <deque>
+
+#include "core/canvas.h"
+#include "layout/frame.h"
+#include "layout/pagination_events.h"
+
+namespace vellumdex::doc_template {
+
+using flowable::FlowableBox;
+
+std::string format_error_length(Pt value) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value.to_f32(), std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
+std::string format_cannot_fit_text(std::string_view name, Size wrapped, Size frame,
+                                   const flowable::Pagination& pagination) {
+  std::string out(name);
+  out += " size=";
+  out += format_error_length(wrapped.width);
+  out += 'x';
+  out += format_error_length(wrapped.height);
+  out += "pt frame=";
+  out += format_error_length(frame.width);
+  out += 'x';
+  out += format_error_length(frame.height);
+  out += "pt break_inside=";
+  out += flowable::break_inside_name(pagination.break_inside);
+  out += " break_before=";
+  out += flowable::break_after_name(pagination.break_before);
+  out += " break_after=";
+  out += flowable::break_after_name(pagination.break_after);
+  return out;
+}
+
+namespace {
+
+// The state of one build: the canvas, the sorted positioned items, the current page and its frames.
+class Paginator {
+ public:
+  explicit Paginator(DocTemplate&& t)
+      : doc_index_(t.doc_index),
+        templates_(std::move(t.page_templates)),
+        story_(std::move(t.story)),
+        logger_(std::move(t.debug_logger)),
+        canvas_(templates_.front().page_size) {}
+
+  Result<canvas::Document> run();
+
+ private:
+  // The flowable currently offered, as the event records name it.
+  struct Current {
+    std::string_view name;
+    const flowable::DiagnosticMetadata* metadata = nullptr;
+    uint64_t source_order = 0;
+    uint64_t segment_index = 0;
+  };
+
+  void sort_story();
+  void make_frames(const PageTemplate& t);
+  void page_start();
+  void page_end();
+  // Moves to the next page; fails only when the page limit would be passed.
+  Result<void> switch_page(std::string_view reason, uint64_t from_frame, const Current& cur);
+  void transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
+                  const Current& cur);
+  void draw_all(const std::vector<FlowableBox>& items);
+  const PageTemplate& current_template() const {
+    return templates_[std::min<size_t>(page_ - 1, templates_.size() - 1)];
+  }
+
+  std::optional<uint64_t> doc_index_;
+  std::vector<PageTemplate> templates_;
+  std::vector<FlowableBox> story_;
+  std::optional<debug::DebugLogger> logger_;
+  canvas::Canvas canvas_;
+
+  std::vector<FlowableBox> fixed_below_, fixed_above_, positioned_below_, positioned_above_;
+  std::deque<FlowableBox> queue_;
+
+  uint64_t page_ = 1;
+  std::vector<frame::Frame> frames_;
+  size_t frame_index_ = 0;
+  bool placed_on_page_ = false;
+};
+
+void Paginator::sort_story() {
+  for (auto& f : story_) {
+    const bool below = f->z_index() < 0;
+    if (f->is_fixed_positioned()) {
+      (below ? fixed_below_ : fixed_above_).push_back(std::move(f));
+    } else if (f->out_of_flow()) {
+      (below ? positioned_below_ : positioned_above_).push_back(std::move(f));
+    } else {
+      queue_.push_back(std::move(f));
+    }
+  }
+  story_.clear();
+  auto by_z = [](const FlowableBox& a, const FlowableBox& b) { return a->z_index() < b->z_index(); };
+  for (auto* list : {&fixed_below_, &fixed_above_, &positioned_below_, &positioned_above_}) {
+    std::stable_sort(list->begin(), list->end(), by_z);
+  }
+}
+
+void Paginator::make_frames(const PageTemplate& t) {
+  frames_.clear();
+  frames_.reserve(t.frames.size());
+  for (const Rect& r : t.frames) frames_.push_back(frame::Frame{r.x, r.y, r.width, r.height, Pt{}});
+  frame_index_ = 0;
+}
+
+void Paginator::draw_all(const std::vector<FlowableBox>& items) {
+  const Size page = canvas_.page_size();
+  for (const auto& f : items) f->draw(canvas_, Pt{}, Pt{}, page.width, page.height);
+}
+
+void Paginator::page_start() {
+  const PageTemplate& t = current_template();
+  if (t.on_page && *t.on_page) (*t.on_page)(canvas_, DocContext{page_, t.name});
+  canvas_.meta("vd.page_template", t.name);
+  draw_all(fixed_below_);
+  if (page_ == 1) draw_all(positioned_below_);
+  frame_index_ = 0;
+  placed_on_page_ = false;
+}
+
+void Paginator::page_end() {
+  if (page_ == 1) draw_all(positioned_above_);
+  draw_all(fixed_above_);
+  canvas_.show_page();
+}
+
+void Paginator::transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
+                           const Current& cur) {
+  static const flowable::DiagnosticMetadata kNoMetadata;
+  emit_pagination_transition_event(canvas_, logger_ ? &*logger_ : nullptr, doc_index_, page_, to_page, from_frame,
+                                   to_frame, reason, cur.name, cur.metadata ? *cur.metadata : kNoMetadata,
+                                   cur.source_order, cur.segment_index);
+}
+
+Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame, const Current& cur) {
+  if (page_ >= kMaxPagesPerRender) {
+    return VellumDexError::flowable_cannot_fit(std::string(cur.name) + " reached the limit of " +
+                                               std::to_string(kMaxPagesPerRender) + " pages per render");
+  }
+  transition(page_ + 1, from_frame, 0, reason, cur);
+  page_end();
+  ++page_;
+  make_frames(current_template());
+  page_start();
+  return {};
+}
+
+Result<canvas::Document> Paginator::run() {
+  sort_story();
+  make_frames(templates_.front());
+  page_start();
+
+  uint64_t taken = 0;
+  while (!queue_.empty()) {
+    FlowableBox f = std::move(queue_.front());
+    queue_.pop_front();
+    Current cur;
+    cur.source_order = taken++;
+    bool continuation = false;
+
+    while (true) {
+      const std::string name(f->debug_name());
+      const flowable::DiagnosticMetadata metadata = f->diagnostic_metadata();
+      const flowable::Pagination pagination = f->pagination();
+      cur.name = name;
+      cur.metadata = &metadata;
+
+      if (!continuation && flowable::break_forces_page(pagination.break_before) &&
+          (frame_index_ != 0 || placed_on_page_)) {
+        if (auto r = switch_page(kTransitionBreakBeforePage, frame_index_, cur); !r) return std::move(r).error();
+      }
+      if (frame_index_ >= frames_.size()) {
+        if (auto r = switch_page(kTransitionFrameExhausted, frame_index_ == 0 ? 0 : frame_index_ - 1, cur); !r) {
+          return std::move(r).error();
+        }
+        if (frames_.empty()) return VellumDexError::no_page_template();
+      }
+
+      const bool last = frame_index_ + 1 >= frames_.size();
+      const bool can_go_on = !last || placed_on_page_;
+      frame::Frame& fr = frames_[frame_index_];
+      std::string cannot_fit;
+      if (!can_go_on) {
+        // Worded now: Frame::add consumes the flowable.
+        const Size wrapped = f->wrap(fr.width, fr.height);
+        cannot_fit = format_cannot_fit_text(name, wrapped, Size{fr.width, fr.height}, pagination);
+      }
+
+      const bool placed_before = placed_on_page_;
+      frame::FrameAddOutcome outcome = fr.add(std::move(f), canvas_);
+      const uint64_t to_page = last ? page_ + 1 : page_;
+      const uint64_t to_frame = last ? 0 : frame_index_ + 1;
+
+      if (outcome.placed()) {
+        emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
+                                     last, placed_before, outcome.trace, kSeverityNone);
+        placed_on_page_ = true;
+        if (flowable::break_forces_page(pagination.break_after)) {
+          if (auto r = switch_page(kTransitionBreakAfterPage, frame_index_, cur); !r) return std::move(r).error();
+        }
+        break;
+      }
+      if (outcome.split()) {
+        emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
+                                     last, placed_before, outcome.trace, kSeverityNone);
+        transition(to_page, frame_index_, to_frame, kTransitionFlowableSplit, cur);
+        placed_on_page_ = true;
+        continuation = true;
+        if (cur.segment_index != UINT64_MAX) ++cur.segment_index;
+        ++frame_index_;
+        f = std::move(outcome.flowable);
+        continue;
+      }
+      const std::string_view severity = !last           ? kSeverityFrameAdvance
+                                        : placed_on_page_ ? kSeverityPageAdvance
+                                                          : kSeverityFatalUnplaceable;
+      emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_, last,
+                                   placed_before, outcome.trace, severity);
+      transition(to_page, frame_index_, to_frame, kTransitionFrameOverflow, cur);
+      if (!can_go_on) return VellumDexError::flowable_cannot_fit(std::move(cannot_fit));
+      ++frame_index_;
+      f = std::move(outcome.flowable);
+    }
+  }
+
+  page_end();
+  return canvas_.finish_without_show();
+}
+
+}  // namespace
+
+Result<canvas::Document> DocTemplate::build() && {
+  if (page_templates.empty()) return VellumDexError::no_page_template();
+  Paginator p(std::move(*this));
+  return p.run();
+}
+
+}  // namespace vellumdex::doc_template

@@ -1,0 +1,517 @@
+#include "layout/container_flowable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/canvas.h"
+#include "fake_flowables.h"
+#include "layout/frame.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using test::Block;
+using test::breaks;
+using test::CallCounts;
+using test::Lines;
+using test::Positioned;
+using test::pt;
+
+LengthSpec P(double v) { return LengthSpec::Points(pt(v)); }
+
+template <typename... F>
+std::vector<FlowableBox> kids(F&&... f) {
+  std::vector<FlowableBox> v;
+  (v.push_back(std::make_unique<std::decay_t<F>>(std::forward<F>(f))), ...);
+  return v;
+}
+
+ContainerFlowable container(std::vector<FlowableBox> children = {}) {
+  return ContainerFlowable::new_pt(std::move(children), pt(12), pt(16));
+}
+
+// Margins 1, 2, 3, 4, borders 5, 6, 7, 8, paddings 9, 10, 11, 12 (top, right, bottom, left).
+ContainerFlowable edged(std::vector<FlowableBox> children = {}) {
+  ContainerFlowable c = container(std::move(children));
+  c.margin = {P(1), P(2), P(3), P(4)};
+  c.border_width = {P(5), P(6), P(7), P(8)};
+  c.padding = {P(9), P(10), P(11), P(12)};
+  return c;
+}
+
+// ---- box resolution ----
+
+TEST(ContainerBox, ResolvesEdgesAndContentWidth) {
+  ContainerFlowable c = edged();
+  ResolvedBox b = c.resolve_box(pt(500));
+  EXPECT_EQ(b.content_width, pt(458));
+  EXPECT_EQ(b.border_box_width, pt(494));
+  EXPECT_EQ(b.margin, (Edges{pt(1), pt(2), pt(3), pt(4)}));
+  EXPECT_EQ(b.padding, (Edges{pt(9), pt(10), pt(11), pt(12)}));
+
+  struct Case {
+    const char* name;
+    LengthSpec width, max, min;
+    types::BoxSizingMode sizing;
+    double content, border_box;
+  };
+  const auto CB = types::BoxSizingMode::ContentBox;
+  const auto BB = types::BoxSizingMode::BorderBox;
+  const Case cases[] = {
+      {"width 100 content-box", P(100), {}, {}, CB, 100, 136},
+      {"width 100 border-box", P(100), {}, {}, BB, 64, 100},
+      {"width 10 border-box", P(10), {}, {}, BB, 0, 10},
+      {"negative width content-box", P(-5), {}, {}, CB, 0, 36},
+      {"max 80", P(100), P(80), {}, CB, 80, 116},
+      {"min wins over max", P(100), P(80), P(150), CB, 150, 186},
+      {"auto width with max", {}, P(80), {}, CB, 80, 116},
+      {"border-box limits bound the border box", {}, P(80), {}, BB, 44, 80},
+      {"border-box limit below the edges", {}, P(20), {}, BB, 0, 20},
+      {"inherit width is zero", LengthSpec::Inherit(), {}, {}, CB, 0, 36},
+      {"inherit limits mean none", P(100), LengthSpec::Inherit(), LengthSpec::Initial(), CB, 100, 136},
+      {"percent width", LengthSpec::Percent(0.5f), {}, {}, CB, 250, 286},
+  };
+  for (const auto& k : cases) {
+    ContainerFlowable x = edged();
+    x.width = k.width;
+    x.max_width = k.max;
+    x.min_width = k.min;
+    x.box_sizing = k.sizing;
+    ResolvedBox r = x.resolve_box(pt(500));
+    EXPECT_EQ(r.content_width, pt(k.content)) << k.name;
+    EXPECT_EQ(r.border_box_width, pt(k.border_box)) << k.name;
+  }
+}
+
+TEST(ContainerBox, AutoMarginsShareTheRestWithTheLeftTakingTheOddMilliPoint) {
+  ContainerFlowable c = edged();
+  c.max_width = P(80);
+  c.margin.left = LengthSpec::Auto();
+  c.margin.right = LengthSpec::Auto();
+  ResolvedBox b = c.resolve_box(pt(500));
+  EXPECT_EQ(b.content_width, pt(80));
+  EXPECT_EQ(b.margin.left, pt(192));
+  EXPECT_EQ(b.margin.right, pt(192));
+
+  ContainerFlowable d = container();
+  d.width = P(100);
+  d.margin.left = LengthSpec::Auto();
+  d.margin.right = LengthSpec::Auto();
+  EXPECT_EQ(d.resolve_box(pt(100.001)).margin.left, Pt::from_millis(1));
+  EXPECT_EQ(d.resolve_box(pt(100.001)).margin.right, Pt{});
+  EXPECT_EQ(d.resolve_box(pt(100.003)).margin.left, Pt::from_millis(2));
+  EXPECT_EQ(d.resolve_box(pt(100.003)).margin.right, Pt::from_millis(1));
+  // Wider than the available width: margins 0, never negative.
+  EXPECT_EQ(d.resolve_box(pt(50)).margin.left, Pt{});
+  EXPECT_EQ(d.resolve_box(pt(50)).margin.right, Pt{});
+
+  // One auto side takes all that is left after the other margin.
+  d.margin.left = P(10);
+  EXPECT_EQ(d.resolve_box(pt(200)).margin.right, pt(90));
+}
+
+TEST(ContainerBox, PercentEdgesUseTheWidthAndNegativeMarginsWiden) {
+  ContainerFlowable c = container();
+  const LengthSpec tenth = LengthSpec::Percent(0.1f);
+  c.margin = {tenth, tenth, tenth, tenth};
+  ResolvedBox b = c.resolve_box(pt(500));
+  EXPECT_EQ(b.margin.top, pt(50));
+  EXPECT_EQ(b.margin.bottom, pt(50));
+  EXPECT_EQ(b.content_width, pt(400));
+
+  ContainerFlowable n = container();
+  n.margin.right = P(-10);
+  n.margin.left = P(-20);
+  EXPECT_EQ(n.resolve_box(pt(200)).content_width, pt(230));
+}
+
+// ---- builders, colour filter, copies ----
+
+TEST(ContainerBuilders, NormaliseFiltersShadowsAndLayers) {
+  PaintFilterSpec almost;
+  almost.saturate = 1.0000005f;
+  EXPECT_FALSE(container().with_paint_filter(almost).paint_filter.has_value());
+  EXPECT_FALSE(container().with_backdrop_filter(almost).backdrop_filter.has_value());
+  PaintFilterSpec shadow;
+  shadow.drop_shadows.push_back(FilterDropShadowSpec{});
+  EXPECT_TRUE(container().with_paint_filter(shadow).paint_filter.has_value());
+  PaintFilterSpec blur;
+  blur.blur_radius = Pt::from_millis(1);
+  EXPECT_TRUE(container().with_backdrop_filter(blur).backdrop_filter.has_value());
+
+  BoxShadowSpec s1, s2;
+  s2.inset = true;
+  ContainerFlowable c = container().with_box_shadows({s1, s2});
+  ASSERT_TRUE(c.box_shadow.has_value());
+  EXPECT_EQ(*c.box_shadow, s1);
+  EXPECT_FALSE(std::move(c).with_box_shadows({}).box_shadow.has_value());
+
+  BackgroundPaint img{BackgroundPaint::Image{"a.png"}};
+  ContainerFlowable bg = container().with_background_paint(img);
+  EXPECT_EQ(bg.background_layers.size(), 1u);
+  EXPECT_EQ(bg.background_paint, img);
+  bg = std::move(bg).with_background_layers({}, {}, {}, {}, {}, {});
+  EXPECT_FALSE(bg.background_paint.has_value());
+  bg = std::move(bg).with_background_layers({img, BackgroundPaint{BackgroundPaint::LinearGradient{}}}, {}, {}, {},
+                                           {}, {BackgroundBox::PaddingBox});
+  EXPECT_EQ(bg.background_paint, img);
+  EXPECT_EQ(bg.background_clips.size(), 1u);
+
+  ContainerFlowable tagged = container().with_tag_role("Div");
+  ContainerFlowable copy = tagged;
+  EXPECT_EQ(copy.tag_role, tagged.tag_role);  // shared, not copied
+  EXPECT_EQ(*copy.tag_role, "Div");
+}
+
+TEST(ContainerColourFilter, AppliesEachAmountInItsFixedPlace) {
+  struct Case {
+    const char* name;
+    PaintFilterSpec filter;
+    Color in, out;
+  };
+  auto f = [](auto set) {
+    PaintFilterSpec s;
+    set(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"saturate 0", f([](auto& s) { s.saturate = 0; }), {1, 0, 0}, {0.2126f, 0.2126f, 0.2126f}},
+      {"brightness 0.5", f([](auto& s) { s.brightness = 0.5f; }), {1, 0.5f, 0}, {0.5f, 0.25f, 0}},
+      {"invert 1", f([](auto& s) { s.invert = 1; }), {0.2f, 0.4f, 0.6f}, {0.8f, 0.6f, 0.4f}},
+      {"contrast 2", f([](auto& s) { s.contrast = 2; }), {0.75f, 0.5f, 0.25f}, {1, 0.5f, 0}},
+      {"sepia 1", f([](auto& s) { s.sepia = 1; }), {1, 1, 1}, {1, 1, 0.937f}},
+      {"hue half turn", f([](auto& s) { s.hue_rotate = 3.14159265f; }), {1, 0, 0}, {0, 0.426f, 0.426f}},
+  };
+  for (const auto& k : cases) {
+    ContainerFlowable c = container();
+    c.paint_filter = k.filter;  // stored directly: the builder would not change these
+    Color got = c.apply_paint_filter_color(k.in);
+    EXPECT_NEAR(got.r, k.out.r, 1e-5) << k.name;
+    EXPECT_NEAR(got.g, k.out.g, 1e-5) << k.name;
+    EXPECT_NEAR(got.b, k.out.b, 1e-5) << k.name;
+  }
+  // No filter, or one that changes no colour amount: the colour itself, unclamped.
+  ContainerFlowable none = container();
+  EXPECT_EQ(none.apply_paint_filter_color({2, -1, 0.5f}), (Color{2, -1, 0.5f}));
+  none.paint_filter = f([](auto& s) { s.opacity = 0.5f; s.blur_radius = pt(3); });
+  EXPECT_EQ(none.apply_paint_filter_color({2, -1, 0.5f}), (Color{2, -1, 0.5f}));
+}
+
+// ---- layout ----
+
+TEST(ContainerLayout, MeasuresChildrenAtTheContentWidthAndCachesOneEntry) {
+  auto counts = std::make_shared<CallCounts>();
+  ContainerFlowable c = edged(kids(Block("a", pt(30)).counting(counts), Block("b", pt(20)).counting(counts)));
+  ContainerLayout l = c.cached_layout(pt(500), pt(800));
+  EXPECT_EQ(l.content_width, pt(458));
+  EXPECT_EQ(l.content_height, pt(50));
+  EXPECT_EQ(l.border_box_width, pt(494));
+  EXPECT_EQ(l.border_box_height, pt(82));
+  EXPECT_EQ(c.wrap(pt(500), pt(800)), (Size{pt(500), pt(86)}));
+  EXPECT_EQ(counts->wraps, 2);
+  EXPECT_EQ(counts->last_wrap, (Size{pt(458), kUnboundedHeight}));
+  EXPECT_EQ(l.children[1], (ChildMeasure{true, pt(458), pt(20)}));
+
+  // A copy shares the cache: the same size consults no child.
+  ContainerFlowable copy = c;
+  EXPECT_EQ(copy.wrap(pt(500), pt(800)).height, pt(86));
+  EXPECT_EQ(counts->wraps, 2);
+  // Another width measures again; going back measures again too (one entry only).
+  copy.wrap(pt(400), pt(800));
+  EXPECT_EQ(counts->wraps, 4);
+  EXPECT_EQ(counts->last_wrap.width, pt(358));
+  c.wrap(pt(500), pt(800));
+  EXPECT_EQ(counts->wraps, 6);
+  // Another height is another key.
+  c.wrap(pt(500), pt(700));
+  EXPECT_EQ(counts->wraps, 8);
+}
+
+TEST(ContainerLayout, GivenHeightsAndLimits) {
+  struct Case {
+    const char* name;
+    LengthSpec height, max, min;
+    types::BoxSizingMode sizing;
+    Pt avail_h;
+    double content, border_box;
+    Pt child_avail;
+  };
+  const auto CB = types::BoxSizingMode::ContentBox;
+  const auto BB = types::BoxSizingMode::BorderBox;
+  const Pt H = pt(800);
+  const Pt U = kUnboundedHeight;
+  const Case cases[] = {
+      {"height 100", P(100), {}, {}, CB, H, 100, 132, pt(100)},
+      {"height 100 border-box", P(100), {}, {}, BB, H, 68, 100, pt(68)},
+      {"height 10 border-box", P(10), {}, {}, BB, H, 0, 10, Pt{}},
+      {"height -10 border-box", P(-10), {}, {}, BB, H, 0, 0, Pt{}},
+      {"height 50%", LengthSpec::Percent(0.5f), {}, {}, CB, H, 400, 432, pt(400)},
+      {"height 50% unbounded", LengthSpec::Percent(0.5f), {}, {}, CB, U, 50, 82, U},
+      {"calc with percent unbounded", LengthSpec::Calc({pt(5), 0.1f, 0, 0}), {}, {}, CB, U, 50, 82, U},
+      {"calc without percent unbounded", LengthSpec::Calc({pt(5), 0, 1, 0}), {}, {}, CB, U, 17, 49, pt(17)},
+      {"max 1%", {}, LengthSpec::Percent(0.01f), {}, CB, H, 8, 40, U},
+      {"max 1% unbounded", {}, LengthSpec::Percent(0.01f), {}, CB, U, 50, 82, U},
+      {"max 10", {}, P(10), {}, CB, H, 10, 42, U},
+      {"min wins", P(100), P(60), P(160), CB, H, 160, 192, pt(100)},
+      {"border-box max", {}, P(40), {}, BB, H, 8, 40, U},
+      {"inherit height is auto", LengthSpec::Inherit(), {}, {}, CB, H, 50, 82, U},
+  };
+  for (const auto& k : cases) {
+    ContainerFlowable c = edged(kids(Block("a", pt(30)), Block("b", pt(20))));
+    c.height = k.height;
+    c.max_height = k.max;
+    c.min_height = k.min;
+    c.box_sizing = k.sizing;
+    ContainerLayout l = c.cached_layout(pt(500), k.avail_h);
+    EXPECT_EQ(l.content_height, pt(k.content)) << k.name;
+    EXPECT_EQ(l.border_box_height, pt(k.border_box)) << k.name;
+    EXPECT_EQ(l.child_available_height, k.child_avail) << k.name;
+    EXPECT_EQ(l.outer_height, pt(k.border_box + 4)) << k.name;
+  }
+}
+
+TEST(ContainerLayout, ForcedBreaksChargeOnePageEach) {
+  struct Case {
+    const char* name;
+    Pagination first, second;
+    Pt avail_h;
+    double content;
+  };
+  const Pagination none;
+  const Pt U = kUnboundedHeight;
+  const Case cases[] = {
+      {"after first", breaks(BreakAfter::Auto, BreakAfter::Page), none, pt(800), 850},
+      {"after first unbounded", breaks(BreakAfter::Auto, BreakAfter::Always), none, U, 50 + 792},
+      {"after first tiny height", breaks(BreakAfter::Auto, BreakAfter::Left), none, pt(0.5), 51},
+      {"before second", none, breaks(BreakAfter::Recto, BreakAfter::Auto), pt(800), 850},
+      {"both sides count", breaks(BreakAfter::Auto, BreakAfter::Page), breaks(BreakAfter::Page, BreakAfter::Auto),
+       pt(800), 1650},
+      {"avoid-page adds nothing", breaks(BreakAfter::Auto, BreakAfter::AvoidPage), none, pt(800), 50},
+      {"column adds nothing", breaks(BreakAfter::Auto, BreakAfter::Column), none, pt(800), 50},
+      {"before first adds nothing", breaks(BreakAfter::Page, BreakAfter::Auto), none, pt(800), 50},
+      {"after last adds nothing", none, breaks(BreakAfter::Auto, BreakAfter::Page), pt(800), 50},
+  };
+  for (const auto& k : cases) {
+    ContainerFlowable c = edged(kids(Block("a", pt(30), k.first), Block("b", pt(20), k.second)));
+    EXPECT_EQ(c.cached_layout(pt(500), k.avail_h).content_height, pt(k.content)) << k.name;
+  }
+  // A single in-flow child, or a given height, counts no break; out-of-flow children are not in the count.
+  ContainerFlowable one = container(kids(Block("a", pt(30), breaks(BreakAfter::Page, BreakAfter::Page)),
+                                         Positioned("p", 0)));
+  EXPECT_EQ(one.cached_layout(pt(500), pt(800)).content_height, pt(30));
+  ContainerFlowable given = container(kids(Block("a", pt(30), breaks(BreakAfter::Auto, BreakAfter::Page)),
+                                           Block("b", pt(20))));
+  given.height = P(70);
+  EXPECT_EQ(given.cached_layout(pt(500), pt(800)).content_height, pt(70));
+}
+
+TEST(ContainerLayout, IntrinsicWidth) {
+  ContainerFlowable c = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100)),
+                                   Block("b", pt(1)).with_intrinsic_width(pt(150)), Positioned("p", 0)));
+  EXPECT_EQ(c.intrinsic_width(), pt(192));
+  EXPECT_EQ(edged().intrinsic_width(), pt(42));
+  ContainerFlowable unknown = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100)), Block("b", pt(1))));
+  EXPECT_FALSE(unknown.intrinsic_width().has_value());
+  ContainerFlowable sized = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100))));
+  sized.width = P(10);
+  EXPECT_FALSE(sized.intrinsic_width().has_value());
+  // Percent edges take the widest child as their base.
+  ContainerFlowable pct = container(kids(Block("a", pt(1)).with_intrinsic_width(pt(200))));
+  pct.padding.left = LengthSpec::Percent(0.1f);
+  EXPECT_EQ(pct.intrinsic_width(), pt(220));
+}
+
+// ---- split ----
+
+// The children of a container as their draw labels, to compare halves.
+std::vector<std::string> labels(const Flowable& f) {
+  canvas::Canvas canvas(Size{pt(1000), pt(1000)});
+  f.draw(canvas, Pt{}, Pt{}, pt(500), kUnboundedHeight);
+  std::vector<std::string> out;
+  for (const auto& cmd : canvas.current_commands()) {
+    if (const auto* m = cmd.get_if<canvas::cmd::Meta>()) out.push_back(m->value.substr(0, m->value.find('@')));
+  }
+  return out;
+}
+
+const ContainerFlowable& as_container(const FlowableBox& f) { return dynamic_cast<const ContainerFlowable&>(*f); }
+
+TEST(ContainerSplit, CutsBeforeTheFirstChildThatDoesNotFit) {
+  // Room for content at H = 100: 100 - 36 = 64 pt.
+  EXPECT_FALSE(edged(kids(Block("a", pt(30)), Block("b", pt(34)))).split(pt(500), pt(100)).has_value());
+
+  ContainerFlowable c = edged(kids(Block("a", pt(30)), Block("b", pt(35))));
+  c.pagination_record = breaks(BreakAfter::Page, BreakAfter::Page, BreakInside::Avoid);
+  c.pagination_record.orphans = 3;
+  auto parts = c.split(pt(500), pt(100));
+  ASSERT_TRUE(parts.has_value());
+  const ContainerFlowable& first = as_container(parts->first);
+  const ContainerFlowable& rest = as_container(parts->rest);
+  EXPECT_EQ(labels(first), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(labels(rest), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(first.margin, (EdgeSpecs{P(1), P(2), P(0), P(4)}));
+  EXPECT_EQ(first.border_width, (EdgeSpecs{P(5), P(6), P(0), P(8)}));
+  EXPECT_EQ(first.padding, (EdgeSpecs{P(9), P(10), P(0), P(12)}));
+  EXPECT_EQ(rest.margin, (EdgeSpecs{P(0), P(2), P(3), P(4)}));
+  EXPECT_EQ(rest.border_width, (EdgeSpecs{P(0), P(6), P(7), P(8)}));
+  EXPECT_EQ(rest.padding, (EdgeSpecs{P(0), P(10), P(11), P(12)}));
+  Pagination first_expected = breaks(BreakAfter::Auto, BreakAfter::Auto, BreakInside::Avoid);
+  first_expected.orphans = 3;
+  EXPECT_EQ(first.pagination_record, first_expected);
+  EXPECT_EQ(rest.pagination_record.break_before, BreakAfter::Auto);
+  EXPECT_EQ(rest.pagination_record.break_after, BreakAfter::Page);
+  EXPECT_EQ(rest.pagination_record.break_inside, BreakInside::Avoid);
+  EXPECT_EQ(rest.pagination_record.orphans, 3u);
+  // Each half has a cache of its own.
+  EXPECT_NE(first.layout_cache, c.layout_cache);
+  EXPECT_NE(first.layout_cache, rest.layout_cache);
+  EXPECT_EQ(first.wrap(pt(500), pt(100)).height, pt(30 + 1 + 5 + 9));
+}
+
+TEST(ContainerSplit, DeclinesWhenNothingUsefulCanBeCut) {
+  auto c = edged(kids(Block("a", pt(80))));
+  EXPECT_FALSE(c.split(pt(500), pt(20)).has_value());  // less room than the vertical edges
+  EXPECT_FALSE(c.split(pt(500), pt(15)).has_value());
+  EXPECT_FALSE(c.split(pt(500), pt(100)).has_value());  // the first child neither fits nor splits
+  EXPECT_FALSE(container().split(pt(500), pt(100)).has_value());
+
+  auto zero_first = edged(kids(Block("zero", Pt{}), Block("big", pt(80))));
+  auto parts = zero_first.split(pt(500), pt(100));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"zero"}));
+  EXPECT_EQ(labels(*parts->rest), (std::vector<std::string>{"big"}));
+}
+
+TEST(ContainerSplit, SplitsAChildThatDoesNotFitAndKeepsOutOfFlowChildrenInBothHalves) {
+  auto c = container(kids(Block("a", pt(30)), Positioned("p", 1), Lines("l", 0, 10, pt(10)), Block("z", pt(5))));
+  auto parts = c.split(pt(500), pt(75));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"a", "l[0+4]", "p"}));
+  EXPECT_EQ(labels(*parts->rest), (std::vector<std::string>{"l[4+6]", "z", "p"}));
+}
+
+// A child whose split gives a first part taller than the room it was offered.
+class Overshooter final : public FlowableClone<Overshooter> {
+ public:
+  static constexpr std::string_view kDebugName = "test::Overshooter";
+  Size wrap(Pt w, Pt) const override { return {w, pt(500)}; }
+  std::optional<SplitParts> split(Pt, Pt) const override {
+    return SplitParts{std::make_unique<Block>("tall-first", pt(90)), std::make_unique<Block>("tail", pt(10))};
+  }
+  void draw(canvas::Canvas&, Pt, Pt, Pt, Pt) const override {}
+  Pagination pagination() const override { return {}; }
+};
+
+TEST(ContainerSplit, AcceptsAChildFirstPartAsItComes) {
+  auto c = container(kids(Overshooter{}));
+  auto parts = c.split(pt(500), pt(50));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"tall-first"}));
+  EXPECT_EQ(parts->first->wrap(pt(500), pt(50)).height, pt(90));
+}
+
+TEST(ContainerSplit, CutsAtTheFirstForcedBreak) {
+  const Pagination none;
+  // Before the second child, even when everything would fit.
+  auto before = container(kids(Block("a", pt(10)), Block("b", pt(10), breaks(BreakAfter::Page, BreakAfter::Auto)),
+                               Block("c", pt(10), breaks(BreakAfter::Page, BreakAfter::Auto))));
+  auto parts = before.split(pt(500), pt(1000));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(labels(*parts->rest), (std::vector<std::string>{"b", "c"}));
+  // The first half records the break that ended it; the second half starts clean and splits at the next one.
+  EXPECT_EQ(parts->first->pagination().break_after, BreakAfter::Page);
+  auto again = parts->rest->split(pt(500), pt(1000));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(labels(*again->first), (std::vector<std::string>{"b"}));
+
+  // After a child, when another in-flow child follows.
+  auto after = container(kids(Block("a", pt(10), breaks(BreakAfter::Auto, BreakAfter::Always)), Block("b", pt(10))));
+  parts = after.split(pt(500), pt(1000));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(parts->first->pagination().break_after, BreakAfter::Always);
+
+  // Not on the last child, not before the first, and not on out-of-flow children.
+  EXPECT_FALSE(container(kids(Block("a", pt(10), breaks(BreakAfter::Page, BreakAfter::Auto)),
+                              Block("b", pt(10), breaks(BreakAfter::Auto, BreakAfter::Page))))
+                   .split(pt(500), pt(1000))
+                   .has_value());
+  (void)none;
+}
+
+TEST(ContainerSplit, CarriesAForcedBreakOutOfANestedContainer) {
+  auto inner = container(kids(Block("x", Pt{}), Block("y", pt(40), breaks(BreakAfter::Page, BreakAfter::Auto))));
+  auto outer = container(kids(std::move(inner), Block("after", pt(10))));
+  auto parts = outer.split(pt(500), pt(300));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(labels(*parts->rest), (std::vector<std::string>{"y", "after"}));
+  EXPECT_EQ(parts->first->wrap(pt(500), pt(300)).height, Pt{});
+  EXPECT_EQ(parts->first->pagination().break_after, BreakAfter::Page);
+  EXPECT_EQ(parts->rest->pagination().break_after, BreakAfter::Auto);
+}
+
+// ---- drawing ----
+
+TEST(ContainerDraw, DrawsChildrenInStackingOrderAtTheirStaticPositions) {
+  ContainerFlowable c = edged(kids(Block("A", pt(20)), Positioned("X", 2), Positioned("Y", -1), Block("B", pt(30)),
+                                   Positioned("Z", 0), Positioned("W", 2)));
+  canvas::Canvas canvas(Size{pt(600), pt(800)});
+  c.draw(canvas, pt(10), pt(20), pt(500), pt(800));
+  std::vector<std::string> got;
+  for (const auto& cmd : canvas.current_commands()) got.push_back(cmd.get<canvas::cmd::Meta>().value);
+  // Border box at (14, 21); padding box at (22, 26) sized 480 x 70; content origin (34, 35).
+  auto at = [](const char* l, double x, double y, double w, double h) {
+    return test::draw_label(l, pt(x), pt(y), pt(w), pt(h));
+  };
+  EXPECT_EQ(got, (std::vector<std::string>{at("Y", 34, 55, 480, 70), at("A", 34, 35, 458, 20),
+                                           at("B", 34, 55, 458, 30), at("Z", 34, 85, 480, 70),
+                                           at("X", 34, 55, 480, 70), at("W", 34, 85, 480, 70)}));
+}
+
+TEST(ContainerDraw, ChildrenThatPreferTheContainingBlockSpaceGetTheChildAvailableHeight) {
+  auto make = [] { return container(kids(Block("R", pt(20)).preferring_containing_block_space())); };
+  canvas::Canvas canvas(Size{pt(600), pt(800)});
+  ContainerFlowable bounded = make();
+  bounded.height = P(400);
+  bounded.draw(canvas, Pt{}, Pt{}, pt(500), pt(800));
+  make().draw(canvas, Pt{}, Pt{}, pt(500), pt(800));
+  ASSERT_EQ(canvas.current_commands().size(), 2u);
+  EXPECT_EQ(canvas.current_commands()[0].get<canvas::cmd::Meta>().value,
+            test::draw_label("R", Pt{}, Pt{}, pt(500), pt(400)));
+  EXPECT_EQ(canvas.current_commands()[1].get<canvas::cmd::Meta>().value,
+            test::draw_label("R", Pt{}, Pt{}, pt(500), pt(20)));
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
+
+namespace vellumdex::flowable {
+namespace {
+
+// A forced break with nothing of height before it still splits the box where the frame is concerned: the
+// zero-height first part is accepted, so the content after the break goes to the next frame.
+TEST(ContainerInFrame, AZeroHeightFirstPartEndedByAForcedBreakIsAccepted) {
+  for (Pt cursor : {Pt{}, pt(50)}) {
+    canvas::Canvas canvas(Size{pt(200), pt(300)});
+    frame::Frame f{pt(10), pt(10), pt(180), pt(200), cursor};
+    auto box = std::make_unique<ContainerFlowable>(
+        container(kids(Block("X", Pt{}), Block("Y", pt(30), breaks(BreakAfter::Page, BreakAfter::Auto)))));
+    frame::FrameAddOutcome out = f.add(std::move(box), canvas);
+    EXPECT_TRUE(out.split());
+    EXPECT_EQ(out.trace.reason, frame::kReasonSplitToFit);
+    EXPECT_EQ(out.trace.placed->height, Pt{});
+    EXPECT_EQ(f.cursor_y, cursor);
+    EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"Y"}));
+  }
+  // Without a forced break a zero-height first part is still no progress.
+  canvas::Canvas canvas(Size{pt(200), pt(300)});
+  frame::Frame f{pt(10), pt(10), pt(180), pt(200), pt(50)};
+  auto box = std::make_unique<ContainerFlowable>(container(kids(Block("X", Pt{}), Block("Y", pt(300)))));
+  EXPECT_EQ(f.add(std::move(box), canvas).trace.reason, frame::kReasonUnsplittableOverflow);
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
