@@ -7,7 +7,9 @@
 #include "../pdf/pdf_test_support.h"
 #include "core/base64.h"
 #include "core/debug.h"
+#include "core/perf.h"
 #include "image_test_support.h"
+#include "pdf/pdf_forms.h"
 #include "pdf/pdf_images.h"
 #include "pdf/pdf_limits.h"
 
@@ -116,22 +118,31 @@ class WriterLogs : public ::testing::Test {
  protected:
   std::string write_logged(const Document& doc) {
     std::string bytes;
-    auto debug = debug::DebugLogger::create(dir_.path() / "debug.log");
-    EXPECT_TRUE(debug);
-    auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), doc.page_size.width, doc.page_size.height,
-                                     nullptr, uncompressed(), *debug, std::nullopt);
-    EXPECT_TRUE(w);
-    EXPECT_TRUE(w->add_document(0, doc));
-    EXPECT_TRUE(w->finish());
-    debug->flush();
-    std::ifstream in(dir_.path() / "debug.log");
+    {
+      auto debug = debug::DebugLogger::create(dir_.path() / "debug.log");
+      auto perf = perf::PerfLogger::create(dir_.path() / "perf.log");
+      EXPECT_TRUE(debug && perf);
+      auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), doc.page_size.width, doc.page_size.height,
+                                       nullptr, uncompressed(), *debug, *perf);
+      EXPECT_TRUE(w);
+      EXPECT_TRUE(w->add_document(0, doc));
+      EXPECT_TRUE(w->finish());
+      debug->flush();
+      perf->flush();
+    }
+    log_ = slurp(dir_.path() / "debug.log");
+    perf_log_ = slurp(dir_.path() / "perf.log");
+    return bytes;
+  }
+  static std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path);
     std::ostringstream s;
     s << in.rdbuf();
-    log_ = s.str();
-    return bytes;
+    return s.str();
   }
   test::TempDir dir_;
   std::string log_;
+  std::string perf_log_;
 };
 
 TEST_F(WriterLogs, MissingImagesDrawTheFillColourAndAreLoggedEachTime) {
@@ -142,6 +153,11 @@ TEST_F(WriterLogs, MissingImagesDrawTheFillColourAndAreLoggedEachTime) {
   const ParsedPdf p = parse_pdf(write_logged(doc));
   EXPECT_EQ(page_content(p, 0), "1 0 0 rg\n1 0 0 rg\n1 0 0 rg\nq\n10 0 0 10 0 790 cm\n/Im1 Do\nQ\n");
   EXPECT_EQ(count_of(log_, "{\"type\":\"pdf.image.missing\",\"source\":\"missing.png\",\"cwd\":\""), 2u);
+  // Every load is timed; the third draw's image is counted by its bytes, the missing ones as missing.
+  EXPECT_EQ(count_of(perf_log_, "{\"type\":\"perf.span\",\"name\":\"image.decode\",\"doc_id\":null,"), 3u);
+  EXPECT_EQ(count_of(perf_log_, "\"name\":\"image.decode\",\"doc_id\":null,\"counts\":{\"missing\":1}}"), 2u);
+  const ImageData image = *load_image(fixture_path("rgb_4x3.png")).image;
+  EXPECT_EQ(count_of(perf_log_, "\"counts\":{\"bytes\":" + std::to_string(image.data.size()) + "}}"), 1u);
 }
 
 TEST_F(WriterLogs, PicturesOverThePixelCapAreMissingAndSaySo) {
@@ -183,6 +199,12 @@ TEST(WriterShadings, AGradientOnEveryPageIsWrittenOnceAsFourObjects) {
 
 DefineForm form(std::string id, double w, double h, std::vector<Command> commands) {
   return DefineForm{std::move(id), pt(w), pt(h), std::move(commands)};
+}
+
+TEST(WriterForms, ContentKeyIsTheHashOfTheIsolationByteAndTheContent) {
+  EXPECT_EQ(hash_form_content("0 0 m\n", true), hash_bytes(std::string("\1") + "0 0 m\n"));
+  EXPECT_EQ(hash_form_content("0 0 m\n", false), hash_bytes(std::string("\0", 1) + "0 0 m\n"));
+  EXPECT_NE(hash_form_content("", true), hash_form_content("", false));
 }
 
 TEST(WriterForms, PlacementScalesTheDefinedSizeIntoTheBox) {
