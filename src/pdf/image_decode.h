@@ -9,8 +9,8 @@
 namespace vellumdex::pdf {
 
 // A picture of more pixels than this is not decoded: a small crafted file can announce dimensions whose sample
-// buffers would take gigabytes. 2^26 pixels (8192 x 8192, 256 MiB as RGBA) is far beyond what a printed page
-// needs while keeping the decoder's buffers (about 4 bytes per pixel) bounded.
+// buffers would take gigabytes. 2^26 pixels (8192 x 8192) is well beyond a full page at 600 dpi, and bounds
+// the memory of decoding and compressing one picture (about 10 bytes per pixel at the peak) near 640 MiB.
 inline constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
 
 enum class ImageFormat : uint8_t { Png, Jpeg };

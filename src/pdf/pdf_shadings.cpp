@@ -224,9 +224,8 @@ Result<void> PdfStreamWriter::write_shading_fill(RenderState& st, const types::S
     name = "Sh" + std::to_string(shading_state_.next_number++);
     const bool cmyk = options_.color_space == PdfColorSpace::Cmyk;
     const ShadingObjects objects = shading_to_objects(shading, out_.next_object_id(), st.height, cmyk);
-    uint64_t id = 0;
     for (const std::string& text : objects.texts) {
-      id = out_.allocate_object_id();
+      const uint64_t id = out_.allocate_object_id();
       if (Result<void> r = out_.write_pdf_object(id, text); !r) return r;
     }
     shadings_.push_back({name, objects.shading_id});
