@@ -26,20 +26,6 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState&, const canvas::cmd:
 
 Result<void> PdfStreamWriter::write_font_resources(FinishedObjects&) { return {}; }
 
-// --- images, shadings, forms ---
-
-Result<void> PdfStreamWriter::write_draw_image(RenderState&, const canvas::cmd::DrawImage&, std::string&) {
-  return {};
-}
-
-Result<void> PdfStreamWriter::write_shading_fill(RenderState&, const types::Shading&, std::string&) { return {}; }
-
-Result<std::string> PdfStreamWriter::ensure_form(const std::string&, const std::vector<Command>&, Pt, Pt, bool) {
-  return std::string();
-}
-
-void PdfStreamWriter::write_draw_form(RenderState&, const std::string&, Pt, Pt, Pt, Pt, std::string&) {}
-
 // --- tagging, optional content, document parts ---
 
 void PdfStreamWriter::write_begin_tag(RenderState&, const canvas::cmd::BeginTag&, std::string&) {}
