@@ -25,19 +25,12 @@ ColorComponents color_components(const Color& color, bool cmyk) {
     out.count = 3;
     return out;
   }
-  auto clamp01 = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
-  const float r = clamp01(color.r), g = clamp01(color.g), b = clamp01(color.b);
-  const float k = 1.0f - std::max({r, g, b});
+  const CmykColor cmyk_color = rgb_to_cmyk(color);
+  out.values[0] = cmyk_color.c;
+  out.values[1] = cmyk_color.m;
+  out.values[2] = cmyk_color.y;
+  out.values[3] = cmyk_color.k;
   out.count = 4;
-  if (k >= 0.999999f) {
-    out.values[3] = 1.0f;
-    return out;
-  }
-  const float denom = 1.0f - k;
-  out.values[0] = clamp01((1.0f - r - k) / denom);
-  out.values[1] = clamp01((1.0f - g - k) / denom);
-  out.values[2] = clamp01((1.0f - b - k) / denom);
-  out.values[3] = clamp01(k);
   return out;
 }
 
