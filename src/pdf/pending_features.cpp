@@ -26,26 +26,4 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState&, const canvas::cmd:
 
 Result<void> PdfStreamWriter::write_font_resources(FinishedObjects&) { return {}; }
 
-// --- tagging, optional content, document parts ---
-
-void PdfStreamWriter::write_begin_tag(RenderState&, const canvas::cmd::BeginTag&, std::string&) {}
-
-void PdfStreamWriter::write_end_tag(RenderState&, std::string&) {}
-
-bool PdfStreamWriter::write_begin_optional_content(RenderState&, const std::string&, std::string&) { return false; }
-
-Result<void> PdfStreamWriter::write_optional_content_groups(FinishedObjects&) { return {}; }
-
-Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects&) { return {}; }
-
-Result<void> PdfStreamWriter::write_document_parts(FinishedObjects&) { return {}; }
-
-// --- metadata, output intents, Info, file identifier ---
-
-Result<void> PdfStreamWriter::write_metadata_objects(FinishedObjects&) { return {}; }
-
-Result<void> PdfStreamWriter::write_info_object(FinishedObjects&) { return {}; }
-
-std::optional<std::string> PdfStreamWriter::file_identifier(uint64_t, uint64_t) { return std::nullopt; }
-
 }  // namespace vellumdex::pdf
