@@ -1,8 +1,7 @@
 // The records a writer leaves in the logs once its trailer is written: "jit.link" (what went into the file)
 // and "jit.pdf_profile" (what the profile asked for and got) in the debug log, the "pdf.link" span and counts
 // in the perf log.
-#include <cstdio>
-
+#include "core/json_text.h"
 #include "pdf/pdf_stream_writer.h"
 
 namespace vellumdex::pdf {
@@ -39,10 +38,8 @@ void PdfStreamWriter::log_writer_records(const FinishedObjects& done, double ms)
   };
 
   if (debug_logger_) {
-    char ms_text[64];
-    std::snprintf(ms_text, sizeof ms_text, "%.3f", ms);
     std::string link = "{\"type\":\"jit.link\",\"ms\":";
-    link += ms_text;
+    json_text::append_json_fixed(link, ms, 3);
     for (const auto& [key, value] : link_counts) {
       link += ",\"";
       link += key;
