@@ -10,6 +10,8 @@ bool forbids_transparency_and_optional_content(PdfProfile profile) {
   return profile == PdfProfile::Pdfa1a || profile == PdfProfile::Pdfa1b;
 }
 
+bool claims_conformance(PdfProfile profile) { return profile != PdfProfile::None && profile != PdfProfile::Tagged; }
+
 void PdfStreamWriter::report_conformance_loss(std::string_view code, std::string_view feature,
                                               std::string_view detail_key, std::string_view detail) {
   if (!debug_logger_) return;

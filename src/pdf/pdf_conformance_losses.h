@@ -15,6 +15,9 @@ namespace vellumdex::pdf {
 // content.
 bool forbids_transparency_and_optional_content(PdfProfile profile);
 
+// Whether the profile claims conformance to a standard (every profile but "none" and "tagged").
+bool claims_conformance(PdfProfile profile);
+
 inline constexpr std::string_view kTransparencyRemovedCode = "PDFA1_TRANSPARENCY_REMOVED";
 inline constexpr std::string_view kOptionalContentRemovedCode = "PDFA1_OPTIONAL_CONTENT_REMOVED";
 

@@ -11,13 +11,16 @@ std::string optional_content_group_object(std::string_view name) {
          " /Intent [/View /Design] /Usage << /View << /ViewState /ON >> /Print << /PrintState /ON >> >> >>";
 }
 
-std::string ocproperties_dict(const std::vector<uint64_t>& group_ids) {
+std::string ocproperties_dict(const std::vector<uint64_t>& group_ids, bool claims_conformance) {
   if (group_ids.empty()) return {};
   std::string list;
   for (uint64_t id : group_ids) {
     if (!list.empty()) list += ' ';
     list += std::to_string(id);
     list += " 0 R";
+  }
+  if (claims_conformance) {
+    return "<< /OCGs [" + list + "] /D << /Name (Default) /Order [" + list + "] /ON [" + list + "] >> >>";
   }
   return "<< /OCGs [" + list + "] /D << /Order [" + list + "] /ON [" + list +
          "] /AS [<< /Event /View /Category [/View] /OCGs [" + list +
@@ -64,7 +67,7 @@ Result<void> PdfStreamWriter::write_optional_content_groups(FinishedObjects& don
     ids.push_back(id);
     done.optional_content_groups.push_back({escape_pdf_name(name), id});
   }
-  done.ocproperties = ocproperties_dict(ids);
+  done.ocproperties = ocproperties_dict(ids, claims_conformance(options_.pdf_profile));
   return {};
 }
 

@@ -51,9 +51,21 @@ TEST(OptionalContent, NoGroupsNoEntries) {
 }
 
 TEST(OptionalContent, WrittenUnderTaggedAndUntaggedProfiles) {
-  for (PdfProfile pr : {PdfProfile::None, PdfProfile::Pdfa2b, PdfProfile::Pdfua1, PdfProfile::Pdfx4}) {
+  // A profile that claims a standard names its default configuration and leaves out /AS, which PDF/A-2 and
+  // later and PDF/UA forbid; without a claim the configuration keeps its usage application list.
+  for (PdfProfile pr : all_profiles()) {
+    if (pr == PdfProfile::Pdfa1a || pr == PdfProfile::Pdfa1b) continue;  // no optional content at all
     const ParsedPdf p = parse_pdf(write_pdf(make_document(a4(), {layered("VDWM")}), profile_options(pr)));
-    EXPECT_TRUE(contains(p.bytes, "/OCProperties << /OCGs [")) << as_str(pr);
+    const std::string groups = p.object(1).substr(p.object(1).find("/OCProperties"));
+    const size_t open = std::string("/OCProperties << /OCGs [").size();
+    const std::string id = groups.substr(open, groups.find(']') - open);
+    if (pr == PdfProfile::None || pr == PdfProfile::Tagged) {
+      EXPECT_TRUE(contains(groups, "/D << /Order [" + id + "] /ON [" + id + "] /AS [")) << as_str(pr);
+    } else {
+      EXPECT_TRUE(contains(groups, "/OCProperties << /OCGs [" + id + "] /D << /Name (Default) /Order [" + id +
+                                       "] /ON [" + id + "] >> >>"))
+          << as_str(pr) << groups;
+    }
   }
 }
 
