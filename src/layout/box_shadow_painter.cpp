@@ -95,8 +95,9 @@ void draw_inset_shadow_layers(Canvas& canvas, Pt x, Pt y, Pt width, Pt height, P
     const uint32_t n =
         std::clamp(saturating_cast<uint32_t>(std::ceil(b.to_f32() / kBlurPerBand)), kMinBlurBands, kMaxBlurBands);
     const float nf = static_cast<float>(n);
+    // Each band starts where the previous one ended.
+    SideInsets inner0 = inset_shadow_sides_lerp(bands, blurs, half, 0.0f / nf);
     for (uint32_t k = 0; k < n; ++k) {
-      const SideInsets inner0 = inset_shadow_sides_lerp(bands, blurs, half, static_cast<float>(k) / nf);
       const SideInsets inner1 = inset_shadow_sides_lerp(bands, blurs, half, static_cast<float>(k + 1) / nf);
       const float u = ((static_cast<float>(k) + 0.5f) / nf) / kBlurSigma;
       const float opacity = std::clamp(alpha * std::exp(-u * u / 2.0f), 0.0f, 1.0f);
@@ -104,6 +105,7 @@ void draw_inset_shadow_layers(Canvas& canvas, Pt x, Pt y, Pt width, Pt height, P
         canvas.set_opacity(opacity, opacity);
         draw_inset_shadow_sides_band(canvas, x, y, width, height, inner0, inner1);
       }
+      inner0 = inner1;
     }
   }
   canvas.set_opacity(1, 1);
