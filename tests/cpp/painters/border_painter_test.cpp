@@ -216,6 +216,40 @@ TEST(SquareBorder, ThreeDimensionalSidesUseDarkAndLightShades) {
   EXPECT_EQ(only(recorded(out, 1), {"SetFill"}), light + dark + light + dark);
 }
 
+TEST(RoundedBorder, EachStyleOfAUniformRoundedBorderGoesToItsPainter) {
+  const auto r = all_radii(8);
+  for (S style : {S::Solid, S::Dotted, S::Dashed, S::Double, S::Groove, S::Ridge, S::Inset, S::Outset}) {
+    Canvas got = page();
+    draw_box_border(got, pt(5), pt(5), pt(80), pt(40), uniform(3), colors(kRed), styles(style), r);
+    Canvas want = page();
+    switch (style) {
+      case S::Double:
+        draw_rounded_uniform_double_border(want, pt(5), pt(5), pt(80), pt(40), pt(3), kRed, r);
+        break;
+      case S::Groove:
+      case S::Ridge:
+      case S::Inset:
+      case S::Outset:
+        draw_rounded_uniform_3d_border(want, pt(5), pt(5), pt(80), pt(40), pt(3), kRed, style, r);
+        break;
+      default:
+        draw_rounded_uniform_border_stroke(want, pt(5), pt(5), pt(80), pt(40), pt(3), kRed, style, r);
+        break;
+    }
+    EXPECT_EQ(recorded(got), recorded(want)) << outline_line_style_name(style);
+    EXPECT_NE(recorded(got), "") << outline_line_style_name(style);
+  }
+  // Outset: light left half, dark right half (inset's reverse).
+  Canvas out = page();
+  draw_rounded_uniform_3d_border(out, pt(0), pt(0), pt(100), pt(60), pt(4), kBlack, S::Outset, all_radii(10));
+  // (Black is the canvas's stroke colour already and is not recorded.)
+  EXPECT_EQ(only(recorded(out), {"ClipRect", "SetStrokeColor"}),
+            "ClipRect { -8, -8, 116, 38 }\nSetStrokeColor(Color { 0.45, 0.45, 0.45 })\n"
+            "ClipRect { -8, 30, 116, 38 }\n"
+            "ClipRect { -8, -8, 58, 76 }\nSetStrokeColor(Color { 0.45, 0.45, 0.45 })\n"
+            "ClipRect { 50, -8, 58, 76 }\n");
+}
+
 TEST(RoundedBorder, UniformStrokeFollowsTheCentreLineWithReducedRadii) {
   Canvas c = page();
   draw_rounded_uniform_border_stroke(c, pt(0), pt(0), pt(100), pt(60), pt(4), kRed, S::Solid, all_radii(10));
