@@ -19,7 +19,8 @@ Pt pt(double v) { return Pt::from_f64(v); }
 ContainerFlowable decorated_box() {
   ContainerFlowable box = ContainerFlowable::new_pt({}, pt(12), pt(12));
   box.background_color = Color{0.9f, 0.9f, 1.0f};
-  box.background_layers = {BackgroundPaint{BackgroundPaint::LinearGradient{135, {{0, Color{1, 1, 1}}, {1, Color{0.8f, 0.8f, 0.9f}}}}}};
+  box.background_layers = {
+      BackgroundPaint{BackgroundPaint::LinearGradient{135, {{0, Color{1, 1, 1}}, {1, Color{0.8f, 0.8f, 0.9f}}}}}};
   BoxShadowSpec shadow;
   shadow.inset = true;
   shadow.blur = LengthSpec::Points(pt(6));

@@ -355,8 +355,8 @@ TEST(BackgroundPaint, LinearAndRadialGradientsAreClippedShadings) {
   Canvas centred = page();
   draw_background_paint(centred, pt(0), pt(0), pt(100), pt(100),
                         BackgroundPaint{BackgroundPaint::RadialGradient{0.5f, 0.5f, {{0, kRed}, {1, kBlue}}}});
-  EXPECT_EQ(Pt::from_f32(std::get<types::RadialShading>(centred.current_commands()[2].get<cmd::ShadingFill>().shading).r1),
-            pt(70.711));
+  const auto& cs = std::get<types::RadialShading>(centred.current_commands()[2].get<cmd::ShadingFill>().shading);
+  EXPECT_EQ(Pt::from_f32(cs.r1), pt(70.711));
 
   // Fewer than two stops, or a radial or conic gradient in an empty rectangle: nothing, not even the clip.
   Canvas none = page();

@@ -321,14 +321,22 @@ TEST(RoundedBorder, GrooveAndRidgeAreTwoShadedRings) {
   draw_rounded_uniform_3d_border(c, pt(0), pt(0), pt(100), pt(60), pt(4), kBlack, S::Groove, all_radii(10));
   // Outer ring: inset 1, width 2, dark then light; inner ring: inset 3, width 2, light then dark.
   EXPECT_EQ(only(recorded(c, 1), {"ClipRect", "SetStrokeColor", "SetLineWidth", "MoveTo"}),
-            "ClipRect { -4, -4, 108, 34 }\nSetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
-            "ClipRect { -4, 30, 108, 34 }\nSetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
-            "ClipRect { -4, -4, 54, 68 }\nSetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
-            "ClipRect { 50, -4, 54, 68 }\nSetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
-            "ClipRect { -4, -4, 108, 34 }\nSetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n"
-            "ClipRect { -4, 30, 108, 34 }\nSetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n"
-            "ClipRect { -4, -4, 54, 68 }\nSetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n"
-            "ClipRect { 50, -4, 54, 68 }\nSetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n");
+            "ClipRect { -4, -4, 108, 34 }\n"
+            "SetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
+            "ClipRect { -4, 30, 108, 34 }\n"
+            "SetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
+            "ClipRect { -4, -4, 54, 68 }\n"
+            "SetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
+            "ClipRect { 50, -4, 54, 68 }\n"
+            "SetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 1 }\n"
+            "ClipRect { -4, -4, 108, 34 }\n"
+            "SetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n"
+            "ClipRect { -4, 30, 108, 34 }\n"
+            "SetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n"
+            "ClipRect { -4, -4, 54, 68 }\n"
+            "SetStrokeColor(Color { 0.45, 0.45, 0.45 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n"
+            "ClipRect { 50, -4, 54, 68 }\n"
+            "SetStrokeColor(Color { 0.0, 0.0, 0.0 })\nSetLineWidth(2)\nMoveTo { 10, 3 }\n");
 
   Canvas r = page();
   r.set_stroke_color(kRed);
