@@ -1,10 +1,22 @@
 #pragma once
 // Helpers for the paragraph tests: lengths, a fresh canvas, and the recorded commands in text form.
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/canvas.h"
 #include "layout/paragraph.h"
+
+namespace vellumdex::types {
+inline void PrintTo(const Pt& v, std::ostream* os) { *os << v.to_text(); }
+}  // namespace vellumdex::types
+
+namespace vellumdex::flowable {
+inline void PrintTo(const LineLayout& l, std::ostream* os) {
+  *os << "LineLayout{\"" << l.text << "\", " << l.width.to_text() << ", " << l.text_width.to_text() << ", "
+      << l.indent.to_text() << ", " << l.after_forced_break << "}";
+}
+}  // namespace vellumdex::flowable
 
 namespace vellumdex::flowable::ptest {
 
