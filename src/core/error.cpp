@@ -10,6 +10,10 @@ VellumDexError VellumDexError::io_error_from_errno(int err) {
   return io_error(std::error_code(err, std::generic_category()));
 }
 
+VellumDexError VellumDexError::io_error_invalid_input(std::string message) {
+  return {ErrorKind::IoError, std::move(message), std::make_error_code(std::errc::invalid_argument)};
+}
+
 std::string VellumDexError::display() const {
   switch (kind_) {
     case ErrorKind::NoPageTemplate: return "no page template available";

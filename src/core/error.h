@@ -31,6 +31,8 @@ class VellumDexError {
   static VellumDexError io_error(std::error_code code);
   // The I/O error of the last failed system call (errno).
   static VellumDexError io_error_from_errno(int err);
+  // An I/O error of kind "invalid input" raised by the engine's own checks: displays exactly the message.
+  static VellumDexError io_error_invalid_input(std::string message);
 
   ErrorKind kind() const { return kind_; }
   // The text payload; for IoError the operating system's description.

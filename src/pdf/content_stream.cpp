@@ -1,0 +1,366 @@
+// The translation of drawing commands into PDF content-stream operators.
+#include <cmath>
+#include <limits>
+
+#include "core/saturate.h"
+#include "pdf/pdf_stream_writer.h"
+#include "pdf/pdf_text.h"
+
+namespace vellumdex::pdf {
+namespace {
+
+using namespace canvas::cmd;
+
+// A milli-point count brought back into the Pt range (differences of two lengths can leave it).
+int64_t clamp_to_pt_range(__int128 millis) {
+  const __int128 lo = Pt::min().to_millis();
+  const __int128 hi = Pt::max().to_millis();
+  return static_cast<int64_t>(millis < lo ? lo : millis > hi ? hi : millis);
+}
+
+// y measured from the bottom of the stream: height - y, in whole milli-points.
+int64_t flipped_y(const RenderState& st, Pt y) {
+  return clamp_to_pt_range(__int128{st.height.to_millis()} - y.to_millis());
+}
+
+// round(factor * millis), half away from zero. A factor that is not finite counts as 0, as fmt writes it in
+// the matrix; huge products saturate.
+int64_t scaled_millis(float factor, int64_t millis) {
+  if (!std::isfinite(factor)) return 0;
+  return saturating_cast<int64_t>(std::round(static_cast<double>(factor) * static_cast<double>(millis)));
+}
+
+void append_xy(std::string& out, const RenderState& st, Pt x, Pt y) {
+  append_pt(out, x);
+  out += ' ';
+  append_milli(out, flipped_y(st, y));
+}
+
+// A rectangle by its lower-left corner, then its width and height.
+void append_rect(std::string& out, const RenderState& st, Pt x, Pt y, Pt width, Pt height) {
+  append_pt(out, x);
+  out += ' ';
+  append_milli(out, clamp_to_pt_range(__int128{flipped_y(st, y)} - height.to_millis()));
+  out += ' ';
+  append_pt(out, width);
+  out += ' ';
+  append_pt(out, height);
+}
+
+// A layout transform [a b c d e f] (y down, composed by the inside rule) written as the "cm" operator of the
+// flipped frame: the matrix conjugated by (x, y) -> (x, h - y), [a, -b, -c, d, e + c*h, h - f - d*h]. Drawing
+// coordinates are flipped the same way, so a point drawn inside the transform lands where the layout put it.
+void append_conjugated_cm(std::string& out, const RenderState& st, float a, float b, float c, float d,
+                          int64_t e_millis, int64_t f_millis) {
+  const int64_t h = st.height.to_millis();
+  const int64_t e2 = clamp_to_pt_range(__int128{e_millis} + scaled_millis(c, h));
+  const int64_t f2 = clamp_to_pt_range(__int128{h} - f_millis - scaled_millis(d, h));
+  append_fmt(out, a);
+  out += ' ';
+  append_fmt(out, -b);
+  out += ' ';
+  append_fmt(out, -c);
+  out += ' ';
+  append_fmt(out, d);
+  out += ' ';
+  append_milli(out, e2);
+  out += ' ';
+  append_milli(out, f2);
+  out += " cm\n";
+}
+
+const char* pdf_blend_mode_name(MixBlendMode m) {
+  switch (m) {
+    case MixBlendMode::Normal: return "Normal";
+    case MixBlendMode::Multiply: return "Multiply";
+    case MixBlendMode::Screen: return "Screen";
+    case MixBlendMode::Overlay: return "Overlay";
+    case MixBlendMode::Darken: return "Darken";
+    case MixBlendMode::Lighten: return "Lighten";
+    case MixBlendMode::ColorDodge: return "ColorDodge";
+    case MixBlendMode::ColorBurn: return "ColorBurn";
+    case MixBlendMode::HardLight: return "HardLight";
+    case MixBlendMode::SoftLight: return "SoftLight";
+    case MixBlendMode::Difference: return "Difference";
+    case MixBlendMode::Exclusion: return "Exclusion";
+    case MixBlendMode::Hue: return "Hue";
+    case MixBlendMode::Saturation: return "Saturation";
+    case MixBlendMode::Color: return "Color";
+    case MixBlendMode::Luminosity: return "Luminosity";
+    // PDF has no plus-lighter or plus-darker; the nearest separable modes stand in.
+    case MixBlendMode::PlusLighter: return "Lighten";
+    case MixBlendMode::PlusDarker: return "Darken";
+  }
+  return "Normal";
+}
+
+// An opacity in thousandths: rounded half away from zero, saturating, NaN as 0, clamped to 0..1000.
+uint16_t quantise_opacity(float v) {
+  const int32_t q = saturating_cast<int32_t>(std::round(v * 1000.0f));
+  return static_cast<uint16_t>(q < 0 ? 0 : q > 1000 ? 1000 : q);
+}
+
+}  // namespace
+
+Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>& commands, Pt height,
+                                                     std::optional<size_t> page) {
+  RenderState st;
+  st.height = height;
+  st.page = page;
+  st.tagging_active = page.has_value() && profile_requirements(options_.pdf_profile).tagged;
+  std::string out;
+  out.reserve(commands.size() * 24);
+  for (const Command& command : commands) {
+    if (Result<void> r = render_command(st, command, out); !r) return std::move(r).error();
+  }
+  return out;
+}
+
+Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& command, std::string& out) {
+  const bool cmyk = options_.color_space == PdfColorSpace::Cmyk;
+  // A form that cannot be made stays undefined and the stream goes on without it; but once the sink has failed
+  // the output is broken, and that must reach the caller rather than be dropped with the form.
+  auto define_form = [&](const auto& c, bool isolated) -> Result<void> {
+    Result<std::string> made = ensure_form(c.resource_id, c.commands, c.width, c.height, isolated);
+    if (!made && out_.sink().failed()) return *out_.sink().error();
+    return {};
+  };
+  switch (command.kind()) {
+    case CommandKind::SaveState:
+      out += "q\n";
+      st.saved_states.push_back({st.current_font_name, st.current_font_size, st.current_fill_color});
+      return {};
+    case CommandKind::RestoreState:
+      out += "Q\n";
+      if (!st.saved_states.empty()) {
+        SavedRenderValues& s = st.saved_states.back();
+        st.current_font_name = std::move(s.font_name);
+        st.current_font_size = s.font_size;
+        st.current_fill_color = s.fill_color;
+        st.saved_states.pop_back();
+      }
+      return {};
+    case CommandKind::Translate: {
+      const auto& c = command.get<Translate>();
+      append_conjugated_cm(out, st, 1, 0, 0, 1, c.dx.to_millis(), c.dy.to_millis());
+      return {};
+    }
+    case CommandKind::Scale: {
+      const auto& c = command.get<Scale>();
+      append_conjugated_cm(out, st, c.sx, 0, 0, c.sy, 0, 0);
+      return {};
+    }
+    case CommandKind::Rotate: {
+      const float angle = command.get<Rotate>().radians;
+      const float cos_a = std::cos(angle);
+      const float sin_a = std::sin(angle);
+      append_conjugated_cm(out, st, cos_a, sin_a, -sin_a, cos_a, 0, 0);
+      return {};
+    }
+    case CommandKind::ConcatMatrix: {
+      const auto& c = command.get<ConcatMatrix>();
+      append_conjugated_cm(out, st, c.a, c.b, c.c, c.d, c.e.to_millis(), c.f.to_millis());
+      return {};
+    }
+    case CommandKind::Meta:
+      return {};
+    case CommandKind::SetFillColor: {
+      const Color& color = command.get<SetFillColor>().color;
+      append_color_operator(out, color, cmyk, false);
+      st.current_fill_color = color;
+      return {};
+    }
+    case CommandKind::SetStrokeColor:
+      append_color_operator(out, command.get<SetStrokeColor>().color, cmyk, true);
+      return {};
+    case CommandKind::SetLineWidth:
+      append_pt(out, command.get<SetLineWidth>().width);
+      out += " w\n";
+      return {};
+    case CommandKind::SetLineCap:
+      out += std::to_string(command.get<SetLineCap>().cap);
+      out += " J\n";
+      return {};
+    case CommandKind::SetLineJoin:
+      out += std::to_string(command.get<SetLineJoin>().join);
+      out += " j\n";
+      return {};
+    case CommandKind::SetMiterLimit:
+      append_pt(out, command.get<SetMiterLimit>().limit);
+      out += " M\n";
+      return {};
+    case CommandKind::SetDash: {
+      const auto& c = command.get<SetDash>();
+      out += '[';
+      for (size_t i = 0; i < c.pattern.size(); ++i) {
+        if (i) out += ' ';
+        append_pt(out, c.pattern[i]);
+      }
+      out += "] ";
+      append_pt(out, c.phase);
+      out += " d\n";
+      return {};
+    }
+    case CommandKind::SetOpacity: {
+      const auto& c = command.get<SetOpacity>();
+      Result<std::string> name = opacity_state_name(c.fill, c.stroke);
+      if (!name) return std::move(name).error();
+      out += '/';
+      out += *name;
+      out += " gs\n";
+      return {};
+    }
+    case CommandKind::SetBlendMode: {
+      const MixBlendMode mode = command.get<SetBlendMode>().mode;
+      if (mode == MixBlendMode::Normal) return {};
+      Result<std::string> name = blend_state_name(mode);
+      if (!name) return std::move(name).error();
+      out += '/';
+      out += *name;
+      out += " gs\n";
+      return {};
+    }
+    case CommandKind::ApplyBackdropFilter:
+      return {};
+    case CommandKind::SetFontName:
+      st.current_font_name = command.get<SetFontName>().name;
+      return ensure_font(st.current_font_name);
+    case CommandKind::SetFontSize:
+      st.current_font_size = command.get<SetFontSize>().size;
+      return {};
+    case CommandKind::ClipRect: {
+      const auto& c = command.get<ClipRect>();
+      append_rect(out, st, c.x, c.y, c.width, c.height);
+      out += " re\nW\nn\n";
+      return {};
+    }
+    case CommandKind::ClipPath:
+      out += command.get<ClipPath>().evenodd ? "W*\nn\n" : "W\nn\n";
+      return {};
+    case CommandKind::ShadingFill:
+      return write_shading_fill(st, command.get<ShadingFill>().shading, out);
+    case CommandKind::MoveTo: {
+      const auto& c = command.get<MoveTo>();
+      append_xy(out, st, c.x, c.y);
+      out += " m\n";
+      return {};
+    }
+    case CommandKind::LineTo: {
+      const auto& c = command.get<LineTo>();
+      append_xy(out, st, c.x, c.y);
+      out += " l\n";
+      return {};
+    }
+    case CommandKind::CurveTo: {
+      const auto& c = command.get<CurveTo>();
+      append_xy(out, st, c.x1, c.y1);
+      out += ' ';
+      append_xy(out, st, c.x2, c.y2);
+      out += ' ';
+      append_xy(out, st, c.x, c.y);
+      out += " c\n";
+      return {};
+    }
+    case CommandKind::ClosePath: out += "h\n"; return {};
+    case CommandKind::Fill: out += "f\n"; return {};
+    case CommandKind::FillEvenOdd: out += "f*\n"; return {};
+    case CommandKind::Stroke: out += "S\n"; return {};
+    case CommandKind::FillStroke: out += "B\n"; return {};
+    case CommandKind::FillStrokeEvenOdd: out += "B*\n"; return {};
+    case CommandKind::DrawString:
+      return write_draw_string(st, command.get<DrawString>(), out);
+    case CommandKind::DrawStringTransformed:
+    case CommandKind::DrawGlyphRun:
+      return {};
+    case CommandKind::DrawRect: {
+      const auto& c = command.get<DrawRect>();
+      append_rect(out, st, c.x, c.y, c.width, c.height);
+      out += " re\nf\n";
+      return {};
+    }
+    case CommandKind::DrawImage:
+      return write_draw_image(st, command.get<DrawImage>(), out);
+    case CommandKind::DefineForm:
+      return define_form(command.get<DefineForm>(), false);
+    case CommandKind::DefineIsolatedForm:
+      return define_form(command.get<DefineIsolatedForm>(), true);
+    case CommandKind::DrawForm: {
+      const auto& c = command.get<DrawForm>();
+      write_draw_form(st, c.resource_id, c.x, c.y, c.width, c.height, out);
+      return {};
+    }
+    case CommandKind::DrawFilteredForm: {
+      const auto& c = command.get<DrawFilteredForm>();
+      write_draw_form(st, c.resource_id, c.x, c.y, c.width, c.height, out);
+      return {};
+    }
+    case CommandKind::BeginTag:
+      if (st.tagging_active) write_begin_tag(st, command.get<BeginTag>(), out);
+      return {};
+    case CommandKind::EndTag:
+      if (st.tagging_active) write_end_tag(st, out);
+      return {};
+    case CommandKind::BeginArtifact: {
+      const auto& subtype = command.get<BeginArtifact>().subtype;
+      if (subtype) {
+        out += "/Artifact <</Subtype /";
+        out += escape_pdf_name(*subtype);
+        out += ">> BDC\n";
+      } else {
+        out += "/Artifact BMC\n";
+      }
+      st.open_marked_content.push_back(true);
+      return {};
+    }
+    case CommandKind::BeginOptionalContent: {
+      const bool opened = write_begin_optional_content(st, command.get<BeginOptionalContent>().name, out);
+      st.open_marked_content.push_back(opened);
+      return {};
+    }
+    case CommandKind::EndMarkedContent: {
+      bool opened = true;
+      if (!st.open_marked_content.empty()) {
+        opened = st.open_marked_content.back();
+        st.open_marked_content.pop_back();
+      }
+      if (opened) out += "EMC\n";
+      return {};
+    }
+  }
+  return {};
+}
+
+Result<std::string> PdfStreamWriter::make_ext_gstate(std::string_view body) {
+  const uint64_t id = allocate_object_id();
+  std::string name = "GS" + std::to_string(next_gstate_number_);
+  if (next_gstate_number_ != std::numeric_limits<uint64_t>::max()) ++next_gstate_number_;
+  if (Result<void> r = out_.write_pdf_object(id, body); !r) return std::move(r).error();
+  ext_gstates_.push_back({name, id});
+  return name;
+}
+
+Result<std::string> PdfStreamWriter::opacity_state_name(float fill, float stroke) {
+  const uint16_t qf = quantise_opacity(fill);
+  const uint16_t qs = quantise_opacity(stroke);
+  const uint32_t key = (uint32_t{qf} << 16) | qs;
+  if (auto it = opacity_states_.find(key); it != opacity_states_.end()) return it->second;
+  std::string body = "<< /Type /ExtGState /ca ";
+  append_fmt(body, static_cast<float>(qf) / 1000.0f);
+  body += " /CA ";
+  append_fmt(body, static_cast<float>(qs) / 1000.0f);
+  body += " >>";
+  Result<std::string> name = make_ext_gstate(body);
+  if (name) opacity_states_.emplace(key, *name);
+  return name;
+}
+
+Result<std::string> PdfStreamWriter::blend_state_name(MixBlendMode mode) {
+  std::optional<std::string>& slot = blend_states_[static_cast<size_t>(mode)];
+  if (slot) return *slot;
+  Result<std::string> name = make_ext_gstate(std::string("<< /Type /ExtGState /BM /") + pdf_blend_mode_name(mode) +
+                                             " >>");
+  if (name) slot = *name;
+  return name;
+}
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,401 @@
+#include "pdf/flate_native.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+namespace vellumdex::flate_native {
+namespace {
+
+// Matching limits of the format and of our search effort.
+constexpr size_t kHashSize = 32768;        // 15-bit hash of three bytes
+constexpr int kMaxChainCandidates = 64;    // the first candidate and 63 more
+constexpr size_t kMaxMatch = 258;
+constexpr size_t kMinMatch = 3;
+constexpr size_t kMaxDistance = 32768;
+
+// A token packs a literal (the byte itself) or a match (flag, length, distance) into 32 bits.
+constexpr uint32_t kMatchFlag = 0x80000000u;
+inline uint32_t match_token(size_t length, size_t distance) {
+  return kMatchFlag | static_cast<uint32_t>(length << 16) | static_cast<uint32_t>(distance);
+}
+
+inline uint32_t hash3(const uint8_t* p) {
+  uint32_t v = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
+  return (v * 0x1E35A7BDu) >> 17;
+}
+
+// Number of equal bytes of a and b, up to limit. Compares eight bytes at a time; on the little-endian target the
+// lowest differing bit belongs to the first differing byte.
+inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t len = 0;
+  while (len + 8 <= limit) {
+    uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (x != y) return len + static_cast<size_t>(__builtin_ctzll(x ^ y) >> 3);
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
+// Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset
+// by a per-chunk base, so entries of earlier chunks (below the base) read as empty and the table needs no
+// clearing between chunks: small streams do not pay for a 128 KiB reset.
+struct MatchTables {
+  std::vector<uint32_t> head = std::vector<uint32_t>(kHashSize, 0);
+  uint32_t base = 1;
+  // Distance from each position back to the previous one in its chain; 0 when there is none or when it lies
+  // beyond the window (no walk could use it then). Half the size of absolute positions, so it stays in cache.
+  std::vector<uint16_t> prev;
+};
+
+MatchTables& thread_match_tables() {
+  thread_local MatchTables tables;
+  return tables;
+}
+
+// Greedy matching of one chunk with hash chains; positions are offsets within the chunk.
+void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
+  tokens.clear();
+  if (n == 0) return;
+  tokens.reserve(n / 4 + 16);
+  MatchTables& t = thread_match_tables();
+  if (t.base > std::numeric_limits<uint32_t>::max() - n - 1) {
+    std::fill(t.head.begin(), t.head.end(), 0);
+    t.base = 1;
+  }
+  const uint32_t base = t.base;
+  t.base += static_cast<uint32_t>(n);
+  // prev[q] is written when q is entered into a chain, before any walk can reach q, so it needs no clearing.
+  if (t.prev.size() < n) t.prev.resize(n);
+  uint32_t* head = t.head.data();
+  uint16_t* prev = t.prev.data();
+  // A link to the previous chain entry, kept only when it lies within the window (a distance of 32768 fits).
+  auto link = [](size_t pos, int32_t previous) -> uint16_t {
+    if (previous < 0) return 0;
+    const size_t dist = pos - static_cast<size_t>(previous);
+    return dist <= kMaxDistance ? static_cast<uint16_t>(dist) : 0;
+  };
+
+  auto head_position = [&](uint32_t h) -> int32_t {
+    const uint32_t v = head[h];
+    return v >= base ? static_cast<int32_t>(v - base) : -1;
+  };
+  auto insert = [&](size_t pos) {
+    const uint32_t h = hash3(d + pos);
+    prev[pos] = link(pos, head_position(h));
+    head[h] = base + static_cast<uint32_t>(pos);
+  };
+
+  size_t p = 0;
+  while (p < n) {
+    if (n - p < kMinMatch) {
+      tokens.push_back(d[p]);
+      ++p;
+      continue;
+    }
+    const uint32_t h = hash3(d + p);
+    int32_t cand = head_position(h);
+    prev[p] = link(p, cand);
+    head[h] = base + static_cast<uint32_t>(p);
+
+    const size_t limit = std::min(kMaxMatch, n - p);
+    size_t best_len = 0;
+    size_t best_dist = 0;
+    for (int walked = 0; cand >= 0 && walked < kMaxChainCandidates; ++walked) {
+      const size_t q = static_cast<size_t>(cand);
+      if (p - q > kMaxDistance) break;
+      // Candidates come nearest first, so only a strictly longer match can win: one that differs at
+      // best_len cannot.
+      if (best_len == 0 || d[q + best_len] == d[p + best_len]) {
+        size_t len = match_length(d + q, d + p, limit);
+        if (len >= kMinMatch && len > best_len) {
+          best_len = len;
+          best_dist = p - q;
+          if (len == limit) break;  // nothing farther can be longer
+        }
+      }
+      // A link of 0 ends the chain.
+      const uint16_t back = prev[q];
+      cand = back == 0 ? -1 : static_cast<int32_t>(q - back);
+    }
+
+    if (best_len < kMinMatch) {
+      tokens.push_back(d[p]);
+      ++p;
+      continue;
+    }
+    tokens.push_back(match_token(best_len, best_dist));
+    const size_t end = p + best_len;
+    for (size_t j = p + 1; j < end && n - j >= kMinMatch; ++j) insert(j);
+    p = end;
+  }
+}
+
+// Fixed Huffman tables of the deflate format, with codes bit-reversed for least-significant-first packing.
+struct FixedCodes {
+  std::array<uint16_t, 288> code{};   // reversed code of each literal/length symbol
+  std::array<uint8_t, 288> bits{};
+  // For each match length 3..258: the symbol's code followed by its extra bits, as one bit string.
+  std::array<uint32_t, kMaxMatch + 1> length_code{};
+  std::array<uint8_t, kMaxMatch + 1> length_bits{};
+  // Distance code for distance-1 below 256, and for (distance-1) >> 7 at index 256 + that.
+  std::array<uint8_t, 512> dist_code_of{};
+  std::array<uint32_t, 30> dist_base{};
+  std::array<uint8_t, 30> dist_extra{};
+  std::array<uint8_t, 30> dist_code_rev{};
+};
+
+uint32_t reverse_bits(uint32_t v, unsigned n) {
+  uint32_t r = 0;
+  for (unsigned i = 0; i < n; ++i) r |= ((v >> i) & 1u) << (n - 1 - i);
+  return r;
+}
+
+FixedCodes make_fixed_codes() {
+  FixedCodes f;
+  for (unsigned s = 0; s < 288; ++s) {
+    uint32_t code;
+    unsigned len;
+    if (s < 144) { code = 0x30 + s; len = 8; }
+    else if (s < 256) { code = 0x190 + (s - 144); len = 9; }
+    else if (s < 280) { code = s - 256; len = 7; }
+    else { code = 0xC0 + (s - 280); len = 8; }
+    f.code[s] = static_cast<uint16_t>(reverse_bits(code, len));
+    f.bits[s] = static_cast<uint8_t>(len);
+  }
+  static constexpr uint16_t kLenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27,
+                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static constexpr uint8_t kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  for (size_t len = kMinMatch; len <= kMaxMatch; ++len) {
+    // The first symbol whose range holds the length; 258 alone takes symbol 285.
+    int i = 0;
+    if (len == 258) {
+      i = 28;
+    } else {
+      while (i < 27 && len >= kLenBase[i + 1]) ++i;
+    }
+    unsigned sym = 257 + static_cast<unsigned>(i);
+    uint32_t extra = static_cast<uint32_t>(len - kLenBase[i]);
+    f.length_code[len] = f.code[sym] | (extra << f.bits[sym]);
+    f.length_bits[len] = static_cast<uint8_t>(f.bits[sym] + kLenExtra[i]);
+  }
+  static constexpr uint16_t kDistBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
+                                             33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+  for (unsigned c = 0; c < 30; ++c) {
+    f.dist_base[c] = kDistBase[c];
+    f.dist_extra[c] = static_cast<uint8_t>(c < 4 ? 0 : (c - 2) / 2);
+    f.dist_code_rev[c] = static_cast<uint8_t>(reverse_bits(c, 5));
+  }
+  auto code_of = [&](uint32_t dist) {
+    unsigned c = 0;
+    while (c < 29 && dist >= kDistBase[c + 1]) ++c;
+    return static_cast<uint8_t>(c);
+  };
+  for (uint32_t i = 0; i < 256; ++i) f.dist_code_of[i] = code_of(i + 1);
+  for (uint32_t i = 2; i < 256; ++i) f.dist_code_of[256 + i] = code_of((i << 7) + 1);
+  return f;
+}
+
+const FixedCodes& fixed_codes() {
+  static const FixedCodes codes = make_fixed_codes();
+  return codes;
+}
+
+inline unsigned distance_code(const FixedCodes& f, uint32_t dist) {
+  uint32_t d = dist - 1;
+  return d < 256 ? f.dist_code_of[d] : f.dist_code_of[256 + (d >> 7)];
+}
+
+// Packs bits least significant first into a buffer that is known to be large enough.
+class BitPacker {
+ public:
+  explicit BitPacker(uint8_t* out) : start_(out), out_(out) {}
+  void put(uint32_t value, unsigned count) {
+    acc_ |= static_cast<uint64_t>(value) << bits_;
+    bits_ += count;
+    if (bits_ >= 32) {
+      for (int i = 0; i < 4; ++i) out_[i] = static_cast<uint8_t>(acc_ >> (8 * i));
+      out_ += 4;
+      acc_ >>= 32;
+      bits_ -= 32;
+    }
+  }
+  // Appends the first count bits of src, taken least significant first.
+  void put_bits(const uint8_t* src, size_t count) {
+    for (; count >= 32; count -= 32, src += 4) {
+      put(uint32_t{src[0]} | (uint32_t{src[1]} << 8) | (uint32_t{src[2]} << 16) | (uint32_t{src[3]} << 24), 32);
+    }
+    for (; count >= 8; count -= 8) put(*src++, 8);
+    if (count) put(*src & ((1u << count) - 1), static_cast<unsigned>(count));
+  }
+  size_t bit_count() const { return static_cast<size_t>(out_ - start_) * 8 + bits_; }
+  // Completes the last partial byte with zero bits; returns the end of the output.
+  uint8_t* finish() {
+    while (bits_ > 0) {
+      *out_++ = static_cast<uint8_t>(acc_);
+      acc_ >>= 8;
+      bits_ = bits_ > 8 ? bits_ - 8 : 0;
+    }
+    return out_;
+  }
+
+ private:
+  uint8_t* start_;
+  uint8_t* out_;
+  uint64_t acc_ = 0;
+  unsigned bits_ = 0;
+};
+
+// One chunk's deflate block as a bit string: it starts at any bit of the stream, so blocks are made apart and
+// joined bit by bit.
+struct EncodedBlock {
+  std::vector<uint8_t> bytes;
+  size_t bits = 0;
+};
+
+void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool last, EncodedBlock& block) {
+  const FixedCodes& f = fixed_codes();
+  // At most 9 bits per input byte, plus the block header and the end code.
+  block.bytes.resize(2 * chunk_length + 16);
+  BitPacker bits(block.bytes.data());
+  bits.put(last ? 0b011u : 0b010u, 3);  // BFINAL, then BTYPE 01 (fixed Huffman)
+  for (uint32_t tok : tokens) {
+    if (!(tok & kMatchFlag)) {
+      bits.put(f.code[tok], f.bits[tok]);
+      continue;
+    }
+    const uint32_t len = (tok >> 16) & 0x1FF;
+    const uint32_t dist = tok & 0xFFFF;
+    bits.put(f.length_code[len], f.length_bits[len]);
+    const unsigned dc = distance_code(f, dist);
+    bits.put(f.dist_code_rev[dc] | ((dist - f.dist_base[dc]) << 5), 5u + f.dist_extra[dc]);
+  }
+  bits.put(f.code[256], f.bits[256]);  // end of block
+  block.bits = bits.bit_count();
+  block.bytes.resize(static_cast<size_t>(bits.finish() - block.bytes.data()));
+}
+
+std::vector<uint32_t>& thread_tokens() {
+  thread_local std::vector<uint32_t> tokens;
+  return tokens;
+}
+
+struct AdlerPartial {
+  uint64_t length = 0;
+  uint32_t a = 1;
+  uint32_t b = 0;
+};
+
+constexpr uint32_t kAdlerMod = 65521;
+
+uint32_t combine_adler(const std::vector<AdlerPartial>& parts) {
+  uint64_t a = 1, b = 0, length = 0;
+  for (const AdlerPartial& part : parts) {
+    if (length == 0) {
+      a = part.a;
+      b = part.b;
+      length = part.length;
+      continue;
+    }
+    if (part.length == 0) continue;
+    const uint64_t a_old = a;
+    a = (a + part.a + kAdlerMod - 1) % kAdlerMod;
+    b = ((a_old + kAdlerMod - 1) * (part.length % kAdlerMod) + b + part.b) % kAdlerMod;
+    length += part.length;
+  }
+  return static_cast<uint32_t>((b << 16) | a);
+}
+
+AdlerPartial adler_of(const uint8_t* d, size_t n) {
+  uLong v = adler32(1L, d, static_cast<uInt>(n));
+  return AdlerPartial{n, static_cast<uint32_t>(v & 0xFFFF), static_cast<uint32_t>((v >> 16) & 0xFFFF)};
+}
+
+// Runs body(i) for every index, on the worker pool when there is more than one. The caller waits for pool
+// work, so it runs isolated: it cannot pick up unrelated outer tasks while it waits.
+template <typename Body>
+void for_each_index(size_t count, const Body& body) {
+  if (count <= 1) {
+    for (size_t i = 0; i < count; ++i) body(i);
+    return;
+  }
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, count, 1),
+        [&](const tbb::blocked_range<size_t>& r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) body(i);
+        },
+        tbb::simple_partitioner());
+  });
+}
+
+// Encodes the whole stream into out (resized to the exact length).
+template <typename Out>
+void deflate_into(const uint8_t* data, size_t n, Out& out) {
+  // Each chunk is planned and encoded on its own; only the joining of the blocks runs on the calling thread.
+  const std::vector<ByteRange> plan_ranges = chunk_ranges(n, kPlanChunkSize);
+  std::vector<EncodedBlock> blocks(plan_ranges.size());
+  for_each_index(plan_ranges.size(), [&](size_t i) {
+    const ByteRange r = plan_ranges[i];
+    std::vector<uint32_t>& tokens = thread_tokens();
+    plan_chunk(data + r.start, r.end - r.start, tokens);
+    encode_block(tokens, r.end - r.start, i + 1 == plan_ranges.size(), blocks[i]);
+  });
+
+  const std::vector<ByteRange> sum_ranges = chunk_ranges(n, kChecksumChunkSize);
+  std::vector<AdlerPartial> partials(sum_ranges.size());
+  for_each_index(sum_ranges.size(), [&](size_t i) {
+    const ByteRange r = sum_ranges[i];
+    partials[i] = adler_of(data + r.start, r.end - r.start);
+  });
+  const uint32_t checksum = combine_adler(partials);
+
+  out.resize(2 * n + 66);
+  uint8_t* base = reinterpret_cast<uint8_t*>(out.data());
+  base[0] = 0x78;
+  base[1] = 0x01;
+  BitPacker bits(base + 2);
+  for (const EncodedBlock& block : blocks) bits.put_bits(block.bytes.data(), block.bits);
+  uint8_t* end = bits.finish();
+  for (int i = 3; i >= 0; --i) *end++ = static_cast<uint8_t>(checksum >> (8 * i));
+  out.resize(static_cast<size_t>(end - base));
+}
+
+}  // namespace
+
+std::vector<ByteRange> chunk_ranges(size_t n, size_t m) {
+  if (n == 0 || m == 0) return {ByteRange{0, n}};
+  std::vector<ByteRange> ranges;
+  ranges.reserve(n / m + 1);
+  for (size_t start = 0; start < n; start += std::min(m, n - start)) {
+    ranges.push_back(ByteRange{start, start + std::min(m, n - start)});
+  }
+  return ranges;
+}
+
+std::vector<uint8_t> zlib_deflate_parallel(std::span<const uint8_t> input) {
+  std::vector<uint8_t> out;
+  deflate_into(input.data(), input.size(), out);
+  return out;
+}
+
+std::string zlib_deflate_parallel(std::string_view input) {
+  std::string out;
+  deflate_into(reinterpret_cast<const uint8_t*>(input.data()), input.size(), out);
+  return out;
+}
+
+}  // namespace vellumdex::flate_native

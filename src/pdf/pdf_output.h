@@ -1,0 +1,43 @@
+#pragma once
+// The byte bookkeeping of one PDF file: the sink, the number of bytes written, object numbers and the offset of
+// every written object for the cross-reference table.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "pdf/pdf_sink.h"
+
+namespace vellumdex::pdf {
+
+class PdfOutput {
+ public:
+  // Numbers 1..reserved are set aside for fixed objects; allocation starts after them.
+  PdfOutput(PdfSink sink, uint64_t reserved);
+
+  uint64_t position() const { return position_; }
+  uint64_t next_object_id() const { return next_object_id_; }
+  // Returns the next free object number and moves past it (saturating at the largest value).
+  uint64_t allocate_object_id();
+  // Offset of each object number (index = number); 0 for a number that was never written.
+  const std::vector<uint64_t>& object_offsets() const { return object_offsets_; }
+
+  // Raw bytes, counted into position.
+  Result<void> write(std::string_view bytes);
+  // "{n} 0 obj\n", the body, "\nendobj\n"; records the object's offset.
+  Result<void> write_pdf_object(uint64_t id, std::string_view body);
+  // A stream object: "<< {extra} /Length {n} >>" (or "<< /Length {n} >>" when extra is blank), the data.
+  Result<void> write_pdf_stream_object(uint64_t id, std::string_view extra, std::string_view data);
+
+  PdfSink& sink() { return sink_; }
+
+ private:
+  void record_offset(uint64_t id);
+
+  PdfSink sink_;
+  uint64_t position_ = 0;
+  uint64_t next_object_id_;
+  std::vector<uint64_t> object_offsets_;
+};
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,178 @@
+#pragma once
+// PdfStreamWriter: writes one PDF file in a single forward pass. The header when it is created, each page's
+// content stream and page object as soon as the page is translated, resources at their first use, and what
+// needs the whole output (fonts, shared resources, page tree, catalog, cross-reference table) at finish.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/command.h"
+#include "core/debug.h"
+#include "core/perf.h"
+#include "core/result.h"
+#include "core/types.h"
+#include "pdf/pdf_options.h"
+#include "pdf/pdf_output.h"
+#include "pdf/render_state.h"
+
+namespace vellumdex::font {
+class FontRegistry;
+}
+
+namespace vellumdex::pdf {
+
+// A page-tree leaf holds at most this many pages, so the root stays small and the tree stays two levels deep.
+inline constexpr size_t kMaxPageTreeLeafKids = 256;
+
+// Object numbers fixed for every output.
+inline constexpr uint64_t kCatalogId = 1;
+inline constexpr uint64_t kPageTreeRootId = 2;
+inline constexpr uint64_t kResourcesId = 3;
+inline constexpr uint64_t kDocumentPartRootId = 4;  // under pdfvt1 only
+inline constexpr uint64_t kDocumentPartId = 5;      // under pdfvt1 only
+
+struct PdfPageNode {
+  std::vector<uint64_t> kids;  // page objects, in page order
+  uint64_t object_id = 0;      // this leaf's /Pages object
+};
+
+// A named resource of the shared resources dictionary.
+struct PdfResourceRef {
+  std::string name;
+  uint64_t object_id = 0;
+};
+
+class PdfStreamWriter {
+ public:
+  // Forces PDF 2.0 where the profile needs it, checks the output intent, then writes the header. A failing
+  // check writes nothing.
+  static Result<PdfStreamWriter> create(PdfSink sink, Pt page_width, Pt page_height,
+                                        std::shared_ptr<const font::FontRegistry> font_registry,
+                                        PdfOptions options,
+                                        std::optional<debug::DebugLogger> debug_logger = std::nullopt,
+                                        std::optional<perf::PerfLogger> perf_logger = std::nullopt);
+
+  PdfStreamWriter(PdfStreamWriter&&) noexcept;
+  PdfStreamWriter& operator=(PdfStreamWriter&&) noexcept;
+  ~PdfStreamWriter();
+
+  // Writes every page of the document (index labels the document in logs only). Stops at the first error;
+  // pages written before it stay in the sink.
+  Result<void> add_document(size_t index, const Document& document);
+  // Writes fonts, shared resources, page tree, catalog, cross-reference table and trailer, and flushes the
+  // sink. Returns the total number of bytes written. The writer is not used afterwards.
+  Result<uint64_t> finish();
+
+  // Translates a page's or form's commands into content-stream bytes; height is the page's or form's height,
+  // page the page's index in the whole output (none for a form).
+  Result<std::string> render_commands(const std::vector<Command>& commands, Pt height, std::optional<size_t> page);
+
+  // A page or form content stream, compressed from the configured threshold on.
+  Result<void> write_content_stream_object(uint64_t id, std::string_view extra_entries, std::string_view content);
+  // A whole font file, never compressed.
+  Result<void> write_font_file_stream_object(uint64_t id, std::string_view font_file, bool is_cff);
+  // An ICC profile, never compressed.
+  Result<void> write_icc_profile_stream_object(uint64_t id, std::string_view icc_profile, uint8_t n_components);
+
+  uint64_t allocate_object_id() { return out_.allocate_object_id(); }
+  uint64_t position() const { return out_.position(); }
+  const PdfOptions& options() const { return options_; }
+  size_t page_count() const { return page_ids_.size(); }
+  const std::vector<uint64_t>& page_ids() const { return page_ids_; }
+  const std::vector<uint64_t>& page_content_lengths() const { return page_content_lengths_; }
+  const std::vector<PdfResourceRef>& ext_gstates() const { return ext_gstates_; }
+  uint64_t content_raw_bytes() const { return content_raw_bytes_; }
+  uint64_t content_encoded_bytes() const { return content_encoded_bytes_; }
+  uint64_t compressed_streams() const { return compressed_streams_; }
+
+ private:
+  PdfStreamWriter(PdfOutput out, Pt page_width, Pt page_height,
+                  std::shared_ptr<const font::FontRegistry> font_registry, PdfOptions options,
+                  std::optional<debug::DebugLogger> debug_logger, std::optional<perf::PerfLogger> perf_logger);
+
+  Result<void> add_page(const Page& page);
+  Result<void> render_command(RenderState& st, const Command& command, std::string& out);
+  Result<std::string> opacity_state_name(float fill, float stroke);
+  Result<std::string> blend_state_name(MixBlendMode mode);
+  Result<std::string> make_ext_gstate(std::string_view body);
+
+  // Rows of the translation and steps of finish that belong to fonts, images, shadings, forms, tagging,
+  // optional content, document parts and metadata. Until those are built they write nothing.
+  Result<void> ensure_font(const std::string& name);
+  Result<void> write_draw_string(RenderState& st, const canvas::cmd::DrawString& c, std::string& out);
+  Result<void> write_draw_image(RenderState& st, const canvas::cmd::DrawImage& c, std::string& out);
+  Result<void> write_shading_fill(RenderState& st, const types::Shading& shading, std::string& out);
+  Result<std::string> ensure_form(const std::string& resource_id, const std::vector<Command>& commands, Pt width,
+                                  Pt height, bool isolated);
+  void write_draw_form(RenderState& st, const std::string& resource_id, Pt x, Pt y, Pt width, Pt height,
+                       std::string& out);
+  void write_begin_tag(RenderState& st, const canvas::cmd::BeginTag& c, std::string& out);
+  void write_end_tag(RenderState& st, std::string& out);
+  // Returns whether an opening operator was written.
+  bool write_begin_optional_content(RenderState& st, const std::string& name, std::string& out);
+  Result<void> check_document_fonts(const Document& document);
+  void begin_document_caches();
+
+  struct FinishedObjects {
+    std::vector<PdfResourceRef> fonts;
+    std::vector<PdfResourceRef> optional_content_groups;
+    std::string ocproperties;  // the catalog's /OCProperties value, when there are groups
+    std::optional<uint64_t> struct_tree_root;
+    std::optional<uint64_t> document_part_root;
+    std::optional<uint64_t> metadata;
+    std::optional<uint64_t> output_intent;
+    std::optional<uint64_t> embedded_files_names;
+    std::optional<uint64_t> seed_file_spec;
+    std::optional<uint64_t> info;
+  };
+  Result<void> write_font_resources(FinishedObjects& done);
+  Result<void> write_optional_content_groups(FinishedObjects& done);
+  Result<void> write_structure_tree(FinishedObjects& done);
+  Result<void> write_document_parts(FinishedObjects& done);
+  Result<void> write_metadata_objects(FinishedObjects& done);
+  Result<void> write_info_object(FinishedObjects& done);
+  // The trailer's file identifier as hex digits; none when the profile writes no /ID.
+  std::optional<std::string> file_identifier(uint64_t max_object_id, uint64_t startxref);
+
+  Result<void> write_resources_dictionary(const FinishedObjects& done);
+  Result<void> write_page_tree();
+  Result<void> write_catalog(FinishedObjects& done);
+  Result<void> write_xref_and_trailer(const FinishedObjects& done);
+
+  PdfOutput out_;
+  PdfOptions options_;
+  Pt page_width_;
+  Pt page_height_;
+  std::shared_ptr<const font::FontRegistry> font_registry_;
+  std::optional<debug::DebugLogger> debug_logger_;
+  std::optional<perf::PerfLogger> perf_logger_;
+
+  std::optional<uint64_t> dpart_root_id_;
+  std::optional<uint64_t> dpart_id_;
+  std::optional<PdfPageNode> current_leaf_;
+  std::vector<PdfPageNode> page_tree_leaves_;
+  std::vector<uint64_t> page_ids_;
+  std::vector<uint64_t> page_content_lengths_;
+  size_t current_document_ = 0;
+
+  std::vector<PdfResourceRef> images_;
+  std::vector<PdfResourceRef> forms_;
+  std::vector<PdfResourceRef> ext_gstates_;
+  std::vector<PdfResourceRef> shadings_;
+
+  // Graphics states made so far, by quantised opacity pair (fill << 16 | stroke) and by blend mode.
+  std::unordered_map<uint32_t, std::string> opacity_states_;
+  std::array<std::optional<std::string>, types::kMixBlendModeCount> blend_states_;
+  uint64_t next_gstate_number_ = 1;
+
+  uint64_t content_raw_bytes_ = 0;
+  uint64_t content_encoded_bytes_ = 0;
+  uint64_t compressed_streams_ = 0;
+};
+
+}  // namespace vellumdex::pdf

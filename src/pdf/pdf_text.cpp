@@ -1,0 +1,193 @@
+#include "pdf/pdf_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/utf8.h"
+
+namespace vellumdex::pdf {
+namespace {
+
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+void append_u16_hex(std::string& out, uint32_t unit) {
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHexUpper[(unit >> shift) & 0xF];
+}
+
+}  // namespace
+
+void append_milli(std::string& out, int64_t millis) {
+  char buf[32];
+  char* at = buf;
+  if (millis == 0) {
+    out += '0';
+    return;
+  }
+  // The magnitude as unsigned, so that the most negative value has one.
+  const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
+  if (millis < 0) *at++ = '-';
+  at = std::to_chars(at, buf + sizeof buf, mag / 1000).ptr;
+  uint64_t frac = mag % 1000;
+  if (frac != 0) {
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + frac / 100);
+    frac %= 100;
+    if (frac != 0) {
+      *at++ = static_cast<char>('0' + frac / 10);
+      frac %= 10;
+      if (frac != 0) *at++ = static_cast<char>('0' + frac);
+    }
+  }
+  out.append(buf, at);
+}
+
+std::string format_milli(int64_t millis) {
+  std::string out;
+  append_milli(out, millis);
+  return out;
+}
+
+void append_fmt(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += '0';
+    return;
+  }
+  // Rounded to whole milli-points exactly as a Pt is; inside the Pt range the milli-point count comes back
+  // unchanged from a Pt, so only values near the ends take the saturating road.
+  const double m = std::round(static_cast<double>(v) * 1000.0);
+  constexpr double kSafe = 2147483647.0 * 1000.0;
+  append_milli(out, (m > -kSafe && m < kSafe) ? static_cast<int64_t>(m) : Pt::from_f32(v).to_millis());
+}
+
+std::string fmt(float v) {
+  std::string out;
+  append_fmt(out, v);
+  return out;
+}
+
+void append_escaped_pdf_string(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '(': out += "\\("; break;
+      case ')': out += "\\)"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::string escape_pdf_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  append_escaped_pdf_string(out, text);
+  return out;
+}
+
+std::string pdf_text_string(std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+    auto c = static_cast<uint8_t>(ch);
+    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\n' || c == '\r';
+  });
+  std::string out;
+  if (plain) {
+    out += '(';
+    append_escaped_pdf_string(out, text);
+    out += ')';
+    return out;
+  }
+  out.reserve(6 + 4 * text.size());
+  out += "<FEFF";
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = utf8::decode_next(text, i);
+    if (c >= 0x10000) {
+      const uint32_t v = c - 0x10000;
+      append_u16_hex(out, 0xD800 + (v >> 10));
+      append_u16_hex(out, 0xDC00 + (v & 0x3FF));
+    } else {
+      append_u16_hex(out, c);
+    }
+  }
+  out += '>';
+  return out;
+}
+
+std::string escape_pdf_name(std::string_view text) {
+  if (text.empty()) return "Span";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<uint8_t>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
+      out += ch;
+    } else {
+      out += '#';
+      out += kHexUpper[c >> 4];
+      out += kHexUpper[c & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string truncate_preview(std::string_view text) {
+  constexpr size_t kPreviewChars = 80;
+  size_t i = 0;
+  size_t count = 0;
+  while (i < text.size() && count < kPreviewChars) {
+    utf8::decode_next(text, i);
+    ++count;
+  }
+  if (i >= text.size()) return std::string(text);
+  std::string out(text.substr(0, i));
+  out += "...";
+  return out;
+}
+
+void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
+  if (!cmyk) {
+    append_fmt(out, c.r);
+    out += ' ';
+    append_fmt(out, c.g);
+    out += ' ';
+    append_fmt(out, c.b);
+    out += stroke ? " RG\n" : " rg\n";
+    return;
+  }
+  auto clamp01 = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
+  const float r = clamp01(c.r), g = clamp01(c.g), b = clamp01(c.b);
+  float k = 1.0f - std::max({r, g, b});
+  float cy = 0, m = 0, y = 0;
+  if (k >= 0.999999f) {
+    k = 1.0f;
+  } else {
+    const float denom = 1.0f - k;
+    cy = clamp01((1.0f - r - k) / denom);
+    m = clamp01((1.0f - g - k) / denom);
+    y = clamp01((1.0f - b - k) / denom);
+    k = clamp01(k);
+  }
+  append_fmt(out, cy);
+  out += ' ';
+  append_fmt(out, m);
+  out += ' ';
+  append_fmt(out, y);
+  out += ' ';
+  append_fmt(out, k);
+  out += stroke ? " K\n" : " k\n";
+}
+
+std::string color_to_pdf_fill(const Color& c, bool cmyk) {
+  std::string out;
+  append_color_operator(out, c, cmyk, false);
+  return out;
+}
+
+std::string color_to_pdf_stroke(const Color& c, bool cmyk) {
+  std::string out;
+  append_color_operator(out, c, cmyk, true);
+  return out;
+}
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,46 @@
+#pragma once
+// Small text forms of the PDF writer: numbers, literal and text strings, names, colour operators.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace vellumdex::pdf {
+
+// A whole number of milli-points as decimal points: "0", "12", "-1.5", "0.005", "595.28".
+std::string format_milli(int64_t millis);
+void append_milli(std::string& out, int64_t millis);
+// A length through its milli-points.
+inline void append_pt(std::string& out, Pt v) { append_milli(out, v.to_millis()); }
+
+// A 32-bit float rounded to thousandths in the form of format_milli; NaN and infinities give "0".
+std::string fmt(float v);
+void append_fmt(std::string& out, float v);
+
+// The body of a PDF literal string (no parentheses): backslash and both parentheses escaped, line feed and
+// carriage return as \n and \r; every other byte copied unchanged.
+std::string escape_pdf_string(std::string_view text);
+void append_escaped_pdf_string(std::string& out, std::string_view text);
+
+// A complete PDF text string (the token with its delimiters) for document-level texts such as /Lang or
+// /Title: a literal "(...)" when every byte is printable ASCII, tab, line feed or carriage return (which read
+// the same in PDFDocEncoding); otherwise "<FEFF...>", the text as UTF-16BE with a byte-order mark, so readers
+// never take UTF-8 bytes for PDFDocEncoding. Invalid UTF-8 is read leniently (U+FFFD per maximal invalid
+// subpart).
+std::string pdf_text_string(std::string_view text);
+
+// A PDF name without the solidus: ASCII letters, digits and "-" copied, every other byte as "#XX" (upper-case
+// hex); an empty text gives "Span".
+std::string escape_pdf_name(std::string_view text);
+
+// The first 80 characters followed by "..." when the text has more than 80; otherwise the text unchanged.
+std::string truncate_preview(std::string_view text);
+
+// Colour-setting operators with their line feed: "r g b rg\n" (fill) or "r g b RG\n" (stroke), or, with cmyk,
+// the converted "c m y k k\n" / "c m y k K\n".
+std::string color_to_pdf_fill(const Color& c, bool cmyk);
+std::string color_to_pdf_stroke(const Color& c, bool cmyk);
+void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke);
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,65 @@
+// Writer features that are not built yet: fonts and text, images, shadings, forms, tagging, optional content,
+// document parts, metadata, output intents, the Info object and the file identifier. Each function here is the
+// place that feature plugs into the command translation or into finish; until it is built it writes nothing,
+// so a page that uses it simply lacks that content. Each feature replaces its functions with its own file.
+#include "pdf/font_embedding_check.h"
+#include "pdf/pdf_stream_writer.h"
+
+namespace vellumdex::pdf {
+
+// --- fonts and text ---
+
+Result<void> PdfStreamWriter::check_document_fonts(const Document& document) {
+  // Without a registry the check is complete: any drawn text fails under the embedding profiles. A writer
+  // given a registry passes until name resolution is wired to it (text is not written before then either).
+  if (font_registry_) return {};
+  return validate_profile_font_embedding(document.pages, {}, options_.pdf_profile);
+}
+
+void PdfStreamWriter::begin_document_caches() {}
+
+Result<void> PdfStreamWriter::ensure_font(const std::string&) { return {}; }
+
+Result<void> PdfStreamWriter::write_draw_string(RenderState&, const canvas::cmd::DrawString&, std::string&) {
+  return {};
+}
+
+Result<void> PdfStreamWriter::write_font_resources(FinishedObjects&) { return {}; }
+
+// --- images, shadings, forms ---
+
+Result<void> PdfStreamWriter::write_draw_image(RenderState&, const canvas::cmd::DrawImage&, std::string&) {
+  return {};
+}
+
+Result<void> PdfStreamWriter::write_shading_fill(RenderState&, const types::Shading&, std::string&) { return {}; }
+
+Result<std::string> PdfStreamWriter::ensure_form(const std::string&, const std::vector<Command>&, Pt, Pt, bool) {
+  return std::string();
+}
+
+void PdfStreamWriter::write_draw_form(RenderState&, const std::string&, Pt, Pt, Pt, Pt, std::string&) {}
+
+// --- tagging, optional content, document parts ---
+
+void PdfStreamWriter::write_begin_tag(RenderState&, const canvas::cmd::BeginTag&, std::string&) {}
+
+void PdfStreamWriter::write_end_tag(RenderState&, std::string&) {}
+
+bool PdfStreamWriter::write_begin_optional_content(RenderState&, const std::string&, std::string&) { return false; }
+
+Result<void> PdfStreamWriter::write_optional_content_groups(FinishedObjects&) { return {}; }
+
+Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects&) { return {}; }
+
+Result<void> PdfStreamWriter::write_document_parts(FinishedObjects&) { return {}; }
+
+// --- metadata, output intents, Info, file identifier ---
+
+Result<void> PdfStreamWriter::write_metadata_objects(FinishedObjects&) { return {}; }
+
+Result<void> PdfStreamWriter::write_info_object(FinishedObjects&) { return {}; }
+
+std::optional<std::string> PdfStreamWriter::file_identifier(uint64_t, uint64_t) { return std::nullopt; }
+
+}  // namespace vellumdex::pdf
