@@ -88,7 +88,14 @@ void Paragraph::draw_text_with_fallbacks_inner(canvas::Canvas& canvas, Pt x, Pt 
     return;
   }
   const FontStack stack = resolve_font_stack(reg, style);
-  const std::vector<TextFontRun> runs = registry_split_runs(*reg, stack.primary, stack.fallbacks, s);
+  std::vector<TextFontRun> runs;
+  if (stack.fallbacks.empty()) {
+    // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the
+    // split is one run of the whole text.
+    if (!s.empty()) runs.push_back(TextFontRun{std::string(s), stack.primary});
+  } else {
+    runs = registry_split_runs(*reg, stack.primary, stack.fallbacks, s);
+  }
   if (style.letter_spacing != Pt{} || style.word_spacing != Pt{}) {
     draw_spaced_runs(canvas, *this, *reg, stack, runs, char_count(s), x, y);
     return;
