@@ -12,6 +12,7 @@
 
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/text_font_resolution.h"
 #include "layout/text_layout_records.h"
 #include "layout/text_style.h"
 
@@ -66,6 +67,8 @@ class Paragraph final : public FlowableClone<Paragraph> {
   static Pt text_shadow_length_to_pt(Pt font_size, Pt root_font_size, const LengthSpec& length);
 
   bool is_vertical() const { return style.is_vertical(); }
+  // The style's font chain against the registry (resolve_font_stack), remembered between calls.
+  std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
   const font::FontRegistry* registry() const { return font_registry.get(); }
 
   std::string text;  // a line feed is a forced line break (unless listed in soft_line_feeds)
@@ -98,6 +101,7 @@ class Paragraph final : public FlowableClone<Paragraph> {
   }
 
  private:
+  FontStackMemo font_stack_memo_;
   Paragraph make_part(const std::vector<LineLayout>& lines, size_t begin, size_t end) const;
   void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
   void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;

@@ -144,7 +144,8 @@ Pt Paragraph::measure_text_width(std::string_view s) const {
   } else {
     Pt base;
     if (const font::FontRegistry* reg = registry()) {
-      const FontStack stack = resolve_font_stack(reg, style);
+      const auto memo = font_stack();
+      const FontStack& stack = memo->stack;
       base = stack.fallbacks.empty()
                  ? registry_measure(*reg, *stack.primary, style.font_size, s)
                  : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, s);

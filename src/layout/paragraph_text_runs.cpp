@@ -87,7 +87,8 @@ void Paragraph::draw_text_with_fallbacks_inner(canvas::Canvas& canvas, Pt x, Pt 
     draw_string(canvas, x, y, s);
     return;
   }
-  const FontStack stack = resolve_font_stack(reg, style);
+  const auto memo = font_stack();
+  const FontStack& stack = memo->stack;
   std::vector<TextFontRun> runs;
   if (stack.fallbacks.empty()) {
     // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the

@@ -86,6 +86,25 @@ FontStack resolve_font_stack(const font::FontRegistry* registry, const TextStyle
   return stack;
 }
 
+std::shared_ptr<const FontStackMemo::Entry> FontStackMemo::get(
+    const std::shared_ptr<const font::FontRegistry>& registry, const TextStyle& style) const {
+  std::shared_ptr<const Entry> e = slot_.load();
+  if (e && e->registry == registry && e->font_name == style.font_name && e->font_weight == style.font_weight &&
+      e->font_style == style.font_style && e->font_fallbacks == style.font_fallbacks) {
+    return e;
+  }
+  auto fresh = std::make_shared<Entry>();
+  fresh->registry = registry;
+  fresh->font_name = style.font_name;
+  fresh->font_fallbacks = style.font_fallbacks;
+  fresh->font_weight = style.font_weight;
+  fresh->font_style = style.font_style;
+  fresh->stack = resolve_font_stack(registry.get(), style);
+  std::shared_ptr<const Entry> out = std::move(fresh);
+  slot_.store(out);
+  return out;
+}
+
 void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry& registry,
                                const SharedString& requested, std::string_view used, std::string_view primary) {
   const std::string_view requested_name = requested ? std::string_view(*requested) : std::string_view();

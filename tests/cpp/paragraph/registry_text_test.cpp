@@ -71,6 +71,23 @@ TEST(RegistryText, UnregisteredFamilyAndBoldFace) {
   EXPECT_EQ(db.measure_text_width("hi"), dejavu->measure_text_width("DejaVu Sans Bold", pt(12), "hi"));
 }
 
+TEST(RegistryText, RememberedFontChainFollowsStyleChanges) {
+  auto reg = registry_with({}, {"DejaVuSans.ttf"});
+  Paragraph p = with_font("", reg, "DejaVu Sans");
+  auto c = new_canvas();
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "a");
+  p.style.font_weight = 700;  // no bold DejaVu registered: the family stays
+  p.style.font_name = make_shared_string("Helvetica");
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "b");
+  p.font_registry = nullptr;
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "c");
+  std::vector<std::string> fonts;
+  for (const std::string& t : command_texts(c)) {
+    if (t.rfind("SetFontName", 0) == 0) fonts.push_back(t);
+  }
+  EXPECT_THAT(fonts, ElementsAre("SetFontName(\"DejaVu Sans\")", "SetFontName(\"Helvetica-Bold\")"));
+}
+
 TEST(RegistryText, SpacingDrawsRegisteredRunsCharacterByCharacter) {
   auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}});
   Paragraph p = with_font("", reg, "Alpha");
