@@ -200,27 +200,31 @@ TEST(ParagraphFlowable, SplitPartsLayOutLikeTheOriginal) {
   };
   for (const Case& tc : {Case{"first line", false, false}, Case{"each line", false, true},
                          Case{"hanging", true, false}, Case{"each line hanging", true, true}}) {
-    SCOPED_TRACE(tc.name);
-    Paragraph p = para("aaa bbb ccc\nddd eee fff ggg");
-    p.style.line_height_normal = false;
-    p.style.line_height = pt(10);
-    p.style.text_indent = LengthSpec::Points(pt(5));
-    p.style.text_indent_hanging = tc.hanging;
-    p.style.text_indent_each_line = tc.each_line;
-    p.pagination_record.orphans = 1;
-    p.pagination_record.widows = 1;
-    const Pt width = pt(60);  // two words a line, or one where the indent narrows it
-    const LaidOutLines whole = p.layout_lines(width);
-    for (size_t n = 1; n < whole->size(); ++n) {
-      SCOPED_TRACE(n);
-      auto parts = p.split(width, pt(10.0 * n));
-      ASSERT_TRUE(parts);
-      std::vector<LineLayout> joined;
-      for (const FlowableBox* part : {&parts->first, &parts->rest}) {
-        const LaidOutLines lines = dynamic_cast<Paragraph*>(part->get())->layout_lines(width);
-        joined.insert(joined.end(), lines->begin(), lines->end());
+    for (bool preserve : {false, true}) {
+      SCOPED_TRACE(tc.name);
+      SCOPED_TRACE(preserve ? "preserve" : "collapse");
+      Paragraph p = para("aaa bbb ccc\nddd eee fff ggg");
+      p.preserve_spaces = preserve;
+      p.style.line_height_normal = false;
+      p.style.line_height = pt(10);
+      p.style.text_indent = LengthSpec::Points(pt(5));
+      p.style.text_indent_hanging = tc.hanging;
+      p.style.text_indent_each_line = tc.each_line;
+      p.pagination_record.orphans = 1;
+      p.pagination_record.widows = 1;
+      const Pt width = pt(60);  // two words a line, or one where the indent narrows it
+      const LaidOutLines whole = p.layout_lines(width);
+      for (size_t n = 1; n < whole->size(); ++n) {
+        SCOPED_TRACE(n);
+        auto parts = p.split(width, pt(10.0 * n));
+        ASSERT_TRUE(parts);
+        std::vector<LineLayout> joined;
+        for (const FlowableBox* part : {&parts->first, &parts->rest}) {
+          const LaidOutLines lines = dynamic_cast<Paragraph*>(part->get())->layout_lines(width);
+          joined.insert(joined.end(), lines->begin(), lines->end());
+        }
+        EXPECT_EQ(joined, *whole);
       }
-      EXPECT_EQ(joined, *whole);
     }
   }
 }
