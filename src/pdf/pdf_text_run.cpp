@@ -1,0 +1,196 @@
+#include "pdf/pdf_text_run.h"
+
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include "core/saturate.h"
+
+namespace vellumdex::pdf {
+namespace {
+
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+void append_glyph(std::string& out, uint16_t glyph) {
+  const char g[6] = {'<', kHexUpper[glyph >> 12], kHexUpper[(glyph >> 8) & 0xF], kHexUpper[(glyph >> 4) & 0xF],
+                     kHexUpper[glyph & 0xF], '>'};
+  out.append(g, 6);
+}
+
+
+void append_number_element(std::string& out, int64_t v) {
+  if (!out.empty()) out += ' ';
+  out += std::to_string(v);
+}
+
+hb_language_t pinned_language() {
+  // "und" selects the fonts' default language systems; the process locale never enters.
+  static const hb_language_t lang = hb_language_from_string("und", -1);
+  return lang;
+}
+
+uint16_t read_units_per_em(hb_face_t* face) {
+  hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+  unsigned len = 0;
+  const char* data = hb_blob_get_data(head, &len);
+  uint16_t upem = 0;
+  if (data != nullptr && len >= 20) {
+    upem = static_cast<uint16_t>((static_cast<uint8_t>(data[18]) << 8) | static_cast<uint8_t>(data[19]));
+  }
+  hb_blob_destroy(head);
+  return upem;
+}
+
+}  // namespace
+
+int32_t round_glyph_units(float v) { return saturating_cast<int32_t>(std::round(v)); }
+
+std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
+                                                          std::string_view text) {
+  std::map<uint16_t, std::string> out;
+  if (glyphs.empty()) return out;
+  const size_t len = text.size();
+  std::vector<size_t> bounds;
+  bounds.reserve(glyphs.size() + 1);
+  for (const ShapedGlyph& g : glyphs) bounds.push_back(g.cluster);
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  if (bounds.back() != len) bounds.push_back(len);
+  for (const ShapedGlyph& g : glyphs) {
+    const size_t start = std::min<size_t>(g.cluster, len);
+    auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
+    const size_t end = std::min(next == bounds.end() ? len : *next, len);
+    if (start < end) out.try_emplace(static_cast<uint16_t>(g.glyph_id & 0xFFFF), text.substr(start, end - start));
+  }
+  return out;
+}
+
+std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
+  const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
+  std::string out;
+  out.reserve(glyphs.size() * 10);
+  for (const ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    if (id == 0) continue;
+    const int32_t offset = round_glyph_units(static_cast<float>(g.x_offset) * scale);
+    if (offset != 0) append_number_element(out, -int64_t{offset});
+    if (!out.empty()) out += ' ';
+    append_glyph(out, id);
+    const int32_t nominal = (g.nominal_advance >= 0 && g.nominal_advance <= 65535)
+                                ? round_glyph_units(static_cast<float>(g.nominal_advance) * scale)
+                                : 0;
+    // The viewer moves by the glyph's own width from where the offset put it; the number takes the offset back
+    // so the next glyph starts where the shaped advance says, not shifted by this glyph's offset.
+    const int64_t adjustment =
+        int64_t{nominal} - round_glyph_units(static_cast<float>(g.x_advance) * scale) + offset;
+    if (adjustment != 0) append_number_element(out, adjustment);
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text) {
+  std::string key;
+  key.reserve(font_key.size() + text.size() + 24);
+  key += font_key;
+  key += '\0';
+  key += std::to_string(size.to_millis());
+  key += '\0';
+  key += text;
+  return key;
+}
+
+// --- shaping ---
+
+struct PdfShapingFace::Impl {
+  using PlanKey = std::tuple<hb_script_t, hb_direction_t, hb_language_t>;
+
+  hb_face_t* face = nullptr;
+  hb_font_t* font = nullptr;
+  hb_buffer_t* buffer = nullptr;
+  std::map<PlanKey, hb_shape_plan_t*> plans;
+
+  ~Impl() {
+    for (auto& [key, plan] : plans) hb_shape_plan_destroy(plan);
+    if (buffer != nullptr) hb_buffer_destroy(buffer);
+    if (font != nullptr) hb_font_destroy(font);
+    if (face != nullptr) hb_face_destroy(face);
+  }
+};
+
+std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> font_data) {
+  if (font_data.empty() || font_data.size() > std::numeric_limits<unsigned>::max()) return nullptr;
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font_data.data()),
+                                   static_cast<unsigned>(font_data.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                   nullptr);
+  auto impl = std::make_unique<Impl>();
+  impl->face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  // Face creation never fails outright; a face without glyphs is the shaping library's "could not parse".
+  if (hb_face_get_glyph_count(impl->face) == 0) return nullptr;
+  impl->font = hb_font_create(impl->face);
+  impl->buffer = hb_buffer_create();
+  const uint16_t upem = read_units_per_em(impl->face);
+  return std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), upem));
+}
+
+PdfShapingFace::PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em)
+    : impl_(std::move(impl)), units_per_em_(units_per_em) {}
+
+PdfShapingFace::~PdfShapingFace() = default;
+
+size_t PdfShapingFace::plan_count() const { return impl_->plans.size(); }
+
+std::vector<ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
+  std::vector<ShapedGlyph> glyphs;
+  // The shaping library counts in int.
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs;
+  hb_buffer_t* buffer = impl_->buffer;
+  hb_buffer_reset(buffer);
+  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_set_language(buffer, pinned_language());
+  hb_buffer_guess_segment_properties(buffer);
+  hb_segment_properties_t props;
+  hb_buffer_get_segment_properties(buffer, &props);
+  const Impl::PlanKey key{props.script, props.direction, props.language};
+  auto it = impl_->plans.find(key);
+  if (it == impl_->plans.end()) {
+    hb_shape_plan_t* plan = hb_shape_plan_create(impl_->face, &props, nullptr, 0, nullptr);
+    it = impl_->plans.emplace(key, plan).first;
+  }
+  if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) return glyphs;
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+  if (count == 0 || infos == nullptr || positions == nullptr) return glyphs;
+  glyphs.resize(count);
+  for (unsigned i = 0; i < count; ++i) {
+    ShapedGlyph& g = glyphs[i];
+    g.glyph_id = infos[i].codepoint;
+    g.cluster = infos[i].cluster;
+    g.x_advance = positions[i].x_advance;
+    g.x_offset = positions[i].x_offset;
+    g.nominal_advance = hb_font_get_glyph_h_advance(impl_->font, infos[i].codepoint);
+  }
+  return glyphs;
+}
+
+std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {
+  const std::vector<ShapedGlyph> glyphs = shape_glyphs(text);
+  if (glyphs.empty()) return std::nullopt;
+  std::optional<std::string> elements = assemble_tj_array(glyphs, units_per_em_);
+  if (!elements) return std::nullopt;
+  ShapedText shaped;
+  shaped.tj_line.reserve(elements->size() + 6);
+  shaped.tj_line += '[';
+  shaped.tj_line += *elements;
+  shaped.tj_line += "] TJ\n";
+  shaped.glyph_texts = glyph_texts_from_clusters(glyphs, text);
+  return shaped;
+}
+
+}  // namespace vellumdex::pdf
