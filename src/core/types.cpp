@@ -179,7 +179,7 @@ const char* box_sizing_mode_name(BoxSizingMode m) {
   return m == BoxSizingMode::BorderBox ? "BorderBox" : "ContentBox";
 }
 
-static void append_stops(std::string& out, const std::vector<ShadingStop>& stops) {
+void append_shading_stops_text(std::string& out, const std::vector<ShadingStop>& stops) {
   out += '[';
   for (size_t i = 0; i < stops.size(); ++i) {
     if (i) out += ", ";
@@ -206,7 +206,7 @@ void append_shading_text(std::string& out, const Shading& s) {
     field("x1", a->x1);
     field("y1", a->y1);
     out += ", stops: ";
-    append_stops(out, a->stops);
+    append_shading_stops_text(out, a->stops);
     out += " }";
   } else {
     const auto& r = std::get<RadialShading>(s);
@@ -218,7 +218,7 @@ void append_shading_text(std::string& out, const Shading& s) {
     field("y1", r.y1);
     field("r1", r.r1);
     out += ", stops: ";
-    append_stops(out, r.stops);
+    append_shading_stops_text(out, r.stops);
     out += " }";
   }
 }

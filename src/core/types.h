@@ -113,6 +113,7 @@ std::string shading_to_text(const Shading& s);
 void append_f32_text(std::string& out, float v);
 void append_color_text(std::string& out, const Color& c);
 void append_shading_text(std::string& out, const Shading& s);
+void append_shading_stops_text(std::string& out, const std::vector<ShadingStop>& stops);
 void append_quoted_text(std::string& out, std::string_view s);
 
 }  // namespace vellumdex::types

@@ -4,19 +4,7 @@ namespace vellumdex::flowable {
 
 using types::append_color_text;
 using types::append_f32_text;
-
-void append_shading_stops_text(std::string& out, const std::vector<types::ShadingStop>& stops) {
-  out += '[';
-  for (size_t i = 0; i < stops.size(); ++i) {
-    if (i) out += ", ";
-    out += "ShadingStop { offset: ";
-    append_f32_text(out, stops[i].offset);
-    out += ", color: ";
-    append_color_text(out, stops[i].color);
-    out += " }";
-  }
-  out += ']';
-}
+using types::append_shading_stops_text;
 
 namespace {
 

@@ -82,6 +82,6 @@ struct BackgroundRepeatSpec {
 enum class BackgroundBox : uint8_t { BorderBox, PaddingBox, ContentBox };
 
 // The "ShadingStop { offset: …, color: … }" list form shared by the gradient text forms.
-void append_shading_stops_text(std::string& out, const std::vector<types::ShadingStop>& stops);
+using types::append_shading_stops_text;
 
 }  // namespace vellumdex::flowable

@@ -1,0 +1,214 @@
+#include "core/font.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "core/font_shaping.h"
+#include "core/font_utf8.h"
+#include "core/font_width_cache.h"
+
+namespace vellumdex::font {
+namespace {
+
+using types::Pt;
+
+std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  uint8_t buf[1 << 16];
+  bool failed = false;
+  while (true) {
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    bytes.insert(bytes.end(), buf, buf + n);
+    if (n < sizeof buf) {
+      failed = std::ferror(f) != 0;
+      break;
+    }
+  }
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+bool is_font_extension(std::string_view path) {
+  auto ext = path_extension(path);
+  if (!ext || !is_valid_utf8(*ext) || ext->size() != 3) return false;
+  std::string lower(*ext);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower == "ttf" || lower == "otf";
+}
+
+// The fixed width of a name no font answers to: max(0.6 x size, 1 pt) per character, in whole milli-points.
+Pt unregistered_font_width(Pt size, std::string_view text) {
+  Pt per_char = Pt::from_f32(size.to_f32() * 0.6f);
+  per_char = types::pt_max(per_char, Pt::new_pt(1));
+  const __int128 millis = __int128{per_char.to_millis()} * static_cast<__int128>(count_chars_lenient(text));
+  const __int128 clamped = std::clamp<__int128>(millis, std::numeric_limits<int64_t>::min(),
+                                                std::numeric_limits<int64_t>::max());
+  return Pt::from_millis(static_cast<int64_t>(clamped));
+}
+
+}  // namespace
+
+const char* font_source_kind_text(FontSourceKind kind) {
+  switch (kind) {
+    case FontSourceKind::Directory: return "directory";
+    case FontSourceKind::File: return "file";
+    case FontSourceKind::Bundle: return "bundle";
+    case FontSourceKind::Bytes: return "bytes";
+  }
+  return "bytes";
+}
+
+SharedFontName make_font_name(std::string name) { return std::make_shared<const std::string>(std::move(name)); }
+
+RegisteredFont::RegisteredFont() = default;
+RegisteredFont::RegisteredFont(RegisteredFont&&) noexcept = default;
+RegisteredFont& RegisteredFont::operator=(RegisteredFont&&) noexcept = default;
+RegisteredFont::~RegisteredFont() = default;
+
+FontRegistry::FontRegistry() : width_cache_(std::make_unique<SharedWidthCache>()) {}
+FontRegistry::~FontRegistry() = default;
+FontRegistry::FontRegistry(FontRegistry&&) noexcept = default;
+FontRegistry& FontRegistry::operator=(FontRegistry&&) noexcept = default;
+
+std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> bytes, std::string_view label,
+                                                       std::string source, FontSourceKind kind) {
+  auto face = FontFace::parse(bytes);
+  if (!face) return std::nullopt;
+  FontNames names = font_names(*face, label);
+  FaceMetrics metrics = FontMetrics::from_face(*face);
+
+  RegisteredFont font;
+  font.name = names.primary;
+  font.data = std::move(bytes);  // the buffer stays where the face's views point
+  font.metrics = std::move(metrics.metrics);
+  font.source = std::move(source);
+  font.source_kind = kind;
+  font.is_cff = metrics.is_cff;
+  font.face_ = std::move(*face);
+  font.shaping_ = std::make_unique<ShapingFace>(std::span<const uint8_t>(font.data));
+
+  const auto index = static_cast<uint32_t>(fonts_.size());
+  fonts_.push_back(std::move(font));
+  // The first registration of a name wins, also between names of different fonts.
+  name_index_.reserve(name_index_.size() + 1 + names.aliases.size());
+  auto add = [&](const std::string& n) {
+    std::string key = normalize_name(n);
+    if (!key.empty()) name_index_.try_emplace(std::move(key), index);
+  };
+  add(names.primary);
+  for (const auto& alias : names.aliases) add(alias);
+  return std::move(names.primary);
+}
+
+void FontRegistry::register_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return;
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code type_ec;
+    if (std::filesystem::is_regular_file(it->path(), type_ec) && !type_ec) files.push_back(it->path());
+  }
+  if (ec) {
+    // The listing failed part-way: what was listed is still registered.
+    ec.clear();
+  }
+  // Byte order of the names: the operating system's listing order differs between machines and file systems.
+  // The stem is compared before the extension so that a face's base file comes before its variants
+  // ("DejaVuSans.ttf" before "DejaVuSans-Bold.ttf"): a family name then resolves to the regular face.
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    const auto sa = a.stem().native(), sb = b.stem().native();
+    if (sa != sb) return sa < sb;
+    return a.native() < b.native();
+  });
+  for (const auto& file : files) register_file_with_source(file, FontSourceKind::Directory);
+}
+
+void FontRegistry::register_file_with_source(const std::filesystem::path& path, FontSourceKind kind) {
+  if (!is_font_extension(path.native())) return;
+  auto bytes = read_whole_file(path);
+  if (!bytes) return;
+  register_face(std::move(*bytes), path.native(), to_valid_utf8(path.native()), kind);
+}
+
+Result<std::string> FontRegistry::register_bytes_with_source_kind(std::vector<uint8_t> bytes,
+                                                                  std::optional<std::string> label,
+                                                                  FontSourceKind kind) {
+  std::string source = label ? std::move(*label) : std::string(kEmbeddedFontName);
+  const std::string label_text = source;
+  auto primary = register_face(std::move(bytes), label_text, std::move(source), kind);
+  if (!primary) return VellumDexError::asset_error("invalid font data for " + label_text);
+  return std::move(*primary);
+}
+
+std::optional<size_t> FontRegistry::resolve_index(std::string_view name) const {
+  auto it = name_index_.find(normalize_name(name));
+  if (it == name_index_.end()) return std::nullopt;
+  return it->second;
+}
+
+const RegisteredFont* FontRegistry::resolve(std::string_view name) const {
+  auto index = resolve_index(name);
+  return index ? &fonts_[*index] : nullptr;
+}
+
+std::optional<FontResolveTrace> FontRegistry::resolve_trace(std::string_view name) const {
+  const RegisteredFont* font = resolve(name);
+  if (font == nullptr) return std::nullopt;
+  FontResolveTrace trace{font->name, font->source, std::nullopt, font->is_cff, font->source_kind};
+  if (auto file = path_file_name(font->source); file && is_valid_utf8(*file)) {
+    trace.file_name = std::string(*file);
+  } else {
+    std::string_view trimmed = trim_white_space(font->source);
+    if (!trimmed.empty()) trace.file_name = std::string(trimmed);
+  }
+  return trace;
+}
+
+size_t FontRegistry::width_cache_len() const { return width_cache_->len(); }
+
+Pt FontRegistry::measure_text_width(std::string_view font_name, Pt size, std::string_view text) const {
+  auto it = name_index_.find(normalize_name(font_name));
+  if (it == name_index_.end()) return unregistered_font_width(size, text);
+  const uint32_t index = it->second;
+  const int64_t size_millis = size.to_millis();
+  // The lock is taken once to look up and once to insert, never while measuring.
+  if (auto cached = width_cache_->get(WidthKeyView{text, index, size_millis})) return *cached;
+  const Pt width = measure_registered(fonts_[index], size, text);
+  width_cache_->insert(WidthKey{std::string(text), index, size_millis}, width);
+  return width;
+}
+
+Pt FontRegistry::measure_registered(const RegisteredFont& font, Pt size, std::string_view text) const {
+  const FontMetrics& m = font.metrics;
+  if (!shape_text_) return m.measure_text_width(size, text);
+  // Printable ASCII needs no decoding to know it stays inside the simple-font range.
+  const bool printable_ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (printable_ascii && m.first_char <= 0x20 && m.last_char >= 0x7E) return m.measure_text_width(size, text);
+  std::u32string chars;
+  chars.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) chars.push_back(next_char_lenient(text, pos));
+  const bool simple =
+      std::all_of(chars.begin(), chars.end(), [&](char32_t c) { return c >= m.first_char && c <= m.last_char; });
+  if (simple) return m.measure_text_width(size, text);
+  auto units = font.shaping().shaped_units(chars, is_right_to_left_text(chars));
+  if (!units) return m.measure_text_width(size, text);
+  if (*units < 1) return Pt::zero();
+  return size.mul_ratio(*units, 1000);
+}
+
+std::optional<std::string> font_primary_name_from_bytes(std::span<const uint8_t> bytes,
+                                                        std::optional<std::string_view> label) {
+  auto face = FontFace::parse(bytes);
+  if (!face) return std::nullopt;
+  return font_names(*face, label.value_or(kEmbeddedFontName)).primary;
+}
+
+}  // namespace vellumdex::font

@@ -1,0 +1,155 @@
+#pragma once
+// The font registry of one engine: the TrueType/OpenType fonts it knows, under which names, with their
+// simple-font metrics; text measurement with a shared width cache and shaping; splitting text over a chain of
+// fallback fonts; and the missing-glyph report. Filled while its owner has exclusive access, then shared
+// read-only across render threads (the width cache has its own mutex).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/font_face.h"
+#include "core/font_metrics.h"
+#include "core/font_names.h"
+#include "core/glyph_report.h"
+#include "core/result.h"
+#include "core/types.h"
+
+namespace vellumdex::font {
+
+enum class FontSourceKind : uint8_t { Directory = 0, File = 1, Bundle = 2, Bytes = 3 };
+
+// "directory", "file", "bundle", "bytes".
+const char* font_source_kind_text(FontSourceKind kind);
+
+class ShapingFace;
+class SharedWidthCache;
+
+// One registered face. Only the registry creates these; consumers read them through const pointers.
+struct RegisteredFont {
+  std::string name;           // the primary name
+  std::vector<uint8_t> data;  // the whole font file, as embedded and re-parsed by the writers and rasterizers
+  FontMetrics metrics;
+  // The file path as text (invalid UTF-8 replaced), or the label of bundle fonts and raw bytes.
+  std::string source;
+  FontSourceKind source_kind = FontSourceKind::Bytes;
+  bool is_cff = false;  // CFF (version 1) outlines
+
+  // The parsed view of face 0 of data, for glyph lookups.
+  const FontFace& face() const { return face_; }
+  // The shaping face, built from data on first use.
+  const ShapingFace& shaping() const { return *shaping_; }
+
+  RegisteredFont(RegisteredFont&&) noexcept;
+  RegisteredFont& operator=(RegisteredFont&&) noexcept;
+  ~RegisteredFont();
+
+ private:
+  friend class FontRegistry;
+  RegisteredFont();
+
+  FontFace face_;  // views data's buffer, which a move keeps in place
+  std::unique_ptr<ShapingFace> shaping_;
+};
+
+// What the font-resolution trace records of a resolved name.
+struct FontResolveTrace {
+  std::string name;
+  std::string source;
+  std::optional<std::string> file_name;
+  bool is_cff = false;
+  FontSourceKind source_kind = FontSourceKind::Bytes;
+};
+
+// Font names in chains are shared immutable texts: runs refer to them without copying.
+using SharedFontName = std::shared_ptr<const std::string>;
+SharedFontName make_font_name(std::string name);
+
+// One run of a text split over a font chain.
+struct FontRun {
+  std::string text;
+  SharedFontName font_name;  // the chain entry that draws the run, as it stood in the chain
+};
+
+class FontRegistry {
+ public:
+  FontRegistry();
+  ~FontRegistry();
+  FontRegistry(FontRegistry&&) noexcept;
+  FontRegistry& operator=(FontRegistry&&) noexcept;
+  FontRegistry(const FontRegistry&) = delete;
+  FontRegistry& operator=(const FontRegistry&) = delete;
+
+  // Registers every .ttf/.otf regular file directly inside the directory (symbolic links followed), in byte
+  // order of the file names so the first-wins name rule gives the same answer on every machine. An unlistable
+  // directory, unreadable entries and files that are not fonts are skipped silently.
+  void register_dir(const std::filesystem::path& dir);
+  // Registers one font file with extension ttf or otf (any case); read and parse failures and other
+  // extensions are ignored silently.
+  void register_file_with_source(const std::filesystem::path& path, FontSourceKind kind);
+  // Registers font bytes under the label ("EmbeddedFont" when none) and returns the primary name, or the asset
+  // error "invalid font data for {label}" when the bytes are not a font.
+  Result<std::string> register_bytes_with_source_kind(std::vector<uint8_t> bytes, std::optional<std::string> label,
+                                                      FontSourceKind kind);
+
+  // The registered font the name reaches after normalization, or null.
+  const RegisteredFont* resolve(std::string_view name) const;
+  std::optional<size_t> resolve_index(std::string_view name) const;
+  std::optional<FontResolveTrace> resolve_trace(std::string_view name) const;
+
+  // The width of the text in the named font at the size. A name no font answers to gets the fixed width of
+  // max(0.6 x size, 1 pt) per character. Never fails; safe from any number of threads.
+  types::Pt measure_text_width(std::string_view font_name, types::Pt size, std::string_view text) const;
+
+  // Cuts the text into runs, each drawn by the first chain entry (primary, then fallbacks) whose font has a
+  // glyph for its characters; a character no entry has stays with the primary.
+  std::vector<FontRun> split_text_by_fallbacks(const SharedFontName& primary,
+                                               std::span<const SharedFontName> fallbacks,
+                                               std::string_view text) const;
+  // The sum of measure_text_width over the runs of split_text_by_fallbacks.
+  types::Pt measure_text_width_with_fallbacks(const SharedFontName& primary,
+                                              std::span<const SharedFontName> fallbacks, types::Pt size,
+                                              std::string_view text) const;
+  // Adds to the report every character from U+0080 on that no registered font of the chain can draw. Nothing
+  // is reported when no font of the chain is registered.
+  void report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
+                             std::string_view text, glyph_report::MissingGlyphReport& report) const;
+
+  // Whether measuring may shape text that leaves the codes 32 to 255 (true in a new registry).
+  bool shape_text() const { return shape_text_; }
+  void set_shape_text(bool on) { shape_text_ = on; }
+
+  const std::vector<RegisteredFont>& fonts() const { return fonts_; }
+  size_t width_cache_len() const;
+  // The width cache as measuring sees it (exposed for failure tests of the bypass).
+  SharedWidthCache& width_cache() const { return *width_cache_; }
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+
+  // Registers face 0 of the bytes; the primary name, or none when the bytes are not a font.
+  std::optional<std::string> register_face(std::vector<uint8_t> bytes, std::string_view label, std::string source,
+                                           FontSourceKind kind);
+  types::Pt measure_registered(const RegisteredFont& font, types::Pt size, std::string_view text) const;
+  bool font_has_glyph(const RegisteredFont& font, char32_t c) const;
+
+  std::vector<RegisteredFont> fonts_;
+  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> name_index_;
+  std::unique_ptr<SharedWidthCache> width_cache_;
+  bool shape_text_ = true;
+};
+
+// The primary name the bytes would register under (label "EmbeddedFont" when none), or none when they are not
+// a font.
+std::optional<std::string> font_primary_name_from_bytes(std::span<const uint8_t> bytes,
+                                                        std::optional<std::string_view> label);
+
+}  // namespace vellumdex::font

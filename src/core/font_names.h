@@ -1,0 +1,41 @@
+#pragma once
+// The names a font is known by: the lookup form of a name, the names read from a face's name table and its
+// label, and the file-name pieces (stem, extension, last component) those rules use.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/font_face.h"
+
+namespace vellumdex::font {
+
+// The name a face registers under when it has no other.
+inline constexpr std::string_view kEmbeddedFontName = "EmbeddedFont";
+
+// The text without Unicode White_Space at either end (invalid bytes count as U+FFFD, which is not white space).
+std::string_view trim_white_space(std::string_view s);
+
+// The lookup form of a font name: white space (Unicode White_Space) trimmed at both ends, then every leading and
+// trailing double quote stripped, then every leading and trailing single quote, then ASCII letters lower-cased.
+std::string normalize_name(std::string_view name);
+
+struct FontNames {
+  std::string primary;
+  // Family, full name, PostScript name and label stem, each when present and not equal to the primary.
+  std::vector<std::string> aliases;
+};
+
+// The names of a parsed face, from its Unicode-decodable name records (platform 0, or platform 3 encoding 0/1)
+// in table order; the label (a path or asset name) adds its file stem. The primary name is the PostScript name,
+// else the full name, else the family, else the stem, else "EmbeddedFont".
+FontNames font_names(const FontFace& face, std::optional<std::string_view> label);
+
+// The last component of a path-like text ("a/b/c.ttf" gives "c.ttf"); none for "", "/", "." or "..".
+std::optional<std::string_view> path_file_name(std::string_view path);
+// The file name without its last extension; a leading dot does not start an extension.
+std::optional<std::string_view> path_file_stem(std::string_view path);
+// The text after the last dot of the file name; none without one (or when the only dot leads the name).
+std::optional<std::string_view> path_extension(std::string_view path);
+
+}  // namespace vellumdex::font

@@ -1,0 +1,88 @@
+#include "core/font_shaping.h"
+
+#include <hb.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace vellumdex::font {
+namespace {
+
+// One buffer per thread, reset before each use: shaping allocates nothing per call once it has warmed up.
+struct ThreadBuffer {
+  hb_buffer_t* buffer = hb_buffer_create();
+  ~ThreadBuffer() { hb_buffer_destroy(buffer); }
+};
+
+hb_buffer_t* thread_buffer() {
+  thread_local ThreadBuffer holder;
+  return holder.buffer;
+}
+
+hb_language_t pinned_language() {
+  // "und" (undetermined) selects the fonts' default language systems; the process locale never enters.
+  static const hb_language_t lang = hb_language_from_string("und", -1);
+  return lang;
+}
+
+}  // namespace
+
+ShapingFace::~ShapingFace() {
+  if (font_ != nullptr) hb_font_destroy(font_);
+}
+
+hb_font_t* ShapingFace::font() const {
+  std::call_once(once_, [this] {
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes_.data()),
+                                     static_cast<unsigned>(std::min<size_t>(bytes_.size(), UINT32_MAX)),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    // Face creation never fails outright; a face without glyphs is the shaping library's "could not parse".
+    if (hb_face_get_glyph_count(face) == 0) {
+      hb_face_destroy(face);
+      return;
+    }
+    hb_font_t* font = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_font_make_immutable(font);  // shared by all measuring threads from here on
+    font_ = font;
+  });
+  return font_;
+}
+
+bool ShapingFace::usable() const { return font() != nullptr; }
+
+std::optional<int32_t> ShapingFace::shaped_units(std::u32string_view text, bool right_to_left) const {
+  hb_font_t* f = font();
+  // The shaping library counts in int; a longer text is measured from the simple metrics instead.
+  if (f == nullptr || text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  hb_buffer_t* buffer = thread_buffer();
+  hb_buffer_reset(buffer);
+  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                      static_cast<int>(text.size()));
+  hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_language(buffer, pinned_language());
+  hb_buffer_guess_segment_properties(buffer);  // only the script is left to guess
+  hb_shape(f, buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  if (count == 0 || positions == nullptr) return std::nullopt;
+  const int64_t upem = std::max<int64_t>(hb_face_get_upem(hb_font_get_face(f)), 1);
+  int64_t sum = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const int64_t a = positions[i].x_advance;
+    const int64_t units = (a * 1000 + upem / 2) / upem;
+    sum = std::clamp<int64_t>(sum + units, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  }
+  return static_cast<int32_t>(sum);
+}
+
+bool is_right_to_left_text(std::u32string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x1EE00 && c <= 0x1EEFF);
+  });
+}
+
+}  // namespace vellumdex::font

@@ -1,0 +1,45 @@
+#pragma once
+// The shaping side of a registered font: a shaping face and font built once from the font's bytes on first
+// use, then shared (immutable) by every measuring thread. Only the font module includes this header; the
+// shaping library's types stay behind the forward declaration.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+
+struct hb_font_t;
+
+namespace vellumdex::font {
+
+class ShapingFace {
+ public:
+  // Views the bytes, which must outlive the object; nothing is parsed until the first shaping.
+  explicit ShapingFace(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  ~ShapingFace();
+  ShapingFace(const ShapingFace&) = delete;
+  ShapingFace& operator=(const ShapingFace&) = delete;
+
+  // Shapes the text as one run (no features requested; script from the text; language pinned, never taken
+  // from the process locale) and returns the sum of the glyph advances in 1/1000 em, each advance rounded as
+  // (a * 1000 + upem / 2) / upem and the sum saturating at the 32-bit range. None when the bytes build no
+  // shaping face or the text shapes to no glyphs.
+  std::optional<int32_t> shaped_units(std::u32string_view text, bool right_to_left) const;
+
+  // Whether the bytes build a usable shaping face (one with glyphs).
+  bool usable() const;
+
+ private:
+  hb_font_t* font() const;
+
+  std::span<const uint8_t> bytes_;
+  mutable std::once_flag once_;
+  mutable hb_font_t* font_ = nullptr;
+};
+
+// Right-to-left when any character lies in the Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan or Mandaic blocks
+// (U+0590..U+08FF), the Hebrew and Arabic presentation forms (U+FB1D..U+FDFF, U+FE70..U+FEFF) or the Arabic
+// mathematical symbols (U+1EE00..U+1EEFF).
+bool is_right_to_left_text(std::u32string_view text);
+
+}  // namespace vellumdex::font

@@ -1,0 +1,129 @@
+#include "font_test_support.h"
+
+namespace vellumdex::font {
+namespace {
+
+using testing::kDejaVuDir;
+using testing::kLiberationDir;
+using types::Pt;
+
+// Liberation Sans (no Hebrew, no Georgian) first, then DejaVu Sans; neither has CJK.
+FontRegistry latin_then_dejavu() {
+  FontRegistry r;
+  r.register_file_with_source(kLiberationDir / "LiberationSans-Regular.ttf", FontSourceKind::File);
+  r.register_file_with_source(kDejaVuDir / "DejaVuSans.ttf", FontSourceKind::File);
+  EXPECT_EQ(r.fonts().size(), 2u);
+  return r;
+}
+
+struct RunText {
+  std::string text;
+  std::string font;
+  bool operator==(const RunText&) const = default;
+};
+
+using Chain = std::vector<SharedFontName>;
+
+std::vector<RunText> plain(const std::vector<FontRun>& runs) {
+  std::vector<RunText> out;
+  for (const auto& r : runs) out.push_back({r.text, *r.font_name});
+  return out;
+}
+
+TEST(SplitTextByFallbacks, MixedScriptsGoToTheFontsThatDrawThem) {
+  FontRegistry r = latin_then_dejavu();
+  const SharedFontName primary = make_font_name("Liberation Sans");
+  const std::vector<SharedFontName> fallbacks = {make_font_name("DejaVu Sans")};
+  auto runs = r.split_text_by_fallbacks(primary, fallbacks, "Shalom \u05E9\u05DC\u05D5\u05DD!");
+  EXPECT_EQ(plain(runs), (std::vector<RunText>{{"Shalom ", "Liberation Sans"},
+                                           {"\u05E9\u05DC\u05D5\u05DD", "DejaVu Sans"},
+                                           {"!", "Liberation Sans"}}));
+  // Runs share the chain's name handles rather than copying them.
+  EXPECT_EQ(runs[0].font_name.get(), primary.get());
+  EXPECT_EQ(runs[1].font_name.get(), fallbacks[0].get());
+
+  // A character that no font has stays in the primary's run: Latin, CJK, Latin is one run.
+  EXPECT_EQ(plain(r.split_text_by_fallbacks(primary, fallbacks, "a\u4E2Db")),
+            (std::vector<RunText>{{"a\u4E2Db", "Liberation Sans"}}));
+  EXPECT_TRUE(r.split_text_by_fallbacks(primary, fallbacks, "").empty());
+}
+
+TEST(SplitTextByFallbacks, ChainEntriesAndUnregisteredNames) {
+  FontRegistry r = latin_then_dejavu();
+  const SharedFontName missing = make_font_name("No Such Font");
+  // Everything in the second fallback: one run named by it.
+  EXPECT_EQ(plain(r.split_text_by_fallbacks(missing, Chain{make_font_name("Courier"), make_font_name("'dejavu sans'")},
+                                            "\u10D0\u10D1")),
+            (std::vector<RunText>{{"\u10D0\u10D1", "'dejavu sans'"}}));
+  // An unregistered primary with a registered fallback: what the fallback has goes to it, the rest to the primary.
+  EXPECT_EQ(plain(r.split_text_by_fallbacks(missing, Chain{make_font_name("Liberation Sans")}, "ab\u05E9c")),
+            (std::vector<RunText>{{"ab", "Liberation Sans"}, {"\u05E9", "No Such Font"}, {"c", "Liberation Sans"}}));
+  // Entries with equal text form one run even at different chain positions.
+  const SharedFontName a1 = make_font_name("DejaVu Sans"), a2 = make_font_name("DejaVu Sans");
+  EXPECT_EQ(plain(r.split_text_by_fallbacks(make_font_name("Liberation Sans"), Chain{a1, a2}, "\u05E9\u10D0")).size(), 1u);
+  // Invalid bytes read as U+FFFD and the runs still concatenate to the input.
+  auto runs = r.split_text_by_fallbacks(make_font_name("Liberation Sans"), Chain{a1}, "x\xFF\u05E9y");
+  std::string joined;
+  for (const auto& run : runs) joined += run.text;
+  EXPECT_EQ(joined, "x\xFF\u05E9y");
+}
+
+TEST(MeasureTextWidthWithFallbacks, SumsTheRuns) {
+  FontRegistry r = latin_then_dejavu();
+  const SharedFontName primary = make_font_name("Liberation Sans");
+  const std::vector<SharedFontName> fallbacks = {make_font_name("DejaVu Sans")};
+  const Pt size = Pt::new_pt(10);
+  const Pt want = r.measure_text_width("Liberation Sans", size, "Hi ") +
+                  r.measure_text_width("DejaVu Sans", size, "\u05E9\u05DC") +
+                  r.measure_text_width("Liberation Sans", size, ".");
+  EXPECT_EQ(r.measure_text_width_with_fallbacks(primary, fallbacks, size, "Hi \u05E9\u05DC."), want);
+  EXPECT_EQ(r.measure_text_width_with_fallbacks(primary, Chain{}, size, "Hello"),
+            r.measure_text_width("Liberation Sans", size, "Hello"));
+  EXPECT_EQ(r.measure_text_width_with_fallbacks(primary, fallbacks, size, ""), Pt::zero());
+}
+
+TEST(SplitTextByFallbacks, SymbolFontsAnswerThroughTheirFallbackSubtable) {
+  FontRegistry r = testing::registry_with_fixture("symbol_only.ttf");  // A at U+F041 only
+  auto runs = r.split_text_by_fallbacks(make_font_name("Primary"), Chain{make_font_name("Sym Only")}, "AB");
+  EXPECT_EQ(plain(runs), (std::vector<RunText>{{"A", "Sym Only"}, {"B", "Primary"}}));
+}
+
+TEST(ReportMissingGlyphs, RecordsCodePointFontsAndCount) {
+  FontRegistry r = latin_then_dejavu();
+  glyph_report::MissingGlyphReport report;
+  const SharedFontName primary = make_font_name("Liberation Sans");
+  const std::vector<SharedFontName> chain = {make_font_name("Nope"), make_font_name("DejaVu Sans")};
+  r.report_missing_glyphs(primary, chain, "\u4E2D a \u05E9 \u4E2D \U00020000 \x01", report);
+  ASSERT_EQ(report.size(), 2u);  // Hebrew is drawn by DejaVu; ASCII (even U+0001) is never reported
+  auto it = report.begin();
+  EXPECT_EQ(it->first, 0x4E2Du);
+  EXPECT_EQ(it->second.fonts_tried, (std::vector<std::string>{"Liberation Sans", "DejaVu Sans"}));
+  EXPECT_EQ(it->second.count, 2u);
+  ++it;
+  EXPECT_EQ(it->first, 0x20000u);
+  EXPECT_EQ(it->second.count, 1u);
+
+  // A later chain adds occurrences but keeps the first fonts tried.
+  r.report_missing_glyphs(make_font_name("DejaVu Sans"), Chain{}, "\u4E2D\u05E9", report);
+  EXPECT_EQ(report.at(0x4E2D).count, 3u);
+  EXPECT_EQ(report.at(0x4E2D).fonts_tried.size(), 2u);
+  EXPECT_EQ(report.size(), 2u);
+
+  // Without any registered font in the chain nothing is reported.
+  r.report_missing_glyphs(make_font_name("Nope"), Chain{make_font_name("Also Nope")}, "\u4E2D\u3042", report);
+  EXPECT_EQ(report.size(), 2u);
+  EXPECT_EQ(report.at(0x4E2D).count, 3u);
+}
+
+TEST(GlyphReport, CountSaturates) {
+  glyph_report::MissingGlyphReport report;
+  const std::string_view fonts[] = {"F"};
+  glyph_report::record_missing_glyph(report, 0x4E2D, fonts);
+  report.at(0x4E2D).count = std::numeric_limits<size_t>::max();
+  glyph_report::record_missing_glyph(report, 0x4E2D, {});
+  EXPECT_EQ(report.at(0x4E2D).count, std::numeric_limits<size_t>::max());
+  EXPECT_EQ(report.at(0x4E2D).fonts_tried, (std::vector<std::string>{"F"}));
+}
+
+}  // namespace
+}  // namespace vellumdex::font
