@@ -1,14 +1,10 @@
 // Text in composite fonts: shaped into a TJ line (cached per document), or, when shaping is off or gives
 // nothing, each character mapped to its glyph through the font's character map.
+#include "core/font.h"
 #include "core/utf8.h"
 #include "pdf/pdf_stream_writer.h"
 
 namespace vellumdex::pdf {
-namespace {
-
-uint16_t glyph_for_char(const font::RegisteredFont*, char32_t) { return 0; }
-
-}  // namespace
 
 void PdfStreamWriter::write_composite_text(StreamFont& font, std::string_view key, Pt size, std::string_view text,
                                            std::string& out) {
@@ -37,7 +33,9 @@ void PdfStreamWriter::write_unshaped_glyphs(StreamFont& font, std::string_view t
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const char32_t c = utf8::decode_next(text, i);
-    const uint16_t glyph = glyph_for_char(font.registered, c);
+    const uint16_t glyph =
+        font.registered ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
+                        : 0;
     const char digits[4] = {kHex[glyph >> 12], kHex[(glyph >> 8) & 0xF], kHex[(glyph >> 4) & 0xF], kHex[glyph & 0xF]};
     out.append(digits, 4);
     // A character without glyph is drawn as glyph 0 and maps to no text.

@@ -2,16 +2,22 @@
 // written with their used glyphs when the output is finished.
 #include <limits>
 
+#include "core/font.h"
 #include "core/json_text.h"
 #include "pdf/font_embedding_check.h"
 #include "pdf/pdf_stream_writer.h"
+#include "pdf/sfnt_collection.h"
+#include "pdf/to_unicode.h"
 
 namespace vellumdex::pdf {
 
-const font::RegisteredFont* PdfStreamWriter::registered_font(std::string_view) const { return nullptr; }
+const font::RegisteredFont* PdfStreamWriter::registered_font(std::string_view name) const {
+  return font_registry_ ? font_registry_->resolve(name) : nullptr;
+}
 
 std::string PdfStreamWriter::canonical_font_name(std::string_view name) const {
   const std::string_view trimmed = trim_font_name(name);
+  if (const font::RegisteredFont* f = registered_font(trimmed)) return f->name;
   return std::string(trimmed);
 }
 
@@ -39,6 +45,7 @@ Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
   in.embedding_required = profile_requirements(options_.pdf_profile).requires_embedded_fonts;
   in.has_registry = font_registry_ != nullptr;
   in.registered = registered != nullptr;
+  in.is_cff = registered != nullptr && registered->is_cff;
   in.unicode_support = options_.unicode_support;
   in.base14 = is_base14_font(canonical);
   const std::string profile_name = as_str(options_.pdf_profile);
@@ -61,6 +68,9 @@ Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
       font.kind = StreamFontKind::Composite;
       font.registered = registered;
       font.uses_cid = true;
+      // Data that yields no shaping face still makes a composite font; its text is then mapped unshaped.
+      font.face = PdfShapingFace::create(registered->data);
+      font.symbol_fallback = font::select_symbol_subtable(registered->face()).fallback;
       break;
   }
   font.canonical_name = canonical;
@@ -76,16 +86,48 @@ Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
 
 Result<void> PdfStreamWriter::write_font_objects(const StreamFont& font) {
   const uint64_t n = font.first_object_id;
-  switch (font.kind) {
-    case StreamFontKind::Standard:
-      return out_.write_pdf_object(n, "<< /Type /Font /Subtype /Type1 /BaseFont /" +
-                                          sanitize_font_name(font.canonical_name) +
-                                          " /Encoding /WinAnsiEncoding >>");
-    case StreamFontKind::Simple:
-    case StreamFontKind::Composite:
-      break;
+  if (font.kind == StreamFontKind::Standard) {
+    return out_.write_pdf_object(n, "<< /Type /Font /Subtype /Type1 /BaseFont /" +
+                                        sanitize_font_name(font.canonical_name) + " /Encoding /WinAnsiEncoding >>");
   }
-  return VellumDexError::io_error_invalid_input("font not found in registry: " + font.canonical_name);
+  const font::RegisteredFont* registered = registered_font(font.canonical_name);
+  if (registered == nullptr) {
+    return VellumDexError::io_error_invalid_input("font not found in registry: " + font.canonical_name);
+  }
+  std::span<const uint8_t> file(registered->data);
+  // A font file stream holds one face: from a collection only the face the registry reads (the first) goes in.
+  std::optional<std::vector<uint8_t>> face_file;
+  if (is_font_collection(file)) {
+    face_file = extract_collection_face(file, 0);
+    if (!face_file) {
+      return VellumDexError::io_error_invalid_input("font collection cannot be embedded: " + font.canonical_name);
+    }
+    file = *face_file;
+  }
+  const std::string_view file_bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  if (Result<void> r = write_font_file_stream_object(n, file_bytes, registered->is_cff); !r) return r;
+  if (Result<void> r = out_.write_pdf_object(n + 1, font_descriptor_object(*registered, n)); !r) return r;
+  const std::string base_font = sanitize_font_name(registered->name);
+  if (font.kind == StreamFontKind::Simple) return out_.write_pdf_object(n + 2, truetype_font_object(*registered, n + 1));
+
+  std::map<uint16_t, std::string> glyphs = font.used_glyphs;
+  if (glyphs.empty()) {
+    // A font nothing was drawn with still describes its space glyph, so its width table is not empty.
+    const font::FontFace& face = registered->face();
+    const uint16_t space = font::glyph_index_for_codepoint(face, 0x20, font::select_symbol_subtable(face).fallback)
+                               .value_or(0);
+    if (space != 0) glyphs.emplace(space, " ");
+  }
+  const std::string widths = cid_widths_entries(composite_glyph_widths(*registered, glyphs));
+  std::string cid_font = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base_font +
+                         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                         std::to_string(n + 1) + " 0 R " + (widths.empty() ? std::string() : "/W [" + widths + "]") +
+                         " /CIDToGIDMap /Identity >>";
+  if (Result<void> r = out_.write_pdf_object(n + 2, cid_font); !r) return r;
+  if (Result<void> r = out_.write_pdf_stream_object(n + 3, {}, to_unicode_cmap(glyphs)); !r) return r;
+  return out_.write_pdf_object(n + 4, "<< /Type /Font /Subtype /Type0 /BaseFont /" + base_font +
+                                          " /Encoding /Identity-H /DescendantFonts [" + std::to_string(n + 2) +
+                                          " 0 R] /ToUnicode " + std::to_string(n + 3) + " 0 R >>");
 }
 
 Result<void> PdfStreamWriter::write_font_resources(FinishedObjects& done) {

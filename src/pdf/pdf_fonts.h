@@ -16,6 +16,7 @@
 namespace vellumdex::font {
 class FontRegistry;
 struct RegisteredFont;
+struct CmapSubtable;
 }  // namespace vellumdex::font
 
 namespace vellumdex::pdf {
@@ -65,6 +66,8 @@ struct StreamFont {
   bool uses_cid = false;  // composite: text is written as glyph ids
   StreamFontKind kind = StreamFontKind::Standard;
   const font::RegisteredFont* registered = nullptr;  // simple and composite fonts
+  // The character map composite fonts without a Unicode map fall back on (with the registered face).
+  const font::CmapSubtable* symbol_fallback = nullptr;
 
   StreamFont();
   StreamFont(StreamFont&&) noexcept;
@@ -88,6 +91,22 @@ struct PdfFontState {
 };
 
 // --- dictionary texts ---
+
+// "<< /Type /FontDescriptor ... /FontFile2 {file_id} 0 R >>" (FontFile3 for CFF data) of a registered font.
+std::string font_descriptor_object(const font::RegisteredFont& font, uint64_t file_id);
+
+// The 224 widths of the codes 32..255 that a simple font's /Widths lists. A font with WinAnsiEncoding draws
+// the bytes 0x80..0x9F as the euro sign, quotes, dashes and the other characters of that range, so their widths
+// are those characters' glyphs; a symbolic font (no /Encoding) reaches its glyphs by the codes themselves.
+std::vector<uint16_t> simple_font_widths(const font::RegisteredFont& font);
+
+// "<< /Type /Font /Subtype /TrueType ... >>" (Type1 for CFF data) of a simple font over the descriptor.
+std::string truetype_font_object(const font::RegisteredFont& font, uint64_t descriptor_id);
+
+// The width of each glyph in 1/1000 em as a composite font's /W gives it: the glyph's advance scaled by the
+// units per em and rounded, at most 65535; the font's missing width when that is 0.
+std::vector<std::pair<uint16_t, uint32_t>> composite_glyph_widths(const font::RegisteredFont& font,
+                                                                  const std::map<uint16_t, std::string>& glyphs);
 
 // The value of a composite font's /W: "g [w]" per glyph in the given order, joined by blanks.
 std::string cid_widths_entries(const std::vector<std::pair<uint16_t, uint32_t>>& glyph_widths);

@@ -153,6 +153,9 @@ std::vector<ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
   hb_buffer_reset(buffer);
   hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
   hb_buffer_set_language(buffer, pinned_language());
+  // Every character keeps a cluster of its own unless glyphs really merge it with others (a ligature): a mark
+  // then stands for itself rather than for its base and itself, which would give the text twice.
+  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
   hb_buffer_guess_segment_properties(buffer);
   hb_segment_properties_t props;
   hb_buffer_get_segment_properties(buffer, &props);

@@ -50,3 +50,48 @@ inline std::vector<PlacedGlyph> place_tj(const std::string& tj_line, const std::
 }
 
 }  // namespace vellumdex::pdf::test
+
+#include "../pdf/pdf_test_support.h"
+#include "core/font.h"
+
+namespace vellumdex::pdf::test {
+
+// A registry of the crafted fonts (file names under the test data), registered from their bytes.
+inline std::shared_ptr<font::FontRegistry> registry_of(std::initializer_list<std::string> files) {
+  auto registry = std::make_shared<font::FontRegistry>();
+  for (const std::string& f : files) {
+    const std::string path = f.front() == '/' ? f : font_path(f);
+    Result<std::string> name =
+        registry->register_bytes_with_source_kind(read_bytes(path), f, font::FontSourceKind::Bytes);
+    EXPECT_TRUE(name) << f;
+  }
+  return registry;
+}
+
+inline Result<std::string> try_write_with(const std::vector<Document>& docs, PdfOptions options,
+                                          std::shared_ptr<const font::FontRegistry> registry) {
+  std::string bytes;
+  Result<PdfStreamWriter> w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), docs[0].page_size.width,
+                                                      docs[0].page_size.height, std::move(registry), std::move(options));
+  if (!w) return std::move(w).error();
+  for (size_t i = 0; i < docs.size(); ++i) {
+    if (Result<void> r = w->add_document(i, docs[i]); !r) return std::move(r).error();
+  }
+  if (Result<uint64_t> n = w->finish(); !n) return std::move(n).error();
+  return bytes;
+}
+
+inline std::string write_with(const std::vector<Document>& docs, PdfOptions options,
+                              std::shared_ptr<const font::FontRegistry> registry) {
+  Result<std::string> r = try_write_with(docs, std::move(options), std::move(registry));
+  EXPECT_TRUE(r) << (r ? "" : r.error().display());
+  return r ? *r : std::string();
+}
+
+inline size_t count_of(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace vellumdex::pdf::test

@@ -116,6 +116,10 @@ TEST_F(ShapedFont, MarkOffsetDoesNotShiftLaterGlyphs) {
   ASSERT_EQ(glyphs.size(), 3u);
   EXPECT_NE(glyphs[1].x_offset, 0);  // the mark sits on the e by an offset
   expect_viewer_matches_shaper("e\u0301H");
+  // The mark stands for itself: extracted text gives each character once, and a later plain e stays "e".
+  std::optional<ShapedText> marked = face_->shape("e\u0301");
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(marked->glyph_texts, (std::map<uint16_t, std::string>{{5, "e"}, {9, "\u0301"}}));
   expect_viewer_matches_shaper("He\u0301e\u0301AVA");
 }
 
