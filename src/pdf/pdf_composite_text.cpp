@@ -12,16 +12,14 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, std::string_view ke
   if (options_.shape_text) {
     std::string cache_key = tj_cache_key(key, size, text);
     if (auto hit = fs.tj_cache.find(cache_key); hit != fs.tj_cache.end()) {
-      out += hit->second.tj_line;
+      out += hit->second;
       return;
     }
-    if (font.face) {
-      if (std::optional<ShapedText> shaped = font.face->shape(text)) {
-        for (const auto& [glyph, glyph_text] : shaped->glyph_texts) font.used_glyphs.try_emplace(glyph, glyph_text);
-        out += shaped->tj_line;
-        fs.tj_cache.emplace(std::move(cache_key), std::move(*shaped));
-        return;
-      }
+    std::string line;
+    if (font.face && font.face->shape_into(text, line, font.used_glyphs)) {
+      out += line;
+      fs.tj_cache.emplace(std::move(cache_key), std::move(line));
+      return;
     }
   }
   write_unshaped_glyphs(font, text, out);
@@ -39,7 +37,9 @@ void PdfStreamWriter::write_unshaped_glyphs(StreamFont& font, std::string_view t
     const char digits[4] = {kHex[glyph >> 12], kHex[(glyph >> 8) & 0xF], kHex[(glyph >> 4) & 0xF], kHex[glyph & 0xF]};
     out.append(digits, 4);
     // A character without glyph is drawn as glyph 0 and maps to no text.
-    if (glyph != 0) font.used_glyphs.try_emplace(glyph, utf8::sanitize(text.substr(start, i - start)));
+    if (glyph != 0 && !font.used_glyphs.contains(glyph)) {
+      font.used_glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
+    }
   }
   out += "> Tj\n";
 }

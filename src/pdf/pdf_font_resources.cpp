@@ -110,7 +110,7 @@ Result<void> PdfStreamWriter::write_font_objects(const StreamFont& font) {
   const std::string base_font = sanitize_font_name(registered->name);
   if (font.kind == StreamFontKind::Simple) return out_.write_pdf_object(n + 2, truetype_font_object(*registered, n + 1));
 
-  std::map<uint16_t, std::string> glyphs = font.used_glyphs;
+  std::map<uint16_t, std::string> glyphs = font.used_glyphs.map();
   if (glyphs.empty()) {
     // A font nothing was drawn with still describes its space glyph, so its width table is not empty.
     const font::FontFace& face = registered->face();

@@ -62,7 +62,7 @@ struct StreamFont {
   std::string resource_name;  // "F1", "F2", ...
   uint64_t first_object_id = 0;
   // Glyph id -> the text it stands for, for the widths and the ToUnicode map of composite fonts.
-  std::map<uint16_t, std::string> used_glyphs;
+  GlyphTexts used_glyphs;
   bool uses_cid = false;  // composite: text is written as glyph ids
   StreamFontKind kind = StreamFontKind::Standard;
   const font::RegisteredFont* registered = nullptr;  // simple and composite fonts
@@ -82,8 +82,9 @@ struct PdfFontState {
   uint64_t next_font_number = 1;
   // Per document index, the canonical names of the fonts it set or drew with (for the "jit.fonts" record).
   std::map<size_t, std::set<std::string>> document_fonts;
-  // Shaped lines of the current document by tj_cache_key; emptied at the start of every document.
-  std::unordered_map<std::string, ShapedText> tj_cache;
+  // Shaped TJ lines of the current document by tj_cache_key; emptied at the start of every document. The
+  // glyphs of a cached line are in their font's used_glyphs since its first shaping.
+  std::unordered_map<std::string, std::string> tj_cache;
   // The last font name a draw resolved and its key: consecutive draws mostly share one font.
   std::string last_font_name;
   std::string last_font_key;

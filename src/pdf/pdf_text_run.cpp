@@ -3,6 +3,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -21,11 +22,6 @@ void append_glyph(std::string& out, uint16_t glyph) {
   out.append(g, 6);
 }
 
-
-void append_number_element(std::string& out, int64_t v) {
-  if (!out.empty()) out += ' ';
-  out += std::to_string(v);
-}
 
 hb_language_t pinned_language() {
   // "und" selects the fonts' default language systems; the process locale never enters.
@@ -49,36 +45,50 @@ uint16_t read_units_per_em(hb_face_t* face) {
 
 int32_t round_glyph_units(float v) { return saturating_cast<int32_t>(std::round(v)); }
 
-std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
-                                                          std::string_view text) {
-  std::map<uint16_t, std::string> out;
-  if (glyphs.empty()) return out;
+void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
+                        std::vector<uint32_t>& bounds) {
+  if (glyphs.empty()) return;
   const size_t len = text.size();
-  std::vector<size_t> bounds;
-  bounds.reserve(glyphs.size() + 1);
+  bounds.clear();
   for (const ShapedGlyph& g : glyphs) bounds.push_back(g.cluster);
   std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
-  if (bounds.back() != len) bounds.push_back(len);
   for (const ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    // Most glyphs of running text are known after the first lines: look before working out the text.
+    if (glyph_texts.contains(id)) continue;
     const size_t start = std::min<size_t>(g.cluster, len);
     auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
-    const size_t end = std::min(next == bounds.end() ? len : *next, len);
-    if (start < end) out.try_emplace(static_cast<uint16_t>(g.glyph_id & 0xFFFF), text.substr(start, end - start));
+    const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);
+    if (start < end) glyph_texts.add(id, text.substr(start, end - start));
   }
-  return out;
 }
 
-std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
+std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
+                                                          std::string_view text) {
+  GlyphTexts texts;
+  std::vector<uint32_t> bounds;
+  record_glyph_texts(glyphs, text, texts, bounds);
+  return texts.map();
+}
+
+bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
   const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
-  std::string out;
-  out.reserve(glyphs.size() * 10);
+  const size_t begin = out.size();
+  auto separate = [&] {
+    if (out.size() != begin) out += ' ';
+  };
+  char number[24];
+  auto append_number = [&](int64_t v) {
+    separate();
+    out.append(number, std::to_chars(number, number + sizeof number, v).ptr);
+  };
   for (const ShapedGlyph& g : glyphs) {
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
     if (id == 0) continue;
     const int32_t offset = round_glyph_units(static_cast<float>(g.x_offset) * scale);
-    if (offset != 0) append_number_element(out, -int64_t{offset});
-    if (!out.empty()) out += ' ';
+    if (offset != 0) append_number(-int64_t{offset});
+    separate();
     append_glyph(out, id);
     const int32_t nominal = (g.nominal_advance >= 0 && g.nominal_advance <= 65535)
                                 ? round_glyph_units(static_cast<float>(g.nominal_advance) * scale)
@@ -87,9 +97,14 @@ std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs
     // so the next glyph starts where the shaped advance says, not shifted by this glyph's offset.
     const int64_t adjustment =
         int64_t{nominal} - round_glyph_units(static_cast<float>(g.x_advance) * scale) + offset;
-    if (adjustment != 0) append_number_element(out, adjustment);
+    if (adjustment != 0) append_number(adjustment);
   }
-  if (out.empty()) return std::nullopt;
+  return out.size() != begin;
+}
+
+std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
+  std::string out;
+  if (!append_tj_array(out, glyphs, units_per_em)) return std::nullopt;
   return out;
 }
 
@@ -145,10 +160,10 @@ PdfShapingFace::~PdfShapingFace() = default;
 
 size_t PdfShapingFace::plan_count() const { return impl_->plans.size(); }
 
-std::vector<ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
-  std::vector<ShapedGlyph> glyphs;
+std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
+  glyphs_.clear();
   // The shaping library counts in int.
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs;
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
   hb_buffer_t* buffer = impl_->buffer;
   hb_buffer_reset(buffer);
   hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
@@ -165,34 +180,41 @@ std::vector<ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
     hb_shape_plan_t* plan = hb_shape_plan_create(impl_->face, &props, nullptr, 0, nullptr);
     it = impl_->plans.emplace(key, plan).first;
   }
-  if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) return glyphs;
+  if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) return glyphs_;
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-  if (count == 0 || infos == nullptr || positions == nullptr) return glyphs;
-  glyphs.resize(count);
+  if (count == 0 || infos == nullptr || positions == nullptr) return glyphs_;
+  glyphs_.resize(count);
   for (unsigned i = 0; i < count; ++i) {
-    ShapedGlyph& g = glyphs[i];
+    ShapedGlyph& g = glyphs_[i];
     g.glyph_id = infos[i].codepoint;
     g.cluster = infos[i].cluster;
     g.x_advance = positions[i].x_advance;
     g.x_offset = positions[i].x_offset;
-    g.nominal_advance = hb_font_get_glyph_h_advance(impl_->font, infos[i].codepoint);
   }
-  return glyphs;
+  hb_font_get_glyph_h_advances(impl_->font, count, &glyphs_[0].glyph_id, sizeof(ShapedGlyph),
+                               &glyphs_[0].nominal_advance, sizeof(ShapedGlyph));
+  return glyphs_;
+}
+
+bool PdfShapingFace::shape_into(std::string_view text, std::string& tj_line, GlyphTexts& glyph_texts) {
+  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  if (glyphs.empty()) return false;
+  tj_line.clear();
+  tj_line.reserve(glyphs.size() * 10 + 8);
+  tj_line += '[';
+  if (!append_tj_array(tj_line, glyphs, units_per_em_)) return false;
+  tj_line += "] TJ\n";
+  record_glyph_texts(glyphs, text, glyph_texts, bounds_);
+  return true;
 }
 
 std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {
-  const std::vector<ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty()) return std::nullopt;
-  std::optional<std::string> elements = assemble_tj_array(glyphs, units_per_em_);
-  if (!elements) return std::nullopt;
   ShapedText shaped;
-  shaped.tj_line.reserve(elements->size() + 6);
-  shaped.tj_line += '[';
-  shaped.tj_line += *elements;
-  shaped.tj_line += "] TJ\n";
-  shaped.glyph_texts = glyph_texts_from_clusters(glyphs, text);
+  auto texts = std::make_unique<GlyphTexts>();
+  if (!shape_into(text, shaped.tj_line, *texts)) return std::nullopt;
+  shaped.glyph_texts = texts->map();
   return shaped;
 }
 

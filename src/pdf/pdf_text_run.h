@@ -2,6 +2,7 @@
 // Text drawn in composite fonts: shaping a run with the text shaping engine and turning the shaped glyphs into
 // one TJ operator line of glyph ids and positioning numbers, with the text each glyph stands for. The shaping
 // library stays behind PdfShapingFace; the TJ assembly works on plain glyph records.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +27,26 @@ struct ShapedGlyph {
   int32_t nominal_advance = 0;
 };
 
+// Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
+// answers the "known yet?" test that every shaped glyph of running text makes.
+class GlyphTexts {
+ public:
+  bool contains(uint16_t id) const { return (seen_[id >> 6] >> (id & 63)) & 1u; }
+  // Records the text unless the glyph has one.
+  void add(uint16_t id, std::string_view text) {
+    if (contains(id)) return;
+    seen_[id >> 6] |= uint64_t{1} << (id & 63);
+    map_.emplace(id, text);
+  }
+  const std::map<uint16_t, std::string>& map() const { return map_; }
+  size_t size() const { return map_.size(); }
+  bool empty() const { return map_.empty(); }
+
+ private:
+  std::map<uint16_t, std::string> map_;
+  std::array<uint64_t, 65536 / 64> seen_{};
+};
+
 struct ShapedText {
   std::string tj_line;                          // "[...] TJ\n"
   std::map<uint16_t, std::string> glyph_texts;  // glyph id -> the text it stands for
@@ -38,12 +59,17 @@ int32_t round_glyph_units(float v);
 // ligature maps back to all its letters). The first text recorded for a glyph stays.
 std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
                                                           std::string_view text);
+// The same, adding to glyph texts whose glyphs keep the texts they have; bounds is scratch space.
+void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
+                        std::vector<uint32_t>& bounds);
 
 // The elements of a TJ array for the glyphs: per glyph (id 0 skipped), a number that moves it by its x offset,
 // the glyph "<GGGG>", and a number that brings the pen to where the shaped advance puts the next glyph (the
 // font's own advance minus the shaped one, plus the x offset taken back). Numbers that are 0 are left out.
 // None when no element results.
 std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
+// The same elements appended to out; returns whether there was any.
+bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
 
 // The key of a shaped line in the writer's per-document cache: font key, NUL, size in milli-points, NUL, text.
 std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text);
@@ -61,8 +87,11 @@ class PdfShapingFace {
   // Shapes the text as one run (script and direction guessed from the text, language pinned) into its TJ line
   // and glyph texts; none when the run yields no glyph or only glyph 0.
   std::optional<ShapedText> shape(std::string_view text);
-  // The glyphs of the text as shaped, with their nominal advances (for tests and measuring).
-  std::vector<ShapedGlyph> shape_glyphs(std::string_view text);
+  // The same, writing the line into tj_line and adding the texts of glyphs not in glyph_texts yet; false (and
+  // nothing changed) when shape() would give none.
+  bool shape_into(std::string_view text, std::string& tj_line, GlyphTexts& glyph_texts);
+  // The glyphs of the text as shaped, with their nominal advances.
+  std::span<const ShapedGlyph> shape_glyphs(std::string_view text);
 
   uint16_t units_per_em() const { return units_per_em_; }
   size_t plan_count() const;
@@ -72,6 +101,9 @@ class PdfShapingFace {
   explicit PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em);
   std::unique_ptr<Impl> impl_;
   uint16_t units_per_em_ = 0;
+  // Scratch space reused by every run.
+  std::vector<ShapedGlyph> glyphs_;
+  std::vector<uint32_t> bounds_;
 };
 
 }  // namespace vellumdex::pdf

@@ -76,7 +76,8 @@ class ShapedFont : public ::testing::Test {
   }
   // A viewer places every glyph within one unit per glyph of where the shaper put it.
   void expect_viewer_matches_shaper(const std::string& text) {
-    const std::vector<ShapedGlyph> glyphs = face_->shape_glyphs(text);
+    const std::span<const ShapedGlyph> shaped_glyphs = face_->shape_glyphs(text);
+    const std::vector<ShapedGlyph> glyphs(shaped_glyphs.begin(), shaped_glyphs.end());
     std::optional<ShapedText> shaped = face_->shape(text);
     ASSERT_TRUE(shaped) << text;
     const std::vector<PlacedGlyph> placed = place_tj(shaped->tj_line, widths_of(glyphs));
@@ -112,7 +113,7 @@ TEST_F(ShapedFont, LigatureStandsForItsLetters) {
 }
 
 TEST_F(ShapedFont, MarkOffsetDoesNotShiftLaterGlyphs) {
-  const std::vector<ShapedGlyph> glyphs = face_->shape_glyphs("e\u0301H");
+  const std::span<const ShapedGlyph> glyphs = face_->shape_glyphs("e\u0301H");
   ASSERT_EQ(glyphs.size(), 3u);
   EXPECT_NE(glyphs[1].x_offset, 0);  // the mark sits on the e by an offset
   expect_viewer_matches_shaper("e\u0301H");
