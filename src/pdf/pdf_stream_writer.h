@@ -20,6 +20,7 @@
 #include "pdf/pdf_options.h"
 #include "pdf/pdf_output.h"
 #include "pdf/render_state.h"
+#include "pdf/xobject_state.h"
 
 namespace vellumdex::font {
 class FontRegistry;
@@ -90,6 +91,11 @@ class PdfStreamWriter {
   uint64_t content_raw_bytes() const { return content_raw_bytes_; }
   uint64_t content_encoded_bytes() const { return content_encoded_bytes_; }
   uint64_t compressed_streams() const { return compressed_streams_; }
+  const std::vector<PdfResourceRef>& images() const { return images_; }
+  const std::vector<PdfResourceRef>& forms() const { return forms_; }
+  const std::vector<PdfResourceRef>& shadings() const { return shadings_; }
+  // Bytes of image and soft-mask data written.
+  uint64_t image_bytes() const { return image_state_.bytes; }
   const PdfFontState& font_state() const { return font_state_; }
 
  private:
@@ -174,6 +180,9 @@ class PdfStreamWriter {
   std::vector<PdfResourceRef> forms_;
   std::vector<PdfResourceRef> ext_gstates_;
   std::vector<PdfResourceRef> shadings_;
+  ImageWriterState image_state_;
+  ShadingWriterState shading_state_;
+  FormWriterState form_state_;
   PdfFontState font_state_;
 
   // Graphics states made so far, by quantised opacity pair (fill << 16 | stroke) and by blend mode.

@@ -145,6 +145,16 @@ std::string truncate_preview(std::string_view text) {
   return out;
 }
 
+CmykColor rgb_to_cmyk(const Color& color) {
+  auto clamp01 = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
+  const float r = clamp01(color.r), g = clamp01(color.g), b = clamp01(color.b);
+  const float k = 1.0f - std::max({r, g, b});
+  if (k >= 0.999999f) return {0, 0, 0, 1.0f};
+  const float denom = 1.0f - k;
+  return {clamp01((1.0f - r - k) / denom), clamp01((1.0f - g - k) / denom), clamp01((1.0f - b - k) / denom),
+          clamp01(k)};
+}
+
 void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
   if (!cmyk) {
     append_fmt(out, c.r);
@@ -155,26 +165,14 @@ void append_color_operator(std::string& out, const Color& c, bool cmyk, bool str
     out += stroke ? " RG\n" : " rg\n";
     return;
   }
-  auto clamp01 = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
-  const float r = clamp01(c.r), g = clamp01(c.g), b = clamp01(c.b);
-  float k = 1.0f - std::max({r, g, b});
-  float cy = 0, m = 0, y = 0;
-  if (k >= 0.999999f) {
-    k = 1.0f;
-  } else {
-    const float denom = 1.0f - k;
-    cy = clamp01((1.0f - r - k) / denom);
-    m = clamp01((1.0f - g - k) / denom);
-    y = clamp01((1.0f - b - k) / denom);
-    k = clamp01(k);
-  }
-  append_fmt(out, cy);
+  const CmykColor cmyk_color = rgb_to_cmyk(c);
+  append_fmt(out, cmyk_color.c);
   out += ' ';
-  append_fmt(out, m);
+  append_fmt(out, cmyk_color.m);
   out += ' ';
-  append_fmt(out, y);
+  append_fmt(out, cmyk_color.y);
   out += ' ';
-  append_fmt(out, k);
+  append_fmt(out, cmyk_color.k);
   out += stroke ? " K\n" : " k\n";
 }
 

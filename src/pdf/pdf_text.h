@@ -41,6 +41,13 @@ std::string truncate_preview(std::string_view text);
 // the converted "c m y k k\n" / "c m y k K\n".
 std::string color_to_pdf_fill(const Color& c, bool cmyk);
 std::string color_to_pdf_stroke(const Color& c, bool cmyk);
+// The naive RGB to CMYK conversion the writer uses for CMYK output: k = 1 - max(r, g, b), components clamped to
+// 0..1 (NaN counts as 0).
+struct CmykColor {
+  float c = 0, m = 0, y = 0, k = 0;
+};
+CmykColor rgb_to_cmyk(const Color& color);
+
 void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke);
 
 }  // namespace vellumdex::pdf

@@ -1,24 +1,10 @@
-// Writer features that are not built yet: fonts and text, images, shadings, forms, tagging, optional content,
-// document parts, metadata, output intents, the Info object and the file identifier. Each function here is the
-// place that feature plugs into the command translation or into finish; until it is built it writes nothing,
-// so a page that uses it simply lacks that content. Each feature replaces its functions with its own file.
+// Writer features that are not built yet: tagging, optional content, document parts, metadata, output intents,
+// the Info object and the file identifier. Each function here is the place that feature plugs into the command
+// translation or into finish; until it is built it writes nothing, so a page that uses it simply lacks that
+// content. Each feature replaces its functions with its own file.
 #include "pdf/pdf_stream_writer.h"
 
 namespace vellumdex::pdf {
-
-// --- images, shadings, forms ---
-
-Result<void> PdfStreamWriter::write_draw_image(RenderState&, const canvas::cmd::DrawImage&, std::string&) {
-  return {};
-}
-
-Result<void> PdfStreamWriter::write_shading_fill(RenderState&, const types::Shading&, std::string&) { return {}; }
-
-Result<std::string> PdfStreamWriter::ensure_form(const std::string&, const std::vector<Command>&, Pt, Pt, bool) {
-  return std::string();
-}
-
-void PdfStreamWriter::write_draw_form(RenderState&, const std::string&, Pt, Pt, Pt, Pt, std::string&) {}
 
 // --- tagging, optional content, document parts ---
 

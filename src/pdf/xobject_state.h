@@ -1,0 +1,56 @@
+#pragma once
+// What a PDF writer remembers of the images, shadings and forms it has written, so that each is written once
+// and later uses refer to its resource name.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/types.h"
+
+namespace vellumdex::pdf {
+
+// A written XObject: its resource name and object number.
+struct WrittenXObject {
+  std::string name;
+  uint64_t object_id = 0;
+};
+
+// Images live as long as the writer: a source drawn again, on any page of any document, reuses its object.
+struct ImageWriterState {
+  uint64_t next_number = 1;  // "Im{}"
+  uint64_t bytes = 0;        // image and soft-mask data written
+  std::unordered_map<std::string, std::string> by_source;
+  std::unordered_map<uint64_t, WrittenXObject> by_content;  // with reuse_xobjects only
+};
+
+// Shadings are keyed by their content and the height they are flipped about; they live as long as the writer.
+struct ShadingWriterState {
+  uint64_t next_number = 1;  // "Sh{}"
+  std::unordered_map<uint64_t, std::string> by_key;
+};
+
+struct DefinedForm {
+  std::string name;
+  Pt width;
+  Pt height;
+};
+
+// Form ids name a form within one document: the id map is emptied before every document, so a later document's
+// form with an id seen before is translated from its own commands (and shares the earlier object only when the
+// content is equal and reuse_xobjects is on). Objects and the content map live as long as the writer.
+struct FormWriterState {
+  uint64_t next_number = 1;  // "Fm{}"
+  std::unordered_map<std::string, DefinedForm> by_id;
+  std::unordered_map<uint64_t, WrittenXObject> by_content;  // with reuse_xobjects only
+  size_t depth = 0;  // forms being translated right now, one inside the other
+
+  void begin_document() { by_id.clear(); }
+};
+
+// The bottom edge of a box whose top is y and whose height is h, in a stream of the given height (y down):
+// stream height - y - h, in whole milli-points, held in the Pt range.
+int64_t bottom_edge_millis(Pt stream_height, Pt y, Pt h);
+
+}  // namespace vellumdex::pdf
