@@ -39,7 +39,7 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
     fs.last_font_name = st.current_font_name;
     fs.has_last_font = true;
   }
-  const std::string key = fs.last_font_key;
+  const std::string& key = fs.last_font_key;  // ensure_font leaves it alone
   auto it = fs.fonts.find(key);
   if (it == fs.fonts.end()) {
     if (Result<void> r = ensure_font(st.current_font_name); !r) return r;

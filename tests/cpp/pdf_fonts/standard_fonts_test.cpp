@@ -166,3 +166,25 @@ TEST(StandardFonts, ToolsReadTheText) {
 
 }  // namespace
 }  // namespace vellumdex::pdf::test
+
+namespace vellumdex::pdf::test {
+namespace {
+
+TEST(StandardFonts, TextInsideAFormUsesTheSharedFonts) {
+  const std::vector<Command> form = {SetFontName{"Courier"}, DrawString{pt(2), pt(10), "in form"}};
+  const Document doc = make_document(
+      page800(), {{DefineForm{"f1", pt(100), pt(20), form}, DrawForm{pt(10), pt(10), pt(100), pt(20), "f1"},
+                   DrawString{pt(0), pt(0), "page"}}});
+  const std::string pdf = write_pdf(doc, uncompressed());
+  const ParsedPdf p = parse_pdf(pdf);
+  // The form's own stream starts again from Helvetica at 12 pt and y is measured from the form's height.
+  EXPECT_NE(pdf.find("BT\n/F1 12 Tf\n2 10 Td\n(in form) Tj\nET\n"), std::string::npos);
+  EXPECT_NE(p.stream(5).find("BT\n/F2 12 Tf\n0 800 Td\n(page) Tj\nET\n"), std::string::npos);
+  EXPECT_NE(p.object(3).find("/Font << /F1 "), std::string::npos);
+  TempDir dir;
+  write_file(dir.path() / "f.pdf", pdf);
+  EXPECT_EQ(run_quiet("qpdf --check '" + (dir.path() / "f.pdf").string() + "'"), 0);
+}
+
+}  // namespace
+}  // namespace vellumdex::pdf::test
