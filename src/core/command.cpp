@@ -288,7 +288,7 @@ void append_command_text(std::string& out, const Command& c) {
           .f("y", r.y)
           .f("width", r.width)
           .f("height", r.height)
-          .f("resource_id", r.resource_id)
+          .f("resource_id", r.resource_id.str())
           .end();
     }
     case CommandKind::DefineForm: return put_form(out, name, c.get<DefineForm>());

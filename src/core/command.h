@@ -20,6 +20,7 @@
 
 #include "core/boxed.h"
 #include "core/paint_filter.h"
+#include "core/shared_text.h"
 #include "core/types.h"
 
 namespace vellumdex::canvas {
@@ -213,11 +214,12 @@ struct DrawRect {
   Pt x, y, width, height;
   bool operator==(const DrawRect&) const = default;
 };
-// `resource_id` is the image's source text (a file path or a data URI).
+// `resource_id` is the image's source text (a file path or a data URI), shared between the commands that draw
+// one image many times (background tiles) rather than copied into each.
 struct DrawImage {
   VD_COMMAND_KIND(DrawImage);
   Pt x, y, width, height;
-  std::string resource_id;
+  SharedText resource_id;
   bool operator==(const DrawImage&) const = default;
 };
 // A reusable form of the given size; owns its nested commands.

@@ -96,6 +96,7 @@ TEST(EntryPoints, LinkAndProfileRecords) {
                              std::to_string(encoded * 1000000 / raw);
   EXPECT_EQ(lines_of(r.debug_log),
             (std::vector<std::string>{
+                "{\"type\":\"jit.fonts\",\"docs\":[]}",
                 "{\"type\":\"jit.link\",\"ms\":T," + counts + "}",
                 "{\"type\":\"jit.pdf_profile\",\"pdf_version\":\"1.7\",\"pdf_profile\":\"pdfa2b\",\"metadata\":true,"
                 "\"output_intent\":true,\"tagged_structure\":false,\"struct_tree_root\":false,\"page_boxes\":false,"

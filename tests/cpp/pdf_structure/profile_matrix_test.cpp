@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/font.h"
 #include "pdf/pdf_entry_points.h"
 #include "structure_test_support.h"
 
@@ -28,27 +29,42 @@ BeginTag cell(std::string role, uint32_t mcid, uint16_t col, std::optional<std::
   return t;
 }
 
-// A heading bar, a figure, a two-by-two table and a watermark layer with transparency: every content piece
-// is tagged or an artifact.
+// The crafted shaping test font: its letters are "AHTVefio" and the space, enough for a few words of text in
+// an embedded composite font with a ToUnicode map.
+std::shared_ptr<const font::FontRegistry> matrix_fonts() {
+  static const std::shared_ptr<const font::FontRegistry> fonts = [] {
+    auto registry = std::make_shared<font::FontRegistry>();
+    const std::string bytes = slurp(std::string(VD_TEST_DATA) + "/pdf_fonts/shaped.ttf");
+    EXPECT_TRUE(registry->register_bytes_with_source_kind(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                         "shaped.ttf", font::FontSourceKind::Bytes));
+    return registry;
+  }();
+  return fonts;
+}
+
+Command text(double x, double y, std::string s) { return DrawString{pt(x), pt(y), std::move(s)}; }
+
+// A heading, a figure, a two-by-two table and a watermark layer with transparency: every content piece is
+// tagged or an artifact.
 Document matrix_document() {
   const std::string png = std::string(VD_TEST_DATA) + "/images/rgba_alpha254_2x2.png";
   std::vector<Command> mark = {SetFillColor{Color{0.8f, 0.8f, 0.9f}}, DrawRect{pt(0), pt(0), pt(200), pt(40)}};
   std::vector<Command> c = {tagged("Sect", std::nullopt),
-                            tagged("H1", 0), SetFillColor{Color{0.1f, 0.2f, 0.6f}},
-                            DrawRect{pt(36), pt(36), pt(300), pt(24)}, EndTag{},
+                            SetFontName{"ShapedTest-Regular"}, SetFontSize{pt(18)},
+                            tagged("H1", 0), SetFillColor{Color{0.1f, 0.2f, 0.6f}}, text(36, 54, "Hi Tie"), EndTag{},
                             tagged("Figure", 1, "A small picture"),
                             DrawImage{pt(36), pt(80), pt(60), pt(60), png}, EndTag{},
                             tagged("Table", std::nullopt), tagged("TR", std::nullopt)};
   for (uint16_t col = 0; col < 2; ++col) {
     c.push_back(cell("TH", 2 + col, col, col == 0 ? "ColGroup" : "col"));
-    c.push_back(DrawRect{pt(36 + 100 * col), pt(160), pt(90), pt(20)});
+    c.push_back(text(36 + 100 * col, 176, col == 0 ? "A" : "V"));
     c.push_back(EndTag{});
   }
   c.push_back(EndTag{});
   c.push_back(tagged("TR", std::nullopt));
   for (uint16_t col = 0; col < 2; ++col) {
     c.push_back(cell("TD", 4 + col, col));
-    c.push_back(DrawRect{pt(36 + 100 * col), pt(185), pt(90), pt(20)});
+    c.push_back(text(36 + 100 * col, 201, col == 0 ? "Toe" : "Vie"));
     c.push_back(EndTag{});
   }
   for (Command end : {EndTag{}, EndTag{}, EndTag{}}) c.push_back(end);
@@ -71,7 +87,7 @@ PdfOptions matrix_options(PdfProfile profile) {
 }
 
 std::string matrix_pdf(PdfProfile profile) {
-  Result<std::string> r = document_to_pdf_with_metrics_and_registry_with_logs(matrix_document(), nullptr, nullptr,
+  Result<std::string> r = document_to_pdf_with_metrics_and_registry_with_logs(matrix_document(), nullptr, matrix_fonts(),
                                                                               matrix_options(profile), {}, {});
   EXPECT_TRUE(r) << as_str(profile) << ": " << (r ? "" : r.error().display());
   return r ? *r : std::string();

@@ -1,0 +1,240 @@
+// Measuring text in a paragraph's style: spacing, tabs, soft hyphens, the per-paragraph width cache, and
+// cutting words that are wider than a line.
+#include <array>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "layout/paragraph.h"
+#include "layout/perf_context.h"
+#include "layout/text_font_access.h"
+#include "layout/text_font_resolution.h"
+#include "layout/text_measure.h"
+
+namespace vellumdex::flowable {
+
+Pt pt_times_count(Pt v, uint64_t n) {
+  const __int128 product = static_cast<__int128>(v.to_millis()) * static_cast<__int128>(n);
+  // Pt saturates far below the 64-bit milli-point range, so clamping the product first keeps it saturating.
+  constexpr __int128 kMax = std::numeric_limits<int64_t>::max();
+  constexpr __int128 kMin = std::numeric_limits<int64_t>::min();
+  const __int128 clamped = product > kMax ? kMax : (product < kMin ? kMin : product);
+  return Pt::from_millis(static_cast<int64_t>(clamped));
+}
+
+size_t char_count(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+    } else {
+      utf8::decode_next(s, i);
+    }
+    ++n;
+  }
+  return n;
+}
+
+bool contains_soft_hyphen(std::string_view s) { return s.find(kSoftHyphenUtf8) != std::string_view::npos; }
+
+std::string strip_soft_hyphens(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t pos = 0;;) {
+    const size_t hit = s.find(kSoftHyphenUtf8, pos);
+    if (hit == std::string_view::npos) {
+      out.append(s.substr(pos));
+      return out;
+    }
+    out.append(s.substr(pos, hit - pos));
+    pos = hit + kSoftHyphenUtf8.size();
+  }
+}
+
+Pt text_width_with_spacing(Pt base, Pt letter_spacing, Pt word_spacing, std::string_view s) {
+  Pt extra;
+  if (letter_spacing != Pt{}) {
+    const size_t n = char_count(s);
+    if (n >= 2) extra = pt_times_count(letter_spacing, n - 1);
+  }
+  if (word_spacing != Pt{} && !s.empty()) {
+    size_t spaces = 0;
+    for (char c : s) spaces += c == ' ';
+    if (spaces > 0) extra = extra + pt_times_count(word_spacing, spaces);
+  }
+  const Pt total = base + extra;
+  return total < Pt{} ? Pt{} : total;
+}
+
+namespace {
+
+// n space advances as a 32-bit float product; a non-finite product gives 0.
+Pt spaces_advance(float n, Pt space_advance) { return Pt::from_f32(n * space_advance.to_f32()); }
+
+}  // namespace
+
+Pt resolve_tab_advance(const TextStyle& style, Pt space_advance) {
+  const style::TabSizeSpec& tab = style.tab_size;
+  Pt advance;
+  switch (tab.kind) {
+    case style::TabSizeSpec::Kind::Spaces:
+      advance = std::isfinite(tab.spaces) ? spaces_advance(std::fmax(tab.spaces, 0.0f), space_advance)
+                                          : spaces_advance(8.0f, space_advance);
+      break;
+    case style::TabSizeSpec::Kind::Length:
+      advance = tab.length.resolve_width(Pt{}, style.font_size, style.root_font_size);
+      break;
+    case style::TabSizeSpec::Kind::Inherit:
+    case style::TabSizeSpec::Kind::Initial:
+      advance = spaces_advance(8.0f, space_advance);
+      break;
+  }
+  return advance < Pt{} ? Pt{} : advance;
+}
+
+std::optional<std::string> expanded_integer_tabs(const style::TabSizeSpec& tab_size, std::string_view s) {
+  if (s.find('\t') == std::string_view::npos) return std::nullopt;
+  if (tab_size.kind != style::TabSizeSpec::Kind::Spaces || !std::isfinite(tab_size.spaces)) return std::nullopt;
+  const float n = tab_size.spaces;
+  const float r = std::round(n);
+  if (std::fabs(n - r) > 0.0001f || r < 0 || r > 64) return std::nullopt;
+  const std::string spaces(static_cast<size_t>(r), ' ');
+  std::string out;
+  out.reserve(s.size() + s.size() / 4 * spaces.size());
+  for (char c : s) {
+    if (c == '\t') {
+      out += spaces;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Pt Paragraph::measure_text_width(std::string_view s) const {
+  if (contains_soft_hyphen(s)) return measure_text_width(strip_soft_hyphens(s));
+
+  const PerfContext* perf = current_perf_context();
+  if (width_cache) {
+    std::optional<Pt> hit;
+    width_cache->with([&](TextWidthCache& cache) {
+      if (const Pt* w = cache.find(s)) {
+        hit = *w;
+        if (perf) perf->logger.log_counts("layout.text.width", perf->doc_index, {{"cache_hit", 1}});
+      }
+    });
+    if (hit) return *hit;
+  }
+
+  Pt width;
+  if (s.find('\t') != std::string_view::npos) {
+    const Pt tab = resolve_tab_advance(style, measure_text_width(" "));
+    Pt total;
+    bool first = true;
+    for (size_t pos = 0;;) {
+      const size_t end = s.find('\t', pos);
+      const std::string_view piece = s.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      if (!first) total = total + tab;
+      first = false;
+      if (!piece.empty()) total = total + measure_text_width(piece);
+      if (end == std::string_view::npos) break;
+      pos = end + 1;
+    }
+    width = total < Pt{} ? Pt{} : total;
+  } else {
+    Pt base;
+    if (const font::FontRegistry* reg = registry()) {
+      const auto memo = font_stack();
+      const FontStack& stack = memo->stack;
+      base = stack.fallbacks.empty()
+                 ? registry_measure(*reg, *stack.primary, style.font_size, s)
+                 : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, s);
+    } else {
+      const Pt per_char = pt_max(Pt::from_f32(style.font_size.to_f32() * 0.6f), Pt::new_pt(1));
+      base = pt_times_count(per_char, char_count(s));
+    }
+    width = text_width_with_spacing(base, style.letter_spacing, style.word_spacing, s);
+  }
+
+  if (width_cache) width_cache->with([&](TextWidthCache& cache) { cache.insert(s, width); });
+  if (perf) perf->logger.log_counts("layout.text.width", perf->doc_index, {{"cache_miss", 1}});
+  return width;
+}
+
+std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragraph& p, std::string_view word,
+                                                                  Pt max_width) {
+  if (p.style.hyphens == style::HyphensMode::None || !contains_soft_hyphen(word)) return std::nullopt;
+  std::vector<std::string_view> parts;
+  for (size_t pos = 0;;) {
+    const size_t hit = word.find(kSoftHyphenUtf8, pos);
+    if (hit == std::string_view::npos) {
+      parts.push_back(word.substr(pos));
+      break;
+    }
+    parts.push_back(word.substr(pos, hit - pos));
+    pos = hit + kSoftHyphenUtf8.size();
+  }
+  if (parts.size() < 2) return std::nullopt;
+  const std::string hyphen = p.style.hyphenate_character.value_or("-");
+  const size_t n = parts.size();
+
+  auto candidate = [&](const std::string& chunk, size_t next) {
+    return next < n ? chunk + hyphen : chunk;
+  };
+
+  std::vector<std::string> pieces;
+  size_t i = 0;
+  while (i < n) {
+    std::string chunk(parts[i]);
+    size_t j = i + 1;
+    std::string best = candidate(chunk, j);
+    if (p.measure_text_width(best) > max_width && (j < n || pieces.empty())) return std::nullopt;
+    while (j < n) {
+      chunk.append(parts[j]);
+      std::string next = candidate(chunk, j + 1);
+      if (p.measure_text_width(next) > max_width) break;
+      best = std::move(next);
+      ++j;
+    }
+    pieces.push_back(std::move(best));
+    i = j;
+  }
+  return pieces;
+}
+
+std::vector<std::string> split_long_word_by_width(const Paragraph& p, std::string_view word, Pt max_width) {
+  if (word.empty()) return {std::string()};
+  // Each character is measured at most once per call.
+  std::array<std::optional<Pt>, 128> ascii{};
+  std::unordered_map<char32_t, Pt> other;
+  auto char_width = [&](char32_t c, std::string_view ch) {
+    if (c < 128) {
+      auto& slot = ascii[c];
+      if (!slot) slot = p.measure_text_width(ch);
+      return *slot;
+    }
+    auto it = other.find(c);
+    if (it == other.end()) it = other.emplace(c, p.measure_text_width(ch)).first;
+    return it->second;
+  };
+
+  std::vector<std::string> pieces;
+  std::string current;
+  Pt running;
+  for_each_char(word, [&](char32_t c, size_t start, size_t end) {
+    const std::string_view ch = word.substr(start, end - start);
+    const Pt w = char_width(c, ch);
+    if (!current.empty() && running + w > max_width) {
+      pieces.push_back(std::move(current));
+      current.clear();
+      running = w;
+    } else {
+      running = running + w;
+    }
+    current.append(ch);
+  });
+  pieces.push_back(std::move(current));
+  return pieces;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,36 @@
+#include "layout/text_font_access.h"
+
+#include "core/font.h"
+
+namespace vellumdex::flowable {
+
+bool registry_knows(const font::FontRegistry& registry, std::string_view name) {
+  return registry.resolve(name) != nullptr;
+}
+
+std::optional<TextFontMetrics> registry_metrics(const font::FontRegistry& registry, std::string_view name) {
+  const font::RegisteredFont* f = registry.resolve(name);
+  if (!f) return std::nullopt;
+  const font::FontMetrics& m = f->metrics;
+  return TextFontMetrics{m.ascent, m.descent, m.line_gap, m.cap_height, m.underline, m.strikeout};
+}
+
+Pt registry_measure(const font::FontRegistry& registry, std::string_view name, Pt size, std::string_view text) {
+  return registry.measure_text_width(name, size, text);
+}
+
+Pt registry_measure_with_fallbacks(const font::FontRegistry& registry, const SharedString& primary,
+                                   std::span<const SharedString> fallbacks, Pt size, std::string_view text) {
+  return registry.measure_text_width_with_fallbacks(primary, fallbacks, size, text);
+}
+
+std::vector<TextFontRun> registry_split_runs(const font::FontRegistry& registry, const SharedString& primary,
+                                             std::span<const SharedString> fallbacks, std::string_view text) {
+  std::vector<font::FontRun> runs = registry.split_text_by_fallbacks(primary, fallbacks, text);
+  std::vector<TextFontRun> out;
+  out.reserve(runs.size());
+  for (font::FontRun& r : runs) out.push_back(TextFontRun{std::move(r.text), std::move(r.font_name)});
+  return out;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,123 @@
+#include "layout/text_font_resolution.h"
+
+#include <array>
+#include <string>
+
+#include "core/canvas.h"
+#include "layout/standard_fonts.h"
+#include "layout/text_font_access.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+constexpr std::array<std::string_view, 4> kBoldItalicSuffixes = {" Bold Italic", " BoldItalic", "-BoldItalic",
+                                                                 " Italic Bold"};
+constexpr std::array<std::string_view, 4> kBoldSuffixes = {" Bold", " SemiBold", " Semibold", "-Bold"};
+constexpr std::array<std::string_view, 3> kItalicSuffixes = {" Italic", " Oblique", "-Italic"};
+
+// The first "<family><suffix>" the registry knows, as a new shared string; none when no candidate resolves.
+template <size_t N>
+SharedString first_registered(const font::FontRegistry& registry, const std::string& family,
+                              const std::array<std::string_view, N>& suffixes) {
+  std::string candidate;
+  for (std::string_view suffix : suffixes) {
+    candidate.assign(family);
+    candidate.append(suffix);
+    if (registry_knows(registry, candidate)) return make_shared_string(std::move(candidate));
+  }
+  return nullptr;
+}
+
+bool known_name(const font::FontRegistry& registry, std::string_view name) {
+  return registry_knows(registry, name) || is_base14_name(name);
+}
+
+}  // namespace
+
+SharedString resolve_font_variant_name(const font::FontRegistry* registry, const SharedString& family_in,
+                                       uint16_t weight, style::FontStyleSpec font_style) {
+  // A style built without a name reads as the default family.
+  const SharedString& family = family_in ? family_in : default_font_name();
+  const bool italic = font_style.is_slanted();
+  const bool bold = weight >= 600;
+  if (!bold && !italic) return family;
+  const std::string& name = *family;
+  if (const char* standard = standard_variant_name(normalize_font_name(name), bold, italic)) {
+    return make_shared_string(standard);
+  }
+  if (registry) {
+    SharedString found;
+    if (bold && italic) {
+      found = first_registered(*registry, name, kBoldItalicSuffixes);
+      if (!found) found = first_registered(*registry, name, kBoldSuffixes);
+      if (!found) found = first_registered(*registry, name, kItalicSuffixes);
+    } else if (bold) {
+      found = first_registered(*registry, name, kBoldSuffixes);
+    } else {
+      found = first_registered(*registry, name, kItalicSuffixes);
+    }
+    if (found) return found;
+  }
+  return family;
+}
+
+FontStack resolve_font_stack(const font::FontRegistry* registry, const TextStyle& style) {
+  SharedString primary = resolve_font_variant_name(registry, style.font_name, style.font_weight, style.font_style);
+  std::vector<SharedString> fallbacks;
+  fallbacks.reserve(style.font_fallbacks.size());
+  for (const SharedString& f : style.font_fallbacks) {
+    if (!f) continue;
+    fallbacks.push_back(resolve_font_variant_name(registry, f, style.font_weight, style.font_style));
+  }
+  if (!registry) return FontStack{std::move(primary), std::move(fallbacks)};
+
+  FontStack stack;
+  auto keep = [&](SharedString name) {
+    if (!name || !known_name(*registry, *name)) return;
+    if (!stack.primary) {
+      stack.primary = std::move(name);
+    } else {
+      stack.fallbacks.push_back(std::move(name));
+    }
+  };
+  keep(std::move(primary));
+  for (SharedString& f : fallbacks) keep(std::move(f));
+  if (!stack.primary) stack.primary = default_font_name();
+  return stack;
+}
+
+std::shared_ptr<const FontStackMemo::Entry> FontStackMemo::get(
+    const std::shared_ptr<const font::FontRegistry>& registry, const TextStyle& style) const {
+  std::shared_ptr<const Entry> e = slot_.load();
+  if (e && e->registry == registry && e->font_name == style.font_name && e->font_weight == style.font_weight &&
+      e->font_style == style.font_style && e->font_fallbacks == style.font_fallbacks) {
+    return e;
+  }
+  auto fresh = std::make_shared<Entry>();
+  fresh->registry = registry;
+  fresh->font_name = style.font_name;
+  fresh->font_fallbacks = style.font_fallbacks;
+  fresh->font_weight = style.font_weight;
+  fresh->font_style = style.font_style;
+  fresh->stack = resolve_font_stack(registry.get(), style);
+  std::shared_ptr<const Entry> out = std::move(fresh);
+  slot_.store(out);
+  return out;
+}
+
+void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry& registry,
+                               const SharedString& requested, std::string_view used, std::string_view primary) {
+  const std::string_view requested_name = requested ? std::string_view(*requested) : std::string_view();
+  if (requested_name == used && used == primary) return;
+  canvas.meta("font.requested_name", requested_name);
+  const bool requested_known = requested_name == primary || known_name(registry, requested_name);
+  const char* reason;
+  if (used == primary) {
+    reason = requested_known ? "variant_resolution" : "unregistered_primary_fallback";
+  } else {
+    reason = requested_known ? "glyph_fallback" : "unregistered_primary_glyph_fallback";
+  }
+  canvas.meta("font.fallback_reason", reason);
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,65 @@
+#pragma once
+// TextStyle: the one record of style values that text layout and text drawing read (paragraphs and table
+// cells). The style engine fills it from an element's computed style; it is a plain value, copied freely and
+// never changed once layout has started.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "layout/box_shadow_spec.h"
+#include "layout/length_spec.h"
+#include "style/style_enums.h"
+#include "style/text_values.h"
+
+namespace vellumdex::flowable {
+
+// An immutable reference-counted text; copying takes a new reference. Font names travel in this form so that
+// runs and chains refer to the style's names without copying them.
+using SharedString = std::shared_ptr<const std::string>;
+SharedString make_shared_string(std::string text);
+
+// The shared "Helvetica" of default styles (one allocation for the whole process).
+const SharedString& default_font_name();
+
+struct TextStyle {
+  SharedString font_name = default_font_name();  // first family of the font-family stack
+  std::vector<SharedString> font_fallbacks;      // the rest of the stack, in order
+  Pt font_size = Pt::new_pt(12);
+  Pt line_height = Pt::from_millis(14'400);  // used line height; 1.2 x font size for normal
+  bool line_height_normal = true;            // line breaking may raise it to the font's own spacing
+  uint16_t font_weight = 400;                // 600 and above is bold
+  style::FontStyleSpec font_style;
+  Color color = Color::black();
+  Pt letter_spacing;  // after each character but the last
+  Pt word_spacing;    // after each U+0020
+  Pt root_font_size = Pt::new_pt(12);  // base of rem lengths
+  style::TabSizeSpec tab_size;
+  LengthSpec text_indent = LengthSpec::Points(Pt{});
+  bool text_indent_hanging = false;
+  bool text_indent_each_line = false;
+  bool underline = false;
+  bool overline = false;
+  bool line_through = false;
+  Color text_decoration_color = Color::black();
+  style::TextDecorationStyleMode text_decoration_style = style::TextDecorationStyleMode::Solid;
+  style::TextDecorationThicknessSpec text_decoration_thickness;
+  std::optional<LengthSpec> text_underline_offset;  // none is auto
+  style::TextUnderlinePosition text_underline_position;
+  std::vector<BoxShadowSpec> text_shadow;  // declared order, first on top; spread and inset unused for text
+  style::TextOverflowMode text_overflow = style::TextOverflowMode::Clip;
+  style::HyphensMode hyphens = style::HyphensMode::Manual;
+  std::optional<std::string> hyphenate_character;
+  style::TextJustifyMode text_justify = style::TextJustifyMode::Auto;
+  style::WordBreakMode word_break = style::WordBreakMode::Normal;
+  style::LineBreakMode line_break = style::LineBreakMode::Auto;
+  style::WritingModeMode writing_mode = style::WritingModeMode::HorizontalTb;
+  bool visible = true;  // visibility hidden and collapse draw nothing
+
+  bool has_decoration_line() const { return underline || overline || line_through; }
+  bool is_vertical() const { return writing_mode != style::WritingModeMode::HorizontalTb; }
+};
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,111 @@
+// Standard font names, bold/italic face choice, the font stack and the font-resolution notes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/font.h"
+#include "layout/standard_fonts.h"
+#include "layout/text_font_resolution.h"
+#include "paragraph_test_support.h"
+#include "registry_test_support.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using namespace ptest;
+using ::testing::ElementsAre;
+using style::FontStyleSpec;
+
+TEST(StandardFonts, Base14Names) {
+  EXPECT_TRUE(is_base14_name("  'Helvetica'  "));
+  EXPECT_TRUE(is_base14_name("\"COURIER-BOLD\""));
+  EXPECT_TRUE(is_base14_name("ZapfDingbats"));
+  EXPECT_TRUE(is_base14_name("Times-BoldItalic"));
+  EXPECT_FALSE(is_base14_name("Arial"));
+  EXPECT_FALSE(is_base14_name("Times"));
+  EXPECT_FALSE(is_base14_name(""));
+  EXPECT_FALSE(is_base14_name("' Courier '"));
+  // Double quotes go before single quotes: single quotes outside double ones leave the double ones in.
+  EXPECT_FALSE(is_base14_name("'\"Courier\"'"));
+  EXPECT_TRUE(is_base14_name("\"'Courier'\""));
+}
+
+TEST(FontVariants, StandardFamiliesWithAndWithoutRegistry) {
+  const auto helvetica = make_shared_string("Helvetica");
+  const auto registry = registry_with({});
+  for (const font::FontRegistry* reg : {static_cast<const font::FontRegistry*>(nullptr), registry.get()}) {
+    EXPECT_EQ(*resolve_font_variant_name(reg, helvetica, 700, FontStyleSpec::italic()), "Helvetica-BoldOblique");
+    EXPECT_EQ(*resolve_font_variant_name(reg, helvetica, 600, FontStyleSpec::normal()), "Helvetica-Bold");
+    EXPECT_EQ(*resolve_font_variant_name(reg, helvetica, 400, FontStyleSpec::oblique(-1000)), "Helvetica-Oblique");
+    EXPECT_EQ(resolve_font_variant_name(reg, helvetica, 599, FontStyleSpec::normal()), helvetica);  // same string
+    EXPECT_EQ(*resolve_font_variant_name(reg, make_shared_string(" 'times-roman' "), 400, FontStyleSpec::italic()),
+              "Times-Italic");
+    EXPECT_EQ(*resolve_font_variant_name(reg, make_shared_string("Courier"), 900, FontStyleSpec::italic()),
+              "Courier-BoldOblique");
+    EXPECT_EQ(*resolve_font_variant_name(reg, make_shared_string("Symbol"), 700, FontStyleSpec::normal()), "Symbol");
+    EXPECT_EQ(*resolve_font_variant_name(reg, make_shared_string("Times-Bold"), 700, FontStyleSpec::normal()),
+              "Times-Bold");
+  }
+}
+
+TEST(FontVariants, RegisteredFaceNames) {
+  // The label's file stem becomes a name: "Fam SemiBold" without "Fam Bold", "Beta Bold" by its full name.
+  const auto registry = registry_with({{"alpha.ttf", "Fam SemiBold.ttf"}, {"beta_bold.ttf", "beta_bold.ttf"},
+                                       {"beta_regular.ttf", "Beta Oblique.ttf"}});
+  const auto fam = make_shared_string("Fam");
+  EXPECT_EQ(*resolve_font_variant_name(registry.get(), fam, 600, FontStyleSpec::normal()), "Fam SemiBold");
+  EXPECT_EQ(*resolve_font_variant_name(registry.get(), fam, 700, FontStyleSpec::italic()), "Fam SemiBold");
+  EXPECT_EQ(resolve_font_variant_name(registry.get(), fam, 400, FontStyleSpec::italic()), fam);
+  EXPECT_EQ(resolve_font_variant_name(nullptr, fam, 600, FontStyleSpec::normal()), fam);
+  // The candidate text is the family as the style holds it (not normalized), not the font's own name.
+  EXPECT_EQ(*resolve_font_variant_name(registry.get(), make_shared_string("beta"), 700, FontStyleSpec::normal()),
+            "beta Bold");
+  EXPECT_EQ(*resolve_font_variant_name(registry.get(), make_shared_string("Beta"), 400, FontStyleSpec::italic()),
+            "Beta Oblique");
+  // Bold italic tries the bold-italic, then the bold, then the italic suffixes.
+  EXPECT_EQ(*resolve_font_variant_name(registry.get(), make_shared_string("Beta"), 700, FontStyleSpec::italic()),
+            "Beta Bold");
+}
+
+TEST(FontStack, FilteredByTheRegistry) {
+  const auto registry = registry_with({{"alpha.ttf", "alpha.ttf"}});
+  TextStyle s;
+  s.font_name = make_shared_string("Nowhere Sans");
+  FontStack none = resolve_font_stack(registry.get(), s);
+  EXPECT_EQ(*none.primary, "Helvetica");
+  EXPECT_TRUE(none.fallbacks.empty());
+  FontStack unfiltered = resolve_font_stack(nullptr, s);
+  EXPECT_EQ(*unfiltered.primary, "Nowhere Sans");
+
+  s.font_fallbacks = {make_shared_string("Alpha"), make_shared_string("Courier"), make_shared_string("Nope"),
+                      make_shared_string("alpha")};
+  FontStack stack = resolve_font_stack(registry.get(), s);
+  EXPECT_EQ(*stack.primary, "Alpha");
+  std::vector<std::string> fallbacks;
+  for (const auto& f : stack.fallbacks) fallbacks.push_back(*f);
+  EXPECT_THAT(fallbacks, ElementsAre("Courier", "alpha"));  // duplicates stay
+}
+
+std::vector<std::string> notes(const font::FontRegistry& reg, const char* requested, const char* used,
+                               const char* primary) {
+  auto c = new_canvas();
+  emit_font_resolution_meta(c, reg, make_shared_string(requested), used, primary);
+  return command_texts(c);
+}
+
+TEST(FontResolutionNotes, Reasons) {
+  const auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}});
+  EXPECT_THAT(notes(*reg, "Helvetica", "Helvetica-Bold", "Helvetica-Bold"),
+              ElementsAre("Meta { key: \"font.requested_name\", value: \"Helvetica\" }",
+                          "Meta { key: \"font.fallback_reason\", value: \"variant_resolution\" }"));
+  EXPECT_THAT(notes(*reg, "Nowhere", "Helvetica", "Helvetica"),
+              ElementsAre(::testing::_, "Meta { key: \"font.fallback_reason\", value: \"unregistered_primary_fallback\" }"));
+  EXPECT_THAT(notes(*reg, "Alpha", "DejaVu Sans", "Alpha"),
+              ElementsAre(::testing::_, "Meta { key: \"font.fallback_reason\", value: \"glyph_fallback\" }"));
+  EXPECT_THAT(notes(*reg, "Nowhere", "DejaVu Sans", "Alpha"),
+              ElementsAre(::testing::_,
+                          "Meta { key: \"font.fallback_reason\", value: \"unregistered_primary_glyph_fallback\" }"));
+  EXPECT_TRUE(notes(*reg, "Alpha", "Alpha", "Alpha").empty());
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable

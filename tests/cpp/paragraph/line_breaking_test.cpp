@@ -1,0 +1,212 @@
+// Line breaking in the three modes, text indent, ellipsis, the layout cache and vertical columns.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "paragraph_test_support.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using namespace ptest;
+using ::testing::ElementsAre;
+
+std::vector<bool> marks(const LaidOutLines& lines) {
+  std::vector<bool> out;
+  for (const LineLayout& l : *lines) out.push_back(l.after_forced_break);
+  return out;
+}
+
+TEST(ParagraphLines, EmptyTextGivesOneEmptyLine) {
+  Paragraph p = para("");
+  p.style.text_indent = LengthSpec::Points(pt(20));
+  const LaidOutLines lines = p.layout_lines(pt(100));
+  ASSERT_EQ(lines->size(), 1u);
+  EXPECT_EQ((*lines)[0], (LineLayout{"", pt(20), Pt{}, pt(20), false}));
+}
+
+TEST(ParagraphLines, SpacesOnly) {
+  Paragraph collapse = para("   ");
+  EXPECT_THAT(line_texts(collapse.layout_lines(pt(100))), ElementsAre(""));
+  Paragraph preserve = para("   ");
+  preserve.preserve_spaces = true;
+  EXPECT_THAT(line_texts(preserve.layout_lines(pt(100))), ElementsAre("   "));
+}
+
+TEST(ParagraphLines, LineFeedsAreForcedBreaks) {
+  for (bool preserve : {false, true}) {
+    Paragraph p = para("a\n\nb");
+    p.preserve_spaces = preserve;
+    const LaidOutLines lines = p.layout_lines(pt(100));
+    EXPECT_THAT(line_texts(lines), ElementsAre("a", "", "b"));
+    EXPECT_THAT(marks(lines), ElementsAre(false, true, true));
+    Paragraph q = para("a\n");
+    q.preserve_spaces = preserve;
+    EXPECT_THAT(line_texts(q.layout_lines(pt(100))), ElementsAre("a", ""));
+  }
+}
+
+TEST(ParagraphLines, CollapseModeWrapsBetweenWords) {
+  Paragraph p = para("  aa   bb\tcc  ");
+  // "aa bb" exactly fills 36 pt; one milli-point less moves "bb" down.
+  EXPECT_THAT(line_texts(p.layout_lines(pt(36))), ElementsAre("aa bb", "cc"));
+  EXPECT_THAT(line_texts(p.layout_lines(mpt(35'999))), ElementsAre("aa", "bb", "cc"));
+  const LaidOutLines lines = p.layout_lines(pt(100));
+  EXPECT_EQ((*lines)[0], (LineLayout{"aa bb cc", pt(57.6), pt(57.6), Pt{}, false}));
+}
+
+TEST(ParagraphLines, LongWordsOverflowOrAreCut) {
+  Paragraph p = para("abcdefgh ij");  // the first word is 57.6 pt
+  EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcdefgh", "ij"));
+  p.style.word_break = style::WordBreakMode::BreakAll;
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcd", "efgh", "ij"));
+  // KeepAll behaves like Normal; line-break anywhere also allows cutting.
+  p.style.word_break = style::WordBreakMode::KeepAll;
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcdefgh", "ij"));
+  p.style.line_break = style::LineBreakMode::Anywhere;
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcd", "efgh", "ij"));
+  // A cut word after a line: the next word starts a new line even when the last piece is short.
+  Paragraph q = para("x abcde y");
+  q.style.word_break = style::WordBreakMode::BreakWord;
+  EXPECT_THAT(line_texts(q.layout_lines(pt(30))), ElementsAre("x", "abcd", "e", "y"));
+}
+
+TEST(ParagraphLines, SoftHyphenCutsEvenWithNormalWordBreak) {
+  const std::string word = "ex\xC2\xAD" "am\xC2\xAD" "ple";
+  Paragraph p = para("a " + word);
+  EXPECT_THAT(line_texts(p.layout_lines(pt(40))), ElementsAre("a", "exam-", "ple"));
+  p.style.hyphens = style::HyphensMode::None;
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(pt(40))), ElementsAre("a", word));
+  // A word that fits keeps its soft hyphens in the line text; they are not measured.
+  Paragraph q = para(word);
+  const LaidOutLines lines = q.layout_lines(pt(100));
+  EXPECT_EQ((*lines)[0].text, word);
+  EXPECT_EQ((*lines)[0].text_width, pt(50.4));
+}
+
+TEST(ParagraphLines, PreserveModeWrapsAfterWhiteSpace) {
+  Paragraph p = para("abc def");
+  p.preserve_spaces = true;
+  // The limit holds "abc d" (36 pt): the break falls after the space.
+  EXPECT_THAT(line_texts(p.layout_lines(pt(36))), ElementsAre("abc ", "def"));
+  // No break opportunity: the line grows past its limit unless breaking anywhere is allowed.
+  Paragraph q = para("abcdef");
+  q.preserve_spaces = true;
+  EXPECT_THAT(line_texts(q.layout_lines(pt(20))), ElementsAre("abcdef"));
+  q.style.word_break = style::WordBreakMode::Anywhere;
+  q.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(q.layout_lines(pt(20))), ElementsAre("ab", "cd", "ef"));
+  // A first character wider than the limit stays alone on the first line.
+  Paragraph r = para("ab");
+  r.preserve_spaces = true;
+  r.style.word_break = style::WordBreakMode::BreakAll;
+  EXPECT_THAT(line_texts(r.layout_lines(pt(5))), ElementsAre("a", "b"));
+  // Spaces at the end of a line stay there; the opportunity carried down is the last white space moved.
+  Paragraph s = para("a b c d");
+  s.preserve_spaces = true;
+  EXPECT_THAT(line_texts(s.layout_lines(pt(30))), ElementsAre("a b ", "c d"));
+}
+
+TEST(ParagraphLines, NoWrapModeAndEllipsis) {
+  Paragraph p = para("abcdefghij\nab");
+  p.no_wrap = true;
+  p.preserve_spaces = true;  // no-wrap wins
+  EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcdefghij", "ab"));
+  p.style.text_overflow = style::TextOverflowMode::Ellipsis;
+  p.layout_cache = new_text_layout_cache();
+  // "abc…" is 28.8 pt.
+  EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abc\xE2\x80\xA6", "ab"));
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(pt(7.2))), ElementsAre("\xE2\x80\xA6", "\xE2\x80\xA6"));
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(pt(8))), ElementsAre("\xE2\x80\xA6", "\xE2\x80\xA6"));
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(pt(15))), ElementsAre("a\xE2\x80\xA6", "ab"));
+}
+
+struct IndentCase {
+  const char* name;
+  bool hanging, each_line, continuation;
+  std::vector<Pt> indents;
+};
+
+TEST(ParagraphLines, WhereTheIndentApplies) {
+  // One word per line: "aaa" | "bbb" | (forced) "ccc" | "ddd"; a 10 pt indent.
+  const Pt i = pt(10);
+  const IndentCase cases[] = {
+      {"first line", false, false, false, {i, {}, {}, {}}},
+      {"hanging", true, false, false, {{}, i, i, i}},
+      {"each line", false, true, false, {i, {}, i, {}}},
+      {"each line hanging", true, true, false, {{}, i, {}, i}},
+      {"continuation", false, false, true, {{}, {}, {}, {}}},
+      {"continuation hanging", true, false, true, {i, i, i, i}},
+  };
+  for (const IndentCase& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Paragraph p = para("aaa bbb\nccc ddd");
+    p.style.text_indent = LengthSpec::Points(i);
+    p.style.text_indent_hanging = tc.hanging;
+    p.style.text_indent_each_line = tc.each_line;
+    p.is_continuation = tc.continuation;
+    const LaidOutLines lines = p.layout_lines(pt(30));
+    std::vector<Pt> indents;
+    for (const LineLayout& l : *lines) indents.push_back(l.indent);
+    EXPECT_EQ(indents, tc.indents);
+  }
+}
+
+TEST(ParagraphLines, IndentChangesLimitsAndWidths) {
+  Paragraph p = para("aa bb cc");
+  p.style.text_indent = LengthSpec::Percent(0.25f);  // of the available width
+  const LaidOutLines lines = p.layout_lines(pt(40));
+  EXPECT_THAT(line_texts(lines), ElementsAre("aa", "bb cc"));
+  EXPECT_EQ((*lines)[0].width, pt(24.4));
+  // A negative indent widens the first line; the stored width is the text width alone.
+  Paragraph q = para("aa bb cc");
+  q.style.text_indent = LengthSpec::Points(pt(-30));
+  const LaidOutLines wide = q.layout_lines(pt(40));
+  EXPECT_THAT(line_texts(wide), ElementsAre("aa bb cc"));
+  EXPECT_EQ((*wide)[0].width, pt(57.6));
+  EXPECT_EQ((*wide)[0].indent, pt(-30));
+}
+
+TEST(ParagraphLines, TinyWidthsCountAsOnePoint) {
+  Paragraph p = para("ab cd");
+  EXPECT_THAT(line_texts(p.layout_lines(pt(-5))), ElementsAre("ab", "cd"));
+  p.style.word_break = style::WordBreakMode::BreakAll;
+  p.layout_cache = new_text_layout_cache();
+  EXPECT_THAT(line_texts(p.layout_lines(Pt{})), ElementsAre("a", "b", "c", "d"));
+}
+
+TEST(ParagraphLines, LayoutCacheKeepsFourWidthsAndSharesLines) {
+  Paragraph p = para("aa bb cc");
+  const LaidOutLines first = p.layout_lines(pt(100));
+  EXPECT_EQ(p.layout_lines(pt(100)).get(), first.get());  // a hit hands out the same list
+  Paragraph clone = p;
+  EXPECT_EQ(clone.layout_lines(pt(100)).get(), first.get());
+  for (int w : {90, 80, 70, 60}) p.layout_lines(pt(w));
+  EXPECT_NE(p.layout_lines(pt(100)).get(), first.get());  // evicted: laid out afresh
+}
+
+TEST(ParagraphLines, VerticalColumns) {
+  Paragraph p = para("abcdefghijklm\n\nxy");
+  EXPECT_THAT(p.vertical_columns(pt(100)), ElementsAre("abcdef", "ghijkl", "m", "", "xy"));
+  EXPECT_THAT(p.vertical_columns(pt(1'000'000'000)), ElementsAre("abcdefghijklm", "", "xy"));
+  EXPECT_THAT(p.vertical_columns(pt(5)), ElementsAre("a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                                      "", "x", "y"));
+}
+
+TEST(ParagraphLines, LineHeightWithoutRegistry) {
+  Paragraph p = para("");
+  p.style.font_size = pt(10);
+  p.style.line_height = pt(99);
+  EXPECT_EQ(p.line_height(), pt(12));  // normal: 1.2 x the font size
+  p.style.line_height_normal = false;
+  EXPECT_EQ(p.line_height(), pt(99));
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable

@@ -1,0 +1,177 @@
+// Measuring: fixed widths without registry, spacing, tabs, soft hyphens, the width cache, and word cutting.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "layout/text_measure.h"
+#include "paragraph_test_support.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using namespace ptest;
+using ::testing::ElementsAre;
+
+TEST(ParagraphMeasure, FixedCharacterWidthWithoutRegistry) {
+  Paragraph p = para("");
+  EXPECT_EQ(p.measure_text_width(""), Pt{});
+  EXPECT_EQ(p.measure_text_width("abc"), pt(21.6));
+  EXPECT_EQ(p.measure_text_width("\xC3\xA9t\xC3\xA9"), pt(21.6));  // three characters, five bytes
+  p.style.font_size = pt(10);
+  p.width_cache = new_text_width_cache();
+  EXPECT_EQ(p.measure_text_width("abc"), pt(18));
+  p.style.font_size = pt(1);  // 0.6 pt per character is raised to 1 pt
+  p.width_cache = new_text_width_cache();
+  EXPECT_EQ(p.measure_text_width("abc"), pt(3));
+}
+
+TEST(ParagraphMeasure, SpacingAddsBetweenCharactersAndAfterSpaces) {
+  EXPECT_EQ(text_width_with_spacing(pt(30), pt(1), Pt{}, "abc"), pt(32));
+  EXPECT_EQ(text_width_with_spacing(pt(10), pt(1), Pt{}, "a"), pt(10));
+  EXPECT_EQ(text_width_with_spacing(pt(50), Pt{}, pt(2), "a b c"), pt(54));
+  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\xC2\xA0" "b"), pt(30));  // no-break space gets none
+  EXPECT_EQ(text_width_with_spacing(pt(10), pt(-20), Pt{}, "abc"), Pt{});          // never negative
+  Paragraph p = para("");
+  p.style.letter_spacing = pt(1);
+  p.style.word_spacing = pt(2);
+  EXPECT_EQ(p.measure_text_width("ab c"), pt(4 * 7.2 + 3 + 2));
+}
+
+TEST(ParagraphMeasure, SoftHyphensAreNeverMeasured) {
+  Paragraph p = para("");
+  EXPECT_EQ(p.measure_text_width("\xC2\xAD\xC2\xAD"), Pt{});
+  EXPECT_EQ(p.measure_text_width("word\xC2\xAD"), p.measure_text_width("word"));
+  // The stripped form is what the cache holds.
+  bool has_soft = false;
+  p.width_cache->with([&](TextWidthCache& c) {
+    for (const auto& [t, w] : c.entries()) has_soft |= contains_soft_hyphen(t);
+  });
+  EXPECT_FALSE(has_soft);
+}
+
+TEST(ParagraphMeasure, TabsAdvanceByTheTabSize) {
+  Paragraph p = para("");
+  p.style.font_size = pt(5);  // a space is 3 pt
+  p.style.tab_size = style::TabSizeSpec::Spaces(4);
+  EXPECT_EQ(p.measure_text_width("a\tb"), pt(3 + 12 + 3));
+  EXPECT_EQ(p.measure_text_width("\ta"), pt(12 + 3));
+  EXPECT_EQ(p.measure_text_width("a\t\tb"), pt(3 + 24 + 3));
+}
+
+TEST(ParagraphMeasure, TabAdvanceForEveryTabSize) {
+  TextStyle s;
+  const Pt space = pt(3);
+  struct Case {
+    const char* name;
+    style::TabSizeSpec tab;
+    Pt expected;
+  };
+  const Case cases[] = {
+      {"spaces", style::TabSizeSpec::Spaces(4), pt(12)},
+      {"fraction", style::TabSizeSpec::Spaces(2.5f), pt(7.5)},
+      {"negative", style::TabSizeSpec::Spaces(-2), Pt{}},
+      {"infinite", style::TabSizeSpec::Spaces(std::numeric_limits<float>::infinity()), pt(24)},
+      {"NaN", style::TabSizeSpec::Spaces(std::numeric_limits<float>::quiet_NaN()), pt(24)},
+      {"length", style::TabSizeSpec::Length(LengthSpec::Points(pt(20))), pt(20)},
+      {"em", style::TabSizeSpec::Length(LengthSpec::Em(2)), pt(24)},
+      {"percent", style::TabSizeSpec::Length(LengthSpec::Percent(0.5f)), Pt{}},
+      {"negative length", style::TabSizeSpec::Length(LengthSpec::Points(pt(-5))), Pt{}},
+      {"inherit", style::TabSizeSpec::Inherit(), pt(24)},
+      {"initial", style::TabSizeSpec::Initial(), pt(24)},
+  };
+  for (const Case& tc : cases) {
+    s.tab_size = tc.tab;
+    EXPECT_EQ(resolve_tab_advance(s, space), tc.expected) << tc.name;
+  }
+}
+
+TEST(ParagraphMeasure, IntegerTabExpansion) {
+  using style::TabSizeSpec;
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(8.00005f), "a\tb"), "a        b");
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(0), "a\tb"), "ab");
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(2), "ab"), std::nullopt);
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(8.5f), "a\tb"), std::nullopt);
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(65), "a\tb"), std::nullopt);
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(-1), "a\tb"), std::nullopt);
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Length(LengthSpec::Points(pt(8))), "a\tb"), std::nullopt);
+  EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Inherit(), "a\tb"), std::nullopt);
+}
+
+TEST(ParagraphMeasure, WidthCacheHitsAndBoundedSize) {
+  Paragraph p = para("");
+  Paragraph clone = p;  // clones share the cache
+  EXPECT_EQ(p.measure_text_width("abc"), pt(21.6));
+  // A hit returns the cached value even when the style changed afterwards (the cache is keyed by text alone).
+  clone.style.font_size = pt(100);
+  EXPECT_EQ(clone.measure_text_width("abc"), pt(21.6));
+  for (int i = 0; i < 100; ++i) p.measure_text_width("w" + std::to_string(i));
+  p.width_cache->with([](TextWidthCache& c) {
+    EXPECT_EQ(c.entries().size(), 64u);
+    EXPECT_EQ(c.entries().front().first, "w36");
+  });
+}
+
+TEST(ParagraphMeasure, BrokenWidthCacheIsBypassed) {
+  Paragraph p = para("");
+  // An operation that fails under the lock breaks the cache for good.
+  p.width_cache->with([](TextWidthCache&) { throw std::runtime_error("fail"); });
+  EXPECT_EQ(p.measure_text_width("abc"), pt(21.6));
+  EXPECT_EQ(p.measure_text_width("abc"), pt(21.6));
+  EXPECT_TRUE(p.width_cache->value_without_lock().entries().empty());
+}
+
+TEST(WidthCache, InsertReplacesAndEvicts) {
+  TextWidthCache c;
+  c.insert("a", pt(1));
+  c.insert("b", pt(2));
+  c.insert("a", pt(3));
+  ASSERT_EQ(c.entries().size(), 2u);
+  EXPECT_EQ(c.entries()[1], (std::pair<std::string, Pt>{"a", pt(3)}));
+  for (int i = 0; i < 63; ++i) c.insert(std::to_string(i), pt(i));
+  EXPECT_EQ(c.entries().size(), 64u);
+  EXPECT_EQ(c.entries().front().first, "a");  // "b" went first
+  EXPECT_EQ(c.find("b"), nullptr);
+}
+
+TEST(LayoutCache, InsertReplacesAndEvicts) {
+  TextLayoutCache c;
+  auto lines = [](const char* t) {
+    return std::make_shared<const std::vector<LineLayout>>(std::vector<LineLayout>{LineLayout{t, {}, {}, {}, false}});
+  };
+  for (int64_t k = 1; k <= 4; ++k) c.insert(k, lines("x"));
+  c.insert(2, lines("new"));
+  EXPECT_EQ(c.entries().back().first, 2);
+  EXPECT_EQ((*c.entries().back().second)[0].text, "new");
+  c.insert(5, lines("y"));
+  EXPECT_EQ(c.entries().size(), 4u);
+  EXPECT_EQ(c.find(1), nullptr);
+  EXPECT_NE(c.find(3), nullptr);
+}
+
+TEST(ParagraphMeasure, SoftHyphenCutting) {
+  Paragraph p = para("");
+  const std::string word = "ex\xC2\xAD" "am\xC2\xAD" "ple";
+  // exam- is 36 pt; the whole word 50.4 pt.
+  EXPECT_THAT(*split_word_by_soft_hyphen(p, word, pt(40)), ElementsAre("exam-", "ple"));
+  EXPECT_THAT(*split_word_by_soft_hyphen(p, word, pt(22)), ElementsAre("ex-", "am-", "ple"));
+  EXPECT_EQ(split_word_by_soft_hyphen(p, word, pt(20)), std::nullopt);  // "ex-" is 21.6 pt
+  p.style.hyphenate_character = "=";
+  EXPECT_THAT(*split_word_by_soft_hyphen(p, word, pt(40)), ElementsAre("exam=", "ple"));
+  p.style.hyphens = style::HyphensMode::None;
+  EXPECT_EQ(split_word_by_soft_hyphen(p, word, pt(40)), std::nullopt);
+  p.style.hyphens = style::HyphensMode::Auto;
+  EXPECT_EQ(split_word_by_soft_hyphen(p, "plain", pt(10)), std::nullopt);
+  // A last part that does not fit on its own is still accepted after earlier pieces.
+  EXPECT_THAT(*split_word_by_soft_hyphen(p, "ab\xC2\xAD" "cdefgh", pt(25)), ElementsAre("ab=", "cdefgh"));
+}
+
+TEST(ParagraphMeasure, CuttingByWidth) {
+  Paragraph p = para("");
+  p.style.font_size = pt(25.0 / 3);  // 5 pt characters
+  EXPECT_THAT(split_long_word_by_width(p, "abcdef", pt(12)), ElementsAre("ab", "cd", "ef"));
+  EXPECT_THAT(split_long_word_by_width(p, "abcdef", pt(3)), ElementsAre("a", "b", "c", "d", "e", "f"));
+  EXPECT_THAT(split_long_word_by_width(p, "", pt(3)), ElementsAre(""));
+  EXPECT_THAT(split_long_word_by_width(p, "\xC3\xA9\xC3\xA9\xC3\xA9", pt(10)), ElementsAre("\xC3\xA9\xC3\xA9", "\xC3\xA9"));
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable

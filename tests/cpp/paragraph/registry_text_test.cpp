@@ -1,0 +1,203 @@
+// Paragraph text with a real font registry: fallback runs and their notes, bold faces, spacing per character,
+// widths, line height and decorations from font metrics, and a long DejaVu paragraph.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/font.h"
+#include "layout/text_decoration.h"
+#include "layout/text_measure.h"
+#include "paragraph_test_support.h"
+#include "registry_test_support.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using namespace ptest;
+using ::testing::ElementsAre;
+
+Paragraph with_font(std::string text, std::shared_ptr<const font::FontRegistry> reg, const char* family,
+                    std::vector<std::string> fallbacks = {}) {
+  Paragraph p = Paragraph(std::move(text)).with_font_registry(std::move(reg));
+  p.style.font_name = make_shared_string(family);
+  for (std::string& f : fallbacks) p.style.font_fallbacks.push_back(make_shared_string(std::move(f)));
+  return p;
+}
+
+TEST(RegistryText, FallbackRunsRecordTheirNotes) {
+  // Alpha has A, B, V and the space only; DejaVu Sans draws the rest.
+  auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}}, {"DejaVuSans.ttf"});
+  Paragraph p = with_font("AxB", reg, "Alpha", {"DejaVu Sans"});
+  auto c = new_canvas();
+  p.draw(c, pt(0), pt(0), pt(200), pt(100));
+  const Pt x_width = reg->measure_text_width("DejaVu Sans", pt(12), "x");
+  const std::string b_at = (pt(7.2) + x_width).to_text();
+  EXPECT_THAT(command_texts(c),
+              ElementsAre("SetFontName(\"Alpha\")", "DrawString { x: Pt(0), y: Pt(0), text: \"A\" }",
+                          "Meta { key: \"font.requested_name\", value: \"Alpha\" }",
+                          "Meta { key: \"font.fallback_reason\", value: \"glyph_fallback\" }",
+                          "SetFontName(\"DejaVu Sans\")", "DrawString { x: Pt(7.2), y: Pt(0), text: \"x\" }",
+                          "SetFontName(\"Alpha\")", "DrawString { x: " + b_at + ", y: Pt(0), text: \"B\" }"));
+  // The paragraph measures the text run by run.
+  EXPECT_EQ(p.measure_text_width("AxB"), pt(7.2) + x_width + pt(8.4));
+}
+
+TEST(RegistryText, UnregisteredFamilyAndBoldFace) {
+  auto reg = registry_with({}, {"DejaVuSans.ttf"});
+  Paragraph p = with_font("hi", reg, "Nowhere");
+  auto c = new_canvas();
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "hi");
+  EXPECT_THAT(command_texts(c),
+              ElementsAre("Meta { key: \"font.requested_name\", value: \"Nowhere\" }",
+                          "Meta { key: \"font.fallback_reason\", value: \"unregistered_primary_fallback\" }",
+                          "DrawString { x: Pt(0), y: Pt(0), text: \"hi\" }"));
+
+  Paragraph bold = with_font("hi", reg, "Helvetica");
+  bold.style.font_weight = 700;
+  auto b = new_canvas();
+  bold.draw_text_with_fallbacks(b, pt(0), pt(0), "hi");
+  EXPECT_THAT(command_texts(b),
+              ElementsAre("Meta { key: \"font.requested_name\", value: \"Helvetica\" }",
+                          "Meta { key: \"font.fallback_reason\", value: \"variant_resolution\" }",
+                          "SetFontName(\"Helvetica-Bold\")", "DrawString { x: Pt(0), y: Pt(0), text: \"hi\" }"));
+
+  // A registered bold face of a registered family.
+  auto dejavu = registry_with({}, {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"});
+  Paragraph db = with_font("hi", dejavu, "DejaVu Sans");
+  db.style.font_weight = 700;
+  auto d = new_canvas();
+  db.draw_text_with_fallbacks(d, pt(0), pt(0), "hi");
+  EXPECT_THAT(command_texts(d), ElementsAre(::testing::_, ::testing::_, "SetFontName(\"DejaVu Sans Bold\")",
+                                            "DrawString { x: Pt(0), y: Pt(0), text: \"hi\" }"));
+  EXPECT_EQ(db.measure_text_width("hi"), dejavu->measure_text_width("DejaVu Sans Bold", pt(12), "hi"));
+}
+
+TEST(RegistryText, RememberedFontChainFollowsStyleChanges) {
+  auto reg = registry_with({}, {"DejaVuSans.ttf"});
+  Paragraph p = with_font("", reg, "DejaVu Sans");
+  auto c = new_canvas();
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "a");
+  p.style.font_weight = 700;  // no bold DejaVu registered: the family stays
+  p.style.font_name = make_shared_string("Helvetica");
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "b");
+  p.font_registry = nullptr;
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "c");
+  std::vector<std::string> fonts;
+  for (const std::string& t : command_texts(c)) {
+    if (t.rfind("SetFontName", 0) == 0) fonts.push_back(t);
+  }
+  EXPECT_THAT(fonts, ElementsAre("SetFontName(\"DejaVu Sans\")", "SetFontName(\"Helvetica-Bold\")"));
+}
+
+TEST(RegistryText, SpacingDrawsRegisteredRunsCharacterByCharacter) {
+  auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}});
+  Paragraph p = with_font("", reg, "Alpha");
+  p.style.letter_spacing = pt(1);
+  auto c = new_canvas();
+  p.draw_text_with_fallbacks(c, pt(0), pt(0), "AB A");
+  // A 7.2, B 8.4, space 3: gaps after every character but the last; no word spacing set.
+  EXPECT_THAT(drawn_strings(c), ElementsAre("A@0,0", "B@8200,0", " @17600,0", "A@21600,0"));
+  p.style.word_spacing = pt(2);
+  auto w = new_canvas();
+  p.draw_text_with_fallbacks(w, pt(0), pt(0), "A A");
+  EXPECT_THAT(drawn_strings(w), ElementsAre("A@0,0", " @8200,0", "A@14200,0"));
+  // An unregistered chain entry is drawn whole, without spacing.
+  Paragraph q = with_font("", reg, "Courier");
+  q.style.letter_spacing = pt(1);
+  auto u = new_canvas();
+  q.draw_text_with_fallbacks(u, pt(0), pt(0), "abc");
+  EXPECT_THAT(drawn_strings(u), ElementsAre("abc@0,0"));
+}
+
+TEST(RegistryText, LineHeightFromFontMetrics) {
+  auto reg = registry_with({{"typo.ttf", "typo.ttf"}}, {"DejaVuSans.ttf"});
+  Paragraph p = with_font("", reg, "Typo");  // ascender 750, descender -250, line gap 200
+  p.style.font_size = pt(10);
+  p.style.line_height = pt(5);
+  EXPECT_EQ(p.line_height(), pt(12));
+  p.style.line_height = pt(13);
+  EXPECT_EQ(p.line_height(), pt(13));
+  p.style.line_height_normal = false;
+  p.style.line_height = pt(5);
+  EXPECT_EQ(p.line_height(), pt(5));
+  Paragraph d = with_font("", reg, "DejaVu Sans");  // 928 + 236 = 1164 thousandths: below 1.2 em
+  EXPECT_EQ(d.line_height(), pt(14.4));
+  d.style.line_height = pt(1);
+  EXPECT_EQ(d.line_height(), pt(13.968));
+  Paragraph unknown = with_font("", reg, "Nowhere");
+  unknown.style.line_height = pt(3);
+  EXPECT_EQ(unknown.line_height(), pt(3));
+}
+
+TEST(RegistryText, DecorationsFromFontMetrics) {
+  // Typo: underline -120 / 60, strikeout 300 / 50, cap height 700.
+  auto reg = registry_with({{"typo.ttf", "typo.ttf"}});
+  TextStyle s;
+  s.font_name = make_shared_string("Typo");
+  s.font_size = pt(10);
+  s.underline = s.overline = s.line_through = true;
+  auto c = new_canvas();
+  draw_text_decorations(c, s, reg.get(), pt(0), pt(0), pt(20));
+  std::vector<std::string> lines;
+  for (const std::string& t : command_texts(c)) {
+    if (t.rfind("MoveTo", 0) == 0 || t.rfind("SetLineWidth", 0) == 0) lines.push_back(t);
+  }
+  EXPECT_THAT(lines, ElementsAre("SetLineWidth(Pt(0.5))", "MoveTo { x: Pt(0), y: Pt(3) }",
+                                 "MoveTo { x: Pt(0), y: Pt(7) }", "SetLineWidth(Pt(0.6))",
+                                 "MoveTo { x: Pt(0), y: Pt(11.2) }"));
+  // Under replaces the font's underline position.
+  s.overline = s.line_through = false;
+  s.text_underline_position.vertical = style::UnderlineVertical::Under;
+  auto u = new_canvas();
+  draw_text_decorations(u, s, reg.get(), pt(0), pt(0), pt(20));
+  EXPECT_THAT(command_texts(u), ::testing::Contains("MoveTo { x: Pt(0), y: Pt(12.8) }"));
+}
+
+// The reference: greedy breaking with the registry's own word and space widths.
+std::vector<std::string> greedy_lines(const font::FontRegistry& reg, const std::vector<std::string>& words, Pt limit) {
+  const Pt space = reg.measure_text_width("DejaVu Sans", pt(11), " ");
+  std::vector<std::string> lines;
+  std::string line;
+  Pt w;
+  for (const std::string& word : words) {
+    const Pt ww = reg.measure_text_width("DejaVu Sans", pt(11), word);
+    if (!line.empty() && w + space + ww <= limit) {
+      line += " " + word;
+      w = w + space + ww;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line = word;
+    w = ww;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+TEST(RegistryText, LongDejaVuParagraphBreaksWhereTheWidthsSay) {
+  auto reg = registry_with({}, {"DejaVuSans.ttf"});
+  const std::string text =
+      "Typography is the art and technique of arranging type to make written language legible, readable and "
+      "appealing when displayed. Naïve café owners, Ωmega fans and WAVY AVATARS with kerning pairs (AV, To, Wa) "
+      "mix with numbers like 1234567890, symbols — dashes, “quotes”, ellipses… — and long words such as "
+      "incomprehensibilities, honorificabilitudinitatibus and antidisestablishmentarianism in one paragraph.";
+  std::vector<std::string> words;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t sp = text.find(' ', pos);
+    words.push_back(text.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos));
+    if (sp == std::string::npos) break;
+    pos = sp + 1;
+  }
+  for (double width : {90.0, 150.0, 233.3, 400.0}) {
+    SCOPED_TRACE(width);
+    Paragraph p = with_font(text, reg, "DejaVu Sans");
+    p.style.font_size = pt(11);
+    const LaidOutLines lines = p.layout_lines(pt(width));
+    EXPECT_EQ(line_texts(lines), greedy_lines(*reg, words, pt(width)));
+    for (const LineLayout& l : *lines) {
+      EXPECT_EQ(l.text_width, reg->measure_text_width("DejaVu Sans", pt(11), l.text));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
