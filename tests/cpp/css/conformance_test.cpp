@@ -11,6 +11,7 @@
 //   cases whose expected encoding is not UTF-8 are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "css/anb.h"
+#include "css/color.h"
 #include "css/syntax.h"
 #include "css/text_input.h"
 #include "css/tokenizer.h"
@@ -253,5 +256,71 @@ TEST(CssConformance, StylesheetBytes) {
   }
   EXPECT_GT(ran, 10);
 }
+
+TEST(CssConformance, AnPlusB) {
+  run_file("An+B.json", [](const json& in) -> json {
+    const TokenStream ts = tokenize(in.get<std::string>());
+    const auto v = parse_anb(ts, ts.all());
+    if (!v) return nullptr;
+    return json::array({v->a, v->b});
+  });
+}
+
+// Colour results at byte precision: expected channels (0..1, or 0..255 for r, g, b in the keyword file) clamped
+// to 0..1 as CSS Color 4 does, alpha as a byte too.
+json colour_json(std::string_view text) {
+  const auto c = parse_color(text);
+  if (!c) return nullptr;
+  if (c->is_current_color()) return "currentColor";
+  const auto rgba = c->to_srgba();
+  if (!rgba) return "unconvertible";
+  const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return json::array({byte(rgba->r), byte(rgba->g), byte(rgba->b), byte(rgba->a)});
+}
+
+json expected_colour(const json& want, bool channels_are_bytes) {
+  if (!want.is_array()) return want;
+  json out = json::array();
+  for (std::size_t i = 0; i < 4; ++i) {
+    double v = want[i].get<double>();
+    if (channels_are_bytes && i < 3) v /= 255.0;
+    v = std::clamp(v, 0.0, 1.0);
+    out.push_back(static_cast<int>(std::lround(v * 255.0)));
+  }
+  return out;
+}
+
+void run_colours(const std::string& file, bool channels_are_bytes, const std::map<std::string, std::string>& skip) {
+  const json cases = load(file);
+  for (std::size_t k = 0; k < cases.size(); k += 2) {
+    const std::string input = cases[k].get<std::string>();
+    if (skip.count(input)) {
+      // Rejected by CSS Color 3, a colour since CSS Color 4.
+      EXPECT_TRUE(parse_color(input).has_value()) << file << " case: " << input;
+      continue;
+    }
+    const json got = colour_json(input);
+    const json want = expected_colour(cases[k + 1], channels_are_bytes);
+    EXPECT_EQ(got, want) << file << " case: " << input;
+  }
+}
+
+const std::map<std::string, std::string> kColor4Additions = {
+    {"rgb(0, 0, 0, 0)", "rgb() takes an alpha"},
+    {"rgb(0%, 0%, 0%, 0%)", "rgb() takes an alpha, which may be a percentage"},
+    {"rgb(0%, 0%, 0%, 0)", "rgb() takes an alpha"},
+    {"rgba(255, 255, 255, 0%)", "percentage alpha"},
+    {"rgba(0, 0, 0)", "rgba() without alpha"},
+    {"rgba(0%, 0%, 0%)", "rgba() without alpha"},
+    {"rgba(0%, 0%, 0%, 0%)", "percentage alpha"},
+    {"hsl(30deg, 100%, 100%)", "hue angles"},
+    {"hsl(0, 0%, 0%, 0%)", "hsl() takes an alpha"},
+    {"hsla(30deg, 100%, 100%, 1)", "hue angles"},
+    {"hsla(0, 0%, 0%, 50%)", "percentage alpha"},
+};
+
+TEST(CssConformance, Color3) { run_colours("color3.json", false, kColor4Additions); }
+TEST(CssConformance, Color3Hsl) { run_colours("color3_hsl.json", false, {}); }
+TEST(CssConformance, Color3Keywords) { run_colours("color3_keywords.json", true, {}); }
 
 }  // namespace
