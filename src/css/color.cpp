@@ -342,21 +342,24 @@ bool resolvable(const CssColor& c) { return c.rgba8() || c.float_color(); }
 
 // Components and alpha of a resolvable colour in the interpolation space.
 void mix_components(const CssColor& c, MixSpace space, double out[3], double& alpha) {
-  Vec3 xyz;
+  // The colour in its own space; a conversion through XYZ only when the spaces differ, so that mixing in a
+  // colour's own space adds no rounding noise.
+  ColorSpace from = ColorSpace::Srgb;
+  Vec3 v;
   if (const Rgba8* b = c.rgba8()) {
-    xyz = to_xyz_d65(ColorSpace::Srgb, {b->r / 255.0, b->g / 255.0, b->b / 255.0});
+    v = {b->r / 255.0, b->g / 255.0, b->b / 255.0};
     alpha = b->a / 255.0;
   } else {
     const FloatColor* f = c.float_color();
-    xyz = to_xyz_d65(f->space, {f->c1, f->c2, f->c3});
+    from = f->space;
+    v = {f->c1, f->c2, f->c3};
     alpha = f->alpha;
   }
-  Vec3 v;
   if (space == MixSpace::Hsl || space == MixSpace::Hwb) {
-    const Vec3 rgb = from_xyz_d65(ColorSpace::Srgb, xyz);
+    const Vec3 rgb = from == ColorSpace::Srgb ? v : from_xyz_d65(ColorSpace::Srgb, to_xyz_d65(from, v));
     v = space == MixSpace::Hsl ? srgb_to_hsl(rgb) : srgb_to_hwb(rgb);
-  } else {
-    v = from_xyz_d65(static_cast<ColorSpace>(space), xyz);
+  } else if (static_cast<ColorSpace>(space) != from) {
+    v = from_xyz_d65(static_cast<ColorSpace>(space), to_xyz_d65(from, v));
   }
   out[0] = v.x;
   out[1] = v.y;

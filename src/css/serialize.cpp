@@ -51,6 +51,8 @@ void append_ident_chars(std::string& out, std::string_view ident, bool at_start)
 
 void append_identifier(std::string& out, std::string_view ident) { append_ident_chars(out, ident, true); }
 
+void append_name(std::string& out, std::string_view name) { append_ident_chars(out, name, false); }
+
 std::string serialize_identifier(std::string_view ident) {
   std::string out;
   append_identifier(out, ident);

@@ -10,6 +10,9 @@ namespace vellumdex::css {
 void append_identifier(std::string& out, std::string_view ident);
 std::string serialize_identifier(std::string_view ident);
 
+// Name characters that stay one token after a "#" (a hash that need not start an identifier).
+void append_name(std::string& out, std::string_view name);
+
 // A double-quoted string that re-tokenizes as the same string ("serialize a string").
 void append_string(std::string& out, std::string_view value);
 std::string serialize_string(std::string_view value);
