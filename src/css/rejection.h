@@ -22,8 +22,9 @@ enum class RejectReason : std::uint8_t {
   RuleWithoutBlock,
   // A selector list that the selector grammar does not read: an empty list or selector, a combinator with nothing
   // after it (or, outside nested rules, :has() and scope ends, before it), a type selector after another simple
-  // selector, anything but pseudo-classes and pseudo-elements after a pseudo-element, a class or id that is not an
-  // identifier, a malformed attribute selector, a malformed An+B or functional pseudo-class argument.
+  // selector, anything but pseudo-classes and pseudo-elements after a pseudo-element (in its compound, and no
+  // compound after it), a class or id that is not an identifier, a malformed attribute selector, a malformed An+B
+  // or functional pseudo-class argument.
   InvalidSelector,
   // A pseudo-class that is not a standard one, not vendor-prefixed ("-webkit-...", "-moz-" ...), or used with the
   // wrong form (:hover() with arguments, :not without them).

@@ -135,10 +135,15 @@ class SelectorParser {
     while (true) {
       CompoundSelector c;
       if (!compound(i, r.end, c)) return false;
+      const bool has_pseudo_element =
+          std::any_of(c.simples.begin(), c.simples.end(),
+                      [](const SimpleSelector& s) { return s.kind == SimpleSelector::Kind::PseudoElement; });
       out.compounds.push_back(std::move(c));
       const bool ws = i < r.end && ts_[i].type == TokenType::Whitespace;
       i = ts_.skip_ws(i, r.end);
       if (i >= r.end) return true;
+      // A pseudo-element ends the selector.
+      if (has_pseudo_element) return fail(RejectReason::InvalidSelector);
       Combinator comb = Combinator::Descendant;
       if (const auto c2 = combinator_at(ts_[i])) {
         comb = *c2;
