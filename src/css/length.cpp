@@ -1,10 +1,10 @@
 #include "css/length.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "css/calc.h"
+#include "css/number.h"
 #include "css/serialize.h"
 
 namespace vellumdex::css {
@@ -23,6 +23,16 @@ bool is_css_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 bool parse_simple(std::string_view s, std::optional<LengthPercentage>& out) {
   while (!s.empty() && is_css_space(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_css_space(s.back())) s.remove_suffix(1);
+  if (s.empty()) return false;
+  // An identifier without a function can never be a length ("auto", "inherit").
+  const auto c0 = static_cast<unsigned char>(s[0]);
+  if (((c0 | 0x20) >= 'a' && (c0 | 0x20) <= 'z') || c0 == '_' || c0 >= 0x80) {
+    if (s.find('(') == std::string_view::npos) {
+      out = std::nullopt;
+      return true;
+    }
+    return false;
+  }
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   const std::size_t digits_start = i;
@@ -37,10 +47,7 @@ bool parse_simple(std::string_view s, std::optional<LengthPercentage>& out) {
   for (const char c : rest)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '%')) return false;
   if (rest.size() > 1 && rest.find('%') != std::string_view::npos) return false;
-  std::string_view num = s.substr(0, num_end);
-  if (!num.empty() && num[0] == '+') num.remove_prefix(1);
-  double v = 0;
-  if (std::from_chars(num.data(), num.data() + num.size(), v).ec != std::errc()) return false;
+  const double v = css_number_value(s.substr(0, num_end));
   if (rest.empty()) {
     out = v == 0 ? std::optional<LengthPercentage>(LengthPercentage::of_length({0.0f, LengthUnit::Px})) : std::nullopt;
     return true;
@@ -131,11 +138,21 @@ void append_node(std::string& out, const CalcNode& n) {
       }
       return;
     }
-    case CalcNode::Kind::Product:
+    case CalcNode::Kind::Product: {
       append_number(out, n.value);
       out += " * ";
-      append_operand(out, n.children[0]);
+      // A product of a product keeps its parentheses: "2 * (3 * 1px)" reads back as the same tree, while
+      // "2 * 3 * 1px" would fold the numbers.
+      const CalcNode& x = n.children[0];
+      if (x.kind == CalcNode::Kind::Product) {
+        out.push_back('(');
+        append_node(out, x);
+        out.push_back(')');
+      } else {
+        append_operand(out, x);
+      }
       return;
+    }
     case CalcNode::Kind::Function: {
       out += function_name(n.function);
       out.push_back('(');

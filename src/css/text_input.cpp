@@ -1,6 +1,7 @@
 #include "css/text_input.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vellumdex::css {
 namespace {
@@ -88,7 +89,19 @@ std::optional<std::string> normalize_css_text(std::string_view in) {
   const std::size_t start = bom ? 3 : 0;
   std::size_t k = start;
   std::size_t bad = 0;
-  // Fast scan: stop at the first byte that needs rewriting.
+  // Fast scan: stop at the first byte that needs rewriting. Eight plain ASCII bytes at a time first.
+  const auto plain_word = [](std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto has_byte = [&](std::uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
+    return (w & kHigh) == 0 && !has_byte(w) && !has_byte(w ^ (kOnes * '\r')) && !has_byte(w ^ (kOnes * '\f'));
+  };
+  while (k + 8 <= in.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, in.data() + k, 8);
+    if (!plain_word(w)) break;
+    k += 8;
+  }
   while (k < in.size()) {
     const auto c = static_cast<unsigned char>(in[k]);
     if (c < 0x80) {

@@ -1,12 +1,11 @@
 #include "css/tokenizer.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 
 #include "css/limits.h"
+#include "css/number.h"
 #include "css/text_input.h"
 
 namespace vellumdex::css {
@@ -45,23 +44,6 @@ int hex_value(unsigned char c) {
   return c - 'A' + 10;
 }
 
-// Value of a number written per CSS Syntax: the representation is always a valid decimal literal, so the standard
-// library's correctly rounded conversion gives the exact nearest double. Out-of-range values saturate.
-double number_value(std::string_view repr) {
-  std::string_view s = repr;
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  double v = 0.0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec == std::errc::result_out_of_range) {
-    const bool negative = !s.empty() && s[0] == '-';
-    const auto e = s.find_first_of("eE");
-    const bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
-    const double mag = tiny ? 0.0 : std::numeric_limits<double>::max();
-    return negative ? -mag : mag;
-  }
-  return v;
-}
-
 }  // namespace
 
 class Tokenizer {
@@ -69,7 +51,9 @@ class Tokenizer {
   Tokenizer(TokenStream& out, std::string_view src) : out_(out), s_(src) {}
 
   void run() {
-    out_.tokens_.reserve(s_.size() / 3 + 8);
+    // Real stylesheets average 2.5 to 4 bytes per token; reserving for 2 avoids regrowing the vector, and the
+    // pages of an over-reservation are never touched.
+    out_.tokens_.reserve(s_.size() / 2 + 8);
     while (true) {
       consume_comments();
       if (pos_ >= s_.size()) break;
@@ -138,8 +122,8 @@ class Tokenizer {
   }
 
   std::string_view store(std::string&& s) {
-    out_.decoded_.push_back(std::move(s));
-    return out_.decoded_.back();
+    out_.decoded_.push_front(std::move(s));
+    return out_.decoded_.front();
   }
 
   // Consumes an escape (the backslash is at pos_) and appends the code point.
@@ -215,7 +199,7 @@ class Tokenizer {
     std::uint8_t flags = 0;
     consume_number(flags);
     const std::size_t repr_len = pos_ - start;
-    const double value = number_value(s_.substr(start, repr_len));
+    const double value = css_number_value(s_.substr(start, repr_len));
     TokenType type = TokenType::Number;
     std::string_view unit;
     if (starts_ident_at(pos_)) {

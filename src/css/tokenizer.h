@@ -3,7 +3,7 @@
 // and every opening token (a function, "(", "[", "{") knows the index of its closing token, so component values,
 // blocks and functions are index ranges over the vector and no later step needs a tree of its own.
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,7 +144,7 @@ class TokenStream {
   std::unique_ptr<std::string> text_;
   std::string_view source_;
   std::vector<Token> tokens_;
-  std::deque<std::string> decoded_;
+  std::forward_list<std::string> decoded_;  // nodes never move, so views into them stay valid
   bool too_deep_ = false;
 };
 

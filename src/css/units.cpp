@@ -1,6 +1,9 @@
 #include "css/units.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <utility>
 
 namespace vellumdex::css {
 namespace {
@@ -16,37 +19,50 @@ constexpr std::array<std::string_view, 4> kAngleNames = {"deg", "grad", "rad", "
 constexpr std::array<std::string_view, 2> kTimeNames = {"s", "ms"};
 constexpr std::array<std::string_view, 4> kResolutionNames = {"dpi", "dpcm", "dppx", "x"};
 
-// Lower-cases a short unit into `buf`; false when it is too long to be any unit.
-bool lower_unit(std::string_view unit, char (&buf)[8], std::string_view& out) {
-  if (unit.empty() || unit.size() > 6) return false;
+// A unit of up to 8 ASCII characters packed into one integer, lower-cased; 0 when it cannot be a unit.
+constexpr std::uint64_t pack(std::string_view unit) {
+  if (unit.empty() || unit.size() > 8) return 0;
+  std::uint64_t key = 0;
   for (std::size_t i = 0; i < unit.size(); ++i) {
     char c = unit[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    buf[i] = c;
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
   }
-  out = std::string_view(buf, unit.size());
-  return true;
+  return key;
 }
 
+// (packed name, enum value) pairs sorted by key, for a binary search without string compares.
+template <std::size_t N>
+constexpr std::array<std::pair<std::uint64_t, std::uint8_t>, N> make_index(const std::array<std::string_view, N>& names) {
+  std::array<std::pair<std::uint64_t, std::uint8_t>, N> index{};
+  for (std::size_t i = 0; i < N; ++i) index[i] = {pack(names[i]), static_cast<std::uint8_t>(i)};
+  std::sort(index.begin(), index.end());
+  return index;
+}
+constexpr auto kLengthIndex = make_index(kLengthNames);
+constexpr auto kAngleIndex = make_index(kAngleNames);
+constexpr auto kTimeIndex = make_index(kTimeNames);
+constexpr auto kResolutionIndex = make_index(kResolutionNames);
+
 template <class E, std::size_t N>
-std::optional<E> find_unit(const std::array<std::string_view, N>& names, std::string_view unit) {
-  char buf[8];
-  std::string_view lower;
-  if (!lower_unit(unit, buf, lower)) return std::nullopt;
-  for (std::size_t i = 0; i < N; ++i)
-    if (names[i] == lower) return static_cast<E>(i);
-  return std::nullopt;
+std::optional<E> find_unit(const std::array<std::pair<std::uint64_t, std::uint8_t>, N>& index, std::string_view unit) {
+  const std::uint64_t key = pack(unit);
+  if (key == 0) return std::nullopt;
+  const auto it = std::lower_bound(index.begin(), index.end(), key,
+                                   [](const std::pair<std::uint64_t, std::uint8_t>& e, std::uint64_t k) { return e.first < k; });
+  if (it == index.end() || it->first != key) return std::nullopt;
+  return static_cast<E>(it->second);
 }
 
 }  // namespace
 
 std::optional<LengthUnit> parse_length_unit(std::string_view unit) {
-  return find_unit<LengthUnit>(kLengthNames, unit);
+  return find_unit<LengthUnit>(kLengthIndex, unit);
 }
-std::optional<AngleUnit> parse_angle_unit(std::string_view unit) { return find_unit<AngleUnit>(kAngleNames, unit); }
-std::optional<TimeUnit> parse_time_unit(std::string_view unit) { return find_unit<TimeUnit>(kTimeNames, unit); }
+std::optional<AngleUnit> parse_angle_unit(std::string_view unit) { return find_unit<AngleUnit>(kAngleIndex, unit); }
+std::optional<TimeUnit> parse_time_unit(std::string_view unit) { return find_unit<TimeUnit>(kTimeIndex, unit); }
 std::optional<ResolutionUnit> parse_resolution_unit(std::string_view unit) {
-  return find_unit<ResolutionUnit>(kResolutionNames, unit);
+  return find_unit<ResolutionUnit>(kResolutionIndex, unit);
 }
 
 std::string_view unit_name(LengthUnit u) { return kLengthNames[static_cast<std::size_t>(u)]; }

@@ -116,7 +116,9 @@ TEST(Selector, RefusedTable) {
     RejectReason why{};
     const auto list = parse_selector_list(ts, ts.all(), SelectorContext{}, why);
     EXPECT_FALSE(list.has_value()) << c.in << " -> " << (list ? to_css(*list) : "");
-    if (!list) EXPECT_EQ(why, c.why) << c.in;
+    if (!list) {
+      EXPECT_EQ(why, c.why) << c.in;
+    }
   }
 }
 
