@@ -216,6 +216,13 @@ bool read_value(const TokenStream& ts, TokenRange r, const FeatureInfo* info, Me
   if (info) {
     const Token& t = ts[items[0]];
     switch (info->type) {
+      case ValueType::Length:
+        if (auto l = parse_length(ts, r)) {  // a unitless 0 is a length here
+          v.kind = MediaFeatureValue::Kind::Length;
+          v.length = std::move(*l);
+          return true;
+        }
+        break;
       case ValueType::Ratio:
         if (read_ratio(ts, items, v)) return true;
         break;
