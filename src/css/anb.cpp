@@ -3,15 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "css/parse_util.h"
+
 namespace vellumdex::css {
 namespace {
-
-std::int32_t saturate_i32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(v);
-}
 
 bool is_integer(const Token& t) { return t.type == TokenType::Number && t.integer_type(); }
 
@@ -25,7 +20,7 @@ bool all_digits(std::string_view s) {
 std::int32_t digits_value(std::string_view s) {
   double v = 0;
   for (const char c : s) v = v * 10 + (c - '0');
-  return saturate_i32(v);
+  return saturate_to_i32(v);
 }
 
 }  // namespace
@@ -53,14 +48,14 @@ std::optional<AnB> parse_anb(const TokenStream& ts, TokenRange r) {
     if (value_is(first, "odd")) return AnB{2, 1};
     if (value_is(first, "even")) return AnB{2, 0};
   }
-  if (items.size() == 1 && is_integer(first)) return AnB{0, saturate_i32(first.number)};
+  if (items.size() == 1 && is_integer(first)) return AnB{0, saturate_to_i32(first.number)};
 
   // The part up to and including "n": A, and the rest of the name or unit that starts with "n".
   std::int32_t a = 0;
   std::string unit;
   std::size_t next = 1;
   if (first.type == TokenType::Dimension && first.integer_type()) {
-    a = saturate_i32(first.number);
+    a = saturate_to_i32(first.number);
     unit = ascii_lower(first.value);
   } else if (first.type == TokenType::Ident) {
     const std::string name = ascii_lower(first.value);
@@ -86,12 +81,12 @@ std::optional<AnB> parse_anb(const TokenStream& ts, TokenRange r) {
   if (unit == "n") {
     if (rest == 0) return AnB{a, 0};
     const Token& t1 = *items[next].t;
-    if (rest == 1 && is_integer(t1) && (t1.flags & kHasSign)) return AnB{a, saturate_i32(t1.number)};
+    if (rest == 1 && is_integer(t1) && (t1.flags & kHasSign)) return AnB{a, saturate_to_i32(t1.number)};
     if (rest == 2 && (t1.is_delim('+') || t1.is_delim('-'))) {
       const Token& t2 = *items[next + 1].t;
       if (!is_integer(t2) || (t2.flags & kHasSign)) return std::nullopt;
-      const std::int32_t v = saturate_i32(t2.number);
-      return AnB{a, t1.is_delim('-') ? saturate_i32(-static_cast<double>(v)) : v};
+      const std::int32_t v = saturate_to_i32(t2.number);
+      return AnB{a, t1.is_delim('-') ? saturate_to_i32(-static_cast<double>(v)) : v};
     }
     return std::nullopt;
   }
@@ -99,10 +94,10 @@ std::optional<AnB> parse_anb(const TokenStream& ts, TokenRange r) {
     if (rest != 1) return std::nullopt;
     const Token& t1 = *items[next].t;
     if (!is_integer(t1) || (t1.flags & kHasSign)) return std::nullopt;
-    return AnB{a, saturate_i32(-t1.number)};
+    return AnB{a, saturate_to_i32(-t1.number)};
   }
   if (unit.size() > 2 && unit[1] == '-' && all_digits(std::string_view(unit).substr(2)) && rest == 0)
-    return AnB{a, saturate_i32(-static_cast<double>(digits_value(std::string_view(unit).substr(2))))};
+    return AnB{a, saturate_to_i32(-static_cast<double>(digits_value(std::string_view(unit).substr(2))))};
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "css/limits.h"
+#include "css/parse_util.h"
 
 namespace vellumdex::css {
 namespace {
@@ -32,7 +33,8 @@ Operand folded(CalcType t, double v) {
   return o;
 }
 
-float to_f32(double v) {
+// Results of math functions keep their infinities and NaN ("calc(infinity * 1px)"); only tokens saturate.
+float result_to_f32(double v) {
   if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
   if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
   if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
@@ -42,7 +44,7 @@ float to_f32(double v) {
 CalcNode product_node(double factor, CalcNode x) {
   CalcNode n;
   n.kind = CalcNode::Kind::Product;
-  n.value = to_f32(factor);
+  n.value = result_to_f32(factor);
   n.children.push_back(std::move(x));
   return n;
 }
@@ -141,7 +143,7 @@ class CalcParser {
         o.type = CalcType::Percent;
         o.folded = false;
         o.node.kind = CalcNode::Kind::Percentage;
-        o.node.value = to_f32(t.number / 100.0);
+        o.node.value = saturate_to_f32(t.number / 100.0);
         return o;
       }
       case TokenType::Dimension: {
@@ -153,7 +155,7 @@ class CalcParser {
         o.type = CalcType::Length;
         o.folded = false;
         o.node.kind = CalcNode::Kind::Length;
-        o.node.length = Length{to_f32(t.number), *u};
+        o.node.length = Length{saturate_to_f32(t.number), *u};
         return o;
       }
       case TokenType::Ident:

@@ -6,6 +6,7 @@
 
 #include "css/calc.h"
 #include "css/color_convert.h"
+#include "css/parse_util.h"
 #include "css/serialize.h"
 
 namespace vellumdex::css {
@@ -173,10 +174,7 @@ std::optional<CssColor> parse_hsl_hwb(const TokenStream& ts, TokenRange r, bool 
   return CssColor(Rgba8{to_byte(rgb.x), to_byte(rgb.y), to_byte(rgb.z), to_byte(*a)});
 }
 
-float f32(double v) {
-  if (std::isnan(v)) return 0.0f;
-  return static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
-}
+float f32(double v) { return std::isnan(v) ? 0.0f : saturate_to_f32(v); }
 
 std::optional<CssColor> parse_lab_like(const TokenStream& ts, TokenRange r, ColorSpace space) {
   const auto args = read_channels(ts, r, false);
@@ -240,22 +238,8 @@ std::optional<CssColor> parse_color_fn(const TokenStream& ts, TokenRange r) {
   return CssColor(out);
 }
 
-// Splits a range at top-level commas.
-std::vector<TokenRange> split_commas(const TokenStream& ts, TokenRange r) {
-  std::vector<TokenRange> out;
-  std::uint32_t start = r.begin;
-  for (std::uint32_t i = r.begin;; i = ts.next(i, r.end)) {
-    if (i >= r.end || ts[i].type == TokenType::Comma) {
-      out.push_back({start, i});
-      if (i >= r.end) break;
-      start = i + 1;
-    }
-  }
-  return out;
-}
-
 std::optional<CssColor> parse_light_dark(const TokenStream& ts, TokenRange r) {
-  const auto parts = split_commas(ts, r);
+  const auto parts = split_top_level_commas(ts, r);
   if (parts.size() != 2) return std::nullopt;
   auto light = parse_color(ts, parts[0]);
   auto dark = parse_color(ts, parts[1]);
@@ -309,9 +293,7 @@ bool parse_mix_method(const TokenStream& ts, TokenRange r, MixSpace& space, HueI
 
 // A colour and an optional percentage in either order.
 bool parse_mix_operand(const TokenStream& ts, TokenRange r, CssColor& color, std::optional<float>& pct) {
-  std::vector<std::uint32_t> items;
-  for (std::uint32_t i = r.begin; i < r.end; i = ts.next(i, r.end))
-    if (ts[i].type != TokenType::Whitespace) items.push_back(i);
+  const std::vector<std::uint32_t> items = non_whitespace_items(ts, r);
   if (items.empty() || items.size() > 2) return false;
   bool have_color = false;
   for (const std::uint32_t i : items) {
@@ -448,7 +430,7 @@ CssColor resolve_mix(const ColorMix& m) {
 }
 
 std::optional<CssColor> parse_color_mix(const TokenStream& ts, TokenRange r) {
-  auto parts = split_commas(ts, r);
+  auto parts = split_top_level_commas(ts, r);
   ColorMix m;
   std::size_t k = 0;
   if (parts.size() == 3) {
@@ -471,8 +453,6 @@ int hex_digit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-bool is_css_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string_view mix_space_name(MixSpace s) {
   switch (s) {
@@ -679,9 +659,7 @@ std::optional<CssColor> parse_color(const TokenStream& ts, TokenRange r) {
 
 std::optional<CssColor> parse_color(std::string_view text) {
   // Hex colours and keywords are most of what arrives here: read them without tokenizing.
-  std::string_view s = text;
-  while (!s.empty() && is_css_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_css_space(s.back())) s.remove_suffix(1);
+  const std::string_view s = trim_css_whitespace(text);
   if (!s.empty() && s[0] == '#') {
     if (const auto c = parse_hex_color(s.substr(1))) return CssColor(*c);
   }

@@ -1,6 +1,7 @@
 #include "css/condition_shape.h"
 
 #include "css/limits.h"
+#include "css/parse_util.h"
 
 namespace vellumdex::css {
 namespace {
@@ -28,9 +29,7 @@ std::optional<ConditionShape> shape(const TokenStream& ts, TokenRange r, bool al
     too_deep = true;
     return std::nullopt;
   }
-  std::vector<std::uint32_t> items;
-  for (std::uint32_t i = r.begin; i < r.end; i = ts.next(i, r.end))
-    if (ts[i].type != TokenType::Whitespace) items.push_back(i);
+  const std::vector<std::uint32_t> items = non_whitespace_items(ts, r);
   if (items.empty()) return std::nullopt;
   const auto is_word = [&](std::size_t k, std::string_view w) {
     return ts[items[k]].type == TokenType::Ident && value_is(ts[items[k]], w);

@@ -1,11 +1,10 @@
 #include "css/declaration.h"
 
+#include "css/parse_util.h"
 #include "css/serialize.h"
 
 namespace vellumdex::css {
 namespace {
-
-bool is_dashed(std::string_view s) { return s.size() >= 2 && s[0] == '-' && s[1] == '-'; }
 
 bool has_top_level_css_wide_keyword(const TokenStream& ts, TokenRange r) {
   for (std::uint32_t i = r.begin; i < r.end; i = ts.next(i, r.end))
@@ -57,9 +56,9 @@ const TokenList* Declaration::tokens() const {
 Declaration classify_declaration(const TokenStream& ts, std::uint32_t name_token, TokenRange value) {
   const std::string_view name = ts[name_token].value;
   const auto custom = [&] {
-    return Declaration{CustomDeclaration{std::string(name), is_dashed(name), build_token_list(ts, value)}};
+    return Declaration{CustomDeclaration{std::string(name), is_dashed_ident(name), build_token_list(ts, value)}};
   };
-  if (is_dashed(name)) return custom();
+  if (is_dashed_ident(name)) return custom();
   const auto kind = property_kind_from_name(name);
   if (!kind) return custom();
   if (has_var_or_env(ts, value) || has_top_level_css_wide_keyword(ts, value))

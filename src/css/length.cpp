@@ -1,28 +1,19 @@
 #include "css/length.h"
 
 #include <cmath>
-#include <limits>
 
 #include "css/calc.h"
 #include "css/number.h"
+#include "css/parse_util.h"
 #include "css/serialize.h"
 
 namespace vellumdex::css {
 namespace {
 
-float to_f32(double v) {
-  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
-  return static_cast<float>(v);
-}
-
-bool is_css_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 // The common shapes ("12px", "-1.5em", "50%", "0") without tokenizing: plain ASCII number, then letters or "%".
 // Returns false when the text has any other shape, and the full reader decides.
 bool parse_simple(std::string_view s, std::optional<LengthPercentage>& out) {
-  while (!s.empty() && is_css_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_css_space(s.back())) s.remove_suffix(1);
+  s = trim_css_whitespace(s);
   if (s.empty()) return false;
   // An identifier without a function can never be a length ("auto", "inherit").
   const auto c0 = static_cast<unsigned char>(s[0]);
@@ -53,11 +44,11 @@ bool parse_simple(std::string_view s, std::optional<LengthPercentage>& out) {
     return true;
   }
   if (rest == "%") {
-    out = LengthPercentage::of_fraction(to_f32(v / 100.0));
+    out = LengthPercentage::of_fraction(saturate_to_f32(v / 100.0));
     return true;
   }
   const auto unit = parse_length_unit(rest);
-  out = unit ? std::optional<LengthPercentage>(LengthPercentage::of_length({to_f32(v), *unit})) : std::nullopt;
+  out = unit ? std::optional<LengthPercentage>(LengthPercentage::of_length({saturate_to_f32(v), *unit})) : std::nullopt;
   return true;
 }
 
@@ -69,11 +60,11 @@ std::optional<LengthPercentage> parse_lp(const TokenStream& ts, TokenRange r, bo
     case TokenType::Dimension: {
       const auto unit = parse_length_unit(t.value);
       if (!unit) return std::nullopt;
-      return LengthPercentage::of_length({to_f32(t.number), *unit});
+      return LengthPercentage::of_length({saturate_to_f32(t.number), *unit});
     }
     case TokenType::Percentage:
       if (!allow_percentage) return std::nullopt;
-      return LengthPercentage::of_fraction(to_f32(t.number / 100.0));
+      return LengthPercentage::of_fraction(saturate_to_f32(t.number / 100.0));
     case TokenType::Number:
       if (t.number != 0) return std::nullopt;
       return LengthPercentage::of_length({0.0f, LengthUnit::Px});

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "css/condition_shape.h"
+#include "css/parse_util.h"
 
 namespace vellumdex::css {
 namespace {
@@ -122,31 +122,19 @@ ResolvedName resolve_name(std::string_view written, FeatureSet set) {
   return r;
 }
 
-float f32(double v) {
-  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
-  return static_cast<float>(v);
-}
-
-std::int32_t i32(double v) {
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(v);
-}
-
 // `a / b` or a lone number.
 bool read_ratio(const TokenStream& ts, const std::vector<std::uint32_t>& items, MediaFeatureValue& v) {
   const auto number = [&](std::size_t k) { return ts[items[k]].type == TokenType::Number; };
   if (items.size() == 1 && number(0)) {
     v.kind = MediaFeatureValue::Kind::Ratio;
-    v.ratio_first = f32(ts[items[0]].number);
+    v.ratio_first = saturate_to_f32(ts[items[0]].number);
     v.ratio_second = 1;
     return true;
   }
   if (items.size() == 3 && number(0) && ts[items[1]].is_delim('/') && number(2)) {
     v.kind = MediaFeatureValue::Kind::Ratio;
-    v.ratio_first = f32(ts[items[0]].number);
-    v.ratio_second = f32(ts[items[2]].number);
+    v.ratio_first = saturate_to_f32(ts[items[0]].number);
+    v.ratio_second = saturate_to_f32(ts[items[2]].number);
     return true;
   }
   return false;
@@ -161,16 +149,16 @@ bool read_generic(const TokenStream& ts, TokenRange r, const std::vector<std::ui
     case TokenType::Number:
       if (t.integer_type()) {
         v.kind = MediaFeatureValue::Kind::Integer;
-        v.integer = i32(t.number);
+        v.integer = saturate_to_i32(t.number);
       } else {
         v.kind = MediaFeatureValue::Kind::Number;
-        v.number = f32(t.number);
+        v.number = saturate_to_f32(t.number);
       }
       return true;
     case TokenType::Dimension:
       if (const auto u = parse_resolution_unit(t.value)) {
         v.kind = MediaFeatureValue::Kind::Resolution;
-        v.number = f32(t.number);
+        v.number = saturate_to_f32(t.number);
         v.resolution_unit = *u;
         return true;
       }
@@ -209,9 +197,7 @@ bool read_generic(const TokenStream& ts, TokenRange r, const std::vector<std::ui
 
 bool read_value(const TokenStream& ts, TokenRange r, const FeatureInfo* info, MediaFeatureValue& v) {
   r = ts.trim(r);
-  std::vector<std::uint32_t> items;
-  for (std::uint32_t i = r.begin; i < r.end; i = ts.next(i, r.end))
-    if (ts[i].type != TokenType::Whitespace) items.push_back(i);
+  const std::vector<std::uint32_t> items = non_whitespace_items(ts, r);
   if (items.empty()) return false;
   if (info) {
     const Token& t = ts[items[0]];
@@ -229,7 +215,7 @@ bool read_value(const TokenStream& ts, TokenRange r, const FeatureInfo* info, Me
       case ValueType::Number:
         if (items.size() == 1 && t.type == TokenType::Number) {
           v.kind = MediaFeatureValue::Kind::Number;
-          v.number = f32(t.number);
+          v.number = saturate_to_f32(t.number);
           return true;
         }
         break;
@@ -320,9 +306,7 @@ bool is_reserved_type(const Token& t) {
 
 // One query of the list; nullopt when it does not read.
 std::optional<MediaQuery> parse_query(const TokenStream& ts, TokenRange r, bool& too_deep) {
-  std::vector<std::uint32_t> items;
-  for (std::uint32_t i = r.begin; i < r.end; i = ts.next(i, r.end))
-    if (ts[i].type != TokenType::Whitespace) items.push_back(i);
+  const std::vector<std::uint32_t> items = non_whitespace_items(ts, r);
   if (items.empty()) return std::nullopt;
   MediaQuery q;
   std::size_t k = 0;
@@ -355,9 +339,7 @@ std::optional<MediaQuery> parse_query(const TokenStream& ts, TokenRange r, bool&
 }  // namespace
 
 std::optional<MediaFeature> parse_media_feature(const TokenStream& ts, TokenRange inside, FeatureSet set) {
-  std::vector<std::uint32_t> items;
-  for (std::uint32_t i = inside.begin; i < inside.end; i = ts.next(i, inside.end))
-    if (ts[i].type != TokenType::Whitespace) items.push_back(i);
+  const std::vector<std::uint32_t> items = non_whitespace_items(ts, inside);
   if (items.empty()) return std::nullopt;
   MediaFeature f;
   const Token& first = ts[items[0]];

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "css/limits.h"
+#include "css/parse_util.h"
 #include "css/serialize.h"
 #include "css/syntax.h"
 
@@ -18,27 +19,6 @@ bool StartingStyleRule::operator==(const StartingStyleRule&) const = default;
 
 namespace {
 
-bool is_dashed(std::string_view s) { return s.size() >= 2 && s[0] == '-' && s[1] == '-'; }
-
-std::vector<std::uint32_t> non_ws_items(const TokenStream& ts, TokenRange r) {
-  std::vector<std::uint32_t> items;
-  for (std::uint32_t i = r.begin; i < r.end; i = ts.next(i, r.end))
-    if (ts[i].type != TokenType::Whitespace) items.push_back(i);
-  return items;
-}
-
-std::vector<TokenRange> split_commas(const TokenStream& ts, TokenRange r) {
-  std::vector<TokenRange> out;
-  std::uint32_t start = r.begin;
-  for (std::uint32_t i = r.begin;; i = ts.next(i, r.end)) {
-    if (i >= r.end || ts[i].type == TokenType::Comma) {
-      out.push_back(ts.trim({start, i}));
-      if (i >= r.end) break;
-      start = i + 1;
-    }
-  }
-  return out;
-}
 
 // ident ["." ident]*, no whitespace inside, no CSS-wide keyword.
 std::optional<LayerName> parse_layer_name(const TokenStream& ts, TokenRange r) {
@@ -58,7 +38,8 @@ std::optional<LayerName> parse_layer_name(const TokenStream& ts, TokenRange r) {
 std::optional<std::vector<PageSelector>> parse_page_selectors(const TokenStream& ts, TokenRange r) {
   std::vector<PageSelector> out;
   if (ts.trim(r).empty()) return out;
-  for (const TokenRange part : split_commas(ts, r)) {
+  for (TokenRange part : split_top_level_commas(ts, r)) {
+    part = ts.trim(part);
     if (part.empty()) return std::nullopt;
     PageSelector sel;
     std::uint32_t i = part.begin;
@@ -289,7 +270,7 @@ class SheetParser {
     if (name == "layer") {
       if (!block) {
         LayerStatementRule rule;
-        for (const TokenRange part : split_commas(ts_, prelude)) {
+        for (const TokenRange part : split_top_level_commas(ts_, prelude)) {
           auto layer = parse_layer_name(ts_, part);
           if (!layer) {
             ignored(n, out);
@@ -325,7 +306,7 @@ class SheetParser {
     }
     if (name == "property" && block) {
       if (prelude.size() != 1 || ts_[prelude.begin].type != TokenType::Ident ||
-          !is_dashed(ts_[prelude.begin].value)) {
+          !is_dashed_ident(ts_[prelude.begin].value)) {
         ignored(n, out);
         return true;
       }
@@ -388,7 +369,7 @@ class SheetParser {
 
   // [( <scope-start> )]? [to ( <scope-end> )]?
   bool scope_prelude(TokenRange r, ScopeRule& rule, RejectReason& why) {
-    const auto items = non_ws_items(ts_, r);
+    const auto items = non_whitespace_items(ts_, r);
     std::size_t k = 0;
     why = RejectReason::InvalidSelector;
     if (k < items.size() && ts_[items[k]].type == TokenType::OpenParen) {
@@ -432,7 +413,7 @@ class SheetParser {
 
   // @namespace [prefix]? <string> | <url>
   void declare_namespace(TokenRange r) {
-    const auto items = non_ws_items(ts_, r);
+    const auto items = non_whitespace_items(ts_, r);
     if (items.empty() || items.size() > 2) return;
     std::string prefix;
     if (items.size() == 2) {

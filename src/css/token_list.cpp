@@ -2,34 +2,24 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
+#include "css/parse_util.h"
 #include "css/serialize.h"
 #include "css/text_input.h"
 
 namespace vellumdex::css {
 namespace {
 
-float to_f32(double v) {
-  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
-  return static_cast<float>(v);
-}
-
 std::optional<std::int32_t> int_of(const Token& t) {
   if (!t.integer_type()) return std::nullopt;
-  if (t.number >= 2147483647.0) return 2147483647;
-  if (t.number <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(t.number);
+  return saturate_to_i32(t.number);
 }
-
-bool is_dashed(std::string_view s) { return s.size() >= 2 && s[0] == '-' && s[1] == '-'; }
 
 // var(--name[, fallback]) with the function token at `fn`: fills `out` when well formed.
 bool read_var(const TokenStream& ts, std::uint32_t fn, std::uint32_t end, VarItem* out) {
   const TokenRange in = ts.inside(fn, end);
   std::uint32_t i = ts.skip_ws(in.begin, in.end);
-  if (i >= in.end || ts[i].type != TokenType::Ident || !is_dashed(ts[i].value)) return false;
+  if (i >= in.end || ts[i].type != TokenType::Ident || !is_dashed_ident(ts[i].value)) return false;
   const std::uint32_t name = i;
   i = ts.skip_ws(i + 1, in.end);
   if (i < in.end && ts[i].type != TokenType::Comma) return false;
@@ -119,13 +109,13 @@ void append_items(const TokenStream& ts, TokenRange r, TokenList& list) {
       case TokenType::Url: list.push_back(TokenItem{UrlItem{std::string(t.value)}}); break;
       case TokenType::Delim: list.push_back(TokenItem{DelimItem{delim_code_point(t)}}); break;
       case TokenType::Number:
-        list.push_back(TokenItem{NumberItem{to_f32(t.number), int_of(t), (t.flags & kHasSign) != 0}});
+        list.push_back(TokenItem{NumberItem{saturate_to_f32(t.number), int_of(t), (t.flags & kHasSign) != 0}});
         break;
       case TokenType::Percentage:
-        list.push_back(TokenItem{PercentageItem{to_f32(t.number / 100.0), int_of(t), (t.flags & kHasSign) != 0}});
+        list.push_back(TokenItem{PercentageItem{saturate_to_f32(t.number / 100.0), int_of(t), (t.flags & kHasSign) != 0}});
         break;
       case TokenType::Dimension: {
-        const float v = to_f32(t.number);
+        const float v = saturate_to_f32(t.number);
         if (const auto u = parse_length_unit(t.value)) list.push_back(TokenItem{LengthItem{Length{v, *u}}});
         else if (const auto a = parse_angle_unit(t.value)) list.push_back(TokenItem{AngleItem{v, *a}});
         else if (const auto s = parse_time_unit(t.value)) list.push_back(TokenItem{TimeItem{v, *s}});
