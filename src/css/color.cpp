@@ -671,7 +671,7 @@ std::optional<CssColor> parse_color(std::string_view text) {
     return std::nullopt;
   }
   const TokenStream ts = tokenize(text);
-  if (ts.too_deep()) return std::nullopt;
+  if (ts.over_limits()) return std::nullopt;
   return parse_color(ts, ts.all());
 }
 

@@ -86,7 +86,8 @@ Rejection make_rejection(const TokenStream& ts, RejectReason reason, std::uint32
 
 Parsed<DeclarationBlock> parse_declaration_list(std::string_view text) {
   const TokenStream ts = tokenize(text);
-  if (ts.too_deep()) return make_rejection(ts, RejectReason::TooDeep, 0);
+  if (ts.over_limits())
+    return make_rejection(ts, ts.too_large() ? RejectReason::TooLarge : RejectReason::TooDeep, 0);
   DeclarationBlock block;
   for (const SyntaxNode& n : parse_declaration_list_items(ts, ts.all())) {
     switch (n.kind) {

@@ -173,7 +173,7 @@ std::optional<LengthPercentage> parse_length_percentage(std::string_view text) {
   std::optional<LengthPercentage> simple;
   if (parse_simple(text, simple)) return simple;
   const TokenStream ts = tokenize(text);
-  if (ts.too_deep()) return std::nullopt;
+  if (ts.over_limits()) return std::nullopt;
   return parse_lp(ts, ts.all(), true);
 }
 

@@ -25,7 +25,8 @@ inline constexpr std::uint32_t kMaxConditionDepth = 32;
 // Nested calc() sub-expressions: parentheses and math functions inside each other.
 inline constexpr std::uint32_t kMaxCalcDepth = 32;
 
-// Largest text the layer accepts: token offsets are 32-bit. A stylesheet of this size is far beyond any document.
-inline constexpr std::size_t kMaxInputBytes = std::size_t{1} << 30;
+// Largest text the layer reads. Tokens take up to about 40 bytes per input byte, so this bounds the memory one
+// parse can take to a few GiB; the largest stylesheets in use are around 1 MiB.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 
 }  // namespace vellumdex::css

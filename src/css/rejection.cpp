@@ -5,6 +5,7 @@ namespace vellumdex::css {
 std::string_view reject_reason_name(RejectReason r) {
   switch (r) {
     case RejectReason::TooDeep: return "nested too deeply";
+    case RejectReason::TooLarge: return "text too large";
     case RejectReason::RuleWithoutBlock: return "rule without a block";
     case RejectReason::InvalidSelector: return "invalid selector";
     case RejectReason::UnknownPseudoClass: return "unknown pseudo-class";

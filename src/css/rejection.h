@@ -16,8 +16,10 @@ namespace vellumdex::css {
 
 enum class RejectReason : std::uint8_t {
   // Blocks or functions nested deeper than kMaxBlockDepth, rules deeper than kMaxRuleDepth, selector lists deeper
-  // than kMaxSelectorDepth, conditions deeper than kMaxConditionDepth; or a text larger than kMaxInputBytes.
+  // than kMaxSelectorDepth, conditions deeper than kMaxConditionDepth.
   TooDeep,
+  // A text larger than kMaxInputBytes.
+  TooLarge,
   // A qualified rule without its {} block: the input (or, nested in a style rule, the next ";") came first.
   RuleWithoutBlock,
   // A selector list that the selector grammar does not read: an empty list or selector, a combinator with nothing

@@ -517,7 +517,7 @@ std::optional<SelectorList> parse_selector_list(const TokenStream& ts, TokenRang
 
 std::optional<SelectorList> parse_selector_list(std::string_view text, bool relative) {
   const TokenStream ts = tokenize(text);
-  if (ts.too_deep()) return std::nullopt;
+  if (ts.over_limits()) return std::nullopt;
   RejectReason why{};
   SelectorContext ctx;
   ctx.relative = relative;

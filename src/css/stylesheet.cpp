@@ -443,7 +443,8 @@ class SheetParser {
 
 Parsed<StyleSheet> parse_stylesheet(std::string_view css) {
   const TokenStream ts = tokenize(css);
-  if (ts.too_deep()) return make_rejection(ts, RejectReason::TooDeep, 0);
+  if (ts.over_limits())
+    return make_rejection(ts, ts.too_large() ? RejectReason::TooLarge : RejectReason::TooDeep, 0);
   SheetParser p(ts);
   StyleSheet sheet;
   if (!p.rule_list(ts.all(), true, 0, sheet.rules)) return *p.rejection;

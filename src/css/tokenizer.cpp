@@ -537,7 +537,9 @@ class Tokenizer {
 TokenStream tokenize(std::string_view text) {
   TokenStream ts;
   if (text.size() > kMaxInputBytes) {
-    ts.too_deep_ = true;
+    ts.too_large_ = true;
+    ts.text_ = std::make_unique<std::string>();
+    ts.source_ = *ts.text_;
     return ts;
   }
   // The stream owns its text, so tokens stay valid however long the caller keeps the stream.

@@ -101,8 +101,11 @@ class TokenStream {
   std::uint32_t size() const { return static_cast<std::uint32_t>(tokens_.size()); }
   TokenRange all() const { return {0, size()}; }
 
-  // True when blocks nest deeper than kMaxBlockDepth or the text is larger than kMaxInputBytes: callers reject it.
+  // True when blocks nest deeper than kMaxBlockDepth: callers reject the text.
   bool too_deep() const { return too_deep_; }
+  // True when the text is larger than kMaxInputBytes (it was not tokenized): callers reject it.
+  bool too_large() const { return too_large_; }
+  bool over_limits() const { return too_deep_ || too_large_; }
 
   // Index just past the component value starting at `i` (a whole block or function for openers), never past `end`.
   std::uint32_t next(std::uint32_t i, std::uint32_t end) const {
@@ -146,9 +149,10 @@ class TokenStream {
   std::vector<Token> tokens_;
   std::forward_list<std::string> decoded_;  // nodes never move, so views into them stay valid
   bool too_deep_ = false;
+  bool too_large_ = false;
 };
 
-// Tokenizes CSS text (any bytes: it is normalized first). Never fails; see TokenStream::too_deep().
+// Tokenizes CSS text (any bytes: it is normalized first). Never fails; see TokenStream::over_limits().
 TokenStream tokenize(std::string_view text);
 
 // True when the token's value equals `lower` ignoring ASCII case (`lower` must be lower case).

@@ -78,6 +78,13 @@ TEST(Tokenizer, TooDeepIsFlaggedNotRecursed) {
   EXPECT_FALSE(tokenize(flat).too_deep());
 }
 
+TEST(Tokenizer, TooLargeIsRefusedUnread) {
+  const std::string huge(kMaxInputBytes + 1, ' ');
+  const TokenStream ts = tokenize(huge);
+  EXPECT_TRUE(ts.too_large());
+  EXPECT_EQ(ts.size(), 0u);
+}
+
 TEST(Tokenizer, NumbersAndFlags) {
   const TokenStream ts = tokenize("+12 -.5e-3 1e400 -1e400 1e-400 99999999999999999999 1.0");
   std::vector<const Token*> nums;
