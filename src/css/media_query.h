@@ -81,7 +81,9 @@ struct MediaQueryList {
 // fails (nullopt).
 std::optional<MediaQueryList> parse_media_query_list(const TokenStream& ts, TokenRange r);
 
-// The feature of "( ... )" contents: the standard feature names are `standard_names` (a media or container set).
+// The feature test inside "( ... )", or nullopt when the contents are not one (the caller then keeps them as a
+// general-enclosed condition). `set` says which feature names are standard: the media features, or the container
+// size features.
 enum class FeatureSet : std::uint8_t { Media, Container };
 std::optional<MediaFeature> parse_media_feature(const TokenStream& ts, TokenRange inside, FeatureSet set);
 

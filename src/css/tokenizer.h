@@ -118,7 +118,7 @@ class TokenStream {
     const std::uint32_t close = tokens_[i].aux;
     return {i + 1, close < end ? close : end};
   }
-  // Whether the block or function opened at `i` has its closing token (it may also be closed by the end of input).
+  // Whether the block or function opened at `i` has its closing token (false when the end of the input closed it).
   bool closed(std::uint32_t i) const { return tokens_[i].aux < tokens_.size(); }
 
   // Index of the first non-whitespace token in [i, end), or end.
