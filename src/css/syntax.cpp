@@ -103,6 +103,43 @@ bool has_top_level_curly(const TokenStream& ts, TokenRange r) {
   return false;
 }
 
+// Items of a declaration block: declarations and at-rules; with `nested`, a run that is not a declaration (or a
+// non-custom declaration holding a {} block) is read as a nested qualified rule, otherwise it is an error up to the
+// next ";".
+std::vector<SyntaxNode> consume_block_items(const TokenStream& ts, TokenRange r, bool nested) {
+  std::vector<SyntaxNode> out;
+  std::uint32_t i = r.begin;
+  while (i < r.end) {
+    const Token& t = ts[i];
+    if (t.type == TokenType::Whitespace || t.type == TokenType::Semicolon) {
+      ++i;
+      continue;
+    }
+    if (t.type == TokenType::AtKeyword) {
+      SyntaxNode n = consume_at_rule(ts, i, r.end);
+      i = n.last;
+      out.push_back(n);
+      continue;
+    }
+    const std::uint32_t semi = find_semicolon(ts, i, r.end);
+    const std::uint32_t after = semi < r.end ? semi + 1 : r.end;
+    SyntaxNode n;
+    if (t.type == TokenType::Ident && consume_declaration(ts, i, semi, n)) {
+      const bool custom = t.value.size() >= 2 && t.value[0] == '-' && t.value[1] == '-';
+      if (!nested || custom || !has_top_level_curly(ts, n.prelude)) {
+        n.last = after;
+        out.push_back(n);
+        i = after;
+        continue;
+      }
+    }
+    n = nested ? consume_qualified_rule(ts, i, r.end, true) : error_node(SyntaxErrorKind::Invalid, i, after);
+    i = n.last;
+    out.push_back(n);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<SyntaxNode> parse_rule_list(const TokenStream& ts, TokenRange r, bool top_level) {
@@ -138,30 +175,7 @@ SyntaxNode parse_one_rule(const TokenStream& ts, TokenRange r) {
 }
 
 std::vector<SyntaxNode> parse_declaration_list_items(const TokenStream& ts, TokenRange r) {
-  std::vector<SyntaxNode> out;
-  std::uint32_t i = r.begin;
-  while (i < r.end) {
-    const Token& t = ts[i];
-    if (t.type == TokenType::Whitespace || t.type == TokenType::Semicolon) {
-      ++i;
-      continue;
-    }
-    if (t.type == TokenType::AtKeyword) {
-      SyntaxNode n = consume_at_rule(ts, i, r.end);
-      i = n.last;
-      out.push_back(n);
-      continue;
-    }
-    const std::uint32_t semi = find_semicolon(ts, i, r.end);
-    const std::uint32_t after = semi < r.end ? semi + 1 : r.end;
-    SyntaxNode n;
-    if (t.type != TokenType::Ident || !consume_declaration(ts, i, semi, n))
-      n = error_node(SyntaxErrorKind::Invalid, i, after);
-    n.last = after;
-    out.push_back(n);
-    i = after;
-  }
-  return out;
+  return consume_block_items(ts, r, false);
 }
 
 SyntaxNode parse_one_declaration(const TokenStream& ts, TokenRange r) {
@@ -174,38 +188,7 @@ SyntaxNode parse_one_declaration(const TokenStream& ts, TokenRange r) {
 }
 
 std::vector<SyntaxNode> parse_block_contents(const TokenStream& ts, TokenRange r) {
-  std::vector<SyntaxNode> out;
-  std::uint32_t i = r.begin;
-  while (i < r.end) {
-    const Token& t = ts[i];
-    if (t.type == TokenType::Whitespace || t.type == TokenType::Semicolon) {
-      ++i;
-      continue;
-    }
-    if (t.type == TokenType::AtKeyword) {
-      SyntaxNode n = consume_at_rule(ts, i, r.end);
-      i = n.last;
-      out.push_back(n);
-      continue;
-    }
-    if (t.type == TokenType::Ident) {
-      const std::uint32_t semi = find_semicolon(ts, i, r.end);
-      SyntaxNode n;
-      if (consume_declaration(ts, i, semi, n)) {
-        const bool custom = t.value.size() >= 2 && t.value[0] == '-' && t.value[1] == '-';
-        if (custom || !has_top_level_curly(ts, n.prelude)) {
-          n.last = semi < r.end ? semi + 1 : r.end;
-          i = n.last;
-          out.push_back(n);
-          continue;
-        }
-      }
-    }
-    SyntaxNode n = consume_qualified_rule(ts, i, r.end, true);
-    i = n.last;
-    out.push_back(n);
-  }
-  return out;
+  return consume_block_items(ts, r, true);
 }
 
 std::uint32_t parse_one_component_value(const TokenStream& ts, TokenRange r, SyntaxErrorKind& error) {
