@@ -87,6 +87,12 @@ inline void set_edges(EdgeSpecs& e, double top, double right, double bottom, dou
   e = EdgeSpecs{P(top), P(right), P(bottom), P(left)};
 }
 
+inline ResolvedBorderRadii radii8(double tlh, double tlv, double trh, double trv, double brh, double brv, double blh,
+                                  double blv) {
+  return ResolvedBorderRadii{{pt(tlh), pt(tlv), pt(trh), pt(trv), pt(brh), pt(brv), pt(blh), pt(blv)}};
+}
+inline ResolvedBorderRadii all_of(double r) { return radii8(r, r, r, r, r, r, r, r); }
+
 inline BorderRadiiSpec uniform_radius(double r) {
   BorderRadiusSpec one{P(r), P(r), P(r), P(r)};
   return BorderRadiiSpec{one, one};
