@@ -126,6 +126,8 @@ class ShapeWriter {
     const BoxPoint p1 = end_point(a.x, a.y, a.relative);
     const float rx = std::fabs(px(a.radius_x).to_f32());
     const float ry = std::fabs(py(a.radius_y).to_f32());
+    // Box-relative float coordinates back to points (a non-finite one would give 0 pt).
+    auto box_point = [](float x, float y) { return BoxPoint{Pt::from_f32(x), Pt::from_f32(y)}; };
     const svg::Path pieces = svg::arc_to_cubics(p0.x.to_f32(), p0.y.to_f32(), rx, ry, a.rotation, a.large, a.sweep,
                                                 p1.x.to_f32(), p1.y.to_f32());
     for (const svg::PathSeg& seg : pieces) {
@@ -133,10 +135,9 @@ class ShapeWriter {
           [&](const auto& s) {
             using T = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<T, svg::PathSeg::LineTo>) {
-              line_to(BoxPoint{Pt::from_f32(s.x), Pt::from_f32(s.y)});
+              line_to(box_point(s.x, s.y));
             } else if constexpr (std::is_same_v<T, svg::PathSeg::CurveTo>) {
-              curve_to(BoxPoint{Pt::from_f32(s.x1), Pt::from_f32(s.y1)},
-                       BoxPoint{Pt::from_f32(s.x2), Pt::from_f32(s.y2)}, BoxPoint{Pt::from_f32(s.x), Pt::from_f32(s.y)});
+              curve_to(box_point(s.x1, s.y1), box_point(s.x2, s.y2), box_point(s.x, s.y));
             } else if constexpr (std::is_same_v<T, svg::PathSeg::ClosePath>) {
               c_.push_command(cmd::ClosePath{});
             }

@@ -71,7 +71,8 @@ ContainerFlowable decorated(std::vector<FlowableBox> children) {
 }
 
 TEST(PaintingOrder, RecordsEveryStepInOrderAndClosesWhatItOpens) {
-  ContainerFlowable c = std::move(decorated(kids(Child("A", pt(20)), Child("X", pt(10), true, 1)))).with_tag_role("Div");
+  ContainerFlowable c =
+      std::move(decorated(kids(Child("A", pt(20)), Child("X", pt(10), true, 1)))).with_tag_role("Div");
   c.transforms = {TransformOp{TransformOp::Rotate{0.25f}}};
   c.clip_path = ClipPathShapeSpec{ClipPathShapeSpec::ReferenceBox{}};
   c.clip_root_applied = true;  // as on the copy drawn inside the clip-root form
