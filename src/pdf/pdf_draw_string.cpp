@@ -55,7 +55,8 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
   out += " Tf\n";
   append_pt(out, c.x);
   out += ' ';
-  append_milli(out, flipped_y_millis(st.height, c.y));
+  // y is the top of the em box; the baseline the text object starts on lies one font size below it.
+  append_milli(out, flipped_y_millis(st.height, c.y + st.current_font_size));
   out += " Td\n";
 
   if (font.uses_cid) {

@@ -18,7 +18,7 @@ Document one_page(std::vector<Command> commands) { return make_document(page800(
 TEST(CompositeFonts, KernedWordWritesFiveObjects) {
   const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Shaped Test"}, DrawString{pt(10), pt(20), "AVA"}})},
                                            uncompressed(), registry_of({"shaped.ttf"})));
-  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n10 780 Td\n[<0002> 79 <0003> 78 <0002>] TJ\nET\n");
+  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n10 768 Td\n[<0002> 79 <0003> 78 <0002>] TJ\nET\n");
   const std::vector<uint8_t> file = read_bytes(font_path("shaped.ttf"));
   EXPECT_EQ(p.object(7).substr(0, p.object(7).find(">>") + 2),
             "<< /Length1 " + std::to_string(file.size()) + " /Length " + std::to_string(file.size()) + " >>");
@@ -101,7 +101,7 @@ TEST(CompositeFonts, UnshapedTextMapsCharactersToGlyphs) {
   const ParsedPdf q = parse_pdf(write_with(
       {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "\u03A9\u03A9"}, DrawString{pt(0), pt(0), ""}})},
       uncompressed(), registry_of({"shaped.ttf"})));
-  EXPECT_EQ(q.stream(5), "BT\n/F1 12 Tf\n0 800 Td\n<00000000> Tj\nET\nBT\n/F1 12 Tf\n0 800 Td\n<> Tj\nET\n");
+  EXPECT_EQ(q.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n<00000000> Tj\nET\nBT\n/F1 12 Tf\n0 788 Td\n<> Tj\nET\n");
 }
 
 TEST(CompositeFonts, FontWithNothingDrawnDescribesItsSpace) {
@@ -126,7 +126,7 @@ TEST(CompositeFonts, CollectionEmbedsItsFirstFaceOnly) {
   EXPECT_EQ(file, std::string(face0->begin(), face0->end()));
   EXPECT_NE(p.object(7).find("/Length1 " + std::to_string(file.size()) + " "), std::string::npos);
   // Text is shaped with the same face that is embedded.
-  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n0 800 Td\n[<0002> 79 <0003> 78 <0002>] TJ\nET\n");
+  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n[<0002> 79 <0003> 78 <0002>] TJ\nET\n");
 }
 
 TEST(SimpleFonts, WidthsFollowWinAnsiBytes) {
@@ -172,7 +172,7 @@ TEST(SimpleFonts, SymbolicFontHasNoEncodingAndKeepsItsCodes) {
 TEST(SimpleFonts, CffFontIsEmbeddedAsType1WithOpenTypeFile) {
   const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Cff Test"}, DrawString{pt(0), pt(0), "AB"}})},
                                            uncompressed(), registry_of({"cff.otf"})));
-  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n0 800 Td\n(AB) Tj\nET\n");
+  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n(AB) Tj\nET\n");
   EXPECT_NE(p.object(7).find("/Subtype /OpenType /Length "), std::string::npos);
   EXPECT_NE(p.object(8).find("/FontFile3 7 0 R"), std::string::npos);
   EXPECT_EQ(p.object(9).substr(0, 36), "<< /Type /Font /Subtype /Type1 /Base");

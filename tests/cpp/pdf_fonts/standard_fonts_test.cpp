@@ -39,7 +39,7 @@ std::pair<std::string, std::vector<std::string>> write_logged(const std::vector<
 TEST(StandardFonts, FirstDrawUsesHelveticaAt12) {
   const ParsedPdf p = parse_pdf(write_pdf(make_document(page800(), {{DrawString{pt(10), pt(20), "Hi"}}}),
                                           uncompressed()));
-  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n10 780 Td\n(Hi) Tj\nET\n");
+  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n10 768 Td\n(Hi) Tj\nET\n");
   // The font's number is reserved while the page is translated, after the page's own numbers.
   EXPECT_EQ(p.object(7), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   EXPECT_EQ(p.object(3), "<< /Font << /F1 7 0 R >> >>");
@@ -53,10 +53,10 @@ TEST(StandardFonts, ResourcesByKeyNumberedByFirstUse) {
                    DrawString{pt(1), pt(2), ""}}});
   const ParsedPdf p = parse_pdf(write_pdf(doc, uncompressed()));
   EXPECT_EQ(p.stream(5),
-            "BT\n/F1 10.5 Tf\n1 798 Td\n(a) Tj\nET\n"
-            "BT\n/F2 10.5 Tf\n1 798 Td\n(b) Tj\nET\n"
-            "BT\n/F1 10.5 Tf\n1 798 Td\n(c) Tj\nET\n"
-            "BT\n/F4 10.5 Tf\n1 798 Td\n() Tj\nET\n");
+            "BT\n/F1 10.5 Tf\n1 787.5 Td\n(a) Tj\nET\n"
+            "BT\n/F2 10.5 Tf\n1 787.5 Td\n(b) Tj\nET\n"
+            "BT\n/F1 10.5 Tf\n1 787.5 Td\n(c) Tj\nET\n"
+            "BT\n/F4 10.5 Tf\n1 787.5 Td\n() Tj\nET\n");
   // Written and listed in key order: arial, times new roman, times-roman, then the non-ASCII name.
   EXPECT_EQ(p.object(3), "<< /Font << /F2 8 0 R /F3 9 0 R /F1 7 0 R /F4 10 0 R >> >>");
   EXPECT_NE(p.object(8).find("/BaseFont /Arial "), std::string::npos);
@@ -71,7 +71,7 @@ TEST(StandardFonts, RestoreStateBringsBackTheFont) {
       page800(), {{SaveState{}, SetFontName{"Courier"}, SetFontSize{pt(20)}, RestoreState{},
                    DrawString{pt(0), pt(0), "x"}}});
   const ParsedPdf p = parse_pdf(write_pdf(doc, uncompressed()));
-  EXPECT_EQ(p.stream(5), "q\nQ\nBT\n/F2 12 Tf\n0 800 Td\n(x) Tj\nET\n");
+  EXPECT_EQ(p.stream(5), "q\nQ\nBT\n/F2 12 Tf\n0 788 Td\n(x) Tj\nET\n");
   EXPECT_NE(p.object(8).find("/BaseFont /Helvetica "), std::string::npos);
 }
 
@@ -180,8 +180,8 @@ TEST(StandardFonts, TextInsideAFormUsesTheSharedFonts) {
   const std::string pdf = write_pdf(doc, uncompressed());
   const ParsedPdf p = parse_pdf(pdf);
   // The form's own stream starts again from Helvetica at 12 pt and y is measured from the form's height.
-  EXPECT_NE(pdf.find("BT\n/F1 12 Tf\n2 10 Td\n(in form) Tj\nET\n"), std::string::npos);
-  EXPECT_NE(p.stream(5).find("BT\n/F2 12 Tf\n0 800 Td\n(page) Tj\nET\n"), std::string::npos);
+  EXPECT_NE(pdf.find("BT\n/F1 12 Tf\n2 -2 Td\n(in form) Tj\nET\n"), std::string::npos);
+  EXPECT_NE(p.stream(5).find("BT\n/F2 12 Tf\n0 788 Td\n(page) Tj\nET\n"), std::string::npos);
   EXPECT_NE(p.object(3).find("/Font << /F1 "), std::string::npos);
   TempDir dir;
   write_file(dir.path() / "f.pdf", pdf);
