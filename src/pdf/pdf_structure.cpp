@@ -81,20 +81,15 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
       body += " /Pg ";
       append_ref(body, page_ids[r.page_index]);
     }
-    std::vector<std::string> kids;
-    if (r.mcid) kids.push_back(std::to_string(*r.mcid));
-    for (size_t c : children[i]) kids.push_back(std::to_string(base + c) + " 0 R");
-    body += " /K ";
-    if (kids.size() == 1) {
-      body += kids[0];
-    } else {
-      body += '[';
-      for (size_t k = 0; k < kids.size(); ++k) {
-        if (k) body += ' ';
-        body += kids[k];
-      }
-      body += ']';
+    // Kids: the element's own marked content first, then its children; a single kid stands alone.
+    const size_t kid_count = (r.mcid ? 1 : 0) + children[i].size();
+    body += kid_count == 1 ? " /K " : " /K [";
+    if (r.mcid) body += std::to_string(*r.mcid);
+    for (size_t k = 0; k < children[i].size(); ++k) {
+      if (k || r.mcid) body += ' ';
+      append_ref(body, base + children[i][k]);
     }
+    if (kid_count != 1) body += ']';
     if (r.alt) {
       body += " /Alt ";
       body += pdf_text_string(*r.alt);
