@@ -58,7 +58,8 @@ TEST(Pdfa1Losses, TransparencyAndOptionalContentAreLeftOutAndReported) {
 TEST(Pdfa1Losses, LaterProfilesKeepTransparencyAndLayers) {
   for (PdfProfile pr : {PdfProfile::Pdfa2b, PdfProfile::Pdfa4, PdfProfile::Pdfx4, PdfProfile::Tagged}) {
     const LoggedOutput out = write_logged({transparent_document()}, profile_options(pr));
-    for (const char* kept : {"/ca 0.5 /CA 1", "/BM /Multiply", "/SMask", "/Group << /S /Transparency", "/OCProperties"}) {
+    for (const char* kept :
+         {"/ca 0.5 /CA 1", "/BM /Multiply", "/SMask", "/Group << /S /Transparency", "/OCProperties"}) {
       EXPECT_TRUE(contains(out.bytes, kept)) << as_str(pr) << " " << kept;
     }
     EXPECT_TRUE(log_lines_with(out.debug_log, "jit.known_loss").empty()) << as_str(pr);

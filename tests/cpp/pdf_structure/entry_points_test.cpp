@@ -151,7 +151,8 @@ TEST(EntryPoints, EmptyDocument) {
 
 TEST(EntryPoints, WithoutLoggersTheOutputIsTheSame) {
   const PdfOptions o = profile_options(PdfProfile::Pdfua2);
-  Result<std::string> quiet = document_to_pdf_with_metrics_and_registry_with_logs(sample(), nullptr, nullptr, o, {}, {});
+  Result<std::string> quiet =
+      document_to_pdf_with_metrics_and_registry_with_logs(sample(), nullptr, nullptr, o, {}, {});
   ASSERT_TRUE(quiet);
   EXPECT_EQ(*quiet, both_roads(sample(), o).memory);
 }

@@ -87,8 +87,9 @@ PdfOptions matrix_options(PdfProfile profile) {
 }
 
 std::string matrix_pdf(PdfProfile profile) {
-  Result<std::string> r = document_to_pdf_with_metrics_and_registry_with_logs(matrix_document(), nullptr, matrix_fonts(),
-                                                                              matrix_options(profile), {}, {});
+  Result<std::string> r =
+      document_to_pdf_with_metrics_and_registry_with_logs(matrix_document(), nullptr, matrix_fonts(),
+                                                          matrix_options(profile), {}, {});
   EXPECT_TRUE(r) << as_str(profile) << ": " << (r ? "" : r.error().display());
   return r ? *r : std::string();
 }

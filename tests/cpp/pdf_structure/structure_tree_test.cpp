@@ -168,7 +168,8 @@ TEST(TableHeaders, ScopeNamesAndHeaderIdsInTheTableAttributes) {
   const uint64_t th0 = 11, td1 = 12, th1 = 13, td0 = 15, lower_td = 16, other_table = 17, th_again = 19, td_again = 20;
   EXPECT_EQ(p.object(th0),
             "<< /Type /StructElem /S /TH /P 10 0 R /Pg 6 0 R /K 0 /ID (TH11) /A << /O /Table /Scope /Column >> >>");
-  EXPECT_EQ(p.object(td1), "<< /Type /StructElem /S /TD /P 10 0 R /Pg 6 0 R /K 1 /A << /O /Table /Headers [(TH13)] >> >>");
+  EXPECT_EQ(p.object(td1),
+            "<< /Type /StructElem /S /TD /P 10 0 R /Pg 6 0 R /K 1 /A << /O /Table /Headers [(TH13)] >> >>");
   EXPECT_TRUE(contains(p.object(th1), "/ID (TH13) /A << /O /Table /Scope /Column >> >>"));
   EXPECT_TRUE(contains(p.object(td0), "/A << /O /Table /Headers [(TH11)] >> >>"));
   EXPECT_FALSE(contains(p.object(lower_td), "/A "));
