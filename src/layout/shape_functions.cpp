@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "core/canvas.h"
-#include "svg/elliptical_arc.h"
+#include "core/elliptical_arc.h"
 
 namespace vellumdex::flowable {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "svg/elliptical_arc.h"
+#include "core/elliptical_arc.h"
 #include "svg/svg_number.h"
 
 namespace vellumdex::svg {

@@ -2,7 +2,7 @@
 // SVG path data ("M10 20 L30 40 ...") read into absolute path segments.
 #include <string_view>
 
-#include "svg/path_seg.h"
+#include "core/path_seg.h"
 
 namespace vellumdex::svg {
 

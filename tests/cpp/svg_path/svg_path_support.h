@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "core/number_text.h"
-#include "svg/path_seg.h"
+#include "core/path_seg.h"
 
 namespace vellumdex::svg::test {
 

@@ -1,4 +1,4 @@
-#include "svg/elliptical_arc.h"
+#include "core/elliptical_arc.h"
 
 #include <algorithm>
 #include <cmath>

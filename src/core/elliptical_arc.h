@@ -2,7 +2,7 @@
 // Elliptical arcs in SVG endpoint form, turned into cubic Bezier segments. All arithmetic is 32-bit float.
 #include <optional>
 
-#include "svg/path_seg.h"
+#include "core/path_seg.h"
 
 namespace vellumdex::svg {
 

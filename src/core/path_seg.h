@@ -1,5 +1,6 @@
 #pragma once
-// One segment of an SVG path in user units, 32-bit floats. Quadratic curves and arcs are always converted to
+// One segment of a path in user units, 32-bit floats (SVG paths and CSS shapes share it; it lives in core so
+// layout can build shape paths without including the SVG area). Quadratic curves and arcs are always converted to
 // cubic segments before they reach a list of these.
 #include <variant>
 #include <vector>
