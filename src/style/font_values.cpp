@@ -40,6 +40,8 @@ Pt FontCalcLength::resolve(Pt font_size, Pt root_font_size, Pt viewport_width, P
   return sum;
 }
 
+FontName make_font_name(std::string name) { return std::make_shared<const std::string>(std::move(name)); }
+
 bool same_font_stack(const FontNameStack& a, const FontNameStack& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -81,6 +81,8 @@ using FontName = std::shared_ptr<const std::string>;
 // Family names in fallback order, the first being the primary font.
 using FontNameStack = std::vector<FontName>;
 
+FontName make_font_name(std::string name);
+
 // Compares the names, not the buffers.
 bool same_font_stack(const FontNameStack& a, const FontNameStack& b);
 
