@@ -134,6 +134,7 @@ StyleDelta& StyleDelta::operator=(StyleDelta&& other) noexcept {
 StyleDelta::~StyleDelta() { release_all(); }
 
 void StyleDelta::release_all() {
+  if (slots_.empty()) return;
   size_t i = 0;
   for_each_present([&](Field f) { kOps[static_cast<unsigned>(f)].release(slots_[i++]); });
   slots_.clear();
@@ -157,6 +158,7 @@ void StyleDelta::clear(Field f) {
 
 bool StyleDelta::is_empty() const {
   if (!revert_layer_.is_empty() || !custom_.empty()) return false;
+  if (slots_.empty()) return true;
   bool empty = true;
   for_each_present([&](Field f) {
     if (empty && !group_is_empty(f, *this)) empty = false;
