@@ -37,6 +37,16 @@ void BM_InheritFromParent(benchmark::State& state) {
 }
 BENCHMARK(BM_InheritFromParent)->Arg(0)->Arg(50);
 
+// What every child would pay without the shared maps: a deep copy of its parent's custom properties.
+void BM_DeepCopyCustomProperties(benchmark::State& state) {
+  const ComputedStyle parent = parent_with_custom_properties(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    CustomPropertyMaps copy = parent.custom_properties.maps();
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_DeepCopyCustomProperties)->Arg(50);
+
 void BM_SnapshotCopy(benchmark::State& state) {
   const ComputedStyle style = parent_with_custom_properties(static_cast<int>(state.range(0)));
   for (auto _ : state) {
