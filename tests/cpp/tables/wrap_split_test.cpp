@@ -238,6 +238,8 @@ TEST(TableSplit, OversizedFirstRowOnlyAsAnEmptyFramesLastResort) {
   ASSERT_TRUE(outcome.split());
   EXPECT_EQ(outcome.trace.reason, frame::kReasonForcedOversizedFirstPart);
   EXPECT_EQ(f.cursor_y, pt(200));
+  // Recorded like a forced placement: the frame's width and remaining height.
+  EXPECT_EQ(outcome.trace.placed, (types::Rect{pt(0), pt(0), pt(100), pt(200)}));
   EXPECT_EQ(as_table(outcome.flowable).row_start, 1u);
   EXPECT_FALSE(frame::oversized_first_part_allowed());
   // The same table offered to a frame that holds something moves on whole.
