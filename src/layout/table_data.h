@@ -1,6 +1,7 @@
 #pragma once
 // The content of a table, shared by the table, its clones and every fragment that splitting makes: header and
 // body rows, per-row metadata, per-column width hints, borders and collapse flags, and the row-layout cache.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,30 @@ class BodyRowHeightsMemo {
   std::unique_ptr<State> state_;
 };
 
+// A count computed once from the rows; copies start without it.
+class CountMemo {
+ public:
+  CountMemo() = default;
+  CountMemo(const CountMemo&) {}
+  CountMemo& operator=(const CountMemo&) {
+    clear();
+    return *this;
+  }
+  template <typename Compute>
+  size_t get(Compute&& compute) const {
+    size_t n = value_.load(std::memory_order_acquire);
+    if (n == 0) {
+      n = compute();
+      value_.store(n, std::memory_order_release);
+    }
+    return n;
+  }
+  void clear() { value_.store(0, std::memory_order_release); }
+
+ private:
+  mutable std::atomic<size_t> value_{0};  // 0: not computed (a real count is at least 1)
+};
+
 struct TableFlowableData {
   std::vector<TableRow> header_rows;
   std::vector<TableRow> body_rows;  // document order
@@ -108,10 +133,13 @@ struct TableFlowableData {
   std::vector<bool> collapsed_columns;  // the column's width is forced to 0
   TableLayoutSlot layout_cache;         // filled on first use; emptied by the table builders
   BodyRowHeightsMemo row_heights_memo;  // same lifecycle as the layout cache
+  CountMemo column_count_memo;          // same lifecycle as the layout cache
 
   // The column count every table computation uses: at least 1, the widest row (sum of colspans over header and
-  // body rows), and the lengths of the four per-column lists.
+  // body rows), and the lengths of the four per-column lists. Counted once: the rows are read-only once the
+  // table is built.
   size_t column_count() const;
+  size_t count_columns() const;  // the same, counted afresh
   // Column index j is collapsed (indices past the list are not).
   bool column_collapsed(size_t j) const { return j < collapsed_columns.size() && collapsed_columns[j]; }
 
@@ -123,6 +151,7 @@ struct TableFlowableData {
   void clear_caches() {
     layout_cache.clear();
     row_heights_memo.clear();
+    column_count_memo.clear();
   }
 };
 

@@ -15,7 +15,9 @@ const char* border_collapse_mode_name(BorderCollapseMode m) {
   return m == BorderCollapseMode::Collapse ? "Collapse" : "Separate";
 }
 
-size_t TableFlowableData::column_count() const {
+size_t TableFlowableData::column_count() const { return column_count_memo.get([this] { return count_columns(); }); }
+
+size_t TableFlowableData::count_columns() const {
   size_t n = 1;
   auto widest = [&](const std::vector<TableRow>& rows) {
     for (const TableRow& row : rows) {
