@@ -13,13 +13,10 @@
 #include "core/types.h"
 #include "layout/length_spec.h"
 #include "layout/table_cell.h"
+#include "layout/table_modes.h"
 
 namespace vellumdex::flowable {
 
-enum class TableLayoutMode : uint8_t { Auto, Fixed };
-enum class BorderCollapseMode : uint8_t { Collapse, Separate };
-const char* table_layout_mode_name(TableLayoutMode m);
-const char* border_collapse_mode_name(BorderCollapseMode m);
 
 // A specified column width; font_size and root_font_size are the em and rem bases of `width`.
 struct ColumnWidthHint {

@@ -9,12 +9,6 @@
 
 namespace vellumdex::flowable {
 
-const char* table_layout_mode_name(TableLayoutMode m) { return m == TableLayoutMode::Fixed ? "Fixed" : "Auto"; }
-
-const char* border_collapse_mode_name(BorderCollapseMode m) {
-  return m == BorderCollapseMode::Collapse ? "Collapse" : "Separate";
-}
-
 size_t TableFlowableData::column_count() const { return column_count_memo.get([this] { return count_columns(); }); }
 
 size_t TableFlowableData::count_columns() const {
