@@ -103,6 +103,7 @@ Result<void> PdfStreamWriter::add_document(size_t index, const Document& documen
   }
   if (Result<void> r = check_document_fonts(document); !r) return r;
   current_document_ = index;
+  ++documents_added_;
   begin_document_caches();
   form_state_.begin_document();
   for (const Page& page : document.pages) {

@@ -206,6 +206,7 @@ class PdfStreamWriter {
   uint64_t compressed_streams_ = 0;
 
   std::vector<TagRecord> tag_records_;            // structure elements of all pages so far
+  size_t documents_added_ = 0;                    // add_document calls that have started
   std::set<std::string> optional_content_names_;  // byte-wise ordered, so groups are numbered by name
   ConformanceLossState conformance_losses_;
 };

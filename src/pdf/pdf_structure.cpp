@@ -27,7 +27,21 @@ void append_ref(std::string& out, uint64_t id) {
   out += " 0 R";
 }
 
-uint64_t header_key(uint32_t table_id, uint16_t col_index) { return (uint64_t{table_id} << 16) | col_index; }
+struct HeaderKey {
+  size_t document_ordinal;
+  uint32_t table_id;
+  uint16_t col_index;
+  bool operator==(const HeaderKey&) const = default;
+};
+
+struct HeaderKeyHash {
+  size_t operator()(const HeaderKey& k) const {
+    const uint64_t cell = (uint64_t{k.table_id} << 16) | k.col_index;
+    return std::hash<uint64_t>()(cell ^ (k.document_ordinal * 0x9E3779B97F4A7C15ull));
+  }
+};
+
+HeaderKey header_key(const TagRecord& r) { return {r.document_ordinal, *r.table_id, *r.col_index}; }
 
 }  // namespace
 
@@ -57,10 +71,10 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     if (records[i].parent && *records[i].parent < n) children[*records[i].parent].push_back(i);
   }
   // The first header cell of each (table, column) heads that column's data cells, wherever they stand.
-  std::unordered_map<uint64_t, uint64_t> headers;
+  std::unordered_map<HeaderKey, uint64_t, HeaderKeyHash> headers;
   for (size_t i = 0; i < n; ++i) {
     const TagRecord& r = records[i];
-    if (r.role == "TH" && r.table_id && r.col_index) headers.emplace(header_key(*r.table_id, *r.col_index), base + i);
+    if (r.role == "TH" && r.table_id && r.col_index) headers.emplace(header_key(r), base + i);
   }
 
   StructureTreeObjects tree;
@@ -109,7 +123,7 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
       }
     }
     if (r.role == "TD" && r.table_id && r.col_index) {
-      if (auto it = headers.find(header_key(*r.table_id, *r.col_index)); it != headers.end()) {
+      if (auto it = headers.find(header_key(r)); it != headers.end()) {
         attributes += " /Headers [(" + header_cell_id(it->second) + ")]";
       }
     }
@@ -204,6 +218,7 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
   record.table_id = c.table_id;
   record.page_index = st.page.value_or(0);
   record.col_index = c.col_index;
+  record.document_ordinal = documents_added_;
   st.open_tags.push_back(tag_records_.size());
   tag_records_.push_back(std::move(record));
 }

@@ -23,6 +23,9 @@ struct TagRecord {
   std::optional<uint32_t> table_id;
   size_t page_index = 0;
   std::optional<uint16_t> col_index;
+  // Which add_document call recorded the tag. Table ids are numbered per document, so header links never cross
+  // from one document of a batch into another.
+  size_t document_ordinal = 0;
   // Whether the tag opened a marked-content sequence in the stream (an MCID or a grouping BMC); its EndTag
   // closes one only then, so the stream's BDC/BMC and EMC operators stay balanced.
   bool opened_sequence = false;

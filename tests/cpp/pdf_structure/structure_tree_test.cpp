@@ -183,6 +183,20 @@ TEST(TableHeaders, ScopeNamesAndHeaderIdsInTheTableAttributes) {
   EXPECT_FALSE(contains(p.bytes, "/Headers [1"));
 }
 
+TEST(TableHeaders, LinksStayWithinTheirDocument) {
+  // Table ids restart with every document, so two documents of one output both hold table 1: each data cell is
+  // headed by the header cell of its own document.
+  const Document doc = make_document(a4(), {{group("Table"), cell("TH", 0, 1, 0, "col"), EndTag{}, cell("TD", 1, 1, 0),
+                                             EndTag{}, EndTag{}}});
+  const LoggedOutput out = write_logged({doc, doc}, profile(PdfProfile::Tagged));
+  const ParsedPdf p = parse_pdf(out.bytes);
+  // Leaf 4, pages 5-6 and 7-8, elements from 9 in record order: Table, TH, TD of each document.
+  EXPECT_TRUE(contains(p.object(10), "/ID (TH10)")) << p.object(10);
+  EXPECT_TRUE(contains(p.object(11), "/Headers [(TH10)]")) << p.object(11);
+  EXPECT_TRUE(contains(p.object(13), "/ID (TH13)")) << p.object(13);
+  EXPECT_TRUE(contains(p.object(14), "/Headers [(TH13)]")) << p.object(14);
+}
+
 TEST(TableHeaders, ScopeSpellings) {
   struct Case {
     const char* scope;
