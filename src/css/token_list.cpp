@@ -234,7 +234,8 @@ bool needs_separator(const Edges& a, const Edges& b) {
   }
 }
 
-// A number written back with its integer flag and sign: "+5", "1.0" (not integer-typed), "-0".
+// A number token written back as the token it was, integer flag and sign included: "+5", "1.0" (not
+// integer-typed), "-0" (written with its sign, so the sign flag reads back).
 void append_flagged_number(std::string& out, float value, const std::optional<std::int32_t>& int_value,
                            bool has_sign) {
   std::string text = int_value ? std::to_string(*int_value) : format_number(value);
@@ -284,7 +285,7 @@ void append_item(std::string& out, const TokenItem& item) {
       } else {
         std::string text = percent_text(v.unit_value);
         if (text.find('.') == std::string::npos) text += ".0";
-        if (v.has_sign && text[0] != '-') text.insert(text.begin(), '+');
+        if (v.has_sign && text[0] != '-') text.insert(text.begin(), std::signbit(v.unit_value) ? '-' : '+');
         out += text;
       }
       out.push_back('%');

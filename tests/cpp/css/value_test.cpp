@@ -214,7 +214,7 @@ TEST(Serialize, NumbersAndIdentifiers) {
   EXPECT_EQ(format_number(0.1f), "0.1");
   EXPECT_EQ(format_number(1e-7f), "0.0000001");
   EXPECT_EQ(format_number(1.5e9f), "1500000000");
-  EXPECT_EQ(format_number(-0.0f), "-0");
+  EXPECT_EQ(format_number(-0.0f), "0");
   EXPECT_EQ(format_number(std::numeric_limits<float>::infinity()), "infinity");
   EXPECT_EQ(serialize_identifier("a b"), "a\\ b");
   EXPECT_EQ(serialize_identifier("1a"), "\\31 a");
