@@ -137,6 +137,8 @@ TEST(Declaration, BlockTextReadsBackEqual) {
       "color: red; margin: 0 auto !important; --x: { a: b }; --y:",
       "content: \"a\\\"b\\\\c\\A d\"; quotes: '\\201C' '\\201D'",
       "x: +5 -0 1.0 1e3 .5 -1.25e-3 50.0% +2% -0% 33.3% 12.5px 1E3PX 0.0001em",
+      // Integer values past 32 bits saturate; the text keeps the value as the float holds it.
+      "x: 3000000000 -3000000000 16777217 2147483648 3000000000% 10000000000000000000000000000000000000000",
       "x: a/**/b 1/**/2 a/**/-b #a/**/b 1/**/% .//**/* @x/**/y -/**/1 1 / 2",
       "x: url(\"a b\") url(c) f(g(h(1, 2))) var(--a, var(--b,)) env(e 1, 2)",
       "x: \\31 23 \\- -\\- caf\\E9 a\\,b \\\n b",
