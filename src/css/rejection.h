@@ -4,7 +4,7 @@
 // The strict reject set. Stylesheets and style attributes are parsed without error recovery: one of the following
 // anywhere in a rule the parser reads rejects the whole text (a stylesheet then contributes no rules at all, a style
 // attribute no declarations):
-// - a style rule's prelude (or a selector list of @scope) that is not a valid selector list: see InvalidSelector;
+// - a style rule's prelude that is not a valid selector list: see InvalidSelector;
 // - a declaration-block syntax error: an item without an identifier name ("*zoom: 1") or without a ":" after it, a
 //   bad string, a malformed url() or a closing bracket that nothing opened in a value, a {} block in the value of a
 //   property that is not a custom one;

@@ -163,6 +163,34 @@ TEST(Stylesheet, RejectSetTable) {
   }
 }
 
+TEST(Stylesheet, OutsideTheRejectSet) {
+  // Sheets the reject set must leave alone: what they hold is valid syntax, or dropped without losing the sheet.
+  const char* const accepted[] = {
+      // Unknown, vendor-prefixed and misused pseudo-classes and pseudo-elements, undeclared namespace prefixes.
+      "a:hovr, a::befor, a:-webkit-any(b, c), ::-moz-selection, a:hover(), a:not, p:first { }",
+      "svg|rect, [xlink|href], ns|* { }",
+      // Unknown properties and values no grammar reads.
+      "p { foo: bar; color: 12 blue banana; width: ; -webkit-box-flex: 1 }",
+      // Unknown at-rules and known ones whose prelude does not read, whatever their blocks hold.
+      "@unknown x; @foo { ] ) *zoom: 1 } @font-face { *src: x } a { }",
+      "@supports garbage { } @container { } @layer 1 { } @page :nope { } @property x { } @counter-style none { } "
+      "@keyframes initial { } @scope (a >) to (b) { }",
+      "@media screen and, print { }",
+      // At-rules inside blocks of declarations only are dropped.
+      "@counter-style x { @media print { } symbols: a } @property --x { @foo; inherits: true } @page { @foo { } }",
+      // Blocks and strings cut off by the end of the text.
+      "a { color: red",
+      "a { content: 'open",
+      "@media print { a { b: c }",
+      // Nesting.
+      "a { b { c: d } &:hover { } > p { } }",
+  };
+  for (const char* css : accepted) {
+    const auto sheet = parse_stylesheet(css);
+    EXPECT_TRUE(sheet.ok()) << css << ": " << (sheet ? "" : sheet.rejection().message());
+  }
+}
+
 TEST(Stylesheet, RejectionPointsAtTheItem) {
   const auto sheet = parse_stylesheet("a { b: c }\n\n  p:hover > { }");
   ASSERT_FALSE(sheet.ok());
