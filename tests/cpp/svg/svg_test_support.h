@@ -23,3 +23,31 @@ struct Xml {
 };
 
 }  // namespace vellumdex::svg::test
+
+#include <vector>
+
+#include "core/canvas.h"
+#include "svg/compiled_item.h"
+#include "svg/svg_compiler.h"
+
+namespace vellumdex::svg::test {
+
+inline CompiledItems compile(const std::string& svg, int w = 100, int h = 100) {
+  return compile_svg(svg, types::Pt::new_pt(w), types::Pt::new_pt(h));
+}
+
+inline const CompiledPath& path_at(const CompiledItems& items, size_t i) {
+  return std::get<CompiledPath>(items.at(i).value);
+}
+
+// The commands recorded so far, one structural text form per line.
+inline std::string commands_text(const std::vector<canvas::Command>& cmds) {
+  std::string out;
+  for (const canvas::Command& c : cmds) {
+    out += c.to_text();
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace vellumdex::svg::test
