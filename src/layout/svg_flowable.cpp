@@ -15,7 +15,7 @@ SvgFlowable SvgFlowable::new_pt(Pt width, Pt height, std::string svg) {
   SvgFlowable f;
   f.width_ = pt_max(width, Pt::zero());
   f.height_ = pt_max(height, Pt::zero());
-  f.items_ = std::make_shared<const std::vector<svg::CompiledItem>>(svg::compile_svg(svg, f.width_, f.height_));
+  f.items_ = std::make_shared<const std::vector<svg::CompiledItem>>(svg::compile_svg(svg, f.width_, f.height_, f.notes_));
   f.svg_ = std::move(svg);
   return f;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/flowable.h"
+#include "svg/svg_limits.h"
 
 namespace vellumdex::svg {
 struct CompiledItem;
@@ -39,6 +40,8 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   const std::string& svg() const { return svg_; }
   const std::optional<std::string>& alt() const { return alt_; }
   const std::vector<svg::CompiledItem>& items() const { return *items_; }
+  // Which caps on outside input the compilation met, for the story builder to report.
+  const svg::SvgCompileNotes& compile_notes() const { return notes_; }
   Pt width() const { return width_; }
   Pt height() const { return height_; }
 
@@ -51,6 +54,7 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   std::string svg_;
   std::optional<std::string> alt_;
   std::shared_ptr<const std::vector<svg::CompiledItem>> items_;
+  svg::SvgCompileNotes notes_;
   Pt width_;
   Pt height_;
   std::shared_ptr<const std::string> tag_role_;

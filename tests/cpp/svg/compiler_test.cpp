@@ -35,7 +35,8 @@ TEST(SvgCompiler, ViewBoxFitsAndCentres) {
   }
   EXPECT_EQ(viewbox_matrix(std::nullopt, 200, 200), Matrix{});
   // Without a viewBox user units are points, whatever width and height say.
-  const CompiledItems items = compile("<svg width='500' height='500'><rect x='10' y='10' width='20' height='20'/></svg>");
+  const CompiledItems items =
+      compile("<svg width='500' height='500'><rect x='10' y='10' width='20' height='20'/></svg>");
   EXPECT_EQ(path_text(path_at(items, 0).segments), "M 10 10, L 30 10, L 30 30, L 10 30, Z");
 }
 

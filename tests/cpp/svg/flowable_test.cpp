@@ -31,6 +31,9 @@ TEST(SvgFlowable, SizeAndFixedAnswers) {
   FlowableBox copy = g.clone_box();
   EXPECT_EQ(&static_cast<SvgFlowable&>(*copy).items(), &g.items());
   EXPECT_EQ(g.items().size(), 1u);
+  EXPECT_FALSE(g.compile_notes().any());
+  const SvgFlowable cyclic = SvgFlowable::new_pt(Pt::new_pt(10), Pt::new_pt(10), "<svg><use id='u' href='#u'/></svg>");
+  EXPECT_TRUE(cyclic.compile_notes().use_cycle_cut);
 }
 
 TEST(SvgFlowable, AltText) {

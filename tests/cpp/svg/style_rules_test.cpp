@@ -33,7 +33,8 @@ TEST(SvgStyleRules, UnsupportedSelectorsGiveNoRule) {
   for (const char* piece : {"a > b", "a:hover", "[x]", "a ~ b", "a + b", "*", "#a#b", "p.", "p#", "a/b"}) {
     EXPECT_FALSE(parse_svg_selector(piece).has_value()) << piece;
   }
-  EXPECT_EQ(parse_svg_selector("*.c")->compounds, (std::vector<SvgSimpleSelector>{{std::nullopt, std::nullopt, {"c"}}}));
+  EXPECT_EQ(parse_svg_selector("*.c")->compounds,
+            (std::vector<SvgSimpleSelector>{{std::nullopt, std::nullopt, {"c"}}}));
   EXPECT_EQ(parse_svg_selector("P.Cls")->compounds, (std::vector<SvgSimpleSelector>{{"p", std::nullopt, {"Cls"}}}));
   // A pseudo-class in one piece drops only that piece.
   EXPECT_EQ(rules_of("a:hover, rect { fill: red }").size(), 1u);
@@ -53,7 +54,9 @@ TEST(SvgStyleRules, DescendantMatching) {
   const pugi::xml_node rect = x.find("rect");
   const pugi::xml_node circle = x.find("circle");
   const pugi::xml_node lone_g = x.root().last_child();
-  auto matches = [](pugi::xml_node n, const char* sel) { return svg_selector_matches(n, parse_svg_selector(sel)->compounds); };
+  auto matches = [](pugi::xml_node n, const char* sel) {
+    return svg_selector_matches(n, parse_svg_selector(sel)->compounds);
+  };
   EXPECT_TRUE(matches(rect, "g .x"));
   EXPECT_TRUE(matches(rect, "svg g a rect.y#r"));
   EXPECT_FALSE(matches(rect, "a g rect"));
