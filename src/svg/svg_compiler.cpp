@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -163,16 +164,26 @@ class Compiler {
   }
 
  private:
+  // A rule's declaration text parsed once per compilation: every element it matches reads the same block.
+  const css::Parsed<css::DeclarationBlock>& parsed_rule(const SvgCssRule* r) {
+    const size_t i = static_cast<size_t>(r - rules_.data());
+    if (parsed_.size() != rules_.size()) parsed_.resize(rules_.size());
+    if (!parsed_[i]) {
+      parsed_[i] = std::make_unique<css::Parsed<css::DeclarationBlock>>(css::parse_declaration_list(r->declarations));
+    }
+    return *parsed_[i];
+  }
+
   void apply_rules(const pugi::xml_node& el, SvgStyle& style) {
     if (rules_.empty()) return;
     const std::vector<const SvgCssRule*> matched = matching_rules(el, rules_);
     for (const SvgCssRule* r : matched) {
-      css::Parsed<css::DeclarationBlock> block = css::parse_declaration_list(r->declarations);
+      const css::Parsed<css::DeclarationBlock>& block = parsed_rule(r);
       if (!block.ok()) apply_style_string_legacy(r->declarations, style);
       else apply_svg_property_list(block->normal, style);
     }
     for (const SvgCssRule* r : matched) {
-      css::Parsed<css::DeclarationBlock> block = css::parse_declaration_list(r->declarations);
+      const css::Parsed<css::DeclarationBlock>& block = parsed_rule(r);
       if (block.ok()) apply_svg_property_list(block->important, style);
     }
   }
@@ -233,6 +244,7 @@ class Compiler {
   const std::vector<SvgCssRule>& rules_;
   CompileBudget& budget_;
   ActivePath active_;
+  std::vector<std::unique_ptr<css::Parsed<css::DeclarationBlock>>> parsed_;
 };
 
 }  // namespace
