@@ -14,6 +14,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::optional<float> parse_finite_f32(std::string_view text) {
+  std::optional<float> v = number_text::parse_f32(text);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
 void PathParser::skip_separators() {
   while (pos_ < text_.size() && is_separator(text_[pos_])) ++pos_;
 }
@@ -75,7 +81,7 @@ std::optional<float> parse_number(std::string_view text) {
     }
   }
   s = utf8::trim_white_space(s);
-  return number_text::parse_f32(s, number_text::FloatParseOptions{.allow_non_finite = true});
+  return parse_finite_f32(s);
 }
 
 Coord parse_coord(std::optional<std::string_view> text, float fallback) {
@@ -83,8 +89,7 @@ Coord parse_coord(std::optional<std::string_view> text, float fallback) {
   std::string_view s = utf8::trim_white_space(*text);
   if (!s.empty() && s.back() == '%') {
     s.remove_suffix(1);
-    std::optional<float> v = number_text::parse_f32(utf8::trim_white_space(s),
-                                                    number_text::FloatParseOptions{.allow_non_finite = true});
+    std::optional<float> v = parse_finite_f32(utf8::trim_white_space(s));
     if (!v) return Coord{fallback, true};
     return Coord{*v / 100.0f, true};
   }

@@ -31,9 +31,13 @@ class PathParser {
   size_t pos_ = 0;
 };
 
+// A whole text as a finite 32-bit decimal float. "inf", "nan" and numbers past the float range are unreadable:
+// a non-finite value would otherwise travel into opacities, gradient stops and path coordinates.
+std::optional<float> parse_finite_f32(std::string_view text);
+
 // An attribute number: white space trimmed, the suffixes "px", "pt", "mm", "cm" and "in" removed (in that order,
-// each with its repetitions at the end) without any conversion, then a decimal float; "inf" and "nan" are read
-// as such. None when it does not parse.
+// each with its repetitions at the end) without any conversion, then a finite decimal float. None when it does
+// not parse.
 std::optional<float> parse_number(std::string_view text);
 
 // A gradient coordinate: the value, and whether it is a fraction of the reference box (a percentage or the

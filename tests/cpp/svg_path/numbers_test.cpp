@@ -46,10 +46,12 @@ TEST(SvgNumbers, AttributeNumbersIgnoreUnits) {
   };
   const Case cases[] = {
       {"12mm", 12}, {"12 px", 12}, {"3in", 3}, {" 4.5 ", 4.5f}, {"5pxpx", 5}, {"5ptpx", 5}, {"5pxpt", std::nullopt},
-      {"5%", std::nullopt}, {"abc", std::nullopt}, {"\u00a07pt\u3000", 7}, {"inf", INFINITY},
+      {"5%", std::nullopt}, {"abc", std::nullopt}, {"\u00a07pt\u3000", 7},
+      // Non-finite values are unreadable, so they never reach opacities, stops or coordinates.
+      {"inf", std::nullopt}, {"-Infinity", std::nullopt}, {"nan", std::nullopt}, {"NaNpx", std::nullopt},
+      {"1e39", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << c.text;
-  EXPECT_TRUE(std::isnan(*parse_number("nan")));
 }
 
 TEST(SvgNumbers, GradientCoordinates) {
@@ -59,6 +61,8 @@ TEST(SvgNumbers, GradientCoordinates) {
   EXPECT_EQ(parse_coord("20px", 0), (Coord{20, false}));
   EXPECT_EQ(parse_coord("abc", 0.5f), (Coord{0.5f, true}));
   EXPECT_EQ(parse_coord("x%", 0.5f), (Coord{0.5f, true}));
+  EXPECT_EQ(parse_coord("nan%", 0.5f), (Coord{0.5f, true}));
+  EXPECT_EQ(parse_coord("inf", 0), (Coord{0, true}));
   EXPECT_EQ(parse_coord(std::nullopt, 1), (Coord{1, true}));
 }
 
