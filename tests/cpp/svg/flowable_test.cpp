@@ -2,7 +2,7 @@
 
 #include "../pdf/pdf_test_support.h"
 #include "core/siphash.h"
-#include "layout/svg_flowable.h"
+#include "svg/svg_flowable.h"
 #include "svg_test_support.h"
 
 namespace vellumdex::flowable {

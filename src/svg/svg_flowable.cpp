@@ -1,4 +1,4 @@
-#include "layout/svg_flowable.h"
+#include "svg/svg_flowable.h"
 
 #include <cinttypes>
 #include <cstdio>
