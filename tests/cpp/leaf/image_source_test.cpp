@@ -93,7 +93,9 @@ TEST(ImageSource, UndecodableBase64FallsThroughToLocalPath) {
   const std::string split = "data:image/png;base64," + encoded.substr(0, 40) + "\n" + encoded.substr(40);
   AssetBundle bundle;
   bundle.assets = {asset("logo.png", "x", AssetKind::Image)};
-  for (const std::string& source : {split, std::string("data:image/png;base64,aGk"), std::string("data:;base64,a===")}) {
+  const std::string unpadded = "data:image/png;base64,aGk";
+  const std::string bad_padding = "data:;base64,a===";
+  for (const std::string& source : {split, unpadded, bad_padding}) {
     const ResolvedAsset r = resolve_image_asset(&bundle, source);
     EXPECT_EQ(r.trace.resolved_via, "local_path") << source;
     EXPECT_FALSE(r.trace.resolved);
@@ -136,7 +138,8 @@ TEST(ImageSource, BundleMatching) {
 
   AssetBundle by_source;
   by_source.assets = {asset("a.svg", "<svg/>", AssetKind::Svg)};
-  EXPECT_EQ(renderable_image_source(&by_source, "a.svg"), "data:image/svg+xml;base64," + base64::encode_standard("<svg/>"));
+  EXPECT_EQ(renderable_image_source(&by_source, "a.svg"),
+            "data:image/svg+xml;base64," + base64::encode_standard("<svg/>"));
   AssetBundle no_mime;
   no_mime.assets = {asset("blob", "xyz", AssetKind::Image)};
   EXPECT_EQ(renderable_image_source(&no_mime, "blob"), "data:application/octet-stream;base64,eHl6");

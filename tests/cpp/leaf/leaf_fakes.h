@@ -35,7 +35,9 @@ class Box final : public flowable::FlowableClone<Box> {
     return {w_ ? *w_ : avail_w, h_};
   }
   std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
-  void draw(canvas::Canvas& c, Pt x, Pt y, Pt w, Pt h) const override { c.meta("draw", draw_label(label_, x, y, w, h)); }
+  void draw(canvas::Canvas& c, Pt x, Pt y, Pt w, Pt h) const override {
+    c.meta("draw", draw_label(label_, x, y, w, h));
+  }
   std::optional<Pt> intrinsic_width() const override { return w_; }
   int32_t z_index() const override { return z_; }
   Pagination pagination() const override { return Pagination{}; }
@@ -55,7 +57,8 @@ class Box final : public flowable::FlowableClone<Box> {
 class Lines final : public flowable::FlowableClone<Lines> {
  public:
   static constexpr std::string_view kDebugName = "test::Lines";
-  Lines(std::string label, int first, int count, Pt line) : label_(std::move(label)), first_(first), count_(count), line_(line) {}
+  Lines(std::string label, int first, int count, Pt line)
+      : label_(std::move(label)), first_(first), count_(count), line_(line) {}
 
   Size wrap(Pt avail_w, Pt) const override { return {avail_w, line_.mul_ratio(count_, 1)}; }
   std::optional<SplitParts> split(Pt, Pt avail_h) const override {

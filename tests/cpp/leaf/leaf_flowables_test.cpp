@@ -95,8 +95,8 @@ TEST(ListItem, BodyWidthAfterMarkerAndGap) {
   item.wrap(pt(10), pt(500));
   EXPECT_EQ(b->last_wrap.width, pt(1));
 
-  ListItemFlowable short_body(std::make_unique<Box>("m", pt(20), pt(14)), std::make_unique<Box>("b", std::nullopt, Pt{}),
-                              pt(6));
+  ListItemFlowable short_body(std::make_unique<Box>("m", pt(20), pt(14)),
+                              std::make_unique<Box>("b", std::nullopt, Pt{}), pt(6));
   EXPECT_EQ(short_body.wrap(pt(300), pt(500)).height, pt(14));
 
   canvas::Canvas c = page_canvas();
@@ -141,9 +141,9 @@ TEST(ListItem, LongBodySplitsAndKeepsMarkerWithFirstPart) {
   again->first->draw(c2, Pt{}, Pt{}, pt(300), pt(15));
   EXPECT_EQ(meta_values(c2.current_commands()), std::vector<std::string>{"l3@26000,0,274000,10000"});
   // Nothing to split: an unsplittable body, or a marker taller than the space.
-  EXPECT_FALSE(ListItemFlowable(std::make_unique<Box>("m", pt(20), pt(14)), std::make_unique<Box>("b", std::nullopt, pt(90)),
-                                pt(6))
-                   .split(pt(300), pt(25)));
+  const ListItemFlowable rigid(std::make_unique<Box>("m", pt(20), pt(14)),
+                               std::make_unique<Box>("b", std::nullopt, pt(90)), pt(6));
+  EXPECT_FALSE(rigid.split(pt(300), pt(25)));
   EXPECT_FALSE(item.split(pt(300), pt(12)));
 }
 
@@ -157,8 +157,8 @@ TEST(ListItem, LongItemContinuesOnNextPagesWithNothingLost) {
     DocTemplate doc;
     doc.page_templates.push_back(
         PageTemplate{"Page1", {Rect{pt(10), pt(10), pt(200), pt(100)}}, Size{pt(220), pt(120)}, {}});
-    doc.story.push_back(std::make_unique<ListItemFlowable>(std::move(marker), std::make_unique<Lines>("l", 1, 25, pt(10)),
-                                                           pt(4)));
+    doc.story.push_back(
+        std::make_unique<ListItemFlowable>(std::move(marker), std::make_unique<Lines>("l", 1, 25, pt(10)), pt(4)));
     auto built = std::move(doc).build();
     ASSERT_TRUE(built.ok()) << built.error().display();
     ASSERT_EQ(built->pages.size(), 3u);

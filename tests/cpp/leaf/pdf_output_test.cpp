@@ -97,8 +97,9 @@ TEST(LeafPdfOutput, ThreePagesWithListItemImageFixedBoxAndHeaders) {
   page_data::PaginatedContextSpec spec;
   spec.ops = {{"amount", page_data::Sum{2}}};
   const page_data::PageDataContext ctx = page_data::compute_page_data_context(spec, d.pages);
-  const std::vector<Command> header = {canvas::cmd::DrawString{pt(20), pt(10), "Page {page} of {pages}"},
-                                       canvas::cmd::DrawString{pt(150), pt(10), "sum {sum:amount} total {total:amount}"}};
+  const std::vector<Command> header = {
+      canvas::cmd::DrawString{pt(20), pt(10), "Page {page} of {pages}"},
+      canvas::cmd::DrawString{pt(150), pt(10), "sum {sum:amount} total {total:amount}"}};
   for (uint64_t p = 1; p <= d.pages.size(); ++p) {
     auto filled = page_data::substitute_placeholders_in_commands(header, p, ctx.page_count, &ctx);
     auto& cmds = d.pages[p - 1].commands;

@@ -145,7 +145,8 @@ TEST(RelativePositioned, SplitKeepsOffsetsAndOwnPagination) {
 
 TEST(FixedPositioned, RepeatsOnEveryPageWhileAbsoluteDrawsOnce) {
   DocTemplate doc;
-  doc.page_templates.push_back(PageTemplate{"Page1", {Rect{pt(0), pt(0), pt(200), pt(100)}}, Size{pt(200), pt(100)}, {}});
+  doc.page_templates.push_back(
+      PageTemplate{"Page1", {Rect{pt(0), pt(0), pt(200), pt(100)}}, Size{pt(200), pt(100)}, {}});
   auto fixed = std::make_unique<AbsolutePositionedFlowable>(std::make_unique<Box>("fixed", pt(30), pt(10)));
   fixed->fixed = true;
   fixed->right = P(0);
