@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/canvas.h"
+#include "layout/container_flowable.h"
 #include "layout/doc_template.h"
 #include "layout/positioned_flowables.h"
 #include "leaf_fakes.h"
@@ -95,6 +96,28 @@ TEST(AbsolutePositioned, NegativeContainingBlockCountsAsEmpty) {
   a.draw(c, Pt{}, Pt{}, Pt{}, Pt{});
   // Room 0 x 0: the content is offered nothing and ends at the block's corner.
   EXPECT_EQ(meta_values(c.current_commands()), std::vector<std::string>{"c@50000,60000,0,0"});
+}
+
+TEST(AbsolutePositioned, InsideContainerThatIsItsContainingBlock) {
+  // A 200 x 100 pt box with 10 pt padding at (30, 40): the absolute child is placed against the padding box.
+  auto abs = std::make_unique<AbsolutePositionedFlowable>(std::make_unique<Box>("c", pt(40), pt(20)));
+  abs->right = P(0);
+  abs->bottom = P(5);
+  std::vector<FlowableBox> kids;
+  kids.push_back(std::make_unique<Box>("flow", std::nullopt, pt(30)));
+  kids.push_back(std::move(abs));
+  auto box = flowable::ContainerFlowable::new_pt(std::move(kids), pt(12), pt(12));
+  box.width = P(200);
+  box.height = P(100);
+  box.padding = {P(10), P(10), P(10), P(10)};
+  box.containing_block = true;
+  EXPECT_EQ(box.wrap(pt(500), pt(500)).height, pt(120));  // the absolute child adds nothing
+  canvas::Canvas c(Size{pt(600), pt(800)});
+  box.draw(c, pt(30), pt(40), pt(500), pt(500));
+  const auto drawn = meta_values(c.current_commands());
+  ASSERT_EQ(drawn.size(), 2u);
+  // Padding box (30, 40, 220, 120): x = 30 + 220 - 40, y = 40 + 120 - 5 - 20.
+  EXPECT_EQ(drawn[1], "c@210000,135000,40000,20000");
 }
 
 TEST(RelativePositioned, ShiftsWhenDrawn) {
