@@ -1,4 +1,4 @@
-// Lays out a story built in code (block containers, paragraphs, a table and an image layer), paginates it and
+// Lays out a story built in code (block containers, paragraphs, a table, an SVG chart and images), paginates it and
 // writes it to a PDF file: the engine's furthest end-to-end road until HTML input lands.
 //   demo_document <out.pdf> [fonts dir] [image]
 #include <cstdio>
@@ -8,10 +8,12 @@
 
 #include "core/font.h"
 #include "layout/container_flowable.h"
+#include "layout/image_flowable.h"
 #include "layout/doc_template.h"
 #include "layout/paragraph.h"
 #include "layout/table_flowable.h"
 #include "pdf/pdf_entry_points.h"
+#include "svg/svg_flowable.h"
 
 using namespace vellumdex;
 using namespace vellumdex::flowable;
@@ -62,6 +64,26 @@ FlowableBox price_table(std::shared_ptr<const font::FontRegistry> fonts, TableId
   return std::make_unique<TableFlowable>(
       TableFlowable(std::move(body), ids).with_header(std::move(header)).with_tag_role("Table"));
 }
+
+// A small bar chart as SVG markup: gradients, a clip path, strokes and transforms go through the SVG compiler.
+constexpr const char* kChartSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 300 120">
+  <defs>
+    <linearGradient id="bar" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#4f8ad9"/><stop offset="1" stop-color="#1f3f7a"/>
+    </linearGradient>
+    <clipPath id="plot"><rect x="20" y="5" width="270" height="100" rx="6"/></clipPath>
+  </defs>
+  <rect x="20" y="5" width="270" height="100" rx="6" fill="#f3f6fb" stroke="#b8c3d6"/>
+  <g fill="url(#bar)">
+    <rect x="35" y="60" width="34" height="60" clip-path="url(#plot)"/>
+    <rect x="85" y="35" width="34" height="85" clip-path="url(#plot)"/>
+    <rect x="135" y="50" width="34" height="70" clip-path="url(#plot)"/>
+    <rect x="185" y="20" width="34" height="100" clip-path="url(#plot)"/>
+    <rect x="235" y="42" width="34" height="78" clip-path="url(#plot)"/>
+  </g>
+  <path d="M 52 55 L 102 30 L 152 45 L 202 15 L 252 37" fill="none" stroke="#e0a030" stroke-width="3"/>
+  <g transform="translate(20 104)"><rect width="270" height="1.5" fill="#1f2a3d"/></g>
+</svg>)svg";
 
 FlowableBox card(std::vector<FlowableBox> children, Color background, std::optional<std::string> image) {
   ContainerFlowable box = ContainerFlowable::new_pt(std::move(children), pt(12), pt(12));
@@ -122,6 +144,17 @@ int main(int argc, char** argv) {
     std::vector<FlowableBox> kids;
     kids.push_back(paragraph("Order of materials", text_style("DejaVu Sans Bold", 13, ink), fonts, 0, "H2"));
     kids.push_back(price_table(fonts, table_ids));
+    story.push_back(card(std::move(kids), Color{1.0f, 1.0f, 1.0f}, std::nullopt));
+  }
+  {
+    std::vector<FlowableBox> kids;
+    kids.push_back(paragraph("Vector and raster images", text_style("DejaVu Sans Bold", 13, ink), fonts, 0, "H2"));
+    kids.push_back(std::make_unique<SvgFlowable>(
+        SvgFlowable::new_pt(pt(360), pt(144), kChartSvg).with_alt("Bar chart of five months").with_tag_role("Figure")));
+    if (image) {
+      kids.push_back(std::make_unique<ImageFlowable>(
+          ImageFlowable(*image, pt(40), pt(40)).with_alt("Badge").with_tag_role("Figure")));
+    }
     story.push_back(card(std::move(kids), Color{1.0f, 1.0f, 1.0f}, std::nullopt));
   }
   for (int i = 0; i < 8; ++i) {
