@@ -1,7 +1,7 @@
 #pragma once
-// The keyword-valued style properties that text layout reads, as one-byte enumerations. The numbering is fixed
-// (values count from 0 in the order listed) because declared values, default styles and debug records rely on
-// it; a value is never inserted in the middle.
+// The keyword-valued style properties that text and flex layout read, as one-byte enumerations. The numbering is
+// fixed (values count from 0 in the order listed) because declared values, default styles and debug records rely
+// on it; a value is never inserted in the middle.
 #include <cstdint>
 
 namespace vellumdex::style {
@@ -16,6 +16,13 @@ enum class WritingModeMode : uint8_t { HorizontalTb, VerticalRl, VerticalLr, Sid
 enum class TextOverflowMode : uint8_t { Clip, Ellipsis };
 // No name text of its own: debug records print it in CSS spelling ("solid", "double", ...).
 enum class TextDecorationStyleMode : uint8_t { Solid, Double, Dotted, Dashed, Wavy };
+
+// The flex container settings, copied unchanged into a flex container.
+enum class FlexDirectionMode : uint8_t { Row, Column };
+enum class FlexWrapMode : uint8_t { NoWrap, Wrap };  // the reverse order of TextWrapMode
+enum class AlignItemsMode : uint8_t { FlexStart, FlexEnd, Center, Stretch };
+// One enumeration serves justify-content and align-content.
+enum class AlignContentMode : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
 
 // The text form of a value: its name as declared above ("BreakAll", "SidewaysLr").
 const char* name(HyphensMode v);

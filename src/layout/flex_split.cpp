@@ -1,0 +1,164 @@
+// The flex container's split: a column between items, a wrapping row between lines, a single item through its
+// own split. The parts share the items' flowables (and the measurement memo) with the container, so splitting a
+// long container page after page copies handles, not content.
+#include <utility>
+
+#include "layout/container_layout.h"
+#include "layout/flex_flowable.h"
+#include "layout/flex_item_ops.h"
+
+namespace vellumdex::flowable {
+
+using namespace flex_ops;
+
+namespace {
+
+FlexItem with_flowable(const FlexItem& item, FlowableBox part) {
+  FlexItem out = item;
+  out.flowable = std::shared_ptr<const Flowable>(std::move(part));
+  return out;
+}
+
+bool has_both(const std::optional<SplitParts>& parts) { return parts && parts->first && parts->rest; }
+
+}  // namespace
+
+FlexFlowable::MemoView FlexFlowable::sub_view(size_t a, size_t b, size_t fresh_prefix) const {
+  const size_t range_end = memo_end();
+  const size_t ra = std::max(a, memo_.begin);
+  const size_t rb = std::min(b, range_end);
+  MemoView view;
+  view.memo = memo_.memo;
+  if (ra >= rb) {
+    view.begin = view.end = 0;
+    view.reaches_sequence_end = false;
+    return view;
+  }
+  view.begin = fresh_prefix + (ra - a);
+  view.end = fresh_prefix + (rb - a);
+  view.offset = memo_.offset + (ra - memo_.begin);
+  view.reaches_sequence_end = memo_.reaches_sequence_end && rb == range_end;
+  return view;
+}
+
+FlexFlowable FlexFlowable::make_part(std::vector<FlexItem> part_items, MemoView view, bool first_part) const {
+  FlexFlowable part;
+  part.items = std::move(part_items);
+  part.gap = gap;
+  part.pagination_record = pagination_record;
+  part.pagination_record.break_before = BreakAfter::Auto;
+  if (first_part) part.pagination_record.break_after = BreakAfter::Auto;
+  part.font_size = font_size;
+  part.root_font_size = root_font_size;
+  part.direction = direction;
+  part.wrap_mode = wrap_mode;
+  part.align_items = align_items;
+  part.justify_content = justify_content;
+  part.align_content = align_content;
+  part.memo_ = std::move(view);
+  return part;
+}
+
+FlexFlowable FlexFlowable::with_items(std::vector<FlexItem> new_items, bool first_part) const {
+  return make_part(std::move(new_items), MemoView{}, first_part);
+}
+
+std::optional<SplitParts> FlexFlowable::split(Pt avail_w, Pt avail_h) const {
+  if (!(avail_h > Pt{}) || items.empty()) return std::nullopt;
+  if (direction == style::FlexDirectionMode::Column) return split_column(avail_w, avail_h);
+  if (wrap_mode == style::FlexWrapMode::NoWrap) return split_single_line(avail_w, avail_h);
+  return split_wrapped(avail_w, avail_h);
+}
+
+std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const Pt gap_pt = resolved_gap(W);
+  Pt remaining = H;
+  std::vector<FlexItem> first;
+  std::vector<FlexItem> second;
+  size_t cut = n;               // the first item not wholly in the first part
+  bool cut_item_split = false;  // whether that item was split into the two parts
+  for (size_t i = 0; i < n; ++i) {
+    const FlexItem& item = items[i];
+    const Pt h = item_wrap(item, W, remaining).height;
+    if (h <= remaining) {
+      first.push_back(item);
+      remaining = types::pt_max(Pt{}, remaining - h);
+      if (i + 1 < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
+      continue;
+    }
+    cut = i;
+    std::optional<SplitParts> parts = item.flowable ? item.flowable->split(W, remaining) : std::nullopt;
+    if (has_both(parts)) {
+      first.push_back(with_flowable(item, std::move(parts->first)));
+      second.push_back(with_flowable(item, std::move(parts->rest)));
+      cut_item_split = true;
+    } else {
+      second.push_back(item);
+    }
+    second.insert(second.end(), items.begin() + static_cast<std::ptrdiff_t>(i + 1), items.end());
+    break;
+  }
+  if (first.empty() || second.empty()) return std::nullopt;
+  MemoView first_view = sub_view(0, cut, 0);
+  MemoView second_view = cut_item_split ? sub_view(cut + 1, n, 1) : sub_view(cut, n, 0);
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), std::move(first_view), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(second), std::move(second_view), false))};
+}
+
+std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
+  if (items.size() != 1 || !items[0].flowable) return std::nullopt;
+  std::optional<SplitParts> parts = items[0].flowable->split(W, H);
+  if (!has_both(parts)) return std::nullopt;
+  MemoView none = sub_view(0, 0, 0);
+  return SplitParts{
+      std::make_unique<FlexFlowable>(make_part({with_flowable(items[0], std::move(parts->first))}, none, true)),
+      std::make_unique<FlexFlowable>(make_part({with_flowable(items[0], std::move(parts->rest))}, none, false))};
+}
+
+std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const Pt gap_pt = resolved_gap(W);
+  // Lines are measured with the unbounded height, as they are stacked when nothing limits the container.
+  FlexRowCursor cursor(*this, W, kUnboundedHeight);
+  const std::optional<FlexRowLine> first_line = cursor.next();
+  if (!first_line) return std::nullopt;
+  const Pt c0 = first_line->layout().cross_size;
+
+  if (H < c0) {
+    // The first line does not fit: only a line of one item can be cut, through the item's own split.
+    if (first_line->end - first_line->begin != 1 || !items[0].flowable) return std::nullopt;
+    std::optional<SplitParts> parts = items[0].flowable->split(W, H);
+    if (!has_both(parts)) return std::nullopt;
+    std::vector<FlexItem> second{with_flowable(items[0], std::move(parts->rest))};
+    second.insert(second.end(), items.begin() + 1, items.end());
+    MemoView none = sub_view(0, 0, 0);
+    MemoView rest_view = sub_view(1, n, 1);
+    return SplitParts{
+        std::make_unique<FlexFlowable>(make_part({with_flowable(items[0], std::move(parts->first))}, none, true)),
+        std::make_unique<FlexFlowable>(make_part(std::move(second), std::move(rest_view), false))};
+  }
+
+  // The fitting test reserves a gap between lines that the layout does not place, so a part may end one line
+  // earlier than its height alone would require.
+  Pt remaining = types::pt_max(Pt{}, H - c0);
+  if (first_line->end < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
+  size_t p = first_line->end;
+  while (p < n) {
+    const std::optional<FlexRowLine> line = cursor.next();
+    if (!line) break;
+    const Pt ck = line->layout().cross_size;
+    if (remaining < ck) break;
+    remaining = types::pt_max(Pt{}, remaining - ck);
+    if (line->end < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
+    p = line->end;
+  }
+  if (p >= n) return std::nullopt;
+
+  std::vector<FlexItem> first(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(p));
+  std::vector<FlexItem> second(items.begin() + static_cast<std::ptrdiff_t>(p), items.end());
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), sub_view(0, p, 0), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(second), sub_view(p, n, 0), false))};
+}
+
+}  // namespace vellumdex::flowable
