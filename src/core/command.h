@@ -183,7 +183,8 @@ struct FillStrokeEvenOdd {
   VD_COMMAND_KIND(FillStrokeEvenOdd);
   bool operator==(const FillStrokeEvenOdd&) const = default;
 };
-// Text in the current font, size and fill colour; (x, y) is the start of the baseline.
+// Text in the current font, size and fill colour. x is where the text starts; y is the top of the em box, so the
+// baseline lies one font size below it (layout records text at the top of its line box).
 struct DrawString {
   VD_COMMAND_KIND(DrawString);
   Pt x, y;

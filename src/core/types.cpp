@@ -12,28 +12,11 @@ namespace {
 
 using i128 = __int128;
 
-constexpr i128 kHalf128 = i128{1} << 31;
-
-// Milli-points of a raw value: a*1000/2^32 rounded half away from zero. Both signs reduce to a shift of a
-// non-negative 128-bit product, which avoids a 128-bit division on the hot path.
-int64_t millis_of_raw(int64_t a) {
-  if (a >= 0) return static_cast<int64_t>((i128{a} * 1000 + kHalf128) >> 32);
-  return -static_cast<int64_t>((-(i128{a} * 1000) + kHalf128) >> 32);
-}
-
-// Raw value of a milli-point count (given as i128 so products of two counts fit): m*2^32/1000 rounded half away
-// from zero, saturated to the 64-bit range. Split as m = q*1000 + r so the division stays in 64 bits.
+// Raw value of a milli-point count given as i128 (products of two counts): saturating like the 64-bit form.
 int64_t raw_of_millis(i128 m) {
-  bool negative = m < 0;
-  i128 mag = negative ? -m : m;
-  // 2^31 points is past the representable range: saturate before anything can overflow.
-  constexpr i128 kLimitMillis = (i128{1} << 31) * 1000;
-  if (mag >= kLimitMillis) return negative ? INT64_MIN : INT64_MAX;
-  uint64_t um = static_cast<uint64_t>(mag);
-  uint64_t q = um / 1000, r = um % 1000;
-  uint64_t raw = (q << 32) + ((r << 32) + 500) / 1000;
-  if (negative) return raw > uint64_t(INT64_MAX) ? INT64_MIN : -static_cast<int64_t>(raw);
-  return raw > uint64_t(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(raw);
+  if (m > i128{INT64_MAX}) return INT64_MAX;
+  if (m < i128{INT64_MIN}) return INT64_MIN;
+  return pt_detail::raw_of_millis_i64(static_cast<int64_t>(m));
 }
 
 // m / d rounded to nearest, halves away from zero, for either sign of d (d != 0).
@@ -59,20 +42,10 @@ Pt Pt::from_f64(double v) {
 
 Pt Pt::from_f32(float v) { return from_f64(static_cast<double>(v)); }
 
-Pt Pt::from_millis(int64_t millis) { return from_raw(raw_of_millis(millis)); }
-
-int64_t Pt::to_millis() const { return millis_of_raw(raw_); }
-
-float Pt::to_f32() const {
-  // raw / 2^32 via long double keeps all 64 bits, then one rounding to float... long double to float rounds
-  // to nearest even, and the scaling by 2^32 is exact.
-  return static_cast<float>(std::ldexp(static_cast<long double>(raw_), -32));
-}
-
-double Pt::to_f64() const { return static_cast<double>(std::ldexp(static_cast<long double>(raw_), -32)); }
-
-Pt operator+(Pt a, Pt b) { return Pt::from_raw(raw_of_millis(i128{a.to_millis()} + b.to_millis())); }
-Pt operator-(Pt a, Pt b) { return Pt::from_raw(raw_of_millis(i128{a.to_millis()} - b.to_millis())); }
+namespace pt_detail {
+float raw_to_f32_slow(int64_t raw) { return static_cast<float>(std::ldexp(static_cast<long double>(raw), -32)); }
+double raw_to_f64_slow(int64_t raw) { return static_cast<double>(std::ldexp(static_cast<long double>(raw), -32)); }
+}  // namespace pt_detail
 
 Pt operator/(Pt a, int32_t d) {
   if (d == 0) return Pt{};
@@ -97,7 +70,7 @@ void Pt::append_text(std::string& out) const {
   // |raw| as unsigned so INT64_MIN has a magnitude.
   uint64_t mag = negative ? uint64_t(0) - static_cast<uint64_t>(raw_) : static_cast<uint64_t>(raw_);
   if (negative) out += '-';
-  int64_t millis = millis_of_raw(raw_);
+  int64_t millis = pt_detail::millis_of_raw(raw_);
   if (raw_of_millis(millis) == raw_) {
     // The usual case: an exact milli-point value, printed with at most three fraction digits.
     uint64_t m = millis < 0 ? uint64_t(0) - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);

@@ -20,16 +20,16 @@ class Pt {
   // Rounds v (points) to whole milli-points; NaN and infinities give 0 pt; huge values saturate.
   static Pt from_f32(float v);
   static Pt from_f64(double v);
-  static Pt from_millis(int64_t millis);
+  static inline Pt from_millis(int64_t millis);
   // Points given as a whole number (exact).
   static Pt new_pt(int64_t points) { return from_millis(points * 1000); }
 
   constexpr int64_t raw() const { return raw_; }
   // The milli-point count, rounded half away from zero.
-  int64_t to_millis() const;
+  inline int64_t to_millis() const;
   // The float nearest to the exact value (no milli-point rounding).
-  float to_f32() const;
-  double to_f64() const;
+  inline float to_f32() const;
+  inline double to_f64() const;
 
   static constexpr Pt zero() { return Pt{}; }
   static constexpr Pt max() { return from_raw(INT64_MAX); }
@@ -37,8 +37,8 @@ class Pt {
 
   Pt mul_ratio(int32_t num, int32_t den) const;
 
-  friend Pt operator+(Pt a, Pt b);
-  friend Pt operator-(Pt a, Pt b);
+  friend inline Pt operator+(Pt a, Pt b);
+  friend inline Pt operator-(Pt a, Pt b);
   friend Pt operator/(Pt a, int32_t d);
   friend Pt operator*(Pt a, float f);
   Pt operator-() const { return zero() - *this; }
@@ -55,6 +55,53 @@ class Pt {
  private:
   int64_t raw_ = 0;
 };
+
+namespace pt_detail {
+// Milli-points of a raw value: a*1000/2^32 rounded half away from zero. Both signs reduce to a shift of a
+// non-negative 128-bit product, so no 128-bit division runs on the hot path.
+inline int64_t millis_of_raw(int64_t a) {
+  using i128 = __int128;
+  constexpr i128 kHalf = i128{1} << 31;
+  if (a >= 0) return static_cast<int64_t>((i128{a} * 1000 + kHalf) >> 32);
+  return -static_cast<int64_t>((-(i128{a} * 1000) + kHalf) >> 32);
+}
+
+// Raw value of a milli-point count: m*2^32/1000 rounded half away from zero, saturated to the 64-bit range.
+// Split as m = q*1000 + r so the division stays in 64 bits.
+inline int64_t raw_of_millis_i64(int64_t m) {
+  bool negative = m < 0;
+  uint64_t mag = negative ? uint64_t(0) - static_cast<uint64_t>(m) : static_cast<uint64_t>(m);
+  // 2^31 points is past the representable range: saturate before anything can overflow.
+  constexpr uint64_t kLimitMillis = (uint64_t{1} << 31) * 1000;
+  if (mag >= kLimitMillis) return negative ? INT64_MIN : INT64_MAX;
+  uint64_t q = mag / 1000, r = mag % 1000;
+  uint64_t raw = (q << 32) + ((r << 32) + 500) / 1000;
+  if (negative) return raw > uint64_t(INT64_MAX) ? INT64_MIN : -static_cast<int64_t>(raw);
+  return raw > uint64_t(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(raw);
+}
+
+float raw_to_f32_slow(int64_t raw);
+double raw_to_f64_slow(int64_t raw);
+}  // namespace pt_detail
+
+inline int64_t Pt::to_millis() const { return pt_detail::millis_of_raw(raw_); }
+inline Pt Pt::from_millis(int64_t millis) { return from_raw(pt_detail::raw_of_millis_i64(millis)); }
+// Millis of either operand fit in 42 bits, so their sum or difference cannot overflow 64 bits.
+inline Pt operator+(Pt a, Pt b) { return Pt::from_millis(a.to_millis() + b.to_millis()); }
+inline Pt operator-(Pt a, Pt b) { return Pt::from_millis(a.to_millis() - b.to_millis()); }
+
+// The float nearest to raw / 2^32. Below 2^53 the conversion to double is exact, so one rounding to float gives
+// the nearest float; larger raws take the exact long double road.
+inline float Pt::to_f32() const {
+  constexpr int64_t kExact = int64_t{1} << 53;
+  if (raw_ > -kExact && raw_ < kExact) return static_cast<float>(static_cast<double>(raw_) * (1.0 / 4294967296.0));
+  return pt_detail::raw_to_f32_slow(raw_);
+}
+inline double Pt::to_f64() const {
+  constexpr int64_t kExact = int64_t{1} << 53;
+  if (raw_ > -kExact && raw_ < kExact) return static_cast<double>(raw_) * (1.0 / 4294967296.0);
+  return pt_detail::raw_to_f64_slow(raw_);
+}
 
 inline Pt pt_max(Pt a, Pt b) { return a < b ? b : a; }
 inline Pt pt_min(Pt a, Pt b) { return b < a ? b : a; }

@@ -16,6 +16,7 @@
 #include "core/perf.h"
 #include "core/result.h"
 #include "core/types.h"
+#include "pdf/pdf_fonts.h"
 #include "pdf/pdf_options.h"
 #include "pdf/pdf_output.h"
 #include "pdf/render_state.h"
@@ -95,6 +96,7 @@ class PdfStreamWriter {
   const std::vector<PdfResourceRef>& shadings() const { return shadings_; }
   // Bytes of image and soft-mask data written.
   uint64_t image_bytes() const { return image_state_.bytes; }
+  const PdfFontState& font_state() const { return font_state_; }
 
  private:
   PdfStreamWriter(PdfOutput out, Pt page_width, Pt page_height,
@@ -111,6 +113,14 @@ class PdfStreamWriter {
   // optional content, document parts and metadata. Until those are built they write nothing.
   Result<void> ensure_font(const std::string& name);
   Result<void> write_draw_string(RenderState& st, const canvas::cmd::DrawString& c, std::string& out);
+  // Font helpers: the registered font a name reaches, the name a font resource is made under, the text of a
+  // draw in a composite font, the objects of one font.
+  const font::RegisteredFont* registered_font(std::string_view name) const;
+  std::string canonical_font_name(std::string_view name) const;
+  void write_composite_text(StreamFont& font, std::string_view key, Pt size, std::string_view text,
+                            std::string& out);
+  void write_unshaped_glyphs(StreamFont& font, std::string_view text, std::string& out);
+  Result<void> write_font_objects(const StreamFont& font);
   Result<void> write_draw_image(RenderState& st, const canvas::cmd::DrawImage& c, std::string& out);
   Result<void> write_shading_fill(RenderState& st, const types::Shading& shading, std::string& out);
   Result<std::string> ensure_form(const std::string& resource_id, const std::vector<Command>& commands, Pt width,
@@ -173,6 +183,7 @@ class PdfStreamWriter {
   ImageWriterState image_state_;
   ShadingWriterState shading_state_;
   FormWriterState form_state_;
+  PdfFontState font_state_;
 
   // Graphics states made so far, by quantised opacity pair (fill << 16 | stroke) and by blend mode.
   std::unordered_map<uint32_t, std::string> opacity_states_;

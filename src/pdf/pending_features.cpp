@@ -1,30 +1,10 @@
-// Writer features that are not built yet: fonts and text, images, shadings, forms, tagging, optional content,
-// document parts, metadata, output intents, the Info object and the file identifier. Each function here is the
-// place that feature plugs into the command translation or into finish; until it is built it writes nothing,
-// so a page that uses it simply lacks that content. Each feature replaces its functions with its own file.
-#include "pdf/font_embedding_check.h"
+// Writer features that are not built yet: tagging, optional content, document parts, metadata, output intents,
+// the Info object and the file identifier. Each function here is the place that feature plugs into the command
+// translation or into finish; until it is built it writes nothing, so a page that uses it simply lacks that
+// content. Each feature replaces its functions with its own file.
 #include "pdf/pdf_stream_writer.h"
 
 namespace vellumdex::pdf {
-
-// --- fonts and text ---
-
-Result<void> PdfStreamWriter::check_document_fonts(const Document& document) {
-  // Without a registry the check is complete: any drawn text fails under the embedding profiles. A writer
-  // given a registry passes until name resolution is wired to it (text is not written before then either).
-  if (font_registry_) return {};
-  return validate_profile_font_embedding(document.pages, {}, options_.pdf_profile);
-}
-
-void PdfStreamWriter::begin_document_caches() {}
-
-Result<void> PdfStreamWriter::ensure_font(const std::string&) { return {}; }
-
-Result<void> PdfStreamWriter::write_draw_string(RenderState&, const canvas::cmd::DrawString&, std::string&) {
-  return {};
-}
-
-Result<void> PdfStreamWriter::write_font_resources(FinishedObjects&) { return {}; }
 
 // --- tagging, optional content, document parts ---
 

@@ -94,7 +94,14 @@ TEST(ParagraphPdf, JustifiedUnderlinesAcrossPagesRenderInPlace) {
   ASSERT_EQ(g.width, 300);
   // The first line is justified: its underline (at 20 + 13.2 pt) spans the whole 260 pt of the frame.
   for (int x : {25, 150, 275}) EXPECT_LT(g.at(x, 33), 200) << x;
-  EXPECT_EQ(g.at(150, 28), 255);
+  // The text sits on its baseline one font size below the line top (20 + 12 pt), just above the underline: ink in
+  // the rows above the underline, none above the line box or between the underline and the next line's glyphs.
+  int ink_above_underline = 0;
+  for (int y = 22; y <= 31; ++y) {
+    for (int x = 20; x < 280; ++x) ink_above_underline += g.at(x, y) < 128;
+  }
+  EXPECT_GT(ink_above_underline, 100);
+  for (int x = 20; x < 280; ++x) EXPECT_EQ(g.at(x, 17), 255) << x;
   EXPECT_EQ(g.at(150, 38), 255);
   // Nothing left of the frame.
   EXPECT_EQ(g.at(15, 33), 255);

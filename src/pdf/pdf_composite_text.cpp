@@ -1,0 +1,47 @@
+// Text in composite fonts: shaped into a TJ line (cached per document), or, when shaping is off or gives
+// nothing, each character mapped to its glyph through the font's character map.
+#include "core/font.h"
+#include "core/utf8.h"
+#include "pdf/pdf_stream_writer.h"
+
+namespace vellumdex::pdf {
+
+void PdfStreamWriter::write_composite_text(StreamFont& font, std::string_view key, Pt size, std::string_view text,
+                                           std::string& out) {
+  PdfFontState& fs = font_state_;
+  if (options_.shape_text) {
+    std::string cache_key = tj_cache_key(key, size, text);
+    if (auto hit = fs.tj_cache.find(cache_key); hit != fs.tj_cache.end()) {
+      out += hit->second;
+      return;
+    }
+    std::string line;
+    if (font.face && font.face->shape_into(text, line, font.used_glyphs)) {
+      out += line;
+      fs.tj_cache.emplace(std::move(cache_key), std::move(line));
+      return;
+    }
+  }
+  write_unshaped_glyphs(font, text, out);
+}
+
+void PdfStreamWriter::write_unshaped_glyphs(StreamFont& font, std::string_view text, std::string& out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += '<';
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const char32_t c = utf8::decode_next(text, i);
+    const uint16_t glyph =
+        font.registered ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
+                        : 0;
+    const char digits[4] = {kHex[glyph >> 12], kHex[(glyph >> 8) & 0xF], kHex[(glyph >> 4) & 0xF], kHex[glyph & 0xF]};
+    out.append(digits, 4);
+    // A character without glyph is drawn as glyph 0 and maps to no text.
+    if (glyph != 0 && !font.used_glyphs.contains(glyph)) {
+      font.used_glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
+    }
+  }
+  out += "> Tj\n";
+}
+
+}  // namespace vellumdex::pdf

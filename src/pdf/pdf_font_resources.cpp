@@ -1,0 +1,170 @@
+// Font resources of the writer: created at first use by a font-name command or a draw, numbered then, and
+// written with their used glyphs when the output is finished.
+#include <limits>
+
+#include "core/font.h"
+#include "core/json_text.h"
+#include "pdf/font_embedding_check.h"
+#include "pdf/pdf_stream_writer.h"
+#include "pdf/sfnt_collection.h"
+#include "pdf/to_unicode.h"
+
+namespace vellumdex::pdf {
+
+const font::RegisteredFont* PdfStreamWriter::registered_font(std::string_view name) const {
+  return font_registry_ ? font_registry_->resolve(name) : nullptr;
+}
+
+std::string PdfStreamWriter::canonical_font_name(std::string_view name) const {
+  const std::string_view trimmed = trim_font_name(name);
+  if (const font::RegisteredFont* f = registered_font(trimmed)) return f->name;
+  return std::string(trimmed);
+}
+
+Result<void> PdfStreamWriter::check_document_fonts(const Document& document) {
+  FontNameResolver resolves;
+  if (font_registry_) resolves = [this](std::string_view name) { return registered_font(name) != nullptr; };
+  return validate_profile_font_embedding(document.pages, resolves, options_.pdf_profile);
+}
+
+void PdfStreamWriter::begin_document_caches() { font_state_.tj_cache.clear(); }
+
+Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
+  PdfFontState& fs = font_state_;
+  std::string canonical = canonical_font_name(name);
+  std::string key = normalize_font_key(canonical);
+  if (fs.fonts.count(key) != 0) {
+    fs.document_fonts[current_document_].insert(std::move(canonical));
+    return {};
+  }
+  std::string resource_name = "F" + std::to_string(fs.next_font_number);
+  if (fs.next_font_number != std::numeric_limits<uint64_t>::max()) ++fs.next_font_number;
+
+  const font::RegisteredFont* registered = font_registry_ ? registered_font(canonical) : nullptr;
+  FontKindInputs in;
+  in.embedding_required = profile_requirements(options_.pdf_profile).requires_embedded_fonts;
+  in.has_registry = font_registry_ != nullptr;
+  in.registered = registered != nullptr;
+  in.is_cff = registered != nullptr && registered->is_cff;
+  in.unicode_support = options_.unicode_support;
+  in.base14 = is_base14_font(canonical);
+  const std::string profile_name = as_str(options_.pdf_profile);
+  StreamFont font;
+  switch (choose_font_kind(in)) {
+    case FontKindChoice::NoRegistry:
+      return VellumDexError::io_error_invalid_input(profile_name +
+                                                    " requires a font registry for embedded font resolution");
+    case FontKindChoice::Unresolved:
+      return VellumDexError::io_error_invalid_input(profile_name + " requires embedded fonts; unresolved font '" +
+                                                    canonical + "'. register an embeddable font asset.");
+    case FontKindChoice::Standard:
+      font.kind = StreamFontKind::Standard;
+      break;
+    case FontKindChoice::Simple:
+      font.kind = StreamFontKind::Simple;
+      font.registered = registered;
+      break;
+    case FontKindChoice::Composite:
+      font.kind = StreamFontKind::Composite;
+      font.registered = registered;
+      font.uses_cid = true;
+      // Data that yields no shaping face still makes a composite font; its text is then mapped unshaped.
+      font.face = PdfShapingFace::create(registered->data);
+      font.symbol_fallback = font::select_symbol_subtable(registered->face()).fallback;
+      break;
+  }
+  font.canonical_name = canonical;
+  font.resource_name = std::move(resource_name);
+  // The numbers are reserved now, so they interleave with pages and images in order of first use; finish writes
+  // the objects once every glyph the output uses is known.
+  font.first_object_id = allocate_object_id();
+  for (uint64_t i = 1; i < font_object_count(font.kind); ++i) allocate_object_id();
+  fs.fonts.emplace(std::move(key), std::move(font));
+  fs.document_fonts[current_document_].insert(std::move(canonical));
+  return {};
+}
+
+Result<void> PdfStreamWriter::write_font_objects(const StreamFont& font) {
+  const uint64_t n = font.first_object_id;
+  if (font.kind == StreamFontKind::Standard) {
+    return out_.write_pdf_object(n, "<< /Type /Font /Subtype /Type1 /BaseFont /" +
+                                        sanitize_font_name(font.canonical_name) + " /Encoding /WinAnsiEncoding >>");
+  }
+  const font::RegisteredFont* registered = registered_font(font.canonical_name);
+  if (registered == nullptr) {
+    return VellumDexError::io_error_invalid_input("font not found in registry: " + font.canonical_name);
+  }
+  std::span<const uint8_t> file(registered->data);
+  // A font file stream holds one face: from a collection only the face the registry reads (the first) goes in.
+  std::optional<std::vector<uint8_t>> face_file;
+  if (is_font_collection(file)) {
+    face_file = extract_collection_face(file, 0);
+    if (!face_file) {
+      return VellumDexError::io_error_invalid_input("font collection cannot be embedded: " + font.canonical_name);
+    }
+    file = *face_file;
+  }
+  const std::string_view file_bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  if (Result<void> r = write_font_file_stream_object(n, file_bytes, registered->is_cff); !r) return r;
+  if (Result<void> r = out_.write_pdf_object(n + 1, font_descriptor_object(*registered, n)); !r) return r;
+  const std::string base_font = sanitize_font_name(registered->name);
+  if (font.kind == StreamFontKind::Simple) return out_.write_pdf_object(n + 2, truetype_font_object(*registered, n + 1));
+
+  std::map<uint16_t, std::string> glyphs = font.used_glyphs.map();
+  if (glyphs.empty()) {
+    // A font nothing was drawn with still describes its space glyph, so its width table is not empty.
+    const font::FontFace& face = registered->face();
+    const uint16_t space = font::glyph_index_for_codepoint(face, 0x20, font::select_symbol_subtable(face).fallback)
+                               .value_or(0);
+    if (space != 0) glyphs.emplace(space, " ");
+  }
+  const std::string widths = cid_widths_entries(composite_glyph_widths(*registered, glyphs));
+  std::string cid_font = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base_font +
+                         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                         std::to_string(n + 1) + " 0 R " + (widths.empty() ? std::string() : "/W [" + widths + "]") +
+                         " /CIDToGIDMap /Identity >>";
+  if (Result<void> r = out_.write_pdf_object(n + 2, cid_font); !r) return r;
+  if (Result<void> r = out_.write_pdf_stream_object(n + 3, {}, to_unicode_cmap(glyphs)); !r) return r;
+  return out_.write_pdf_object(n + 4, "<< /Type /Font /Subtype /Type0 /BaseFont /" + base_font +
+                                          " /Encoding /Identity-H /DescendantFonts [" + std::to_string(n + 2) +
+                                          " 0 R] /ToUnicode " + std::to_string(n + 3) + " 0 R >>");
+}
+
+Result<void> PdfStreamWriter::write_font_resources(FinishedObjects& done) {
+  PdfFontState fs = std::move(font_state_);
+  font_state_ = PdfFontState();
+  if (debug_logger_) {
+    std::string record = "{\"type\":\"jit.fonts\",\"docs\":[";
+    bool first_doc = true;
+    for (const auto& [doc, names] : fs.document_fonts) {
+      if (!first_doc) record += ',';
+      first_doc = false;
+      record += "{\"doc_id\":";
+      record += std::to_string(doc);
+      record += ",\"fonts\":[";
+      bool first_font = true;
+      // The set is already in byte order of the names.
+      for (const std::string& name : names) {
+        auto it = fs.fonts.find(normalize_font_key(name));
+        const size_t glyphs = it == fs.fonts.end() ? 0 : it->second.used_glyphs.size();
+        if (!first_font) record += ',';
+        first_font = false;
+        record += "{\"name\":\"";
+        json_text::append_json_escaped(record, name);
+        record += "\",\"glyphs\":";
+        record += std::to_string(glyphs);
+        record += '}';
+      }
+      record += "]}";
+    }
+    record += "]}";
+    debug_logger_->log_json(record);
+  }
+  for (const auto& [key, font] : fs.fonts) {
+    if (Result<void> r = write_font_objects(font); !r) return r;
+    done.fonts.push_back({font.resource_name, font.first_object_id + font_object_count(font.kind) - 1});
+  }
+  return {};
+}
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,221 @@
+#include "pdf/pdf_text_run.h"
+
+#include <hb.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include "core/saturate.h"
+
+namespace vellumdex::pdf {
+namespace {
+
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+void append_glyph(std::string& out, uint16_t glyph) {
+  const char g[6] = {'<', kHexUpper[glyph >> 12], kHexUpper[(glyph >> 8) & 0xF], kHexUpper[(glyph >> 4) & 0xF],
+                     kHexUpper[glyph & 0xF], '>'};
+  out.append(g, 6);
+}
+
+
+hb_language_t pinned_language() {
+  // "und" selects the fonts' default language systems; the process locale never enters.
+  static const hb_language_t lang = hb_language_from_string("und", -1);
+  return lang;
+}
+
+uint16_t read_units_per_em(hb_face_t* face) {
+  hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+  unsigned len = 0;
+  const char* data = hb_blob_get_data(head, &len);
+  uint16_t upem = 0;
+  if (data != nullptr && len >= 20) {
+    upem = static_cast<uint16_t>((static_cast<uint8_t>(data[18]) << 8) | static_cast<uint8_t>(data[19]));
+  }
+  hb_blob_destroy(head);
+  return upem;
+}
+
+}  // namespace
+
+int32_t round_glyph_units(float v) { return saturating_cast<int32_t>(std::round(v)); }
+
+void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
+                        std::vector<uint32_t>& bounds) {
+  if (glyphs.empty()) return;
+  const size_t len = text.size();
+  bounds.clear();
+  for (const ShapedGlyph& g : glyphs) bounds.push_back(g.cluster);
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  for (const ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    // Most glyphs of running text are known after the first lines: look before working out the text.
+    if (glyph_texts.contains(id)) continue;
+    const size_t start = std::min<size_t>(g.cluster, len);
+    auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
+    const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);
+    if (start < end) glyph_texts.add(id, text.substr(start, end - start));
+  }
+}
+
+std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
+                                                          std::string_view text) {
+  GlyphTexts texts;
+  std::vector<uint32_t> bounds;
+  record_glyph_texts(glyphs, text, texts, bounds);
+  return texts.map();
+}
+
+bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
+  const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
+  const size_t begin = out.size();
+  auto separate = [&] {
+    if (out.size() != begin) out += ' ';
+  };
+  char number[24];
+  auto append_number = [&](int64_t v) {
+    separate();
+    out.append(number, std::to_chars(number, number + sizeof number, v).ptr);
+  };
+  for (const ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    if (id == 0) continue;
+    const int32_t offset = round_glyph_units(static_cast<float>(g.x_offset) * scale);
+    if (offset != 0) append_number(-int64_t{offset});
+    separate();
+    append_glyph(out, id);
+    const int32_t nominal = (g.nominal_advance >= 0 && g.nominal_advance <= 65535)
+                                ? round_glyph_units(static_cast<float>(g.nominal_advance) * scale)
+                                : 0;
+    // The viewer moves by the glyph's own width from where the offset put it; the number takes the offset back
+    // so the next glyph starts where the shaped advance says, not shifted by this glyph's offset.
+    const int64_t adjustment =
+        int64_t{nominal} - round_glyph_units(static_cast<float>(g.x_advance) * scale) + offset;
+    if (adjustment != 0) append_number(adjustment);
+  }
+  return out.size() != begin;
+}
+
+std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
+  std::string out;
+  if (!append_tj_array(out, glyphs, units_per_em)) return std::nullopt;
+  return out;
+}
+
+std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text) {
+  std::string key;
+  key.reserve(font_key.size() + text.size() + 24);
+  key += font_key;
+  key += '\0';
+  key += std::to_string(size.to_millis());
+  key += '\0';
+  key += text;
+  return key;
+}
+
+// --- shaping ---
+
+struct PdfShapingFace::Impl {
+  using PlanKey = std::tuple<hb_script_t, hb_direction_t, hb_language_t>;
+
+  hb_face_t* face = nullptr;
+  hb_font_t* font = nullptr;
+  hb_buffer_t* buffer = nullptr;
+  std::map<PlanKey, hb_shape_plan_t*> plans;
+
+  ~Impl() {
+    for (auto& [key, plan] : plans) hb_shape_plan_destroy(plan);
+    if (buffer != nullptr) hb_buffer_destroy(buffer);
+    if (font != nullptr) hb_font_destroy(font);
+    if (face != nullptr) hb_face_destroy(face);
+  }
+};
+
+std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> font_data) {
+  if (font_data.empty() || font_data.size() > std::numeric_limits<unsigned>::max()) return nullptr;
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font_data.data()),
+                                   static_cast<unsigned>(font_data.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                   nullptr);
+  auto impl = std::make_unique<Impl>();
+  impl->face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  // Face creation never fails outright; a face without glyphs is the shaping library's "could not parse".
+  if (hb_face_get_glyph_count(impl->face) == 0) return nullptr;
+  impl->font = hb_font_create(impl->face);
+  impl->buffer = hb_buffer_create();
+  const uint16_t upem = read_units_per_em(impl->face);
+  return std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), upem));
+}
+
+PdfShapingFace::PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em)
+    : impl_(std::move(impl)), units_per_em_(units_per_em) {}
+
+PdfShapingFace::~PdfShapingFace() = default;
+
+size_t PdfShapingFace::plan_count() const { return impl_->plans.size(); }
+
+std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
+  glyphs_.clear();
+  // The shaping library counts in int.
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
+  hb_buffer_t* buffer = impl_->buffer;
+  hb_buffer_reset(buffer);
+  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_set_language(buffer, pinned_language());
+  // Every character keeps a cluster of its own unless glyphs really merge it with others (a ligature): a mark
+  // then stands for itself rather than for its base and itself, which would give the text twice.
+  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+  hb_buffer_guess_segment_properties(buffer);
+  hb_segment_properties_t props;
+  hb_buffer_get_segment_properties(buffer, &props);
+  const Impl::PlanKey key{props.script, props.direction, props.language};
+  auto it = impl_->plans.find(key);
+  if (it == impl_->plans.end()) {
+    hb_shape_plan_t* plan = hb_shape_plan_create(impl_->face, &props, nullptr, 0, nullptr);
+    it = impl_->plans.emplace(key, plan).first;
+  }
+  if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) return glyphs_;
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+  if (count == 0 || infos == nullptr || positions == nullptr) return glyphs_;
+  glyphs_.resize(count);
+  for (unsigned i = 0; i < count; ++i) {
+    ShapedGlyph& g = glyphs_[i];
+    g.glyph_id = infos[i].codepoint;
+    g.cluster = infos[i].cluster;
+    g.x_advance = positions[i].x_advance;
+    g.x_offset = positions[i].x_offset;
+  }
+  hb_font_get_glyph_h_advances(impl_->font, count, &glyphs_[0].glyph_id, sizeof(ShapedGlyph),
+                               &glyphs_[0].nominal_advance, sizeof(ShapedGlyph));
+  return glyphs_;
+}
+
+bool PdfShapingFace::shape_into(std::string_view text, std::string& tj_line, GlyphTexts& glyph_texts) {
+  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  if (glyphs.empty()) return false;
+  tj_line.clear();
+  tj_line.reserve(glyphs.size() * 10 + 8);
+  tj_line += '[';
+  if (!append_tj_array(tj_line, glyphs, units_per_em_)) return false;
+  tj_line += "] TJ\n";
+  record_glyph_texts(glyphs, text, glyph_texts, bounds_);
+  return true;
+}
+
+std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {
+  ShapedText shaped;
+  auto texts = std::make_unique<GlyphTexts>();
+  if (!shape_into(text, shaped.tj_line, *texts)) return std::nullopt;
+  shaped.glyph_texts = texts->map();
+  return shaped;
+}
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,109 @@
+#pragma once
+// Text drawn in composite fonts: shaping a run with the text shaping engine and turning the shaped glyphs into
+// one TJ operator line of glyph ids and positioning numbers, with the text each glyph stands for. The shaping
+// library stays behind PdfShapingFace; the TJ assembly works on plain glyph records.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+
+namespace vellumdex::pdf {
+
+// One glyph of a shaped run, in output order. Positions are in font units; cluster is a byte offset into the
+// run's text.
+struct ShapedGlyph {
+  uint32_t glyph_id = 0;
+  uint32_t cluster = 0;
+  int32_t x_advance = 0;
+  int32_t x_offset = 0;
+  // The glyph's own horizontal advance in the font (the width a viewer moves by), in font units.
+  int32_t nominal_advance = 0;
+};
+
+// Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
+// answers the "known yet?" test that every shaped glyph of running text makes.
+class GlyphTexts {
+ public:
+  bool contains(uint16_t id) const { return (seen_[id >> 6] >> (id & 63)) & 1u; }
+  // Records the text unless the glyph has one.
+  void add(uint16_t id, std::string_view text) {
+    if (contains(id)) return;
+    seen_[id >> 6] |= uint64_t{1} << (id & 63);
+    map_.emplace(id, text);
+  }
+  const std::map<uint16_t, std::string>& map() const { return map_; }
+  size_t size() const { return map_.size(); }
+  bool empty() const { return map_.empty(); }
+
+ private:
+  std::map<uint16_t, std::string> map_;
+  std::array<uint64_t, 65536 / 64> seen_{};
+};
+
+struct ShapedText {
+  std::string tj_line;                          // "[...] TJ\n"
+  std::map<uint16_t, std::string> glyph_texts;  // glyph id -> the text it stands for
+};
+
+// A font-unit value scaled to 1/1000 em: the nearest integer, halves away from zero, saturating, NaN as 0.
+int32_t round_glyph_units(float v);
+
+// glyph id -> text from the glyphs' clusters: every glyph of a cluster stands for the cluster's whole text (a
+// ligature maps back to all its letters). The first text recorded for a glyph stays.
+std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
+                                                          std::string_view text);
+// The same, adding to glyph texts whose glyphs keep the texts they have; bounds is scratch space.
+void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
+                        std::vector<uint32_t>& bounds);
+
+// The elements of a TJ array for the glyphs: per glyph (id 0 skipped), a number that moves it by its x offset,
+// the glyph "<GGGG>", and a number that brings the pen to where the shaped advance puts the next glyph (the
+// font's own advance minus the shaped one, plus the x offset taken back). Numbers that are 0 are left out.
+// None when no element results.
+std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
+// The same elements appended to out; returns whether there was any.
+bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
+
+// The key of a shaped line in the writer's per-document cache: font key, NUL, size in milli-points, NUL, text.
+std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text);
+
+// A composite font's face for the shaping engine, with its shape plans, one per (script, direction, language)
+// met so far. Views the font bytes, which must outlive it.
+class PdfShapingFace {
+ public:
+  // Face 0 of the bytes; none when they yield no face with glyphs.
+  static std::unique_ptr<PdfShapingFace> create(std::span<const uint8_t> font_data);
+  ~PdfShapingFace();
+  PdfShapingFace(const PdfShapingFace&) = delete;
+  PdfShapingFace& operator=(const PdfShapingFace&) = delete;
+
+  // Shapes the text as one run (script and direction guessed from the text, language pinned) into its TJ line
+  // and glyph texts; none when the run yields no glyph or only glyph 0.
+  std::optional<ShapedText> shape(std::string_view text);
+  // The same, writing the line into tj_line and adding the texts of glyphs not in glyph_texts yet; false (and
+  // nothing changed) when shape() would give none.
+  bool shape_into(std::string_view text, std::string& tj_line, GlyphTexts& glyph_texts);
+  // The glyphs of the text as shaped, with their nominal advances.
+  std::span<const ShapedGlyph> shape_glyphs(std::string_view text);
+
+  uint16_t units_per_em() const { return units_per_em_; }
+  size_t plan_count() const;
+
+ private:
+  struct Impl;
+  explicit PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em);
+  std::unique_ptr<Impl> impl_;
+  uint16_t units_per_em_ = 0;
+  // Scratch space reused by every run.
+  std::vector<ShapedGlyph> glyphs_;
+  std::vector<uint32_t> bounds_;
+};
+
+}  // namespace vellumdex::pdf

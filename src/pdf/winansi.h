@@ -1,0 +1,35 @@
+#pragma once
+// WinAnsiEncoding (Windows code page 1252) as the PDF writer uses it for standard and simple fonts: the byte of
+// a character, the character of a byte, and whole strings encoded as the body of a PDF literal string.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellumdex::pdf {
+
+// The byte that stands for the character in WinAnsiEncoding: characters below U+0080 and U+00A0..U+00FF are
+// their own byte, the 27 characters of 0x80..0x9F have those bytes; none for every other character (U+0080..
+// U+009F included).
+std::optional<uint8_t> winansi_byte(char32_t c);
+
+// The character a WinAnsiEncoding byte stands for; none for the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90
+// and 0x9D.
+std::optional<char32_t> winansi_char(uint8_t byte);
+
+struct WinAnsiText {
+  std::string body;      // the escaped bytes, without the parentheses
+  size_t replaced = 0;   // characters written as "?"
+  size_t fallbacks = 0;  // characters written as a look-alike ("<=" for U+2264, ">=" for U+2265)
+};
+
+// Encodes the text (UTF-8, read leniently) for a literal string: characters outside WinAnsiEncoding become "?"
+// (counted as replaced), U+2264 and U+2265 become "<=" and ">=" (counted as fallbacks); backslash and both
+// parentheses are escaped, line feed and carriage return written as \n and \r, printable ASCII as itself and
+// every other byte as a backslash and three octal digits.
+WinAnsiText encode_winansi_pdf_string(std::string_view text);
+// The same, appending the body to out and returning the counts (body left empty).
+WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text);
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,224 @@
+// Registered fonts embedded as composite (Type0) and simple fonts: their objects, widths, ToUnicode maps, and
+// the text written with them.
+#include <gtest/gtest.h>
+
+#include "core/debug.h"
+#include "core/utf8.h"
+#include "pdf/sfnt_collection.h"
+#include "pdf_fonts_test_support.h"
+
+namespace vellumdex::pdf::test {
+namespace {
+
+Size page800() { return Size{pt(600), pt(800)}; }
+
+Document one_page(std::vector<Command> commands) { return make_document(page800(), {std::move(commands)}); }
+
+// One page: leaf 4, content 5, page 6; the first font reserves 7 and on.
+TEST(CompositeFonts, KernedWordWritesFiveObjects) {
+  const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Shaped Test"}, DrawString{pt(10), pt(20), "AVA"}})},
+                                           uncompressed(), registry_of({"shaped.ttf"})));
+  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n10 768 Td\n[<0002> 79 <0003> 78 <0002>] TJ\nET\n");
+  const std::vector<uint8_t> file = read_bytes(font_path("shaped.ttf"));
+  EXPECT_EQ(p.object(7).substr(0, p.object(7).find(">>") + 2),
+            "<< /Length1 " + std::to_string(file.size()) + " /Length " + std::to_string(file.size()) + " >>");
+  EXPECT_EQ(p.stream(7), std::string(file.begin(), file.end()));
+  EXPECT_EQ(p.object(8),
+            "<< /Type /FontDescriptor /FontName /ShapedTest-Regular /Flags 32 /FontBBox [24 0 976 293] /ItalicAngle 0 "
+            "/Ascent 391 /Descent -98 /CapHeight 342 /StemV 80 /MissingWidth 250 /FontFile2 7 0 R >>");
+  // A: 1400 units of 2048, V: 1360.
+  EXPECT_EQ(p.object(9),
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ShapedTest-Regular /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 8 0 R /W [2 [684] 3 [664]] /CIDToGIDMap /Identity "
+            ">>");
+  EXPECT_NE(p.stream(10).find("2 beginbfchar\n<0002> <0041>\n<0003> <0056>\nendbfchar\n"), std::string::npos);
+  EXPECT_EQ(p.object(10).substr(0, p.object(10).find(">>") + 2),
+            "<< /Length " + std::to_string(p.stream(10).size()) + " >>");
+  EXPECT_EQ(p.object(11),
+            "<< /Type /Font /Subtype /Type0 /BaseFont /ShapedTest-Regular /Encoding /Identity-H /DescendantFonts [9 0 R] "
+            "/ToUnicode 10 0 R >>");
+  EXPECT_EQ(p.object(3), "<< /Font << /F1 11 0 R >> >>");
+}
+
+TEST(CompositeFonts, NamesOfOneFontShareOneResource) {
+  const ParsedPdf p = parse_pdf(write_with(
+      {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "A"}, SetFontName{" 'shaped test' "},
+                 DrawString{pt(0), pt(0), "V"}, SetFontName{"ShapedTest-Regular"}, DrawString{pt(0), pt(0), "T"}})},
+      uncompressed(), registry_of({"shaped.ttf"})));
+  EXPECT_EQ(p.object(3), "<< /Font << /F1 11 0 R >> >>");
+  EXPECT_EQ(count_of(p.stream(5), "/F1 12 Tf"), 3u);
+}
+
+TEST(CompositeFonts, ToUnicodeMapsLigaturesAstralAndBulkGlyphs) {
+  std::string bulk;
+  for (char32_t c = 0x3400; c < 0x3400 + 250; ++c) utf8::append(bulk, c);
+  const ParsedPdf p = parse_pdf(write_with(
+      {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "fi"}, DrawString{pt(0), pt(0), "\U0001F600"},
+                 DrawString{pt(0), pt(0), bulk}})},
+      uncompressed(), registry_of({"shaped.ttf"})));
+  const std::string cmap = p.stream(10);
+  // 250 bulk glyphs, the ligature and the smile: 252 entries in blocks of 100, 100 and 52.
+  EXPECT_EQ(count_of(cmap, "100 beginbfchar\n"), 2u);
+  EXPECT_EQ(count_of(cmap, "52 beginbfchar\n"), 1u);
+  EXPECT_NE(cmap.find("> <00660069>\n"), std::string::npos);
+  EXPECT_NE(cmap.find("> <D83DDE00>\n"), std::string::npos);
+  EXPECT_EQ(count_of(p.object(9), "] "), 252u);
+}
+
+TEST(CompositeFonts, ShapedLinesAreCachedPerDocument) {
+  std::string bytes;
+  auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), pt(600), pt(800), registry_of({"shaped.ttf"}),
+                                   uncompressed());
+  ASSERT_TRUE(w);
+  const std::vector<Command> page = {SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "AVA"}};
+  std::vector<Command> sizes = page;
+  sizes.push_back(SetFontSize{pt(20)});
+  sizes.push_back(DrawString{pt(0), pt(0), "AVA"});
+  ASSERT_TRUE(w->add_document(0, make_document(page800(), {page, page, sizes})));
+  EXPECT_EQ(w->font_state().tj_cache.size(), 2u);  // one line per size
+  ASSERT_TRUE(w->add_document(1, make_document(page800(), {{SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "fi"}}})));
+  EXPECT_EQ(w->font_state().tj_cache.size(), 1u);  // emptied for the new document
+  // Glyphs of both documents stay with the font.
+  EXPECT_EQ(w->font_state().fonts.begin()->second.used_glyphs.size(), 3u);
+  ASSERT_TRUE(w->finish());
+  const ParsedPdf p = parse_pdf(bytes);
+  EXPECT_EQ(p.stream(5), p.stream(12));  // page 2 writes the same line as page 1
+}
+
+TEST(CompositeFonts, UnshapedTextMapsCharactersToGlyphs) {
+  PdfOptions no_shaping = uncompressed();
+  no_shaping.shape_text = false;
+  const ParsedPdf p = parse_pdf(write_with(
+      {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "AV\u03A9fi"}, DrawString{pt(0), pt(0), ""}})},
+      no_shaping, registry_of({"shaped.ttf"})));
+  // No kerning and no ligature; omega has no glyph and maps to no text.
+  EXPECT_NE(p.stream(5).find("<00020003000000060007> Tj\n"), std::string::npos);
+  EXPECT_NE(p.stream(5).find("<> Tj\n"), std::string::npos);
+  EXPECT_NE(p.stream(10).find("4 beginbfchar\n<0002> <0041>\n<0003> <0056>\n<0006> <0066>\n<0007> <0069>\n"),
+            std::string::npos);
+
+  // With shaping on, text that shapes only to glyph 0 and the empty string take the same road.
+  const ParsedPdf q = parse_pdf(write_with(
+      {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "\u03A9\u03A9"}, DrawString{pt(0), pt(0), ""}})},
+      uncompressed(), registry_of({"shaped.ttf"})));
+  EXPECT_EQ(q.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n<00000000> Tj\nET\nBT\n/F1 12 Tf\n0 788 Td\n<> Tj\nET\n");
+}
+
+TEST(CompositeFonts, FontWithNothingDrawnDescribesItsSpace) {
+  const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Shaped Test"}})}, uncompressed(),
+                                           registry_of({"shaped.ttf"})));
+  EXPECT_NE(p.object(9).find("/W [1 [250]]"), std::string::npos);
+  EXPECT_NE(p.stream(10).find("1 beginbfchar\n<0001> <0020>\nendbfchar\n"), std::string::npos);
+
+  const ParsedPdf q = parse_pdf(write_with({one_page({SetFontName{"No Space"}})}, uncompressed(),
+                                           registry_of({"nospace.ttf"})));
+  EXPECT_NE(q.object(9).find("/FontDescriptor 8 0 R  /CIDToGIDMap /Identity"), std::string::npos);
+  EXPECT_EQ(q.stream(10).find("beginbfchar"), std::string::npos);
+}
+
+TEST(CompositeFonts, CollectionEmbedsItsFirstFaceOnly) {
+  const std::vector<uint8_t> ttc = read_bytes(font_path("collection.ttc"));
+  const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "AVA"}})},
+                                           uncompressed(), registry_of({"collection.ttc"})));
+  const std::string file = p.stream(7);
+  const std::optional<std::vector<uint8_t>> face0 = extract_collection_face(ttc, 0);
+  ASSERT_TRUE(face0);
+  EXPECT_EQ(file, std::string(face0->begin(), face0->end()));
+  EXPECT_NE(p.object(7).find("/Length1 " + std::to_string(file.size()) + " "), std::string::npos);
+  // Text is shaped with the same face that is embedded.
+  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n[<0002> 79 <0003> 78 <0002>] TJ\nET\n");
+}
+
+TEST(SimpleFonts, WidthsFollowWinAnsiBytes) {
+  PdfOptions o = uncompressed();
+  o.pdf_profile = PdfProfile::Pdfua1;
+  o.unicode_support = false;
+  const ParsedPdf p = parse_pdf(write_with(
+      {one_page({SetFontName{"Win Test"}, DrawString{pt(0), pt(0), "A\u20AC\u2013\u2122"}})}, o,
+      registry_of({"winansi.ttf"})));
+  EXPECT_NE(p.stream(5).find("(A\\200\\226\\231) Tj\n"), std::string::npos);
+  // Three objects: file 7, descriptor 8, font 9.
+  EXPECT_NE(p.object(8).find("/Flags 32 "), std::string::npos);
+  const std::string font = p.object(9);
+  ASSERT_EQ(font.substr(0, 74), "<< /Type /Font /Subtype /TrueType /BaseFont /WinTest-Regular /FirstChar 32");
+  EXPECT_NE(font.find(" /FontDescriptor 8 0 R /Encoding /WinAnsiEncoding >>"), std::string::npos);
+  const size_t open = font.find("/Widths [") + 9;
+  std::istringstream in(font.substr(open, font.find(']', open) - open));
+  std::vector<int> widths;
+  for (int w; in >> w;) widths.push_back(w);
+  ASSERT_EQ(widths.size(), 224u);
+  EXPECT_EQ(widths['A' - 32], 600);
+  EXPECT_EQ(widths[0x80 - 32], 777);  // the euro sign, not the glyph of U+0080
+  EXPECT_EQ(widths[0x96 - 32], 555);
+  EXPECT_EQ(widths[0x99 - 32], 999);
+  EXPECT_EQ(widths[0x81 - 32], 0);  // unassigned byte
+  EXPECT_EQ(p.object(3), "<< /Font << /F1 9 0 R >> >>");
+}
+
+TEST(SimpleFonts, SymbolicFontHasNoEncodingAndKeepsItsCodes) {
+  PdfOptions o = uncompressed();
+  o.pdf_profile = PdfProfile::Pdfa2b;
+  o.output_intent = test_output_intent();
+  o.unicode_support = false;
+  const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Sym Test"}, DrawString{pt(0), pt(0), "\u00B7"}})},
+                                           o, registry_of({"symbol.ttf"})));
+  const std::string descriptor = p.object(8);
+  EXPECT_NE(descriptor.find("/Flags 4 "), std::string::npos);
+  const std::string font = p.object(9);
+  EXPECT_EQ(font.find("/Encoding"), std::string::npos);
+  EXPECT_NE(font.find(" 700 "), std::string::npos);  // the bullet at code 0xB7 through the symbol map
+}
+
+TEST(SimpleFonts, CffFontIsEmbeddedAsType1WithOpenTypeFile) {
+  const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Cff Test"}, DrawString{pt(0), pt(0), "AB"}})},
+                                           uncompressed(), registry_of({"cff.otf"})));
+  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n(AB) Tj\nET\n");
+  EXPECT_NE(p.object(7).find("/Subtype /OpenType /Length "), std::string::npos);
+  EXPECT_NE(p.object(8).find("/FontFile3 7 0 R"), std::string::npos);
+  EXPECT_EQ(p.object(9).substr(0, 36), "<< /Type /Font /Subtype /Type1 /Base");
+}
+
+TEST(EmbeddingProfiles, RegistryDecidesWhichFontsPass) {
+  PdfOptions ua;
+  ua.pdf_profile = PdfProfile::Pdfua1;
+  auto registry = registry_of({"shaped.ttf"});
+  EXPECT_TRUE(try_write_with({one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "A"}})}, ua, registry));
+  // The first draw before any font command is in Helvetica, which this registry does not know.
+  Result<std::string> r = try_write_with({one_page({DrawString{pt(0), pt(0), "A"}})}, ua, registry);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().display(),
+            "io error: pdfua1 requires embedded fonts; unresolved font 'Helvetica'. register an embeddable font asset.");
+  // A font that is named but never drawn with is refused too, when its resource is made.
+  PdfOptions a2b = ua;
+  a2b.pdf_profile = PdfProfile::Pdfa2b;
+  a2b.output_intent = test_output_intent();
+  r = try_write_with({one_page({SetFontName{"Helvetica"}, SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "A"}})},
+                     a2b, registry);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().display(),
+            "io error: pdfa2b requires embedded fonts; unresolved font 'Helvetica'. register an embeddable font asset.");
+}
+
+TEST(EmbeddingProfiles, FontsRecordCountsGlyphsOfTheWholeOutput) {
+  TempDir dir;
+  Result<debug::DebugLogger> logger = debug::DebugLogger::create(dir.path() / "d.log");
+  ASSERT_TRUE(logger);
+  std::string bytes;
+  auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), pt(600), pt(800), registry_of({"shaped.ttf"}), {},
+                                   *logger);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->add_document(0, one_page({SetFontName{"shaped test"}, DrawString{pt(0), pt(0), "AV"}})));
+  ASSERT_TRUE(w->add_document(1, one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "T"},
+                                            SetFontName{"Courier"}})));
+  ASSERT_TRUE(w->finish());
+  logger->flush();
+  std::ifstream in(dir.path() / "d.log");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line,
+            "{\"type\":\"jit.fonts\",\"docs\":[{\"doc_id\":0,\"fonts\":[{\"name\":\"ShapedTest-Regular\",\"glyphs\":3}]},"
+            "{\"doc_id\":1,\"fonts\":[{\"name\":\"Courier\",\"glyphs\":0},{\"name\":\"ShapedTest-Regular\",\"glyphs\":3}]}]}");
+}
+
+}  // namespace
+}  // namespace vellumdex::pdf::test

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "pdf/pdf_fonts.h"
+
+namespace vellumdex::pdf {
+namespace {
+
+TEST(FontNames, KeysTrimQuotesAndLowerCaseAscii) {
+  EXPECT_EQ(trim_font_name("  \"'Dejavu Sans'\"  "), "Dejavu Sans");
+  EXPECT_EQ(normalize_font_key(" 'Helvetica-Bold' "), "helvetica-bold");
+  EXPECT_EQ(normalize_font_key("\u00C9COLE Sans"), "\u00C9cole sans");  // only ASCII letters change case
+  EXPECT_TRUE(is_base14_font(" \"helvetica\" "));
+  EXPECT_TRUE(is_base14_font("ZapfDingbats"));
+  EXPECT_TRUE(is_base14_font("Times-BoldItalic"));
+  EXPECT_FALSE(is_base14_font("Arial"));
+  EXPECT_FALSE(is_base14_font("Helvetica Bold"));
+}
+
+TEST(FontNames, SanitizedForBaseFont) {
+  EXPECT_EQ(sanitize_font_name("Times New Roman"), "Times-New-Roman");
+  EXPECT_EQ(sanitize_font_name("Noto_Sans(CJK)/JP"), "NotoSansCJKJP");
+  EXPECT_EQ(sanitize_font_name("\u03A9\u03BC\u03AD\u03B3\u03B1"), "Helvetica");
+  EXPECT_EQ(sanitize_font_name(""), "Helvetica");
+}
+
+TEST(FontKinds, ChoiceFollowsProfileRegistryAndFontData) {
+  struct Case {
+    FontKindInputs in;
+    FontKindChoice expected;
+  };
+  // embedding, registry, registered, cff, unicode, base14
+  const std::vector<Case> cases = {
+      {{true, false, false, false, true, false}, FontKindChoice::NoRegistry},
+      {{true, true, false, false, true, true}, FontKindChoice::Unresolved},  // standard names get no exception
+      {{true, true, true, false, false, false}, FontKindChoice::Simple},
+      {{true, true, true, true, true, false}, FontKindChoice::Simple},
+      {{true, true, true, false, true, true}, FontKindChoice::Composite},  // a registered "Helvetica" is embedded
+      {{false, true, true, false, true, true}, FontKindChoice::Standard},
+      {{false, true, true, false, false, false}, FontKindChoice::Standard},
+      {{false, false, false, false, true, false}, FontKindChoice::Standard},
+      {{false, true, false, false, true, false}, FontKindChoice::Standard},
+      {{false, true, true, true, true, false}, FontKindChoice::Simple},
+      {{false, true, true, false, true, false}, FontKindChoice::Composite},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(choose_font_kind(cases[i].in), cases[i].expected) << i;
+  EXPECT_EQ(font_object_count(StreamFontKind::Standard), 1u);
+  EXPECT_EQ(font_object_count(StreamFontKind::Simple), 3u);
+  EXPECT_EQ(font_object_count(StreamFontKind::Composite), 5u);
+}
+
+TEST(FontKinds, WidthsEntriesPerGlyph) {
+  EXPECT_EQ(cid_widths_entries({{3, 500}, {17, 0}, {65535, 65535}}), "3 [500] 17 [0] 65535 [65535]");
+  EXPECT_EQ(cid_widths_entries({}), "");
+}
+
+}  // namespace
+}  // namespace vellumdex::pdf

@@ -1,0 +1,149 @@
+#include "pdf/pdf_text_run.h"
+
+#include <gtest/gtest.h>
+
+#include "pdf_fonts_test_support.h"
+
+namespace vellumdex::pdf::test {
+namespace {
+
+TEST(TjArray, NumbersCorrectTheViewerToTheShapedAdvances) {
+  struct Case {
+    const char* name;
+    std::vector<ShapedGlyph> glyphs;
+    uint16_t upem;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"own advances need no number", {{1, 0, 500, 0, 500}, {2, 1, 600, 0, 600}}, 1000, "<0001> <0002>"},
+      {"kerning tightens", {{1, 0, 400, 0, 500}, {2, 1, 600, 0, 600}}, 1000, "<0001> 100 <0002>"},
+      // A mark moved left by 400 is followed by the number that takes the offset back.
+      {"offset is undone after the glyph",
+       {{5, 0, 1000, 0, 1000}, {6, 1, 0, -400, 0}, {7, 3, 1000, 0, 1000}},
+       1000,
+       "<0005> 400 <0006> -400 <0007>"},
+      {"offset and advance change combine", {{5, 0, 900, 100, 1000}, {7, 1, 1000, 0, 1000}}, 1000,
+       "-100 <0005> 200 <0007>"},
+      {"glyph 0 adds nothing", {{0, 0, 500, 0, 500}, {3, 1, 500, 0, 500}}, 1000, "<0003>"},
+      {"only glyph 0 gives none", {{0, 0, 500, 0, 500}}, 1000, std::nullopt},
+      {"nothing gives none", {}, 1000, std::nullopt},
+      // 2048 units per em: 1400 -> 683.59 -> 684, 1240 -> 605.47 -> 605.
+      {"scaled by units per em", {{1, 0, 1240, 0, 1400}, {2, 1, 10, 0, 10}}, 2048, "<0001> 79 <0002>"},
+      // 1 unit at 2000 per em is half a unit: rounded away from zero.
+      {"halves round away from zero", {{1, 0, 0, 0, 1}}, 2000, "<0001> 1"},
+      {"advance outside 0..65535 counts as 0", {{1, 0, 500, 0, -5}, {2, 0, 500, 0, 70000}}, 1000,
+       "<0001> -500 <0002> -500"},
+      {"upem 0 counts as 1", {{1, 0, 1, 0, 2}}, 0, "<0001> 1000"},
+      {"ids above 16 bits keep the low bits", {{0x1ABCD, 0, 10, 0, 10}}, 1000, "<ABCD>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(assemble_tj_array(c.glyphs, c.upem), c.expected) << c.name;
+}
+
+TEST(TjArray, GlyphTextsComeFromClusters) {
+  // "office": o, a ligature for "ffi" (cluster 1), c, e.
+  const std::vector<ShapedGlyph> liga = {{10, 0}, {11, 1}, {12, 4}, {13, 5}};
+  EXPECT_EQ(glyph_texts_from_clusters(liga, "office"),
+            (std::map<uint16_t, std::string>{{10, "o"}, {11, "ffi"}, {12, "c"}, {13, "e"}}));
+  // A decomposed character: both glyphs of one cluster stand for the cluster; the first text of a glyph stays.
+  const std::vector<ShapedGlyph> split = {{20, 0}, {21, 0}, {20, 2}};
+  EXPECT_EQ(glyph_texts_from_clusters(split, "\u00E9x"),
+            (std::map<uint16_t, std::string>{{20, "\u00E9"}, {21, "\u00E9"}}));
+  // Right-to-left output order (clusters descending) and glyph 0 recorded like any other.
+  const std::vector<ShapedGlyph> rtl = {{0, 4}, {31, 2}, {30, 0}};
+  EXPECT_EQ(glyph_texts_from_clusters(rtl, "\u05D0\u05D1\u05D2"),
+            (std::map<uint16_t, std::string>{{0, "\u05D2"}, {31, "\u05D1"}, {30, "\u05D0"}}));
+  // Clusters past the end are capped.
+  EXPECT_TRUE(glyph_texts_from_clusters(std::vector<ShapedGlyph>{{1, 9}}, "ab").empty());
+}
+
+TEST(TjArray, CacheKeyHoldsFontSizeAndText) {
+  EXPECT_EQ(tj_cache_key("dejavu sans", Pt::from_millis(12500), "Hi"), std::string("dejavu sans\0" "12500\0Hi", 20));
+  EXPECT_EQ(tj_cache_key("f", Pt::from_millis(-1000), ""), std::string("f\0-1000\0", 8));
+}
+
+class ShapedFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bytes_ = read_bytes(font_path("shaped.ttf"));
+    face_ = PdfShapingFace::create(bytes_);
+    ASSERT_NE(face_, nullptr);
+  }
+  // Widths as the font dictionary gives them: (advance * 1000 + upem / 2) / upem.
+  std::map<uint16_t, double> widths_of(const std::vector<ShapedGlyph>& glyphs) const {
+    std::map<uint16_t, double> w;
+    for (const ShapedGlyph& g : glyphs) w[static_cast<uint16_t>(g.glyph_id)] = (g.nominal_advance * 1000 + 1024) / 2048;
+    return w;
+  }
+  // A viewer places every glyph within one unit per glyph of where the shaper put it.
+  void expect_viewer_matches_shaper(const std::string& text) {
+    const std::span<const ShapedGlyph> shaped_glyphs = face_->shape_glyphs(text);
+    const std::vector<ShapedGlyph> glyphs(shaped_glyphs.begin(), shaped_glyphs.end());
+    std::optional<ShapedText> shaped = face_->shape(text);
+    ASSERT_TRUE(shaped) << text;
+    const std::vector<PlacedGlyph> placed = place_tj(shaped->tj_line, widths_of(glyphs));
+    ASSERT_EQ(placed.size(), glyphs.size()) << text;
+    int64_t pen = 0;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      const double expected = (pen + glyphs[k].x_offset) * 1000.0 / 2048.0;
+      EXPECT_NEAR(placed[k].x, expected, 1.0 * (k + 1)) << text << " glyph " << k;
+      pen += glyphs[k].x_advance;
+    }
+  }
+  std::vector<uint8_t> bytes_;
+  std::unique_ptr<PdfShapingFace> face_;
+};
+
+TEST_F(ShapedFont, KerningWritesNumbersBetweenGlyphs) {
+  EXPECT_EQ(face_->units_per_em(), 2048);
+  std::optional<ShapedText> ava = face_->shape("AVA");
+  ASSERT_TRUE(ava);
+  // A: 1400 units (684/1000 em) shaped to 1240 (605); V: 1360 (664) shaped to 1200 (586).
+  EXPECT_EQ(ava->tj_line, "[<0002> 79 <0003> 78 <0002>] TJ\n");
+  EXPECT_EQ(ava->glyph_texts, (std::map<uint16_t, std::string>{{2, "A"}, {3, "V"}}));
+  expect_viewer_matches_shaper("AVA");
+  expect_viewer_matches_shaper("HAVATo");
+}
+
+TEST_F(ShapedFont, LigatureStandsForItsLetters) {
+  std::optional<ShapedText> fi = face_->shape("fi");
+  ASSERT_TRUE(fi);
+  ASSERT_EQ(fi->glyph_texts.size(), 1u);
+  EXPECT_EQ(fi->glyph_texts.begin()->second, "fi");
+  expect_viewer_matches_shaper("Hfio");
+}
+
+TEST_F(ShapedFont, MarkOffsetDoesNotShiftLaterGlyphs) {
+  const std::span<const ShapedGlyph> glyphs = face_->shape_glyphs("e\u0301H");
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_NE(glyphs[1].x_offset, 0);  // the mark sits on the e by an offset
+  expect_viewer_matches_shaper("e\u0301H");
+  // The mark stands for itself: extracted text gives each character once, and a later plain e stays "e".
+  std::optional<ShapedText> marked = face_->shape("e\u0301");
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(marked->glyph_texts, (std::map<uint16_t, std::string>{{5, "e"}, {9, "\u0301"}}));
+  expect_viewer_matches_shaper("He\u0301e\u0301AVA");
+}
+
+TEST_F(ShapedFont, AstralCharacterAndPlans) {
+  std::optional<ShapedText> smile = face_->shape("\U0001F600");
+  ASSERT_TRUE(smile);
+  EXPECT_EQ(smile->glyph_texts.begin()->second, "\U0001F600");
+  ASSERT_TRUE(face_->shape("AVA"));
+  const size_t plans = face_->plan_count();
+  ASSERT_TRUE(face_->shape("AV"));
+  EXPECT_EQ(face_->plan_count(), plans);  // same script, same plan
+  face_->shape("\u03A9");                 // Greek: a plan of its own
+  EXPECT_EQ(face_->plan_count(), plans + 1);
+  // Text the font has no glyph for shapes to glyph 0 only: no line.
+  EXPECT_FALSE(face_->shape("\u03A9"));
+  EXPECT_FALSE(face_->shape(""));
+}
+
+TEST(PdfShapingFace, BytesThatAreNoFontGiveNoFace) {
+  const std::vector<uint8_t> junk = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(PdfShapingFace::create(junk), nullptr);
+  EXPECT_EQ(PdfShapingFace::create({}), nullptr);
+}
+
+}  // namespace
+}  // namespace vellumdex::pdf::test
