@@ -50,7 +50,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
 
   // A container with these items and every setting of this one, a new empty layout cache; break-before Auto,
   // break-after Auto for a first part and kept otherwise.
-  FlexFlowable with_items(std::vector<FlexItem> new_items, bool first_part) const;
+  FlexFlowable with_items(FlexItemList new_items, bool first_part) const;
 
   // The layout for (avail_w, avail_h), from the one-entry cache when it holds that size.
   FlexLayoutCache cached_layout(Pt avail_w, Pt avail_h) const;
@@ -67,7 +67,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record; }
 
-  std::vector<FlexItem> items;  // in layout order
+  FlexItemList items;  // in layout order
   LengthSpec gap = LengthSpec::Points(Pt{});  // between neighbouring items on the main axis
   Pagination pagination_record;
   std::shared_ptr<FlexLayoutSlot> layout_cache = std::make_shared<FlexLayoutSlot>();
@@ -100,7 +100,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   // The view of a part whose items are `fresh_prefix` new items followed by items [a, b) of this container.
   MemoView sub_view(size_t a, size_t b, size_t fresh_prefix) const;
   // A split part: these items and settings, the pagination of a first or second part, a new layout cache.
-  FlexFlowable make_part(std::vector<FlexItem> part_items, MemoView view, bool first_part) const;
+  FlexFlowable make_part(FlexItemList part_items, MemoView view, bool first_part) const;
 
   std::optional<Pt> definite_basis(const FlexItem& item, Pt avail_w) const;
   // The line layout of items idx, with the content widths already known for some of them (may be empty).
@@ -108,6 +108,13 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
                              std::span<const std::optional<Pt>> known_content) const;
   std::vector<Size> column_sizes(Pt avail_w, Pt avail_h) const;
   FlexLayoutCache compute_layout(Pt avail_w, Pt avail_h) const;
+  // Whether this container's items from the start of its memo range on are the rest of the sequence, so that the
+  // memo's tail at that position is this container's tail.
+  bool ends_with_sequence_tail() const;
+  // The content height of a wrapping row and its line count, or of a column (before the bounded-height rule),
+  // without building the layout: only the height is needed to wrap.
+  std::pair<Pt, size_t> wrapped_rows_extent(Pt avail_w, Pt avail_h) const;
+  Pt column_extent(Pt avail_w, Pt avail_h) const;
 
   std::optional<SplitParts> split_column(Pt avail_w, Pt avail_h) const;
   std::optional<SplitParts> split_single_line(Pt avail_w, Pt avail_h) const;
@@ -133,6 +140,8 @@ class FlexRowCursor {
   FlexRowCursor(const FlexFlowable& flex, Pt avail_w, Pt avail_h);
   // The next line, or none after the last.
   std::optional<FlexRowLine> next();
+  // The index of the first item of the next line (the item count after the last line).
+  size_t position() const { return at_; }
 
  private:
   FlexRowLine compute_line(size_t begin);

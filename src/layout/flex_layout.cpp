@@ -111,6 +111,14 @@ FlexRowCursor::FlexRowCursor(const FlexFlowable& flex, Pt avail_w, Pt avail_h)
       n_(flex.items.size()),
       range_end_(flex.memo_end()) {}
 
+namespace {
+
+// Stored lines are read this many at a time: a walk that stops after a page's worth of lines does not copy the
+// whole remainder, and a long walk takes the memo's lock once per batch rather than once per line.
+constexpr size_t kChainBatch = 32;
+
+}  // namespace
+
 std::optional<FlexRowLine> FlexRowCursor::next() {
   if (at_ >= n_) return std::nullopt;
   const auto& view = flex_.memo_;
@@ -119,7 +127,7 @@ std::optional<FlexRowLine> FlexRowCursor::next() {
     if (chain_pos_ >= chain_.size()) {
       // A stored line is this container's line too when it ends before the range does (it broke at an item both
       // share), or exactly where this container's items end.
-      chain_ = view.memo->line_chain(kw_, kh_, seq(at_), seq(range_end_), range_end_ == n_);
+      chain_ = view.memo->line_chain(kw_, kh_, seq(at_), seq(range_end_), range_end_ == n_, kChainBatch);
       chain_pos_ = 0;
     }
     if (chain_pos_ < chain_.size()) {
@@ -209,6 +217,75 @@ std::vector<Size> FlexFlowable::column_sizes(Pt W, Pt H) const {
   return sizes;
 }
 
+bool FlexFlowable::ends_with_sequence_tail() const {
+  const size_t n = items.size();
+  return memo_.begin < n && memo_end() == n && memo_.reaches_sequence_end;
+}
+
+std::pair<Pt, size_t> FlexFlowable::wrapped_rows_extent(Pt W, Pt H) const {
+  const bool use_tails = ends_with_sequence_tail();
+  const int64_t kw = W.to_millis();
+  const int64_t kh = H.to_millis();
+  auto seq = [&](size_t i) { return memo_.offset + (i - memo_.begin); };
+  FlexRowCursor cursor(*this, W, H);
+  Pt height;
+  size_t lines = 0;
+  // (position, line cross size) of the lines from the first one inside the memo range on.
+  std::vector<std::pair<size_t, Pt>> walked;
+  while (cursor.position() < items.size()) {
+    const size_t at = cursor.position();
+    if (use_tails && at >= memo_.begin && walked.empty()) {
+      if (const std::optional<FlexMeasureMemo::Tail> t = memo_.memo->tail(kw, kh, seq(at))) {
+        return {height + t->height, lines + t->lines};
+      }
+    }
+    const std::optional<FlexRowLine> line = cursor.next();
+    if (!line) break;
+    const Pt cross = line->layout().cross_size;
+    if (use_tails && at >= memo_.begin) walked.emplace_back(seq(at), cross);
+    height += cross;
+    ++lines;
+  }
+  if (!walked.empty()) {
+    std::vector<std::pair<size_t, FlexMeasureMemo::Tail>> tails(walked.size());
+    FlexMeasureMemo::Tail running;
+    for (size_t i = walked.size(); i-- > 0;) {
+      running.height = walked[i].second + running.height;
+      ++running.lines;
+      tails[i] = {walked[i].first, running};
+    }
+    memo_.memo->store_tails(kw, kh, tails);
+  }
+  return {height, lines};
+}
+
+Pt FlexFlowable::column_extent(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const Pt gap_pt = resolved_gap(W);
+  const int64_t kw = W.to_millis();
+  const int64_t kh = H.to_millis();
+  if (ends_with_sequence_tail()) {
+    // Items before the memo range are parts made by a split: measured afresh, each followed by a gap.
+    const size_t b = memo_.begin;
+    Pt prefix;
+    for (size_t i = 0; i < b; ++i) prefix += item_wrap(items[i], W, H).height + gap_pt;
+    if (const std::optional<FlexMeasureMemo::Tail> t = memo_.memo->tail(kw, kh, memo_.offset)) return prefix + t->height;
+    const std::vector<Size> sizes = column_sizes(W, H);
+    std::vector<std::pair<size_t, FlexMeasureMemo::Tail>> tails(n - b);
+    Pt running;
+    for (size_t i = n; i-- > b;) {
+      running = i + 1 < n ? sizes[i].height + gap_pt + running : sizes[i].height;
+      tails[i - b] = {memo_.offset + (i - b), FlexMeasureMemo::Tail{running, 0}};
+    }
+    memo_.memo->store_tails(kw, kh, tails);
+    return prefix + running;
+  }
+  Pt height;
+  for (const Size& s : column_sizes(W, H)) height += s.height;
+  if (n > 0) height += gap_times(gap_pt, n - 1);
+  return height;
+}
+
 FlexLayoutCache FlexFlowable::compute_layout(Pt W, Pt H) const {
   const size_t n = items.size();
   const Pt gap_pt = resolved_gap(W);
@@ -268,17 +345,15 @@ Size FlexFlowable::wrap(Pt avail_w, Pt avail_h) const {
   std::optional<size_t> line_count;
   if (auto hit = layout_cache->find_height(avail_w.to_millis(), avail_h.to_millis())) {
     std::tie(height, line_count) = *hit;
-  } else if (is_row_wrapping()) {
-    // Only the height is needed: sum the lines through the memo without copying them into a layout, so that
-    // wrapping the remainder of a long container costs no item measurement once its lines are known.
-    FlexRowCursor cursor(*this, avail_w, avail_h);
-    size_t count = 0;
-    while (std::optional<FlexRowLine> line = cursor.next()) {
-      height += line->layout().cross_size;
-      ++count;
+  } else if (is_row_wrapping() || direction == style::FlexDirectionMode::Column) {
+    // Only the height is needed: it comes from the memo without building the layout, so that wrapping the
+    // remainder of a long container costs neither measuring nor summing its items once they are known.
+    if (direction == style::FlexDirectionMode::Column) {
+      height = column_extent(avail_w, avail_h);
+    } else {
+      std::tie(height, line_count) = wrapped_rows_extent(avail_w, avail_h);
     }
     if (is_bounded(avail_h)) height = types::pt_max(avail_h, height);
-    line_count = count;
   } else {
     const FlexLayoutCache entry = cached_layout(avail_w, avail_h);
     height = flex_layout_height(entry.layout);

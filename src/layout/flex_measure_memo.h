@@ -1,7 +1,8 @@
 #pragma once
-// The measurements of one sequence of flex items at a few available sizes: the lines of a wrapping row and the
-// item sizes of a column. A container, its copies and the parts split from it share one memo, so that when a
-// long container is split page after page its remainder is not measured again from scratch on every page.
+// The measurements of one sequence of flex items at a few available sizes: the lines of a wrapping row, the
+// item sizes of a column, and the total height from a position to the end of the sequence. A container, its
+// copies and the parts split from it share one memo, so that when a long container is split page after page its
+// remainder is neither measured nor summed again from scratch on every page.
 //
 // Everything stored is a pure function of the items (wrap is free of visible effects), the available size and
 // the container's settings, which the parts of a split share. Entries are keyed by the available size in whole
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -28,28 +30,52 @@ class FlexMeasureMemo {
   };
   using LinePtr = std::shared_ptr<const Line>;
 
+  // What lies from a position to the end of the sequence: the stacked height of the lines starting there (a
+  // wrapping row) or of the items with the gaps between them (a column), and the number of lines.
+  struct Tail {
+    Pt height;
+    size_t lines = 0;
+  };
+
   // Pagination asks for a handful of sizes per container: the unbounded height, the room on the first page and
   // on a full page, and the height each drawn part is drawn at. Eight keeps the sizes in use on every page while
   // the one-off sizes of drawn parts come and go; each size holds at most one entry per item.
   static constexpr size_t kMaxSizes = 8;
 
-  // The stored lines at (kw, kh) that follow one another from `start`: the first starts at `start`, each next
-  // one where the previous ended. The chain stops at the first missing line and before a line that would end
-  // past `limit` (or at `limit`, unless `limit_inclusive`).
-  std::vector<LinePtr> line_chain(int64_t kw, int64_t kh, size_t start, size_t limit, bool limit_inclusive) const;
+  // Up to `max_count` stored lines at (kw, kh) that follow one another from `start`: the first starts at
+  // `start`, each next one where the previous ended. The chain stops at the first missing line and before a line
+  // that would end past `limit` (or at `limit`, unless `limit_inclusive`).
+  std::vector<LinePtr> line_chain(int64_t kw, int64_t kh, size_t start, size_t limit, bool limit_inclusive,
+                                  size_t max_count) const;
   void store_line(int64_t kw, int64_t kh, size_t start, LinePtr line);
 
   // Column item sizes at (kw, kh) for positions start .. start + out.size() - 1; unknown ones are left alone.
   void item_sizes(int64_t kw, int64_t kh, size_t start, std::span<std::optional<Size>> out) const;
   void store_item_sizes(int64_t kw, int64_t kh, size_t start, std::span<const std::optional<Size>> sizes);
 
+  std::optional<Tail> tail(int64_t kw, int64_t kh, size_t start) const;
+  void store_tails(int64_t kw, int64_t kh, std::span<const std::pair<size_t, Tail>> tails);
+
  private:
+  // Entries by position, held for the span of positions stored so far: a part stores only around its own items.
+  template <typename T>
+  class Span {
+   public:
+    const T* find(size_t pos) const { return pos >= base_ && pos - base_ < v_.size() ? &v_[pos - base_] : nullptr; }
+    T& at(size_t pos);
+
+   private:
+    size_t base_ = 0;
+    std::vector<T> v_;
+  };
+
   struct Table {
     int64_t kw = 0;
     int64_t kh = 0;
     uint64_t last_use = 0;
-    std::vector<LinePtr> lines;          // by start position; null when unknown
-    std::vector<std::optional<Size>> sizes;  // by position
+    Span<LinePtr> lines;                 // by start position; null when unknown
+    Span<std::optional<Size>> sizes;     // by position
+    Span<std::optional<Tail>> tails;     // by position
   };
   Table* find_table(int64_t kw, int64_t kh) const;
   Table& table_for_store(int64_t kw, int64_t kh);

@@ -1,6 +1,50 @@
 #include "layout/flex_records.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace vellumdex::flowable {
+
+FlexItemList::FlexItemList(std::vector<FlexItem> items)
+    : store_(std::make_shared<std::vector<FlexItem>>(std::move(items))), end_(store_->size()) {}
+
+const FlexItem& FlexItemList::at(size_t i) const {
+  if (i >= size()) throw std::out_of_range("FlexItemList::at");
+  return (*this)[i];
+}
+
+void FlexItemList::push_back(FlexItem item) {
+  const bool own_tail = store_ && store_.use_count() == 1 && back_.empty() && end_ == store_->size();
+  if (!own_tail) {
+    std::vector<FlexItem> all;
+    all.reserve(size() + 1);
+    for (const FlexItem& it : *this) all.push_back(it);
+    *this = FlexItemList(std::move(all));
+  }
+  store_->push_back(std::move(item));
+  end_ = store_->size();
+}
+
+FlexItemList FlexItemList::slice(size_t a, size_t b, std::optional<FlexItem> before,
+                                 std::optional<FlexItem> after) const {
+  b = std::min(b, size());
+  a = std::min(a, b);
+  FlexItemList out;
+  if (before) out.front_.push_back(std::move(*before));
+  const size_t nf = front_.size();
+  const size_t ns = end_ - begin_;
+  for (size_t i = a; i < std::min(b, nf); ++i) out.front_.push_back(front_[i]);
+  const size_t sa = std::clamp(a, nf, nf + ns) - nf;
+  const size_t sb = std::clamp(b, nf, nf + ns) - nf;
+  if (sa < sb) {
+    out.store_ = store_;
+    out.begin_ = begin_ + sa;
+    out.end_ = begin_ + sb;
+  }
+  for (size_t i = std::max(a, nf + ns); i < b; ++i) out.back_.push_back(back_[i - nf - ns]);
+  if (after) out.back_.push_back(std::move(*after));
+  return out;
+}
 
 Pt flex_layout_height(const FlexLayout& layout) {
   if (const auto* single = std::get_if<FlexSingleLine>(&layout)) return single->line.cross_size;

@@ -3,6 +3,8 @@
 // content of the layout cache.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +35,61 @@ struct FlexItem {
   float grow = 0;    // the item grows when above 0 or NaN
   float shrink = 1;  // kept and passed on to split parts; layout never shrinks an item
   std::optional<AlignItems> align_self;  // absent: the container's align_items
+};
+
+// The items of a flex container. Copies and slices share one store, so the parts of a split container cost no
+// copying of the items they keep. A list is the items of its front, then a run of its store, then its back;
+// slices keep that shape, and parts made by splitting an item sit in the front or back.
+class FlexItemList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = FlexItem;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const FlexItem*;
+    using reference = const FlexItem&;
+    const_iterator(const FlexItemList* list, size_t i) : list_(list), i_(i) {}
+    reference operator*() const { return (*list_)[i_]; }
+    pointer operator->() const { return &(*list_)[i_]; }
+    const_iterator& operator++() { ++i_; return *this; }
+    const_iterator operator++(int) { const_iterator old = *this; ++i_; return old; }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const FlexItemList* list_;
+    size_t i_;
+  };
+
+  FlexItemList() = default;
+  FlexItemList(std::vector<FlexItem> items);  // NOLINT(google-explicit-constructor): a list is its items
+  FlexItemList(std::initializer_list<FlexItem> items) : FlexItemList(std::vector<FlexItem>(items)) {}
+
+  size_t size() const { return front_.size() + (end_ - begin_) + back_.size(); }
+  bool empty() const { return size() == 0; }
+  const FlexItem& operator[](size_t i) const {
+    if (i < front_.size()) return front_[i];
+    i -= front_.size();
+    if (i < end_ - begin_) return (*store_)[begin_ + i];
+    return back_[i - (end_ - begin_)];
+  }
+  const FlexItem& at(size_t i) const;  // throws std::out_of_range past the end, like a vector
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // Appends; a list that shares its store gets a store of its own first.
+  void push_back(FlexItem item);
+
+  // Items [a, b) of this list (clipped to its size), after `before` and followed by `after` when given.
+  FlexItemList slice(size_t a, size_t b, std::optional<FlexItem> before = std::nullopt,
+                     std::optional<FlexItem> after = std::nullopt) const;
+
+ private:
+  std::vector<FlexItem> front_;
+  std::shared_ptr<std::vector<FlexItem>> store_;  // never changed once shared
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  std::vector<FlexItem> back_;
 };
 
 // One line of a row: one entry per item of the line, in line order.

@@ -41,7 +41,7 @@ FlexFlowable::MemoView FlexFlowable::sub_view(size_t a, size_t b, size_t fresh_p
   return view;
 }
 
-FlexFlowable FlexFlowable::make_part(std::vector<FlexItem> part_items, MemoView view, bool first_part) const {
+FlexFlowable FlexFlowable::make_part(FlexItemList part_items, MemoView view, bool first_part) const {
   FlexFlowable part;
   part.items = std::move(part_items);
   part.gap = gap;
@@ -59,7 +59,7 @@ FlexFlowable FlexFlowable::make_part(std::vector<FlexItem> part_items, MemoView 
   return part;
 }
 
-FlexFlowable FlexFlowable::with_items(std::vector<FlexItem> new_items, bool first_part) const {
+FlexFlowable FlexFlowable::with_items(FlexItemList new_items, bool first_part) const {
   return make_part(std::move(new_items), MemoView{}, first_part);
 }
 
@@ -74,34 +74,36 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
   const size_t n = items.size();
   const Pt gap_pt = resolved_gap(W);
   Pt remaining = H;
-  std::vector<FlexItem> first;
-  std::vector<FlexItem> second;
-  size_t cut = n;               // the first item not wholly in the first part
-  bool cut_item_split = false;  // whether that item was split into the two parts
+  size_t cut = n;  // the first item not wholly in the first part
   for (size_t i = 0; i < n; ++i) {
-    const FlexItem& item = items[i];
-    const Pt h = item_wrap(item, W, remaining).height;
-    if (h <= remaining) {
-      first.push_back(item);
-      remaining = types::pt_max(Pt{}, remaining - h);
-      if (i + 1 < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
-      continue;
+    const Pt h = item_wrap(items[i], W, remaining).height;
+    if (h > remaining) {
+      cut = i;
+      break;
     }
-    cut = i;
-    std::optional<SplitParts> parts = item.flowable ? item.flowable->split(W, remaining) : std::nullopt;
-    if (has_both(parts)) {
-      first.push_back(with_flowable(item, std::move(parts->first)));
-      second.push_back(with_flowable(item, std::move(parts->rest)));
-      cut_item_split = true;
-    } else {
-      second.push_back(item);
-    }
-    second.insert(second.end(), items.begin() + static_cast<std::ptrdiff_t>(i + 1), items.end());
-    break;
+    remaining = types::pt_max(Pt{}, remaining - h);
+    if (i + 1 < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
   }
-  if (first.empty() || second.empty()) return std::nullopt;
-  MemoView first_view = sub_view(0, cut, 0);
-  MemoView second_view = cut_item_split ? sub_view(cut + 1, n, 1) : sub_view(cut, n, 0);
+  if (cut == n) return std::nullopt;  // everything fits
+
+  const FlexItem& item = items[cut];
+  std::optional<SplitParts> parts = item.flowable ? item.flowable->split(W, remaining) : std::nullopt;
+  FlexItemList first;
+  FlexItemList second;
+  MemoView first_view;
+  MemoView second_view;
+  if (has_both(parts)) {
+    first = items.slice(0, cut, std::nullopt, with_flowable(item, std::move(parts->first)));
+    second = items.slice(cut + 1, n, with_flowable(item, std::move(parts->rest)));
+    first_view = sub_view(0, cut, 0);
+    second_view = sub_view(cut + 1, n, 1);
+  } else {
+    if (cut == 0) return std::nullopt;  // nothing fits and the first item cannot split
+    first = items.slice(0, cut);
+    second = items.slice(cut, n);
+    first_view = sub_view(0, cut, 0);
+    second_view = sub_view(cut, n, 0);
+  }
   return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), std::move(first_view), true)),
                     std::make_unique<FlexFlowable>(make_part(std::move(second), std::move(second_view), false))};
 }
@@ -110,10 +112,10 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
   if (items.size() != 1 || !items[0].flowable) return std::nullopt;
   std::optional<SplitParts> parts = items[0].flowable->split(W, H);
   if (!has_both(parts)) return std::nullopt;
-  MemoView none = sub_view(0, 0, 0);
-  return SplitParts{
-      std::make_unique<FlexFlowable>(make_part({with_flowable(items[0], std::move(parts->first))}, none, true)),
-      std::make_unique<FlexFlowable>(make_part({with_flowable(items[0], std::move(parts->rest))}, none, false))};
+  FlexItemList first{with_flowable(items[0], std::move(parts->first))};
+  FlexItemList second{with_flowable(items[0], std::move(parts->rest))};
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), sub_view(0, 0, 0), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(second), sub_view(0, 0, 0), false))};
 }
 
 std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
@@ -130,13 +132,10 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     if (first_line->end - first_line->begin != 1 || !items[0].flowable) return std::nullopt;
     std::optional<SplitParts> parts = items[0].flowable->split(W, H);
     if (!has_both(parts)) return std::nullopt;
-    std::vector<FlexItem> second{with_flowable(items[0], std::move(parts->rest))};
-    second.insert(second.end(), items.begin() + 1, items.end());
-    MemoView none = sub_view(0, 0, 0);
-    MemoView rest_view = sub_view(1, n, 1);
-    return SplitParts{
-        std::make_unique<FlexFlowable>(make_part({with_flowable(items[0], std::move(parts->first))}, none, true)),
-        std::make_unique<FlexFlowable>(make_part(std::move(second), std::move(rest_view), false))};
+    FlexItemList first{with_flowable(items[0], std::move(parts->first))};
+    FlexItemList second = items.slice(1, n, with_flowable(items[0], std::move(parts->rest)));
+    return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), sub_view(0, 0, 0), true)),
+                      std::make_unique<FlexFlowable>(make_part(std::move(second), sub_view(1, n, 1), false))};
   }
 
   // The fitting test reserves a gap between lines that the layout does not place, so a part may end one line
@@ -154,11 +153,8 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     p = line->end;
   }
   if (p >= n) return std::nullopt;
-
-  std::vector<FlexItem> first(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(p));
-  std::vector<FlexItem> second(items.begin() + static_cast<std::ptrdiff_t>(p), items.end());
-  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), sub_view(0, p, 0), true)),
-                    std::make_unique<FlexFlowable>(make_part(std::move(second), sub_view(p, n, 0), false))};
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(items.slice(0, p), sub_view(0, p, 0), true)),
+                    std::make_unique<FlexFlowable>(make_part(items.slice(p, n), sub_view(p, n, 0), false))};
 }
 
 }  // namespace vellumdex::flowable
