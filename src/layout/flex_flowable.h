@@ -82,25 +82,26 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
  private:
   friend class FlexRowCursor;
 
-  // Which of this container's items are items of the shared memo's sequence: items [begin, end) (end clipped
-  // to the item count) are the sequence's items offset, offset + 1, ... Items outside the range are parts made
-  // by splitting an item and are measured afresh.
+  // Which items the shared memo describes: items [begin, end) are the item store's positions offset,
+  // offset + 1, ... Items outside the range are parts made by splitting an item and are measured afresh. A view
+  // without a memo describes nothing.
   struct MemoView {
-    std::shared_ptr<FlexMeasureMemo> memo = std::make_shared<FlexMeasureMemo>();
+    FlexMeasureMemo* memo = nullptr;
     size_t begin = 0;
-    size_t end = SIZE_MAX;
+    size_t end = 0;
     size_t offset = 0;
-    bool reaches_sequence_end = true;  // the item before `end` is the sequence's last
+    bool reaches_sequence_end = false;  // the item before `end` is the store's last
+    size_t position(size_t i) const { return offset + (i - begin); }
+    bool covers(size_t i) const { return memo && i >= begin && i < end; }
   };
+  MemoView memo_view() const;
 
   bool is_row_wrapping() const {
     return direction == style::FlexDirectionMode::Row && wrap_mode == style::FlexWrapMode::Wrap;
   }
-  size_t memo_end() const;
-  // The view of a part whose items are `fresh_prefix` new items followed by items [a, b) of this container.
-  MemoView sub_view(size_t a, size_t b, size_t fresh_prefix) const;
-  // A split part: these items and settings, the pagination of a first or second part, a new layout cache.
-  FlexFlowable make_part(FlexItemList part_items, MemoView view, bool first_part) const;
+  // A split part: these items and settings, the pagination of a first or second part, a new layout cache and
+  // this container's memo.
+  FlexFlowable make_part(FlexItemList part_items, bool first_part) const;
 
   std::optional<Pt> definite_basis(const FlexItem& item, Pt avail_w) const;
   // The line layout of items idx, with the content widths already known for some of them (may be empty).
@@ -108,9 +109,6 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
                              std::span<const std::optional<Pt>> known_content) const;
   std::vector<Size> column_sizes(Pt avail_w, Pt avail_h) const;
   FlexLayoutCache compute_layout(Pt avail_w, Pt avail_h) const;
-  // Whether this container's items from the start of its memo range on are the rest of the sequence, so that the
-  // memo's tail at that position is this container's tail.
-  bool ends_with_sequence_tail() const;
   // The content height of a wrapping row and its line count, or of a column (before the bounded-height rule),
   // without building the layout: only the height is needed to wrap.
   std::pair<Pt, size_t> wrapped_rows_extent(Pt avail_w, Pt avail_h) const;
@@ -124,7 +122,8 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   void draw_line(canvas::Canvas& canvas, const FlexLineLayout& line, std::span<const size_t> idx, Pt x, Pt top,
                  Pt avail_w, Pt gap, style::AlignContentMode justify) const;
 
-  MemoView memo_;
+  // Shared by copies and split parts; with_items starts a new one.
+  std::shared_ptr<FlexMeasureMemo> memo_ = std::make_shared<FlexMeasureMemo>();
 };
 
 // Lines of a wrapping row at one available size, one after another, through the container's memo.
@@ -147,13 +146,13 @@ class FlexRowCursor {
   FlexRowLine compute_line(size_t begin);
 
   const FlexFlowable& flex_;
+  FlexFlowable::MemoView view_;
   Pt w_;
   Pt h_;
   Pt gap_;
   int64_t kw_;
   int64_t kh_;
   size_t n_;
-  size_t range_end_;
   size_t at_ = 0;
   std::vector<FlexMeasureMemo::LinePtr> chain_;  // stored lines read ahead; the next one starts at at_
   size_t chain_pos_ = 0;

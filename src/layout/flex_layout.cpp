@@ -21,7 +21,11 @@ std::optional<Pt> FlexFlowable::definite_basis(const FlexItem& item, Pt avail_w)
   return types::pt_max(item.basis->resolve_width(avail_w, font_size, root_font_size), Pt{});
 }
 
-size_t FlexFlowable::memo_end() const { return std::min(memo_.end, items.size()); }
+FlexFlowable::MemoView FlexFlowable::memo_view() const {
+  const FlexItemList::StoreRun run = items.store_run();
+  if (!run.store || run.length == 0 || !memo_->bind(run.store)) return {};
+  return MemoView{memo_.get(), run.first, run.first + run.length, run.store_begin, run.reaches_store_end};
+}
 
 FlexLineLayout FlexFlowable::layout_line(std::span<const size_t> idx, Pt W, Pt H, Pt gap_pt,
                                          std::span<const std::optional<Pt>> known_content) const {
@@ -103,13 +107,13 @@ std::vector<std::vector<size_t>> FlexFlowable::row_lines(Pt avail_w, Pt avail_h)
 
 FlexRowCursor::FlexRowCursor(const FlexFlowable& flex, Pt avail_w, Pt avail_h)
     : flex_(flex),
+      view_(flex.memo_view()),
       w_(avail_w),
       h_(avail_h),
       gap_(flex.resolved_gap(avail_w)),
       kw_(avail_w.to_millis()),
       kh_(avail_h.to_millis()),
-      n_(flex.items.size()),
-      range_end_(flex.memo_end()) {}
+      n_(flex.items.size()) {}
 
 namespace {
 
@@ -121,18 +125,17 @@ constexpr size_t kChainBatch = 32;
 
 std::optional<FlexRowLine> FlexRowCursor::next() {
   if (at_ >= n_) return std::nullopt;
-  const auto& view = flex_.memo_;
-  auto seq = [&](size_t i) { return view.offset + (i - view.begin); };
-  if (at_ >= view.begin && at_ < range_end_) {
+  if (view_.covers(at_)) {
     if (chain_pos_ >= chain_.size()) {
       // A stored line is this container's line too when it ends before the range does (it broke at an item both
       // share), or exactly where this container's items end.
-      chain_ = view.memo->line_chain(kw_, kh_, seq(at_), seq(range_end_), range_end_ == n_, kChainBatch);
+      chain_ = view_.memo->line_chain(kw_, kh_, view_.position(at_), view_.position(view_.end), view_.end == n_,
+                                      kChainBatch);
       chain_pos_ = 0;
     }
     if (chain_pos_ < chain_.size()) {
       const FlexMeasureMemo::LinePtr& line = chain_[chain_pos_++];
-      FlexRowLine out{at_, at_ + (line->end - seq(at_)), line};
+      FlexRowLine out{at_, at_ + (line->end - view_.position(at_)), line};
       at_ = out.end;
       return out;
     }
@@ -174,32 +177,28 @@ FlexRowLine FlexRowCursor::compute_line(size_t begin) {
   std::vector<size_t> idx(end - begin);
   std::iota(idx.begin(), idx.end(), begin);
 
-  const auto& view = flex_.memo_;
-  auto seq = [&](size_t i) { return view.offset + (i - view.begin); };
   auto line = std::make_shared<FlexMeasureMemo::Line>();
   line->layout = flex_.layout_line(idx, w_, h_, gap_, content);
-  // The line belongs to the shared sequence when all its items do and it ended the way it would there: at an
-  // item of the sequence that did not fit, or at the end of the sequence.
-  const bool storable = begin >= view.begin && end <= range_end_ &&
-                        (end < range_end_ || (end == n_ && view.reaches_sequence_end));
+  // The line belongs to the store's sequence when all its items do and it ended the way it would there: at an
+  // item of the store that did not fit, or at the store's end.
+  const bool storable = view_.covers(begin) && end <= view_.end &&
+                        (end < view_.end || (end == n_ && view_.reaches_sequence_end));
   if (storable) {
-    line->end = seq(end);
-    view.memo->store_line(kw_, kh_, seq(begin), line);
+    line->end = view_.position(end);
+    view_.memo->store_line(kw_, kh_, view_.position(begin), line);
   }
   return FlexRowLine{begin, end, std::move(line)};
 }
 
 std::vector<Size> FlexFlowable::column_sizes(Pt W, Pt H) const {
   const size_t n = items.size();
-  std::vector<std::optional<Size>> known(n);
-  const size_t rb = std::min(memo_.begin, n);
-  const size_t re = memo_end();
+  const MemoView view = memo_view();
   const int64_t kw = W.to_millis();
   const int64_t kh = H.to_millis();
-  const bool in_memo = rb < re;
-  if (in_memo) memo_.memo->item_sizes(kw, kh, memo_.offset, std::span(known).subspan(rb, re - rb));
+  std::vector<std::optional<Size>> known(n);
+  if (view.memo) view.memo->item_sizes(kw, kh, view.offset, std::span(known).subspan(view.begin, view.end - view.begin));
 
-  std::vector<std::optional<Size>> fresh(in_memo ? re - rb : 0);
+  std::vector<std::optional<Size>> fresh(view.end - view.begin);
   bool any_fresh = false;
   std::vector<Size> sizes(n);
   for (size_t i = 0; i < n; ++i) {
@@ -208,41 +207,39 @@ std::vector<Size> FlexFlowable::column_sizes(Pt W, Pt H) const {
       continue;
     }
     sizes[i] = item_wrap(items[i], W, H);
-    if (in_memo && i >= rb && i < re) {
-      fresh[i - rb] = sizes[i];
+    if (view.covers(i)) {
+      fresh[i - view.begin] = sizes[i];
       any_fresh = true;
     }
   }
-  if (any_fresh) memo_.memo->store_item_sizes(kw, kh, memo_.offset, fresh);
+  if (any_fresh) view.memo->store_item_sizes(kw, kh, view.offset, fresh);
   return sizes;
 }
 
-bool FlexFlowable::ends_with_sequence_tail() const {
-  const size_t n = items.size();
-  return memo_.begin < n && memo_end() == n && memo_.reaches_sequence_end;
-}
-
 std::pair<Pt, size_t> FlexFlowable::wrapped_rows_extent(Pt W, Pt H) const {
-  const bool use_tails = ends_with_sequence_tail();
   const int64_t kw = W.to_millis();
   const int64_t kh = H.to_millis();
-  auto seq = [&](size_t i) { return memo_.offset + (i - memo_.begin); };
   FlexRowCursor cursor(*this, W, H);
+  const MemoView view = memo_view();
+  // The memo's tails run to the end of the store: they are this container's when its items from the start of its
+  // range on are the rest of the store.
+  const bool use_tails = view.memo && view.end == items.size() && view.reaches_sequence_end;
   Pt height;
   size_t lines = 0;
   // (position, line cross size) of the lines from the first one inside the memo range on.
   std::vector<std::pair<size_t, Pt>> walked;
   while (cursor.position() < items.size()) {
     const size_t at = cursor.position();
-    if (use_tails && at >= memo_.begin && walked.empty()) {
-      if (const std::optional<FlexMeasureMemo::Tail> t = memo_.memo->tail(kw, kh, seq(at))) {
+    const bool in_range = use_tails && view.covers(at);
+    if (in_range && walked.empty()) {
+      if (const std::optional<FlexMeasureMemo::Tail> t = view.memo->tail(kw, kh, view.position(at))) {
         return {height + t->height, lines + t->lines};
       }
     }
     const std::optional<FlexRowLine> line = cursor.next();
     if (!line) break;
     const Pt cross = line->layout().cross_size;
-    if (use_tails && at >= memo_.begin) walked.emplace_back(seq(at), cross);
+    if (in_range) walked.emplace_back(view.position(at), cross);
     height += cross;
     ++lines;
   }
@@ -254,7 +251,7 @@ std::pair<Pt, size_t> FlexFlowable::wrapped_rows_extent(Pt W, Pt H) const {
       ++running.lines;
       tails[i] = {walked[i].first, running};
     }
-    memo_.memo->store_tails(kw, kh, tails);
+    view.memo->store_tails(kw, kh, tails);
   }
   return {height, lines};
 }
@@ -264,20 +261,23 @@ Pt FlexFlowable::column_extent(Pt W, Pt H) const {
   const Pt gap_pt = resolved_gap(W);
   const int64_t kw = W.to_millis();
   const int64_t kh = H.to_millis();
-  if (ends_with_sequence_tail()) {
+  const MemoView view = memo_view();
+  if (view.memo && view.end == n && view.reaches_sequence_end) {
     // Items before the memo range are parts made by a split: measured afresh, each followed by a gap.
-    const size_t b = memo_.begin;
+    const size_t b = view.begin;
     Pt prefix;
     for (size_t i = 0; i < b; ++i) prefix += item_wrap(items[i], W, H).height + gap_pt;
-    if (const std::optional<FlexMeasureMemo::Tail> t = memo_.memo->tail(kw, kh, memo_.offset)) return prefix + t->height;
+    if (const std::optional<FlexMeasureMemo::Tail> t = view.memo->tail(kw, kh, view.offset)) {
+      return prefix + t->height;
+    }
     const std::vector<Size> sizes = column_sizes(W, H);
     std::vector<std::pair<size_t, FlexMeasureMemo::Tail>> tails(n - b);
     Pt running;
     for (size_t i = n; i-- > b;) {
       running = i + 1 < n ? sizes[i].height + gap_pt + running : sizes[i].height;
-      tails[i - b] = {memo_.offset + (i - b), FlexMeasureMemo::Tail{running, 0}};
+      tails[i - b] = {view.position(i), FlexMeasureMemo::Tail{running, 0}};
     }
-    memo_.memo->store_tails(kw, kh, tails);
+    view.memo->store_tails(kw, kh, tails);
     return prefix + running;
   }
   Pt height;

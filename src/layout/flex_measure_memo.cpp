@@ -17,6 +17,16 @@ T& FlexMeasureMemo::Span<T>::at(size_t pos) {
   return v_[pos - base_];
 }
 
+bool FlexMeasureMemo::bind(const std::shared_ptr<const void>& store) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const bool same = !store_.owner_before(store) && !store.owner_before(store_);
+  if (same) return true;
+  if (!store_.expired()) return false;
+  tables_.clear();
+  store_ = store;
+  return true;
+}
+
 FlexMeasureMemo::Table* FlexMeasureMemo::find_table(int64_t kw, int64_t kh) const {
   for (Table& t : tables_) {
     if (t.kw == kw && t.kh == kh) {

@@ -6,7 +6,7 @@
 //
 // Everything stored is a pure function of the items (wrap is free of visible effects), the available size and
 // the container's settings, which the parts of a split share. Entries are keyed by the available size in whole
-// milli-points and by sequence position; the container maps its own item indices onto the sequence.
+// milli-points and by position in the item store that the container and its parts slice.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +41,11 @@ class FlexMeasureMemo {
   // on a full page, and the height each drawn part is drawn at. Eight keeps the sizes in use on every page while
   // the one-off sizes of drawn parts come and go; each size holds at most one entry per item.
   static constexpr size_t kMaxSizes = 8;
+
+  // Ties the memo to the item store whose positions it is keyed by. True when it already describes `store`, or
+  // when the store it described is gone (the memo then starts empty for this one); false for any other store,
+  // as for a copy of a container whose items were replaced, which must not read another sequence's entries.
+  bool bind(const std::shared_ptr<const void>& store);
 
   // Up to `max_count` stored lines at (kw, kh) that follow one another from `start`: the first starts at
   // `start`, each next one where the previous ended. The chain stops at the first missing line and before a line
@@ -81,6 +86,7 @@ class FlexMeasureMemo {
   Table& table_for_store(int64_t kw, int64_t kh);
 
   mutable std::mutex mu_;
+  std::weak_ptr<const void> store_;
   mutable uint64_t clock_ = 0;
   mutable std::vector<Table> tables_;  // at most kMaxSizes; the least recently used one is replaced
 };

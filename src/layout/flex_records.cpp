@@ -25,6 +25,11 @@ void FlexItemList::push_back(FlexItem item) {
   end_ = store_->size();
 }
 
+FlexItemList::StoreRun FlexItemList::store_run() const {
+  if (!store_ || begin_ >= end_) return {};
+  return StoreRun{store_, front_.size(), end_ - begin_, begin_, end_ == store_->size()};
+}
+
 FlexItemList FlexItemList::slice(size_t a, size_t b, std::optional<FlexItem> before,
                                  std::optional<FlexItem> after) const {
   b = std::min(b, size());

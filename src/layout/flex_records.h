@@ -84,6 +84,17 @@ class FlexItemList {
   FlexItemList slice(size_t a, size_t b, std::optional<FlexItem> before = std::nullopt,
                      std::optional<FlexItem> after = std::nullopt) const;
 
+  // The part of this list that lies in its store: list indices [first, first + length) hold the store's items
+  // store_begin, store_begin + 1, ... Lists that slice one store have the same store identity.
+  struct StoreRun {
+    std::shared_ptr<const void> store;  // identity only; null when the list has no store
+    size_t first = 0;
+    size_t length = 0;
+    size_t store_begin = 0;
+    bool reaches_store_end = false;  // the run ends with the store's last item
+  };
+  StoreRun store_run() const;
+
  private:
   std::vector<FlexItem> front_;
   std::shared_ptr<std::vector<FlexItem>> store_;  // never changed once shared

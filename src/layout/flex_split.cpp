@@ -23,25 +23,7 @@ bool has_both(const std::optional<SplitParts>& parts) { return parts && parts->f
 
 }  // namespace
 
-FlexFlowable::MemoView FlexFlowable::sub_view(size_t a, size_t b, size_t fresh_prefix) const {
-  const size_t range_end = memo_end();
-  const size_t ra = std::max(a, memo_.begin);
-  const size_t rb = std::min(b, range_end);
-  MemoView view;
-  view.memo = memo_.memo;
-  if (ra >= rb) {
-    view.begin = view.end = 0;
-    view.reaches_sequence_end = false;
-    return view;
-  }
-  view.begin = fresh_prefix + (ra - a);
-  view.end = fresh_prefix + (rb - a);
-  view.offset = memo_.offset + (ra - memo_.begin);
-  view.reaches_sequence_end = memo_.reaches_sequence_end && rb == range_end;
-  return view;
-}
-
-FlexFlowable FlexFlowable::make_part(FlexItemList part_items, MemoView view, bool first_part) const {
+FlexFlowable FlexFlowable::make_part(FlexItemList part_items, bool first_part) const {
   FlexFlowable part;
   part.items = std::move(part_items);
   part.gap = gap;
@@ -55,12 +37,14 @@ FlexFlowable FlexFlowable::make_part(FlexItemList part_items, MemoView view, boo
   part.align_items = align_items;
   part.justify_content = justify_content;
   part.align_content = align_content;
-  part.memo_ = std::move(view);
+  part.memo_ = memo_;
   return part;
 }
 
 FlexFlowable FlexFlowable::with_items(FlexItemList new_items, bool first_part) const {
-  return make_part(std::move(new_items), MemoView{}, first_part);
+  FlexFlowable made = make_part(std::move(new_items), first_part);
+  made.memo_ = std::make_shared<FlexMeasureMemo>();
+  return made;
 }
 
 std::optional<SplitParts> FlexFlowable::split(Pt avail_w, Pt avail_h) const {
@@ -90,22 +74,16 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
   std::optional<SplitParts> parts = item.flowable ? item.flowable->split(W, remaining) : std::nullopt;
   FlexItemList first;
   FlexItemList second;
-  MemoView first_view;
-  MemoView second_view;
   if (has_both(parts)) {
     first = items.slice(0, cut, std::nullopt, with_flowable(item, std::move(parts->first)));
     second = items.slice(cut + 1, n, with_flowable(item, std::move(parts->rest)));
-    first_view = sub_view(0, cut, 0);
-    second_view = sub_view(cut + 1, n, 1);
   } else {
     if (cut == 0) return std::nullopt;  // nothing fits and the first item cannot split
     first = items.slice(0, cut);
     second = items.slice(cut, n);
-    first_view = sub_view(0, cut, 0);
-    second_view = sub_view(cut, n, 0);
   }
-  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), std::move(first_view), true)),
-                    std::make_unique<FlexFlowable>(make_part(std::move(second), std::move(second_view), false))};
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(second), false))};
 }
 
 std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
@@ -114,8 +92,8 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
   if (!has_both(parts)) return std::nullopt;
   FlexItemList first{with_flowable(items[0], std::move(parts->first))};
   FlexItemList second{with_flowable(items[0], std::move(parts->rest))};
-  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), sub_view(0, 0, 0), true)),
-                    std::make_unique<FlexFlowable>(make_part(std::move(second), sub_view(0, 0, 0), false))};
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(second), false))};
 }
 
 std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
@@ -134,8 +112,8 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     if (!has_both(parts)) return std::nullopt;
     FlexItemList first{with_flowable(items[0], std::move(parts->first))};
     FlexItemList second = items.slice(1, n, with_flowable(items[0], std::move(parts->rest)));
-    return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), sub_view(0, 0, 0), true)),
-                      std::make_unique<FlexFlowable>(make_part(std::move(second), sub_view(1, n, 1), false))};
+    return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                      std::make_unique<FlexFlowable>(make_part(std::move(second), false))};
   }
 
   // The fitting test reserves a gap between lines that the layout does not place, so a part may end one line
@@ -153,8 +131,8 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     p = line->end;
   }
   if (p >= n) return std::nullopt;
-  return SplitParts{std::make_unique<FlexFlowable>(make_part(items.slice(0, p), sub_view(0, p, 0), true)),
-                    std::make_unique<FlexFlowable>(make_part(items.slice(p, n), sub_view(p, n, 0), false))};
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(items.slice(0, p), true)),
+                    std::make_unique<FlexFlowable>(make_part(items.slice(p, n), false))};
 }
 
 }  // namespace vellumdex::flowable
