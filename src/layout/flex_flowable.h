@@ -4,7 +4,9 @@
 // never stretched, and wrapped lines are stacked without a gap. A row lays its items out in one line or breaks
 // them into lines; a column stacks them. The container splits between items (column) or lines (wrapping row).
 //
-// The story builder sets the fields directly before the first layout and never changes them afterwards.
+// The story builder sets the fields directly before the first layout and never changes them afterwards. Copies
+// and split parts share the items' flowables, the item store and a memo of measurements by position in that
+// store, so that a long container split page after page measures each item a bounded number of times.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,8 +50,8 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   FlexFlowable& operator=(const FlexFlowable&) = default;
   FlexFlowable& operator=(FlexFlowable&&) noexcept = default;
 
-  // A container with these items and every setting of this one, a new empty layout cache; break-before Auto,
-  // break-after Auto for a first part and kept otherwise.
+  // A container with these items and every setting of this one, a new empty layout cache and memo;
+  // break-before Auto, break-after Auto for a first part and kept otherwise.
   FlexFlowable with_items(FlexItemList new_items, bool first_part) const;
 
   // The layout for (avail_w, avail_h), from the one-entry cache when it holds that size.
@@ -90,7 +92,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
     size_t begin = 0;
     size_t end = 0;
     size_t offset = 0;
-    bool reaches_sequence_end = false;  // the item before `end` is the store's last
+    bool reaches_store_end = false;  // the item before `end` is the store's last
     size_t position(size_t i) const { return offset + (i - begin); }
     bool covers(size_t i) const { return memo && i >= begin && i < end; }
   };

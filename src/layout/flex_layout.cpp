@@ -182,7 +182,7 @@ FlexRowLine FlexRowCursor::compute_line(size_t begin) {
   // The line belongs to the store's sequence when all its items do and it ended the way it would there: at an
   // item of the store that did not fit, or at the store's end.
   const bool storable = view_.covers(begin) && end <= view_.end &&
-                        (end < view_.end || (end == n_ && view_.reaches_sequence_end));
+                        (end < view_.end || (end == n_ && view_.reaches_store_end));
   if (storable) {
     line->end = view_.position(end);
     view_.memo->store_line(kw_, kh_, view_.position(begin), line);
@@ -223,7 +223,7 @@ std::pair<Pt, size_t> FlexFlowable::wrapped_rows_extent(Pt W, Pt H) const {
   const MemoView view = memo_view();
   // The memo's tails run to the end of the store: they are this container's when its items from the start of its
   // range on are the rest of the store.
-  const bool use_tails = view.memo && view.end == items.size() && view.reaches_sequence_end;
+  const bool use_tails = view.memo && view.end == items.size() && view.reaches_store_end;
   Pt height;
   size_t lines = 0;
   // (position, line cross size) of the lines from the first one inside the memo range on.
@@ -262,7 +262,7 @@ Pt FlexFlowable::column_extent(Pt W, Pt H) const {
   const int64_t kw = W.to_millis();
   const int64_t kh = H.to_millis();
   const MemoView view = memo_view();
-  if (view.memo && view.end == n && view.reaches_sequence_end) {
+  if (view.memo && view.end == n && view.reaches_store_end) {
     // Items before the memo range are parts made by a split: measured afresh, each followed by a gap.
     const size_t b = view.begin;
     Pt prefix;

@@ -1,8 +1,8 @@
 #pragma once
-// The measurements of one sequence of flex items at a few available sizes: the lines of a wrapping row, the
-// item sizes of a column, and the total height from a position to the end of the sequence. A container, its
-// copies and the parts split from it share one memo, so that when a long container is split page after page its
-// remainder is neither measured nor summed again from scratch on every page.
+// The measurements of one store of flex items (the sequence that a container and its split parts slice) at a few
+// available sizes: the lines of a wrapping row, the item sizes of a column, and the total height from a position
+// to the end of the sequence. A container, its copies and the parts split from it share one memo, so that when a
+// long container is split page after page its remainder is neither measured nor summed again on every page.
 //
 // Everything stored is a pure function of the items (wrap is free of visible effects), the available size and
 // the container's settings, which the parts of a split share. Entries are keyed by the available size in whole
