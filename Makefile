@@ -28,7 +28,11 @@ test-python: build
 test: test-cpp test-python
 
 demo: build
-	@$(BUILD_DIR)/demo_canvas
+	@$(BUILD_DIR)/demo_canvas | head -c 600; echo " ..."
+	@mkdir -p out
+	@$(BUILD_DIR)/demo_document out/demo.pdf /usr/share/fonts/truetype/dejavu examples/data/badge.png
+	@pdftoppm -png -r 72 out/demo.pdf out/demo-page
+	@echo "out/demo.pdf and its pages as PNG:" && ls out/demo-page*.png
 
 install: bootstrap
 	PIP_ROOT_USER_ACTION=ignore $(PYTHON) -m pip install --no-build-isolation .

@@ -65,6 +65,8 @@ void SipHasher<C, D>::write(const void* data, size_t len) {
     p += 8;
     len -= 8;
   }
+  // Either the input ran out while completing the pending word (which stays pending) or the tail is empty.
+  if (len == 0) return;
   for (size_t i = 0; i < len; ++i) tail_ |= uint64_t{p[i]} << (8 * i);
   tail_len_ = len;
 }

@@ -67,11 +67,24 @@ Declaration classify_declaration(const TokenStream& ts, std::uint32_t name_token
   return custom();
 }
 
-bool add_declaration(const TokenStream& ts, const SyntaxNode& n, DeclarationBlock& block, RejectReason& why) {
+bool declaration_syntax_ok(const TokenStream& ts, const SyntaxNode& n, RejectReason& why) {
   if (has_broken_tokens(ts, n.prelude)) {
     why = RejectReason::BrokenToken;
     return false;
   }
+  if (!is_dashed_ident(ts[n.name].value)) {
+    for (std::uint32_t i = n.prelude.begin; i < n.prelude.end; i = ts.next(i, n.prelude.end)) {
+      if (ts[i].type == TokenType::OpenCurly) {
+        why = RejectReason::InvalidDeclaration;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool add_declaration(const TokenStream& ts, const SyntaxNode& n, DeclarationBlock& block, RejectReason& why) {
+  if (!declaration_syntax_ok(ts, n, why)) return false;
   (n.important ? block.important : block.normal).push_back(classify_declaration(ts, n.name, n.prelude));
   return true;
 }
@@ -112,13 +125,14 @@ std::string to_css(const Declaration& d) {
 std::string to_css(const DeclarationBlock& b) {
   std::string out;
   for (const Declaration& d : b.normal) {
-    if (!out.empty()) out += "; ";
+    if (!out.empty()) out.push_back(' ');
     append_declaration(out, d);
+    out.push_back(';');
   }
   for (const Declaration& d : b.important) {
-    if (!out.empty()) out += "; ";
+    if (!out.empty()) out.push_back(' ');
     append_declaration(out, d);
-    out += " !important";
+    out += " !important;";
   }
   return out;
 }

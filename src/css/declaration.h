@@ -60,18 +60,25 @@ struct DeclarationBlock {
 // 6. anything else is custom, with the name as written.
 Declaration classify_declaration(const TokenStream& ts, std::uint32_t name_token, TokenRange value);
 
-// Adds the declaration item `n` to the block, or returns false with `why` when strict parsing rejects it (broken
-// tokens in its value).
+// Whether the declaration item `n` is one strict parsing keeps: no broken tokens in its value (BrokenToken), and no
+// {} block at the top level of the value of a name that does not start with "--" (InvalidDeclaration: only custom
+// properties may hold one).
+bool declaration_syntax_ok(const TokenStream& ts, const SyntaxNode& n, RejectReason& why);
+
+// Adds the declaration item `n` to the block, or returns false with `why` when strict parsing rejects it (see
+// declaration_syntax_ok).
 bool add_declaration(const TokenStream& ts, const SyntaxNode& n, DeclarationBlock& block, RejectReason& why);
 
-// A style attribute: declarations only. Declaration syntax errors, broken tokens and any rule reject the text.
+// A style attribute: declarations only. Declaration syntax errors (an item without an identifier name and a ":"),
+// broken tokens, a {} block in a value that is not a custom property's, and any rule or at-rule reject the text.
 Parsed<DeclarationBlock> parse_declaration_list(std::string_view text);
 
 // Where a rejection found at token `first` of the stream is.
 Rejection make_rejection(const TokenStream& ts, RejectReason reason, std::uint32_t first);
 
-// "name: value", and a block as "a: b; c: d !important" (normal declarations first). Reading the text of a block
-// back with parse_declaration_list gives an equal block.
+// "name: value", and a block as "a: b; c: d !important;" (normal declarations first, each ended by ";"; the name
+// of a known kind in its canonical form, other names as written). Reading the text of a block back with
+// parse_declaration_list gives an equal block.
 std::string to_css(const Declaration& d);
 std::string to_css(const DeclarationBlock& b);
 

@@ -8,9 +8,6 @@ std::string_view reject_reason_name(RejectReason r) {
     case RejectReason::TooLarge: return "text too large";
     case RejectReason::RuleWithoutBlock: return "rule without a block";
     case RejectReason::InvalidSelector: return "invalid selector";
-    case RejectReason::UnknownPseudoClass: return "unknown pseudo-class";
-    case RejectReason::UnknownPseudoElement: return "unknown pseudo-element";
-    case RejectReason::UndeclaredNamespacePrefix: return "undeclared namespace prefix";
     case RejectReason::InvalidDeclaration: return "invalid declaration";
     case RejectReason::BrokenToken: return "unterminated string, malformed url() or unmatched bracket";
     case RejectReason::RuleNotAllowed: return "rule where only declarations are allowed";

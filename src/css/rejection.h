@@ -3,9 +3,21 @@
 //
 // The strict reject set. Stylesheets and style attributes are parsed without error recovery: one of the following
 // anywhere in a rule the parser reads rejects the whole text (a stylesheet then contributes no rules at all, a style
-// attribute no declarations). Nothing else rejects: unknown properties and values a property's grammar does not
-// accept become custom declarations, unknown at-rules and known at-rules with a malformed prelude become Ignored
-// rules whose contents are not looked at, and a malformed media query in a list reads as "not all".
+// attribute no declarations):
+// - a style rule's prelude that is not a valid selector list: see InvalidSelector;
+// - a declaration-block syntax error: an item without an identifier name ("*zoom: 1") or without a ":" after it, a
+//   bad string, a malformed url() or a closing bracket that nothing opened in a value, a {} block in the value of a
+//   property that is not a custom one;
+// - a qualified rule without its {} block before the end of the input (or of its block);
+// - in a style attribute, any rule or at-rule; in a block of declarations only (@page, its margin boxes,
+//   @counter-style, @property, @view-transition, keyframe blocks), a qualified rule;
+// - nesting deeper than kMaxNestingDepth, and a text larger than kMaxInputBytes.
+// Nothing else rejects. Unknown properties and values a property's grammar does not accept become custom
+// declarations. Unknown and vendor-prefixed pseudo-classes and pseudo-elements and namespace prefixes that no
+// @namespace rule declared are valid syntax: the cascade makes them match nothing. Unknown at-rules, and known
+// at-rules whose prelude does not read, become Ignored rules whose contents are not looked at; a malformed media
+// query in a list reads as "not all"; an at-rule inside a block of declarations only is dropped. Blocks and strings
+// cut off by the end of the input are closed by it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,33 +27,28 @@
 namespace vellumdex::css {
 
 enum class RejectReason : std::uint8_t {
-  // Blocks or functions nested deeper than kMaxBlockDepth, rules deeper than kMaxRuleDepth, selector lists deeper
-  // than kMaxSelectorDepth, conditions deeper than kMaxConditionDepth.
+  // Blocks, functions, rules, selector lists or conditions nested deeper than kMaxNestingDepth.
   TooDeep,
   // A text larger than kMaxInputBytes.
   TooLarge,
   // A qualified rule without its {} block: the input (or, nested in a style rule, the next ";") came first.
   RuleWithoutBlock,
-  // A selector list that the selector grammar does not read: an empty list or selector, a combinator with nothing
-  // after it (or, outside nested rules, :has() and scope ends, before it), a type selector after another simple
-  // selector, anything but pseudo-classes and pseudo-elements after a pseudo-element (in its compound, and no
-  // compound after it), a class or id that is not an identifier, a malformed attribute selector, a malformed An+B
-  // or functional pseudo-class argument.
+  // A selector list that the selector grammar does not read (see parse_selector_list): an empty list or selector,
+  // a combinator with nothing after it (or, outside nested rules, :has() and scope ends, before it), the column
+  // combinator, a type selector after another simple selector, anything but pseudo-classes and pseudo-elements
+  // after a pseudo-element (in its compound, and no compound after it), a class or id that is not an identifier, a
+  // malformed attribute selector, stray tokens, a malformed An+B or argument of a functional pseudo-class with a
+  // grammar of its own.
   InvalidSelector,
-  // A pseudo-class that is not a standard one, not vendor-prefixed ("-webkit-...", "-moz-" ...), or used with the
-  // wrong form (:hover() with arguments, :not without them).
-  UnknownPseudoClass,
-  // The same for pseudo-elements (legacy one-colon :before, :after, :first-line, :first-letter are known).
-  UnknownPseudoElement,
-  // A namespace prefix ("svg|rect") that no @namespace rule before it declared.
-  UndeclaredNamespacePrefix,
-  // An item of a declaration block that is not a declaration: no identifier name, or no ":" after it.
+  // An item of a declaration block that is not a declaration: no identifier name, or no ":" after it; or a {} block
+  // in the value of a property that is not a custom one.
   InvalidDeclaration,
   // A bad string (a newline inside quotes), a malformed url(), or a closing bracket that nothing opened, in a
   // declaration value or a selector.
   BrokenToken,
   // A rule where only declarations may stand: any at-rule or rule in a style attribute, a qualified rule in
-  // @page (whose only rules are margin boxes), @counter-style, @property or @view-transition.
+  // @page (whose only rules are margin boxes), its margin boxes, @counter-style, @property, @view-transition or a
+  // keyframe block.
   RuleNotAllowed,
 };
 

@@ -11,50 +11,26 @@
 namespace vellumdex::css {
 namespace {
 
-// Sorted lists of the standard names.
-constexpr std::array<std::string_view, 57> kPseudoClasses = {
-    "active",        "any-link",       "autofill",     "blank",         "buffering",         "checked",
-    "closed",        "current",        "default",      "defined",       "disabled",          "empty",
-    "enabled",       "first-child",    "first-of-type", "focus",        "focus-visible",     "focus-within",
-    "fullscreen",    "future",         "has-slotted",  "host",          "hover",             "in-range",
-    "indeterminate", "invalid",        "last-child",   "last-of-type",  "link",              "local-link",
-    "modal",         "muted",          "only-child",   "only-of-type",  "open",              "optional",
-    "out-of-range",  "past",           "paused",       "picture-in-picture", "placeholder-shown", "playing",
-    "popover-open",  "read-only",      "read-write",   "required",      "root",              "scope",
-    "seeking",       "stalled",        "target",       "target-current", "target-within",    "user-invalid",
-    "user-valid",    "valid",          "visited",
-};
+// Functional pseudo-classes and pseudo-elements whose arguments have a grammar of their own, which the reader
+// checks. Every other pseudo-class and pseudo-element, plain or functional, standard, vendor-prefixed or unknown, is
+// read by its syntax alone: the cascade decides what it matches (an unknown one matches nothing), so a name this
+// layer does not know never costs the whole stylesheet. Sorted.
 constexpr std::array<std::string_view, 16> kFunctionalPseudoClasses = {
     "current", "dir",           "has",          "host",          "host-context", "is",
     "lang",    "not",           "nth-child",    "nth-col",       "nth-last-child", "nth-last-col",
     "nth-last-of-type", "nth-of-type", "state", "where",
-};
-constexpr std::array<std::string_view, 20> kPseudoElements = {
-    "after",          "backdrop",        "before",       "checkmark",      "cue",
-    "details-content", "file-selector-button", "first-letter", "first-line", "grammar-error",
-    "marker",         "picker-icon",     "placeholder",  "scroll-marker",  "scroll-marker-group",
-    "search-text",    "selection",       "spelling-error", "target-text",  "view-transition",
 };
 constexpr std::array<std::string_view, 10> kFunctionalPseudoElements = {
     "cue",   "cue-region", "highlight", "part", "picker", "slotted", "view-transition-group",
     "view-transition-image-pair", "view-transition-new", "view-transition-old",
 };
 
-static_assert(std::is_sorted(kPseudoClasses.begin(), kPseudoClasses.end()));
 static_assert(std::is_sorted(kFunctionalPseudoClasses.begin(), kFunctionalPseudoClasses.end()));
-static_assert(std::is_sorted(kPseudoElements.begin(), kPseudoElements.end()));
 static_assert(std::is_sorted(kFunctionalPseudoElements.begin(), kFunctionalPseudoElements.end()));
 
 template <std::size_t N>
 bool in(const std::array<std::string_view, N>& list, std::string_view name) {
   return std::binary_search(list.begin(), list.end(), name);
-}
-
-// "-webkit-scrollbar", "-moz-focusring": a vendor prefix, then a name.
-bool vendor_prefixed(std::string_view name) {
-  if (name.size() < 3 || name[0] != '-' || name[1] == '-') return false;
-  const auto dash = name.find('-', 1);
-  return dash != std::string_view::npos && dash > 1 && dash + 1 < name.size();
 }
 
 bool is_legacy_pseudo_element(std::string_view name) {
@@ -65,7 +41,6 @@ std::optional<Combinator> combinator_at(const Token& t) {
   if (t.is_delim('>')) return Combinator::Child;
   if (t.is_delim('+')) return Combinator::NextSibling;
   if (t.is_delim('~')) return Combinator::SubsequentSibling;
-  if (t.type == TokenType::Column) return Combinator::Column;
   return std::nullopt;
 }
 
@@ -96,12 +71,14 @@ std::string raw_text(const TokenStream& ts, TokenRange r) {
 
 class SelectorParser {
  public:
-  SelectorParser(const TokenStream& ts, const NamespaceMap* ns) : ts_(ts), ns_(ns) {}
+  explicit SelectorParser(const TokenStream& ts) : ts_(ts) {}
 
   RejectReason why = RejectReason::InvalidSelector;
 
   bool list(TokenRange r, bool relative, std::vector<ComplexSelector>& out) {
-    if (++depth_ > kMaxSelectorDepth) return fail(RejectReason::TooDeep);
+    // The top-level list is depth 0; each list nested in a pseudo-class's arguments one more.
+    if (depth_ > kMaxSelectorDepth) return fail(RejectReason::TooDeep);
+    ++depth_;
     std::uint32_t start = r.begin;
     for (std::uint32_t i = r.begin;; i = ts_.next(i, r.end)) {
       if (i >= r.end || ts_[i].type == TokenType::Comma) {
@@ -156,8 +133,6 @@ class SelectorParser {
     }
   }
 
-  bool namespace_known(std::string_view prefix) const { return ns_ && ns_->find(prefix) != ns_->end(); }
-
   // An optional type or universal selector with its namespace prefix.
   bool type_selector(std::uint32_t& i, std::uint32_t end, CompoundSelector& out) {
     const auto is_name = [&](std::uint32_t k) {
@@ -171,7 +146,6 @@ class SelectorParser {
       } else {
         s.ns.kind = NamespacePrefix::Kind::Named;
         s.ns.name = std::string(ts_[i].value);
-        if (!namespace_known(s.ns.name)) return fail(RejectReason::UndeclaredNamespacePrefix);
       }
       element = i + 2;
     } else if (i < end && ts_[i].is_delim('|') && is_name(i + 1)) {
@@ -251,7 +225,6 @@ class SelectorParser {
     if (ident_at(i) && i + 1 < r.end && ts_[i + 1].is_delim('|') && ident_at(i + 2)) {
       s.ns.kind = NamespacePrefix::Kind::Named;
       s.ns.name = std::string(ts_[i].value);
-      if (!namespace_known(s.ns.name)) return fail(RejectReason::UndeclaredNamespacePrefix);
       i += 2;
     } else if (i < r.end && ts_[i].is_delim('*') && i + 1 < r.end && ts_[i + 1].is_delim('|') && ident_at(i + 2)) {
       s.ns.kind = NamespacePrefix::Kind::Any;
@@ -314,8 +287,9 @@ class SelectorParser {
     return true;
   }
 
-  bool raw(TokenRange r, SimpleSelector& s) {
-    if (ts_.trim(r).empty()) return fail(RejectReason::InvalidSelector);
+  // Arguments kept as canonical text; `allow_empty` for pseudo-classes and -elements without a grammar here.
+  bool raw(TokenRange r, SimpleSelector& s, bool allow_empty = false) {
+    if (!allow_empty && ts_.trim(r).empty()) return fail(RejectReason::InvalidSelector);
     s.args = SimpleSelector::Args::Raw;
     s.raw = raw_text(ts_, r);
     return true;
@@ -325,22 +299,14 @@ class SelectorParser {
     const Token& t = ts_[k];
     if (t.type != TokenType::Ident && t.type != TokenType::Function) return fail(RejectReason::InvalidSelector);
     s.name = ascii_lower(t.value);
-    const bool functional = t.type == TokenType::Function;
-    const RejectReason unknown = element ? RejectReason::UnknownPseudoElement : RejectReason::UnknownPseudoClass;
     s.kind = element ? SimpleSelector::Kind::PseudoElement : SimpleSelector::Kind::PseudoClass;
-    if (!functional) {
-      if (!element && is_legacy_pseudo_element(s.name)) {
-        s.kind = SimpleSelector::Kind::PseudoElement;
-        return true;
-      }
-      if (vendor_prefixed(s.name)) return true;
-      if (element ? in(kPseudoElements, s.name) : in(kPseudoClasses, s.name)) return true;
-      return fail(unknown);
+    if (t.type == TokenType::Ident) {
+      if (!element && is_legacy_pseudo_element(s.name)) s.kind = SimpleSelector::Kind::PseudoElement;
+      return true;
     }
     const TokenRange args = ts_.trim(ts_.inside(k, end));
-    if (vendor_prefixed(s.name)) return raw(args, s);
     if (element) {
-      if (!in(kFunctionalPseudoElements, s.name)) return fail(unknown);
+      if (!in(kFunctionalPseudoElements, s.name)) return raw(args, s, true);
       if (s.name == "slotted") return single_compound(args, s);
       if (s.name == "cue" || s.name == "cue-region") {
         s.args = SimpleSelector::Args::Selectors;
@@ -348,7 +314,7 @@ class SelectorParser {
       }
       return raw(args, s);
     }
-    if (!in(kFunctionalPseudoClasses, s.name)) return fail(unknown);
+    if (!in(kFunctionalPseudoClasses, s.name)) return raw(args, s, true);
     if (s.name == "not" || s.name == "is" || s.name == "where") {
       s.args = SimpleSelector::Args::Selectors;
       return list(args, false, s.selectors);
@@ -364,7 +330,6 @@ class SelectorParser {
   }
 
   const TokenStream& ts_;
-  const NamespaceMap* ns_;
   std::uint32_t depth_ = 0;
 };
 
@@ -471,7 +436,6 @@ std::string_view combinator_text(Combinator c) {
     case Combinator::Child: return " > ";
     case Combinator::NextSibling: return " + ";
     case Combinator::SubsequentSibling: return " ~ ";
-    case Combinator::Column: return " || ";
   }
   return " ";
 }
@@ -506,7 +470,7 @@ std::optional<SelectorList> parse_selector_list(const TokenStream& ts, TokenRang
     why = RejectReason::BrokenToken;
     return std::nullopt;
   }
-  SelectorParser p(ts, ctx.namespaces);
+  SelectorParser p(ts);
   SelectorList out;
   if (!p.list(ts.trim(r), ctx.relative, out.selectors)) {
     why = p.why;

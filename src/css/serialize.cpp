@@ -107,6 +107,7 @@ void append_number(std::string& out, float v) {
     out += v > 0 ? "infinity" : "-infinity";
     return;
   }
+  if (v == 0) v = 0;  // negative zero is written "0"
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
   out.append(buf, r.ptr);

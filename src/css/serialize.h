@@ -21,7 +21,8 @@ std::string serialize_string(std::string_view value);
 // before a digit would otherwise read as an exponent).
 void append_unit(std::string& out, std::string_view unit);
 
-// Shortest digits that read back to the same 32-bit float, never in exponent form ("0.0001", "1500000", "-0").
+// Shortest digits that read back to the same 32-bit float, never in exponent form ("0.0001", "1500000"); negative
+// zero is "0".
 // Non-finite values, which only math functions can produce, are written as the calc() keywords "infinity",
 // "-infinity" and "NaN".
 void append_number(std::string& out, float v);

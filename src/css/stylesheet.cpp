@@ -120,9 +120,8 @@ class SheetParser {
     return false;
   }
 
-  SelectorContext selector_context(bool relative) const {
+  static SelectorContext selector_context(bool relative) {
     SelectorContext c;
-    c.namespaces = &namespaces;
     c.relative = relative;
     return c;
   }
@@ -149,7 +148,8 @@ class SheetParser {
     return true;
   }
 
-  // A block of declarations only (descriptors); at-rules are margin boxes for @page, refused elsewhere.
+  // A block of declarations only (descriptors). At-rules are margin boxes for @page; any other at-rule is dropped,
+  // as a descriptor block drops what it does not know.
   bool declaration_block(TokenRange r, DeclarationBlock& decls, std::vector<PageMarginRule>* margins) {
     for (const SyntaxNode& n : parse_declaration_list_items(ts_, r)) {
       switch (n.kind) {
@@ -164,9 +164,9 @@ class SheetParser {
                                                            : RejectReason::InvalidDeclaration,
                         n.first);
         case SyntaxNode::Kind::AtRule: {
-          if (!margins) return reject(RejectReason::RuleNotAllowed, n.first);
+          if (!margins) break;
           const std::string name = ascii_lower(ts_[n.name].value);
-          if (!is_margin_box(name) || !n.has_block) break;  // another at-rule in @page: ignored
+          if (!is_margin_box(name) || !n.has_block) break;
           PageMarginRule m;
           m.name = name;
           if (!declaration_block(n.block, m.declarations, nullptr)) return false;
@@ -337,18 +337,24 @@ class SheetParser {
         ignored(n, out);
         return true;
       }
+      // Keyframe blocks are counted, not kept; their declarations are still held to the declaration syntax, and
+      // one without its block rejects like any qualified rule. Keyframe selectors are not checked.
       KeyframesRule rule;
       rule.name = std::string(ts_[prelude.begin].value);
-      for (const SyntaxNode& k : parse_rule_list(ts_, n.block, false))
-        if (k.kind == SyntaxNode::Kind::QualifiedRule) ++rule.block_count;
+      for (const SyntaxNode& k : parse_rule_list(ts_, n.block, false)) {
+        if (k.kind == SyntaxNode::Kind::Error) return reject(RejectReason::RuleWithoutBlock, k.first);
+        if (k.kind != SyntaxNode::Kind::QualifiedRule) continue;
+        DeclarationBlock unused;
+        if (!declaration_block(k.block, unused, nullptr)) return false;
+        ++rule.block_count;
+      }
       out.push_back(Rule{std::move(rule)});
       return true;
     }
     if (name == "view-transition" && block && prelude.empty()) {
-      ViewTransitionRule rule;
-      for (const SyntaxNode& d : parse_declaration_list_items(ts_, n.block))
-        if (d.kind == SyntaxNode::Kind::Declaration) ++rule.descriptor_count;
-      out.push_back(Rule{rule});
+      DeclarationBlock descriptors;
+      if (!declaration_block(n.block, descriptors, nullptr)) return false;
+      out.push_back(Rule{ViewTransitionRule{descriptors.normal.size() + descriptors.important.size()}});
       return true;
     }
     if (name == "page" && block) {
@@ -390,11 +396,14 @@ class SheetParser {
   }
 
   bool property_descriptors(TokenRange r, PropertyRule& rule) {
-    DeclarationBlock block;
     for (const SyntaxNode& n : parse_declaration_list_items(ts_, r)) {
-      if (n.kind == SyntaxNode::Kind::Error) return reject(RejectReason::InvalidDeclaration, n.first);
-      if (n.kind != SyntaxNode::Kind::Declaration) return reject(RejectReason::RuleNotAllowed, n.first);
-      if (has_broken_tokens(ts_, n.prelude)) return reject(RejectReason::BrokenToken, n.first);
+      if (n.kind == SyntaxNode::Kind::AtRule) continue;
+      if (n.kind != SyntaxNode::Kind::Declaration)
+        return reject(has_curly_block({n.first, n.last}) ? RejectReason::RuleNotAllowed
+                                                         : RejectReason::InvalidDeclaration,
+                      n.first);
+      RejectReason why{};
+      if (!declaration_syntax_ok(ts_, n, why)) return reject(why, n.first);
       const Token& name = ts_[n.name];
       const TokenRange v = n.prelude;
       if (value_is(name, "syntax")) {

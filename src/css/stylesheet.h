@@ -2,21 +2,24 @@
 // Stylesheets: the strict parse of a whole CSS text into typed rules.
 //
 // Strictness. The text is parsed with the standard CSS syntax steps, then read without error recovery: any item of
-// the reject set (see RejectReason in css/rejection.h) rejects the whole text, and the caller gets the rejection
+// the reject set (written down in css/rejection.h) rejects the whole text, and the caller gets the rejection
 // instead of rules. What is checked:
 // - every style rule (top level, inside group rules, nested inside style rules): its selector list against the
-//   selector grammar, known pseudo-classes and pseudo-elements, declared namespace prefixes; its block for
-//   declaration syntax and broken tokens;
+//   selector grammar; its block for declaration syntax and broken tokens;
 // - the blocks of @media, @supports, @container, @scope, @layer, @starting-style like the top level;
-// - the blocks of @page (declarations and margin-box rules), @property, @counter-style and the margin boxes for
-//   declaration syntax.
+// - the blocks of @page (declarations and margin-box rules), the margin boxes, @property, @counter-style,
+//   @view-transition and the keyframe blocks of @keyframes for declaration syntax.
 // Not checked, and never a reason to reject: property names and values (unknown names and values a grammar does
-// not read become custom declarations), the contents of @keyframes and @view-transition (only counted), and
-// everything inside Ignored rules. An at-rule this layer does not read, or a known at-rule whose prelude does not
-// read (@supports with no condition, @container without name or query, @layer with a bad name, @page with a bad
-// selector, @property without a "--" name ...), becomes an Ignored rule. A malformed query in a media query list
-// reads as "not all", so @media never becomes Ignored for its prelude.
+// not read become custom declarations), whether pseudo-class and pseudo-element names are known and namespace
+// prefixes declared, keyframe selectors, and everything inside Ignored rules. An at-rule this layer does not read,
+// or a known at-rule whose prelude does not read (@supports with no condition, @container without name or query,
+// @layer with a bad name, @page with a bad selector, @property without a "--" name ...), becomes an Ignored rule.
+// A malformed query in a media query list reads as "not all", so @media never becomes Ignored for its prelude.
+//
+// Declarations that follow nested rules in a style rule's block still belong to the rule: they join its
+// declarations in written order, and nested_rules holds the nested rules alone.
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +38,9 @@ namespace vellumdex::css {
 
 struct Rule;
 using RuleList = std::vector<Rule>;
+
+// Namespace prefixes declared by @namespace rules (prefix -> URL).
+using NamespaceMap = std::map<std::string, std::string, std::less<>>;
 
 struct StyleRule {
   SelectorList selectors;

@@ -234,13 +234,23 @@ bool needs_separator(const Edges& a, const Edges& b) {
   }
 }
 
-// A number written back with its integer flag and sign: "+5", "1.0" (not integer-typed), "-0".
-void append_flagged_number(std::string& out, float value, const std::optional<std::int32_t>& int_value,
-                           bool has_sign) {
-  std::string text = int_value ? std::to_string(*int_value) : format_number(value);
-  if (!int_value && std::isfinite(value) && std::floor(value) == value) text += ".0";
-  if (has_sign && text[0] != '-') text.insert(text.begin(), std::signbit(value) ? '-' : '+');
+// A number token written back as the token it was, integer flag and sign included: "+5", "1.0" (not
+// integer-typed), "-0" (written with its sign, so the sign flag reads back). `text` holds the digits.
+void append_signed(std::string& out, std::string text, bool has_sign, bool negative) {
+  if (has_sign && text[0] != '-') text.insert(text.begin(), negative ? '-' : '+');
   out += text;
+}
+
+void append_number_item(std::string& out, const NumberItem& v) {
+  std::string text;
+  // The integer value, unless it saturated: then the float holds the value as written more closely.
+  if (v.int_value && static_cast<float>(*v.int_value) == v.value) {
+    text = std::to_string(*v.int_value);
+  } else {
+    text = format_number(v.value);
+    if (!v.int_value && std::isfinite(v.value) && std::floor(v.value) == v.value) text += ".0";
+  }
+  append_signed(out, std::move(text), v.has_sign, std::signbit(v.value));
 }
 
 // Shortest percentage text whose value over 100 reads back as the same 32-bit fraction.
@@ -277,16 +287,17 @@ void append_item(std::string& out, const TokenItem& item) {
       // A lone backslash only arises before a newline; writing the newline keeps it a delimiter.
       if (v.code_point == '\\') out.push_back('\n');
     }
-    void operator()(const NumberItem& v) const { append_flagged_number(out, v.value, v.int_value, v.has_sign); }
+    void operator()(const NumberItem& v) const { append_number_item(out, v); }
     void operator()(const PercentageItem& v) const {
-      if (v.int_value) {
-        append_flagged_number(out, v.unit_value, v.int_value, v.has_sign);
+      std::string text;
+      if (v.int_value && static_cast<float>(*v.int_value / 100.0) == v.unit_value) {
+        text = std::to_string(*v.int_value);
       } else {
-        std::string text = percent_text(v.unit_value);
-        if (text.find('.') == std::string::npos) text += ".0";
-        if (v.has_sign && text[0] != '-') text.insert(text.begin(), '+');
-        out += text;
+        // Integer-typed percentages only come here saturated, where the digits are integral anyway.
+        text = percent_text(v.unit_value);
+        if (!v.int_value && text.find('.') == std::string::npos) text += ".0";
       }
+      append_signed(out, std::move(text), v.has_sign, std::signbit(v.unit_value));
       out.push_back('%');
     }
     void operator()(const DimensionItem& v) const {

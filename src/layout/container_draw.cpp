@@ -1,17 +1,99 @@
-// The block container's drawing: its children in stacking order at their static positions.
+// The block container's painting order: structure tag, transforms, clip path, outer shadows, background colour
+// and layers, inset shadows, border, outline, overflow clip, containing block, then the children in stacking
+// order at their static positions.
 #include <algorithm>
+#include <array>
 
 #include "core/canvas.h"
+#include "layout/background_painter.h"
+#include "layout/border_painter.h"
+#include "layout/box_shadow_painter.h"
+#include "layout/clip_path_painter.h"
 #include "layout/container_flowable.h"
+#include "layout/outer_shadow_painter.h"
+#include "layout/outline_painter.h"
+#include "layout/rounded_corners.h"
+#include "layout/transform_commands.h"
 
 namespace vellumdex::flowable {
 
 void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  if (draw_into_form(canvas, x, y, avail_w, avail_h)) return;
+  paint_box(canvas, x, y, avail_w, avail_h);
+}
+
+void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const Pt zero{};
+  const bool tagged = tag_role != nullptr;
+  if (tagged) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+
   const ContainerLayout layout = cached_layout(avail_w, avail_h);
-  // The box's own painting (structure tag, transforms, clip path, shadows, backgrounds, borders, outline,
-  // overflow clip and containing block) brackets this call once box painting is in place; the children are
-  // always recorded at this point of the painting order.
+  const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
+  const ResolvedBorderRadii radii = border_radius.resolve(b.width, b.height, font_size, root_font_size);
+  const Pt r_min = radii.smallest();
+  const Rect p{b.x + layout.border.left, b.y + layout.border.top,
+               types::pt_max(b.width - layout.border.left - layout.border.right, zero),
+               types::pt_max(b.height - layout.border.top - layout.border.bottom, zero)};
+
+  const bool transformed = !transforms.empty();
+  if (transformed) {
+    open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
+  }
+  const bool clipped = clip_path.has_value();
+  if (clipped) {
+    const ClipBoxGeometry geometry{x,      y,      layout.margin, layout.border, layout.padding, layout.content_width,
+                                   layout.content_height, b};
+    apply_clip_path(canvas, *clip_path, clip_path_box, geometry, radii, font_size, root_font_size);
+  }
+
+  if (visible) {
+    draw_outer_box_shadows(canvas, *this, b, r_min);
+    const BackgroundGeometry background{b.x,
+                                        b.y,
+                                        b.width,
+                                        b.height,
+                                        layout.border,
+                                        layout.padding.top,
+                                        layout.padding.left,
+                                        layout.content_width,
+                                        layout.content_height,
+                                        radii};
+    draw_background_color(canvas, *this, background);
+    draw_background_layers(canvas, *this, background);
+
+    draw_inset_box_shadows(canvas, *this, b.x, b.y, b.width, b.height, radii);
+    std::array<Color, 4> colors;
+    for (size_t i = 0; i < 4; ++i) colors[i] = apply_paint_filter_color(border_color[i]);
+    draw_box_border(canvas, b.x, b.y, b.width, b.height, layout.border, colors, border_style, radii);
+    if (outline_visible) {
+      const Pt w = outline_width.resolve_width(b.width, font_size, root_font_size);
+      if (w > zero) {
+        const Pt offset = outline_offset.resolve_width(b.width, font_size, root_font_size);
+        draw_outline(canvas, b.x, b.y, b.width, b.height, w, offset, outline_style,
+                     apply_paint_filter_color(outline_color), radii);
+      }
+    }
+  }
+
+  if (overflow_clip) {
+    canvas.save_state();
+    // The box's outer smallest radius, not reduced by the border widths.
+    if (r_min > zero) {
+      rounded_rect_path(canvas, p.x, p.y, p.width, p.height, r_min);
+      canvas.clip_path(false);
+    } else {
+      canvas.clip_rect(p.x, p.y, p.width, p.height);
+    }
+  }
+  if (containing_block) canvas.push_containing_block(p.x, p.y, p.width, p.height);
+
   draw_children(canvas, layout, x, y);
+
+  if (containing_block) canvas.pop_containing_block();
+  if (overflow_clip) canvas.restore_state();
+  if (clipped) canvas.restore_state();
+  if (transformed) canvas.restore_state();
+  if (tagged) canvas.end_tag();
 }
 
 void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLayout& layout, Pt x, Pt y) const {

@@ -177,6 +177,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // The colour as the container's filter would show it; unchanged when there is no filter.
   Color apply_paint_filter_color(Color color) const;
 
+  // The transform list as commands, one per function in list order, against a box of width x height.
+  void apply_transforms(canvas::Canvas& canvas, Pt width, Pt height) const;
+
   // Margins, borders, paddings, content width and border-box width at the available width.
   ResolvedBox resolve_box(Pt avail_w) const;
 
@@ -196,6 +199,11 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   ContainerFlowable(const ContainerFields& fields, FlowableList kids)
       : ContainerFields(fields), children(std::move(kids)) {}
   ContainerLayout compute_layout(Pt avail_w, Pt avail_h) const;
+  // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
+  // root), draws a copy without that need into a form, records the form and its painting, and returns true.
+  bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // The box itself: tag, transforms, clip path, shadows, backgrounds, borders, outline, overflow clip, children.
+  void paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // Records the children in stacking order: out-of-flow below zero, in-flow, z-index 0, above zero.
   void draw_children(canvas::Canvas& canvas, const ContainerLayout& layout, Pt x, Pt y) const;
 };

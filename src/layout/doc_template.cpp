@@ -7,6 +7,7 @@
 #include "core/canvas.h"
 #include "layout/frame.h"
 #include "layout/pagination_events.h"
+#include "layout/paint_log.h"
 
 namespace vellumdex::doc_template {
 
@@ -157,6 +158,8 @@ Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame
 }
 
 Result<canvas::Document> Paginator::run() {
+  // Box painting reports what it skips to this document's debug log while the pages are drawn.
+  const flowable::ScopedPaintLog paint_log(logger_ ? &*logger_ : nullptr, doc_index_);
   sort_story();
   make_frames(templates_.front());
   page_start();

@@ -3,6 +3,25 @@
 #include "core/canvas.h"
 
 namespace vellumdex::frame {
+namespace {
+
+thread_local bool tls_oversized_first_part = false;
+
+// Sets the flag for the duration of one split call.
+class OversizedFirstPartScope {
+ public:
+  OversizedFirstPartScope() : previous_(tls_oversized_first_part) { tls_oversized_first_part = true; }
+  ~OversizedFirstPartScope() { tls_oversized_first_part = previous_; }
+  OversizedFirstPartScope(const OversizedFirstPartScope&) = delete;
+  OversizedFirstPartScope& operator=(const OversizedFirstPartScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
+}  // namespace
+
+bool oversized_first_part_allowed() { return tls_oversized_first_part; }
 
 FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   FrameAddTrace trace;
@@ -65,7 +84,27 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
 
   if (cursor_y > Pt::zero()) return outcome(FrameAddResult::NotPlaced, kReasonUnsplittableOverflow, std::move(f));
 
-  // An empty frame takes anything: draw it whole (unclipped) and count the frame as full.
+  // An empty frame takes anything. A first part taller than the frame is still better than the whole flowable:
+  // it overflows the frame's bottom edge, and the rest continues on the next page.
+  std::optional<flowable::SplitParts> last_resort;
+  {
+    const OversizedFirstPartScope allow;
+    last_resort = f->split(width, rem);
+  }
+  if (last_resort && last_resort->first && last_resort->rest) {
+    const Size first = last_resort->first->wrap(width, rem);
+    const bool ends_at_forced_break = flowable::break_forces_page(last_resort->first->pagination().break_after);
+    if (first.height > Pt::zero() || ends_at_forced_break) {
+      if (first.height <= rem) {
+        place(*last_resort->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
+        return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(last_resort->rest));
+      }
+      place(*last_resort->first, Rect{px, py, width, rem}, height);
+      return outcome(FrameAddResult::Split, kReasonForcedOversizedFirstPart, std::move(last_resort->rest));
+    }
+  }
+
+  // Otherwise draw it whole (unclipped) and count the frame as full.
   place(*f, Rect{px, py, width, rem}, height);
   return outcome(FrameAddResult::Placed, kReasonForcedUnsplittableFullFrame, nullptr);
 }

@@ -24,6 +24,7 @@ inline constexpr std::string_view kReasonFitsInRemainingHeight = "fits_in_remain
 inline constexpr std::string_view kReasonSplitToFit = "split_to_fit";
 inline constexpr std::string_view kReasonUnsplittableOverflow = "unsplittable_overflow";
 inline constexpr std::string_view kReasonForcedUnsplittableFullFrame = "forced_unsplittable_full_frame";
+inline constexpr std::string_view kReasonForcedOversizedFirstPart = "forced_oversized_first_part";
 
 // Which way an offer went; the value is also the trace's `result` byte.
 enum class FrameAddResult : uint8_t { Placed = 0, Split = 1, NotPlaced = 2 };
@@ -61,8 +62,15 @@ struct Frame {
 
   // Offers the flowable (ownership passes to the call) and records what is drawn, followed by its
   // "__vd_bbox" bounds, on the canvas. An empty frame of positive height always places or splits: a flowable
-  // that neither fits nor splits usefully is drawn anyway and the frame counts as full.
+  // that neither fits nor splits usefully is asked once more for a first part that may be taller than the frame
+  // (see oversized_first_part_allowed); failing that it is drawn whole. Either way the frame counts as full.
   FrameAddOutcome add(FlowableBox flowable, canvas::Canvas& canvas);
 };
+
+// True on the calling thread while an empty frame asks for a split as its last resort. A flowable that cannot
+// otherwise hand back a first part may then return one taller than the offered height (a table whose first row
+// is taller than the page splits after that row), which the empty frame draws overflowing its bottom edge, so
+// that what follows the oversized part continues on the next page instead of being drawn past the edge too.
+bool oversized_first_part_allowed();
 
 }  // namespace vellumdex::frame

@@ -1,24 +1,11 @@
 #pragma once
-// The pixel size of a PNG or JPEG image, read from its header alone: sizing a box by its image needs no pixels,
-// and reading only the header keeps a huge or truncated image from costing more than a few hundred bytes.
-#include <cstdint>
-#include <optional>
-#include <string_view>
+// Layout reads image pixel sizes through the core reader, which the asset resolution shares.
+#include "core/image_pixel_size.h"
 
 namespace vellumdex::flowable {
 
-struct PixelSize {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  bool operator==(const PixelSize&) const = default;
-};
-
-// The size of the PNG or JPEG image in `bytes` (the format told by its signature); none for any other content,
-// a header the codec rejects, or a zero dimension.
-std::optional<PixelSize> image_pixel_size(std::string_view bytes);
-
-// The same for the regular file at `path`; none when it cannot be opened or is not a regular file (a pipe or a
-// device is never read, so a path can never make painting wait).
-std::optional<PixelSize> image_file_pixel_size(std::string_view path);
+using image_pixels::image_file_pixel_size;
+using image_pixels::image_pixel_size;
+using image_pixels::PixelSize;
 
 }  // namespace vellumdex::flowable

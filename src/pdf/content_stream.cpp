@@ -203,6 +203,10 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
     }
     case CommandKind::SetOpacity: {
       const auto& c = command.get<SetOpacity>();
+      if (forbids_transparency_and_optional_content(options_.pdf_profile)) {
+        note_removed_opacity(quantise_opacity(c.fill), quantise_opacity(c.stroke));
+        return {};
+      }
       Result<std::string> name = opacity_state_name(c.fill, c.stroke);
       if (!name) return std::move(name).error();
       out += '/';
@@ -213,6 +217,10 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
     case CommandKind::SetBlendMode: {
       const MixBlendMode mode = command.get<SetBlendMode>().mode;
       if (mode == MixBlendMode::Normal) return {};
+      if (forbids_transparency_and_optional_content(options_.pdf_profile)) {
+        note_removed_blend_mode(mode);
+        return {};
+      }
       Result<std::string> name = blend_state_name(mode);
       if (!name) return std::move(name).error();
       out += '/';

@@ -58,7 +58,12 @@ Result<std::string> PdfStreamWriter::ensure_form(const std::string& resource_id,
   }
   const uint64_t id = out_.allocate_object_id();
   std::string name = "Fm" + std::to_string(form_state_.next_number++);
-  if (Result<void> r = write_content_stream_object(id, form_dictionary(width, height, isolated), *content); !r) {
+  const bool group = isolated && !forbids_transparency_and_optional_content(options_.pdf_profile);
+  // PDF/A-1 has no transparency groups: the form is written as a plain form.
+  if (isolated && !group) {
+    report_conformance_loss(kTransparencyRemovedCode, "transparency_group", "resource_id", resource_id);
+  }
+  if (Result<void> r = write_content_stream_object(id, form_dictionary(width, height, group), *content); !r) {
     return std::move(r).error();
   }
   forms_.push_back({name, id});

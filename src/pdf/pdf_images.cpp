@@ -213,7 +213,12 @@ Result<void> PdfStreamWriter::write_draw_image(RenderState& st, const canvas::cm
       append_color_operator(out, st.current_fill_color, options_.color_space == PdfColorSpace::Cmyk, false);
       return {};
     }
-    const ImageData& image = *load.image;
+    ImageData& image = *load.image;
+    if (image.soft_mask && forbids_transparency_and_optional_content(options_.pdf_profile)) {
+      // PDF/A-1 has no soft masks: the picture is written opaque.
+      image.soft_mask.reset();
+      report_conformance_loss(kTransparencyRemovedCode, "image_soft_mask", "source", c.resource_id);
+    }
     const uint64_t data_bytes = image.data.size() + (image.soft_mask ? image.soft_mask->data.size() : 0);
     if (perf_logger_) perf_logger_->log_counts("image.decode", std::nullopt, {{"bytes", data_bytes}});
 

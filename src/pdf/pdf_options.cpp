@@ -62,7 +62,13 @@ Result<void> validate_profile_output_intent(const PdfOptions& options) {
     return fail(name + " output intent n_components must be one of 1, 3, or 4 (got " +
                 std::to_string(intent.n_components) + ")");
   }
-  if (utf8::trim_white_space(intent.identifier).empty()) return fail(name + " output intent identifier cannot be empty");
+  if (utf8::trim_white_space(intent.identifier).empty()) {
+    return fail(name + " output intent identifier cannot be empty");
+  }
+  // The intent names the colour model the file's colours are meant for: CMYK colours cannot claim an RGB one.
+  if (options.color_space == PdfColorSpace::Cmyk && intent.n_components == 3) {
+    return fail(name + " output intent n_components must be 4 for color_space cmyk (got 3)");
+  }
   return {};
 }
 

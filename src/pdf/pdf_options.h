@@ -69,8 +69,8 @@ struct PdfOptions {
 // The options as a writer sees them: PDF 2.0 where the profile needs it, otherwise as configured.
 PdfOptions with_forced_pdf_version(PdfOptions options);
 
-// Refuses options whose profile needs an output intent that is absent or unusable (an I/O error of kind
-// invalid input naming the profile). Profiles that need none pass at once.
+// Refuses options whose profile needs an output intent that is absent or unusable, or an RGB intent for CMYK
+// output (an I/O error of kind invalid input naming the profile). Profiles that need none pass at once.
 Result<void> validate_profile_output_intent(const PdfOptions& options);
 
 }  // namespace vellumdex::pdf

@@ -1,5 +1,6 @@
 #include "pdf/pdf_stream_writer.h"
 
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -102,6 +103,7 @@ Result<void> PdfStreamWriter::add_document(size_t index, const Document& documen
   }
   if (Result<void> r = check_document_fonts(document); !r) return r;
   current_document_ = index;
+  ++documents_added_;
   begin_document_caches();
   form_state_.begin_document();
   for (const Page& page : document.pages) {
@@ -185,6 +187,7 @@ Result<void> PdfStreamWriter::write_icc_profile_stream_object(uint64_t id, std::
 }
 
 Result<uint64_t> PdfStreamWriter::finish() {
+  const auto started = std::chrono::steady_clock::now();
   if (current_leaf_) {
     page_tree_leaves_.push_back(std::move(*current_leaf_));
     current_leaf_.reset();
@@ -207,7 +210,8 @@ Result<uint64_t> PdfStreamWriter::finish() {
   if (Result<void> r = write_xref_and_trailer(done); !r) return std::move(r).error();
   // A file sink may still hold bytes: the output is complete only once they are handed over without error.
   if (Result<void> r = out_.sink().flush(); !r) return std::move(r).error();
-  // The writer's own log records ("jit.link", "jit.pdf_profile", "pdf.link") are written here, after the trailer.
+  log_writer_records(done,
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   return out_.position();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,8 @@
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_options.h"
 #include "pdf/pdf_output.h"
+#include "pdf/pdf_conformance_losses.h"
+#include "pdf/pdf_structure.h"
 #include "pdf/render_state.h"
 #include "pdf/xobject_state.h"
 
@@ -154,6 +157,14 @@ class PdfStreamWriter {
   Result<void> write_info_object(FinishedObjects& done);
   // The trailer's file identifier as hex digits; none when the profile writes no /ID.
   std::optional<std::string> file_identifier(uint64_t max_object_id, uint64_t startxref);
+  // "jit.link" and "jit.pdf_profile" in the debug log, the "pdf.link" span and counts in the perf log.
+  void log_writer_records(const FinishedObjects& done, double ms);
+  // A "jit.known_loss" event for a feature the profile forbids and the writer left out, with its counter.
+  void report_conformance_loss(std::string_view code, std::string_view feature, std::string_view detail_key,
+                               std::string_view detail);
+  // Transparency left out under PDF/A-1: an opacity pair in thousandths, a blend mode other than Normal.
+  void note_removed_opacity(uint16_t fill, uint16_t stroke);
+  void note_removed_blend_mode(MixBlendMode mode);
 
   Result<void> write_resources_dictionary(const FinishedObjects& done);
   Result<void> write_page_tree();
@@ -193,6 +204,11 @@ class PdfStreamWriter {
   uint64_t content_raw_bytes_ = 0;
   uint64_t content_encoded_bytes_ = 0;
   uint64_t compressed_streams_ = 0;
+
+  std::vector<TagRecord> tag_records_;            // structure elements of all pages so far
+  size_t documents_added_ = 0;                    // add_document calls that have started
+  std::set<std::string> optional_content_names_;  // byte-wise ordered, so groups are numbered by name
+  ConformanceLossState conformance_losses_;
 };
 
 }  // namespace vellumdex::pdf

@@ -53,6 +53,9 @@ TEST(Declaration, StyleAttribute) {
   EXPECT_TRUE(parse_declaration_list("").ok());
   EXPECT_TRUE(parse_declaration_list("  ;  ").ok());
   EXPECT_TRUE(parse_declaration_list("")->empty());
+  // A custom property may hold a {} block; strings and blocks cut off by the end of the text are closed by it.
+  EXPECT_EQ(dump(*parse_declaration_list("--x: {a: b}; content: 'open")), "--x:C={a: b}; content:C=\"open\"");
+  EXPECT_EQ(dump(*parse_declaration_list("x: f(a [b")), "x:C=f(a [b])");
 
   struct Case {
     const char* text;
@@ -65,6 +68,9 @@ TEST(Declaration, StyleAttribute) {
       {"content: 'x\n", RejectReason::BrokenToken},
       {"width: 10px)", RejectReason::BrokenToken},
       {"background: url(a\"b)", RejectReason::BrokenToken},
+      {"*zoom: 1", RejectReason::InvalidDeclaration},
+      {"color: {red}", RejectReason::InvalidDeclaration},
+      {"@import 'a.css';", RejectReason::RuleNotAllowed},
   };
   for (const auto& c : rejected) {
     const auto r = parse_declaration_list(c.text);
@@ -131,13 +137,15 @@ TEST(Declaration, BlockTextReadsBackEqual) {
       "color: red; margin: 0 auto !important; --x: { a: b }; --y:",
       "content: \"a\\\"b\\\\c\\A d\"; quotes: '\\201C' '\\201D'",
       "x: +5 -0 1.0 1e3 .5 -1.25e-3 50.0% +2% -0% 33.3% 12.5px 1E3PX 0.0001em",
+      // Integer values past 32 bits saturate; the text keeps the value as the float holds it.
+      "x: 3000000000 -3000000000 16777217 2147483648 3000000000% 10000000000000000000000000000000000000000",
       "x: a/**/b 1/**/2 a/**/-b #a/**/b 1/**/% .//**/* @x/**/y -/**/1 1 / 2",
       "x: url(\"a b\") url(c) f(g(h(1, 2))) var(--a, var(--b,)) env(e 1, 2)",
       "x: \\31 23 \\- -\\- caf\\E9 a\\,b \\\n b",
       "x: #abc #header #1x #-a rgb(1 2 3 / 50%) lab(50 20 30) color-mix(in srgb, currentcolor, red)",
       "x: 1e3fr 2\\65 3 3Hz 5\\%",
       "font: 12px/1.5 \"Helvetica Neue\", sans-serif !important; width: calc(100% - 2 * var(--gap))",
-      "x: ~= |= ^= $= *= || <!-- --> ; y: @media [a] (b) {c}",
+      "x: ~= |= ^= $= *= || <!-- --> ; --y: @media [a] (b) {c}",
   };
   for (const char* text : texts) {
     const auto a = parse_declaration_list(text);
@@ -152,7 +160,9 @@ TEST(Declaration, BlockTextReadsBackEqual) {
 TEST(Declaration, SerializedText) {
   const auto b = parse_declaration_list("COLOR : red ; --Brand: #F00 !important; z-index: +3; x: 50.0%");
   ASSERT_TRUE(b.ok());
-  EXPECT_EQ(to_css(*b), "COLOR: red; z-index: +3; x: 50.0%; --Brand: #ff0000 !important");
+  EXPECT_EQ(to_css(*b), "COLOR: red; z-index: +3; x: 50.0%; --Brand: #ff0000 !important;");
+  EXPECT_EQ(to_css(*parse_declaration_list("--e:;x: -0 -0.0 -0% -0.0% -0px")), "--e:; x: -0 -0.0 -0% -0.0% 0px;");
+  EXPECT_EQ(to_css(DeclarationBlock{}), "");
 }
 
 }  // namespace

@@ -18,10 +18,25 @@ inline std::string dump(const Declaration& d) {
   return c.name + ":C=" + to_css(c.tokens);
 }
 
-inline std::string dump(const DeclarationBlock& b) {
+// The same without what a property's own grammar decides: a declaration of a known property that is not unparsed
+// shows its name only, whether its grammar read the value (typed) or not (custom). Unparsed declarations and those
+// of unknown names show their tokens.
+inline std::string dump_light(const Declaration& d) {
+  if (std::holds_alternative<UnparsedDeclaration>(d.value)) return dump(d);
+  if (const auto* c = std::get_if<CustomDeclaration>(&d.value); c && !property_kind_from_name(c->name)) return dump(d);
+  return ascii_lower(d.name());
+}
+
+// Rule trees dumped with `light` use dump_light for every declaration.
+struct DumpOptions {
+  bool light = false;
+};
+
+inline std::string dump(const DeclarationBlock& b, DumpOptions o = {}) {
+  const auto one = [&](const Declaration& d) { return o.light ? dump_light(d) : dump(d); };
   std::string out;
-  for (const auto& d : b.normal) out += (out.empty() ? "" : "; ") + dump(d);
-  for (const auto& d : b.important) out += (out.empty() ? "!" : "; !") + dump(d);
+  for (const auto& d : b.normal) out += (out.empty() ? "" : "; ") + one(d);
+  for (const auto& d : b.important) out += (out.empty() ? "!" : "; !") + one(d);
   return out;
 }
 
@@ -119,36 +134,37 @@ inline std::string dump(const ContainerCondition& c) {
   });
 }
 
-inline std::string dump(const RuleList& rules);
+inline std::string dump(const RuleList& rules, DumpOptions o = {});
 
-inline std::string dump(const Rule& r) {
+inline std::string dump(const Rule& r, DumpOptions o = {}) {
   if (const auto* s = r.get<StyleRule>()) {
-    std::string out = "S(" + to_css(s->selectors) + "){" + dump(s->declarations) + "}";
-    if (!s->nested_rules.empty()) out += "[" + dump(s->nested_rules) + "]";
+    std::string out = "S(" + to_css(s->selectors) + "){" + dump(s->declarations, o) + "}";
+    if (!s->nested_rules.empty()) out += "[" + dump(s->nested_rules, o) + "]";
     return out;
   }
-  if (const auto* m = r.get<MediaRule>()) return "@media(" + dump(m->queries) + ")[" + dump(m->rules) + "]";
-  if (const auto* m = r.get<SupportsRule>()) return "@supports(" + dump(m->condition) + ")[" + dump(m->rules) + "]";
+  if (const auto* m = r.get<MediaRule>()) return "@media(" + dump(m->queries) + ")[" + dump(m->rules, o) + "]";
+  if (const auto* m = r.get<SupportsRule>()) return "@supports(" + dump(m->condition) + ")[" + dump(m->rules, o) + "]";
   if (const auto* m = r.get<ContainerRule>())
     return "@container(" + m->name.value_or("-") + "," + (m->condition ? dump(*m->condition) : "-") + ")[" +
-           dump(m->rules) + "]";
+           dump(m->rules, o) + "]";
   if (const auto* m = r.get<ScopeRule>())
     return "@scope(" + (m->start ? to_css(*m->start) : "-") + "," + (m->end ? to_css(*m->end) : "-") + ")[" +
-           dump(m->rules) + "]";
+           dump(m->rules, o) + "]";
   if (const auto* m = r.get<LayerStatementRule>()) {
     std::string out = "@layer(";
     for (std::size_t i = 0; i < m->names.size(); ++i) out += (i ? "," : "") + to_css(m->names[i]);
     return out + ")";
   }
   if (const auto* m = r.get<LayerBlockRule>())
-    return "@layer{" + (m->name ? to_css(*m->name) : "-") + "}[" + dump(m->rules) + "]";
+    return "@layer{" + (m->name ? to_css(*m->name) : "-") + "}[" + dump(m->rules, o) + "]";
   if (const auto* m = r.get<PropertyRule>())
     return "@property(" + m->name + "," + m->syntax.value_or("-") + "," + (m->inherits ? "inherits" : "no") + "," +
            (m->initial_value ? to_css(*m->initial_value) : "-") + ")";
-  if (const auto* m = r.get<CounterStyleRule>()) return "@counter-style(" + m->name + "){" + dump(m->declarations) + "}";
+  if (const auto* m = r.get<CounterStyleRule>())
+    return "@counter-style(" + m->name + "){" + dump(m->declarations, o) + "}";
   if (const auto* m = r.get<KeyframesRule>())
     return "@keyframes(" + m->name + "," + std::to_string(m->block_count) + ")";
-  if (const auto* m = r.get<StartingStyleRule>()) return "@starting-style[" + dump(m->rules) + "]";
+  if (const auto* m = r.get<StartingStyleRule>()) return "@starting-style[" + dump(m->rules, o) + "]";
   if (const auto* m = r.get<ViewTransitionRule>()) return "@view-transition(" + std::to_string(m->descriptor_count) + ")";
   if (const auto* m = r.get<PageRule>()) {
     std::string sel;
@@ -160,18 +176,18 @@ inline std::string dump(const Rule& r) {
         sel += kNames[static_cast<int>(p)];
       }
     }
-    std::string out = "@page(" + sel + "){" + dump(m->declarations) + "}";
-    for (const auto& mr : m->margin_rules) out += "@" + mr.name + "{" + dump(mr.declarations) + "}";
+    std::string out = "@page(" + sel + "){" + dump(m->declarations, o) + "}";
+    for (const auto& mr : m->margin_rules) out += "@" + mr.name + "{" + dump(mr.declarations, o) + "}";
     return out;
   }
-  if (const auto* m = r.get<NestedDeclarationsRule>()) return "decls{" + dump(m->declarations) + "}";
+  if (const auto* m = r.get<NestedDeclarationsRule>()) return "decls{" + dump(m->declarations, o) + "}";
   if (const auto* m = r.get<IgnoredRule>()) return "ignored(" + m->name + ")";
   return "?";
 }
 
-inline std::string dump(const RuleList& rules) {
+inline std::string dump(const RuleList& rules, DumpOptions o) {
   std::string out;
-  for (const auto& r : rules) out += (out.empty() ? "" : " ") + dump(r);
+  for (const auto& r : rules) out += (out.empty() ? "" : " ") + dump(r, o);
   return out;
 }
 

@@ -36,7 +36,7 @@ void run_all(const std::string& text) {
     for (const Rule& r : sheet->rules) {
       if (const auto* s = r.get<StyleRule>()) {
         const std::string sel = to_css(s->selectors);
-        EXPECT_TRUE(parse_selector_list(sel, false).has_value() || !sheet->namespaces.empty()) << sel;
+        EXPECT_TRUE(parse_selector_list(sel, false).has_value()) << sel;
         const std::string decls = to_css(s->declarations);
         const auto again = parse_declaration_list(decls);
         ASSERT_TRUE(again.ok()) << decls;

@@ -17,12 +17,13 @@ TEST(Selector, CanonicalSerializationTable) {
       {"a/**/ > /* c */b", "a > b"},
       {"a~b+c>d", "a ~ b + c > d"},
       {"a,b ,  c", "a, b, c"},
-      {"col || td", "col || td"},
       {"*", "*"},
       {"*.a", ".a"},
       {"*::before", "::before"},
       {"*|*", "*|*"},
       {"|a", "|a"},
+      // Namespace prefixes need no @namespace rule.
+      {"svg|rect, ns|*, [xlink|href]", "svg|rect, ns|*, [xlink|href]"},
       // Pseudo names lower-cased; legacy pseudo-elements take two colons.
       {"p:HOVER", "p:hover"},
       {"p:First-Child", "p:first-child"},
@@ -30,6 +31,12 @@ TEST(Selector, CanonicalSerializationTable) {
       {"p::BEFORE", "p::before"},
       {"li:after:hover", "li::after:hover"},
       {"::-webkit-scrollbar, :-moz-focusring", "::-webkit-scrollbar, :-moz-focusring"},
+      // Unknown and vendor-prefixed names read by their syntax alone, with any arguments; so do known names used in
+      // another form. The cascade makes them match nothing.
+      {"a:HOVR, a::Befor, :-webkit-any(a,b)", "a:hovr, a::befor, :-webkit-any(a, b)"},
+      {":focus-within-x:first:lang:not", ":focus-within-x:first:lang:not"},
+      {"a:hover() :matches( b ,c ), ::marker(), ::nope(x)", "a:hover() :matches(b, c), ::marker(), ::nope(x)"},
+      {"::-webkit-scrollbar:horizontal", "::-webkit-scrollbar:horizontal"},
       // An+B in canonical form.
       {":nth-child( 2N + 1 )", ":nth-child(2n+1)"},
       {":nth-child(odd)", ":nth-child(2n+1)"},
@@ -103,12 +110,15 @@ TEST(Selector, RefusedTable) {
       {":nth-of-type(2n of .a)", RejectReason::InvalidSelector},
       {":host(a b)", RejectReason::InvalidSelector},
       {":has()", RejectReason::InvalidSelector},
-      {":focus-within-x", RejectReason::UnknownPseudoClass},
-      {":first", RejectReason::UnknownPseudoClass},
-      {":lang", RejectReason::UnknownPseudoClass},
-      {"::marker()", RejectReason::UnknownPseudoElement},
-      {"::nope", RejectReason::UnknownPseudoElement},
-      {"ns|a", RejectReason::UndeclaredNamespacePrefix},
+      {":lang()", RejectReason::InvalidSelector},
+      {"::slotted(a, b)", RejectReason::InvalidSelector},
+      {"::nope.x", RejectReason::InvalidSelector},
+      {":unknown(a) :not(:foo(b) >)", RejectReason::InvalidSelector},
+      {"col || td", RejectReason::InvalidSelector},
+      {"col||td", RejectReason::InvalidSelector},
+      {"a; b", RejectReason::InvalidSelector},
+      {"a } b", RejectReason::BrokenToken},
+      {":foo(a))", RejectReason::BrokenToken},
       {"a[title=\"x\n]", RejectReason::BrokenToken},
   };
   for (const auto& c : cases) {
@@ -129,17 +139,6 @@ TEST(Selector, RelativeOnlyWhereAllowed) {
   EXPECT_EQ(to_css(*rel), "> p, ~ .a, b");
   ASSERT_TRUE(rel->selectors[0].leading.has_value());
   EXPECT_EQ(*rel->selectors[0].leading, Combinator::Child);
-}
-
-TEST(Selector, DeclaredNamespaces) {
-  NamespaceMap ns{{"svg", "http://www.w3.org/2000/svg"}};
-  const TokenStream ts = tokenize("svg|rect, svg|*, [svg|x]");
-  RejectReason why{};
-  SelectorContext ctx;
-  ctx.namespaces = &ns;
-  const auto list = parse_selector_list(ts, ts.all(), ctx, why);
-  ASSERT_TRUE(list.has_value());
-  EXPECT_EQ(to_css(*list), "svg|rect, svg|*, [svg|x]");
 }
 
 TEST(Selector, TreeShape) {

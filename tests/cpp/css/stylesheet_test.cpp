@@ -132,21 +132,20 @@ TEST(Stylesheet, RejectSetTable) {
       {"@media print { a b. { } }", RejectReason::InvalidSelector},
       {"div { 12px; }", RejectReason::InvalidDeclaration},
       {"@scope (.a) { b > { } }", RejectReason::InvalidSelector},
-      // Pseudo names.
-      {"a:hovr { }", RejectReason::UnknownPseudoClass},
-      {"a:hover() { }", RejectReason::UnknownPseudoClass},
-      {"a:not { }", RejectReason::UnknownPseudoClass},
-      {"a::befor { }", RejectReason::UnknownPseudoElement},
-      {"a:matches(b) { }", RejectReason::UnknownPseudoClass},
-      // Namespaces.
-      {"svg|rect { }", RejectReason::UndeclaredNamespacePrefix},
-      {"a { } @namespace svg url(x); svg|rect { }", RejectReason::UndeclaredNamespacePrefix},
-      {"[xlink|href] { }", RejectReason::UndeclaredNamespacePrefix},
+      {"col || td { }", RejectReason::InvalidSelector},
+      {"a; b { }", RejectReason::InvalidSelector},
       // Declaration syntax.
       {"a { color red }", RejectReason::InvalidDeclaration},
       {"a { : red }", RejectReason::InvalidDeclaration},
+      {"a { *zoom: 1 }", RejectReason::InvalidDeclaration},
+      {"a { color: red; _height: 1px; *zoom: 1 }", RejectReason::InvalidDeclaration},
       {"@page { 12px }", RejectReason::InvalidDeclaration},
+      {"@page { color: {red} }", RejectReason::InvalidDeclaration},
       {"@property --x { syntax }", RejectReason::InvalidDeclaration},
+      {"@keyframes k { from { color red } }", RejectReason::InvalidDeclaration},
+      {"@keyframes k { from }", RejectReason::RuleWithoutBlock},
+      {"@view-transition { navigation auto }", RejectReason::InvalidDeclaration},
+      {"a { color: {red} }", RejectReason::InvalidSelector},  // read as a nested rule "color:"
       // Broken tokens.
       {"a { content: 'unterminated\n }", RejectReason::BrokenToken},
       {"a { background: url(a b) }", RejectReason::BrokenToken},
@@ -154,7 +153,8 @@ TEST(Stylesheet, RejectSetTable) {
       {"a[title='x\n] { }", RejectReason::BrokenToken},
       // Rules where only declarations stand.
       {"@page { a { } }", RejectReason::RuleNotAllowed},
-      {"@counter-style x { @media print { } }", RejectReason::RuleNotAllowed},
+      {"@page { @top-left { a { } } }", RejectReason::RuleNotAllowed},
+      {"@property --x { a { } }", RejectReason::RuleNotAllowed},
   };
   for (const auto& c : cases) {
     const auto sheet = parse_stylesheet(c.css);
@@ -163,45 +163,72 @@ TEST(Stylesheet, RejectSetTable) {
   }
 }
 
+TEST(Stylesheet, OutsideTheRejectSet) {
+  // Sheets the reject set must leave alone: what they hold is valid syntax, or dropped without losing the sheet.
+  const char* const accepted[] = {
+      // Unknown, vendor-prefixed and misused pseudo-classes and pseudo-elements, undeclared namespace prefixes.
+      "a:hovr, a::befor, a:-webkit-any(b, c), ::-moz-selection, a:hover(), a:not, p:first { }",
+      "svg|rect, [xlink|href], ns|* { }",
+      // Unknown properties and values no grammar reads.
+      "p { foo: bar; color: 12 blue banana; width: ; -webkit-box-flex: 1 }",
+      // Unknown at-rules and known ones whose prelude does not read, whatever their blocks hold.
+      "@unknown x; @foo { ] ) *zoom: 1 } @font-face { *src: x } a { }",
+      "@supports garbage { } @container { } @layer 1 { } @page :nope { } @property x { } @counter-style none { } "
+      "@keyframes initial { } @scope (a >) to (b) { }",
+      "@media screen and, print { }",
+      // At-rules inside blocks of declarations only are dropped.
+      "@counter-style x { @media print { } symbols: a } @property --x { @foo; inherits: true } @page { @foo { } }",
+      // Blocks and strings cut off by the end of the text.
+      "a { color: red",
+      "a { content: 'open",
+      "@media print { a { b: c }",
+      // Nesting.
+      "a { b { c: d } &:hover { } > p { } }",
+  };
+  for (const char* css : accepted) {
+    const auto sheet = parse_stylesheet(css);
+    EXPECT_TRUE(sheet.ok()) << css << ": " << (sheet ? "" : sheet.rejection().message());
+  }
+}
+
 TEST(Stylesheet, RejectionPointsAtTheItem) {
-  const auto sheet = parse_stylesheet("a { b: c }\n\n  p:hovr { }");
+  const auto sheet = parse_stylesheet("a { b: c }\n\n  p:hover > { }");
   ASSERT_FALSE(sheet.ok());
   EXPECT_EQ(sheet.rejection().line, 3u);
   EXPECT_EQ(sheet.rejection().column, 3u);
-  EXPECT_EQ(sheet.rejection().message(), "unknown pseudo-class at line 3, column 3");
+  EXPECT_EQ(sheet.rejection().message(), "invalid selector at line 3, column 3");
 }
 
 TEST(Stylesheet, DepthCaps) {
-  // Blocks nested past the cap reject instead of recursing.
-  std::string deep;
-  for (std::uint32_t i = 0; i <= kMaxBlockDepth; ++i) deep += "@media print{";
-  auto sheet = parse_stylesheet(deep);
-  ASSERT_FALSE(sheet.ok());
-  EXPECT_EQ(sheet.rejection().reason, RejectReason::TooDeep);
-
-  // Rule nesting below the block cap but past the rule cap.
-  std::string rules;
-  for (std::uint32_t i = 0; i <= kMaxRuleDepth + 1; ++i) rules += "@media print{";
-  sheet = parse_stylesheet(rules);
-  ASSERT_FALSE(sheet.ok());
-  EXPECT_EQ(sheet.rejection().reason, RejectReason::TooDeep);
-
-  std::string nots = "a";
-  for (std::uint32_t i = 0; i <= kMaxSelectorDepth; ++i) nots = ":not(" + nots + ")";
-  sheet = parse_stylesheet(nots + "{}");
-  ASSERT_FALSE(sheet.ok());
-  EXPECT_EQ(sheet.rejection().reason, RejectReason::TooDeep);
-
-  std::string cond = "(color)";
-  for (std::uint32_t i = 0; i <= kMaxConditionDepth; ++i) cond = "(not " + cond + ")";
-  sheet = parse_stylesheet("@media " + cond + " {}");
-  ASSERT_FALSE(sheet.ok());
-  EXPECT_EQ(sheet.rejection().reason, RejectReason::TooDeep);
-
-  // Just inside the caps parses.
-  std::string ok = "a";
-  for (std::uint32_t i = 1; i < kMaxSelectorDepth; ++i) ok = ":not(" + ok + ")";
-  EXPECT_TRUE(parse_stylesheet(ok + "{}").ok());
+  // Every kind of nesting reads up to kMaxNestingDepth levels and rejects one level more, never recursing past it.
+  // `levels` is how many times `open` fits around `inner` when the rest of the text takes `taken` levels.
+  struct Case {
+    const char* what;
+    std::string before, open, inner, close, after;
+    std::uint32_t per_level, taken;
+  } cases[] = {
+      {"group rules", "", "@media print{", "a{}", "}", "", 1, 1},
+      {"style rules", "", "a{", "", "}", "", 1, 0},
+      {":not()", "", ":not(", "a", ")", "{}", 1, 0},
+      {":is() and :has()", "", ":is(:has(", "a", "))", "{}", 2, 0},
+      {"media conditions", "@media ", "(not ", "(color)", ")", "{}", 1, 1},
+      {"@supports conditions", "@supports ", "(not ", "(a: b)", ")", "{}", 1, 1},
+      {"blocks in a value", "a{b:", "(", "x", ")", "}", 1, 1},
+      {"functions in a value", "a{b:", "f(", "x", ")", "}", 1, 1},
+  };
+  for (const auto& c : cases) {
+    const auto text = [&](std::uint32_t levels) {
+      std::string t = c.inner;
+      for (std::uint32_t i = 0; i < levels; ++i) t = c.open + t + c.close;
+      return c.before + t + c.after;
+    };
+    const std::uint32_t levels = (kMaxNestingDepth - c.taken) / c.per_level;
+    const auto accepted = parse_stylesheet(text(levels));
+    EXPECT_TRUE(accepted.ok()) << c.what << ": " << (accepted ? "" : accepted.rejection().message());
+    const auto rejected = parse_stylesheet(text(levels + 1));
+    ASSERT_FALSE(rejected.ok()) << c.what;
+    EXPECT_EQ(rejected.rejection().reason, RejectReason::TooDeep) << c.what;
+  }
 }
 
 TEST(Stylesheet, UserAgentSheetParses) {

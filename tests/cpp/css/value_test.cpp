@@ -25,6 +25,12 @@ TEST(LengthPercentage, ReadingTable) {
       {"0", "0px"},
       {"-0.0", "0px"},
       {"10Q", "10q"},
+      {"2ex", "2ex"},
+      {"1in", "1in"},
+      {"3pc", "3pc"},
+      {"1cm", "1cm"},
+      {"12 PX", "-"},
+      {"50 %", "-"},
       {"2cqmin", "2cqmin"},
       {"1e1px", "10px"},
       {"/**/3pt/**/", "3pt"},
@@ -37,6 +43,12 @@ TEST(LengthPercentage, ReadingTable) {
       {"calc(10px)", "calc(10px)"},
       {"CALC( (1px) )", "calc(1px)"},
       {"calc(2em + 0px)", "calc(2em + 0px)"},
+      {"calc(100% - 0px)", "calc(100% - 0px)"},
+      {"calc(1em + 2px)", "calc(1em + 2px)"},
+      {"calc(2 * 50%)", "calc(2 * 50%)"},
+      {"min(calc(10px + 50%), calc(20px + 50%))", "min(calc(10px + 50%), calc(20px + 50%))"},
+      {"max(10%, 20%)", "max(10%, 20%)"},
+      {"clamp(20px, 5px, 10px)", "clamp(20px, 5px, 10px)"},
       {"calc(10px - 5%)", "calc(10px - 5%)"},
       {"calc(10px + -2 * 5%)", "calc(10px + -2 * 5%)"},
       {"calc(10px / 4)", "calc(0.25 * 10px)"},
@@ -137,6 +149,14 @@ TEST(Color, Notations) {
   EXPECT_EQ(*parse_color("rgb(255 0 0 / 50%)")->rgba8(), (Rgba8{255, 0, 0, 128}));
   EXPECT_EQ(*parse_color("rgba(10, 20, 30, .5)")->rgba8(), (Rgba8{10, 20, 30, 128}));
   EXPECT_EQ(*parse_color("#0000ff80")->rgba8(), (Rgba8{0, 0, 255, 128}));
+  EXPECT_EQ(*parse_color("#ff000080")->rgba8(), (Rgba8{255, 0, 0, 128}));
+  EXPECT_EQ(*parse_color("RGBA(255,0,0,0.5)")->rgba8(), (Rgba8{255, 0, 0, 128}));
+  EXPECT_EQ(*parse_color("rgb(100% 0% 0%)")->rgba8(), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(*parse_color("rgb(300 -20 0)")->rgba8(), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(*parse_color("rgb(none 0 0)")->rgba8(), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(*parse_color("hsl(120, 100%, 50%)")->rgba8(), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(*parse_color("hsl(120 100 50)")->rgba8(), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(*parse_color("hsl(-240deg 100% 50%)")->rgba8(), (Rgba8{0, 255, 0, 255}));
   EXPECT_EQ(*parse_color("#F0F8")->rgba8(), (Rgba8{255, 0, 255, 136}));
   EXPECT_EQ(*parse_color("rgb(100% 50% none)")->rgba8(), (Rgba8{255, 128, 0, 255}));
   EXPECT_EQ(*parse_color("rgb(calc(255 / 2) 0 0)")->rgba8(), (Rgba8{128, 0, 0, 255}));
@@ -152,7 +172,8 @@ TEST(Color, Notations) {
   EXPECT_EQ(parse_color("color(xyz 0.1 0.2 0.3)")->float_color()->space, ColorSpace::XyzD65);
 
   for (const char* bad : {"", "red blue", "rgb(1 2)", "rgb(1, 2 3)", "rgb(1 2 3,)", "rgb(from red r g b)",
-                          "rgb(var(--x) 0 0)", "hsl(1, 2, 3)", "hwb(1, 2%, 3%)", "lab(1, 2, 3)", "#12345",
+                          "rgb(var(--x) 0 0)", "rgb(255, 0)", "rgb(255, 0, 0, 1, 1)", "hsl(1, 2, 3)",
+                          "hwb(1, 2%, 3%)", "lab(1, 2, 3)", "#12345",
                           "color(foo 1 2 3)", "nonsense", "light-dark(red)", "color-mix(in srgb, red)",
                           "color-mix(in srgb, red 0%, blue 0%)", "color-mix(in srgb, red 120%, blue)"})
     EXPECT_FALSE(parse_color(bad).has_value()) << bad;
@@ -214,7 +235,7 @@ TEST(Serialize, NumbersAndIdentifiers) {
   EXPECT_EQ(format_number(0.1f), "0.1");
   EXPECT_EQ(format_number(1e-7f), "0.0000001");
   EXPECT_EQ(format_number(1.5e9f), "1500000000");
-  EXPECT_EQ(format_number(-0.0f), "-0");
+  EXPECT_EQ(format_number(-0.0f), "0");
   EXPECT_EQ(format_number(std::numeric_limits<float>::infinity()), "infinity");
   EXPECT_EQ(serialize_identifier("a b"), "a\\ b");
   EXPECT_EQ(serialize_identifier("1a"), "\\31 a");

@@ -461,7 +461,10 @@ TEST(ContainerDraw, DrawsChildrenInStackingOrderAtTheirStaticPositions) {
   canvas::Canvas canvas(Size{pt(600), pt(800)});
   c.draw(canvas, pt(10), pt(20), pt(500), pt(800));
   std::vector<std::string> got;
-  for (const auto& cmd : canvas.current_commands()) got.push_back(cmd.get<canvas::cmd::Meta>().value);
+  // The box's own border is painted too; only the children's records are compared here.
+  for (const auto& cmd : canvas.current_commands()) {
+    if (const auto* m = cmd.get_if<canvas::cmd::Meta>()) got.push_back(m->value);
+  }
   // Border box at (14, 21); padding box at (22, 26) sized 480 x 70; content origin (34, 35).
   auto at = [](const char* l, double x, double y, double w, double h) {
     return test::draw_label(l, pt(x), pt(y), pt(w), pt(h));

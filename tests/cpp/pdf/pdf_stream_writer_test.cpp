@@ -128,8 +128,10 @@ TEST(PdfStreamWriter, DocumentPartProfileReservesObjectsFourAndFive) {
   auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), a4().width, a4().height, nullptr, o);
   ASSERT_TRUE(w);
   ASSERT_TRUE(w->finish());
-  EXPECT_NE(bytes.find("xref\n0 6\n0000000004 65535 f \n"), std::string::npos);
-  EXPECT_NE(bytes.find(" n \n0000000005 00000 f \n0000000000 00000 f \ntrailer\n<< /Size 6 "), std::string::npos);
+  // Metadata 6, ICC profile 7, output intent 8 and Info 9 follow them.
+  EXPECT_NE(bytes.find("xref\n0 10\n0000000004 65535 f \n"), std::string::npos);
+  EXPECT_NE(bytes.find(" n \n0000000005 00000 f \n0000000000 00000 f \n"), std::string::npos);
+  EXPECT_NE(bytes.find("trailer\n<< /Size 10 "), std::string::npos);
   parse_pdf(bytes);
 }
 

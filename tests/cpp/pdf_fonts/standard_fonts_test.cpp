@@ -102,7 +102,7 @@ TEST(StandardFonts, LossyTextIsLoggedAndCounted) {
   EXPECT_NE(p.stream(5).find("(\\200<=\\275\\226?) Tj\n"), std::string::npos);
   std::vector<nlohmann::json> records;
   for (const std::string& line : lines) records.push_back(nlohmann::json::parse(line));
-  ASSERT_EQ(records.size(), 7u);
+  ASSERT_EQ(records.size(), 9u);
   EXPECT_EQ(lines[0],
             "{\"type\":\"pdf.winansi.lossy\",\"font\":\"Helvetica-Bold\",\"replaced\":1,\"sample\":\"\u20AC\u2264"
             "\u00BD\u2013\u03A9\"}");
@@ -117,7 +117,9 @@ TEST(StandardFonts, LossyTextIsLoggedAndCounted) {
   EXPECT_EQ(records[3]["sample"], "\u2265\u2265 \"q\"");
   EXPECT_EQ(records[4]["type"], "jit.known_loss");
   EXPECT_EQ(records[5]["type"], "jit.fonts");
-  EXPECT_EQ(records[6]["counts"],
+  EXPECT_EQ(records[6]["type"], "jit.link");
+  EXPECT_EQ(records[7]["type"], "jit.pdf_profile");
+  EXPECT_EQ(records[8]["counts"],
             (nlohmann::json{{"jit.known_loss.font_fallback_used", 3}, {"pdf.winansi.fallback", 3},
                             {"pdf.winansi.lossy", 1}}));
 }

@@ -1,4 +1,4 @@
-#include "layout/image_pixel_size.h"
+#include "core/image_pixel_size.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-namespace vellumdex::flowable {
+namespace vellumdex::image_pixels {
 
 namespace {
 
@@ -142,4 +142,15 @@ std::optional<PixelSize> image_file_pixel_size(std::string_view path) {
   return size;
 }
 
-}  // namespace vellumdex::flowable
+bool is_png_or_jpeg(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  return is_png(data, bytes.size()) || is_jpeg(data, bytes.size());
+}
+
+std::optional<PixelSize> decodable_image_pixel_size(std::string_view bytes) {
+  auto size = image_pixel_size(bytes);
+  if (size && uint64_t{size->width} * size->height > kMaxImagePixels) return std::nullopt;
+  return size;
+}
+
+}  // namespace vellumdex::image_pixels

@@ -1,0 +1,227 @@
+#include "core/image_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+#include "core/base64.h"
+#include "core/data_uri.h"
+#include "core/image_pixel_size.h"
+#include "core/utf8.h"
+
+namespace vellumdex::assets {
+
+namespace {
+
+std::string_view render_mode_for(std::string_view content_kind) {
+  if (content_kind == kContentRaster) return kRenderRaster;
+  if (content_kind == kContentSvg) return kRenderVectorSvg;
+  return kRenderUnsupported;
+}
+
+void set_content(AssetResolutionTrace& trace, std::string_view content_kind) {
+  trace.content_kind = std::string(content_kind);
+  trace.render_mode = std::string(render_mode_for(content_kind));
+}
+
+std::string os_error_text(int err) { return std::system_category().message(err); }
+
+// Reads a whole regular file; the error text of the operating system on failure.
+bool read_regular_file(const std::string& path, std::string& bytes, std::string& error) {
+  if (path.find('\0') != std::string::npos) {
+    error = os_error_text(EINVAL);
+    return false;
+  }
+  // Non-blocking, so that opening a pipe does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = os_error_text(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = os_error_text(errno);
+    ::close(fd);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = os_error_text(EISDIR);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  bytes.clear();
+  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = os_error_text(errno);
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// The keys of a bundle asset: its normalised name and the keys of its source.
+std::vector<std::string> asset_keys(const Asset& a) {
+  std::vector<std::string> keys;
+  keys.push_back(normalize_lookup_key(a.name));
+  if (a.source) {
+    auto more = lookup_keys(*a.source);
+    keys.insert(keys.end(), more.begin(), more.end());
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+std::optional<std::string> asset_mime(const Asset& a) {
+  if (a.source) {
+    if (auto m = infer_image_mime_from_label(*a.source)) return m;
+  }
+  return infer_image_mime_from_label(a.name);
+}
+
+// Images and drawings always; style sheets and fonts never, whatever their names; the other kinds when their
+// source or name looks like an image.
+bool takes_part(const Asset& a) {
+  if (a.kind == AssetKind::Image || a.kind == AssetKind::Svg) return true;
+  if (a.kind == AssetKind::Css || a.kind == AssetKind::Font) return false;
+  if (a.source) return infer_image_mime_from_label(*a.source).has_value();
+  return infer_image_mime_from_label(a.name).has_value();
+}
+
+// Both lists are sorted.
+bool share_a_key(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == b[j]) return true;
+    if (a[i] < b[j]) ++i; else ++j;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<DataUriBytes> parse_data_uri_bytes(std::string_view source) {
+  auto decoded = data_uri::decode_data_uri(source, data_uri::Base64Marker::Parameter);
+  if (!decoded) return std::nullopt;
+  DataUriBytes out;
+  out.media_type = decoded->media_type.empty() ? "application/octet-stream" : std::move(decoded->media_type);
+  out.bytes = std::move(decoded->bytes);
+  return out;
+}
+
+std::string display_source_uri(std::string_view source) {
+  const auto parsed = parse_data_uri_bytes(source);
+  if (!parsed) return std::string(source);
+  if (source.find(";base64,") != std::string_view::npos) return "data:" + parsed->media_type + ";base64,<payload>";
+  return "data:" + parsed->media_type + ",<payload>";
+}
+
+ResolvedAsset resolve_local_path(std::string_view source, const std::string& path, std::string_view route) {
+  ResolvedAsset out;
+  AssetResolutionTrace& t = out.trace;
+  t.resolved_via = std::string(route);
+  t.source_uri = display_source_uri(source);
+  const std::string path_text = utf8::sanitize(path);
+  t.normalized_uri = path_text;
+  std::string error;
+  if (read_regular_file(path, out.bytes, error)) {
+    t.mime = infer_image_mime_from_label(path_text);
+    set_content(t, content_kind_for(t.mime, path_text, out.bytes));
+    t.resolved = true;
+  } else {
+    t.mime = infer_image_mime_from_label(source);
+    t.content_kind = std::string(kContentUnknown);
+    t.render_mode = std::string(kRenderUnresolved);
+    t.error = std::move(error);
+  }
+  return out;
+}
+
+ResolvedAsset resolve_image_asset(const AssetBundle* bundle, std::string_view raw_source) {
+  const std::string_view source = utf8::trim_white_space(raw_source);
+  ResolvedAsset out;
+  AssetResolutionTrace& t = out.trace;
+  if (source.empty()) {
+    t.resolved_via = std::string(kViaEmpty);
+    t.content_kind = std::string(kContentUnknown);
+    t.render_mode = std::string(kRenderUnresolved);
+    t.error = std::string(kEmptySourceError);
+    return out;
+  }
+  if (auto uri = parse_data_uri_bytes(source)) {
+    t.resolved_via = std::string(kViaDataUri);
+    t.source_uri = display_source_uri(source);
+    t.normalized_uri = t.source_uri;
+    set_content(t, content_kind_for(uri->media_type, source, uri->bytes));
+    t.mime = std::move(uri->media_type);
+    t.resolved = true;
+    out.bytes = std::move(uri->bytes);
+    return out;
+  }
+  if (bundle) {
+    const std::vector<std::string> keys = lookup_keys(source);
+    for (const Asset& a : bundle->assets) {
+      if (!takes_part(a) || !share_a_key(keys, asset_keys(a))) continue;
+      t.resolved_via = std::string(kViaBundle);
+      t.mime = asset_mime(a);
+      set_content(t, content_kind_for(t.mime, a.name, a.data));
+      t.source_uri = display_source_uri(source);
+      t.normalized_uri = "bundle://" + a.name;
+      t.asset_name = a.name;
+      t.resolved = true;
+      out.bytes = a.data;
+      return out;
+    }
+  }
+  if (auto path = file_uri_to_path_buf(source)) return resolve_local_path(source, *path, kViaFileUri);
+  return resolve_local_path(source, std::string(source), kViaLocalPath);
+}
+
+std::optional<std::string> renderable_image_source(const AssetBundle* bundle, std::string_view source) {
+  ResolvedAsset r = resolve_image_asset(bundle, source);
+  if (!r.trace.resolved) return std::nullopt;
+  if (r.trace.resolved_via == kViaBundle) {
+    return "data:" + r.trace.mime.value_or("application/octet-stream") + ";base64," +
+           base64::encode_standard(r.bytes);
+  }
+  if (r.trace.resolved_via == kViaDataUri) return std::string(utf8::trim_white_space(source));
+  return r.trace.normalized_uri;
+}
+
+std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bundle, std::string_view source) {
+  ResolvedAsset r = resolve_image_asset(bundle, source);
+  if (!r.trace.resolved || r.trace.content_kind != kContentSvg || !utf8::is_valid(r.bytes)) return std::nullopt;
+  std::string_view text = r.bytes;
+  while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return std::string(text);
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> raster_image_intrinsic_dimensions(const AssetBundle* bundle,
+                                                                               std::string_view source) {
+  ResolvedAsset r = resolve_image_asset(bundle, source);
+  if (!r.trace.resolved || r.trace.content_kind != kContentRaster) return std::nullopt;
+  const auto size = image_pixels::decodable_image_pixel_size(r.bytes);
+  if (!size) return std::nullopt;
+  return std::make_pair(size->width, size->height);
+}
+
+}  // namespace vellumdex::assets

@@ -1,0 +1,42 @@
+#pragma once
+// ListItemFlowable: a list marker (a paragraph, or any other flowable such as an image) beside a body. Both
+// share the top edge; the body starts after the marker's width and the gap. A long item splits in its body:
+// the marker stays with the first part, and the parts after it keep the marker's column empty.
+#include "layout/flowable.h"
+
+namespace vellumdex::flowable {
+
+class Paragraph;
+
+class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::ListItemFlowable";
+
+  ListItemFlowable(FlowableBox marker_flowable, FlowableBox body_flowable, Pt gap_pt);
+  ListItemFlowable(Paragraph marker_paragraph, FlowableBox body_flowable, Pt gap_pt);
+  ListItemFlowable(const ListItemFlowable& other);
+  ListItemFlowable(ListItemFlowable&&) = default;
+  ListItemFlowable& operator=(const ListItemFlowable&) = delete;
+
+  // (available width, the taller of marker and body); the marker is laid out with unbounded height.
+  Size wrap(Pt avail_w, Pt avail_h) const override;
+  // The body's split at the body width: the first part keeps the marker, the rest leaves its column empty.
+  // None when the body does not split or the shown marker alone is taller than the available height.
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  Pagination pagination() const override { return pagination_record; }
+
+  FlowableBox marker;
+  FlowableBox body;
+  Pt gap;
+  Pagination pagination_record;  // orphans and widows 2, every break Auto
+  // False in the parts after a split: the marker still sizes its column but is neither drawn nor counted in
+  // the height.
+  bool marker_shown = true;
+
+ private:
+  Size marker_size(Pt avail_w) const;
+  Pt body_width(Pt avail_w, Pt marker_w) const;
+};
+
+}  // namespace vellumdex::flowable

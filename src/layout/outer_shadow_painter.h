@@ -1,0 +1,26 @@
+#pragma once
+// Outer box shadows: each shadow a filled (rounded) rectangle under the box, a blurred one drawn as stacked
+// bands whose opacities follow a Gaussian curve, widest band first. Inset shadows are painted later, by the
+// inset shadow painter.
+#include <cstdint>
+
+#include "core/rect.h"
+#include "core/types.h"
+
+namespace vellumdex::canvas {
+class Canvas;
+}
+
+namespace vellumdex::flowable {
+
+class ContainerFlowable;
+
+// A blurred shadow is drawn as one band per 1.5 pt of blur, within these bounds.
+inline constexpr uint32_t kMinOuterShadowBands = 6;
+inline constexpr uint32_t kMaxOuterShadowBands = 24;
+
+// The box's outer shadows from the last to the first (so the first ends on top), around the border box with the
+// smallest corner radius r_min. The caller paints them only for a visible box.
+void draw_outer_box_shadows(canvas::Canvas& canvas, const ContainerFlowable& box, const Rect& border_box, Pt r_min);
+
+}  // namespace vellumdex::flowable

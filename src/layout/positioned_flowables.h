@@ -1,0 +1,75 @@
+#pragma once
+// The two wrappers that carry CSS positioning. AbsolutePositionedFlowable (position absolute or fixed) takes no
+// room in the flow and places its content by its offsets inside the nearest containing block, or the page.
+// RelativePositionedFlowable lays out exactly like its content and only shifts it when drawn.
+#include <cstdint>
+#include <optional>
+
+#include "core/types.h"
+#include "layout/flowable.h"
+#include "layout/length_spec.h"
+
+namespace vellumdex::flowable {
+
+class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositionedFlowable> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::AbsolutePositionedFlowable";
+
+  explicit AbsolutePositionedFlowable(FlowableBox inner_flowable) : inner(std::move(inner_flowable)) {}
+  AbsolutePositionedFlowable(const AbsolutePositionedFlowable& other);
+  AbsolutePositionedFlowable(AbsolutePositionedFlowable&&) = default;
+  AbsolutePositionedFlowable& operator=(const AbsolutePositionedFlowable&) = delete;
+
+  // Takes no room in the flow.
+  Size wrap(Pt, Pt) const override { return Size{}; }
+  std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
+  // (x, y) is the static position, where the box would stand in flow; the available size is not consulted.
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  bool out_of_flow() const override { return true; }
+  int32_t z_index() const override { return z; }
+  Pagination pagination() const override { return pagination_record; }
+  bool is_fixed_positioned() const override { return fixed; }
+
+  // Offsets and sizes: Auto (that tag alone) means not set.
+  LengthSpec left, top, right, bottom;
+  LengthSpec width, height;
+  Pagination pagination_record;
+  FlowableBox inner;
+  Pt font_size = Pt::new_pt(12);
+  Pt root_font_size = Pt::new_pt(12);
+  int32_t z = 0;
+  bool fixed = false;
+};
+
+class RelativePositionedFlowable final : public FlowableClone<RelativePositionedFlowable> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::RelativePositionedFlowable";
+
+  explicit RelativePositionedFlowable(FlowableBox inner_flowable) : inner(std::move(inner_flowable)) {}
+  RelativePositionedFlowable(const RelativePositionedFlowable& other);
+  RelativePositionedFlowable(RelativePositionedFlowable&&) = default;
+  RelativePositionedFlowable& operator=(const RelativePositionedFlowable&) = delete;
+
+  Size wrap(Pt avail_w, Pt avail_h) const override { return inner->wrap(avail_w, avail_h); }
+  // The content's split, each half wrapped again with the same offsets, pagination and font sizes.
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  // Draws the content shifted by the offsets; the space the box takes in the flow does not change.
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> intrinsic_width() const override { return inner->intrinsic_width(); }
+  bool out_of_flow() const override { return inner->out_of_flow(); }
+  int32_t z_index() const override { return inner->z_index(); }
+  Pagination pagination() const override { return pagination_record; }
+  // A container draws it with the height it offers its children rather than the measured height.
+  bool prefers_containing_block_draw_space() const override { return true; }
+
+  LengthSpec left, top, right, bottom;
+  Pagination pagination_record;
+  FlowableBox inner;
+  Pt font_size = Pt::new_pt(12);
+  Pt root_font_size = Pt::new_pt(12);
+
+ private:
+  RelativePositionedFlowable with_inner(FlowableBox content) const;
+};
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,23 @@
+#pragma once
+// Spacer: fixed vertical space as wide as offered; never splits and draws nothing.
+#include "layout/flowable.h"
+
+namespace vellumdex::flowable {
+
+class Spacer final : public FlowableClone<Spacer> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::Spacer";
+
+  explicit Spacer(Pt height_pt) : height(height_pt) {}
+
+  Size wrap(Pt avail_w, Pt) const override { return Size{avail_w, types::pt_max(height, Pt{})}; }
+  std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
+  void draw(canvas::Canvas&, Pt, Pt, Pt, Pt) const override {}
+  std::optional<Pt> intrinsic_width() const override { return Pt{}; }
+  Pagination pagination() const override { return pagination_record; }
+
+  Pt height;
+  Pagination pagination_record;
+};
+
+}  // namespace vellumdex::flowable

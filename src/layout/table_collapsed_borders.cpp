@@ -1,0 +1,237 @@
+// Collapsed table borders: each edge of a cell takes one border, chosen among the cell, its row, its row group,
+// its columns and column groups, its neighbouring cells and the table.
+#include <cstddef>
+
+#include "layout/table_flowable.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+enum Side : size_t { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
+
+// Higher wins.
+int style_rank(OutlineLineStyle s) {
+  switch (s) {
+    case OutlineLineStyle::Double: return 8;
+    case OutlineLineStyle::Solid: return 7;
+    case OutlineLineStyle::Dashed: return 6;
+    case OutlineLineStyle::Dotted: return 5;
+    case OutlineLineStyle::Ridge: return 4;
+    case OutlineLineStyle::Outset: return 3;
+    case OutlineLineStyle::Groove: return 2;
+    case OutlineLineStyle::Inset: return 1;
+  }
+  return 0;
+}
+
+constexpr int kSourceCell = 5;
+constexpr int kSourceRow = 4;
+constexpr int kSourceRowGroup = 3;
+constexpr int kSourceColumn = 2;
+constexpr int kSourceColumnGroup = 1;
+constexpr int kSourceTable = 0;
+
+struct Candidate {
+  Pt width;
+  Color color;
+  OutlineLineStyle style = OutlineLineStyle::Solid;
+  int source = kSourceCell;
+  bool hidden = false;
+};
+
+// One side's current winner. Once hidden, the side stays hidden at width 0.
+class SideHolder {
+ public:
+  SideHolder(const Candidate& own, bool right_side, bool rtl) : held_(own), right_side_(right_side), rtl_(rtl) {
+    if (held_.hidden) held_.width = Pt{};
+  }
+
+  void offer(const Candidate& c) {
+    if (held_.hidden || c.hidden) {
+      held_.hidden = true;
+      held_.width = Pt{};
+      return;
+    }
+    const int rank_c = style_rank(c.style), rank_h = style_rank(held_.style);
+    bool wins = c.width > held_.width;
+    if (!wins && c.width == held_.width) {
+      if (rank_c != rank_h) {
+        wins = rank_c > rank_h;
+      } else if (c.source != held_.source) {
+        wins = c.source > held_.source;
+      } else {
+        wins = right_side_ && rtl_;
+      }
+    }
+    if (wins) held_ = c;
+  }
+
+  const Candidate& held() const { return held_; }
+
+ private:
+  Candidate held_;
+  bool right_side_;
+  bool rtl_;
+};
+
+OutlineLineStyle collapsed_style(OutlineLineStyle s) {
+  if (s == OutlineLineStyle::Inset) return OutlineLineStyle::Ridge;
+  if (s == OutlineLineStyle::Outset) return OutlineLineStyle::Groove;
+  return s;
+}
+
+class Resolver {
+ public:
+  Resolver(const TableFlowable& table, const std::vector<Pt>& widths)
+      : t_(table), widths_(widths), n_(widths.size() > 0 ? widths.size() : 1) {
+    for (size_t j = 0; j < n_; ++j) table_width_ = table_width_ + width_of(j);
+  }
+
+  size_t columns() const { return n_; }
+  Pt width_of(size_t j) const { return j < widths_.size() ? widths_[j] : Pt{}; }
+  Pt span_width(size_t start, size_t span) const {
+    Pt w;
+    for (size_t j = start; j < start + span; ++j) w = w + width_of(j);
+    return w;
+  }
+
+  // A cell's own side, against the cell's width.
+  Candidate cell_side(const TableCell& c, Pt cell_width, size_t s) const {
+    return {resolve(c.border_widths[s], cell_width, c.style.font_size, c.root_font_size), c.border_color,
+            c.border_styles[s], kSourceCell, c.border_hidden[s]};
+  }
+  Candidate row_side(const TableCell& c, Pt cell_width, size_t s) const {
+    return {resolve(c.row_border_widths[s], cell_width, c.style.font_size, c.root_font_size), c.row_border_colors[s],
+            c.row_border_styles[s], kSourceRow, c.row_border_hidden[s]};
+  }
+  Candidate row_group_side(const TableCell& c, Pt cell_width, size_t s) const {
+    return {resolve(c.row_group_border_widths[s], cell_width, c.style.font_size, c.root_font_size),
+            c.row_group_border_colors[s], c.row_group_border_styles[s], kSourceRowGroup,
+            c.row_group_border_hidden[s]};
+  }
+  const ColumnBorderSpec* column(size_t j) const {
+    const auto& list = t_.data->column_borders;
+    return j < list.size() && list[j] ? &*list[j] : nullptr;
+  }
+  const ColumnGroupBorderSpec* column_group(size_t j) const {
+    const auto& list = t_.data->column_group_borders;
+    return j < list.size() && list[j] ? &*list[j] : nullptr;
+  }
+  Candidate column_side(const ColumnBorderSpec& rec, size_t j, size_t s, int source) const {
+    return {resolve(rec.border_widths[s], width_of(j), rec.font_size, rec.root_font_size), rec.border_colors[s],
+            rec.border_styles[s], source, rec.border_hidden[s]};
+  }
+  Candidate table_side(size_t s) const {
+    return {resolve(t_.border_widths[s], table_width_, t_.font_size, t_.root_font_size), t_.border_colors[s],
+            t_.border_styles[s], kSourceTable, t_.border_hidden[s]};
+  }
+
+  // The first cell of the row whose columns contain column j, with its own width.
+  struct Neighbour {
+    const TableCell* cell = nullptr;
+    Pt width;
+  };
+  Neighbour cell_covering(const TableRow& row, size_t j) const {
+    size_t k = 0;
+    for (const TableCell& c : row) {
+      const size_t span = table_cell_span(c.colspan, k, n_);
+      if (k <= j && j < k + span) return {&c, span_width(k, span)};
+      k += span;
+    }
+    return {};
+  }
+
+ private:
+  static Pt resolve(const LengthSpec& l, Pt reference, Pt font_size, Pt root_font_size) {
+    return l.resolve_height(reference, font_size, root_font_size);
+  }
+
+  const TableFlowable& t_;
+  const std::vector<Pt>& widths_;
+  size_t n_;
+  Pt table_width_;
+};
+
+}  // namespace
+
+CollapsedBorders TableFlowable::collapsed_border_for_cell(size_t draw_index, size_t start_col, size_t colspan,
+                                                          const std::vector<Pt>& widths,
+                                                          const TableCell& cell) const {
+  return collapsed_border_at(position_of(draw_index), start_col, colspan, widths, cell);
+}
+
+CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size_t start, size_t colspan,
+                                                    const std::vector<Pt>& widths, const TableCell& cell) const {
+  const Resolver r(*this, widths);
+  const size_t n = r.columns();
+  const size_t span = table_cell_span(colspan, start, widths.size());
+  const size_t e = start + span;
+  const Pt cell_width = r.span_width(start, span);
+
+  SideHolder top(r.cell_side(cell, cell_width, kTop), false, rtl);
+  SideHolder right(r.cell_side(cell, cell_width, kRight), true, rtl);
+  SideHolder bottom(r.cell_side(cell, cell_width, kBottom), false, rtl);
+  SideHolder left(r.cell_side(cell, cell_width, kLeft), false, rtl);
+
+  // Top: only the first draw row has one; below it the upper cell's bottom is the shared edge.
+  bool top_zero = !pos.first_draw_row;
+  if (!top_zero) {
+    top.offer(r.row_side(cell, cell_width, kTop));
+    if (cell.first_in_row_group) top.offer(r.row_group_side(cell, cell_width, kTop));
+    top.offer(r.table_side(kTop));
+  }
+
+  bottom.offer(r.row_side(cell, cell_width, kBottom));
+  if (cell.last_in_row_group) bottom.offer(r.row_group_side(cell, cell_width, kBottom));
+  if (pos.next_row) {
+    for (size_t j = start; j < e; ++j) {
+      const auto nb = r.cell_covering(*pos.next_row, j);
+      if (!nb.cell) continue;
+      bottom.offer(r.cell_side(*nb.cell, nb.width, kTop));
+      bottom.offer(r.row_side(*nb.cell, nb.width, kTop));
+      if (nb.cell->first_in_row_group) bottom.offer(r.row_group_side(*nb.cell, nb.width, kTop));
+    }
+  } else {
+    bottom.offer(r.table_side(kBottom));
+  }
+
+  // Left: only column 0 has one; elsewhere the cell to the left draws the shared edge as its right.
+  bool left_zero = start != 0;
+  if (!left_zero) {
+    left.offer(r.row_group_side(cell, cell_width, kLeft));
+    if (const auto* g = r.column_group(0); g && g->starts_group) left.offer(r.column_side(*g, 0, kLeft, kSourceColumnGroup));
+    if (const auto* c = r.column(0)) left.offer(r.column_side(*c, 0, kLeft, kSourceColumn));
+    left.offer(r.table_side(kLeft));
+  }
+
+  if (e >= n) right.offer(r.row_group_side(cell, cell_width, kRight));
+  if (const auto* g = r.column_group(e - 1); g && g->ends_group) {
+    right.offer(r.column_side(*g, e - 1, kRight, kSourceColumnGroup));
+  }
+  if (const auto* c = r.column(e - 1)) right.offer(r.column_side(*c, e - 1, kRight, kSourceColumn));
+  if (e < n) {
+    if (pos.row) {
+      if (const auto nb = r.cell_covering(*pos.row, e); nb.cell) right.offer(r.cell_side(*nb.cell, nb.width, kLeft));
+    }
+    if (const auto* c = r.column(e)) right.offer(r.column_side(*c, e, kLeft, kSourceColumn));
+    if (const auto* g = r.column_group(e); g && g->starts_group) {
+      right.offer(r.column_side(*g, e, kLeft, kSourceColumnGroup));
+    }
+  } else {
+    right.offer(r.table_side(kRight));
+  }
+
+  CollapsedBorders out;
+  const SideHolder* sides[4] = {&top, &right, &bottom, &left};
+  for (size_t s = 0; s < 4; ++s) {
+    const Candidate& c = sides[s]->held();
+    out.widths[s] = c.width;
+    out.colors[s] = c.color;
+    out.styles[s] = collapsed_style(c.style);
+  }
+  if (top_zero) out.widths[kTop] = Pt{};
+  if (left_zero) out.widths[kLeft] = Pt{};
+  return out;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,59 @@
+#pragma once
+// The tagged structure tree: one record per structure tag met while a page is translated, and the objects the
+// records become when the writer finishes (elements, parent tree, root, and the PDF 2.0 Document wrapper with
+// its namespace under the profiles that ask for it).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vellumdex::pdf {
+
+// One structure element, recorded for each BeginTag of a page. Indices refer to the whole output: parents to
+// positions in the writer's record list, page_index to the page's position among all pages written.
+struct TagRecord {
+  std::optional<size_t> parent;
+  std::string role;  // unescaped
+  std::optional<std::string> alt;
+  std::optional<std::string> scope;  // as the layout gives it
+  std::optional<uint32_t> mcid;
+  std::optional<uint32_t> table_id;
+  size_t page_index = 0;
+  std::optional<uint16_t> col_index;
+  // Which add_document call recorded the tag. Table ids are numbered per document, so header links never cross
+  // from one document of a batch into another.
+  size_t document_ordinal = 0;
+  // Whether the tag opened a marked-content sequence in the stream (an MCID or a grouping BMC); its EndTag
+  // closes one only then, so the stream's BDC/BMC and EMC operators stay balanced.
+  bool opened_sequence = false;
+};
+
+// The URI of the PDF 2.0 standard structure namespace.
+inline constexpr std::string_view kPdf2StructureNamespace = "http://iso.org/pdf2/ssn";
+
+// The PDF table attribute name of a header scope from the layout ("col", "Column", "ColGroup", "row",
+// "RowGroup", "both", in any letter case): "Column", "Row" or "Both"; none for anything else.
+std::optional<std::string_view> table_scope_name(std::string_view scope);
+
+// The /ID byte string of a header cell, derived from its object number so that it is unique in the output.
+std::string header_cell_id(uint64_t object_id);
+
+// The objects of a structure tree, in the order they are to be written.
+struct StructureTreeObjects {
+  std::vector<std::pair<uint64_t, std::string>> objects;  // (object number, body)
+  uint64_t root_id = 0;
+};
+
+// Builds the tree of `records` over the block of object numbers that starts at `base`: elements base + i,
+// then the parent tree and the root; under a namespaced profile also the Document element and the namespace
+// object. `page_ids` are the page objects in output order; every one of them gets a parent-tree entry.
+StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records, uint64_t base,
+                                          const std::vector<uint64_t>& page_ids, bool namespaced);
+
+// How many object numbers the tree of n records takes.
+inline uint64_t structure_tree_object_count(size_t n, bool namespaced) { return n + (namespaced ? 4 : 2); }
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,22 @@
+#pragma once
+// The XMP metadata packet that identifies a file's conformance profile, and its metadata stream object.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pdf/pdf_options.h"
+
+namespace vellumdex::pdf {
+
+// "&", the double and single quotation marks, "<" and ">" as XML entities; everything else unchanged.
+std::string escape_xml_text(std::string_view text);
+
+// The packet: fixed 1970 dates, the producer, the PDF version, the profile's identification block, and the
+// language and title when they are set.
+std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::optional<std::string>& lang,
+                               const std::optional<std::string>& title);
+
+// The uncompressed metadata stream object holding the packet.
+std::string metadata_stream_object(std::string_view packet);
+
+}  // namespace vellumdex::pdf

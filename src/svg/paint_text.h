@@ -1,0 +1,33 @@
+#pragma once
+// The small value readers of SVG styling over raw text: colours, paints, url(#id) and href references, and the
+// stop-color declarations of gradient stops.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+#include "svg/compiled_item.h"
+#include "svg/xml_node.h"
+
+namespace vellumdex::svg {
+
+// "#rrggbb" and the five names red, green, blue, black and white (ASCII case ignored); anything else is none.
+std::optional<types::Color> parse_color(std::string_view text);
+
+// The id of "url(#id)" (any case of "url", quotes allowed inside); references into other files give none.
+std::optional<std::string> parse_url_ref(std::string_view text);
+
+// The local id named by "href" (else "xlink:href"), which must begin with "#".
+std::optional<std::string> href_id(const XmlNode& element);
+
+// "none", a url reference or a colour written into the paint; any other text leaves it unchanged.
+void parse_paint_into(std::string_view text, SvgPaint& paint);
+
+// The last readable "stop-color" of the requested importance in a declaration text, or none.
+std::optional<types::Color> parse_named_stop_color_decl(std::string_view text, bool important);
+
+// Text helpers shared by the SVG readers.
+std::string ascii_lower_copy(std::string_view s);
+bool equals_ascii_ci(std::string_view a, std::string_view lower);
+
+}  // namespace vellumdex::svg

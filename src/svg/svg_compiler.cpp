@@ -1,0 +1,322 @@
+#include "svg/svg_compiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "core/utf8.h"
+#include "css/declaration.h"
+#include "css/stylesheet.h"
+#include "svg/clip_paths.h"
+#include "svg/compile_context.h"
+#include "svg/declarations.h"
+#include "svg/gradients.h"
+#include "svg/paint_text.h"
+#include "svg/path_data.h"
+#include "svg/path_emission.h"
+#include "svg/shapes.h"
+#include "svg/style_rules.h"
+#include "svg/svg_number.h"
+#include "svg/transform_list.h"
+
+namespace vellumdex::svg {
+
+namespace {
+
+// Pieces of a text split at commas and Unicode white space, empty pieces skipped.
+std::vector<std::string_view> split_list(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t i = 0, start = 0;
+  while (i < text.size()) {
+    const size_t at = i;
+    const char32_t cp = utf8::decode_next(text, i);
+    if (cp == U',' || utf8::is_white_space(cp)) {
+      if (at > start) out.push_back(text.substr(start, at - start));
+      start = i;
+    }
+  }
+  if (text.size() > start) out.push_back(text.substr(start));
+  return out;
+}
+
+// The leading run of text and character-data children: a style element's sheet.
+std::string style_text(const pugi::xml_node& style) {
+  std::string out;
+  for (pugi::xml_node c = style.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) break;
+    out += c.value();
+  }
+  return out;
+}
+
+struct AllElements : pugi::xml_tree_walker {
+  std::vector<pugi::xml_node> nodes;
+  bool for_each(pugi::xml_node& n) override {
+    if (n.type() == pugi::node_element) nodes.push_back(n);
+    return true;
+  }
+};
+
+float number_or_zero(const pugi::xml_node& n, const char* name) {
+  std::optional<std::string_view> text = attribute(n, name);
+  if (!text) return 0;
+  return parse_number(*text).value_or(0.0f);
+}
+
+void apply_presentation_attributes(const pugi::xml_node& el, SvgStyle& s) {
+  if (auto v = attribute(el, "fill")) parse_paint_into(*v, s.fill);
+  if (auto v = attribute(el, "stroke")) parse_paint_into(*v, s.stroke);
+  if (auto v = attribute(el, "stroke-width")) {
+    if (auto n = parse_number(*v)) s.stroke_width = std::fmax(*n, 0.0f);
+  }
+  if (auto v = attribute(el, "stroke-miterlimit")) {
+    if (auto n = parse_number(*v)) s.miter_limit = std::fmax(*n, 0.0f);
+  }
+  if (auto v = attribute(el, "stroke-linecap")) {
+    const std::string_view t = utf8::trim_white_space(*v);
+    s.line_cap = t == "round" ? 1 : t == "square" ? 2 : 0;
+  }
+  if (auto v = attribute(el, "stroke-linejoin")) {
+    const std::string_view t = utf8::trim_white_space(*v);
+    s.line_join = t == "round" ? 1 : t == "bevel" ? 2 : 0;
+  }
+  if (auto v = attribute(el, "fill-rule")) s.fill_evenodd = equals_ascii_ci(utf8::trim_white_space(*v), "evenodd");
+  if (auto v = attribute(el, "stroke-dasharray")) s.dash_array = parse_dash_list(*v);
+  if (auto v = attribute(el, "stroke-dashoffset")) {
+    if (auto n = parse_number(*v)) s.dash_offset = *n;
+  }
+  if (auto v = attribute(el, "opacity")) {
+    if (auto n = parse_opacity(*v)) {
+      s.fill_opacity *= *n;
+      s.stroke_opacity *= *n;
+    }
+  }
+  if (auto v = attribute(el, "fill-opacity")) {
+    if (auto n = parse_opacity(*v)) s.fill_opacity *= *n;
+  }
+  if (auto v = attribute(el, "stroke-opacity")) {
+    if (auto n = parse_opacity(*v)) s.stroke_opacity *= *n;
+  }
+}
+
+class Compiler {
+ public:
+  Compiler(CompiledItems& items, const GradientTable& gradients, const IdTable& ids,
+           const std::vector<SvgCssRule>& rules, CompileBudget& budget)
+      : items_(items), gradients_(gradients), ids_(ids), rules_(rules), budget_(budget) {}
+
+  void compile_element(const pugi::xml_node& el, Matrix matrix, const SvgStyle& parent, size_t depth,
+                       size_t use_depth) {
+    if (!is_element(el)) return;
+    if (depth >= kMaxSvgDepth) {
+      budget_.notes.depth_capped = true;
+      return;
+    }
+    if (items_.size() >= kMaxSvgItems) {
+      budget_.notes.items_capped = true;
+      return;
+    }
+    if (!budget_.visit()) return;
+
+    SvgStyle style = parent;
+    apply_presentation_attributes(el, style);
+    apply_rules(el, style);
+    if (auto v = attribute(el, "style")) {
+      css::Parsed<css::DeclarationBlock> block = css::parse_declaration_list(*v);
+      if (!block.ok()) {
+        apply_style_string_legacy(*v, style);
+      } else {
+        apply_svg_property_list(block->normal, style);
+        apply_svg_property_list(block->important, style);
+      }
+    }
+    if (auto t = attribute(el, "transform")) matrix = Matrix::mul(matrix, parse_transform(*t));
+
+    const std::string_view name = local_name(el);
+    // Dispatch is on the local name, case-sensitive.
+    if (name == "g" || name == "svg") {
+      active_.push(el);
+      for (pugi::xml_node child : el.children()) compile_element(child, matrix, style, depth + 1, use_depth);
+      active_.pop(el);
+    } else if (name == "use") {
+      compile_use(el, matrix, style, depth, use_depth);
+    } else if (name == "path") {
+      if (auto d = attribute(el, "d")) push_path(el, parse_path_data(*d), style, matrix);
+    } else if (name == "rect") {
+      if (auto p = rect_to_path(el)) push_path(el, *p, style, matrix);
+    } else if (name == "line") {
+      push_path(el, line_to_path(el), style, matrix);
+    } else if (name == "circle") {
+      if (auto p = circle_to_path(el)) push_path(el, *p, style, matrix);
+    } else if (name == "ellipse") {
+      if (auto p = ellipse_to_path(el)) push_path(el, *p, style, matrix);
+    } else if (name == "polygon") {
+      if (auto p = poly_points_to_path(el, true)) push_path(el, *p, style, matrix);
+    } else if (name == "polyline") {
+      if (auto p = poly_points_to_path(el, false)) push_path(el, *p, style, matrix);
+    } else if (name == "image") {
+      compile_image(el, matrix);
+    }
+    // defs and every other element: nothing, children not visited.
+  }
+
+ private:
+  // A rule's declaration text parsed once per compilation: every element it matches reads the same block.
+  const css::Parsed<css::DeclarationBlock>& parsed_rule(const SvgCssRule* r) {
+    const size_t i = static_cast<size_t>(r - rules_.data());
+    if (parsed_.size() != rules_.size()) parsed_.resize(rules_.size());
+    if (!parsed_[i]) {
+      parsed_[i] = std::make_unique<css::Parsed<css::DeclarationBlock>>(css::parse_declaration_list(r->declarations));
+    }
+    return *parsed_[i];
+  }
+
+  void apply_rules(const pugi::xml_node& el, SvgStyle& style) {
+    if (rules_.empty()) return;
+    const std::vector<const SvgCssRule*> matched = matching_rules(el, rules_);
+    for (const SvgCssRule* r : matched) {
+      const css::Parsed<css::DeclarationBlock>& block = parsed_rule(r);
+      if (!block.ok()) apply_style_string_legacy(r->declarations, style);
+      else apply_svg_property_list(block->normal, style);
+    }
+    for (const SvgCssRule* r : matched) {
+      const css::Parsed<css::DeclarationBlock>& block = parsed_rule(r);
+      if (block.ok()) apply_svg_property_list(block->important, style);
+    }
+  }
+
+  void compile_use(const pugi::xml_node& el, const Matrix& matrix, const SvgStyle& style, size_t depth,
+                   size_t use_depth) {
+    std::optional<std::string> id = href_id(el);
+    if (!id) return;
+    auto it = ids_.find(*id);
+    if (it == ids_.end()) return;
+    const pugi::xml_node target = it->second;
+    // A use that names itself or an element it stands in would expand without end.
+    if (target == el || active_.contains(target)) {
+      budget_.notes.use_cycle_cut = true;
+      return;
+    }
+    if (use_depth >= kMaxUseDepth) {
+      budget_.notes.use_depth_capped = true;
+      return;
+    }
+    const Matrix shift{1, 0, 0, 1, number_or_zero(el, "x"), number_or_zero(el, "y")};
+    active_.push(el);
+    compile_element(target, Matrix::mul(matrix, shift), style, depth + 1, use_depth + 1);
+    active_.pop(el);
+  }
+
+  void push_path(const pugi::xml_node& el, const Path& segments, const SvgStyle& style, const Matrix& matrix) {
+    if (!budget_.take_segments(segments.size())) return;
+    std::optional<SvgClip> clip = compile_clip_for_node(el, matrix, ids_, budget_);
+    push_compiled_path(items_, segments, style, matrix, gradients_, std::move(clip));
+  }
+
+  void compile_image(const pugi::xml_node& el, const Matrix& m) {
+    std::optional<std::string_view> href = href_attribute(el);
+    if (!href || href->empty()) return;
+    const float x = number_or_zero(el, "x");
+    const float y = number_or_zero(el, "y");
+    const float w = number_or_zero(el, "width");
+    const float h = number_or_zero(el, "height");
+    if (!(w > 0) || !(h > 0)) return;
+    // Images are placed as upright rectangles only.
+    constexpr float kSkewEpsilon = 0.0001f;
+    if (std::fabs(m.b) > kSkewEpsilon || std::fabs(m.c) > kSkewEpsilon) return;
+    float x0, y0, x1, y1;
+    m.apply(x, y, x0, y0);
+    m.apply(x + w, y + h, x1, y1);
+    const float dw = std::fabs(x1 - x0);
+    const float dh = std::fabs(y1 - y0);
+    if (!(dw > 0) || !(dh > 0)) return;
+    items_.push_back(CompiledItem{CompiledImage{std::string(*href), to_milli_grid(std::fmin(x0, x1)),
+                                                to_milli_grid(std::fmin(y0, y1)), to_milli_grid(dw),
+                                                to_milli_grid(dh)}});
+  }
+
+  CompiledItems& items_;
+  const GradientTable& gradients_;
+  const IdTable& ids_;
+  const std::vector<SvgCssRule>& rules_;
+  CompileBudget& budget_;
+  ActivePath active_;
+  std::vector<std::unique_ptr<css::Parsed<css::DeclarationBlock>>> parsed_;
+};
+
+}  // namespace
+
+Matrix viewbox_matrix(std::optional<std::string_view> view_box, float w, float h) {
+  if (!view_box) return Matrix::identity();
+  const std::vector<std::string_view> pieces = split_list(*view_box);
+  if (pieces.size() < 4) return Matrix::identity();
+  float v[4];
+  for (int i = 0; i < 4; ++i) {
+    std::optional<float> n = parse_finite_f32(pieces[i]);
+    if (!n) return Matrix::identity();
+    v[i] = *n;
+  }
+  const float min_x = v[0], min_y = v[1], vw = v[2], vh = v[3];
+  if (!(vw > 0) || !(vh > 0)) return Matrix::identity();
+  const float s = std::min(w / vw, h / vh);
+  return Matrix{s, 0, 0, s, (w - vw * s) * 0.5f - min_x * s, (h - vh * s) * 0.5f - min_y * s};
+}
+
+CompiledItems compile_svg(std::string_view svg, Pt width, Pt height) {
+  SvgCompileNotes notes;
+  return compile_svg(svg, width, height, notes);
+}
+
+CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileNotes& notes) {
+  CompiledItems items;
+  pugi::xml_document doc;
+  const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata;
+  if (!doc.load_buffer(svg.data(), svg.size(), options, pugi::encoding_utf8)) return items;
+  // Document type declarations are read, never processed: one with an internal subset is refused outright.
+  for (pugi::xml_node n : doc.children()) {
+    if (n.type() == pugi::node_doctype && std::string_view(n.value()).find('[') != std::string_view::npos) {
+      return items;
+    }
+  }
+
+  AllElements all;
+  doc.traverse(all);
+  pugi::xml_node root;
+  for (const pugi::xml_node& n : all.nodes) {
+    if (equals_ascii_ci(local_name(n), "svg")) {
+      root = n;
+      break;
+    }
+  }
+  if (!root) return items;
+
+  std::vector<SvgCssRule> rules;
+  uint64_t order = 0;
+  for (const pugi::xml_node& n : all.nodes) {
+    if (!equals_ascii_ci(local_name(n), "style")) continue;
+    const std::string text = style_text(n);
+    if (utf8::trim_white_space(text).empty()) continue;
+    css::Parsed<css::StyleSheet> sheet = css::parse_stylesheet(utf8::trim_white_space(text));
+    if (!sheet.ok()) continue;
+    collect_svg_style_rules(std::move(sheet.value().rules), rules, order);
+  }
+
+  const GradientTable gradients = collect_gradients(doc, rules);
+
+  IdTable ids;
+  for (const pugi::xml_node& n : all.nodes) {
+    if (std::optional<std::string_view> id = attribute(n, "id")) ids.emplace(*id, n);
+  }
+
+  const Matrix initial = viewbox_matrix(attribute(root, "viewBox"), width.to_f32(), height.to_f32());
+  CompileBudget budget;
+  Compiler compiler(items, gradients, ids, rules, budget);
+  compiler.compile_element(root, initial, SvgStyle{}, 0, 0);
+  notes = budget.notes;
+  return items;
+}
+
+}  // namespace vellumdex::svg

@@ -1,0 +1,23 @@
+#pragma once
+// The SVG compiler: SVG markup into a flat list of path and image items for a box of the given size. It covers a
+// static subset (groups, nested svg, use, paths and basic shapes, images, solid and gradient fills, strokes,
+// opacities, transforms, the viewBox, clip paths, presentation attributes, <style> sheets and style attributes);
+// everything else compiles to nothing. Never fails: what cannot be read gives fewer or no items.
+#include <string_view>
+
+#include "core/types.h"
+#include "svg/compiled_item.h"
+#include "svg/svg_limits.h"
+
+namespace vellumdex::svg {
+
+CompiledItems compile_svg(std::string_view svg, Pt width, Pt height);
+
+// The same, also telling which caps on outside input the compilation met (svg_limits.h).
+CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileNotes& notes);
+
+// The matrix that fits the root's viewBox into a width x height box, uniformly scaled and centred; the identity
+// without a usable viewBox.
+Matrix viewbox_matrix(std::optional<std::string_view> view_box, float width, float height);
+
+}  // namespace vellumdex::svg

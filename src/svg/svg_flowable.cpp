@@ -1,0 +1,73 @@
+#include "svg/svg_flowable.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/canvas.h"
+#include "core/siphash.h"
+#include "core/utf8.h"
+#include "svg/svg_compiler.h"
+#include "svg/svg_render.h"
+
+namespace vellumdex::flowable {
+
+SvgFlowable SvgFlowable::new_pt(Pt width, Pt height, std::string svg) {
+  SvgFlowable f;
+  f.width_ = pt_max(width, Pt::zero());
+  f.height_ = pt_max(height, Pt::zero());
+  f.items_ = std::make_shared<const std::vector<svg::CompiledItem>>(svg::compile_svg(svg, f.width_, f.height_, f.notes_));
+  f.svg_ = std::move(svg);
+  return f;
+}
+
+SvgFlowable SvgFlowable::with_tag_role(std::string_view role) && {
+  tag_role_ = std::make_shared<const std::string>(role);
+  return std::move(*this);
+}
+
+SvgFlowable SvgFlowable::with_alt(std::optional<std::string> alt) && {
+  if (alt && !utf8::trim_white_space(*alt).empty()) alt_ = std::move(alt);
+  else alt_.reset();
+  return std::move(*this);
+}
+
+Size SvgFlowable::wrap(Pt, Pt) const { return Size{width_, height_}; }
+
+std::optional<SplitParts> SvgFlowable::split(Pt, Pt) const { return std::nullopt; }
+
+std::string SvgFlowable::form_id() const {
+  siphash::SipHasher13 h;
+  h.write(svg_);
+  h.write_u8(0xFF);
+  h.write_u64_le(static_cast<uint64_t>(width_.raw()));
+  h.write_u64_le(static_cast<uint64_t>(height_.raw()));
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%" PRIx64, h.finish());
+  return std::string("svg:") + buf;
+}
+
+void SvgFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
+  if (!visible) return;
+  if (tag_role_) canvas.begin_tag(*tag_role_, alt_, std::nullopt, std::nullopt, std::nullopt, false);
+  if (!as_form) {
+    canvas.save_state();
+    canvas.clip_rect(x, y, width_, height_);
+    svg::render_compiled_items(*items_, canvas, x, y);
+    canvas.restore_state();
+  } else {
+    const std::string id = form_id();
+    canvas::Canvas form(Size{width_, height_});
+    form.save_state();
+    form.clip_rect(Pt::zero(), Pt::zero(), width_, height_);
+    svg::render_compiled_items(*items_, form, Pt::zero(), Pt::zero());
+    form.restore_state();
+    canvas::Document doc = form.finish();
+    std::vector<canvas::Command> content;
+    if (!doc.pages.empty()) content = std::move(doc.pages.front().commands);
+    canvas.push_command(canvas::cmd::DefineForm{id, width_, height_, std::move(content)});
+    canvas.push_command(canvas::cmd::DrawForm{x, y, width_, height_, id});
+  }
+  if (tag_role_) canvas.end_tag();
+}
+
+}  // namespace vellumdex::flowable

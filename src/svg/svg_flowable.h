@@ -1,0 +1,63 @@
+#pragma once
+// SvgFlowable: one SVG image of a fixed size in the story. The markup is compiled once, at construction, for the
+// box size; every draw renders the shared item list inline or as a reusable form whose id comes from the markup
+// and the size. It lives with the flowables because it implements Flowable; the SVG work is the svg area's.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/flowable.h"
+#include "svg/svg_limits.h"
+
+namespace vellumdex::svg {
+struct CompiledItem;
+}
+
+namespace vellumdex::flowable {
+
+class SvgFlowable final : public FlowableClone<SvgFlowable> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::SvgFlowable";
+
+  // Width and height below 0 become 0; markup that does not parse gives an empty drawing.
+  static SvgFlowable new_pt(Pt width, Pt height, std::string svg);
+
+  SvgFlowable with_tag_role(std::string_view role) &&;
+  // Text that is empty after trimming white space leaves no alt text; other text is kept as given.
+  SvgFlowable with_alt(std::optional<std::string> alt) &&;
+
+  Size wrap(Pt avail_w, Pt avail_h) const override;
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> intrinsic_width() const override { return width_; }
+  Pagination pagination() const override { return pagination_; }
+
+  // "svg:" and the SipHash-1-3 (keys zero) of the markup, a 0xFF byte and the raw width and height, in
+  // lower-case hex: the same markup at the same size gives the same form everywhere.
+  std::string form_id() const;
+
+  const std::string& svg() const { return svg_; }
+  const std::optional<std::string>& alt() const { return alt_; }
+  const std::vector<svg::CompiledItem>& items() const { return *items_; }
+  // Which caps on outside input the compilation met, for the story builder to report.
+  const svg::SvgCompileNotes& compile_notes() const { return notes_; }
+  Pt width() const { return width_; }
+  Pt height() const { return height_; }
+
+  // Set directly by the story builder.
+  Pagination pagination_;
+  bool as_form = false;
+  bool visible = true;
+
+ private:
+  std::string svg_;
+  std::optional<std::string> alt_;
+  std::shared_ptr<const std::vector<svg::CompiledItem>> items_;
+  svg::SvgCompileNotes notes_;
+  Pt width_;
+  Pt height_;
+  std::shared_ptr<const std::string> tag_role_;
+};
+
+}  // namespace vellumdex::flowable

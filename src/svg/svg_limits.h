@@ -1,0 +1,44 @@
+#pragma once
+// Caps on what one SVG document may make the compiler and the rasterizer do. SVG arrives from outside; `use`
+// references can fan out exponentially (a use of a group of ten uses of a group of ten uses ...), so the work
+// and the output are bounded no matter what the markup says. Past a cap the compiler stops adding and records
+// which cap it met (SvgCompileNotes).
+#include <cstddef>
+#include <cstdint>
+
+namespace vellumdex::svg {
+
+// Nesting of compiled elements (groups, use expansions included). Real drawings nest a few dozen levels; the cap
+// keeps the recursive walk far from the thread's stack limit.
+inline constexpr size_t kMaxSvgDepth = 256;
+// use elements expanded inside one another on one path. Hand-written and exported drawings rarely chain more
+// than a handful; 16 keeps even a fan-out of 2 per level below the work cap.
+inline constexpr size_t kMaxUseDepth = 16;
+// Element visits of one compilation (drawn elements and clip outlines together). Bounds the compile time of
+// fan-out through use references: a million visits take well under a second.
+inline constexpr size_t kMaxSvgVisits = 1'000'000;
+// Items of one compiled list: large maps and charts stay below a few tens of thousands of shapes.
+inline constexpr size_t kMaxSvgItems = 200'000;
+// Path and clip segments of one compiled list (28 bytes each: about 110 MB at the cap).
+inline constexpr size_t kMaxSvgSegments = 4'000'000;
+
+// Pixels of one rasterized SVG: 16 M pixels (64 MB of RGBA) covers a poster-sized box at one pixel per point;
+// larger boxes are rendered scaled down to fit.
+inline constexpr uint64_t kMaxRasterPixels = 16'000'000;
+// The 2D rasterizer cannot make image buffers wider or taller than this.
+inline constexpr uint32_t kMaxRasterSide = 32'767;
+
+// Which caps a compilation met; all false for ordinary drawings.
+struct SvgCompileNotes {
+  bool depth_capped = false;
+  bool use_cycle_cut = false;
+  bool use_depth_capped = false;
+  bool visits_capped = false;
+  bool items_capped = false;
+  bool segments_capped = false;
+  bool any() const {
+    return depth_capped || use_cycle_cut || use_depth_capped || visits_capped || items_capped || segments_capped;
+  }
+};
+
+}  // namespace vellumdex::svg

@@ -1,0 +1,244 @@
+#include "svg/svg_raster.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <png.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "core/base64.h"
+#include "core/saturate.h"
+#include "svg/paint_text.h"
+#include "svg/svg_limits.h"
+#include "svg/xml_node.h"
+
+namespace vellumdex::svg {
+
+namespace {
+
+bool parse_without_doctype(pugi::xml_document& doc, std::string_view svg, unsigned extra) {
+  const unsigned options = pugi::parse_default | pugi::parse_doctype | extra;
+  if (!doc.load_buffer(svg.data(), svg.size(), options, pugi::encoding_utf8)) return false;
+  for (pugi::xml_node n : doc.children()) {
+    if (n.type() == pugi::node_doctype) return false;
+  }
+  return true;
+}
+
+struct NeedsRaster : pugi::xml_tree_walker {
+  bool found = false;
+  bool for_each(pugi::xml_node& n) override {
+    if (n.type() != pugi::node_element) return true;
+    const std::string_view name = local_name(n);
+    if (name == "text" || name == "mask" || name == "filter" || name == "marker" || name == "symbol" ||
+        name == "pattern" || name == "foreignObject") {
+      found = true;
+    } else if (n.attribute("mask") || n.attribute("filter")) {
+      found = true;
+    } else if (name == "image") {
+      const std::string t = ascii_lower_copy(n.attribute("transform").value());
+      if (t.find("rotate") != std::string::npos || t.find("skew") != std::string::npos ||
+          t.find("matrix") != std::string::npos) {
+        found = true;
+      }
+    }
+    return !found;
+  }
+};
+
+// References that stay inside the markup: fragments and data: URIs.
+bool is_self_contained_ref(std::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r')) {
+    v.remove_prefix(1);
+  }
+  return (!v.empty() && v.front() == '#') || (v.size() >= 5 && equals_ascii_ci(v.substr(0, 5), "data:"));
+}
+
+// Drops every reference to something outside the markup, so rendering reads no file and no network.
+struct Sanitizer : pugi::xml_tree_walker {
+  std::vector<pugi::xml_node> includes;
+  bool for_each(pugi::xml_node& n) override {
+    if (n.type() != pugi::node_element) return true;
+    if (local_name(n) == "include") includes.push_back(n);
+    std::vector<pugi::xml_attribute> drop;
+    for (pugi::xml_attribute a : n.attributes()) {
+      std::string_view name = a.name();
+      const size_t colon = name.find(':');
+      if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
+      if (name == "href" && !is_self_contained_ref(a.value())) drop.push_back(a);
+    }
+    for (const pugi::xml_attribute& a : drop) n.remove_attribute(a);
+    return true;
+  }
+};
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+uint32_t rounded_side(Pt v) {
+  const float f = std::round(v.to_f32());
+  if (!(f >= 1.0f)) return 1;
+  return saturating_cast<uint32_t>(f);
+}
+
+struct PngOut {
+  std::string bytes;
+};
+
+void png_write_to_string(png_structp png, png_bytep data, png_size_t len) {
+  auto* out = static_cast<PngOut*>(png_get_io_ptr(png));
+  out->bytes.append(reinterpret_cast<const char*>(data), len);
+}
+
+void png_flush_nothing(png_structp) {}
+
+// Straight-alpha RGBA rows into PNG bytes; false when libpng fails. Only plain data lives across setjmp.
+bool encode_png(const std::vector<png_bytep>& rows, uint32_t w, uint32_t h, PngOut& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, png_write_to_string, png_flush_nothing);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// The tree's own size in whole pixels, at least 1 each.
+void document_size(RsvgHandle* handle, double& w0, double& h0) {
+  gdouble w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    gboolean has_w = FALSE, has_h = FALSE, has_vb = FALSE;
+    RsvgLength lw, lh;
+    RsvgRectangle vb;
+    rsvg_handle_get_intrinsic_dimensions(handle, &has_w, &lw, &has_h, &lh, &has_vb, &vb);
+    if (has_vb) {
+      w = vb.width;
+      h = vb.height;
+    } else {
+      w = h = 100;
+    }
+  }
+  w0 = std::max(1.0, std::isfinite(w) ? std::round(w) : 1.0);
+  h0 = std::max(1.0, std::isfinite(h) ? std::round(h) : 1.0);
+}
+
+}  // namespace
+
+RasterSize raster_pixel_size(Pt width, Pt height) {
+  const uint32_t w = rounded_side(width);
+  const uint32_t h = rounded_side(height);
+  double f = 1.0;
+  f = std::min(f, static_cast<double>(kMaxRasterSide) / w);
+  f = std::min(f, static_cast<double>(kMaxRasterSide) / h);
+  const double pixels = static_cast<double>(w) * static_cast<double>(h);
+  if (pixels > static_cast<double>(kMaxRasterPixels)) f = std::min(f, std::sqrt(kMaxRasterPixels / pixels));
+  if (f >= 1.0) return RasterSize{w, h};
+  auto scaled = [&](uint32_t side) {
+    const double s = std::floor(side * f);
+    return s < 1.0 ? uint32_t{1} : static_cast<uint32_t>(s);
+  };
+  return RasterSize{scaled(w), scaled(h)};
+}
+
+bool svg_needs_raster_fallback(std::string_view svg) {
+  pugi::xml_document doc;
+  if (!parse_without_doctype(doc, svg, 0)) return false;
+  NeedsRaster walker;
+  doc.traverse(walker);
+  return walker.found;
+}
+
+std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height) {
+  pugi::xml_document doc;
+  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments;
+  if (!doc.load_buffer(svg.data(), svg.size(), options, pugi::encoding_utf8)) return std::nullopt;
+  Sanitizer sanitizer;
+  doc.traverse(sanitizer);
+  for (pugi::xml_node n : sanitizer.includes) n.parent().remove_child(n);
+  StringWriter markup;
+  doc.save(markup, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(markup.out.data()),
+                                                 markup.out.size(), &error);
+  if (!handle) {
+    if (error) g_error_free(error);
+    return std::nullopt;
+  }
+  double w0 = 1, h0 = 1;
+  document_size(handle, w0, h0);
+
+  const RasterSize size = raster_pixel_size(width, height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width), static_cast<int>(size.height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    return std::nullopt;
+  }
+  cairo_t* cr = cairo_create(surface);
+  const float sx = static_cast<float>(size.width) / static_cast<float>(w0);
+  const float sy = static_cast<float>(size.height) / static_cast<float>(h0);
+  cairo_scale(cr, sx, sy);
+  const RsvgRectangle viewport{0, 0, w0, h0};
+  const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  if (error) g_error_free(error);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  if (!rendered) {
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+  cairo_surface_flush(surface);
+
+  // cairo keeps premultiplied native-endian ARGB; PNG wants straight RGBA.
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<unsigned char> rgba(static_cast<size_t>(size.width) * size.height * 4);
+  for (uint32_t y = 0; y < size.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    unsigned char* out = rgba.data() + static_cast<size_t>(y) * size.width * 4;
+    for (uint32_t x = 0; x < size.width; ++x) {
+      const uint32_t px = row[x];
+      const uint32_t a = px >> 24;
+      uint32_t r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+      if (a != 0 && a != 255) {
+        r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+      }
+      out[4 * x] = static_cast<unsigned char>(r);
+      out[4 * x + 1] = static_cast<unsigned char>(g);
+      out[4 * x + 2] = static_cast<unsigned char>(b);
+      out[4 * x + 3] = static_cast<unsigned char>(a);
+    }
+  }
+  cairo_surface_destroy(surface);
+
+  std::vector<png_bytep> rows(size.height);
+  for (uint32_t y = 0; y < size.height; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * size.width * 4;
+  PngOut png;
+  if (!encode_png(rows, size.width, size.height, png)) return std::nullopt;
+  return "data:image/png;base64," + base64::encode_standard(png.bytes);
+}
+
+}  // namespace vellumdex::svg

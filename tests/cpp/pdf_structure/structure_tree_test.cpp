@@ -1,0 +1,227 @@
+// The tagged structure tree: element objects, kids, the parent tree, the PDF 2.0 Document wrapper, and the table
+// header links in their attribute dictionaries.
+#include <gtest/gtest.h>
+
+#include "pdf/pdf_structure.h"
+#include "structure_test_support.h"
+
+namespace vellumdex::pdf::test {
+namespace {
+
+BeginTag tag(std::string role, std::optional<uint32_t> mcid) {
+  BeginTag t;
+  t.role = std::move(role);
+  t.mcid = mcid;
+  return t;
+}
+
+BeginTag group(std::string role) {
+  BeginTag t;
+  t.role = std::move(role);
+  t.group_only = true;
+  return t;
+}
+
+BeginTag cell(std::string role, uint32_t mcid, uint32_t table, uint16_t col, std::optional<std::string> scope = {}) {
+  BeginTag t = tag(std::move(role), mcid);
+  t.table_id = table;
+  t.col_index = col;
+  t.scope = std::move(scope);
+  return t;
+}
+
+// A section holding a paragraph, after two graphics states that take objects 7 and 8, so that the tree starts
+// at object 9 (leaf 4, content 5, page 6).
+Document section_page() {
+  return make_document(a4(), {{SetOpacity{0.5f, 1}, SetBlendMode{MixBlendMode::Multiply}, group("Sect"),
+                               tag("P", 0), DrawRect{pt(10), pt(10), pt(50), pt(20)}, EndTag{}, EndTag{}}});
+}
+
+PdfOptions profile(PdfProfile p) {
+  PdfOptions o = uncompressed();
+  o.pdf_profile = p;
+  return o;
+}
+
+TEST(StructureTree, TaggedSectionAndParagraphObjects) {
+  const ParsedPdf p = parse_pdf(write_pdf(section_page(), profile(PdfProfile::Tagged)));
+  EXPECT_EQ(p.object(9), "<< /Type /StructElem /S /Sect /P 12 0 R /Pg 6 0 R /K 10 0 R >>");
+  EXPECT_EQ(p.object(10), "<< /Type /StructElem /S /P /P 9 0 R /Pg 6 0 R /K 0 >>");
+  EXPECT_EQ(p.object(11), "<< /Nums [0 [10 0 R]] >>");
+  EXPECT_EQ(p.object(12), "<< /Type /StructTreeRoot /K [9 0 R] /ParentTree 11 0 R >>");
+  EXPECT_TRUE(contains(p.object(1), " /StructTreeRoot 12 0 R /MarkInfo << /Marked true >> >>"));
+  EXPECT_TRUE(contains(p.object(6), " /StructParents 0 /Tabs /S >>"));
+  EXPECT_EQ(p.stream(5), "/GS1 gs\n/GS2 gs\n/Sect BMC\n/P <</MCID 0>> BDC\n10 811.89 50 20 re\nf\nEMC\nEMC\n");
+}
+
+TEST(StructureTree, NamespacedProfileWrapsTheTreeInADocumentElement) {
+  const ParsedPdf p = parse_pdf(write_pdf(section_page(), profile(PdfProfile::Pdfua2)));
+  EXPECT_EQ(p.object(9), "<< /Type /StructElem /S /Sect /P 13 0 R /Pg 6 0 R /K 10 0 R >>");
+  EXPECT_EQ(p.object(10), "<< /Type /StructElem /S /P /P 9 0 R /Pg 6 0 R /K 0 >>");
+  EXPECT_EQ(p.object(11), "<< /Nums [0 [10 0 R]] >>");
+  EXPECT_EQ(p.object(12), "<< /Type /StructTreeRoot /K [13 0 R] /ParentTree 11 0 R >>");
+  EXPECT_EQ(p.object(13), "<< /Type /StructElem /S /Document /P 12 0 R /NS 14 0 R /K [9 0 R] >>");
+  EXPECT_EQ(p.object(14), "<< /Type /Namespace /NS (http://iso.org/pdf2/ssn) >>");
+  // Written in the order elements, parent tree, namespace, Document, root.
+  EXPECT_LT(p.offsets[11], p.offsets[14]);
+  EXPECT_LT(p.offsets[14], p.offsets[13]);
+  EXPECT_LT(p.offsets[13], p.offsets[12]);
+}
+
+TEST(StructureTree, UntaggedDocumentStillGetsARoot) {
+  const Document doc = make_document(a4(), {{}, {}});
+  // Leaves 4; pages 5-6 and 7-8; the tree starts at 9.
+  ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  EXPECT_EQ(p.object(9), "<< /Nums [0 [] 1 []] >>");
+  EXPECT_EQ(p.object(10), "<< /Type /StructTreeRoot /K [] /ParentTree 9 0 R >>");
+  p = parse_pdf(write_pdf(doc, profile(PdfProfile::Pdfua2)));
+  EXPECT_EQ(p.object(11), "<< /Type /StructElem /S /Document /P 10 0 R /NS 12 0 R /K [] >>");
+  EXPECT_EQ(p.object(10), "<< /Type /StructTreeRoot /K [11 0 R] /ParentTree 9 0 R >>");
+}
+
+TEST(StructureTree, UntaggedProfilesWriteNoTagsAndNoTree) {
+  for (PdfProfile pr : {PdfProfile::None, PdfProfile::Pdfa2b}) {
+    PdfOptions o = profile(pr);
+    if (profile_requirements(pr).requires_output_intent) o.output_intent = test_output_intent();
+    const ParsedPdf p = parse_pdf(write_pdf(section_page(), o));
+    EXPECT_EQ(p.stream(5), "/GS1 gs\n/GS2 gs\n10 811.89 50 20 re\nf\n") << as_str(pr);
+    EXPECT_FALSE(contains(p.bytes, "/StructTreeRoot")) << as_str(pr);
+    EXPECT_FALSE(contains(p.bytes, "/StructParents")) << as_str(pr);
+    EXPECT_FALSE(contains(p.bytes, "/Tabs")) << as_str(pr);
+  }
+}
+
+TEST(StructureTree, KidsArrays) {
+  std::vector<TagRecord> r(4);
+  r[0].role = "Div";
+  r[0].mcid = 7;
+  r[1].role = "Span";
+  r[1].parent = 0;
+  r[1].mcid = 8;
+  r[2].role = "Span";
+  r[2].parent = 0;
+  r[2].mcid = 9;
+  r[3].role = "Sect";  // grouping, no children
+  const StructureTreeObjects t = build_structure_tree(r, 10, {6}, false);
+  EXPECT_TRUE(contains(t.objects[0].second, "/K [7 11 0 R 12 0 R] >>"));
+  EXPECT_TRUE(contains(t.objects[1].second, "/K 8 >>"));
+  EXPECT_TRUE(contains(t.objects[3].second, "/K [] >>"));
+  EXPECT_EQ(t.objects[4].second, "<< /Nums [0 [null null null null null null null 10 0 R 11 0 R 12 0 R]] >>");
+}
+
+TEST(StructureTree, AlternateTextIsATextString) {
+  std::vector<TagRecord> r(2);
+  r[0].role = "Figure";
+  r[0].mcid = 0;
+  r[0].alt = "A (red) box";
+  r[1].role = "Figure";
+  r[1].mcid = 1;
+  r[1].alt = "caf\xC3\xA9";
+  const StructureTreeObjects t = build_structure_tree(r, 1, {9}, false);
+  EXPECT_EQ(t.objects[0].second, "<< /Type /StructElem /S /Figure /P 4 0 R /Pg 9 0 R /K 0 /Alt (A \\(red\\) box) >>");
+  EXPECT_TRUE(contains(t.objects[1].second, "/Alt <FEFF00630061006600E9> >>")) << t.objects[1].second;
+}
+
+TEST(StructureTree, TagsOnlyOnPagesAndNeverAcrossThem) {
+  // Tags inside a form write nothing; a tag left open on page 1 is no parent on page 2; an EndTag with nothing
+  // open still closes a sequence in the stream.
+  std::vector<Command> form_cmds = {tag("P", 5), DrawRect{pt(0), pt(0), pt(5), pt(5)}, EndTag{}};
+  const Document doc = make_document(
+      a4(), {{DefineForm{"f", pt(10), pt(10), form_cmds}, DrawForm{pt(0), pt(0), pt(10), pt(10), "f"},
+              tag("Div", 0)},
+             {tag("P", 0), EndTag{}, EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  // Leaf 4, content 5, page 6, form 7; page 2: content 8, page 9; tree from 10.
+  EXPECT_EQ(p.stream(7), "0 5 5 5 re\nf\n");
+  EXPECT_EQ(p.stream(8), "/P <</MCID 0>> BDC\nEMC\nEMC\n");
+  EXPECT_EQ(p.object(10), "<< /Type /StructElem /S /Div /P 13 0 R /Pg 6 0 R /K 0 >>");
+  EXPECT_EQ(p.object(11), "<< /Type /StructElem /S /P /P 13 0 R /Pg 9 0 R /K 0 >>");
+  EXPECT_EQ(p.object(12), "<< /Nums [0 [10 0 R] 1 [11 0 R]] >>");
+  EXPECT_EQ(p.object(13), "<< /Type /StructTreeRoot /K [10 0 R 11 0 R] /ParentTree 12 0 R >>");
+}
+
+TEST(StructureTree, ATagThatMarksNothingClosesNothing) {
+  BeginTag bare;
+  bare.role = "Span";
+  const Document doc = make_document(a4(), {{bare, tag("P", 0), EndTag{}, EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  EXPECT_EQ(p.stream(5), "/P <</MCID 0>> BDC\nEMC\n");
+  EXPECT_EQ(p.object(7), "<< /Type /StructElem /S /Span /P 10 0 R /Pg 6 0 R /K 8 0 R >>");
+}
+
+TEST(StructureTree, GroupOnlyTagsFillNoParentTreeSlot) {
+  const Document doc = make_document(a4(), {{group("Table"), group("TR"), tag("TD", 0), EndTag{}, EndTag{}, EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  EXPECT_EQ(p.object(10), "<< /Nums [0 [9 0 R]] >>");
+}
+
+TEST(TableHeaders, ScopeNamesAndHeaderIdsInTheTableAttributes) {
+  // Header row then data row, as a table with id 3 is tagged; the data cell of column 1 comes before its
+  // header in record order on purpose, and a later page repeats the header row with the same table id.
+  const Document doc = make_document(
+      a4(), {{group("Table"), group("TR"), cell("TH", 0, 3, 0, "ColGroup"), EndTag{}, cell("TD", 1, 3, 1),
+              EndTag{}, cell("TH", 2, 3, 1, "col"), EndTag{}, EndTag{}, group("TR"), cell("TD", 3, 3, 0), EndTag{},
+              cell("td", 4, 3, 0), EndTag{}, cell("TD", 5, 4, 0), EndTag{}, EndTag{}, EndTag{}},
+             {group("Table"), cell("TH", 0, 3, 0, "Row"), EndTag{}, cell("TD", 1, 3, 0), EndTag{}, EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  // Leaf 4, pages 5-6 and 7-8, elements from 9 in record order.
+  const uint64_t th0 = 11, td1 = 12, th1 = 13, td0 = 15, lower_td = 16, other_table = 17, th_again = 19, td_again = 20;
+  EXPECT_EQ(p.object(th0),
+            "<< /Type /StructElem /S /TH /P 10 0 R /Pg 6 0 R /K 0 /ID (TH11) /A << /O /Table /Scope /Column >> >>");
+  EXPECT_EQ(p.object(td1),
+            "<< /Type /StructElem /S /TD /P 10 0 R /Pg 6 0 R /K 1 /A << /O /Table /Headers [(TH13)] >> >>");
+  EXPECT_TRUE(contains(p.object(th1), "/ID (TH13) /A << /O /Table /Scope /Column >> >>"));
+  EXPECT_TRUE(contains(p.object(td0), "/A << /O /Table /Headers [(TH11)] >> >>"));
+  EXPECT_FALSE(contains(p.object(lower_td), "/A "));
+  EXPECT_FALSE(contains(p.object(other_table), "/A "));
+  // The repeated header keeps its own id and scope; the first header of the column still heads it.
+  EXPECT_TRUE(contains(p.object(th_again), "/ID (TH19) /A << /O /Table /Scope /Row >> >>"));
+  EXPECT_TRUE(contains(p.object(td_again), "/A << /O /Table /Headers [(TH11)] >> >>"));
+  // Every id is found from the root, keys in byte order.
+  EXPECT_TRUE(contains(p.object(22), " /IDTree << /Names [(TH11) 11 0 R (TH13) 13 0 R (TH19) 19 0 R] >> >>"))
+      << p.object(22);
+  EXPECT_FALSE(contains(p.bytes, "/Headers [1"));
+}
+
+TEST(TableHeaders, LinksStayWithinTheirDocument) {
+  // Table ids restart with every document, so two documents of one output both hold table 1: each data cell is
+  // headed by the header cell of its own document.
+  const Document doc = make_document(a4(), {{group("Table"), cell("TH", 0, 1, 0, "col"), EndTag{}, cell("TD", 1, 1, 0),
+                                             EndTag{}, EndTag{}}});
+  const LoggedOutput out = write_logged({doc, doc}, profile(PdfProfile::Tagged));
+  const ParsedPdf p = parse_pdf(out.bytes);
+  // Leaf 4, pages 5-6 and 7-8, elements from 9 in record order: Table, TH, TD of each document.
+  EXPECT_TRUE(contains(p.object(10), "/ID (TH10)")) << p.object(10);
+  EXPECT_TRUE(contains(p.object(11), "/Headers [(TH10)]")) << p.object(11);
+  EXPECT_TRUE(contains(p.object(13), "/ID (TH13)")) << p.object(13);
+  EXPECT_TRUE(contains(p.object(14), "/Headers [(TH13)]")) << p.object(14);
+}
+
+TEST(TableHeaders, ScopeSpellings) {
+  struct Case {
+    const char* scope;
+    std::optional<std::string_view> name;
+  };
+  for (const Case& c : std::vector<Case>{{"col", "Column"},
+                                         {"Column", "Column"},
+                                         {"ColGroup", "Column"},
+                                         {"colgroup", "Column"},
+                                         {"ROW", "Row"},
+                                         {"RowGroup", "Row"},
+                                         {"both", "Both"},
+                                         {"", std::nullopt},
+                                         {"auto", std::nullopt},
+                                         {"columns", std::nullopt}}) {
+    EXPECT_EQ(table_scope_name(c.scope), c.name) << c.scope;
+  }
+  // An unknown scope writes no attribute at all.
+  std::vector<TagRecord> r(1);
+  r[0].role = "TH";
+  r[0].mcid = 0;
+  r[0].scope = "sideways";
+  EXPECT_EQ(build_structure_tree(r, 1, {9}, false).objects[0].second,
+            "<< /Type /StructElem /S /TH /P 3 0 R /Pg 9 0 R /K 0 /ID (TH1) >>");
+}
+
+}  // namespace
+}  // namespace vellumdex::pdf::test

@@ -1,0 +1,67 @@
+// The empty delta costs no heap: creating, copying, moving and testing it allocate nothing. Counted by
+// replacing the global allocation functions of this test program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "style/style_delta.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vellumdex::style {
+namespace {
+
+long allocations_during(auto&& fn) {
+  const long before = g_allocations.load();
+  fn();
+  return g_allocations.load() - before;
+}
+
+TEST(StyleDeltaAllocation, EmptyDeltaAllocatesNothing) {
+  EXPECT_EQ(allocations_during([] {
+              StyleDelta d;
+              EXPECT_TRUE(d.is_empty());
+              StyleDelta copy = d.clone();
+              StyleDelta moved = std::move(copy);
+              EXPECT_TRUE(moved == d);
+              EXPECT_EQ(d.color(), nullptr);
+            }),
+            0);
+}
+
+TEST(StyleDeltaAllocation, SmallValuesLiveInTheirSlots) {
+  StyleDelta d;
+  // One allocation for the slot list; enumerations, flags and numbers need none of their own.
+  EXPECT_EQ(allocations_during([&] {
+              d.set_display(DeclaredKeyword<DisplayMode>::of(DisplayMode::Block));
+            }),
+            1);
+  // Eight more small values: only the slot list's growth allocates, never a value.
+  EXPECT_LT(allocations_during([&] {
+              d.set_z_index(3);
+              d.set_flex_grow(1);
+              d.set_overflow_x(OverflowMode::Hidden);
+              d.set_order(2);
+              d.set_empty_cells(true);
+              d.set_mix_blend_mode(MixBlendMode::Multiply);
+              d.set_opacity(OpacitySpec::of(0.5f));
+              d.set_grid_rows(4);
+              d.request_revert_layer(RevertFlag::visibility);
+            }),
+            8);
+}
+
+}  // namespace
+}  // namespace vellumdex::style

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/base64.h"
+#include "svg/svg_limits.h"
+#include "svg/svg_raster.h"
+
+namespace vellumdex::svg {
+namespace {
+
+TEST(SvgRasterFallback, Detection) {
+  struct Case {
+    const char* svg;
+    bool needs;
+  };
+  const Case cases[] = {
+      {"<svg><rect width='1' height='1'/></svg>", false},
+      {"<svg><text>x</text>", false},  // not well-formed
+      {"<!DOCTYPE svg><svg><text>x</text></svg>", false},
+      {"<svg><defs><text>x</text></defs></svg>", true},
+      {"<svg mask='url(#m)'/>", true},
+      {"<svg><g filter='url(#f)'/></svg>", true},
+      {"<svg><g x:filter='url(#f)' xmlns:x='u'/></svg>", false},
+      {"<svg><x:text xmlns:x='urn:other'/></svg>", true},
+      {"<svg><Text/></svg>", false},
+      {"<svg><image transform='ROTATE(10)'/></svg>", true},
+      {"<svg><image transform='skewX(5)'/></svg>", true},
+      {"<svg><image transform='matrix(1 0 0 1 0 0)'/></svg>", true},
+      {"<svg><image transform='translate(5,5) scale(2)'/></svg>", false},
+      {"<svg><rect transform='rotate(45)'/></svg>", false},
+      {"<svg><symbol/><marker/><pattern/><foreignObject/></svg>", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(svg_needs_raster_fallback(c.svg), c.needs) << c.svg;
+}
+
+struct Decoded {
+  uint32_t width = 0, height = 0;
+  bool rgba = false;
+  std::vector<uint8_t> pixels;  // straight RGBA
+  const uint8_t* at(uint32_t x, uint32_t y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Decoded decode(const std::optional<std::string>& uri) {
+  Decoded d;
+  const std::string prefix = "data:image/png;base64,";
+  EXPECT_TRUE(uri.has_value());
+  if (!uri) return d;
+  EXPECT_EQ(uri->compare(0, prefix.size(), prefix), 0);
+  std::optional<std::string> png = base64::decode_standard(std::string_view(*uri).substr(prefix.size()));
+  EXPECT_TRUE(png.has_value());
+  if (!png) return d;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_TRUE(png_image_begin_read_from_memory(&image, png->data(), png->size()));
+  d.width = image.width;
+  d.height = image.height;
+  d.rgba = image.format == PNG_FORMAT_RGBA;
+  image.format = PNG_FORMAT_RGBA;
+  d.pixels.resize(PNG_IMAGE_SIZE(image));
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, d.pixels.data(), 0, nullptr));
+  return d;
+}
+
+TEST(SvgRasterFallback, PixelSizes) {
+  const char* svg = "<svg width='10' height='10'><text>x</text></svg>";
+  Decoded d = decode(rasterize_svg_to_data_uri(svg, Pt::from_f64(10.5), Pt::new_pt(20)));
+  EXPECT_EQ(d.width, 11u);
+  EXPECT_EQ(d.height, 20u);
+  EXPECT_TRUE(d.rgba);
+  d = decode(rasterize_svg_to_data_uri(svg, Pt::from_f64(10.4), Pt::from_f64(0.3)));
+  EXPECT_EQ(d.width, 10u);
+  EXPECT_EQ(d.height, 1u);
+}
+
+TEST(SvgRasterFallback, HugeBoxesAreScaledDownToTheCaps) {
+  EXPECT_EQ(raster_pixel_size(Pt::new_pt(100), Pt::new_pt(50)), (RasterSize{100, 50}));
+  EXPECT_EQ(raster_pixel_size(Pt::new_pt(-5), Pt::zero()), (RasterSize{1, 1}));
+  const RasterSize big = raster_pixel_size(Pt::new_pt(1'000'000), Pt::new_pt(1'000'000));
+  EXPECT_LE(uint64_t{big.width} * big.height, kMaxRasterPixels);
+  EXPECT_EQ(big.width, big.height);
+  const RasterSize wide = raster_pixel_size(Pt::new_pt(2'000'000), Pt::new_pt(10));
+  EXPECT_LE(wide.width, kMaxRasterSide);
+  EXPECT_EQ(wide.height, 1u);
+  const RasterSize max = raster_pixel_size(Pt::max(), Pt::max());
+  EXPECT_LE(uint64_t{max.width} * max.height, kMaxRasterPixels);
+  // A box past the caps still renders, smaller.
+  const Decoded d = decode(rasterize_svg_to_data_uri("<svg width='1' height='1'/>", Pt::new_pt(100'000),
+                                                     Pt::new_pt(10)));
+  EXPECT_EQ(d.width, kMaxRasterSide);
+  EXPECT_EQ(d.height, 3u);
+}
+
+TEST(SvgRasterFallback, StretchesToTheBoxWithStraightAlpha) {
+  // A 100 x 50 drawing whose left half is half-transparent red, into 200 x 200: x scaled by 2, y by 4.
+  const Decoded d = decode(rasterize_svg_to_data_uri(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+      "<rect width='50' height='50' fill='#ff0000' fill-opacity='0.5'/></svg>",
+      Pt::new_pt(200), Pt::new_pt(200)));
+  ASSERT_EQ(d.width, 200u);
+  ASSERT_EQ(d.height, 200u);
+  const uint8_t* inside = d.at(50, 190);
+  EXPECT_EQ(inside[0], 255);
+  EXPECT_EQ(inside[1], 0);
+  EXPECT_NEAR(inside[3], 128, 1);
+  EXPECT_EQ(d.at(150, 100)[3], 0);
+}
+
+TEST(SvgRasterFallback, RejectedMarkupGivesNone) {
+  EXPECT_FALSE(rasterize_svg_to_data_uri("<svg><rect></svg>", Pt::new_pt(10), Pt::new_pt(10)).has_value());
+  EXPECT_FALSE(rasterize_svg_to_data_uri("", Pt::new_pt(10), Pt::new_pt(10)).has_value());
+}
+
+TEST(SvgRasterFallback, NoExternalReferencesAreLoaded) {
+  // A fully opaque image on disk, and the same image inline: only the inline one may be drawn.
+  const std::string file = std::string(VD_TEST_DATA) + "/images/gray_3x2.png";
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                          "xmlns:xi='http://www.w3.org/2001/XInclude' width='30' height='10'>"
+                          "<image href='file://" + file + "' width='10' height='10'/>"
+                          "<image xlink:href='" + file + "' x='10' width='10' height='10'/>"
+                          "<xi:include href='" + file + "' parse='text'/>"
+                          "<image href='data:image/png;base64," + base64::encode_standard(bytes) +
+                          "' x='20' width='10' height='10' preserveAspectRatio='none'/></svg>";
+  const Decoded d = decode(rasterize_svg_to_data_uri(svg, Pt::new_pt(30), Pt::new_pt(10)));
+  ASSERT_EQ(d.width, 30u);
+  EXPECT_EQ(d.at(5, 5)[3], 0);
+  EXPECT_EQ(d.at(15, 5)[3], 0);
+  EXPECT_EQ(d.at(25, 5)[3], 255);
+}
+
+}  // namespace
+}  // namespace vellumdex::svg

@@ -1,0 +1,133 @@
+// Column widths: the automatic algorithm (measured minimum and maximum widths, spanning cells, hints, the four
+// distribution cases), the fixed algorithm, collapsed columns, and results that do not depend on the number of
+// threads measuring the cells.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <tbb/task_arena.h>
+
+#include "table_test_support.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using namespace ttest;
+using ::testing::ElementsAre;
+
+std::vector<Pt> widths_of(const TableFlowable& t, double avail, TableLayoutMode mode = TableLayoutMode::Auto,
+                          size_t columns = 0) {
+  return t.data->compute_column_widths(pt(avail), columns ? columns : t.data->column_count(), mode);
+}
+
+TableRow row(std::vector<TableCell> cells) { return TableRow(std::move(cells)); }
+
+TEST(ColumnWidths, EmptyTableSharesTheWidthEvenly) {
+  const TableFlowable t(std::vector<TableRow>{});
+  EXPECT_THAT(widths_of(t, 100, TableLayoutMode::Auto, 3), ElementsAre(mpt(33'334), mpt(33'333), mpt(33'333)));
+  EXPECT_THAT(widths_of(t, 100, TableLayoutMode::Fixed, 3), ElementsAre(mpt(33'334), mpt(33'333), mpt(33'333)));
+  // An available width of 0 or less counts as one milli-point.
+  EXPECT_THAT(widths_of(t, 0, TableLayoutMode::Auto, 3), ElementsAre(mpt(1), Pt{}, Pt{}));
+  EXPECT_THAT(widths_of(t, -20, TableLayoutMode::Auto, 2), ElementsAre(mpt(1), Pt{}));
+  EXPECT_THAT(widths_of(t, 10, TableLayoutMode::Auto, 0), ElementsAre(pt(10)));
+}
+
+TEST(ColumnWidths, AutoDistributionCases) {
+  // Everything fits: columns grow in proportion to their maximum, the truncated milli-point goes left.
+  const TableFlowable fits({row({text_cell("ab"), text_cell("abcd")})});
+  EXPECT_THAT(widths_of(fits, 100), ElementsAre(mpt(33'334), mpt(66'666)));
+
+  // Between the totals: columns grow from their minimum in proportion to (max - min).
+  const TableFlowable between({row({text_cell("aa bb"), text_cell("ccc dddd")})});
+  EXPECT_THAT(widths_of(between, 61), ElementsAre(mpt(22'029), mpt(38'971)));
+
+  // Narrower than the minimum: the minimum widths stand.
+  EXPECT_THAT(widths_of(between, 20), ElementsAre(pt(14.4), pt(28.8)));
+
+  // A word-less text falls back to its whole width; preserved spaces take the widest character; no-wrap the
+  // widest line.
+  TableCell pre = text_cell("a  b");
+  pre.preserve_spaces = true;
+  TableCell nowrap = text_cell("ab cd");
+  nowrap.no_wrap = true;
+  const TableFlowable modes({row({text_cell("   "), std::move(pre), std::move(nowrap)})});
+  EXPECT_THAT(widths_of(modes, 1), ElementsAre(pt(21.6), pt(7.2), pt(36)));
+}
+
+TEST(ColumnWidths, SpanningCellsAddTheirExcess) {
+  TableCell wide = text_cell("abcd", 14.4, 2);
+  wide.padding[3] = len(0.001);  // 28.801 pt over two columns of 14.4 pt: 14.401 excess
+  const TableFlowable odd({row({text_cell("ab"), text_cell("cd")}), row({std::move(wide)})});
+  EXPECT_THAT(widths_of(odd, 1), ElementsAre(mpt(14'401), mpt(14'400)));
+
+  const TableFlowable narrower({row({text_cell("ab"), text_cell("cd")}), row({text_cell("abc", 14.4, 2)})});
+  EXPECT_THAT(widths_of(narrower, 1), ElementsAre(pt(14.4), pt(14.4)));
+}
+
+TEST(ColumnWidths, HintsAndCellWidthsAreFloors) {
+  TableFlowable t({row({text_cell("a"), text_cell("abc")})});
+  t = std::move(t).with_column_width_hints({ColumnWidthHint{len(50)}});
+  EXPECT_THAT(widths_of(t, 30), ElementsAre(pt(50), pt(21.6)));
+  EXPECT_THAT(widths_of(t, 200), ElementsAre(mpt(139'665), mpt(60'335)));
+
+  // A cell width raises the preferred width, which raises min and max; percentages are of the available width.
+  TableCell half = text_cell("a");
+  half.width = LengthSpec::Percent(0.5f);
+  const TableFlowable pct({row({std::move(half), text_cell("b")})});
+  EXPECT_THAT(widths_of(pct, 20), ElementsAre(mpt(11'628), mpt(8'372)));  // floors 10 and 7.2
+}
+
+TEST(ColumnWidths, FixedLayoutReadsHintsAndTheFirstRowOnly) {
+  TableCell first = text_cell("a", 14.4, 2);
+  first.width = LengthSpec::Points(pt(61.001));  // shared over the two columns without a hint
+  TableCell second = text_cell("b");
+  second.width = LengthSpec::Points(pt(500));  // second row: no effect
+  TableFlowable t({row({text_cell("x"), std::move(first)}), row({std::move(second)})});
+  t = std::move(t).with_column_width_hints({ColumnWidthHint{len(40)}, std::nullopt, std::nullopt, std::nullopt});
+  // Hinted: 40, then 30.501 and 30.5; the fourth column takes the rest.
+  EXPECT_THAT(widths_of(t, 200, TableLayoutMode::Fixed, 4),
+              ElementsAre(pt(40), mpt(30'501), pt(30.5), mpt(98'999)));
+  // Hinted widths beyond the available width stand; the others get 0.
+  EXPECT_THAT(widths_of(t, 100, TableLayoutMode::Fixed, 4), ElementsAre(pt(40), mpt(30'501), pt(30.5), Pt{}));
+  // Every column hinted: the rest goes to them.
+  EXPECT_THAT(widths_of(t, 102, TableLayoutMode::Fixed, 3), ElementsAre(mpt(40'333), mpt(30'834), mpt(30'833)));
+  // A hint of 0 still marks its column.
+  TableFlowable zero({row({text_cell("x"), text_cell("y")})});
+  zero = std::move(zero).with_column_width_hints({ColumnWidthHint{len(0)}});
+  EXPECT_THAT(widths_of(zero, 100, TableLayoutMode::Fixed), ElementsAre(Pt{}, pt(100)));
+}
+
+TEST(ColumnWidths, CollapsedColumnsGetNothing) {
+  TableFlowable t({row({text_cell("ab"), text_cell("ab"), text_cell("ab")})});
+  t = std::move(t).with_collapsed_columns({false, true});
+  EXPECT_THAT(widths_of(t, 90), ElementsAre(pt(30), Pt{}, pt(30)));
+  EXPECT_THAT(widths_of(t, 90, TableLayoutMode::Fixed), ElementsAre(pt(30), Pt{}, pt(30)));
+}
+
+// A wide first cell, then a spanning cell: measured in row order the span adds 7.2 pt over the two columns'
+// sum. A chunk that began at the spanning row would have shared all of it.
+std::vector<TableRow> spanning_rows(size_t n) {
+  std::vector<TableRow> rows;
+  for (size_t i = 0; i < n; ++i) {
+    if (i % 2 == 0) {
+      rows.push_back(row({text_cell("aaaaaaaa"), text_cell("b")}));
+    } else {
+      rows.push_back(row({text_cell("cccccccccc", 14.4, 2)}));
+    }
+  }
+  return rows;
+}
+
+TEST(ColumnWidths, SameWidthsAtAnyRowCountAndThreadCount) {
+  for (size_t rows : {2u, 63u, 64u, 301u}) {
+    const TableFlowable t(spanning_rows(rows));
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE(testing::Message() << rows << " rows, " << threads << " threads");
+      tbb::task_arena arena(threads);
+      std::vector<Pt> w;
+      arena.execute([&] { w = widths_of(t, 1); });
+      EXPECT_THAT(w, ElementsAre(pt(61.2), pt(10.8)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
