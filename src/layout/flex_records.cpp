@@ -1,17 +1,11 @@
 #include "layout/flex_records.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace vellumdex::flowable {
 
 FlexItemList::FlexItemList(std::vector<FlexItem> items)
     : store_(std::make_shared<std::vector<FlexItem>>(std::move(items))), end_(store_->size()) {}
-
-const FlexItem& FlexItemList::at(size_t i) const {
-  if (i >= size()) throw std::out_of_range("FlexItemList::at");
-  return (*this)[i];
-}
 
 void FlexItemList::push_back(FlexItem item) {
   const bool own_tail = store_ && store_.use_count() == 1 && back_.empty() && end_ == store_->size();

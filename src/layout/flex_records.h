@@ -73,7 +73,6 @@ class FlexItemList {
     if (i < end_ - begin_) return (*store_)[begin_ + i];
     return back_[i - (end_ - begin_)];
   }
-  const FlexItem& at(size_t i) const;  // throws std::out_of_range past the end, like a vector
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 

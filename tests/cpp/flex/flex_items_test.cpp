@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "flex_test_support.h"
 
 namespace vellumdex::flowable {
@@ -50,7 +48,6 @@ TEST(FlexItemList, SlicesAndAppends) {
   EXPECT_THAT(grows(middle), ElementsAre(-1, 2, 3, 4, -2));
   EXPECT_NE(tail.store_run().store, list.store_run().store);
 
-  EXPECT_THROW(middle.at(5), std::out_of_range);
   EXPECT_EQ(FlexItemList{}.store_run().store, nullptr);
 }
 

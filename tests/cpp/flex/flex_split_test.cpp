@@ -54,7 +54,8 @@ TEST(FlexSplit, SingleLineSplitsOnlyThroughItsOnlyItem) {
   EXPECT_THAT(part_drawing(parts->first, pt(100)), ElementsAre("l[0+3]@0,0 100x30"));
   EXPECT_THAT(part_drawing(parts->rest, pt(100)), ElementsAre("l[3+7]@0,0 100x70"));
   // The item keeps its settings; the part keeps the container's.
-  EXPECT_EQ(as_flex(parts->rest).items.at(0).grow, 2.0f);
+  ASSERT_EQ(as_flex(parts->rest).items.size(), 1u);
+  EXPECT_EQ(as_flex(parts->rest).items[0].grow, 2.0f);
   EXPECT_EQ(as_flex(parts->rest).justify_content, style::AlignContentMode::Center);
   EXPECT_FALSE(flex_row({box_item("b", 10, 40)}).split(pt(100), pt(35)));
 }
