@@ -1,0 +1,95 @@
+#pragma once
+// InlineBlockLayoutFlowable: a run of inline-level boxes set side by side in lines, like words in a paragraph.
+// Each child keeps its own size; a child that does not fit on the current line starts a new one; each child is
+// aligned vertically within its line. A row of several lines splits between lines.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "layout/flowable.h"
+
+namespace vellumdex::flowable {
+
+enum class VerticalAlign : uint8_t { Top, Middle, Bottom };
+
+struct InlineChild {
+  // Flowables never change after construction, so a row, its copies and its split parts share the children's
+  // flowables. Never null.
+  std::shared_ptr<const Flowable> flowable;
+  VerticalAlign valign = VerticalAlign::Top;
+};
+
+struct InlineItemLayout {
+  size_t child_index = 0;
+  Pt x;       // from the row's left edge
+  Pt width;   // as the child reported it
+  Pt height;
+  VerticalAlign valign = VerticalAlign::Top;
+  bool operator==(const InlineItemLayout&) const = default;
+};
+
+struct InlineLineLayout {
+  std::vector<InlineItemLayout> items;  // left to right
+  Pt height;
+  bool operator==(const InlineLineLayout&) const = default;
+};
+
+// The layout for one available width.
+struct InlineLayoutCache {
+  std::vector<InlineLineLayout> lines;  // top to bottom
+  int64_t width_key = 0;                // the available width in whole milli-points
+  Pt width;                             // the right edge of the widest line
+  Pt height;                            // the sum of the line heights
+  bool operator==(const InlineLayoutCache&) const = default;
+};
+
+// The one-entry layout cache of a row, shared by its copies. A miss replaces the entry.
+class InlineLayoutSlot {
+ public:
+  std::shared_ptr<const InlineLayoutCache> find(int64_t width_key) const;
+  void store(std::shared_ptr<const InlineLayoutCache> entry);
+
+ private:
+  mutable std::mutex mu_;
+  std::shared_ptr<const InlineLayoutCache> entry_;
+};
+
+class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFlowable> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::InlineBlockLayoutFlowable";
+
+  // The children, gap and minimum line height given, the default pagination and a new empty layout cache.
+  static InlineBlockLayoutFlowable new_pt(std::vector<InlineChild> children, Pt gap,
+                                          std::optional<Pt> min_line_height);
+
+  // The layout for an available width; the available height plays no part in it.
+  InlineLayoutCache cached_layout(Pt avail_w) const;
+
+  // Flowable. Copies share the children and the layout cache.
+  Size wrap(Pt avail_w, Pt avail_h) const override;
+  // Between lines: the lines that fit the height, and the rest. A row of one line, one whose first line is
+  // taller than the height, or one that fits whole does not split.
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> intrinsic_width() const override;
+  Pagination pagination() const override { return pagination_record; }
+
+  std::vector<InlineChild> children;
+  Pt gap;  // between neighbouring children on a line
+  std::optional<Pt> min_line_height;
+  Pagination pagination_record;
+  std::shared_ptr<InlineLayoutSlot> layout_cache = std::make_shared<InlineLayoutSlot>();
+
+ private:
+  std::shared_ptr<const InlineLayoutCache> shared_layout(Pt avail_w) const;
+  std::shared_ptr<const InlineLayoutCache> compute_layout(Pt avail_w) const;
+  // A part holding the children of lines [from, to) of `layout`, its cache already holding those lines.
+  InlineBlockLayoutFlowable make_part(const InlineLayoutCache& layout, size_t from, size_t to) const;
+};
+
+}  // namespace vellumdex::flowable
