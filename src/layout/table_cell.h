@@ -18,6 +18,7 @@
 #include "layout/length_spec.h"
 #include "layout/text_font_resolution.h"
 #include "layout/text_layout_records.h"
+#include "layout/text_runs.h"
 #include "layout/text_style.h"
 
 namespace vellumdex::canvas {
@@ -82,6 +83,10 @@ class TableCell {
 
   std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
   const font::FontRegistry* registry() const { return font_registry.get(); }
+  // What measuring and drawing the cell's text reads.
+  TextStyleContext text_style_context() const {
+    return {style, font_registry, font_stack_memo_, width_cache, "layout.tablecell.width"};
+  }
   size_t span() const { return colspan; }
 
   // Content and text.
