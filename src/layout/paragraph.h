@@ -52,7 +52,7 @@ class Paragraph final : public FlowableClone<Paragraph> {
 
   // The width of a text in this paragraph's style with letter and word spacing, tabs and soft hyphens applied,
   // through the width cache. Never negative.
-  Pt measure_text_width(std::string_view s) const;
+  Pt measure_text_width(std::string_view s) const { return measure_text_in_style(text_style_context(), s); }
   // The lines for an available width (at least 1 pt), through the layout cache. Never empty.
   LaidOutLines layout_lines(Pt avail_w) const;
   // Vertical writing: the text in columns of at most (available height / line height) characters.

@@ -108,10 +108,6 @@ std::optional<std::string> expanded_integer_tabs(const style::TabSizeSpec& tab_s
   return out;
 }
 
-Pt Paragraph::measure_text_width(std::string_view s) const {
-  return measure_text_in_style(text_style_context(), s);
-}
-
 std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragraph& p, std::string_view word,
                                                                   Pt max_width) {
   if (p.style.hyphens == style::HyphensMode::None || !contains_soft_hyphen(word)) return std::nullopt;

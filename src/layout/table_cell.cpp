@@ -51,13 +51,13 @@ std::vector<std::string_view> words_of(std::string_view s) {
 }
 
 // Greedy fill of the words of one hard line (white space collapsing).
-void fill_words(const TableCell& cell, std::string_view hard_line, Pt limit, Pt space_width,
+void fill_words(const TextStyleContext& ctx, std::string_view hard_line, Pt limit, Pt space_width,
                 std::unordered_map<std::string_view, Pt>& word_widths, std::vector<std::string>& out) {
   std::string current;
   Pt current_w;
   for (std::string_view word : words_of(hard_line)) {
     auto it = word_widths.find(word);
-    if (it == word_widths.end()) it = word_widths.emplace(word, cell.measure_text_width(word)).first;
+    if (it == word_widths.end()) it = word_widths.emplace(word, measure_text_in_style(ctx, word)).first;
     const Pt ww = it->second;
     if (!current.empty()) {
       const Pt candidate = current_w + space_width + ww;
@@ -72,7 +72,7 @@ void fill_words(const TableCell& cell, std::string_view hard_line, Pt limit, Pt 
       current_w = Pt{};
     }
     if (ww > limit) {
-      for (std::string& piece : split_long_word_by_width_paragraph(cell, word, limit)) out.push_back(std::move(piece));
+      for (std::string& piece : split_by_character_widths(ctx, word, limit)) out.push_back(std::move(piece));
     } else {
       current.assign(word);
       current_w = ww;
@@ -87,8 +87,8 @@ std::vector<std::string> break_cell_text(const TableCell& cell, Pt limit) {
     for_each_hard_line(cell.text, [&](std::string_view line) { texts.emplace_back(line); });
     return texts;
   }
+  const TextStyleContext ctx = cell.text_style_context();
   if (cell.preserve_spaces) {
-    const TextStyleContext ctx = cell.text_style_context();
     CharWidthMemo widths(ctx);
     for_each_hard_line(cell.text, [&](std::string_view line) {
       if (line.empty()) {
@@ -98,13 +98,13 @@ std::vector<std::string> break_cell_text(const TableCell& cell, Pt limit) {
       }
     });
   } else {
-    const Pt space = cell.measure_text_width(" ");
+    const Pt space = measure_text_in_style(ctx, " ");
     std::unordered_map<std::string_view, Pt> word_widths;
     for_each_hard_line(cell.text, [&](std::string_view line) {
       if (line.empty()) {
         texts.emplace_back();
       } else {
-        fill_words(cell, line, limit, space, word_widths, texts);
+        fill_words(ctx, line, limit, space, word_widths, texts);
       }
     });
   }
@@ -201,10 +201,6 @@ TableCell::TableCell(const TableCell& other)
 TableCell& TableCell::operator=(const TableCell& other) {
   if (this != &other) *this = TableCell(other);
   return *this;
-}
-
-Pt TableCell::measure_text_width(std::string_view s) const {
-  return measure_text_in_style(text_style_context(), s);
 }
 
 LaidOutLines TableCell::layout_lines(Pt avail_w) const {

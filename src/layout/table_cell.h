@@ -72,7 +72,7 @@ class TableCell {
 
   // The width of a text in the cell's style, with spacing and tabs, through the width cache. Soft hyphens are
   // invisible and take no width. Never negative.
-  Pt measure_text_width(std::string_view s) const;
+  Pt measure_text_width(std::string_view s) const { return measure_text_in_style(text_style_context(), s); }
   // The lines of the text for an available width (below 1 pt counts as 1 pt), through the layout cache.
   // Never empty.
   LaidOutLines layout_lines(Pt avail_w) const;
