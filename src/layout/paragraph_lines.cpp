@@ -243,19 +243,7 @@ void break_collapse(const Paragraph& p, const std::vector<Segment>& segments, co
       continue;
     }
     words.clear();
-    size_t word_start = 0;
-    bool in_word = false;
-    for_each_char(seg.text, [&](char32_t c, size_t start, size_t) {
-      const bool ws = utf8::is_white_space(c);
-      if (ws && in_word) {
-        words.push_back(seg.text.substr(word_start, start - word_start));
-        in_word = false;
-      } else if (!ws && !in_word) {
-        word_start = start;
-        in_word = true;
-      }
-    });
-    if (in_word) words.push_back(seg.text.substr(word_start));
+    append_words(seg.text, words);
 
     std::string current;
     Pt line_w;

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/utf8.h"
 #include "layout/cached_text_lines.h"
 #include "layout/text_font_access.h"
 #include "layout/text_measure.h"
@@ -34,28 +33,14 @@ void for_each_hard_line(std::string_view s, F&& f) {
   }
 }
 
-// The words of a hard line: maximal runs of characters without the White_Space property.
-std::vector<std::string_view> words_of(std::string_view s) {
-  std::vector<std::string_view> words;
-  size_t word_start = std::string_view::npos;
-  for_each_char(s, [&](char32_t c, size_t start, size_t) {
-    if (utf8::is_white_space(c)) {
-      if (word_start != std::string_view::npos) words.push_back(s.substr(word_start, start - word_start));
-      word_start = std::string_view::npos;
-    } else if (word_start == std::string_view::npos) {
-      word_start = start;
-    }
-  });
-  if (word_start != std::string_view::npos) words.push_back(s.substr(word_start));
-  return words;
-}
-
 // Greedy fill of the words of one hard line (white space collapsing).
 void fill_words(const TextStyleContext& ctx, std::string_view hard_line, Pt limit, Pt space_width,
                 std::unordered_map<std::string_view, Pt>& word_widths, std::vector<std::string>& out) {
   std::string current;
   Pt current_w;
-  for (std::string_view word : words_of(hard_line)) {
+  std::vector<std::string_view> words;
+  append_words(hard_line, words);
+  for (std::string_view word : words) {
     auto it = word_widths.find(word);
     if (it == word_widths.end()) it = word_widths.emplace(word, measure_text_in_style(ctx, word)).first;
     const Pt ww = it->second;

@@ -35,6 +35,8 @@ void for_each_char(std::string_view s, F&& f) {
 
 // Characters (Unicode scalar values, invalid bytes read as U+FFFD per maximal subpart).
 size_t char_count(std::string_view s);
+// Appends the words of s to out: maximal runs of characters without the White_Space property.
+void append_words(std::string_view s, std::vector<std::string_view>& out);
 bool contains_soft_hyphen(std::string_view s);
 // The text with every U+00AD removed.
 std::string strip_soft_hyphens(std::string_view s);
