@@ -32,22 +32,6 @@ size_t char_count(std::string_view s) {
   return n;
 }
 
-void append_words(std::string_view s, std::vector<std::string_view>& out) {
-  size_t word_start = 0;
-  bool in_word = false;
-  for_each_char(s, [&](char32_t c, size_t start, size_t) {
-    const bool ws = utf8::is_white_space(c);
-    if (ws && in_word) {
-      out.push_back(s.substr(word_start, start - word_start));
-      in_word = false;
-    } else if (!ws && !in_word) {
-      word_start = start;
-      in_word = true;
-    }
-  });
-  if (in_word) out.push_back(s.substr(word_start));
-}
-
 bool contains_soft_hyphen(std::string_view s) { return s.find(kSoftHyphenUtf8) != std::string_view::npos; }
 
 std::string strip_soft_hyphens(std::string_view s) {
