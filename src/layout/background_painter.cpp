@@ -62,6 +62,20 @@ float farthest_corner(float cx, float cy, float x, float y, float w, float h) {
   return best;
 }
 
+// The centre of a radial or conic gradient (its position clamped into the box) and its distance to the
+// farthest corner, at least 1.
+struct GradientCentre {
+  float x;
+  float y;
+  float reach;
+};
+GradientCentre gradient_centre(Pt x, Pt y, Pt w, Pt h, float center_x_pct, float center_y_pct) {
+  const float xf = x.to_f32(), yf = y.to_f32(), wf = w.to_f32(), hf = h.to_f32();
+  const float cx = xf + clamp_unit(center_x_pct) * wf;
+  const float cy = yf + clamp_unit(center_y_pct) * hf;
+  return {cx, cy, std::fmax(farthest_corner(cx, cy, xf, yf, wf, hf), 1.0f)};
+}
+
 // The gradient's colour at m (0..1): the first stop's colour up to its offset, linear between neighbouring stops,
 // the last stop's colour beyond every offset.
 Color gradient_color_at(const std::vector<types::ShadingStop>& stops, float m) {
@@ -100,11 +114,8 @@ void draw_radial_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const Backgrou
   if (g.stops.size() < 2 || !(w > kZero) || !(h > kZero)) return;
   canvas.save_state();
   canvas.clip_rect(x, y, w, h);
-  const float xf = x.to_f32(), yf = y.to_f32(), wf = w.to_f32(), hf = h.to_f32();
-  const float cx = xf + clamp_unit(g.center_x_pct) * wf;
-  const float cy = yf + clamp_unit(g.center_y_pct) * hf;
-  const float r = std::fmax(farthest_corner(cx, cy, xf, yf, wf, hf), 1.0f);
-  canvas.push_command(cmd::ShadingFill{types::RadialShading{cx, cy, 0.0f, cx, cy, r, g.stops}});
+  const GradientCentre c = gradient_centre(x, y, w, h, g.center_x_pct, g.center_y_pct);
+  canvas.push_command(cmd::ShadingFill{types::RadialShading{c.x, c.y, 0.0f, c.x, c.y, c.reach, g.stops}});
   canvas.restore_state();
 }
 
@@ -113,11 +124,11 @@ void draw_conic_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const Backgroun
   if (g.stops.size() < 2 || !(w > kZero) || !(h > kZero)) return;
   canvas.save_state();
   canvas.clip_rect(x, y, w, h);
-  const float xf = x.to_f32(), yf = y.to_f32(), wf = w.to_f32(), hf = h.to_f32();
-  const float cx = xf + clamp_unit(g.center_x_pct) * wf;
-  const float cy = yf + clamp_unit(g.center_y_pct) * hf;
+  const GradientCentre c = gradient_centre(x, y, w, h, g.center_x_pct, g.center_y_pct);
+  const float cx = c.x;
+  const float cy = c.y;
   // One point beyond the farthest corner, so that the wedges' straight outer edges stay outside the box.
-  const float r = std::fmax(farthest_corner(cx, cy, xf, yf, wf, hf), 1.0f) + 1.0f;
+  const float r = c.reach + 1.0f;
   const int n = std::clamp(saturating_cast<int>(std::round(kPi * r)), kMinConicWedges, kMaxConicWedges);
   const float nf = static_cast<float>(n);
   const float overlap = (360.0f / nf) * kConicWedgeOverlap;

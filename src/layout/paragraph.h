@@ -14,6 +14,7 @@
 #include "layout/flowable.h"
 #include "layout/text_font_resolution.h"
 #include "layout/text_layout_records.h"
+#include "layout/text_runs.h"
 #include "layout/text_style.h"
 
 namespace vellumdex::font {
@@ -51,7 +52,7 @@ class Paragraph final : public FlowableClone<Paragraph> {
 
   // The width of a text in this paragraph's style with letter and word spacing, tabs and soft hyphens applied,
   // through the width cache. Never negative.
-  Pt measure_text_width(std::string_view s) const;
+  Pt measure_text_width(std::string_view s) const { return measure_text_in_style(text_style_context(), s); }
   // The lines for an available width (at least 1 pt), through the layout cache. Never empty.
   LaidOutLines layout_lines(Pt avail_w) const;
   // Vertical writing: the text in columns of at most (available height / line height) characters.
@@ -70,6 +71,10 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // The style's font chain against the registry (resolve_font_stack), remembered between calls.
   std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
   const font::FontRegistry* registry() const { return font_registry.get(); }
+  // What measuring and drawing this paragraph's text reads.
+  TextStyleContext text_style_context() const {
+    return {style, font_registry, font_stack_memo_, width_cache, "layout.text.width"};
+  }
 
   std::string text;  // a line feed is a forced line break (unless listed in soft_line_feeds)
   TextStyle style;
@@ -105,7 +110,6 @@ class Paragraph final : public FlowableClone<Paragraph> {
   Paragraph make_part(const std::vector<LineLayout>& lines, size_t begin, size_t end) const;
   void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
   void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
-  void draw_text_with_fallbacks_inner(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) const;
 };
 
 }  // namespace vellumdex::flowable

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "layout/cached_text_lines.h"
 #include "layout/paragraph.h"
-#include "layout/perf_context.h"
 #include "layout/text_font_access.h"
 #include "layout/text_measure.h"
 
@@ -243,19 +243,7 @@ void break_collapse(const Paragraph& p, const std::vector<Segment>& segments, co
       continue;
     }
     words.clear();
-    size_t word_start = 0;
-    bool in_word = false;
-    for_each_char(seg.text, [&](char32_t c, size_t start, size_t) {
-      const bool ws = utf8::is_white_space(c);
-      if (ws && in_word) {
-        words.push_back(seg.text.substr(word_start, start - word_start));
-        in_word = false;
-      } else if (!ws && !in_word) {
-        word_start = start;
-        in_word = true;
-      }
-    });
-    if (in_word) words.push_back(seg.text.substr(word_start));
+    append_words(seg.text, words);
 
     std::string current;
     Pt line_w;
@@ -317,34 +305,11 @@ std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
 }  // namespace
 
 LaidOutLines Paragraph::layout_lines(Pt avail_w) const {
-  const PerfSpan span;
-  const PerfContext* perf = span.context();
   const Pt avail = pt_max(avail_w, Pt::new_pt(1));
-  const int64_t key = avail.to_millis();
-  const Pt indent = style.text_indent.resolve_width(avail, style.font_size, style.root_font_size);
-
-  auto log_records = [&](size_t lines, bool hit) {
-    if (!perf) return;
-    perf->logger.log_counts("layout.text.counts", perf->doc_index,
-                            {{"bytes", text.size()}, {"lines", lines}, {hit ? "cache_hit" : "cache_miss", 1}});
-    span.log("layout.text.lines");
-  };
-
-  if (layout_cache) {
-    LaidOutLines hit;
-    layout_cache->with([&](TextLayoutCache& cache) {
-      if (const LaidOutLines* lines = cache.find(key)) {
-        hit = *lines;
-        log_records(hit->size(), true);
-      }
-    });
-    if (hit) return hit;
-  }
-
-  LaidOutLines lines = std::make_shared<const std::vector<LineLayout>>(break_lines(*this, avail, indent));
-  if (layout_cache) layout_cache->with([&](TextLayoutCache& cache) { cache.insert(key, lines); });
-  log_records(lines->size(), false);
-  return lines;
+  return cached_text_lines(layout_cache, avail, text.size(), {"layout.text.counts", "layout.text.lines"}, [&] {
+    const Pt indent = style.text_indent.resolve_width(avail, style.font_size, style.root_font_size);
+    return break_lines(*this, avail, indent);
+  });
 }
 
 Pt Paragraph::line_height() const {

@@ -1,12 +1,9 @@
 // Measuring text in a paragraph's style: spacing, tabs, soft hyphens, the per-paragraph width cache, and
 // cutting words that are wider than a line.
-#include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "layout/paragraph.h"
-#include "layout/perf_context.h"
 #include "layout/text_font_access.h"
 #include "layout/text_font_resolution.h"
 #include "layout/text_measure.h"
@@ -111,56 +108,6 @@ std::optional<std::string> expanded_integer_tabs(const style::TabSizeSpec& tab_s
   return out;
 }
 
-Pt Paragraph::measure_text_width(std::string_view s) const {
-  if (contains_soft_hyphen(s)) return measure_text_width(strip_soft_hyphens(s));
-
-  const PerfContext* perf = current_perf_context();
-  if (width_cache) {
-    std::optional<Pt> hit;
-    width_cache->with([&](TextWidthCache& cache) {
-      if (const Pt* w = cache.find(s)) {
-        hit = *w;
-        if (perf) perf->logger.log_counts("layout.text.width", perf->doc_index, {{"cache_hit", 1}});
-      }
-    });
-    if (hit) return *hit;
-  }
-
-  Pt width;
-  if (s.find('\t') != std::string_view::npos) {
-    const Pt tab = resolve_tab_advance(style, measure_text_width(" "));
-    Pt total;
-    bool first = true;
-    for (size_t pos = 0;;) {
-      const size_t end = s.find('\t', pos);
-      const std::string_view piece = s.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-      if (!first) total = total + tab;
-      first = false;
-      if (!piece.empty()) total = total + measure_text_width(piece);
-      if (end == std::string_view::npos) break;
-      pos = end + 1;
-    }
-    width = total < Pt{} ? Pt{} : total;
-  } else {
-    Pt base;
-    if (const font::FontRegistry* reg = registry()) {
-      const auto memo = font_stack();
-      const FontStack& stack = memo->stack;
-      base = stack.fallbacks.empty()
-                 ? registry_measure(*reg, *stack.primary, style.font_size, s)
-                 : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, s);
-    } else {
-      const Pt per_char = pt_max(Pt::from_f32(style.font_size.to_f32() * 0.6f), Pt::new_pt(1));
-      base = pt_times_count(per_char, char_count(s));
-    }
-    width = text_width_with_spacing(base, style.letter_spacing, style.word_spacing, s);
-  }
-
-  if (width_cache) width_cache->with([&](TextWidthCache& cache) { cache.insert(s, width); });
-  if (perf) perf->logger.log_counts("layout.text.width", perf->doc_index, {{"cache_miss", 1}});
-  return width;
-}
-
 std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragraph& p, std::string_view word,
                                                                   Pt max_width) {
   if (p.style.hyphens == style::HyphensMode::None || !contains_soft_hyphen(word)) return std::nullopt;
@@ -203,38 +150,7 @@ std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragrap
 }
 
 std::vector<std::string> split_long_word_by_width(const Paragraph& p, std::string_view word, Pt max_width) {
-  if (word.empty()) return {std::string()};
-  // Each character is measured at most once per call.
-  std::array<std::optional<Pt>, 128> ascii{};
-  std::unordered_map<char32_t, Pt> other;
-  auto char_width = [&](char32_t c, std::string_view ch) {
-    if (c < 128) {
-      auto& slot = ascii[c];
-      if (!slot) slot = p.measure_text_width(ch);
-      return *slot;
-    }
-    auto it = other.find(c);
-    if (it == other.end()) it = other.emplace(c, p.measure_text_width(ch)).first;
-    return it->second;
-  };
-
-  std::vector<std::string> pieces;
-  std::string current;
-  Pt running;
-  for_each_char(word, [&](char32_t c, size_t start, size_t end) {
-    const std::string_view ch = word.substr(start, end - start);
-    const Pt w = char_width(c, ch);
-    if (!current.empty() && running + w > max_width) {
-      pieces.push_back(std::move(current));
-      current.clear();
-      running = w;
-    } else {
-      running = running + w;
-    }
-    current.append(ch);
-  });
-  pieces.push_back(std::move(current));
-  return pieces;
+  return split_by_character_widths(p.text_style_context(), word, max_width);
 }
 
 }  // namespace vellumdex::flowable

@@ -1,113 +1,15 @@
-// Recording a piece of paragraph text in the fonts that can draw it (with font-resolution notes), and the text
-// shadows drawn under it.
+// Recording a piece of paragraph text in its style, and the text shadows drawn under it.
 #include <string>
 
 #include "core/canvas.h"
 #include "layout/paragraph.h"
 #include "layout/text_decoration.h"
-#include "layout/text_font_access.h"
-#include "layout/text_font_resolution.h"
-#include "layout/text_measure.h"
+#include "layout/text_runs.h"
 
 namespace vellumdex::flowable {
-namespace {
-
-namespace cmd = canvas::cmd;
-
-void draw_string(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) {
-  canvas.push_command(cmd::DrawString{x, y, std::string(s)});
-}
-
-// Registered runs with letter or word spacing go character by character, each followed by its spacing except
-// the last character of the whole text.
-void draw_spaced_runs(canvas::Canvas& canvas, const Paragraph& p, const font::FontRegistry& reg,
-                      const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y) {
-  const TextStyle& st = p.style;
-  for (const TextFontRun& run : runs) {
-    emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
-    canvas.set_font_name(*run.font_name);
-    if (!registry_knows(reg, *run.font_name)) {
-      draw_string(canvas, x, y, run.text);
-      x = x + registry_measure(reg, *run.font_name, st.font_size, run.text);
-      const size_t n = char_count(run.text);
-      chars_left = chars_left > n ? chars_left - n : 0;
-      continue;
-    }
-    const std::string_view rt = run.text;
-    for_each_char(rt, [&](char32_t c, size_t start, size_t end) {
-      const std::string_view ch = rt.substr(start, end - start);
-      draw_string(canvas, x, y, ch);
-      Pt gap;
-      if (chars_left >= 2) {
-        gap = (c == U' ' && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing : st.letter_spacing;
-      }
-      x = x + registry_measure(reg, *run.font_name, st.font_size, ch) + gap;
-      if (chars_left > 0) --chars_left;
-    });
-  }
-}
-
-}  // namespace
 
 void Paragraph::draw_text_with_fallbacks(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) const {
-  if (contains_soft_hyphen(s)) {
-    draw_text_with_fallbacks(canvas, x, y, strip_soft_hyphens(s));
-    return;
-  }
-  if (auto expanded = expanded_integer_tabs(style.tab_size, s)) {
-    draw_text_with_fallbacks(canvas, x, y, *expanded);
-    return;
-  }
-  if (s.find('\t') != std::string_view::npos) {
-    // A tab is a fixed advance, not a tab stop.
-    const Pt tab = resolve_tab_advance(style, measure_text_width(" "));
-    bool first = true;
-    for (size_t pos = 0;;) {
-      const size_t end = s.find('\t', pos);
-      const std::string_view piece = s.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-      if (!first) x = x + tab;
-      first = false;
-      if (!piece.empty()) {
-        draw_text_with_fallbacks(canvas, x, y, piece);
-        x = x + measure_text_width(piece);
-      }
-      if (end == std::string_view::npos) break;
-      pos = end + 1;
-    }
-    return;
-  }
-  draw_text_with_fallbacks_inner(canvas, x, y, s);
-}
-
-void Paragraph::draw_text_with_fallbacks_inner(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) const {
-  const font::FontRegistry* reg = registry();
-  if (!reg) {
-    // Without a registry spacing is not drawn (measuring still counts it).
-    canvas.set_font_name(*resolve_font_variant_name(nullptr, style.font_name, style.font_weight, style.font_style));
-    draw_string(canvas, x, y, s);
-    return;
-  }
-  const auto memo = font_stack();
-  const FontStack& stack = memo->stack;
-  std::vector<TextFontRun> runs;
-  if (stack.fallbacks.empty()) {
-    // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the
-    // split is one run of the whole text.
-    if (!s.empty()) runs.push_back(TextFontRun{std::string(s), stack.primary});
-  } else {
-    runs = registry_split_runs(*reg, stack.primary, stack.fallbacks, s);
-  }
-  if (style.letter_spacing != Pt{} || style.word_spacing != Pt{}) {
-    draw_spaced_runs(canvas, *this, *reg, stack, runs, char_count(s), x, y);
-    return;
-  }
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const TextFontRun& run = runs[i];
-    emit_font_resolution_meta(canvas, *reg, style.font_name, *run.font_name, *stack.primary);
-    canvas.set_font_name(*run.font_name);
-    draw_string(canvas, x, y, run.text);
-    if (i + 1 < runs.size()) x = x + registry_measure(*reg, *run.font_name, style.font_size, run.text);
-  }
+  draw_text_in_style(canvas, text_style_context(), x, y, s);
 }
 
 Pt Paragraph::text_shadow_length_to_pt(Pt font_size, Pt root_font_size, const LengthSpec& length) {

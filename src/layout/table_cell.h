@@ -18,6 +18,7 @@
 #include "layout/length_spec.h"
 #include "layout/text_font_resolution.h"
 #include "layout/text_layout_records.h"
+#include "layout/text_runs.h"
 #include "layout/text_style.h"
 
 namespace vellumdex::canvas {
@@ -71,7 +72,7 @@ class TableCell {
 
   // The width of a text in the cell's style, with spacing and tabs, through the width cache. Soft hyphens are
   // invisible and take no width. Never negative.
-  Pt measure_text_width(std::string_view s) const;
+  Pt measure_text_width(std::string_view s) const { return measure_text_in_style(text_style_context(), s); }
   // The lines of the text for an available width (below 1 pt counts as 1 pt), through the layout cache.
   // Never empty.
   LaidOutLines layout_lines(Pt avail_w) const;
@@ -82,6 +83,10 @@ class TableCell {
 
   std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
   const font::FontRegistry* registry() const { return font_registry.get(); }
+  // What measuring and drawing the cell's text reads.
+  TextStyleContext text_style_context() const {
+    return {style, font_registry, font_stack_memo_, width_cache, "layout.tablecell.width"};
+  }
   size_t span() const { return colspan; }
 
   // Content and text.

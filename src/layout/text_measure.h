@@ -33,6 +33,24 @@ void for_each_char(std::string_view s, F&& f) {
   }
 }
 
+// Appends the words of s to out: maximal runs of characters without the White_Space property. Inline: line
+// breaking calls it for every line of text.
+inline void append_words(std::string_view s, std::vector<std::string_view>& out) {
+  size_t word_start = 0;
+  bool in_word = false;
+  for_each_char(s, [&](char32_t c, size_t start, size_t) {
+    const bool ws = utf8::is_white_space(c);
+    if (ws && in_word) {
+      out.push_back(s.substr(word_start, start - word_start));
+      in_word = false;
+    } else if (!ws && !in_word) {
+      word_start = start;
+      in_word = true;
+    }
+  });
+  if (in_word) out.push_back(s.substr(word_start));
+}
+
 // Characters (Unicode scalar values, invalid bytes read as U+FFFD per maximal subpart).
 size_t char_count(std::string_view s);
 bool contains_soft_hyphen(std::string_view s);

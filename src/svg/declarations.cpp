@@ -270,16 +270,8 @@ std::optional<float> parse_opacity(std::string_view text) {
 }
 
 void apply_style_string_legacy(std::string_view text, SvgStyle& style) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t semi = text.find(';', start);
-    if (semi == std::string_view::npos) semi = text.size();
-    const std::string_view piece = utf8::trim_white_space(text.substr(start, semi - start));
-    start = semi + 1;
-    const size_t colon = piece.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string name = ascii_lower_copy(utf8::trim_white_space(piece.substr(0, colon)));
-    const std::string_view value = utf8::trim_white_space(piece.substr(colon + 1));
+  for_each_declaration(text, [&](std::string_view raw_name, std::string_view value) {
+    const std::string name = ascii_lower_copy(raw_name);
     if (name == "fill") {
       parse_paint_into(value, style.fill);
     } else if (name == "stroke") {
@@ -308,7 +300,7 @@ void apply_style_string_legacy(std::string_view text, SvgStyle& style) {
     } else if (name == "stroke-dasharray") {
       style.dash_array = parse_dash_list(value);
     }
-  }
+  });
 }
 
 }  // namespace vellumdex::svg

@@ -90,24 +90,16 @@ void parse_paint_into(std::string_view text, SvgPaint& paint) {
 
 std::optional<types::Color> parse_named_stop_color_decl(std::string_view text, bool important) {
   std::optional<types::Color> result;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t semi = text.find(';', start);
-    if (semi == std::string_view::npos) semi = text.size();
-    const std::string_view piece = utf8::trim_white_space(text.substr(start, semi - start));
-    start = semi + 1;
-    const size_t colon = piece.find(':');
-    if (piece.empty() || colon == std::string_view::npos) continue;
-    if (!equals_ascii_ci(utf8::trim_white_space(piece.substr(0, colon)), "stop-color")) continue;
-    std::string_view value = utf8::trim_white_space(piece.substr(colon + 1));
+  for_each_declaration(text, [&](std::string_view name, std::string_view value) {
+    if (!equals_ascii_ci(name, "stop-color")) return;
     const bool is_important = ascii_lower_copy(value).find("!important") != std::string::npos;
-    if (is_important != important) continue;
+    if (is_important != important) return;
     if (is_important) {
       const size_t marker = value.rfind("!important");
       if (marker != std::string_view::npos) value = utf8::trim_white_space(value.substr(0, marker));
     }
     if (std::optional<types::Color> c = parse_color(value)) result = c;
-  }
+  });
   return result;
 }
 

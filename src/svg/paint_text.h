@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/types.h"
+#include "core/utf8.h"
 #include "svg/compiled_item.h"
 #include "svg/xml_node.h"
 
@@ -25,6 +26,22 @@ void parse_paint_into(std::string_view text, SvgPaint& paint);
 
 // The last readable "stop-color" of the requested importance in a declaration text, or none.
 std::optional<types::Color> parse_named_stop_color_decl(std::string_view text, bool important);
+
+// Calls f(name, value), both trimmed of white space, for each "name: value" piece between semicolons of a
+// declaration text; pieces without a colon are skipped.
+template <typename F>
+void for_each_declaration(std::string_view text, F&& f) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t semi = text.find(';', start);
+    if (semi == std::string_view::npos) semi = text.size();
+    const std::string_view piece = utf8::trim_white_space(text.substr(start, semi - start));
+    start = semi + 1;
+    const size_t colon = piece.find(':');
+    if (colon == std::string_view::npos) continue;
+    f(utf8::trim_white_space(piece.substr(0, colon)), utf8::trim_white_space(piece.substr(colon + 1)));
+  }
+}
 
 // Text helpers shared by the SVG readers.
 std::string ascii_lower_copy(std::string_view s);
