@@ -43,7 +43,18 @@ uint16_t read_units_per_em(hb_face_t* face) {
 
 }  // namespace
 
-int32_t round_glyph_units(float v) { return saturating_cast<int32_t>(std::round(v)); }
+int32_t round_glyph_units(float v) {
+  // Called for every glyph written: round without the library call and the wide saturating path. Below 2^31 in
+  // magnitude the truncated value fits, and v minus it is exact, so the halves go away from zero as with round.
+  if (std::fabs(v) < 2147483648.0f) {
+    const auto whole = static_cast<int32_t>(v);
+    const float frac = v - static_cast<float>(whole);
+    if (frac >= 0.5f) return whole + 1;
+    if (frac <= -0.5f) return whole - 1;
+    return whole;
+  }
+  return saturating_cast<int32_t>(v);  // out of range or NaN: already whole, or 0
+}
 
 void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
                         std::vector<uint32_t>& bounds) {
