@@ -60,14 +60,20 @@ void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view te
                         std::vector<uint32_t>& bounds) {
   if (glyphs.empty()) return;
   const size_t len = text.size();
-  bounds.clear();
-  for (const ShapedGlyph& g : glyphs) bounds.push_back(g.cluster);
-  std::sort(bounds.begin(), bounds.end());
-  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  // Most glyphs of running text are known after the first lines: the cluster bounds are worked out only once a
+  // glyph needs its text, and most lines need none.
+  bool have_bounds = false;
   for (const ShapedGlyph& g : glyphs) {
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    // Most glyphs of running text are known after the first lines: look before working out the text.
     if (glyph_texts.contains(id)) continue;
+    if (!have_bounds) {
+      bounds.clear();
+      for (const ShapedGlyph& c : glyphs) bounds.push_back(c.cluster);
+      // Left-to-right runs come with their clusters in order already.
+      if (!std::is_sorted(bounds.begin(), bounds.end())) std::sort(bounds.begin(), bounds.end());
+      bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+      have_bounds = true;
+    }
     const size_t start = std::min<size_t>(g.cluster, len);
     auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
     const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);
