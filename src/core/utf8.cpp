@@ -2,11 +2,10 @@
 
 namespace vellumdex::utf8 {
 
-char32_t decode_next(std::string_view s, size_t& i) {
+char32_t decode_next_multibyte(std::string_view s, size_t& i) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   size_t n = s.size();
   unsigned char b0 = p[i];
-  if (b0 < 0x80) { ++i; return b0; }
   int len;
   char32_t cp;
   unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
@@ -78,16 +77,6 @@ std::string sanitize(std::string_view s) {
   out.reserve(s.size() + 8);
   for (size_t i = 0; i < s.size();) append(out, decode_next(s, i));
   return out;
-}
-
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
 }
 
 std::string_view trim_white_space(std::string_view s) {

@@ -10,9 +10,19 @@ namespace vellumdex::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
+// The multi-byte part of decode_next, for a lead byte of 0x80 or more.
+char32_t decode_next_multibyte(std::string_view s, size_t& i);
+
 // Decodes the scalar value starting at s[i] and advances i past it (or past the maximal invalid subpart,
-// returning U+FFFD). Requires i < s.size().
-char32_t decode_next(std::string_view s, size_t& i);
+// returning U+FFFD). Requires i < s.size(). ASCII is decoded inline: text loops call this once per character.
+inline char32_t decode_next(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  return decode_next_multibyte(s, i);
+}
 
 std::u32string decode(std::string_view s);
 void append(std::string& out, char32_t cp);
@@ -21,8 +31,16 @@ std::string encode(std::u32string_view cps);
 std::string sanitize(std::string_view s);
 bool is_valid(std::string_view s);
 
-// The Unicode White_Space property.
-bool is_white_space(char32_t cp);
+// The Unicode White_Space property. Inline: line breaking asks it of every character.
+inline bool is_white_space(char32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
 // Trims White_Space characters from both ends.
 std::string_view trim_white_space(std::string_view s);
 // Trims ASCII whitespace (tab, LF, FF, CR, space) from both ends, for areas that ask for ASCII only.

@@ -43,20 +43,37 @@ uint16_t read_units_per_em(hb_face_t* face) {
 
 }  // namespace
 
-int32_t round_glyph_units(float v) { return saturating_cast<int32_t>(std::round(v)); }
+int32_t round_glyph_units(float v) {
+  // Called for every glyph written: round without the library call and the wide saturating path. Below 2^31 in
+  // magnitude the truncated value fits, and v minus it is exact, so the halves go away from zero as with round.
+  if (std::fabs(v) < 2147483648.0f) {
+    const auto whole = static_cast<int32_t>(v);
+    const float frac = v - static_cast<float>(whole);
+    if (frac >= 0.5f) return whole + 1;
+    if (frac <= -0.5f) return whole - 1;
+    return whole;
+  }
+  return saturating_cast<int32_t>(v);  // out of range or NaN: already whole, or 0
+}
 
 void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
                         std::vector<uint32_t>& bounds) {
   if (glyphs.empty()) return;
   const size_t len = text.size();
-  bounds.clear();
-  for (const ShapedGlyph& g : glyphs) bounds.push_back(g.cluster);
-  std::sort(bounds.begin(), bounds.end());
-  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  // Most glyphs of running text are known after the first lines: the cluster bounds are worked out only once a
+  // glyph needs its text, and most lines need none.
+  bool have_bounds = false;
   for (const ShapedGlyph& g : glyphs) {
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    // Most glyphs of running text are known after the first lines: look before working out the text.
     if (glyph_texts.contains(id)) continue;
+    if (!have_bounds) {
+      bounds.clear();
+      for (const ShapedGlyph& c : glyphs) bounds.push_back(c.cluster);
+      // Left-to-right runs come with their clusters in order already.
+      if (!std::is_sorted(bounds.begin(), bounds.end())) std::sort(bounds.begin(), bounds.end());
+      bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+      have_bounds = true;
+    }
     const size_t start = std::min<size_t>(g.cluster, len);
     auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
     const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);

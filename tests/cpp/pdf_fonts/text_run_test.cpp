@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "pdf_fonts_test_support.h"
 
 namespace vellumdex::pdf::test {
@@ -37,6 +40,20 @@ TEST(TjArray, NumbersCorrectTheViewerToTheShapedAdvances) {
       {"ids above 16 bits keep the low bits", {{0x1ABCD, 0, 10, 0, 10}}, 1000, "<ABCD>"},
   };
   for (const Case& c : cases) EXPECT_EQ(assemble_tj_array(c.glyphs, c.upem), c.expected) << c.name;
+}
+
+TEST(TjArray, GlyphUnitsRoundLikeTheLibraryAndSaturate) {
+  const float nearest_below_half = std::nextafter(0.5f, 0.0f);
+  for (float v : {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, nearest_below_half, -nearest_below_half,
+                  0.49999997f, 123.4999f, -123.5f, 8388607.5f, -8388607.5f, 16777215.0f, 2147483520.0f,
+                  -2147483520.0f}) {
+    EXPECT_EQ(round_glyph_units(v), static_cast<int32_t>(std::round(v))) << v;
+  }
+  EXPECT_EQ(round_glyph_units(2147483648.0f), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(round_glyph_units(-2147483648.0f), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(round_glyph_units(std::numeric_limits<float>::infinity()), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(round_glyph_units(-std::numeric_limits<float>::infinity()), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(round_glyph_units(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 TEST(TjArray, GlyphTextsComeFromClusters) {
