@@ -58,7 +58,7 @@ using PageDataValue = std::variant<EveryValues, CountValue, SumValue>;
 
 struct PageDataContext {
   uint64_t page_count = 0;
-  std::vector<std::map<std::string, PageDataValue>> pages;  // every key of the spec on every page
+  std::vector<std::map<std::string, PageDataValue>> pages;  // every configured key on every page
   std::map<std::string, PageDataValue> totals;
   bool operator==(const PageDataContext&) const = default;
 };

@@ -12,43 +12,15 @@
 #include "layout/perf_context.h"
 #include "flex_test_support.h"
 
+#include "../common/perf_log_capture.h"
+
 namespace vellumdex::flowable {
 namespace {
 
 using namespace ftest;
 using ::testing::ElementsAre;
 
-class PerfLog {
- public:
-  PerfLog() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vd_flex_perf_XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
-    auto made = perf::PerfLogger::create(dir_ / "perf.log");
-    EXPECT_TRUE(made.ok());
-    logger_.emplace(std::move(made).value());
-  }
-  ~PerfLog() {
-    logger_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  perf::PerfLogger& logger() { return *logger_; }
-  // The lines written so far, with the timing of spans cut off.
-  std::vector<std::string> lines() {
-    logger_->flush();
-    std::ifstream in(dir_ / "perf.log");
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) {
-      const size_t ms = line.find(",\"ms\":");
-      out.push_back(ms == std::string::npos ? line : line.substr(0, ms));
-    }
-    return out;
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::optional<perf::PerfLogger> logger_;
-};
+using PerfLog = testing_support::PerfLogCapture;
 
 TEST(FlexPerf, WrapAndDrawRecords) {
   PerfLog log;
