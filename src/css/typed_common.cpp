@@ -1,5 +1,7 @@
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "css/calc.h"
 #include "css/parse_util.h"
@@ -292,6 +294,27 @@ std::optional<Position> read_position(ValueCursor& c, bool allow_three) {
   return std::nullopt;
 }
 
+void append_percentage(std::string& out, float fraction) {
+  // The fraction is the 32-bit float nearest to the written percentage / 100; print the shortest percentage that
+  // reads back to it ("30%", not the "30.000002%" of fraction * 100).
+  const double percent = static_cast<double>(fraction) * 100.0;
+  if (std::isfinite(percent)) {
+    char buf[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+      std::snprintf(buf, sizeof buf, "%.*e", digits - 1, percent);
+      const double candidate = std::strtod(buf, nullptr);
+      if (saturate_to_f32(candidate / 100.0) == fraction) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, candidate == 0 ? 0.0 : candidate, std::chars_format::fixed);
+        out.append(buf, r.ptr);
+        out.push_back('%');
+        return;
+      }
+    }
+  }
+  append_number(out, static_cast<float>(percent));
+  out.push_back('%');
+}
+
 void append_integer(std::string& out, std::int64_t v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -304,10 +327,7 @@ void append_css(std::string& out, const LengthPercentage& v) {
       append_number(out, v.length.value);
       out += unit_name(v.length.unit);
       return;
-    case LengthPercentage::Kind::Percentage:
-      append_number(out, static_cast<float>(static_cast<double>(v.fraction) * 100.0));
-      out.push_back('%');
-      return;
+    case LengthPercentage::Kind::Percentage: append_percentage(out, v.fraction); return;
     case LengthPercentage::Kind::Calc: out += to_css(v); return;
   }
 }

@@ -22,7 +22,8 @@ struct Angle {
 
   float degrees() const { return static_cast<float>(angle_to_degrees(value, unit)); }
   float radians() const;
-  bool operator==(const Angle&) const = default;
+  // The same angle, whatever the units: text written in degrees reads back equal to the value it came from.
+  bool operator==(const Angle& o) const { return degrees() == o.degrees(); }
 };
 
 struct LengthPercentageOrAuto {
@@ -127,6 +128,8 @@ void append_css(std::string& out, const IntegerOrAuto& v);
 void append_css(std::string& out, const KeywordValue& v);
 void append_css(std::string& out, const RawValue& v);
 void append_integer(std::string& out, std::int64_t v);
+// A percentage from its fraction, in the shortest text that reads back to the same fraction.
+void append_percentage(std::string& out, float fraction);
 
 // Shortest CSS form of four sides ("1px 2px" when bottom repeats top and left repeats right).
 template <class T>

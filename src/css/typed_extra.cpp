@@ -20,6 +20,7 @@ std::optional<TypedValue> any_value(const TokenStream& ts, TokenRange r) {
   return TypedValue{RawValue{build_token_list(ts, r)}};
 }
 
+// Keyword lists are lower case: CSS matches them ASCII case-insensitively, so "sRGB" reads as "srgb".
 template <std::size_t N>
 std::optional<TypedValue> keyword(const TokenStream& ts, TokenRange r, const std::array<std::string_view, N>& names) {
   return typed(parse_keyword_value(ts, r, names));
@@ -121,15 +122,15 @@ constexpr std::array<std::string_view, 6> kResize = {"none", "both", "horizontal
 constexpr std::array<std::string_view, 4> kCaretShape = {"auto", "bar", "block", "underscore"};
 constexpr std::array<std::string_view, 5> kUserSelect = {"auto", "text", "none", "contain", "all"};
 constexpr std::array<std::string_view, 2> kMarkerSide = {"match-self", "match-parent"};
-constexpr std::array<std::string_view, 3> kColorInterpolation = {"auto", "sRGB", "linearRGB"};
-constexpr std::array<std::string_view, 3> kColorRendering = {"auto", "optimizeSpeed", "optimizeQuality"};
-constexpr std::array<std::string_view, 4> kShapeRendering = {"auto", "optimizeSpeed", "crispEdges",
-                                                             "geometricPrecision"};
-constexpr std::array<std::string_view, 4> kTextRendering = {"auto", "optimizeSpeed", "optimizeLegibility",
-                                                            "geometricPrecision"};
+constexpr std::array<std::string_view, 3> kColorInterpolation = {"auto", "srgb", "linearrgb"};
+constexpr std::array<std::string_view, 3> kColorRendering = {"auto", "optimizespeed", "optimizequality"};
+constexpr std::array<std::string_view, 4> kShapeRendering = {"auto", "optimizespeed", "crispedges",
+                                                             "geometricprecision"};
+constexpr std::array<std::string_view, 4> kTextRendering = {"auto", "optimizespeed", "optimizelegibility",
+                                                            "geometricprecision"};
 constexpr std::array<std::string_view, 8> kImageRendering = {"auto",          "smooth",          "high-quality",
-                                                             "crisp-edges",   "pixelated",       "optimizeSpeed",
-                                                             "optimizeQuality", "-webkit-optimize-contrast"};
+                                                             "crisp-edges",   "pixelated",       "optimizespeed",
+                                                             "optimizequality", "-webkit-optimize-contrast"};
 constexpr std::array<std::string_view, 3> kMaskModes = {"alpha", "luminance", "match-source"};
 constexpr std::array<std::string_view, 8> kMaskBoxes = {"border-box", "padding-box", "content-box", "margin-box",
                                                         "fill-box",   "stroke-box",  "view-box",    "no-clip"};

@@ -249,14 +249,22 @@ std::optional<TransformOrigin> parse_transform_origin(const TokenStream& ts, Tok
     }
     c.restore(mark);
   }
+  const std::uint32_t start = c.position();
   auto p = read_position(c, false);
   if (!p) return std::nullopt;
-  // A third value is only the z length; the offsets of four-value positions are not transform-origin syntax.
+  // The offsets of four-value positions are not transform-origin syntax.
   if (p->x.has_offset || p->y.has_offset) return std::nullopt;
   v.x = std::move(p->x);
   v.y = std::move(p->y);
-  if (auto z = read_length(c)) v.z = std::move(*z);
-  if (!c.done()) return std::nullopt;
+  if (c.done()) return v;
+  // A z length follows only a two-value position.
+  int values = 0;
+  for (std::uint32_t i = start; i < c.position(); i = ts.next(i, c.end()))
+    if (ts[i].type != TokenType::Whitespace) ++values;
+  if (values != 2) return std::nullopt;
+  auto z = read_length(c);
+  if (!z || !c.done()) return std::nullopt;
+  v.z = std::move(*z);
   return v;
 }
 
