@@ -308,11 +308,16 @@ std::optional<ImageSet> read_image_set(ValueCursor& c) {
   ImageSet set;
   while (true) {
     ImageSetOption o;
+    // An option is a URL or a gradient: image-set() does not nest, which also bounds the recursion.
     if (const auto s = read_string(in)) {
       o.image.kind = Image::Kind::Url;
       o.image.url = std::string(*s);
-    } else if (auto img = read_image(in)) {
-      o.image = std::move(*img);
+    } else if (auto url = read_url(in)) {
+      o.image.kind = Image::Kind::Url;
+      o.image.url = std::move(*url);
+    } else if (auto g = read_gradient(in)) {
+      o.image.kind = Image::Kind::Gradient;
+      o.image.gradient = std::make_shared<const Gradient>(std::move(*g));
     } else {
       return std::nullopt;
     }
