@@ -11,8 +11,7 @@ using SK = BasicShape::Kind;
 
 constexpr std::array<std::string_view, 8> kShapeNames = {"inset", "circle", "ellipse", "polygon",
                                                          "path",  "rect",   "xywh",    "shape"};
-constexpr std::array<std::string_view, 5> kRadiusNames = {"", "closest-side", "farthest-side", "closest-corner",
-                                                          "farthest-corner"};
+constexpr std::array<std::string_view, 3> kRadiusNames = {"", "closest-side", "farthest-side"};
 constexpr std::array<std::string_view, 7> kGeometryBoxNames = {"margin-box", "border-box", "padding-box",
                                                                "content-box", "fill-box", "stroke-box", "view-box"};
 constexpr std::array<std::string_view, 2> kFillRuleNames = {"nonzero", "evenodd"};

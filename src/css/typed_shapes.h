@@ -11,9 +11,10 @@
 
 namespace vellumdex::css {
 
-// A circle or ellipse radius: a length-percentage or a side keyword.
+// A circle or ellipse radius: a non-negative length-percentage or a side keyword. (The corner keywords of newer
+// drafts are left to the engine's own clip-path reader: such values stay custom declarations.)
 struct ShapeRadius {
-  enum class Kind : std::uint8_t { LengthPercentage, ClosestSide, FarthestSide, ClosestCorner, FarthestCorner };
+  enum class Kind : std::uint8_t { LengthPercentage, ClosestSide, FarthestSide };
   Kind kind = Kind::ClosestSide;
   LengthPercentage length;
   bool operator==(const ShapeRadius&) const = default;

@@ -508,6 +508,8 @@ TEST(TypedGolden, ClipPathAndLists) {
       {"clip-path: circle()", "T=circle()"},
       {"clip-path: circle(FARTHEST-SIDE at left top)", "T=circle(farthest-side at left top)"},
       {"clip-path: circle(10px 20px)", "C"},
+      {"clip-path: circle(closest-corner)", "C"},
+      {"clip-path: circle(-1px)", "C"},
       {"clip-path: ellipse(20px 10px at top)", "T=ellipse(20px 10px at center top)"},
       {"clip-path: inset(5% round 10px / 20px 30px)", "T=inset(5% round 10px / 20px 30px)"},
       {"clip-path: inset(1px round)", "C"},
