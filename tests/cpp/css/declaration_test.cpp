@@ -16,10 +16,11 @@ TEST(Declaration, ShapeTable) {
   } cases[] = {
       {"--X: a", "--X:C=a"},
       {"--x:   ", "--x:C="},
-      {"COLOR: red", "COLOR:C=red"},
+      {"COLOR: red", "color:T=#ff0000"},
+      {"COLOR: rouge", "COLOR:C=rouge"},
       {"unknown-prop: 1px", "unknown-prop:C=1px"},
       {"-webkit-box-shadow: none", "-webkit-box-shadow:C=none"},
-      {"-webkit-mask-composite: xor", "-webkit-mask-composite:C=xor"},
+      {"-webkit-mask-composite: xor", "-webkit-mask-composite:T=xor"},
       {"color: var(--a)", "color:U=var(--a)"},
       {"Color: rgb(var(--r) 0 0)", "color:U=rgb(var(--r) 0 0)"},
       {"width: calc(1px + var(--x, 2px))", "width:U=calc(1px + var(--x, 2px))"},
@@ -49,7 +50,7 @@ TEST(Declaration, ShapeTable) {
 TEST(Declaration, StyleAttribute) {
   auto b = parse_declaration_list("color: red;; width: 10px !IMPORTANT ; color: blue; height: 1px ! important");
   ASSERT_TRUE(b.ok());
-  EXPECT_EQ(dump(*b), "color:C=red; color:C=blue; !width:C=10px; !height:C=1px");
+  EXPECT_EQ(dump(*b), "color:T=#ff0000; color:T=#0000ff; !width:T=10px; !height:T=1px");
   EXPECT_TRUE(parse_declaration_list("").ok());
   EXPECT_TRUE(parse_declaration_list("  ;  ").ok());
   EXPECT_TRUE(parse_declaration_list("")->empty());
@@ -160,7 +161,7 @@ TEST(Declaration, BlockTextReadsBackEqual) {
 TEST(Declaration, SerializedText) {
   const auto b = parse_declaration_list("COLOR : red ; --Brand: #F00 !important; z-index: +3; x: 50.0%");
   ASSERT_TRUE(b.ok());
-  EXPECT_EQ(to_css(*b), "COLOR: red; z-index: +3; x: 50.0%; --Brand: #ff0000 !important;");
+  EXPECT_EQ(to_css(*b), "color: #ff0000; z-index: 3; x: 50.0%; --Brand: #ff0000 !important;");
   EXPECT_EQ(to_css(*parse_declaration_list("--e:;x: -0 -0.0 -0% -0.0% -0px")), "--e:; x: -0 -0.0 -0% -0.0% 0px;");
   EXPECT_EQ(to_css(DeclarationBlock{}), "");
 }

@@ -29,7 +29,7 @@ TEST(Stylesheet, RuleTreeTable) {
       // Declarations keep order, duplicates, importance, names as written; unknown and known names alike are
       // custom until a property grammar reads them; var() and CSS-wide keywords make known kinds unparsed.
       {"p { color: red !important; margin: 0; COLOR: blue; margin: 0 }",
-       "S(p){margin:C=0; COLOR:C=blue; margin:C=0; !color:C=red}"},
+       "S(p){margin:T=0px; color:T=#0000ff; margin:T=0px; !color:T=#ff0000}"},
       {"p { width: var(--w, 10px); height: INHERIT; --Brand: #F00; foo-bar: 1 }",
        "S(p){width:U=var(--w, 10px); height:U=INHERIT; --Brand:C=#ff0000; foo-bar:C=1}"},
       {"p { -webkit-transition: none; column-count: 2 }", "S(p){-webkit-transition:C=none; column-count:C=2}"},
@@ -84,9 +84,9 @@ TEST(Stylesheet, RuleTreeTable) {
       {"@starting-style { a { b: c } }", "@starting-style[S(a){b:C=c}]"},
       {"@view-transition { navigation: auto; types: x }", "@view-transition(2)"},
       {"@page { size: A4; margin: 2cm } @page :first, wide:left { margin-top: 0 }",
-       "@page(){size:C=A4; margin:C=2cm} @page(:first,wide:left){margin-top:C=0}"},
+       "@page(){size:C=A4; margin:T=2cm} @page(:first,wide:left){margin-top:T=0px}"},
       {"@page { @top-left { content: 'x' } margin: 1in; @unknown-box {} }",
-       "@page(){margin:C=1in}@top-left{content:C=\"x\"}"},
+       "@page(){margin:T=1in}@top-left{content:C=\"x\"}"},
       {"@page :nope {}", "ignored(page)"},
       // Unknown and unread at-rules are ignored without looking inside.
       {"@import url(x.css); @charset \"utf-8\"; @font-face { src: url('a') } @-moz-document url-prefix() { .a{} }",
@@ -97,7 +97,7 @@ TEST(Stylesheet, RuleTreeTable) {
        "ignored(namespace) S(svg|rect, *|a, |b){}"},
       // Nesting.
       {"div { color: red; span { x: y } &:hover { z: w } > p {} @media print { a: b } }",
-       "S(div){color:C=red}[S(span){x:C=y} S(&:hover){z:C=w} S(> p){} @media(print)[decls{a:C=b}]]"},
+       "S(div){color:T=#ff0000}[S(span){x:C=y} S(&:hover){z:C=w} S(> p){} @media(print)[decls{a:C=b}]]"},
       {"a { b: c; d { } e: f }", "S(a){b:C=c; e:C=f}[S(d){}]"},
       {"a { --x: { y } }", "S(a){--x:C={ y }}"},
       {"a { @font-face { } }", "S(a){}[ignored(font-face)]"},
