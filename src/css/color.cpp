@@ -18,7 +18,17 @@ struct Channel {
   double v = 0;  // Percent in percent, Angle in degrees
 };
 
+std::optional<Channel> read_channel_value(const TokenStream& ts, std::uint32_t i, std::uint32_t end);
+
+// A channel whose value is not finite (calc(infinity), an overflowing number) is unreadable, so no colour built
+// from it can carry a non-finite component into drawing.
 std::optional<Channel> read_channel(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
+  auto c = read_channel_value(ts, i, end);
+  if (c && !std::isfinite(c->v)) return std::nullopt;
+  return c;
+}
+
+std::optional<Channel> read_channel_value(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
   const Token& t = ts[i];
   switch (t.type) {
     case TokenType::Number: return Channel{Channel::Kind::Number, t.number};
