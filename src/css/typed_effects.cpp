@@ -169,19 +169,7 @@ std::optional<ShadowList> parse_shadow_list(const TokenStream& ts, TokenRange r,
 }
 
 std::optional<FilterList> parse_filter_list(const TokenStream& ts, TokenRange r) {
-  ValueCursor c(ts, r);
-  FilterList list;
-  if (c.consume_ident("none")) {
-    if (!c.done()) return std::nullopt;
-    return list;
-  }
-  while (!c.done()) {
-    auto f = read_filter_function(c);
-    if (!f) return std::nullopt;
-    list.functions.push_back(std::move(*f));
-  }
-  if (list.functions.empty()) return std::nullopt;
-  return list;
+  return parse_none_or_function_list<FilterList>(ts, r, [](ValueCursor& c) { return read_filter_function(c); });
 }
 
 std::optional<NumberValue> parse_alpha_value(const TokenStream& ts, TokenRange r) {

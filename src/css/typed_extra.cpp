@@ -8,12 +8,6 @@ namespace {
 
 using PK = PropertyKind;
 
-template <class T>
-std::optional<TypedValue> typed(std::optional<T> v) {
-  if (!v) return std::nullopt;
-  return TypedValue{std::move(*v)};
-}
-
 // The involved shorthands and lists the engine never reads (animations, transitions, border images ...): any value
 // is taken as it is.
 std::optional<TypedValue> any_value(const TokenStream& ts, TokenRange r) {

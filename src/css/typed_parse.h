@@ -158,6 +158,24 @@ auto parse_whole(const TokenStream& ts, TokenRange r, F&& read) -> decltype(read
   return v;
 }
 
+// "none" (an empty list) or one or more functions read by `read_one` into `list.functions`.
+template <class List, class F>
+std::optional<List> parse_none_or_function_list(const TokenStream& ts, TokenRange r, F&& read_one) {
+  ValueCursor c(ts, r);
+  List list;
+  if (c.consume_ident("none")) {
+    if (!c.done()) return std::nullopt;
+    return list;
+  }
+  while (!c.done()) {
+    auto f = read_one(c);
+    if (!f) return std::nullopt;
+    list.functions.push_back(std::move(*f));
+  }
+  if (list.functions.empty()) return std::nullopt;
+  return list;
+}
+
 // Reads one to four values and expands them to the four sides as CSS does.
 template <class T, class F>
 std::optional<Sides<T>> read_sides(ValueCursor& c, F&& read_one) {

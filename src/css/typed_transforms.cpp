@@ -140,19 +140,7 @@ std::optional<std::array<float, 6>> TransformFunction::to_2d() const {
 }
 
 std::optional<TransformList> parse_transform_list(const TokenStream& ts, TokenRange r) {
-  ValueCursor c(ts, r);
-  TransformList list;
-  if (c.consume_ident("none")) {
-    if (!c.done()) return std::nullopt;
-    return list;
-  }
-  while (!c.done()) {
-    auto f = read_transform_function(c);
-    if (!f) return std::nullopt;
-    list.functions.push_back(std::move(*f));
-  }
-  if (list.functions.empty()) return std::nullopt;
-  return list;
+  return parse_none_or_function_list<TransformList>(ts, r, [](ValueCursor& c) { return read_transform_function(c); });
 }
 
 std::optional<TranslateValue> parse_translate(const TokenStream& ts, TokenRange r) {

@@ -8,12 +8,6 @@ namespace {
 
 using PK = PropertyKind;
 
-template <class T>
-std::optional<TypedValue> typed(std::optional<T> v) {
-  if (!v) return std::nullopt;
-  return TypedValue{std::move(*v)};
-}
-
 std::optional<TypedValue> parse_number_property(const TokenStream& ts, TokenRange r) {
   const auto v = parse_whole(ts, r, [](ValueCursor& c) { return read_number(c, ValueRange::NonNegative); });
   if (!v) return std::nullopt;

@@ -40,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "css/color.h"
@@ -103,6 +104,13 @@ struct TypedValue {
   }
   bool operator==(const TypedValue&) const = default;
 };
+
+// A read value as a TypedValue; none stays none.
+template <class T>
+std::optional<TypedValue> typed(std::optional<T> v) {
+  if (!v) return std::nullopt;
+  return TypedValue{std::move(*v)};
+}
 
 // The typed value of a declaration of `kind` whose value is the (trimmed) range, or nullopt when the kind's grammar
 // does not accept it. Called only for values without var(), env() or CSS-wide keywords.
