@@ -16,27 +16,14 @@
 #include "layout/paragraph.h"
 #include "pdf/pdf_stream_writer.h"
 #include "flex_test_support.h"
+#include "../common/temp_dir.h"
 
 namespace vellumdex::flowable {
 namespace {
 
 using namespace ftest;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vd_flex_pdf_XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = ::vellumdex::testing_support::TempDir;
 
 std::string run(const std::string& command) {
   std::string out;

@@ -24,6 +24,7 @@
 #include "layout/spacer_flowable.h"
 #include "leaf_fakes.h"
 #include "pdf/pdf_stream_writer.h"
+#include "../common/temp_dir.h"
 
 namespace vellumdex::leaf_test {
 namespace {
@@ -41,18 +42,7 @@ std::string run(const std::string& command) {
   return out;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/vd_leaf_pdf_XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = ::vellumdex::testing_support::TempDir;
 
 std::string write_pdf(const Document& doc) {
   std::string bytes;
@@ -107,7 +97,7 @@ TEST(LeafPdfOutput, ThreePagesWithListItemImageFixedBoxAndHeaders) {
   }
 
   TempDir dir;
-  const std::string path = dir.path() + "/leaf.pdf";
+  const std::string path = (dir / "leaf.pdf").string();
   std::ofstream(path, std::ios::binary) << write_pdf(d);
   EXPECT_NE(run("qpdf --check " + path).find("No syntax or stream encoding errors"), std::string::npos);
 

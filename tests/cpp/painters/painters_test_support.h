@@ -41,6 +41,7 @@ inline ResolvedBorderRadii all_radii(double r) { return radii(r, r, r, r, r, r, 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "../common/temp_dir.h"
 
 namespace vellumdex::flowable::test {
 
@@ -53,23 +54,6 @@ inline std::string read_file(const std::filesystem::path& path) {
 
 inline std::string data_path(const std::string& name) { return std::string(VD_TEST_DATA) + "/painters/" + name; }
 
-// A private temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vd_painters_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = ::vellumdex::testing_support::TempDir;
 
 }  // namespace vellumdex::flowable::test

@@ -14,27 +14,14 @@
 #include "layout/doc_template.h"
 #include "paragraph_test_support.h"
 #include "pdf/pdf_stream_writer.h"
+#include "../common/temp_dir.h"
 
 namespace vellumdex::flowable {
 namespace {
 
 using namespace ptest;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vd_paragraph_pdf_XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = ::vellumdex::testing_support::TempDir;
 
 // An 8-bit grey image read from a binary PGM.
 struct Grey {

@@ -14,6 +14,7 @@
 
 #include "core/command.h"
 #include "pdf/pdf_stream_writer.h"
+#include "../common/temp_dir.h"
 
 namespace vellumdex::pdf::test {
 
@@ -148,24 +149,7 @@ inline ParsedPdf parse_pdf(const std::string& bytes) {
   return p;
 }
 
-// A private temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vd_pdf_test_XXXXXX").string();
-    char* made = mkdtemp(tmpl.data());
-    EXPECT_NE(made, nullptr);
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = ::vellumdex::testing_support::TempDir;
 
 inline void write_file(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
