@@ -1,0 +1,212 @@
+#include "style/element_info.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "style/computed_style.h"
+
+namespace vellumdex::style {
+
+namespace {
+
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+bool includes_word(std::string_view value, std::string_view word) {
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && is_ascii_space(value[i])) ++i;
+    std::size_t j = i;
+    while (j < value.size() && !is_ascii_space(value[j])) ++j;
+    if (j > i && value.substr(i, j - i) == word) return true;
+    i = j;
+  }
+  return false;
+}
+
+bool attribute_matches(const AttrSelector& sel, std::string_view v) {
+  if (sel.op == AttrOperator::Exists) return true;
+  if (!sel.value) return false;
+  const std::string_view want = *sel.value;
+  switch (sel.op) {
+    case AttrOperator::Exists: return true;
+    case AttrOperator::Equals: return v == want;
+    case AttrOperator::Includes: return includes_word(v, want);
+    case AttrOperator::DashMatch:
+      return v == want || (v.size() > want.size() && v.starts_with(want) && v[want.size()] == '-');
+    case AttrOperator::Prefix: return v.starts_with(want);
+    case AttrOperator::Suffix: return v.ends_with(want);
+    case AttrOperator::Substring: return v.find(want) != std::string_view::npos;
+  }
+  return false;
+}
+
+// i = a*n + b for some n >= 0, in 64-bit arithmetic (the index itself is a machine word, so it is capped).
+bool nth_formula_matches(std::size_t sibling_index, int32_t a, int32_t b) {
+  const int64_t i = sibling_index > static_cast<std::size_t>(INT64_MAX) ? INT64_MAX
+                                                                          : static_cast<int64_t>(sibling_index);
+  const int64_t a64 = a, b64 = b;
+  if (a64 == 0) return i == b64;
+  if (a64 > 0) return i >= b64 && (i - b64) % a64 == 0;
+  return i <= b64 && (b64 - i) % (-a64) == 0;
+}
+
+bool pseudo_matches(const PseudoClass& p, const ElementInfo& e, PseudoElement pseudo) {
+  switch (p.kind) {
+    case PseudoClassKind::Root: return e.is_root;
+    case PseudoClassKind::FirstChild: return e.sibling_index == 1;
+    case PseudoClassKind::LastChild: return e.sibling_index == e.sibling_count;
+    case PseudoClassKind::NthEven: return e.sibling_index % 2 == 0;
+    case PseudoClassKind::NthOdd: return e.sibling_index % 2 == 1;
+    case PseudoClassKind::NthIndex: return e.sibling_index == p.index;
+    case PseudoClassKind::NthFormula: return nth_formula_matches(e.sibling_index, p.a, p.b);
+    case PseudoClassKind::Hover:
+    case PseudoClassKind::Unsupported: return false;
+    case PseudoClassKind::Before: return pseudo == PseudoElement::Before;
+    case PseudoClassKind::After: return pseudo == PseudoElement::After;
+    case PseudoClassKind::Marker: return pseudo == PseudoElement::Marker;
+    case PseudoClassKind::Not: return p.inner.empty() || !matches_with_pseudo(p.inner[0], e, pseudo);
+  }
+  return false;
+}
+
+const ElementInfo& at(const std::vector<ElementInfo>& v, std::size_t i) { return v[i]; }
+const ElementInfo& at(const std::vector<const ElementInfo*>& v, std::size_t i) { return *v[i]; }
+
+template <class Ancestors>
+bool pattern_matches(const SelectorPattern& pattern, const ElementInfo& element, const Ancestors& ancestors,
+                     PseudoElement pseudo) {
+  const auto& compounds = pattern.compounds;
+  if (compounds.empty()) return false;
+  if (!matches_with_pseudo(compounds.back(), element, pseudo)) return false;
+  const ElementInfo* current = &element;
+  std::size_t limit = ancestors.size();
+  for (std::size_t k = compounds.size() - 1; k-- > 0;) {
+    const SimpleSelector& compound = compounds[k];
+    const Combinator comb = k < pattern.combinators.size() ? pattern.combinators[k] : Combinator::Descendant;
+    switch (comb) {
+      case Combinator::Descendant: {
+        bool found = false;
+        while (limit > 0) {
+          --limit;
+          if (matches_with_pseudo(compound, at(ancestors, limit), pseudo)) {
+            current = &at(ancestors, limit);
+            found = true;
+            break;
+          }
+        }
+        if (!found) return false;
+        break;
+      }
+      case Combinator::Child:
+        if (limit == 0 || !matches_with_pseudo(compound, at(ancestors, limit - 1), pseudo)) return false;
+        --limit;
+        current = &at(ancestors, limit);
+        break;
+      case Combinator::Adjacent:
+        if (current->previous_siblings.empty() ||
+            !matches_with_pseudo(compound, current->previous_siblings.back(), pseudo))
+          return false;
+        current = &current->previous_siblings.back();
+        break;
+      case Combinator::GeneralSibling: {
+        const auto& sibs = current->previous_siblings;
+        const ElementInfo* found = nullptr;
+        for (std::size_t s = sibs.size(); s-- > 0;) {
+          if (matches_with_pseudo(compound, sibs[s], pseudo)) {
+            found = &sibs[s];
+            break;
+          }
+        }
+        if (!found) return false;
+        current = found;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+// A size the computed width or height fixes without a layout: points, em, rem, or calc() without a percentage.
+std::optional<Pt> container_size(const flowable::LengthSpec& l, const ComputedStyle& s) {
+  using flowable::LengthKind;
+  switch (l.kind()) {
+    case LengthKind::Points: return l.points();
+    case LengthKind::Em: return Pt::from_f32(l.factor() * s.font_size.to_f32());
+    case LengthKind::Rem: return Pt::from_f32(l.factor() * s.root_font_size.to_f32());
+    case LengthKind::Calc:
+      if (std::fabs(l.calc().percent) <= 1.1920929e-7f) return l.calc().resolve(Pt{}, s.font_size, s.root_font_size);
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Specificity specificity(const SimpleSelector& c) {
+  Specificity s;
+  if (c.id) s.ids = 1;
+  if (c.tag && *c.tag != "*") s.tags = 1;
+  s.classes = static_cast<uint16_t>(c.classes.size() + c.attributes.size());
+  for (const PseudoClass& p : c.pseudo_classes) {
+    if (p.kind == PseudoClassKind::Not) {
+      if (!p.inner.empty()) s += specificity(p.inner[0]);
+    } else {
+      s.classes = static_cast<uint16_t>(s.classes + 1);
+    }
+  }
+  return s;
+}
+
+Specificity specificity(const SelectorPattern& pattern) {
+  Specificity s;
+  for (const SimpleSelector& c : pattern.compounds) s += specificity(c);
+  return s;
+}
+
+bool matches_with_pseudo(const SimpleSelector& c, const ElementInfo& e, PseudoElement pseudo) {
+  if (c.tag && *c.tag != "*" && *c.tag != e.tag) return false;
+  if (c.id && (!e.id || *e.id != *c.id)) return false;
+  for (const std::string& cls : c.classes) {
+    bool found = false;
+    for (const std::string& have : e.classes) {
+      if (have == cls) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  for (const AttrSelector& a : c.attributes) {
+    const auto it = e.attributes.find(a.name);
+    if (it == e.attributes.end() || !attribute_matches(a, it->second)) return false;
+  }
+  for (const PseudoClass& p : c.pseudo_classes)
+    if (!pseudo_matches(p, e, pseudo)) return false;
+  return true;
+}
+
+bool matches_with_pseudo(const SelectorPattern& pattern, const ElementInfo& element,
+                         const std::vector<ElementInfo>& ancestors, PseudoElement pseudo) {
+  return pattern_matches(pattern, element, ancestors, pseudo);
+}
+
+bool matches_with_pseudo_stack(const SelectorPattern& pattern, const ElementInfo& element,
+                               const std::vector<const ElementInfo*>& ancestors, PseudoElement pseudo) {
+  return pattern_matches(pattern, element, ancestors, pseudo);
+}
+
+void ElementInfo::apply_computed_container_style(const ComputedStyle& style) {
+  container_names = style.container_name;
+  container_type = static_cast<uint8_t>(style.container_type);
+  container_width = container_size(style.width, style);
+  container_height = container_size(style.height, style);
+  if (style.writing_mode == WritingModeMode::HorizontalTb) {
+    container_inline_size = container_width;
+    container_block_size = container_height;
+  } else {
+    container_inline_size = container_height;
+    container_block_size = container_width;
+  }
+}
+
+}  // namespace vellumdex::style
