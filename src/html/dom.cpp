@@ -1,0 +1,259 @@
+#include "html/dom.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "core/debug.h"
+
+namespace vellumdex::html {
+
+namespace {
+
+// Gumbo's own teardown recurses once per nesting level, which a deep enough document turns into a stack
+// overflow. Every block gumbo allocates is linked into a list instead, and the whole list is freed in one loop.
+struct AllocationList {
+  struct alignas(std::max_align_t) Header {
+    Header* prev;
+    Header* next;
+  };
+  Header head{&head, &head};
+
+  static void* allocate(void* self, size_t size) {
+    auto* list = static_cast<AllocationList*>(self);
+    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+    // Gumbo cannot report a failed allocation and no exception may cross its C frames.
+    if (h == nullptr) std::abort();
+    h->prev = &list->head;
+    h->next = list->head.next;
+    list->head.next->prev = h;
+    list->head.next = h;
+    return h + 1;
+  }
+  static void deallocate(void*, void* ptr) {
+    if (ptr == nullptr) return;
+    Header* h = static_cast<Header*>(ptr) - 1;
+    h->prev->next = h->next;
+    h->next->prev = h->prev;
+    std::free(h);
+  }
+
+  AllocationList() = default;
+  AllocationList(const AllocationList&) = delete;
+  AllocationList& operator=(const AllocationList&) = delete;
+  ~AllocationList() {
+    Header* h = head.next;
+    while (h != &head) {
+      Header* next = h->next;
+      std::free(h);
+      h = next;
+    }
+  }
+};
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view namespace_uri(GumboAttributeNamespaceEnum ns) {
+  switch (ns) {
+    case GUMBO_ATTR_NAMESPACE_XLINK: return kXlinkNamespace;
+    case GUMBO_ATTR_NAMESPACE_XML: return kXmlNamespace;
+    case GUMBO_ATTR_NAMESPACE_XMLNS: return kXmlnsNamespace;
+    default: return {};
+  }
+}
+
+ElementNamespace element_namespace_of(GumboNamespaceEnum ns) {
+  switch (ns) {
+    case GUMBO_NAMESPACE_SVG: return ElementNamespace::Svg;
+    case GUMBO_NAMESPACE_MATHML: return ElementNamespace::MathMl;
+    default: return ElementNamespace::Html;
+  }
+}
+
+// The element's local name. Gumbo knows HTML's own tags by number; unknown and SVG names come from the source
+// text, SVG names in their case-sensitive spelling.
+std::string element_name(const GumboElement& e) {
+  GumboStringPiece original = e.original_tag;
+  if (original.data != nullptr && original.length > 0) gumbo_tag_from_original_text(&original);
+  const bool has_original = original.data != nullptr && original.length > 0;
+  if (e.tag_namespace == GUMBO_NAMESPACE_SVG && has_original) {
+    if (const char* svg = gumbo_normalize_svg_tagname(&original)) return svg;
+  }
+  if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
+  if (!has_original) return {};
+  std::string name(original.data, original.length);
+  for (char& c : name) c = lower_ascii(c);
+  return name;
+}
+
+}  // namespace
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+struct DomBuilder {
+  DomTree& tree;
+
+  NodeId add(DomTree::Node node, NodeId parent) {
+    const auto id = static_cast<NodeId>(tree.nodes_.size());
+    node.parent = parent;
+    tree.nodes_.push_back(std::move(node));
+    if (parent != kNoNode) tree.nodes_[parent].children.push_back(id);
+    return id;
+  }
+
+  // Whitespace, CDATA and text all become text; a text directly after another text of the same parent joins it.
+  void add_text(const GumboText& text, NodeId parent) {
+    auto& siblings = tree.nodes_[parent].children;
+    if (!siblings.empty() && tree.nodes_[siblings.back()].kind == NodeKind::Text) {
+      tree.nodes_[siblings.back()].data.append(text.text);
+      return;
+    }
+    DomTree::Node node;
+    node.kind = NodeKind::Text;
+    node.data = text.text;
+    add(std::move(node), parent);
+  }
+
+  NodeId add_element(const GumboElement& e, NodeId parent) {
+    DomTree::Node node;
+    node.kind = NodeKind::Element;
+    node.ns = element_namespace_of(e.tag_namespace);
+    node.data = element_name(e);
+    node.attributes.reserve(e.attributes.length);
+    for (unsigned i = 0; i < e.attributes.length; ++i) {
+      const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+      node.attributes.push_back({namespace_uri(a->attr_namespace), a->name, a->value});
+    }
+    std::stable_sort(node.attributes.begin(), node.attributes.end(), [](const auto& x, const auto& y) {
+      if (x.namespace_uri != y.namespace_uri) return x.namespace_uri < y.namespace_uri;
+      return x.name < y.name;
+    });
+    return add(std::move(node), parent);
+  }
+
+  void copy(const GumboNode* root) {
+    tree.nodes_.clear();
+    add(DomTree::Node{}, kNoNode);
+    struct Pending {
+      const GumboNode* node;
+      NodeId parent;
+      size_t depth;  // element depth the node would have: 1 for the root element
+    };
+    std::vector<Pending> stack;
+    const auto push_children = [&](const GumboVector& children, NodeId parent, size_t depth) {
+      for (unsigned i = children.length; i-- > 0;) {
+        stack.push_back({static_cast<const GumboNode*>(children.data[i]), parent, depth});
+      }
+    };
+    push_children(root->v.document.children, 0, 1);
+    while (!stack.empty()) {
+      const Pending p = stack.back();
+      stack.pop_back();
+      switch (p.node->type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+          if (p.depth > kMaxDomDepth) {
+            ++tree.cut_subtrees_;
+            break;
+          }
+          const NodeId id = add_element(p.node->v.element, p.parent);
+          // A template's contents belong to a separate fragment that is never rendered.
+          if (p.node->type == GUMBO_NODE_ELEMENT) push_children(p.node->v.element.children, id, p.depth + 1);
+          break;
+        }
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+        case GUMBO_NODE_WHITESPACE:
+          add_text(p.node->v.text, p.parent);
+          break;
+        case GUMBO_NODE_COMMENT: {
+          DomTree::Node node;
+          node.kind = NodeKind::Comment;
+          node.data = p.node->v.text.text;
+          add(std::move(node), p.parent);
+          break;
+        }
+        case GUMBO_NODE_DOCUMENT:
+          break;
+      }
+    }
+    for (NodeId id = static_cast<NodeId>(tree.nodes_.size()); id-- > 0;) {
+      auto& n = tree.nodes_[id];
+      n.subtree_end = n.children.empty() ? id + 1 : tree.nodes_[n.children.back()].subtree_end;
+    }
+  }
+};
+
+DomTree DomTree::parse(std::string_view html, const debug::DebugLogger* logger) {
+  DomTree tree;
+  AllocationList allocations;
+  GumboOptions options = kGumboDefaultOptions;
+  options.allocator = &AllocationList::allocate;
+  options.deallocator = &AllocationList::deallocate;
+  options.userdata = &allocations;
+  options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  DomBuilder{tree}.copy(output->document);
+  // `allocations` frees gumbo's whole output when it goes out of scope.
+  if (logger != nullptr && tree.cut_subtrees_ > 0) {
+    logger->log_json(R"({"type":"html.depth_cap","max_depth":)" + std::to_string(kMaxDomDepth) +
+                     R"(,"cut_subtrees":)" + std::to_string(tree.cut_subtrees_) + "}");
+  }
+  return tree;
+}
+
+const std::string& DomTree::tag(NodeId id) const {
+  static const std::string kEmpty;
+  return nodes_[id].kind == NodeKind::Element ? nodes_[id].data : kEmpty;
+}
+
+const std::string& DomTree::text(NodeId id) const {
+  static const std::string kEmpty;
+  const NodeKind k = nodes_[id].kind;
+  return (k == NodeKind::Text || k == NodeKind::Comment) ? nodes_[id].data : kEmpty;
+}
+
+bool DomTree::is_element_named(NodeId id, std::string_view name) const {
+  return nodes_[id].kind == NodeKind::Element && ascii_iequals(nodes_[id].data, name);
+}
+
+const std::string* DomTree::attribute(NodeId id, std::string_view name) const {
+  for (const DomAttribute& a : nodes_[id].attributes) {
+    if (a.namespace_uri.empty() && ascii_iequals(a.name, name)) return &a.value;
+  }
+  return nullptr;
+}
+
+std::string DomTree::text_content(NodeId id) const {
+  std::string out;
+  for (NodeId i = id; i < nodes_[id].subtree_end; ++i) {
+    if (nodes_[i].kind == NodeKind::Text) out += nodes_[i].data;
+  }
+  return out;
+}
+
+std::vector<NodeId> DomTree::elements_named(std::string_view name) const {
+  std::vector<NodeId> out;
+  for (NodeId i = 0; i < nodes_.size(); ++i) {
+    if (is_element_named(i, name)) out.push_back(i);
+  }
+  return out;
+}
+
+NodeId DomTree::first_element_named(std::string_view name) const {
+  for (NodeId i = 0; i < nodes_.size(); ++i) {
+    if (is_element_named(i, name)) return i;
+  }
+  return kNoNode;
+}
+
+}  // namespace vellumdex::html

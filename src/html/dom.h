@@ -1,0 +1,104 @@
+#pragma once
+// The HTML document tree that the story builder, the asset scans and the verifiers read. Gumbo parses the text;
+// the tree is then copied into a flat node table owned here and gumbo's output is released in one sweep, so no
+// step (copying, walking, freeing) recurses on the input's nesting.
+//
+// Node ids count from 0 (the document node) in document order, and every subtree occupies one contiguous id
+// range, so "all elements in document order" and "the text of a subtree" are plain scans.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumdex::debug {
+class DebugLogger;
+}
+
+namespace vellumdex::html {
+
+// Elements nested deeper than this are cut from the tree together with their subtrees. The story builder and
+// the verifiers walk the tree recursively, holding a computed style per level; 256 levels keep that walk well
+// inside a worker thread's stack, while no real document nests anywhere near as deep.
+inline constexpr size_t kMaxDomDepth = 256;
+
+enum class NodeKind : uint8_t { Document, Element, Text, Comment };
+enum class ElementNamespace : uint8_t { Html, Svg, MathMl };
+
+using NodeId = uint32_t;
+inline constexpr NodeId kNoNode = UINT32_MAX;
+
+inline constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
+inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+inline constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+struct DomAttribute {
+  std::string_view namespace_uri;  // empty for a plain attribute; otherwise one of the three URIs above
+  std::string name;                // local name, without prefix (SVG names in their camelCase form)
+  std::string value;
+  bool operator==(const DomAttribute&) const = default;
+};
+
+class DomTree {
+ public:
+  // Parses any text into a document; missing html, head and body elements are created as browsers do. With a
+  // logger, a depth cut is reported as one "html.depth_cap" event.
+  static DomTree parse(std::string_view html, const debug::DebugLogger* logger = nullptr);
+
+  NodeId document() const { return 0; }
+  size_t size() const { return nodes_.size(); }
+
+  NodeKind kind(NodeId id) const { return nodes_[id].kind; }
+  bool is_element(NodeId id) const { return nodes_[id].kind == NodeKind::Element; }
+  // The element's local name: lower case for HTML and unknown elements, the SVG spelling for SVG elements
+  // ("linearGradient", "foreignObject"). Empty for other nodes.
+  const std::string& tag(NodeId id) const;
+  ElementNamespace element_namespace(NodeId id) const { return nodes_[id].ns; }
+  // Whether the node is an element whose name equals `name` after ASCII lower-casing of both.
+  bool is_element_named(NodeId id, std::string_view name) const;
+  // The data of a text or comment node; empty for elements and the document.
+  const std::string& text(NodeId id) const;
+
+  NodeId parent(NodeId id) const { return nodes_[id].parent; }
+  std::span<const NodeId> children(NodeId id) const { return nodes_[id].children; }
+  // One past the last id of the node's subtree.
+  NodeId subtree_end(NodeId id) const { return nodes_[id].subtree_end; }
+
+  // Ordered by namespace URI, then local name, compared byte-wise.
+  std::span<const DomAttribute> attributes(NodeId id) const { return nodes_[id].attributes; }
+  // The value of the attribute without namespace whose name equals `name` after ASCII lower-casing; a
+  // namespaced attribute (xlink:href, xml:lang) is never found by its plain name.
+  const std::string* attribute(NodeId id, std::string_view name) const;
+  bool has_attribute(NodeId id, std::string_view name) const { return attribute(id, name) != nullptr; }
+
+  // The text of every text node in the subtree, in document order (script and style text included).
+  std::string text_content(NodeId id) const;
+  // The elements named `name` (ASCII case-insensitive), in document order.
+  std::vector<NodeId> elements_named(std::string_view name) const;
+  // The first such element, or kNoNode.
+  NodeId first_element_named(std::string_view name) const;
+
+  // How many subtrees the depth cap cut away.
+  size_t cut_subtrees() const { return cut_subtrees_; }
+
+ private:
+  struct Node {
+    NodeKind kind = NodeKind::Document;
+    ElementNamespace ns = ElementNamespace::Html;
+    NodeId parent = kNoNode;
+    NodeId subtree_end = 0;
+    std::string data;  // element name, or text / comment data
+    std::vector<NodeId> children;
+    std::vector<DomAttribute> attributes;
+  };
+  friend struct DomBuilder;
+
+  std::vector<Node> nodes_;
+  size_t cut_subtrees_ = 0;
+};
+
+// Equality after ASCII lower-casing, the comparison of tag, attribute, id and class names.
+bool ascii_iequals(std::string_view a, std::string_view b);
+
+}  // namespace vellumdex::html

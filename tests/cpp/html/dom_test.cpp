@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/temp_dir.h"
+#include "core/debug.h"
+#include "html/dom.h"
+
+#include <fstream>
+#include <sstream>
+
+using vellumdex::html::DomTree;
+using vellumdex::html::ElementNamespace;
+using vellumdex::html::kMaxDomDepth;
+using vellumdex::html::kNoNode;
+using vellumdex::html::NodeId;
+using vellumdex::html::NodeKind;
+
+namespace {
+
+std::vector<std::string> element_tags(const DomTree& t) {
+  std::vector<std::string> tags;
+  for (NodeId i = 0; i < t.size(); ++i) {
+    if (t.is_element(i)) tags.push_back(t.tag(i));
+  }
+  return tags;
+}
+
+size_t element_depth(const DomTree& t, NodeId id) {
+  size_t depth = 0;
+  for (NodeId p = id; p != kNoNode && t.is_element(p); p = t.parent(p)) ++depth;
+  return depth;
+}
+
+}  // namespace
+
+TEST(DomTree, CreatesMissingDocumentElementsAndKeepsDocumentOrder) {
+  const DomTree t = DomTree::parse("<p>a <b>b</b></p><P>c</P>");
+  EXPECT_EQ(element_tags(t), (std::vector<std::string>{"html", "head", "body", "p", "b", "p"}));
+  const NodeId body = t.first_element_named("BODY");
+  ASSERT_NE(body, kNoNode);
+  EXPECT_EQ(t.parent(body), t.first_element_named("html"));
+  EXPECT_EQ(t.elements_named("p").size(), 2u);
+  EXPECT_EQ(t.text_content(body), "a bc");
+  EXPECT_EQ(t.subtree_end(t.document()), t.size());
+}
+
+TEST(DomTree, KeepsSvgAndUnknownElementNames) {
+  const DomTree t = DomTree::parse(
+      "<svg viewBox='0 0 2 1'><linearGradient/><foreignObject/><clipPath/><rect/></svg><My-Widget>x</My-Widget>");
+  EXPECT_EQ(element_tags(t), (std::vector<std::string>{"html", "head", "body", "svg", "linearGradient",
+                                                       "foreignObject", "clipPath", "rect", "my-widget"}));
+  const NodeId svg = t.first_element_named("svg");
+  EXPECT_EQ(t.element_namespace(svg), ElementNamespace::Svg);
+  EXPECT_EQ(t.element_namespace(t.first_element_named("my-widget")), ElementNamespace::Html);
+  ASSERT_EQ(t.attributes(svg).size(), 1u);
+  EXPECT_EQ(t.attributes(svg)[0].name, "viewBox");
+  ASSERT_NE(t.attribute(svg, "viewbox"), nullptr);
+  EXPECT_EQ(*t.attribute(svg, "viewbox"), "0 0 2 1");
+}
+
+TEST(DomTree, OrdersAttributesByNamespaceThenNameAndFindsOnlyPlainOnesByName) {
+  const DomTree t = DomTree::parse(
+      R"(<svg><use z="1" xml:lang="en" xlink:href="#x" href="#plain" a="2"/></svg><p Data-X="v">)");
+  const NodeId use = t.first_element_named("use");
+  std::vector<std::string> got;
+  for (const auto& a : t.attributes(use)) got.push_back(std::string(a.namespace_uri) + "|" + a.name + "=" + a.value);
+  EXPECT_EQ(got, (std::vector<std::string>{"|a=2", "|href=#plain", "|z=1",
+                                           "http://www.w3.org/1999/xlink|href=#x",
+                                           "http://www.w3.org/XML/1998/namespace|lang=en"}));
+  EXPECT_EQ(*t.attribute(use, "href"), "#plain");
+  EXPECT_EQ(t.attribute(use, "lang"), nullptr);
+
+  const DomTree only_xlink = DomTree::parse(R"(<svg><use xlink:href="#x"/></svg>)");
+  EXPECT_EQ(only_xlink.attribute(only_xlink.first_element_named("use"), "href"), nullptr);
+
+  const NodeId p = t.first_element_named("p");
+  ASSERT_NE(t.attribute(p, "DATA-x"), nullptr);
+  EXPECT_EQ(*t.attribute(p, "data-x"), "v");
+}
+
+TEST(DomTree, MergesAdjacentTextWhitespaceAndCdata) {
+  const DomTree t = DomTree::parse("<svg><text>a<![CDATA[<b>]]> c</text></svg><div> <!--n--> </div>");
+  const NodeId text = t.first_element_named("text");
+  ASSERT_EQ(t.children(text).size(), 1u);
+  EXPECT_EQ(t.kind(t.children(text)[0]), NodeKind::Text);
+  EXPECT_EQ(t.text(t.children(text)[0]), "a<b> c");
+
+  // A comment separates two whitespace texts; it is kept as a node of its own and is not text content.
+  const NodeId div = t.first_element_named("div");
+  ASSERT_EQ(t.children(div).size(), 3u);
+  EXPECT_EQ(t.kind(t.children(div)[1]), NodeKind::Comment);
+  EXPECT_EQ(t.text(t.children(div)[1]), "n");
+  EXPECT_EQ(t.text_content(div), "  ");
+}
+
+TEST(DomTree, HidesTemplateContentsAndCountsScriptAndStyleAsText) {
+  const DomTree t = DomTree::parse(
+      "<div>a<template><p>hidden</p></template><script>s()</script><style>p{}</style>b</div>");
+  const NodeId tpl = t.first_element_named("template");
+  ASSERT_NE(tpl, kNoNode);
+  EXPECT_TRUE(t.children(tpl).empty());
+  EXPECT_TRUE(t.elements_named("p").empty());
+  EXPECT_EQ(t.text_content(t.first_element_named("div")), "as()p{}b");
+}
+
+TEST(DomTree, CutsNestingBeyondTheCapAndReportsIt) {
+  // Far deeper than any recursive teardown survives; spans keep the parser itself linear.
+  constexpr size_t kLevels = 200000;
+  std::string html;
+  html.reserve(kLevels * 6 + 8);
+  for (size_t i = 0; i < kLevels; ++i) html += "<span>";
+  html += "deep";
+
+  vellumdex::testing_support::TempDir dir;
+  auto logger = vellumdex::debug::DebugLogger::create(dir / "debug.log");
+  ASSERT_TRUE(logger.ok());
+  const DomTree t = DomTree::parse(html, &*logger);
+  logger->flush();
+
+  EXPECT_EQ(t.cut_subtrees(), 1u);
+  size_t deepest = 0;
+  for (NodeId i = 0; i < t.size(); ++i) {
+    if (t.is_element(i)) deepest = std::max(deepest, element_depth(t, i));
+  }
+  EXPECT_EQ(deepest, kMaxDomDepth);
+  EXPECT_EQ(t.text_content(t.document()), "");
+
+  std::ifstream in(dir / "debug.log");
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_EQ(log.str(), R"({"type":"html.depth_cap","max_depth":256,"cut_subtrees":1})" "\n");
+
+  // Without a logger the cut still happens, silently.
+  EXPECT_EQ(DomTree::parse(html).cut_subtrees(), 1u);
+}
+
+TEST(DomTree, ParsesAnyBytes) {
+  const std::string bytes("<p\0a>\xff\xfe<b>x</p></b>&#0;", 24);
+  const DomTree t = DomTree::parse(bytes);
+  EXPECT_NE(t.first_element_named("body"), kNoNode);
+  EXPECT_TRUE(DomTree::parse("").size() > 1);
+}
