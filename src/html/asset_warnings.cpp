@@ -1,0 +1,96 @@
+#include "html/asset_warnings.h"
+
+#include <array>
+
+#include "css/tokenizer.h"
+#include "html/dom.h"
+
+namespace vellumdex::html {
+
+namespace {
+
+bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+
+std::string lower_attribute(const DomTree& t, NodeId id, std::string_view name) {
+  const std::string* v = t.attribute(id, name);
+  return v ? css::ascii_lower(*v) : std::string();
+}
+
+bool inside_svg(const DomTree& t, NodeId id) {
+  for (NodeId p = t.parent(id); p != kNoNode; p = t.parent(p)) {
+    if (t.is_element_named(p, "svg")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
+  const DomTree t = DomTree::parse(html);
+  std::vector<std::string> stylesheets, fonts, scripts;
+  size_t style_blocks = 0;
+  bool has_import = false;
+
+  for (NodeId id = 0; id < t.size(); ++id) {
+    if (t.is_element_named(id, "link")) {
+      const std::string* href = t.attribute(id, "href");
+      if (href == nullptr || !t.has_attribute(id, "rel")) continue;
+      const std::string rel = lower_attribute(t, id, "rel");
+      if (contains(rel, "stylesheet")) {
+        stylesheets.push_back(*href);
+      } else if (contains(rel, "preload") || contains(rel, "prefetch")) {
+        const std::string as = lower_attribute(t, id, "as");
+        const std::string type = lower_attribute(t, id, "type");
+        if (as == "font" || type.starts_with("font/")) fonts.push_back(*href);
+      }
+    } else if (t.is_element_named(id, "style")) {
+      if (inside_svg(t, id)) continue;
+      ++style_blocks;
+      if (!has_import && contains(t.text_content(id), "@import")) has_import = true;
+    } else if (t.is_element_named(id, "script")) {
+      if (const std::string* src = t.attribute(id, "src")) scripts.push_back(*src);
+    }
+  }
+
+  std::vector<HtmlAssetWarning> out;
+  if (!stylesheets.empty()) {
+    out.push_back({"stylesheet",
+                   "HTML <link rel=\"stylesheet\"> detected. VellumDex ignores external CSS in HTML; use AssetBundle "
+                   "and engine.register_bundle(bundle).",
+                   std::move(stylesheets)});
+  }
+  if (!fonts.empty()) {
+    out.push_back({"font-preload",
+                   "HTML font preload detected. VellumDex does not resolve font preloads in HTML; register fonts via "
+                   "AssetBundle.",
+                   std::move(fonts)});
+  }
+  if (style_blocks > 0) {
+    std::string message = "HTML contains " + std::to_string(style_blocks) +
+                          " <style> block(s). VellumDex ignores embedded CSS in HTML; use AssetBundle instead.";
+    if (has_import) message += " Detected @import which will be ignored.";
+    out.push_back({"style-tag", std::move(message), {}});
+  }
+  if (!scripts.empty()) {
+    out.push_back({"script",
+                   "HTML <script src=...> detected. VellumDex does not execute JS; remove scripts or precompute "
+                   "markup.",
+                   std::move(scripts)});
+  }
+  return out;
+}
+
+bool template_uses_attribute_placeholders(std::string_view html) {
+  static constexpr std::array<std::string_view, 4> kNeedles = {"{page}", "{pages}", "{sum:", "{total:"};
+  const DomTree t = DomTree::parse(html);
+  for (NodeId id = 0; id < t.size(); ++id) {
+    for (const DomAttribute& a : t.attributes(id)) {
+      for (std::string_view needle : kNeedles) {
+        if (contains(a.value, needle)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace vellumdex::html
