@@ -12,6 +12,11 @@ bool has_top_level_css_wide_keyword(const TokenStream& ts, TokenRange r) {
   return false;
 }
 
+bool is_single_token(const TokenStream& ts, TokenRange r) {
+  r = ts.trim(r);
+  return !r.empty() && ts.next(r.begin, r.end) == r.end;
+}
+
 void append_value(std::string& out, const Declaration& d) {
   if (const auto* t = std::get_if<TypedDeclaration>(&d.value)) {
     out += to_css(t->value);
@@ -53,7 +58,7 @@ const TokenList* Declaration::tokens() const {
   return nullptr;
 }
 
-Declaration classify_declaration(const TokenStream& ts, std::uint32_t name_token, TokenRange value) {
+std::optional<Declaration> classify_declaration(const TokenStream& ts, std::uint32_t name_token, TokenRange value) {
   const std::string_view name = ts[name_token].value;
   const auto custom = [&] {
     return Declaration{CustomDeclaration{std::string(name), is_dashed_ident(name), build_token_list(ts, value)}};
@@ -61,8 +66,13 @@ Declaration classify_declaration(const TokenStream& ts, std::uint32_t name_token
   if (is_dashed_ident(name)) return custom();
   const auto kind = property_kind_from_name(name);
   if (!kind) return custom();
-  if (has_var_or_env(ts, value) || has_top_level_css_wide_keyword(ts, value))
+  if (has_var_or_env(ts, value)) return Declaration{UnparsedDeclaration{*kind, build_token_list(ts, value)}};
+  if (has_top_level_css_wide_keyword(ts, value)) {
+    // A CSS-wide keyword stands alone: "inherit 5px" is invalid, and applying part of it would override an
+    // earlier valid declaration.
+    if (!is_single_token(ts, value)) return std::nullopt;
     return Declaration{UnparsedDeclaration{*kind, build_token_list(ts, value)}};
+  }
   if (auto typed = parse_typed_value(*kind, ts, value)) return Declaration{TypedDeclaration{*kind, std::move(*typed)}};
   return custom();
 }
@@ -85,7 +95,8 @@ bool declaration_syntax_ok(const TokenStream& ts, const SyntaxNode& n, RejectRea
 
 bool add_declaration(const TokenStream& ts, const SyntaxNode& n, DeclarationBlock& block, RejectReason& why) {
   if (!declaration_syntax_ok(ts, n, why)) return false;
-  (n.important ? block.important : block.normal).push_back(classify_declaration(ts, n.name, n.prelude));
+  if (auto d = classify_declaration(ts, n.name, n.prelude))
+    (n.important ? block.important : block.normal).push_back(std::move(*d));
   return true;
 }
 

@@ -4,6 +4,7 @@
 // ("--" names, unknown names, and known names whose value their grammar rejected, kept as tokens with the name as
 // written). Blocks keep normal and !important declarations apart, each in written order, duplicates and
 // shorthands as written.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -55,18 +56,19 @@ struct DeclarationBlock {
 
 // The shape of `name: value` (the value range is trimmed and without "!important"):
 // 1. a name starting with "--" is custom; 2. an unknown name is custom; 3. a value holding a well-formed var() or
-// env() at any depth is unparsed; 4. a value with a CSS-wide keyword (inherit, initial, unset, revert,
-// revert-layer) among its top-level identifiers is unparsed; 5. a value the kind's grammar reads is typed;
-// 6. anything else is custom, with the name as written.
-Declaration classify_declaration(const TokenStream& ts, std::uint32_t name_token, TokenRange value);
+// env() at any depth is unparsed; 4. a value that is one CSS-wide keyword (inherit, initial, unset, revert,
+// revert-layer) is unparsed, while a value with such a keyword among other top-level tokens ("inherit 5px") is
+// invalid: nullopt, and the declaration is dropped so that it applies nothing; 5. a value the kind's grammar reads
+// is typed; 6. anything else is custom, with the name as written.
+std::optional<Declaration> classify_declaration(const TokenStream& ts, std::uint32_t name_token, TokenRange value);
 
 // Whether the declaration item `n` is one strict parsing keeps: no broken tokens in its value (BrokenToken), and no
 // {} block at the top level of the value of a name that does not start with "--" (InvalidDeclaration: only custom
 // properties may hold one).
 bool declaration_syntax_ok(const TokenStream& ts, const SyntaxNode& n, RejectReason& why);
 
-// Adds the declaration item `n` to the block, or returns false with `why` when strict parsing rejects it (see
-// declaration_syntax_ok).
+// Adds the declaration item `n` to the block (an invalid CSS-wide keyword value is dropped, see
+// classify_declaration), or returns false with `why` when strict parsing rejects it (see declaration_syntax_ok).
 bool add_declaration(const TokenStream& ts, const SyntaxNode& n, DeclarationBlock& block, RejectReason& why);
 
 // A style attribute: declarations only. Declaration syntax errors (an item without an identifier name and a ":"),

@@ -78,11 +78,6 @@ void append_length(std::string& out, const Length& v) {
   out += unit_name(v.unit);
 }
 
-void append_percentage(std::string& out, float fraction) {
-  append_number(out, static_cast<float>(static_cast<double>(fraction) * 100.0));
-  out.push_back('%');
-}
-
 std::string_view function_name(MathFunction f) {
   switch (f) {
     case MathFunction::Calc: return "calc";

@@ -13,7 +13,7 @@
 //   @counter-style, @property, @view-transition, keyframe blocks), a qualified rule;
 // - nesting deeper than kMaxNestingDepth, and a text larger than kMaxInputBytes.
 // Nothing else rejects. Unknown properties and values a property's grammar does not accept become custom
-// declarations. Unknown and vendor-prefixed pseudo-classes and pseudo-elements and namespace prefixes that no
+// declarations; a known property's value that mixes a CSS-wide keyword with other tokens is dropped. Unknown and vendor-prefixed pseudo-classes and pseudo-elements and namespace prefixes that no
 // @namespace rule declared are valid syntax: the cascade makes them match nothing. Unknown at-rules, and known
 // at-rules whose prelude does not read, become Ignored rules whose contents are not looked at; a malformed media
 // query in a list reads as "not all"; an at-rule inside a block of declarations only is dropped. Blocks and strings

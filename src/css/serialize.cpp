@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "css/parse_util.h"
+
 namespace vellumdex::css {
 namespace {
 
@@ -117,6 +119,64 @@ std::string format_number(float v) {
   std::string out;
   append_number(out, v);
   return out;
+}
+
+namespace {
+
+// "-3.25e+02" as "-325": the digits of a scientific form, written without an exponent.
+void append_positional(std::string& out, std::string_view sci) {
+  const std::size_t e = sci.find('e');
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+  std::string_view mantissa = sci.substr(0, e);
+  bool negative = false;
+  if (!mantissa.empty() && mantissa[0] == '-') negative = true, mantissa.remove_prefix(1);
+  std::string digits;
+  for (const char c : mantissa)
+    if (c != '.') digits.push_back(c);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits == "0") {
+    out.push_back('0');
+    return;
+  }
+  if (negative) out.push_back('-');
+  // The decimal point sits after digit number exponent + 1.
+  const long point = static_cast<long>(exponent) + 1;
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out.append(digits, 0, static_cast<std::size_t>(point));
+    out.push_back('.');
+    out.append(digits, static_cast<std::size_t>(point));
+  }
+}
+
+}  // namespace
+
+void append_percentage(std::string& out, float fraction) {
+  // The fraction is the 32-bit float nearest to the written percentage / 100 (saturated to the float range): try
+  // ever more significant digits of fraction * 100 until one reads back through that same rounding.
+  const double percent = static_cast<double>(fraction) * 100.0;
+  char buf[400];
+  if (std::isfinite(percent)) {
+    for (int digits = 1; digits <= 17; ++digits) {
+      const auto e = std::to_chars(buf, buf + sizeof buf, percent, std::chars_format::scientific, digits - 1);
+      double candidate = 0;
+      std::from_chars(buf, e.ptr, candidate);
+      if (saturate_to_f32(candidate / 100.0) == fraction) {
+        append_positional(out, std::string_view(buf, static_cast<std::size_t>(e.ptr - buf)));
+        out.push_back('%');
+        return;
+      }
+    }
+  }
+  append_number(out, fraction);  // NaN or infinity, which only math functions produce
+  out.push_back('%');
 }
 
 }  // namespace vellumdex::css

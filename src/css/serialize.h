@@ -28,4 +28,9 @@ void append_unit(std::string& out, std::string_view unit);
 void append_number(std::string& out, float v);
 std::string format_number(float v);
 
+// A percentage from its fraction (50% is 0.5), in the shortest text that reads back to the same fraction: "30%", not
+// the "30.000002%" of fraction * 100. A fraction that saturated on reading (7e71%) prints the finite percentage that
+// saturates to it again, never "infinity%".
+void append_percentage(std::string& out, float fraction);
+
 }  // namespace vellumdex::css

@@ -294,27 +294,6 @@ std::optional<Position> read_position(ValueCursor& c, bool allow_three) {
   return std::nullopt;
 }
 
-void append_percentage(std::string& out, float fraction) {
-  // The fraction is the 32-bit float nearest to the written percentage / 100; print the shortest percentage that
-  // reads back to it ("30%", not the "30.000002%" of fraction * 100).
-  const double percent = static_cast<double>(fraction) * 100.0;
-  if (std::isfinite(percent)) {
-    char buf[64];
-    for (int digits = 1; digits <= 9; ++digits) {
-      std::snprintf(buf, sizeof buf, "%.*e", digits - 1, percent);
-      const double candidate = std::strtod(buf, nullptr);
-      if (saturate_to_f32(candidate / 100.0) == fraction) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, candidate == 0 ? 0.0 : candidate, std::chars_format::fixed);
-        out.append(buf, r.ptr);
-        out.push_back('%');
-        return;
-      }
-    }
-  }
-  append_number(out, static_cast<float>(percent));
-  out.push_back('%');
-}
-
 void append_integer(std::string& out, std::int64_t v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);

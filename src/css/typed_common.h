@@ -10,6 +10,7 @@
 
 #include "css/color.h"
 #include "css/length.h"
+#include "css/serialize.h"
 #include "css/token_list.h"
 #include "css/units.h"
 
@@ -128,8 +129,6 @@ void append_css(std::string& out, const IntegerOrAuto& v);
 void append_css(std::string& out, const KeywordValue& v);
 void append_css(std::string& out, const RawValue& v);
 void append_integer(std::string& out, std::int64_t v);
-// A percentage from its fraction, in the shortest text that reads back to the same fraction.
-void append_percentage(std::string& out, float fraction);
 
 // Shortest CSS form of four sides ("1px 2px" when bottom repeats top and left repeats right).
 template <class T>

@@ -47,8 +47,8 @@ constexpr CompoundDisplay kCompounds[] = {
     {"-ms-flexbox", DisplayOutside::Block, DisplayInside::Flex, VendorPrefix::Ms},
     {"-ms-inline-flexbox", DisplayOutside::Inline, DisplayInside::Flex, VendorPrefix::Ms},
 };
-// The unprefixed compounds may follow list-item (see parse_display).
-constexpr int kUnprefixedCompounds = 4;
+// The compounds that may follow list-item (see parse_display): inline-block and inline-table.
+constexpr int kListItemCompounds = 2;
 
 int compound_index(const Token& t) {
   for (int i = 0; i < static_cast<int>(std::size(kCompounds)); ++i)
@@ -113,7 +113,7 @@ std::optional<Display> parse_display(const TokenStream& ts, TokenRange r) {
       inside = static_cast<DisplayInside>(k2);
     } else if (value_is(t, "list-item") && !list_item) {
       list_item = true;
-    } else if (const int k3 = compound_index(t); k3 >= 0 && k3 < kUnprefixedCompounds && compound < 0) {
+    } else if (const int k3 = compound_index(t); k3 >= 0 && k3 < kListItemCompounds && compound < 0) {
       compound = k3;
     } else {
       return std::nullopt;
@@ -121,12 +121,16 @@ std::optional<Display> parse_display(const TokenStream& ts, TokenRange r) {
     c.advance();
   }
   if (compound >= 0) {
-    // "list-item inline-table" and the like: a list item whose inner display is the compound's, laid out as a
-    // block-level list item.
+    // "list-item inline-block" and "list-item inline-table": a block-level list item whose inner display is the
+    // compound's. The table reading is a settled extension kept for existing style sheets; it writes back in this
+    // same form.
     if (!list_item || outside || inside) return std::nullopt;
     return pair(DisplayOutside::Block, kCompounds[compound].inside, true);
   }
   if (!list_item && (!outside || !inside)) return std::nullopt;
+  // A list item's own inner display is flow or flow-root: "flex list-item" or "list-item grid" is invalid, and an
+  // invalid value must leave an earlier declaration in force.
+  if (list_item && inside && *inside != DisplayInside::Flow && *inside != DisplayInside::FlowRoot) return std::nullopt;
   const DisplayInside in = inside.value_or(DisplayInside::Flow);
   return pair(outside.value_or(default_outside(in)), in, list_item);
 }
@@ -176,6 +180,10 @@ void append_css(std::string& out, const Display& d) {
     return;
   }
   if (d.list_item) {
+    if (d.inside == DisplayInside::Table) {
+      out += "list-item inline-table";  // the one list item with another inner display (see parse_display)
+      return;
+    }
     if (d.outside != DisplayOutside::Block) out += keyword_text(d.outside, kOutsideNames), out.push_back(' ');
     if (d.inside != DisplayInside::Flow) out += keyword_text(d.inside, kInsideNames), out.push_back(' ');
     out += "list-item";

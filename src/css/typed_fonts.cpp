@@ -14,6 +14,9 @@ constexpr std::array<std::string_view, 19> kGenericNames = {
     "initial",  "unset",      "default",  "revert",        "revert-layer",
 };
 constexpr int kFirstReservedFamily = static_cast<int>(GenericFamily::Inherit);
+// serif, sans-serif, cursive, fantasy and monospace. The newer generic names (emoji, math ...) stay usable inside
+// unquoted names such as "Noto Color Emoji", as style sheets write them.
+constexpr int kClassicGenericFamilies = 5;
 constexpr std::array<std::string_view, 9> kStretchNames = {
     "normal",        "ultra-condensed", "extra-condensed", "condensed",      "semi-condensed",
     "semi-expanded", "expanded",        "extra-expanded",  "ultra-expanded",
@@ -89,10 +92,12 @@ std::optional<FontFamily> read_family(ValueCursor& c, bool allow_reserved) {
     }
     c.restore(start);
   }
-  // A name of identifiers; the CSS-wide keywords and "default" are reserved within it.
+  // A name of identifiers; the CSS-wide keywords and "default" are reserved within it, and so are the classic
+  // generic names, which must be quoted to be part of a family name ("cursive serif" is not one family).
   while (c.at(TokenType::Ident)) {
     const Token& t = c.token();
     if (is_css_wide_keyword_text(t.value) || value_is(t, "default")) return std::nullopt;
+    if (const int g = keyword_index(t, kGenericNames); g >= 0 && g < kClassicGenericFamilies) return std::nullopt;
     if (!f.name.empty()) f.name.push_back(' ');
     f.name += t.value;
     c.advance();

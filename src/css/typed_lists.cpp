@@ -46,6 +46,9 @@ std::optional<ListStyleType> read_symbols(ValueCursor& c) {
     v.symbols.push_back(std::move(s));
   }
   if (v.symbols.empty()) return std::nullopt;
+  // Numeric and alphabetic systems count in base N: one symbol would be base 1, which a formatter cannot write.
+  const bool positional = v.symbols_type == SymbolsType::Numeric || v.symbols_type == SymbolsType::Alphabetic;
+  if (positional && v.symbols.size() < 2) return std::nullopt;
   c.advance();
   return v;
 }

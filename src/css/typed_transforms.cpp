@@ -113,10 +113,10 @@ std::optional<TransformFunction> read_transform_function(ValueCursor& c) {
   return f;
 }
 
+// Whether a component equals the 0px a reader fills in when it is left out. Only then may a writer leave it out:
+// 0% and 0em read back as themselves, not as 0px.
 bool is_zero(const LengthPercentage& v) {
-  if (v.kind == LengthPercentage::Kind::Length) return v.length.value == 0;
-  if (v.kind == LengthPercentage::Kind::Percentage) return v.fraction == 0;
-  return false;
+  return v.kind == LengthPercentage::Kind::Length && v.length.unit == LengthUnit::Px && v.length.value == 0;
 }
 
 void append_list(std::string& out, const float* v, int n) {

@@ -26,7 +26,8 @@ TEST(Declaration, ShapeTable) {
       {"width: calc(1px + var(--x, 2px))", "width:U=calc(1px + var(--x, 2px))"},
       {"padding-top: env(safe-area-inset-top, 0)", "padding-top:U=env(safe-area-inset-top, 0)"},
       {"color: var(a)", "color:C=var(a)"},
-      {"margin: 0 inherit", "margin:U=0 inherit"},
+      {"margin: inherit", "margin:U=inherit"},
+      {"margin: var(--a) inherit", "margin:U=var(--a) inherit"},
       {"margin: f(inherit)", "margin:C=f(inherit)"},
       {"all: unset", "all:U=unset"},
       {"color: Revert-Layer", "color:U=Revert-Layer"},
@@ -45,6 +46,19 @@ TEST(Declaration, ShapeTable) {
   EXPECT_EQ(b->normal[0].name(), "--Brand");
   const auto u = parse_declaration_list("MARGIN-TOP: inherit");
   EXPECT_EQ(u->normal[0].name(), "margin-top");
+}
+
+// A CSS-wide keyword must stand alone: mixed with other tokens the declaration is invalid and applies nothing, so
+// the earlier declaration stays the one in force (normal and !important alike).
+TEST(Declaration, CssWideKeywordMixedWithOtherTokensIsDropped) {
+  for (const char* value : {"inherit 5px", "auto / inherit", "unset inherit", "0 INHERIT", "revert-layer red",
+                            "1px solid initial", "revert, 1px"}) {
+    const std::string text = std::string("margin: 1px; margin: ") + value + "; width: 2px !important; width: " +
+                             value + " !important";
+    const auto block = parse_declaration_list(text);
+    ASSERT_TRUE(block.ok()) << text;
+    EXPECT_EQ(dump(*block), "margin:T=1px; !width:T=2px") << text;
+  }
 }
 
 TEST(Declaration, StyleAttribute) {

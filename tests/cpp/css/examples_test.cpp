@@ -176,7 +176,7 @@ TEST(Examples, SheetTable) {
       {"p { Column-Count: 2; mix-blend-mode: multiply; opacity: var(--o) }",
        "S(p){Column-Count:C=2; mix-blend-mode:C=multiply; opacity:U=var(--o)}"},
       {"p { color: revert-layer; color: revert-layer red; filter: revert-layer; clip-path: REVERT-LAYER }",
-       "S(p){color:U=revert-layer; color:U=revert-layer red; filter:U=revert-layer; clip-path:U=REVERT-LAYER}"},
+       "S(p){color:U=revert-layer; filter:U=revert-layer; clip-path:U=REVERT-LAYER}"},
       {"p { box-sizing: inherit; width: min-content; width: 10ex; min-width: min-content; max-width: none }",
        "S(p){box-sizing:U=inherit; width; width; min-width; max-width}"},
       {"p { inset-inline-start: var(--x); border-spacing: 2px var(--y) }",
