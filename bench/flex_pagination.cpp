@@ -82,7 +82,7 @@ DocTemplate a4_story(FlowableBox content) {
 
 FlowableBox wrapping_row(const std::vector<std::string>& texts, const std::shared_ptr<const font::FontRegistry>& reg) {
   auto flex = std::make_unique<FlexFlowable>();
-  flex->wrap_mode = style::FlexWrapMode::Wrap;
+  flex->wrap_mode = flowable::FlexWrapMode::Wrap;
   flex->gap = LengthSpec::Points(Pt::new_pt(8));
   for (const std::string& t : texts) {
     FlexItem item;
@@ -96,7 +96,7 @@ FlowableBox wrapping_row(const std::vector<std::string>& texts, const std::share
 
 FlowableBox column(const std::vector<std::string>& texts, const std::shared_ptr<const font::FontRegistry>& reg) {
   auto flex = std::make_unique<FlexFlowable>();
-  flex->direction = style::FlexDirectionMode::Column;
+  flex->direction = flowable::FlexDirectionMode::Column;
   flex->gap = LengthSpec::Points(Pt::new_pt(4));
   for (const std::string& t : texts) {
     FlexItem item;

@@ -11,23 +11,23 @@ namespace vellumdex::flowable {
 
 using namespace flex_ops;
 
-FlexDistribution distribute_flex_space(style::AlignContentMode mode, Pt free, size_t count) {
+FlexDistribution distribute_flex_space(flowable::AlignContentMode mode, Pt free, size_t count) {
   const Pt f = types::pt_max(free, Pt{});
   const int32_t n = count_i32(count);
   switch (mode) {
-    case style::AlignContentMode::FlexStart:
+    case flowable::AlignContentMode::FlexStart:
       return {};
-    case style::AlignContentMode::FlexEnd:
+    case flowable::AlignContentMode::FlexEnd:
       return {f, Pt{}};
-    case style::AlignContentMode::Center:
+    case flowable::AlignContentMode::Center:
       return {f / 2, Pt{}};
-    case style::AlignContentMode::SpaceBetween:
+    case flowable::AlignContentMode::SpaceBetween:
       return {Pt{}, n > 1 ? f / (n - 1) : Pt{}};
-    case style::AlignContentMode::SpaceAround: {
+    case flowable::AlignContentMode::SpaceAround: {
       const Pt each = f / n;
       return {each / 2, each};
     }
-    case style::AlignContentMode::SpaceEvenly: {
+    case flowable::AlignContentMode::SpaceEvenly: {
       const Pt each = n < INT32_MAX ? f / (n + 1) : Pt{};
       return {each, each};
     }
@@ -49,7 +49,7 @@ Pt flex_cross_offset(AlignItems align, Pt space, Pt size) {
 }
 
 void FlexFlowable::draw_line(canvas::Canvas& canvas, const FlexLineLayout& line, std::span<const size_t> idx, Pt x,
-                             Pt top, Pt avail_w, Pt gap_pt, style::AlignContentMode justify) const {
+                             Pt top, Pt avail_w, Pt gap_pt, flowable::AlignContentMode justify) const {
   const size_t n = idx.size();
   Pt used;
   for (const Pt m : line.main_sizes) used += m;
@@ -77,11 +77,11 @@ void FlexFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail
       // Growing items fill the line, so the spacing values only apply when nothing grows: a grow sum of exactly 0.
       float total_grow = 0;
       for (const FlexItem& item : items) total_grow += item.grow;
-      style::AlignContentMode justify = justify_content;
-      const bool spacing_value = justify == style::AlignContentMode::SpaceBetween ||
-                                 justify == style::AlignContentMode::SpaceAround ||
-                                 justify == style::AlignContentMode::SpaceEvenly;
-      if (spacing_value && !(total_grow == 0.0f)) justify = style::AlignContentMode::FlexStart;
+      flowable::AlignContentMode justify = justify_content;
+      const bool spacing_value = justify == flowable::AlignContentMode::SpaceBetween ||
+                                 justify == flowable::AlignContentMode::SpaceAround ||
+                                 justify == flowable::AlignContentMode::SpaceEvenly;
+      if (spacing_value && !(total_grow == 0.0f)) justify = flowable::AlignContentMode::FlexStart;
       std::vector<size_t> idx(n);
       std::iota(idx.begin(), idx.end(), size_t{0});
       draw_line(canvas, single->line, idx, x, y, avail_w, gap_pt, justify);

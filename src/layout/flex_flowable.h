@@ -20,7 +20,7 @@
 #include "layout/flex_records.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
-#include "style/style_enums.h"
+#include "layout/flex_modes.h"
 
 namespace vellumdex::flowable {
 
@@ -34,7 +34,7 @@ struct FlexDistribution {
 };
 
 // Distributes a free space (taken as at least 0) over `count` things by a justify-content or align-content value.
-FlexDistribution distribute_flex_space(style::AlignContentMode mode, Pt free, size_t count);
+FlexDistribution distribute_flex_space(flowable::AlignContentMode mode, Pt free, size_t count);
 
 // The offset of an item of cross size `size` in a cross space `space` (never negative).
 Pt flex_cross_offset(AlignItems align, Pt space, Pt size);
@@ -75,11 +75,11 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   std::shared_ptr<FlexLayoutSlot> layout_cache = std::make_shared<FlexLayoutSlot>();
   Pt font_size;       // em base of the gap and the bases
   Pt root_font_size;  // rem base
-  style::FlexDirectionMode direction = style::FlexDirectionMode::Row;
-  style::FlexWrapMode wrap_mode = style::FlexWrapMode::NoWrap;  // ignored for a column
+  flowable::FlexDirectionMode direction = flowable::FlexDirectionMode::Row;
+  flowable::FlexWrapMode wrap_mode = flowable::FlexWrapMode::NoWrap;  // ignored for a column
   AlignItems align_items = AlignItems::Stretch;
-  style::AlignContentMode justify_content = style::AlignContentMode::FlexStart;
-  style::AlignContentMode align_content = style::AlignContentMode::FlexStart;
+  flowable::AlignContentMode justify_content = flowable::AlignContentMode::FlexStart;
+  flowable::AlignContentMode align_content = flowable::AlignContentMode::FlexStart;
 
  private:
   friend class FlexRowCursor;
@@ -99,7 +99,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   MemoView memo_view() const;
 
   bool is_row_wrapping() const {
-    return direction == style::FlexDirectionMode::Row && wrap_mode == style::FlexWrapMode::Wrap;
+    return direction == flowable::FlexDirectionMode::Row && wrap_mode == flowable::FlexWrapMode::Wrap;
   }
   // A split part: these items and settings, the pagination of a first or second part, a new layout cache and
   // this container's memo.
@@ -122,7 +122,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
 
   // Places one line of a row with its top at `top`, distributing its free space by `justify`.
   void draw_line(canvas::Canvas& canvas, const FlexLineLayout& line, std::span<const size_t> idx, Pt x, Pt top,
-                 Pt avail_w, Pt gap, style::AlignContentMode justify) const;
+                 Pt avail_w, Pt gap, flowable::AlignContentMode justify) const;
 
   // Shared by copies and split parts; with_items starts a new one.
   std::shared_ptr<FlexMeasureMemo> memo_ = std::make_shared<FlexMeasureMemo>();

@@ -296,14 +296,14 @@ FlexLayoutCache FlexFlowable::compute_layout(Pt W, Pt H) const {
 
   // A bounded height is taken whole; content taller than it keeps its own height, so that a container that does
   // not fit is split or moved instead of being drawn past the bottom of the page.
-  if (direction == style::FlexDirectionMode::Column) {
+  if (direction == flowable::FlexDirectionMode::Column) {
     FlexColumnStack stack;
     stack.sizes = column_sizes(W, H);
     for (const Size& s : stack.sizes) stack.height += s.height;
     if (n > 0) stack.height += gap_times(gap_pt, n - 1);
     if (bounded) stack.height = types::pt_max(H, stack.height);
     out.layout = std::move(stack);
-  } else if (wrap_mode == style::FlexWrapMode::NoWrap) {
+  } else if (wrap_mode == flowable::FlexWrapMode::NoWrap) {
     std::vector<size_t> idx(n);
     std::iota(idx.begin(), idx.end(), size_t{0});
     FlexSingleLine single{layout_line(idx, W, H, gap_pt, {})};
@@ -345,10 +345,10 @@ Size FlexFlowable::wrap(Pt avail_w, Pt avail_h) const {
   std::optional<size_t> line_count;
   if (auto hit = layout_cache->find_height(avail_w.to_millis(), avail_h.to_millis())) {
     std::tie(height, line_count) = *hit;
-  } else if (is_row_wrapping() || direction == style::FlexDirectionMode::Column) {
+  } else if (is_row_wrapping() || direction == flowable::FlexDirectionMode::Column) {
     // Only the height is needed: it comes from the memo without building the layout, so that wrapping the
     // remainder of a long container costs neither measuring nor summing its items once they are known.
-    if (direction == style::FlexDirectionMode::Column) {
+    if (direction == flowable::FlexDirectionMode::Column) {
       height = column_extent(avail_w, avail_h);
     } else {
       std::tie(height, line_count) = wrapped_rows_extent(avail_w, avail_h);

@@ -15,16 +15,9 @@
 #include "core/types.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
-#include "style/style_enums.h"
+#include "layout/flex_modes.h"
 
 namespace vellumdex::flowable {
-
-// Cross-axis alignment of an item. Stretch positions an item exactly like FlexStart: items are never resized on
-// the cross axis.
-enum class AlignItems : uint8_t { FlexStart, FlexEnd, Center, Stretch };
-
-// The style's value, which has the same codes.
-inline AlignItems align_items_from_style(style::AlignItemsMode m) { return static_cast<AlignItems>(m); }
 
 struct FlexItem {
   // Absent, or a length without a value (auto and the other keyword forms): the basis comes from the content.

@@ -49,8 +49,8 @@ FlexFlowable FlexFlowable::with_items(FlexItemList new_items, bool first_part) c
 
 std::optional<SplitParts> FlexFlowable::split(Pt avail_w, Pt avail_h) const {
   if (!(avail_h > Pt{}) || items.empty()) return std::nullopt;
-  if (direction == style::FlexDirectionMode::Column) return split_column(avail_w, avail_h);
-  if (wrap_mode == style::FlexWrapMode::NoWrap) return split_single_line(avail_w, avail_h);
+  if (direction == flowable::FlexDirectionMode::Column) return split_column(avail_w, avail_h);
+  if (wrap_mode == flowable::FlexWrapMode::NoWrap) return split_single_line(avail_w, avail_h);
   return split_wrapped(avail_w, avail_h);
 }
 

@@ -145,13 +145,13 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
       const bool eligible = !preserve_spaces && !line.text.empty() && line.text.find('\t') == std::string::npos;
       if (eligible) {
         switch (style.text_justify) {
-          case style::TextJustifyMode::None:
+          case flowable::TextJustifyMode::None:
             break;
-          case style::TextJustifyMode::InterCharacter:
+          case flowable::TextJustifyMode::InterCharacter:
             drawn = draw_char_justified(*this, canvas, at);
             break;
-          case style::TextJustifyMode::Auto:
-          case style::TextJustifyMode::InterWord:
+          case flowable::TextJustifyMode::Auto:
+          case flowable::TextJustifyMode::InterWord:
             drawn = draw_word_justified(*this, canvas, at);
             break;
         }
@@ -165,8 +165,8 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
 void Paragraph::draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const std::vector<std::string> columns = vertical_columns(avail_h);
   const Pt pitch = pt_max(line_height(), Pt::new_pt(1));
-  const bool left_to_right = style.writing_mode == style::WritingModeMode::VerticalLr ||
-                             style.writing_mode == style::WritingModeMode::SidewaysLr;
+  const bool left_to_right = style.writing_mode == flowable::WritingModeMode::VerticalLr ||
+                             style.writing_mode == flowable::WritingModeMode::SidewaysLr;
   for (size_t j = 0; j < columns.size(); ++j) {
     const Pt step = pt_times_count(pitch, j);
     const Pt cx = left_to_right ? x + step : x + pt_max(avail_w - pitch - step, Pt{});

@@ -79,8 +79,8 @@ class IndentRule {
 };
 
 bool breaks_anywhere(const TextStyle& s) {
-  using style::LineBreakMode;
-  using style::WordBreakMode;
+  using flowable::LineBreakMode;
+  using flowable::WordBreakMode;
   return s.word_break == WordBreakMode::BreakWord || s.word_break == WordBreakMode::BreakAll ||
          s.word_break == WordBreakMode::Anywhere || s.line_break == LineBreakMode::Anywhere;
 }
@@ -131,7 +131,7 @@ std::vector<LineLayout> layout_no_wrap(const Paragraph& p, const std::vector<Seg
     const Pt limit = rule.limit(k, seg.forced);
     std::string text;
     if (!seg.text.empty()) {
-      if (p.style.text_overflow == style::TextOverflowMode::Ellipsis && p.measure_text_width(seg.text) > limit) {
+      if (p.style.text_overflow == flowable::TextOverflowMode::Ellipsis && p.measure_text_width(seg.text) > limit) {
         text = ellipsize(p, seg.text, limit);
       } else {
         text = std::string(seg.text);

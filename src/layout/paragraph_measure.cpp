@@ -71,27 +71,27 @@ Pt spaces_advance(float n, Pt space_advance) { return Pt::from_f32(n * space_adv
 }  // namespace
 
 Pt resolve_tab_advance(const TextStyle& style, Pt space_advance) {
-  const style::TabSizeSpec& tab = style.tab_size;
+  const flowable::TabSizeSpec& tab = style.tab_size;
   Pt advance;
   switch (tab.kind) {
-    case style::TabSizeSpec::Kind::Spaces:
+    case flowable::TabSizeSpec::Kind::Spaces:
       advance = std::isfinite(tab.spaces) ? spaces_advance(std::fmax(tab.spaces, 0.0f), space_advance)
                                           : spaces_advance(8.0f, space_advance);
       break;
-    case style::TabSizeSpec::Kind::Length:
+    case flowable::TabSizeSpec::Kind::Length:
       advance = tab.length.resolve_width(Pt{}, style.font_size, style.root_font_size);
       break;
-    case style::TabSizeSpec::Kind::Inherit:
-    case style::TabSizeSpec::Kind::Initial:
+    case flowable::TabSizeSpec::Kind::Inherit:
+    case flowable::TabSizeSpec::Kind::Initial:
       advance = spaces_advance(8.0f, space_advance);
       break;
   }
   return advance < Pt{} ? Pt{} : advance;
 }
 
-std::optional<std::string> expanded_integer_tabs(const style::TabSizeSpec& tab_size, std::string_view s) {
+std::optional<std::string> expanded_integer_tabs(const flowable::TabSizeSpec& tab_size, std::string_view s) {
   if (s.find('\t') == std::string_view::npos) return std::nullopt;
-  if (tab_size.kind != style::TabSizeSpec::Kind::Spaces || !std::isfinite(tab_size.spaces)) return std::nullopt;
+  if (tab_size.kind != flowable::TabSizeSpec::Kind::Spaces || !std::isfinite(tab_size.spaces)) return std::nullopt;
   const float n = tab_size.spaces;
   const float r = std::round(n);
   if (std::fabs(n - r) > 0.0001f || r < 0 || r > 64) return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<std::string> expanded_integer_tabs(const style::TabSizeSpec& tab_s
 
 std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragraph& p, std::string_view word,
                                                                   Pt max_width) {
-  if (p.style.hyphens == style::HyphensMode::None || !contains_soft_hyphen(word)) return std::nullopt;
+  if (p.style.hyphens == flowable::HyphensMode::None || !contains_soft_hyphen(word)) return std::nullopt;
   std::vector<std::string_view> parts;
   for (size_t pos = 0;;) {
     const size_t hit = word.find(kSoftHyphenUtf8, pos);

@@ -10,7 +10,7 @@ namespace vellumdex::flowable {
 namespace {
 
 namespace cmd = canvas::cmd;
-using style::TextDecorationStyleMode;
+using flowable::TextDecorationStyleMode;
 
 constexpr uint8_t kCapButt = 0;
 constexpr uint8_t kCapRound = 1;
@@ -130,9 +130,9 @@ void draw_text_decorations_in_color(canvas::Canvas& canvas, const TextStyle& sty
       }
     }
   }
-  if (style.text_underline_position.vertical == style::UnderlineVertical::Under) y_under = base + s.mul_ratio(7, 25);
+  if (style.text_underline_position.vertical == flowable::UnderlineVertical::Under) y_under = base + s.mul_ratio(7, 25);
 
-  if (style.text_decoration_thickness.kind == style::TextDecorationThicknessSpec::Kind::Length) {
+  if (style.text_decoration_thickness.kind == flowable::TextDecorationThicknessSpec::Kind::Length) {
     const LengthSpec& l = style.text_decoration_thickness.length;
     if (auto t = decoration_length(l, s, style.root_font_size)) {
       // A percentage keeps a visible minimum; the other forms only refuse to go negative.

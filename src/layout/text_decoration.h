@@ -3,7 +3,7 @@
 // wavy, placed from the font size or from the metrics of the style's font.
 #include "core/types.h"
 #include "layout/text_style.h"
-#include "style/style_enums.h"
+#include "layout/text_modes.h"
 
 namespace vellumdex::canvas {
 class Canvas;
@@ -23,7 +23,7 @@ void draw_text_decorations_in_color(canvas::Canvas& canvas, const TextStyle& sty
                                     const font::FontRegistry* registry, Pt x, Pt y, Pt width);
 
 // Strokes one decoration line whose centre line runs from (x, y) to (x + width, y).
-void draw_styled_text_decoration_line(canvas::Canvas& canvas, style::TextDecorationStyleMode mode, Pt x, Pt y,
+void draw_styled_text_decoration_line(canvas::Canvas& canvas, flowable::TextDecorationStyleMode mode, Pt x, Pt y,
                                       Pt width, Pt thickness);
 
 }  // namespace vellumdex::flowable

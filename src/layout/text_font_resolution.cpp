@@ -35,7 +35,7 @@ bool known_name(const font::FontRegistry& registry, std::string_view name) {
 }  // namespace
 
 SharedString resolve_font_variant_name(const font::FontRegistry* registry, const SharedString& family_in,
-                                       uint16_t weight, style::FontStyleSpec font_style) {
+                                       uint16_t weight, flowable::FontStyleSpec font_style) {
   // A style built without a name reads as the default family.
   const SharedString& family = family_in ? family_in : default_font_name();
   const bool italic = font_style.is_slanted();

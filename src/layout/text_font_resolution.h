@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "layout/text_style.h"
-#include "style/text_values.h"
+#include "layout/text_modes.h"
 
 namespace vellumdex::canvas {
 class Canvas;
@@ -23,7 +23,7 @@ namespace vellumdex::flowable {
 // variants; with a registry, the first registered "<family> Bold", "<family> Italic", ... candidate; otherwise
 // the family itself (the same shared string).
 SharedString resolve_font_variant_name(const font::FontRegistry* registry, const SharedString& family,
-                                       uint16_t weight, style::FontStyleSpec font_style);
+                                       uint16_t weight, flowable::FontStyleSpec font_style);
 
 struct FontStack {
   SharedString primary;
@@ -52,7 +52,7 @@ class FontStackMemo {
     SharedString font_name;
     std::vector<SharedString> font_fallbacks;
     uint16_t font_weight = 0;
-    style::FontStyleSpec font_style;
+    flowable::FontStyleSpec font_style;
     FontStack stack;
   };
   std::shared_ptr<const Entry> get(const std::shared_ptr<const font::FontRegistry>& registry,

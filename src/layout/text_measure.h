@@ -63,7 +63,7 @@ Pt text_width_with_spacing(Pt base, Pt letter_spacing, Pt word_spacing, std::str
 Pt resolve_tab_advance(const TextStyle& style, Pt space_advance);
 // The text with every tab replaced by a whole number (0 to 64) of spaces; none when there is no tab or the tab
 // size is not such a number.
-std::optional<std::string> expanded_integer_tabs(const style::TabSizeSpec& tab_size, std::string_view s);
+std::optional<std::string> expanded_integer_tabs(const flowable::TabSizeSpec& tab_size, std::string_view s);
 
 // The word cut at its soft hyphens into pieces that fit max_width, each piece but the last ending with the
 // hyphenate character; none when hyphens are off, the word has no soft hyphen, or it cannot be cut that way.

@@ -11,8 +11,8 @@
 #include "core/types.h"
 #include "layout/box_shadow_spec.h"
 #include "layout/length_spec.h"
-#include "style/style_enums.h"
-#include "style/text_values.h"
+#include "layout/flex_modes.h"
+#include "layout/text_modes.h"
 
 namespace vellumdex::flowable {
 
@@ -31,12 +31,12 @@ struct TextStyle {
   Pt line_height = Pt::from_millis(14'400);  // used line height; 1.2 x font size for normal
   bool line_height_normal = true;            // line breaking may raise it to the font's own spacing
   uint16_t font_weight = 400;                // 600 and above is bold
-  style::FontStyleSpec font_style;
+  flowable::FontStyleSpec font_style;
   Color color = Color::black();
   Pt letter_spacing;  // after each character but the last
   Pt word_spacing;    // after each U+0020
   Pt root_font_size = Pt::new_pt(12);  // base of rem lengths
-  style::TabSizeSpec tab_size;
+  flowable::TabSizeSpec tab_size;
   LengthSpec text_indent = LengthSpec::Points(Pt{});
   bool text_indent_hanging = false;
   bool text_indent_each_line = false;
@@ -44,22 +44,22 @@ struct TextStyle {
   bool overline = false;
   bool line_through = false;
   Color text_decoration_color = Color::black();
-  style::TextDecorationStyleMode text_decoration_style = style::TextDecorationStyleMode::Solid;
-  style::TextDecorationThicknessSpec text_decoration_thickness;
+  flowable::TextDecorationStyleMode text_decoration_style = flowable::TextDecorationStyleMode::Solid;
+  flowable::TextDecorationThicknessSpec text_decoration_thickness;
   std::optional<LengthSpec> text_underline_offset;  // none is auto
-  style::TextUnderlinePosition text_underline_position;
+  flowable::TextUnderlinePosition text_underline_position;
   std::vector<BoxShadowSpec> text_shadow;  // declared order, first on top; spread and inset unused for text
-  style::TextOverflowMode text_overflow = style::TextOverflowMode::Clip;
-  style::HyphensMode hyphens = style::HyphensMode::Manual;
+  flowable::TextOverflowMode text_overflow = flowable::TextOverflowMode::Clip;
+  flowable::HyphensMode hyphens = flowable::HyphensMode::Manual;
   std::optional<std::string> hyphenate_character;
-  style::TextJustifyMode text_justify = style::TextJustifyMode::Auto;
-  style::WordBreakMode word_break = style::WordBreakMode::Normal;
-  style::LineBreakMode line_break = style::LineBreakMode::Auto;
-  style::WritingModeMode writing_mode = style::WritingModeMode::HorizontalTb;
+  flowable::TextJustifyMode text_justify = flowable::TextJustifyMode::Auto;
+  flowable::WordBreakMode word_break = flowable::WordBreakMode::Normal;
+  flowable::LineBreakMode line_break = flowable::LineBreakMode::Auto;
+  flowable::WritingModeMode writing_mode = flowable::WritingModeMode::HorizontalTb;
   bool visible = true;  // visibility hidden and collapse draw nothing
 
   bool has_decoration_line() const { return underline || overline || line_through; }
-  bool is_vertical() const { return writing_mode != style::WritingModeMode::HorizontalTb; }
+  bool is_vertical() const { return writing_mode != flowable::WritingModeMode::HorizontalTb; }
 };
 
 }  // namespace vellumdex::flowable

@@ -5,7 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "layout/flex_modes.h"
+#include "layout/text_modes.h"
+
 namespace vellumdex::style {
+
+// The modes that layout reads are layout's own enumerations, under the style model's names.
+using flowable::AlignContentMode;
+using flowable::FlexDirectionMode;
+using flowable::FlexWrapMode;
+using flowable::HyphensMode;
+using flowable::LineBreakMode;
+using flowable::TextDecorationStyleMode;
+using flowable::TextJustifyMode;
+using flowable::TextOverflowMode;
+using flowable::WordBreakMode;
+using flowable::WritingModeMode;
+using AlignItemsMode = flowable::AlignItems;
 
 // None is 19, not 0: test a display of none against None.
 enum class DisplayMode : uint8_t {
@@ -13,27 +29,16 @@ enum class DisplayMode : uint8_t {
   TableFooterGroup, TableRow, TableCell, TableColumnGroup, TableColumn, TableCaption, Flex, InlineFlex, Grid,
   InlineGrid, None, Contents,
 };
-enum class HyphensMode : uint8_t { None, Manual, Auto };
-enum class FlexWrapMode : uint8_t { NoWrap, Wrap };  // wrap-reverse is stored as Wrap
 enum class OverflowMode : uint8_t { Visible, Hidden };  // clip, scroll and auto are stored as Hidden
 enum class PositionMode : uint8_t { Static, Relative, Absolute, Fixed };  // sticky is stored as Relative
 enum class TextWrapMode : uint8_t { Wrap, NoWrap };  // the reverse order of a flex container's wrap mode
 enum class AlignSelfMode : uint8_t { Auto, FlexStart, FlexEnd, Center, Stretch };
 enum class DirectionMode : uint8_t { Ltr, Rtl };
-enum class LineBreakMode : uint8_t { Auto, Loose, Normal, Strict, Anywhere };
 enum class ObjectFitMode : uint8_t { Fill, Contain, Cover, None, ScaleDown };
 enum class TextAlignMode : uint8_t { Start, End, Left, Center, Right, Justify, JustifyAll };
-enum class WordBreakMode : uint8_t { Normal, BreakWord, BreakAll, KeepAll, Anywhere };
-enum class AlignItemsMode : uint8_t { FlexStart, FlexEnd, Center, Stretch };  // no Auto; normal is FlexStart
 enum class VisibilityMode : uint8_t { Visible, Hidden, Collapse };
 enum class WhiteSpaceMode : uint8_t { Normal, Pre, NoWrap, PreWrap, BreakSpaces, PreLine, PreserveSpaces };
 enum class CaptionSideMode : uint8_t { Top, Bottom };
-enum class TextJustifyMode : uint8_t { Auto, None, InterWord, InterCharacter };
-enum class WritingModeMode : uint8_t { HorizontalTb, VerticalRl, VerticalLr, SidewaysRl, SidewaysLr };
-// justify-content and align-content; stretch and normal are stored as FlexStart.
-enum class AlignContentMode : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
-enum class TextOverflowMode : uint8_t { Clip, Ellipsis };
-enum class FlexDirectionMode : uint8_t { Row, Column };  // the -reverse forms are stored as the plain ones
 
 // Auto means that no list style type was declared (the story builder then picks decimal or disc). The last
 // three carry data kept beside the value: CustomString's text and CustomCounterStyleName's name in
@@ -56,7 +61,6 @@ enum class ListStylePositionMode : uint8_t { Outside, Inside };
 enum class AnonymousListStyleSymbolsSystem : uint8_t { Cyclic, Numeric, Alphabetic, Symbolic, Fixed };
 
 // Enumerations without a name text of their own: debug records print them in their own spelling.
-enum class TextDecorationStyleMode : uint8_t { Solid, Double, Dotted, Dashed, Wavy };
 enum class EmptyCellsMode : uint8_t { Show, Hide };
 enum class ContainerTypeMode : uint8_t { Normal, InlineSize, Size, ScrollState };  // never printed
 

@@ -1,60 +1,16 @@
 #pragma once
 // The small value kinds of the text properties that the style engine computes and text layout reads unchanged:
-// font style, tab size, decoration thickness and underline position.
-#include <cstdint>
-
-#include "layout/length_spec.h"
+// font style, tab size, decoration thickness and underline position. Layout owns them; the style model names
+// them as its own.
+#include "layout/text_modes.h"
 
 namespace vellumdex::style {
 
-// font-style. The angle (hundredths of a degree) means something for Oblique only.
-struct FontStyleSpec {
-  enum class Kind : uint16_t { Normal, Italic, Oblique };
-  Kind kind = Kind::Normal;
-  int16_t oblique_angle = 0;
-
-  static constexpr FontStyleSpec normal() { return {}; }
-  static constexpr FontStyleSpec italic() { return {Kind::Italic, 0}; }
-  static constexpr FontStyleSpec oblique(int16_t angle) { return {Kind::Oblique, angle}; }
-  // Italic and oblique at any angle both select an italic face.
-  constexpr bool is_slanted() const { return kind != Kind::Normal; }
-  bool operator==(const FontStyleSpec&) const = default;
-};
-
-// tab-size: a count of space advances, a length, or one of the two declared markers.
-struct TabSizeSpec {
-  enum class Kind : uint8_t { Spaces, Length, Inherit, Initial };
-  Kind kind = Kind::Spaces;
-  float spaces = 8;                     // Spaces only
-  flowable::LengthSpec length;          // Length only
-
-  static TabSizeSpec Spaces(float n) { return {Kind::Spaces, n, {}}; }
-  static TabSizeSpec Length(flowable::LengthSpec l) { return {Kind::Length, 0, l}; }
-  static TabSizeSpec Inherit() { return {Kind::Inherit, 0, {}}; }
-  static TabSizeSpec Initial() { return {Kind::Initial, 0, {}}; }
-  bool operator==(const TabSizeSpec&) const = default;
-};
-
-// text-decoration-thickness.
-struct TextDecorationThicknessSpec {
-  enum class Kind : uint8_t { Length, Auto, FromFont };
-  Kind kind = Kind::Auto;
-  flowable::LengthSpec length;  // Length only
-
-  static TextDecorationThicknessSpec Length(flowable::LengthSpec l) { return {Kind::Length, l}; }
-  static TextDecorationThicknessSpec Auto() { return {Kind::Auto, {}}; }
-  static TextDecorationThicknessSpec FromFont() { return {Kind::FromFont, {}}; }
-  bool operator==(const TextDecorationThicknessSpec&) const = default;
-};
-
-// text-underline-position: a vertical choice and a side choice, one byte each. Both at their first/none value
-// is the keyword auto.
-enum class UnderlineVertical : uint8_t { Auto, FromFont, Under };
-enum class UnderlineSide : uint8_t { Left, Right, None };
-struct TextUnderlinePosition {
-  UnderlineVertical vertical = UnderlineVertical::Auto;
-  UnderlineSide side = UnderlineSide::None;
-  bool operator==(const TextUnderlinePosition&) const = default;
-};
+using flowable::FontStyleSpec;
+using flowable::TabSizeSpec;
+using flowable::TextDecorationThicknessSpec;
+using flowable::TextUnderlinePosition;
+using flowable::UnderlineSide;
+using flowable::UnderlineVertical;
 
 }  // namespace vellumdex::style

@@ -8,7 +8,7 @@ namespace vellumdex::flowable {
 namespace {
 
 using namespace ftest;
-using style::AlignContentMode;
+using flowable::AlignContentMode;
 using ::testing::ElementsAre;
 
 TEST(FlexDistribution, Table) {

@@ -48,7 +48,7 @@ TEST(FlexSplit, SingleLineSplitsOnlyThroughItsOnlyItem) {
   for (const double h : {5.0, 35.0, 95.0, 500.0}) EXPECT_FALSE(two.split(pt(100), pt(h))) << h;
 
   FlexFlowable one = flex_row({item(share(Lines("l", 10, pt(10))), 2, LengthSpec::Points(pt(30)))});
-  one.justify_content = style::AlignContentMode::Center;
+  one.justify_content = flowable::AlignContentMode::Center;
   auto parts = one.split(pt(100), pt(35));
   ASSERT_TRUE(parts);
   EXPECT_THAT(part_drawing(parts->first, pt(100)), ElementsAre("l[0+3]@0,0 100x30"));
@@ -56,7 +56,7 @@ TEST(FlexSplit, SingleLineSplitsOnlyThroughItsOnlyItem) {
   // The item keeps its settings; the part keeps the container's.
   ASSERT_EQ(as_flex(parts->rest).items.size(), 1u);
   EXPECT_EQ(as_flex(parts->rest).items[0].grow, 2.0f);
-  EXPECT_EQ(as_flex(parts->rest).justify_content, style::AlignContentMode::Center);
+  EXPECT_EQ(as_flex(parts->rest).justify_content, flowable::AlignContentMode::Center);
   EXPECT_FALSE(flex_row({box_item("b", 10, 40)}).split(pt(100), pt(35)));
 }
 

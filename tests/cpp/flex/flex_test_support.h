@@ -117,7 +117,7 @@ inline FlexFlowable flex_row(std::vector<FlexItem> items, double gap = 0, bool w
   FlexFlowable f;
   f.items = std::move(items);
   f.gap = LengthSpec::Points(pt(gap));
-  f.wrap_mode = wrapping ? style::FlexWrapMode::Wrap : style::FlexWrapMode::NoWrap;
+  f.wrap_mode = wrapping ? flowable::FlexWrapMode::Wrap : flowable::FlexWrapMode::NoWrap;
   f.font_size = pt(12);
   f.root_font_size = pt(12);
   return f;
@@ -125,7 +125,7 @@ inline FlexFlowable flex_row(std::vector<FlexItem> items, double gap = 0, bool w
 
 inline FlexFlowable flex_column(std::vector<FlexItem> items, double gap = 0) {
   FlexFlowable f = flex_row(std::move(items), gap);
-  f.direction = style::FlexDirectionMode::Column;
+  f.direction = flowable::FlexDirectionMode::Column;
   return f;
 }
 

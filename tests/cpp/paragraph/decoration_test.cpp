@@ -11,7 +11,7 @@ namespace {
 using namespace ptest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using style::TextDecorationStyleMode;
+using flowable::TextDecorationStyleMode;
 
 std::vector<std::string> decorations(const TextStyle& s, Pt width = pt(50)) {
   auto c = new_canvas();
@@ -56,41 +56,41 @@ TEST(TextDecorations, ThicknessAndUnderlinePlacement) {
   struct Case {
     const char* name;
     double font_size;
-    style::TextDecorationThicknessSpec thickness;
+    flowable::TextDecorationThicknessSpec thickness;
     std::optional<LengthSpec> offset;
-    style::UnderlineVertical position;
+    flowable::UnderlineVertical position;
     std::pair<std::string, std::string> expected;
   };
-  using T = style::TextDecorationThicknessSpec;
+  using T = flowable::TextDecorationThicknessSpec;
   const Case cases[] = {
-      {"8 pt: minimum automatic thickness", 8, T::Auto(), {}, style::UnderlineVertical::Auto,
+      {"8 pt: minimum automatic thickness", 8, T::Auto(), {}, flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(0.5))", "MoveTo { x: Pt(10), y: Pt(108.8) }"}},
-      {"under", 12, T::Auto(), {}, style::UnderlineVertical::Under,
+      {"under", 12, T::Auto(), {}, flowable::UnderlineVertical::Under,
        {"SetLineWidth(Pt(0.6))", "MoveTo { x: Pt(10), y: Pt(115.36) }"}},
-      {"under with offset", 12, T::Auto(), LengthSpec::Points(pt(2)), style::UnderlineVertical::Under,
+      {"under with offset", 12, T::Auto(), LengthSpec::Points(pt(2)), flowable::UnderlineVertical::Under,
        {"SetLineWidth(Pt(0.6))", "MoveTo { x: Pt(10), y: Pt(117.36) }"}},
-      {"negative offset", 12, T::Auto(), LengthSpec::Points(pt(-2)), style::UnderlineVertical::Auto,
+      {"negative offset", 12, T::Auto(), LengthSpec::Points(pt(-2)), flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(0.6))", "MoveTo { x: Pt(10), y: Pt(111.2) }"}},
-      {"em offset", 12, T::Auto(), LengthSpec::Em(0.5f), style::UnderlineVertical::FromFont,
+      {"em offset", 12, T::Auto(), LengthSpec::Em(0.5f), flowable::UnderlineVertical::FromFont,
        {"SetLineWidth(Pt(0.6))", "MoveTo { x: Pt(10), y: Pt(119.2) }"}},
-      {"auto offset adds nothing", 12, T::Auto(), LengthSpec::Auto(), style::UnderlineVertical::Auto,
+      {"auto offset adds nothing", 12, T::Auto(), LengthSpec::Auto(), flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(0.6))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
-      {"10 %", 12, T::Length(LengthSpec::Percent(0.1f)), {}, style::UnderlineVertical::Auto,
+      {"10 %", 12, T::Length(LengthSpec::Percent(0.1f)), {}, flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(1.2))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
-      {"2 %: percentage minimum", 12, T::Length(LengthSpec::Percent(0.02f)), {}, style::UnderlineVertical::Auto,
+      {"2 %: percentage minimum", 12, T::Length(LengthSpec::Percent(0.02f)), {}, flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(0.5))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
-      {"0 pt", 12, T::Length(LengthSpec::Points(Pt{})), {}, style::UnderlineVertical::Auto,
+      {"0 pt", 12, T::Length(LengthSpec::Points(Pt{})), {}, flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(0))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
-      {"negative points", 12, T::Length(LengthSpec::Points(pt(-3))), {}, style::UnderlineVertical::Auto,
+      {"negative points", 12, T::Length(LengthSpec::Points(pt(-3))), {}, flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(0))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
-      {"rem", 12, T::Length(LengthSpec::Rem(0.25f)), {}, style::UnderlineVertical::Auto,
+      {"rem", 12, T::Length(LengthSpec::Rem(0.25f)), {}, flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(4))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
       {"calc", 12, T::Length(LengthSpec::Calc(CalcLength{pt(1), 0.1f, 0.1f, 0.0f})), {},
-       style::UnderlineVertical::Auto, {"SetLineWidth(Pt(3.4))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
-      {"from-font", 12, T::FromFont(), {}, style::UnderlineVertical::Auto,
+       flowable::UnderlineVertical::Auto, {"SetLineWidth(Pt(3.4))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
+      {"from-font", 12, T::FromFont(), {}, flowable::UnderlineVertical::Auto,
        {"SetLineWidth(Pt(0.6))", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
       {"1 pt thickness: the default width records nothing", 12, T::Length(LengthSpec::Points(pt(1))), {},
-       style::UnderlineVertical::Auto, {"unchanged", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
+       flowable::UnderlineVertical::Auto, {"unchanged", "MoveTo { x: Pt(10), y: Pt(113.2) }"}},
   };
   for (const Case& tc : cases) {
     TextStyle s;
@@ -237,15 +237,15 @@ TEST(TextRuns, SoftHyphensAndTabsWithoutRegistry) {
   Paragraph p = para("");
   auto c = new_canvas();
   p.draw_text_with_fallbacks(c, pt(0), pt(0), "co\xC2\xAD" "op");
-  p.style.tab_size = style::TabSizeSpec::Spaces(4);
+  p.style.tab_size = flowable::TabSizeSpec::Spaces(4);
   p.draw_text_with_fallbacks(c, pt(0), pt(0), "a\tb");
-  p.style.tab_size = style::TabSizeSpec::Spaces(2.5f);  // not whole: a fixed advance of 2.5 spaces (18 pt)
+  p.style.tab_size = flowable::TabSizeSpec::Spaces(2.5f);  // not whole: a fixed advance of 2.5 spaces (18 pt)
   p.width_cache = new_text_width_cache();
   p.draw_text_with_fallbacks(c, pt(0), pt(0), "a\tb");
   EXPECT_THAT(drawn_strings(c), ElementsAre("coop@0,0", "a    b@0,0", "a@0,0", "b@25200,0"));
   // Bold italic without registry: the standard face is set.
   p.style.font_weight = 700;
-  p.style.font_style = style::FontStyleSpec::italic();
+  p.style.font_style = flowable::FontStyleSpec::italic();
   auto d = new_canvas();
   p.draw_text_with_fallbacks(d, pt(0), pt(0), "x");
   EXPECT_THAT(command_texts(d), ElementsAre("SetFontName(\"Helvetica-BoldOblique\")",

@@ -154,7 +154,7 @@ TEST(ParagraphDraw, CharacterJustification) {
   Paragraph p = para("ab c\nz");
   p.text_align = kAlignJustify;
   p.text_align_last = kAlignJustify;
-  p.style.text_justify = style::TextJustifyMode::InterCharacter;
+  p.style.text_justify = flowable::TextJustifyMode::InterCharacter;
   p.style.letter_spacing = pt(1);
   auto c = new_canvas();
   // "ab c" = 4 x 7.2 + 3 x 1 = 31.8; room 40: extra 8.2, gap 8.2 / 3 = 2.733.
@@ -167,7 +167,7 @@ TEST(ParagraphDraw, TextJustifyNoneDrawsLeft) {
   Paragraph p = para("a b\nc");
   p.text_align = kAlignJustify;
   p.text_align_last = kAlignJustify;
-  p.style.text_justify = style::TextJustifyMode::None;
+  p.style.text_justify = flowable::TextJustifyMode::None;
   auto c = new_canvas();
   p.draw(c, pt(0), pt(0), pt(100), pt(100));
   EXPECT_EQ(drawn_strings(c), (std::vector<std::string>{"a b@0,0", "c@0,14400"}));
@@ -193,7 +193,7 @@ TEST(ParagraphDraw, VerticalColumns) {
   Paragraph p = para("abc");
   p.style.line_height_normal = false;
   p.style.line_height = pt(20);
-  p.style.writing_mode = style::WritingModeMode::VerticalRl;
+  p.style.writing_mode = flowable::WritingModeMode::VerticalRl;
   auto c = new_canvas();
   // Height 40: two characters per column; columns 0 and 1 at x + 50 - 20 and x + 10.
   p.draw(c, pt(0), pt(0), pt(50), pt(40));
@@ -206,7 +206,7 @@ TEST(ParagraphDraw, VerticalColumns) {
   EXPECT_EQ(drawn_strings(c2), (std::vector<std::string>{"a@30000,0", "b@10000,0", "c@0,0", "d@0,0", "e@0,0",
                                                           "f@0,0"}));
 
-  q.style.writing_mode = style::WritingModeMode::SidewaysLr;
+  q.style.writing_mode = flowable::WritingModeMode::SidewaysLr;
   auto c3 = new_canvas();
   q.draw(c3, pt(5), pt(0), pt(50), pt(40));
   EXPECT_EQ(drawn_strings(c3), (std::vector<std::string>{"a@5000,0", "b@5000,20000", "c@25000,0", "d@25000,20000",

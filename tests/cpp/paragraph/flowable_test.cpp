@@ -38,7 +38,7 @@ TEST(ParagraphFlowable, NewParagraphDefaults) {
   EXPECT_EQ(p.style.font_size, pt(12));
   EXPECT_EQ(p.style.line_height, pt(14.4));
   EXPECT_TRUE(p.style.line_height_normal);
-  EXPECT_EQ(p.style.hyphens, style::HyphensMode::Manual);
+  EXPECT_EQ(p.style.hyphens, flowable::HyphensMode::Manual);
   EXPECT_EQ(p.pagination(), Pagination{});
   EXPECT_EQ(p.pagination().orphans, 2u);
   EXPECT_EQ(p.tag_role, nullptr);
@@ -80,7 +80,7 @@ TEST(ParagraphFlowable, WrapWidthIsTheWidestLineCappedByTheSpace) {
 
 TEST(ParagraphFlowable, VerticalWrapSplitAndIntrinsicWidth) {
   Paragraph p = para("abcde\nxy");
-  p.style.writing_mode = style::WritingModeMode::VerticalLr;
+  p.style.writing_mode = flowable::WritingModeMode::VerticalLr;
   p.style.line_height_normal = false;
   p.style.line_height = pt(20);
   // 40 pt of height: two characters per column; columns "ab" "cd" "e" "xy".

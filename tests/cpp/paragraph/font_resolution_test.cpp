@@ -13,7 +13,7 @@ namespace {
 
 using namespace ptest;
 using ::testing::ElementsAre;
-using style::FontStyleSpec;
+using flowable::FontStyleSpec;
 
 TEST(StandardFonts, Base14Names) {
   EXPECT_TRUE(is_base14_name("  'Helvetica'  "));

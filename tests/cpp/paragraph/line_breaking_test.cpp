@@ -57,19 +57,19 @@ TEST(ParagraphLines, CollapseModeWrapsBetweenWords) {
 TEST(ParagraphLines, LongWordsOverflowOrAreCut) {
   Paragraph p = para("abcdefgh ij");  // the first word is 57.6 pt
   EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcdefgh", "ij"));
-  p.style.word_break = style::WordBreakMode::BreakAll;
+  p.style.word_break = flowable::WordBreakMode::BreakAll;
   p.layout_cache = new_text_layout_cache();
   EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcd", "efgh", "ij"));
   // KeepAll behaves like Normal; line-break anywhere also allows cutting.
-  p.style.word_break = style::WordBreakMode::KeepAll;
+  p.style.word_break = flowable::WordBreakMode::KeepAll;
   p.layout_cache = new_text_layout_cache();
   EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcdefgh", "ij"));
-  p.style.line_break = style::LineBreakMode::Anywhere;
+  p.style.line_break = flowable::LineBreakMode::Anywhere;
   p.layout_cache = new_text_layout_cache();
   EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcd", "efgh", "ij"));
   // A cut word after a line: the next word starts a new line even when the last piece is short.
   Paragraph q = para("x abcde y");
-  q.style.word_break = style::WordBreakMode::BreakWord;
+  q.style.word_break = flowable::WordBreakMode::BreakWord;
   EXPECT_THAT(line_texts(q.layout_lines(pt(30))), ElementsAre("x", "abcd", "e", "y"));
 }
 
@@ -77,7 +77,7 @@ TEST(ParagraphLines, SoftHyphenCutsEvenWithNormalWordBreak) {
   const std::string word = "ex\xC2\xAD" "am\xC2\xAD" "ple";
   Paragraph p = para("a " + word);
   EXPECT_THAT(line_texts(p.layout_lines(pt(40))), ElementsAre("a", "exam-", "ple"));
-  p.style.hyphens = style::HyphensMode::None;
+  p.style.hyphens = flowable::HyphensMode::None;
   p.layout_cache = new_text_layout_cache();
   EXPECT_THAT(line_texts(p.layout_lines(pt(40))), ElementsAre("a", word));
   // A word that fits keeps its soft hyphens in the line text; they are not measured.
@@ -96,13 +96,13 @@ TEST(ParagraphLines, PreserveModeWrapsAfterWhiteSpace) {
   Paragraph q = para("abcdef");
   q.preserve_spaces = true;
   EXPECT_THAT(line_texts(q.layout_lines(pt(20))), ElementsAre("abcdef"));
-  q.style.word_break = style::WordBreakMode::Anywhere;
+  q.style.word_break = flowable::WordBreakMode::Anywhere;
   q.layout_cache = new_text_layout_cache();
   EXPECT_THAT(line_texts(q.layout_lines(pt(20))), ElementsAre("ab", "cd", "ef"));
   // A first character wider than the limit stays alone on the first line.
   Paragraph r = para("ab");
   r.preserve_spaces = true;
-  r.style.word_break = style::WordBreakMode::BreakAll;
+  r.style.word_break = flowable::WordBreakMode::BreakAll;
   EXPECT_THAT(line_texts(r.layout_lines(pt(5))), ElementsAre("a", "b"));
   // Spaces at the end of a line stay there; the opportunity carried down is the last white space moved.
   Paragraph s = para("a b c d");
@@ -115,7 +115,7 @@ TEST(ParagraphLines, NoWrapModeAndEllipsis) {
   p.no_wrap = true;
   p.preserve_spaces = true;  // no-wrap wins
   EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abcdefghij", "ab"));
-  p.style.text_overflow = style::TextOverflowMode::Ellipsis;
+  p.style.text_overflow = flowable::TextOverflowMode::Ellipsis;
   p.layout_cache = new_text_layout_cache();
   // "abc…" is 28.8 pt.
   EXPECT_THAT(line_texts(p.layout_lines(pt(30))), ElementsAre("abc\xE2\x80\xA6", "ab"));
@@ -176,7 +176,7 @@ TEST(ParagraphLines, IndentChangesLimitsAndWidths) {
 TEST(ParagraphLines, TinyWidthsCountAsOnePoint) {
   Paragraph p = para("ab cd");
   EXPECT_THAT(line_texts(p.layout_lines(pt(-5))), ElementsAre("ab", "cd"));
-  p.style.word_break = style::WordBreakMode::BreakAll;
+  p.style.word_break = flowable::WordBreakMode::BreakAll;
   p.layout_cache = new_text_layout_cache();
   EXPECT_THAT(line_texts(p.layout_lines(Pt{})), ElementsAre("a", "b", "c", "d"));
 }

@@ -51,7 +51,7 @@ TEST(ParagraphMeasure, SoftHyphensAreNeverMeasured) {
 TEST(ParagraphMeasure, TabsAdvanceByTheTabSize) {
   Paragraph p = para("");
   p.style.font_size = pt(5);  // a space is 3 pt
-  p.style.tab_size = style::TabSizeSpec::Spaces(4);
+  p.style.tab_size = flowable::TabSizeSpec::Spaces(4);
   EXPECT_EQ(p.measure_text_width("a\tb"), pt(3 + 12 + 3));
   EXPECT_EQ(p.measure_text_width("\ta"), pt(12 + 3));
   EXPECT_EQ(p.measure_text_width("a\t\tb"), pt(3 + 24 + 3));
@@ -62,21 +62,21 @@ TEST(ParagraphMeasure, TabAdvanceForEveryTabSize) {
   const Pt space = pt(3);
   struct Case {
     const char* name;
-    style::TabSizeSpec tab;
+    flowable::TabSizeSpec tab;
     Pt expected;
   };
   const Case cases[] = {
-      {"spaces", style::TabSizeSpec::Spaces(4), pt(12)},
-      {"fraction", style::TabSizeSpec::Spaces(2.5f), pt(7.5)},
-      {"negative", style::TabSizeSpec::Spaces(-2), Pt{}},
-      {"infinite", style::TabSizeSpec::Spaces(std::numeric_limits<float>::infinity()), pt(24)},
-      {"NaN", style::TabSizeSpec::Spaces(std::numeric_limits<float>::quiet_NaN()), pt(24)},
-      {"length", style::TabSizeSpec::Length(LengthSpec::Points(pt(20))), pt(20)},
-      {"em", style::TabSizeSpec::Length(LengthSpec::Em(2)), pt(24)},
-      {"percent", style::TabSizeSpec::Length(LengthSpec::Percent(0.5f)), Pt{}},
-      {"negative length", style::TabSizeSpec::Length(LengthSpec::Points(pt(-5))), Pt{}},
-      {"inherit", style::TabSizeSpec::Inherit(), pt(24)},
-      {"initial", style::TabSizeSpec::Initial(), pt(24)},
+      {"spaces", flowable::TabSizeSpec::Spaces(4), pt(12)},
+      {"fraction", flowable::TabSizeSpec::Spaces(2.5f), pt(7.5)},
+      {"negative", flowable::TabSizeSpec::Spaces(-2), Pt{}},
+      {"infinite", flowable::TabSizeSpec::Spaces(std::numeric_limits<float>::infinity()), pt(24)},
+      {"NaN", flowable::TabSizeSpec::Spaces(std::numeric_limits<float>::quiet_NaN()), pt(24)},
+      {"length", flowable::TabSizeSpec::Length(LengthSpec::Points(pt(20))), pt(20)},
+      {"em", flowable::TabSizeSpec::Length(LengthSpec::Em(2)), pt(24)},
+      {"percent", flowable::TabSizeSpec::Length(LengthSpec::Percent(0.5f)), Pt{}},
+      {"negative length", flowable::TabSizeSpec::Length(LengthSpec::Points(pt(-5))), Pt{}},
+      {"inherit", flowable::TabSizeSpec::Inherit(), pt(24)},
+      {"initial", flowable::TabSizeSpec::Initial(), pt(24)},
   };
   for (const Case& tc : cases) {
     s.tab_size = tc.tab;
@@ -85,7 +85,7 @@ TEST(ParagraphMeasure, TabAdvanceForEveryTabSize) {
 }
 
 TEST(ParagraphMeasure, IntegerTabExpansion) {
-  using style::TabSizeSpec;
+  using flowable::TabSizeSpec;
   EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(8.00005f), "a\tb"), "a        b");
   EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(0), "a\tb"), "ab");
   EXPECT_EQ(expanded_integer_tabs(TabSizeSpec::Spaces(2), "ab"), std::nullopt);
@@ -156,9 +156,9 @@ TEST(ParagraphMeasure, SoftHyphenCutting) {
   EXPECT_EQ(split_word_by_soft_hyphen(p, word, pt(20)), std::nullopt);  // "ex-" is 21.6 pt
   p.style.hyphenate_character = "=";
   EXPECT_THAT(*split_word_by_soft_hyphen(p, word, pt(40)), ElementsAre("exam=", "ple"));
-  p.style.hyphens = style::HyphensMode::None;
+  p.style.hyphens = flowable::HyphensMode::None;
   EXPECT_EQ(split_word_by_soft_hyphen(p, word, pt(40)), std::nullopt);
-  p.style.hyphens = style::HyphensMode::Auto;
+  p.style.hyphens = flowable::HyphensMode::Auto;
   EXPECT_EQ(split_word_by_soft_hyphen(p, "plain", pt(10)), std::nullopt);
   // A last part that does not fit on its own is still accepted after earlier pieces.
   EXPECT_THAT(*split_word_by_soft_hyphen(p, "ab\xC2\xAD" "cdefgh", pt(25)), ElementsAre("ab=", "cdefgh"));

@@ -146,7 +146,7 @@ TEST(RegistryText, DecorationsFromFontMetrics) {
                                  "MoveTo { x: Pt(0), y: Pt(11.2) }"));
   // Under replaces the font's underline position.
   s.overline = s.line_through = false;
-  s.text_underline_position.vertical = style::UnderlineVertical::Under;
+  s.text_underline_position.vertical = flowable::UnderlineVertical::Under;
   auto u = new_canvas();
   draw_text_decorations(u, s, reg.get(), pt(0), pt(0), pt(20));
   EXPECT_THAT(command_texts(u), ::testing::Contains("MoveTo { x: Pt(0), y: Pt(12.8) }"));

@@ -3,6 +3,7 @@
 
 #include "layout/text_style.h"
 #include "style/style_enums.h"
+#include "style/text_values.h"
 
 namespace vellumdex::style {
 namespace {

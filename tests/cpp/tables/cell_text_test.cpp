@@ -81,7 +81,7 @@ TEST(TableCellText, LineWidthsAreMeasuredAgainAndSubPointWidthsShareOneEntry) {
 
 TEST(TableCellText, TabsMeasureAsPiecesPlusAdvances) {
   TableCell c = text_cell("");
-  c.style.tab_size = style::TabSizeSpec::Length(LengthSpec::Points(pt(30)));
+  c.style.tab_size = flowable::TabSizeSpec::Length(LengthSpec::Points(pt(30)));
   EXPECT_EQ(c.measure_text_width("ab\tc"), pt(7.2 * 3 + 30));
   EXPECT_EQ(c.measure_text_width("a\t\tb"), pt(7.2 * 2 + 60));
   // Spacing applies inside the pieces only.
