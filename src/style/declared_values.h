@@ -55,10 +55,11 @@ struct DeclaredColor {
   bool operator==(const DeclaredColor&) const = default;
 };
 
-// A deferred side length: the length of a custom property times a factor (1 unless the declared expression
-// multiplied, divided or negated the var() reference).
+// A deferred side length: the declared value text holding var() (trimmed and ASCII-lower-cased, so that sums,
+// products and quotients around the reference survive until the custom properties are known), times a factor.
+// The declaration arms store factor 1; the text may also be a bare custom-property name.
 struct LengthVarExpr {
-  std::string name;  // with its leading "--"
+  std::string text;
   float factor = 1;
   bool operator==(const LengthVarExpr&) const = default;
 };
