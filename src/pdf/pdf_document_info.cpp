@@ -35,7 +35,7 @@ std::string info_object(const std::optional<std::string>& title, PdfProfile prof
     if (!entries.empty()) entries += ' ';
     entries += entry;
   };
-  if (title) add("/Title " + pdf_text_string(*title));
+  if (title) add("/Title " + pdf_text_string(xml_safe_text(*title)));
   if (profile == PdfProfile::Pdfx4 || profile == PdfProfile::Pdfvt1) {
     add("/GTS_PDFXVersion (PDF/X-4)");
     add("/Trapped /False");

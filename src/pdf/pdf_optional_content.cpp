@@ -1,5 +1,7 @@
 #include "pdf/pdf_optional_content.h"
 
+#include <set>
+
 #include "pdf/pdf_conformance_losses.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
@@ -61,11 +63,16 @@ Result<void> PdfStreamWriter::write_optional_content_groups(FinishedObjects& don
   optional_content_names_.clear();
   std::vector<uint64_t> ids;
   ids.reserve(names.size());
+  // Names that differ only in what a PDF name cannot hold (NUL) share one resource name, hence one group: a second
+  // /Properties entry under the same key would be lost.
+  std::set<std::string> resource_names;
   for (const std::string& name : names) {
+    std::string resource_name = escape_pdf_name(name);
+    if (!resource_names.insert(resource_name).second) continue;
     const uint64_t id = allocate_object_id();
     if (Result<void> r = out_.write_pdf_object(id, optional_content_group_object(name)); !r) return r;
     ids.push_back(id);
-    done.optional_content_groups.push_back({escape_pdf_name(name), id});
+    done.optional_content_groups.push_back({std::move(resource_name), id});
   }
   done.ocproperties = ocproperties_dict(ids, claims_conformance(options_.pdf_profile));
   return {};

@@ -115,18 +115,38 @@ std::string pdf_text_string(std::string_view text) {
 }
 
 std::string escape_pdf_name(std::string_view text) {
-  if (text.empty()) return "Span";
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
-    auto c = static_cast<uint8_t>(ch);
+  std::string utf8_form;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = utf8::decode_next(text, i);
+    if (c == 0) continue;
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
-      out += ch;
-    } else {
-      out += '#';
-      out += kHexUpper[c >> 4];
-      out += kHexUpper[c & 0xF];
+      out += static_cast<char>(c);
+      continue;
     }
+    utf8_form.clear();
+    utf8::append(utf8_form, c);
+    for (char ch : utf8_form) {
+      const auto b = static_cast<uint8_t>(ch);
+      out += '#';
+      out += kHexUpper[b >> 4];
+      out += kHexUpper[b & 0xF];
+    }
+  }
+  if (out.empty()) return "Span";
+  return out;
+}
+
+std::string xml_safe_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = utf8::decode_next(text, i);
+    const bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF ||
+                           (c >= 0xD800 && c <= 0xDFFF);
+    if (forbidden) c = utf8::kReplacement;
+    utf8::append(out, c);
   }
   return out;
 }

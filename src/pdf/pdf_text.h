@@ -30,9 +30,17 @@ void append_escaped_pdf_string(std::string& out, std::string_view text);
 // subpart).
 std::string pdf_text_string(std::string_view text);
 
-// A PDF name without the solidus: ASCII letters, digits and "-" copied, every other byte as "#XX" (upper-case
-// hex); an empty text gives "Span".
+// A PDF name without the solidus. The text is decoded leniently (U+FFFD per maximal invalid subpart); ASCII
+// letters, digits and "-" are copied, NUL is left out (a name may not hold it, and "#00" makes readers repair the
+// file), every other character is written as "#XX" per byte of its UTF-8 form (upper-case hex). An empty result
+// gives "Span". The same text always gives the same name.
 std::string escape_pdf_name(std::string_view text);
+
+// Document metadata text (title, language) as XML 1.0 can hold it: decoded leniently, with every character XML
+// forbids (C0 controls other than tab, line feed and carriage return; U+FFFE, U+FFFF) replaced by U+FFFD. Valid
+// text without such characters comes back unchanged. The information dictionary and the XMP packet both take
+// the title through it, so the two agree.
+std::string xml_safe_text(std::string_view text);
 
 // The first 80 characters followed by "..." when the text has more than 80; otherwise the text unchanged.
 std::string truncate_preview(std::string_view text);

@@ -1,5 +1,7 @@
 #include "pdf/pdf_xmp.h"
 
+#include "pdf/pdf_text.h"
+
 namespace vellumdex::pdf {
 namespace {
 
@@ -93,8 +95,10 @@ void append_identification(std::string& out, PdfProfile profile) {
 std::string escape_xml_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (char c : xml_safe_text(text)) {
     switch (c) {
+      // A parser turns a literal carriage return into a line feed; the reference keeps it.
+      case '\r': out += "&#13;"; break;
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;

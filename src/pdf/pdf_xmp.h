@@ -8,7 +8,8 @@
 
 namespace vellumdex::pdf {
 
-// "&", the double and single quotation marks, "<" and ">" as XML entities; everything else unchanged.
+// The text made XML-safe (xml_safe_text), then "&", the double and single quotation marks, "<" and ">" as XML
+// entities and the carriage return as "&#13;"; everything else unchanged.
 std::string escape_xml_text(std::string_view text);
 
 // The packet: fixed 1970 dates, the producer, the PDF version, the profile's identification block, and the
