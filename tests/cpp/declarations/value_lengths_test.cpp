@@ -98,3 +98,20 @@ TEST(LengthList, SkipsUnreadableWords) {
 
 }  // namespace
 }  // namespace vellumdex::style
+
+namespace vellumdex::style {
+namespace {
+
+// The typed reading equals the reading of the value written back as text, for the length values the layer reads.
+TEST(LengthFromLp, DirectEqualsWrittenBack) {
+  for (const char* text : {"10px", "10ex", "33.3%", "calc(100% - 2em)", "calc(30% - 40px)", "calc(0.7% + 1px)",
+                           "0", "-5px", "1.5rem", "7e71%", "calc(7e71%)", "min(10px, 5px)", "clamp(1px, 2%, 3px)",
+                           "calc(2 * (1px + 3mm))", "abs(-1in)", "1q", "2pc"}) {
+    const auto lp = css::parse_length_percentage(text);
+    ASSERT_TRUE(lp) << text;
+    EXPECT_EQ(length_spec_from_lp(*lp), length_spec_from_string(css::to_css(*lp))) << text;
+  }
+}
+
+}  // namespace
+}  // namespace vellumdex::style

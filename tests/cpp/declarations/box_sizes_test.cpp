@@ -1,0 +1,116 @@
+// Box sizes, insets, margins, paddings and border-spacing, from declaration text to the delta.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "decl_harness.h"
+
+namespace vellumdex::style {
+namespace {
+
+using testing::dump_css;
+
+struct Case {
+  const char* css;
+  const char* dump;
+};
+
+void expect_cases(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) EXPECT_EQ(dump_css(c.css), c.dump) << c.css;
+}
+
+TEST(BoxSizes, TypedAndTokenForms) {
+  expect_cases({
+      {"width: 10ex", ""},
+      {"width: 1px; width: 10ex", "width: 0.750pt\n"},
+      {"width: 1px; width: min-content", "width: 0.750pt\n"},
+      {"min-width: 1px; min-width: 10ex", ""},  // the other sizes unset on an unreadable value
+      {"min-width: 1px; min-width: min-content", ""},
+      {"max-width: none", "max_width: auto\n"},
+      {"height: calc(10px + 2em)", "height: calc(7.500pt, 0.0, 2.0, 0.0)\n"},
+      {"width: inherit", "width: inherit\n"},
+      {"width: unset", "width: initial\n"},
+      {"width: var(--w); width: inherit", "width: inherit\n"},
+      {"width: calc(var(--W) * 2)", "width_var: \"calc(var(--w) * 2)\"\n"},
+      {"max-inline-size: var(--x)", "max_inline_size_var: \"var(--x)\"\n"},
+      {"min-block-size: var(--x); min-block-size: initial", "min_block_size: initial\n"},
+      {"box-sizing: border-box", "box_sizing: 1\n"},
+      {"box-sizing: inherit", "box_sizing: 0\n"},
+      {"box-sizing: var(--b)", ""},
+  });
+}
+
+TEST(Insets, SidesShorthandAndLogical) {
+  expect_cases({
+      {"top: 2ex", ""},
+      {"top: 1px; top: 2ex", "inset_top: 0.750pt\n"},
+      {"inset: 2ex 4px", "inset_left: 3.000pt\ninset_right: 3.000pt\n"},
+      {"inset: 1px 2px 3px", "inset_left: 1.500pt\ninset_top: 0.750pt\ninset_right: 1.500pt\ninset_bottom: 2.250pt\n"},
+      {"left: var(--L)", "inset_left_var: \"var(--l)\"\n"},
+      {"left: auto", "inset_left: auto\n"},
+      {"inset: var(--i)", "inset_left_var: \"var(--i)\"\ninset_top_var: \"var(--i)\"\ninset_right_var: \"var(--i)\"\n"
+                          "inset_bottom_var: \"var(--i)\"\n"},
+      // The first length item wins over a later reference in the shorthand.
+      {"inset: 1px var(--x)", "inset_left: 0.750pt\ninset_top: 0.750pt\ninset_right: 0.750pt\ninset_bottom: 0.750pt\n"},
+      {"inset: inherit", "inset_left: inherit\ninset_top: inherit\ninset_right: inherit\ninset_bottom: inherit\n"},
+      // A logical longhand in token form lands on its physical side.
+      {"inset-inline-start: var(--x)", "inset_left_var: \"var(--x)\"\n"},
+      {"inset-block-start: 1px", "inset_block_start: 0.750pt\n"},
+      {"inset-block-start: 1px; inset-block-start: 2ex", ""},
+      {"inset-inline: 1px 2px", "inset_inline_start: 0.750pt\ninset_inline_end: 1.500pt\n"},
+      // The pair keeps the whole deferred text, factor and sign included.
+      {"inset-inline: calc(var(--i) * -1)",
+       "inset_left_var: \"calc(var(--i) * -1)\"\ninset_right_var: \"calc(var(--i) * -1)\"\n"},
+      {"inset-block: inherit", "inset_top: inherit\ninset_bottom: inherit\n"},
+  });
+}
+
+TEST(Margins, SidesShorthandsAndLogical) {
+  expect_cases({
+      {"margin-top: 2ex", ""},
+      {"margin-top: 1px; margin-top: 2ex", ""},
+      {"margin: 1px 2ex", "margin.top: 0.750pt\nmargin.bottom: 0.750pt\n"},
+      {"margin-left: -10px", "margin.left: -7.500pt\n"},
+      {"margin: 10%", "margin.top: percent(0.1)\nmargin.right: percent(0.1)\nmargin.bottom: percent(0.1)\n"
+                      "margin.left: percent(0.1)\n"},
+      {"margin: 1px; margin-top: 5px", "margin.top: 3.750pt\nmargin.right: 0.750pt\nmargin.bottom: 0.750pt\n"
+                                       "margin.left: 0.750pt\n"},
+      {"margin-top: 5px; margin: 1px", "margin.top: 0.750pt\nmargin.right: 0.750pt\nmargin.bottom: 0.750pt\n"
+                                       "margin.left: 0.750pt\n"},
+      {"padding-top: inherit", "padding.top: inherit\n"},
+      {"padding: unset", "padding.top: initial\npadding.right: initial\npadding.bottom: initial\n"
+                         "padding.left: initial\n"},
+      {"margin-top: calc(var(--M) + 10px)", "margin.top_var: var_expr(\"calc(var(--m) + 7.500pt)\", 1.0)\n"},
+      // The later declaration decides: a value after an expression drops it, and the reverse.
+      {"margin-top: var(--m); margin-top: 2pt", "margin.top: 2.000pt\n"},
+      {"margin-top: var(--m); margin-top: inherit", "margin.top: inherit\n"},
+      {"margin-top: 2pt; margin-top: var(--m)", "margin.top_var: var_expr(\"var(--m)\", 1.0)\n"},
+      {"margin-inline: calc(var(--g)*2)", "margin_inline_start_var: var_expr(\"calc(var(--g)*2)\", 1.0)\n"
+                                           "margin_inline_end_var: var_expr(\"calc(var(--g)*2)\", 1.0)\n"},
+      {"margin-block: 1px 2px", "margin_block_start: 0.750pt\nmargin_block_end: 1.500pt\n"},
+      {"padding-inline-end: 1em", "padding_inline_end: em(1.0)\n"},
+      {"margin-block-start: inherit", "margin_block_start: inherit\n"},
+  });
+}
+
+TEST(BorderSpacing, TypedPairDirect) {
+  expect_cases({
+      {"border-spacing: 2px", "border_spacing: (1.500pt, 1.500pt)\n"},
+      {"border-spacing: 2px 4px", "border_spacing: (1.500pt, 3.000pt)\n"},
+      {"border-spacing: 2ex 4px", "border_spacing: (3.000pt, 3.000pt)\n"},
+      {"border-spacing: var(--s)", ""},
+  });
+}
+
+TEST(RevertLayer, BoxProperties) {
+  expect_cases({
+      {"margin: 1px; margin-top: revert-layer",
+       "margin.right: 0.750pt\nmargin.bottom: 0.750pt\nmargin.left: 0.750pt\nrevert_layer: margin_top\n"},
+      {"top: 1px; inset-block-start: 2px; inset-block-start: revert-layer", "revert_layer: inset_block_start\n"},
+      {"inset-inline: revert-layer", "revert_layer: inset_inline_start inset_inline_end\n"},
+      {"margin-top: revert-layer; margin-top: inherit", "margin.top: inherit\n"},
+  });
+}
+
+}  // namespace
+}  // namespace vellumdex::style
