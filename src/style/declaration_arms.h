@@ -36,8 +36,10 @@ struct DeclarationArms {
 // The groups of arms, each `void name(DeclarationArms&)` defined in its own file.
 #define VD_DECLARATION_ARM_GROUPS(X) \
   X(register_revert_layer_arms)      \
-  X(register_box_size_arms)         \
-  X(register_box_edge_arms)
+  X(register_box_size_arms)          \
+  X(register_box_edge_arms)          \
+  X(register_color_arms)             \
+  X(register_background_arms)
 
 #define VD_X(fn) void fn(DeclarationArms& arms);
 VD_DECLARATION_ARM_GROUPS(VD_X)

@@ -120,6 +120,49 @@ void put(std::string& out, const flowable::BorderRadiiSpec& r) {
   put(out, r.vertical);
 }
 
+void put(std::string& out, const flowable::BackgroundPaint& p) { p.append_text(out); }
+void put(std::string& out, flowable::BackgroundAnchor a) {
+  static constexpr const char* kNames[] = {"start", "center", "end"};
+  out += kNames[static_cast<unsigned>(a) % 3];
+}
+void put(std::string& out, flowable::BackgroundRepeatMode m) {
+  static constexpr const char* kNames[] = {"repeat", "no-repeat", "space", "round"};
+  out += kNames[static_cast<unsigned>(m) % 4];
+}
+void put(std::string& out, flowable::BackgroundBox b) {
+  static constexpr const char* kNames[] = {"border-box", "padding-box", "content-box"};
+  out += kNames[static_cast<unsigned>(b) % 3];
+}
+void put(std::string& out, const flowable::BackgroundPositionSpec& p) {
+  out += "position(";
+  put(out, p.x_edge);
+  out += ' ';
+  put(out, p.x_offset);
+  out += ", ";
+  put(out, p.y_edge);
+  out += ' ';
+  put(out, p.y_offset);
+  out += ')';
+}
+void put(std::string& out, const flowable::BackgroundSizeSpec& s) {
+  static constexpr const char* kModes[] = {"explicit", "cover", "contain"};
+  out += "size(";
+  put(out, s.width);
+  out += ", ";
+  put(out, s.height);
+  out += ", ";
+  out += kModes[static_cast<unsigned>(s.mode) % 3];
+  out += ')';
+}
+void put(std::string& out, const flowable::BackgroundRepeatSpec& r) {
+  out += "repeat(";
+  put(out, r.x);
+  out += ", ";
+  put(out, r.y);
+  out += ')';
+}
+void put(std::string& out, MixBlendMode m) { out += types::mix_blend_mode_name(m); }
+
 // Enumerations by their name where the style model gives one, else by their number.
 template <typename E>
   requires std::is_enum_v<E>

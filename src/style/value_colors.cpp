@@ -259,24 +259,27 @@ std::optional<ColorWithAlpha> parse_color_string(std::string_view text) {
   return read_with_css_parser(t);
 }
 
-std::optional<Color> color_from_tokens(const css::TokenList& tokens) {
+std::optional<ColorWithAlpha> color_with_alpha_from_tokens(const css::TokenList& tokens) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     const css::TokenItem& item = tokens[i];
     if (const auto* c = item.get<css::ColorItem>()) {
-      if (auto rgba = from_css_color(c->color)) return flatten_over_white(rgba->color, rgba->alpha);
+      if (auto rgba = from_css_color(c->color)) return rgba;
       continue;
     }
     if (const auto* id = item.get<css::IdentItem>()) {
-      if (ascii_iequals(id->text, "white")) return Color::white();
-      if (ascii_iequals(id->text, "black")) return Color::black();
+      if (ascii_iequals(id->text, "white")) return ColorWithAlpha{Color::white(), 1.0f};
+      if (ascii_iequals(id->text, "black")) return ColorWithAlpha{Color::black(), 1.0f};
       if (ascii_iequals(id->text, "transparent") || ascii_iequals(id->text, "currentcolor")) return std::nullopt;
       continue;
     }
-    if (const auto* hash = item.get<css::HashItem>()) return parse_hex_color(hash->value);
+    if (const auto* hash = item.get<css::HashItem>()) {
+      if (auto hex = parse_hex_color(hash->value)) return ColorWithAlpha{*hex, 1.0f};
+      return std::nullopt;
+    }
     if (const auto* delim = item.get<css::DelimItem>()) {
       if (delim->code_point != U'#') continue;
       if (auto digits = hex_text_after_hash(tokens, i)) {
-        if (auto hex = parse_hex_color(*digits)) return hex;
+        if (auto hex = parse_hex_color(*digits)) return ColorWithAlpha{*hex, 1.0f};
       }
       continue;  // the walk goes on after the "#"
     }
@@ -286,11 +289,17 @@ std::optional<Color> color_from_tokens(const css::TokenList& tokens) {
       text += '(';
       append_tokens_debug_string(text, fn->args, false);
       text += ')';
-      if (auto rgba = parse_color_string(text)) return flatten_over_white(rgba->color, rgba->alpha);
+      if (auto rgba = parse_color_string(text)) return rgba;
       continue;
     }
   }
   return std::nullopt;
+}
+
+std::optional<Color> color_from_tokens(const css::TokenList& tokens) {
+  auto c = color_with_alpha_from_tokens(tokens);
+  if (!c) return std::nullopt;
+  return flatten_over_white(c->color, c->alpha);
 }
 
 std::optional<DeclaredColor> css_color_to_color_spec(const css::CssColor& color) {

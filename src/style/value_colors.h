@@ -38,8 +38,10 @@ std::optional<float> parse_alpha_component(std::string_view text);  // 0..1 or a
 // The alpha limited to 0..1; below 1 each channel v becomes v * a + (1 - a).
 Color flatten_over_white(Color color, float alpha);
 
-// The first colour of a parser token list, laid over white; transparent and currentcolor end the search with
+// The first colour of a parser token list with its alpha; transparent and currentcolor end the search with
 // nothing.
+std::optional<ColorWithAlpha> color_with_alpha_from_tokens(const css::TokenList& tokens);
+// The same laid over white.
 std::optional<Color> color_from_tokens(const css::TokenList& tokens);
 
 // A typed colour: currentcolor as the marker, any colour with an sRGB form laid over white.
