@@ -6,8 +6,10 @@
 #include "core/number_text.h"
 #include "core/utf8.h"
 #include "css/length.h"
+#include "style/value_angles.h"
+#include "style/value_font_lengths.h"
+#include "style/value_split.h"
 #include "style/value_text_util.h"
-#include "style/zz_pending_deps.h"
 
 namespace vellumdex::style {
 
@@ -28,7 +30,7 @@ std::string_view strip_quotes(std::string_view s) {
 }
 
 bool is_base_font(const FontName& n) {
-  const std::string k = lower_ascii(*n);
+  const std::string k = ascii_lower(*n);
   return k == "courier" || k == "times-roman" || k == "helvetica";
 }
 
@@ -42,7 +44,7 @@ std::optional<FontName> map_font_family_name(std::string_view name, bool quoted)
   const std::string_view stripped = strip_quotes(trim(name));
   if (stripped.empty()) return std::nullopt;
   if (!quoted) {
-    const std::string k = lower_ascii(stripped);
+    const std::string k = ascii_lower(stripped);
     if (k == "serif" || k == "ui-serif") return make_font_name("Times-Roman");
     if (k == "sans-serif" || k == "ui-sans-serif") return make_font_name("Helvetica");
     if (k == "monospace" || k == "ui-monospace") return make_font_name("Courier");
@@ -74,7 +76,7 @@ std::optional<FontNameStack> font_stack_from_tokens(const css::TokenList& tokens
   };
   const auto flush = [&] {
     const std::string_view name = trim(buffer);
-    if (quoted || !is_css_wide_keyword_lower(lower_ascii(name))) {
+    if (quoted || !is_css_wide_keyword_lower(ascii_lower(name))) {
       if (auto n = map_font_family_name(name, quoted)) names.push_back(std::move(*n));
     }
     buffer.clear();
@@ -133,7 +135,7 @@ std::optional<FontSpec> font_spec_from_raw_string(std::string_view text) {
   const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   if (!is_quoted_css_string(t)) {
-    const std::string k = lower_ascii(t);
+    const std::string k = ascii_lower(t);
     if (inherits_lower(k)) return FontSpec::Inherit();
     if (k == "initial") return FontSpec::Initial();
   }
@@ -143,7 +145,7 @@ std::optional<FontSpec> font_spec_from_raw_string(std::string_view text) {
 }
 
 std::optional<FontStyleSpec> parse_font_style_str(std::string_view text) {
-  const std::string k = lower_ascii(trim(text));
+  const std::string k = ascii_lower(trim(text));
   if (k == "normal") return FontStyleSpec::normal();
   if (k == "italic") return FontStyleSpec::italic();
   if (k == "oblique") return FontStyleSpec::oblique(1400);
@@ -157,7 +159,7 @@ std::optional<FontStyleSpec> parse_font_style_str(std::string_view text) {
 }
 
 std::optional<FontWeightSpec> parse_font_weight_spec_str(std::string_view text) {
-  const std::string k = lower_ascii(trim(text));
+  const std::string k = ascii_lower(trim(text));
   if (k.empty()) return std::nullopt;
   if (inherits_lower(k)) return FontWeightSpec::Inherit();
   if (k == "initial") return FontWeightSpec::Initial();
@@ -171,7 +173,7 @@ std::optional<FontWeightSpec> parse_font_weight_spec_str(std::string_view text) 
 }
 
 std::optional<FontSizeSpec> parse_font_size_spec_str(std::string_view text) {
-  const std::string k = lower_ascii(trim(text));
+  const std::string k = ascii_lower(trim(text));
   if (k.empty()) return std::nullopt;
   if (k == "0" || k == "+0") return FontSizeSpec::Absolute(Pt{});
   if (inherits_lower(k)) return FontSizeSpec::Inherit();
@@ -197,11 +199,11 @@ std::optional<FontSizeSpec> parse_font_size_spec_str(std::string_view text) {
 std::optional<FontSizeSpec> parse_font_shorthand_size_spec(std::string_view token) {
   const std::string_view t = trim(token);
   if (is_plain_number(t)) return std::nullopt;
-  return parse_font_size_spec_str(lower_ascii(t));
+  return parse_font_size_spec_str(ascii_lower(t));
 }
 
 std::optional<LineHeightSpec> parse_line_height_spec_str(std::string_view text) {
-  const std::string k = lower_ascii(trim(text));
+  const std::string k = ascii_lower(trim(text));
   if (k.empty()) return std::nullopt;
   if (k == "normal") return LineHeightSpec::Normal();
   if (inherits_lower(k)) return LineHeightSpec::Inherit();
@@ -249,7 +251,7 @@ std::vector<FontShorthandToken> tokenize_font_shorthand(std::string_view text) {
 std::optional<FontShorthandParts> parse_font_shorthand_raw(std::string_view text) {
   const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
-  const std::string whole = lower_ascii(t);
+  const std::string whole = ascii_lower(t);
   if (inherits_lower(whole)) {
     return FontShorthandParts{FontSizeSpec::Inherit(), LineHeightSpec::Inherit(), FontStyleSpec::normal(),
                               FontWeightSpec::Inherit(), FontSpec::Inherit()};
@@ -261,7 +263,7 @@ std::optional<FontShorthandParts> parse_font_shorthand_raw(std::string_view text
   }
 
   const auto tokens = tokenize_font_shorthand(t);
-  const auto line_height_of = [](std::string_view s) { return parse_line_height_spec_str(lower_ascii(trim(s))); };
+  const auto line_height_of = [](std::string_view s) { return parse_line_height_spec_str(ascii_lower(trim(s))); };
 
   // The size token, its line height and the last token the size part consumed.
   std::optional<size_t> size_index;
@@ -309,7 +311,7 @@ std::optional<FontShorthandParts> parse_font_shorthand_raw(std::string_view text
   FontStyleSpec style = FontStyleSpec::normal();
   FontWeightSpec weight = FontWeightSpec::Initial();
   for (size_t i = 0; i < *size_index; ++i) {
-    const std::string k = lower_ascii(trim(tokens[i].text));
+    const std::string k = ascii_lower(trim(tokens[i].text));
     if (k == "normal" || k == "small-caps" || k == "condensed" || k == "expanded" || k == "semi-condensed" ||
         k == "semi-expanded" || k == "extra-condensed" || k == "extra-expanded" || k == "ultra-condensed" ||
         k == "ultra-expanded") {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "style/value_split.h"
 #include "style/value_text_util.h"
-#include "style/zz_pending_deps.h"
 
 namespace vellumdex::style {
 
@@ -52,13 +52,13 @@ std::optional<size_t> expanded_repeat(std::string_view word, unsigned depth) {
 }
 
 bool starts_with_ci(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && lower_ascii(s.substr(0, prefix.size())) == prefix;
+  return s.size() >= prefix.size() && ascii_lower(s.substr(0, prefix.size())) == prefix;
 }
 
 }  // namespace
 
 std::optional<std::pair<FlexDirectionMode, FlexWrapMode>> parse_flex_flow_str(std::string_view text) {
-  const std::string lower = lower_ascii(text);
+  const std::string lower = ascii_lower(text);
   const auto words = ascii_words(lower);
   if (words.empty()) return std::nullopt;
   auto direction = FlexDirectionMode::Row;
@@ -74,14 +74,14 @@ std::optional<std::pair<FlexDirectionMode, FlexWrapMode>> parse_flex_flow_str(st
 }
 
 std::optional<OverflowMode> parse_overflow_mode_str(std::string_view text) {
-  const std::string k = lower_ascii(trim(text));
+  const std::string k = ascii_lower(trim(text));
   if (k == "visible") return OverflowMode::Visible;
   if (k == "hidden" || k == "clip" || k == "scroll" || k == "auto") return OverflowMode::Hidden;
   return std::nullopt;
 }
 
 std::optional<std::pair<OverflowMode, OverflowMode>> parse_overflow_axis_modes_str(std::string_view text) {
-  const std::string lower = lower_ascii(trim(text));
+  const std::string lower = ascii_lower(trim(text));
   const auto words = white_space_words(lower);
   if (words.size() == 1) {
     const auto m = parse_overflow_mode_str(words[0]);
@@ -106,7 +106,7 @@ std::optional<AlignContentMode> justify_content_mode_from_keyword(std::string_vi
 }
 
 std::optional<std::pair<AlignContentMode, AlignContentMode>> parse_place_content_str(std::string_view text) {
-  const std::string lower = lower_ascii(text);
+  const std::string lower = ascii_lower(text);
   const auto words = ascii_words(lower);
   if (words.empty() || words.size() > 2) return std::nullopt;
   const auto align = justify_content_mode_from_keyword(words[0]);
@@ -116,7 +116,7 @@ std::optional<std::pair<AlignContentMode, AlignContentMode>> parse_place_content
 }
 
 std::optional<AlignSelfMode> parse_place_self_align_str(std::string_view text) {
-  const std::string lower = lower_ascii(text);
+  const std::string lower = ascii_lower(text);
   const auto words = ascii_words(lower);
   if (words.empty() || words.size() > 2) return std::nullopt;
   const std::string_view k = words[0];
@@ -130,7 +130,7 @@ std::optional<AlignSelfMode> parse_place_self_align_str(std::string_view text) {
 }
 
 std::optional<AlignItemsMode> parse_place_items_align_str(std::string_view text) {
-  const std::string lower = lower_ascii(text);
+  const std::string lower = ascii_lower(text);
   const auto words = ascii_words(lower);
   if (words.empty() || words.size() > 2) return std::nullopt;
   const std::string_view k = words[0];
@@ -157,7 +157,7 @@ size_t count_grid_tracks_in_segment(std::string_view text, unsigned depth) {
 }
 
 std::optional<size_t> parse_grid_track_count(std::string_view text) {
-  const std::string lower = lower_ascii(trim(text));
+  const std::string lower = ascii_lower(trim(text));
   if (lower.empty()) return std::nullopt;
   const std::string_view head = trim(std::string_view(lower).substr(0, lower.find('/')));
   if (head.empty() || head == "none") return std::nullopt;
@@ -167,7 +167,7 @@ std::optional<size_t> parse_grid_track_count(std::string_view text) {
 }
 
 std::optional<int32_t> parse_grid_track_start(std::string_view text) {
-  const std::string lower = lower_ascii(trim(text));
+  const std::string lower = ascii_lower(trim(text));
   const std::string_view head = trim(std::string_view(lower).substr(0, lower.find('/')));
   if (head.empty() || head == "auto") return std::nullopt;
   const auto words = split_top_level_whitespace_tokens(head);
@@ -251,7 +251,7 @@ std::optional<flowable::BreakInside> parse_break_inside_value(std::string_view n
 std::optional<LineCountSpec> parse_pagination_line_count(const css::TokenList& tokens) {
   for (const auto& item : tokens) {
     if (const auto* ident = item.get<css::IdentItem>()) {
-      const std::string k = lower_ascii(ident->text);
+      const std::string k = ascii_lower(ident->text);
       if (k == "inherit" || k == "unset" || k == "revert" || k == "revert-layer") return LineCountSpec::Inherit();
       if (k == "initial") return LineCountSpec::Initial();
       return std::nullopt;
@@ -276,7 +276,7 @@ std::optional<LineCountSpec> parse_pagination_line_count(const css::TokenList& t
 
 std::optional<DeclaredKeyword<ObjectFitMode>> parse_object_fit_spec_str(std::string_view text) {
   using S = DeclaredKeyword<ObjectFitMode>;
-  const std::string k = lower_ascii(trim(text));
+  const std::string k = ascii_lower(trim(text));
   if (k == "fill") return S::of(ObjectFitMode::Fill);
   if (k == "contain") return S::of(ObjectFitMode::Contain);
   if (k == "cover") return S::of(ObjectFitMode::Cover);
@@ -289,7 +289,7 @@ std::optional<DeclaredKeyword<ObjectFitMode>> parse_object_fit_spec_str(std::str
 
 std::optional<ContainerNamesSpec> parse_container_names_spec_str(std::string_view text) {
   const std::string_view trimmed = trim(text);
-  const std::string k = lower_ascii(trimmed);
+  const std::string k = ascii_lower(trimmed);
   if (k == "none" || k == "initial" || k == "unset" || k == "revert" || k == "revert-layer")
     return ContainerNamesSpec::None();
   if (k == "inherit") return ContainerNamesSpec::Inherit();
@@ -300,7 +300,7 @@ std::optional<ContainerNamesSpec> parse_container_names_spec_str(std::string_vie
 }
 
 std::optional<ContainerQueryTypeSpec> parse_container_query_type_spec_str(std::string_view text) {
-  const std::string k = lower_ascii(trim(text));
+  const std::string k = ascii_lower(trim(text));
   if (k == "normal") return ContainerQueryTypeSpec::of(ContainerTypeMode::Normal);
   if (k == "inline-size") return ContainerQueryTypeSpec::of(ContainerTypeMode::InlineSize);
   if (k == "size") return ContainerQueryTypeSpec::of(ContainerTypeMode::Size);

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "core/number_text.h"
+#include "style/value_angles.h"
+#include "style/value_colors.h"
+#include "style/value_lengths.h"
+#include "style/value_split.h"
 #include "style/value_text_util.h"
-#include "style/zz_pending_deps.h"
 
 namespace vellumdex::style {
 
@@ -49,7 +52,7 @@ std::optional<BoxShadowSpec> parse_shadow(std::string_view text, bool box) {
   bool has_color = false;
   for (const std::string& piece : split_ws_preserve_parens(text)) {
     const std::string_view token = trim(piece);
-    const std::string lower = lower_ascii(token);
+    const std::string lower = ascii_lower(token);
     if (box && (lower == "inset" || lower == "outset")) {
       if (inset_seen) return std::nullopt;
       inset_seen = true;
@@ -86,7 +89,7 @@ std::optional<BoxShadowSpec> parse_shadow(std::string_view text, bool box) {
 
 std::optional<std::vector<BoxShadowSpec>> parse_shadow_list(std::string_view text, bool box) {
   const std::string_view t = trim(text);
-  if (lower_ascii(t) == "none") return std::vector<BoxShadowSpec>{};
+  if (ascii_lower(t) == "none") return std::vector<BoxShadowSpec>{};
   const auto parts = split_args(t);
   if (parts.empty()) return std::nullopt;
   std::vector<BoxShadowSpec> out;
@@ -190,7 +193,7 @@ std::optional<FilterDropShadowSpec> parse_filter_drop_shadow_str(std::string_vie
   bool current_color = false;
   for (const std::string& piece : split_ws_preserve_parens(args)) {
     const std::string_view token = trim(piece);
-    const std::string lower = lower_ascii(token);
+    const std::string lower = ascii_lower(token);
     if (lower == "inset") return std::nullopt;
     if (const auto length = length_spec_from_string(token)) {
       lengths.push_back(*length);
@@ -229,7 +232,7 @@ std::optional<FilterDropShadowSpec> parse_filter_drop_shadow_str(std::string_vie
 }
 
 std::optional<PaintFilterSpec> parse_filter_spec_str_with_mode(std::string_view text, Pt em_base, Pt rem_base) {
-  const std::string lower = lower_ascii(trim(text));
+  const std::string lower = ascii_lower(trim(text));
   if (lower.empty()) return std::nullopt;
   PaintFilterSpec spec;
   if (lower == "none") return spec;

@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers shared by the value readers: trimming, ASCII lower-casing and word splitting.
+// Small text helpers shared by the value readers: trimming, word splitting and digit runs.
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "style/value_number.h"
 
 namespace vellumdex::style::value_text {
 
 // White_Space trimmed at both ends.
 inline std::string_view trim(std::string_view s) { return utf8::trim_white_space(s); }
-
-// ASCII letters lower-cased; every other byte unchanged.
-inline std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 inline bool is_ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/number_text.h"
+#include "style/value_angles.h"
+#include "style/value_lengths.h"
+#include "style/value_split.h"
 #include "style/value_text_util.h"
-#include "style/zz_pending_deps.h"
 
 namespace vellumdex::style {
 
@@ -46,7 +48,7 @@ std::optional<LengthSpec> one_length(std::string_view text) {
   return length_spec_from_string(t);
 }
 
-bool is_none(std::string_view text) { return lower_ascii(trim(text)) == "none"; }
+bool is_none(std::string_view text) { return ascii_lower(trim(text)) == "none"; }
 
 std::optional<TransformOp> scale3d(std::string_view args) {
   const auto pieces = argument_pieces(args);
@@ -231,7 +233,7 @@ std::optional<TransformOps> transform_ops_from_string(std::string_view text) {
     const size_t name_start = i;
     while (i < t.size() && is_name_char(t[i])) ++i;
     if (i == name_start || i >= t.size() || t[i] != '(') return std::nullopt;
-    const std::string name = lower_ascii(t.substr(name_start, i - name_start));
+    const std::string name = ascii_lower(t.substr(name_start, i - name_start));
     const size_t args_start = ++i;
     int depth = 1;
     for (; i < t.size(); ++i) {
@@ -254,7 +256,7 @@ std::optional<LengthPair> transform_origin_from_string(std::string_view text) {
   if (words.empty() || words.size() > 2) return std::nullopt;
   std::optional<LengthSpec> x, y;
   for (const auto& word : words) {
-    const std::string k = lower_ascii(word);
+    const std::string k = ascii_lower(word);
     if (k == "left" || k == "right") {
       if (x) return std::nullopt;
       x = LengthSpec::Percent(k == "left" ? 0.0f : 1.0f);
