@@ -164,7 +164,60 @@ bool fold_filter_function(std::string_view token, PaintFilterSpec& spec, Pt em_b
   return true;
 }
 
+std::optional<BoxShadowSpec> shadow_from_typed(const css::Shadow& s, bool box) {
+  if (!box && (s.inset || s.spread)) return std::nullopt;
+  BoxShadowSpec shadow;
+  shadow.inset = s.inset;
+  const auto length = [](const css::LengthPercentage& lp) -> std::optional<LengthSpec> {
+    auto l = length_spec_from_lp(lp);
+    if (!l || !is_shadow_length(*l)) return std::nullopt;
+    return l;
+  };
+  const auto x = length(s.x), y = length(s.y);
+  if (!x || !y) return std::nullopt;
+  shadow.offset_x = *x;
+  shadow.offset_y = *y;
+  if (s.blur) {
+    const auto blur = length(*s.blur);
+    if (!blur || is_negative_blur(*blur)) return std::nullopt;
+    shadow.blur = *blur;
+  }
+  if (s.spread) {
+    const auto spread = length(*s.spread);
+    if (!spread) return std::nullopt;
+    shadow.spread = *spread;
+  }
+  if (!s.color || s.color->is_current_color()) {
+    shadow.color_text = "currentcolor";
+  } else {
+    const auto rgba = s.color->to_srgba();
+    if (!rgba) return std::nullopt;
+    shadow.color = Color{rgba->r, rgba->g, rgba->b};
+    shadow.alpha = rgba->a;
+  }
+  return shadow;
+}
+
+std::optional<std::vector<BoxShadowSpec>> shadow_list_from_typed(const css::ShadowList& list, bool box) {
+  std::vector<BoxShadowSpec> out;
+  out.reserve(list.shadows.size());
+  for (const auto& s : list.shadows) {
+    auto shadow = shadow_from_typed(s, box);
+    if (!shadow) return std::nullopt;
+    out.push_back(std::move(*shadow));
+  }
+  return out;
+}
+
 }  // namespace
+
+std::optional<std::vector<BoxShadowSpec>> box_shadow_list_from_typed(const css::ShadowList& list) {
+  return shadow_list_from_typed(list, true);
+}
+
+std::optional<std::vector<BoxShadowSpec>> text_shadow_list_from_typed(const css::ShadowList& list) {
+  return shadow_list_from_typed(list, false);
+}
 
 std::optional<std::vector<BoxShadowSpec>> parse_box_shadow_list_str(std::string_view text) {
   return parse_shadow_list(text, true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/paint_filter.h"
+#include "css/typed_effects.h"
 #include "layout/box_shadow_spec.h"
 #include "layout/length_spec.h"
 
@@ -16,6 +17,11 @@ namespace vellumdex::style {
 std::optional<std::vector<flowable::BoxShadowSpec>> parse_box_shadow_list_str(std::string_view text);
 // As box shadows, without inset and spread.
 std::optional<std::vector<flowable::BoxShadowSpec>> parse_text_shadow_list_str(std::string_view text);
+
+// The parser's typed shadow list read directly, with the same rules as the text readers (so a typed value and
+// its text form give the same list).
+std::optional<std::vector<flowable::BoxShadowSpec>> box_shadow_list_from_typed(const css::ShadowList& list);
+std::optional<std::vector<flowable::BoxShadowSpec>> text_shadow_list_from_typed(const css::ShadowList& list);
 
 // none gives the identity chain; an unknown function or a malformed argument rejects the whole chain.
 std::optional<PaintFilterSpec> parse_filter_spec_str_with_mode(std::string_view text, Pt em_base, Pt rem_base);
