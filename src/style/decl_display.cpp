@@ -54,7 +54,13 @@ void typed_display_arm(css::PropertyKind kind, const css::TypedValue& value, Sty
     case K::Display:
       if (const auto* v = value.get<css::Display>()) d.set_display(DisplaySpec::of(display_of(*v)));
       break;
-    case K::Visibility: apply_visibility_from_raw(d, css::to_css(value)); break;
+    case K::Visibility:
+      if (const auto* v = value.get<css::Visibility>()) {
+        static constexpr VisibilityMode kModes[] = {VisibilityMode::Visible, VisibilityMode::Hidden,
+                                                    VisibilityMode::Collapse};
+        d.set_visibility(VisibilitySpec::of(kModes[static_cast<size_t>(*v)]));
+      }
+      break;
     case K::Position:
       if (const auto* v = value.get<css::PositionScheme>()) {
         static constexpr PositionMode kModes[] = {PositionMode::Static, PositionMode::Relative, PositionMode::Absolute,
