@@ -39,7 +39,11 @@ struct DeclarationArms {
   X(register_box_size_arms)          \
   X(register_box_edge_arms)          \
   X(register_color_arms)             \
-  X(register_background_arms)
+  X(register_background_arms)        \
+  X(register_font_arms)              \
+  X(register_effect_arms)            \
+  X(register_display_arms)           \
+  X(register_flex_grid_arms)
 
 #define VD_X(fn) void fn(DeclarationArms& arms);
 VD_DECLARATION_ARM_GROUPS(VD_X)

@@ -11,7 +11,7 @@
 #include "style/value_fonts.h"
 #include "style/value_layout.h"
 #include "style/value_shadows_filters.h"
-#include "decl_test_support.h"
+#include "decl_harness.h"
 
 namespace vellumdex::style {
 namespace {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "style/decl_display.h"
-#include "decl_test_support.h"
+#include "decl_harness.h"
 
 namespace vellumdex::style {
 namespace {
 
-using test::delta_of;
+StyleDelta delta_of(std::string_view css) { return testing::apply_css(css); }
 using DisplaySpec = DeclaredKeyword<DisplayMode>;
 using VisibilitySpec = DeclaredKeyword<VisibilityMode>;
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "style/decl_effects.h"
-#include "decl_test_support.h"
+#include "decl_harness.h"
 
 namespace vellumdex::style {
 namespace {
 
-using test::delta_of;
+StyleDelta delta_of(std::string_view css) { return testing::apply_css(css); }
 
 TEST(EffectDeclarations, BoxShadows) {
   StyleDelta d = delta_of("box-shadow: 2px 2px red, 4px 4px blue");

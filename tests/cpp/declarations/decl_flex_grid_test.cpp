@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "style/decl_flex_grid.h"
-#include "decl_test_support.h"
+#include "decl_harness.h"
 
 namespace vellumdex::style {
 namespace {
 
-using test::delta_of;
+StyleDelta delta_of(std::string_view css) { return testing::apply_css(css); }
 
 LengthSpec pt(double v) { return LengthSpec::Points(Pt::from_f64(v)); }
 
