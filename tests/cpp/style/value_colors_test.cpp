@@ -1,6 +1,9 @@
 // The engine's colour grammar and its fallback to the CSS parser's.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "css/declaration.h"
 #include "css/token_list.h"
 #include "style/value_colors.h"
@@ -123,6 +126,41 @@ TEST(ColorConversions, TypedColour) {
     EXPECT_NEAR(direct->color.g, flat.g, 2e-3) << text;
     EXPECT_NEAR(direct->color.b, flat.b, 2e-3) << text;
   }
+}
+
+// Over the colour conformance inputs: the typed colour read directly equals its written-back text read again, and
+// where both grammars read an input they agree (the CSS layer holds sRGB colours as bytes, hence the tolerance).
+TEST(ColorConversions, AgreesWithTheCssLayerOnConformanceInputs) {
+  size_t compared = 0;
+  for (const char* file : {"color3.json", "color3_hsl.json", "color3_keywords.json"}) {
+    std::ifstream in(std::string(VD_TEST_DATA) + "/css-parsing/" + file);
+    ASSERT_TRUE(in) << file;
+    const auto cases = nlohmann::json::parse(in);
+    for (size_t i = 0; i + 1 < cases.size(); i += 2) {
+      const std::string text = cases[i].get<std::string>();
+      const auto typed = css::parse_color(text);
+      if (!typed) continue;
+      const auto direct = css_color_to_color_spec(*typed);
+      if (!direct || direct->kind != DeclaredColor::Kind::Rgb) continue;
+      const auto reread = parse_color_string(css::to_css(*typed));
+      ASSERT_TRUE(reread) << text;
+      const Color flat = flatten_over_white(reread->color, reread->alpha);
+      EXPECT_NEAR(direct->color.r, flat.r, 1e-6) << text;
+      EXPECT_NEAR(direct->color.g, flat.g, 1e-6) << text;
+      EXPECT_NEAR(direct->color.b, flat.b, 1e-6) << text;
+
+      const auto own = parse_color_string(text);
+      ASSERT_TRUE(own) << text;
+      // Compared laid over white: the own grammar's transparent is white, the layer's black, both at alpha 0.
+      const Color own_flat = flatten_over_white(own->color, own->alpha);
+      EXPECT_NEAR(own_flat.r, direct->color.r, 1 / 255.0 + 1e-6) << text;
+      EXPECT_NEAR(own_flat.g, direct->color.g, 1 / 255.0 + 1e-6) << text;
+      EXPECT_NEAR(own_flat.b, direct->color.b, 1 / 255.0 + 1e-6) << text;
+      EXPECT_NEAR(own->alpha, typed->to_srgba()->a, 0.5 / 255 + 1e-6) << text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1000u);  // the hsl table alone has thousands of readable inputs
 }
 
 TokenItem ws() { return TokenItem{css::PunctItem{css::Punct::WhiteSpace}}; }
