@@ -39,15 +39,6 @@ std::optional<std::string> first_word(std::string_view rest) {
   return words.front();
 }
 
-// "20%" or "20%%" as 0.2, clamped; nothing when the text has no "%" or no finite number before it.
-std::optional<float> percentage_offset(std::string_view token) {
-  if (!token.ends_with('%')) return std::nullopt;
-  while (!token.empty() && token.back() == '%') token.remove_suffix(1);
-  auto n = parse_finite_value_number(utf8::trim_white_space(token));
-  if (!n) return std::nullopt;
-  return clamp01(*n / 100.0f);
-}
-
 // The argument parts of the first call of `name` ("linear-gradient("); nothing when it is absent or has fewer
 // than two parts.
 std::optional<std::vector<std::string>> gradient_parts(std::string_view text, std::string_view name) {
@@ -87,6 +78,20 @@ std::optional<Color> dynamic_stop_color(const GradientElementContext& element, s
   return flatten_over_white(c->color, clamp01(c->alpha));
 }
 
+// "30%" or "30%%" as 30; nothing without a "%" or without a finite number before it.
+std::optional<float> percent_number(std::string_view t) {
+  if (!t.ends_with('%')) return std::nullopt;
+  while (!t.empty() && t.back() == '%') t.remove_suffix(1);
+  return parse_finite_value_number(utf8::trim_white_space(t));
+}
+
+// "20%" or "20%%" as 0.2, clamped; nothing when the text has no "%" or no finite number before it.
+std::optional<float> percentage_offset(std::string_view token) {
+  auto n = percent_number(token);
+  if (!n) return std::nullopt;
+  return clamp01(*n / 100.0f);
+}
+
 std::optional<std::pair<float, float>> keyword_or_percent_position(const std::vector<std::string>& tokens) {
   float kx = 0.5f, ky = 0.5f;
   std::vector<float> numbers;
@@ -101,12 +106,7 @@ std::optional<std::pair<float, float>> keyword_or_percent_position(const std::ve
     else if (t == "top") ky = 0;
     else if (t == "bottom") ky = 1;
     else if (t == "center") {
-    } else if (auto pct = [&]() -> std::optional<float> {
-                 if (!t.ends_with('%')) return std::nullopt;
-                 std::string_view s = t;
-                 while (!s.empty() && s.back() == '%') s.remove_suffix(1);
-                 return parse_finite_value_number(s);
-               }()) {
+    } else if (auto pct = percent_number(t)) {
       numbers.push_back(*pct / 100.0f);
     } else if (auto n = parse_finite_value_number(t); n && std::fabs(*n) <= kFloatEpsilon) {
       numbers.push_back(0.0f);
