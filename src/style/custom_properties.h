@@ -14,7 +14,7 @@ namespace vellumdex::style {
 
 struct CustomPropertyMaps {
   StringMap<flowable::LengthSpec> lengths;  // values that read as a length
-  StringMap<Color> colors;                  // colours (alpha composited over white) and r, g, b triplets
+  StringMap<Color> colors;                  // colours as declared (not composited) and r, g, b triplets
   StringMap<float> color_alphas;            // the alpha of each colour, 0..1
   StringMap<std::string> unresolved_values;  // lower-cased texts holding var() or reading as nothing else
   StringMap<std::string> raw_values;         // the trimmed declared text of every custom property
