@@ -235,6 +235,10 @@ struct ComputedStyle {
   const StringMap<FontNameStack>& custom_font_stacks() const { return custom_properties.font_stacks(); }
   // Removes the name from all six maps.
   void clear_custom_property_value(std::string_view name) { custom_properties.remove(name); }
+  // Stores a declared value: the trimmed text in custom_raw_values and one typed reading beside it (a colour with
+  // its alpha, a length, a font stack, or the lower-cased text for later resolution). An empty value removes
+  // the property.
+  void set_custom_property_raw_value(std::string_view name, std::string_view value);
 
   // --- Deferred var() texts: the declared text of a value holding var(); while present the target member
   // keeps its earlier value. None is inherited.
@@ -242,6 +246,9 @@ struct ComputedStyle {
   std::optional<std::string> line_height_var;
   std::optional<std::string> color_var;
   std::optional<std::string> background_var;  // background, background_paint and background_layers
+  // Set when a background-colour value came after background_var was recorded: the text then still gives its
+  // layers, but a colour it yields no longer replaces that later value.
+  bool background_var_layers_only = false;
   std::optional<std::string> border_color_var;  // border_color and the four side colours
   std::optional<std::string> border_top_color_var;
   std::optional<std::string> border_right_color_var;

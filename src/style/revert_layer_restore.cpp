@@ -19,6 +19,7 @@ void restore_leading_flags(ComputedStyle& s, const RevertLayerDelta& r, const Co
   if (r.get(F::background_color)) {
     s.background = snap.background;
     s.background_var = snap.background_var;
+    s.background_var_layers_only = snap.background_var_layers_only;
   }
   if (r.get(F::width)) {
     s.width = snap.width;
