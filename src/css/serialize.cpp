@@ -32,7 +32,13 @@ void append_ident_chars(std::string& out, std::string_view ident, bool at_start)
     out += "\\-";
     return;
   }
-  for (std::size_t i = 0; i < ident.size(); ++i) {
+  std::size_t first = 0;
+  if (at_start && ident.substr(0, 3) == "\xEF\xBB\xBF") {
+    // A leading U+FEFF would read back as a byte-order mark and be stripped.
+    append_hex_escape(out, 0xFEFF);
+    first = 3;
+  }
+  for (std::size_t i = first; i < ident.size(); ++i) {
     const auto c = static_cast<unsigned char>(ident[i]);
     if (c == 0) {
       out += "\xEF\xBF\xBD";

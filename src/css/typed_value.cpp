@@ -1,5 +1,6 @@
 #include "css/typed_value.h"
 
+#include "css/syntax.h"
 #include "css/typed_extra.h"
 #include "css/typed_parse.h"
 
@@ -238,6 +239,8 @@ std::optional<TypedValue> parse_typed_value(PropertyKind kind, const TokenStream
 std::optional<TypedValue> parse_typed_value(PropertyKind kind, std::string_view text) {
   const TokenStream ts = tokenize(text);
   if (ts.over_limits()) return std::nullopt;
+  // What a declaration refuses (a bad url(), a bad string, an unmatched closer) is refused here too.
+  if (has_broken_tokens(ts, ts.all())) return std::nullopt;
   return parse_typed_value(kind, ts, ts.all());
 }
 

@@ -8,6 +8,7 @@
 #include "css/color.h"
 #include "css/declaration.h"
 #include "css/length.h"
+#include "css/serialize.h"
 #include "css/stylesheet.h"
 
 using namespace vellumdex::css;
@@ -111,3 +112,19 @@ TEST(Robustness, DeepAndLargeInput) {
 }
 
 }  // namespace
+
+// Inputs found by fuzzing whose written form did not read back as what was read.
+TEST(Robustness, ReadBackOfFuzzFindings) {
+  // A type selector named U+FEFF: written unescaped, the re-read would strip it as a byte-order mark.
+  const auto sheet = parse_stylesheet("\\feff {}");
+  ASSERT_TRUE(sheet.ok());
+  ASSERT_EQ(sheet->rules.size(), 1u);
+  const std::string sel = to_css(sheet->rules[0].get<StyleRule>()->selectors);
+  const auto again = parse_stylesheet(sel + " {}");
+  ASSERT_TRUE(again.ok()) << sel;
+  EXPECT_EQ(to_css(again->rules[0].get<StyleRule>()->selectors), sel);
+  EXPECT_EQ(serialize_identifier("\xEF\xBB\xBF" "a\xEF\xBB\xBF"), "\\feff a\xEF\xBB\xBF");
+  // A bad url() is refused by the value reader as it is by declarations.
+  EXPECT_FALSE(parse_typed_value(PropertyKind::BackgroundImage, "url(a b)").has_value());
+  EXPECT_FALSE(parse_declaration_list("background-image: url(a b)").ok());
+}
