@@ -113,6 +113,11 @@ Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>&
   for (const Command& command : commands) {
     if (Result<void> r = render_command(st, command, out); !r) return std::move(r).error();
   }
+  // Marked content that the commands leave open is closed here: a stream must balance its BDC/BMC and EMC.
+  for (const bool opened : st.open_marked_content)
+    if (opened) out += "EMC\n";
+  for (const size_t tag : st.open_tags)
+    if (tag_records_[tag].opened_sequence) out += "EMC\n";
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/utf8.h"
 #include "pdf/flate_native.h"
+#include "pdf/pdf_limits.h"
 #include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
@@ -79,6 +80,13 @@ Result<PdfStreamWriter> PdfStreamWriter::create(PdfSink sink, Pt page_width, Pt 
                                                 PdfOptions options,
                                                 std::optional<debug::DebugLogger> debug_logger,
                                                 std::optional<perf::PerfLogger> perf_logger) {
+  for (const Pt side : {page_width, page_height}) {
+    if (side.to_millis() <= 0 || side.to_millis() > kMaxPageSideMillis) {
+      return VellumDexError::invalid_configuration("page size " + fmt(page_width.to_f32()) + " x " +
+                                                   fmt(page_height.to_f32()) +
+                                                   " pt: each side must be above 0 and at most 14400 pt");
+    }
+  }
   options = with_forced_pdf_version(std::move(options));
   if (Result<void> r = validate_profile_output_intent(options); !r) return std::move(r).error();
   const bool document_parts = profile_requirements(options.pdf_profile).document_parts;

@@ -191,5 +191,51 @@ TEST(PdfStreamWriter, OutputIntentCheckRunsBeforeAnyByteIsWritten) {
   EXPECT_TRUE(bytes.empty());
 }
 
+TEST(PdfStreamWriter, PageSizesOutsidePdfsRangeAreRefused) {
+  const struct {
+    Pt width, height;
+    bool ok;
+  } cases[] = {
+      {mpt(0), mpt(100000), false},       {mpt(-595280), a4().height, false}, {a4().width, mpt(0), false},
+      {mpt(14400001), mpt(1000), false},  {mpt(1000), mpt(20000000), false},  {mpt(14400000), mpt(1), true},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), c.width, c.height, nullptr, {});
+    EXPECT_EQ(static_cast<bool>(w), c.ok) << c.width.to_millis() << " x " << c.height.to_millis();
+    if (!w) {
+      EXPECT_NE(w.error().display().find("page size"), std::string::npos) << w.error().display();
+      EXPECT_TRUE(bytes.empty());
+    }
+  }
+}
+
+// Whatever a page leaves open is closed at its end, so every BDC and BMC has its EMC; a form alike.
+TEST(PdfStreamWriter, MarkedContentLeftOpenIsClosedAtTheEndOfTheStream) {
+  BeginTag tag;
+  tag.role = "P";
+  tag.mcid = 0;
+  const std::vector<Command> open = {BeginOptionalContent{"Layer"}, BeginArtifact{"Watermark"}, tag,
+                                     DrawRect{pt(10), pt(10), pt(5), pt(5)}};
+  for (PdfProfile profile : {PdfProfile::None, PdfProfile::Tagged}) {
+    PdfOptions o = uncompressed();
+    o.pdf_profile = profile;
+    std::vector<Command> page = open;
+    page.push_back(DefineForm{"f", pt(10), pt(10), open});
+    const std::string bytes = write_pdf(make_document(a4(), {page}), o);
+    const ParsedPdf p = parse_pdf(bytes);
+    for (uint64_t id = 1; id < p.size; ++id) {
+      const std::string obj = p.object(id);
+      if (obj.find("stream") == std::string::npos || obj.find("/Type /Metadata") != std::string::npos) continue;
+      const std::string content = p.stream(id);
+      size_t opens = 0, closes = 0;
+      for (size_t at = 0; (at = content.find(" BDC\n", at)) != std::string::npos; ++at) ++opens;
+      for (size_t at = 0; (at = content.find(" BMC\n", at)) != std::string::npos; ++at) ++opens;
+      for (size_t at = 0; (at = content.find("EMC\n", at)) != std::string::npos; ++at) ++closes;
+      EXPECT_EQ(opens, closes) << as_str(profile) << " object " << id << ":\n" << content;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellumdex::pdf::test
