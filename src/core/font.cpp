@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/file_read.h"
 #include "core/font_shaping.h"
 #include "core/font_utf8.h"
 #include "core/font_width_cache.h"
@@ -12,25 +13,6 @@ namespace vellumdex::font {
 namespace {
 
 using types::Pt;
-
-std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  uint8_t buf[1 << 16];
-  bool failed = false;
-  while (true) {
-    const size_t n = std::fread(buf, 1, sizeof buf, f);
-    bytes.insert(bytes.end(), buf, buf + n);
-    if (n < sizeof buf) {
-      failed = std::ferror(f) != 0;
-      break;
-    }
-  }
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return bytes;
-}
 
 bool is_font_extension(std::string_view path) {
   auto ext = path_extension(path);
@@ -133,9 +115,11 @@ void FontRegistry::register_dir(const std::filesystem::path& dir) {
 
 void FontRegistry::register_file_with_source(const std::filesystem::path& path, FontSourceKind kind) {
   if (!is_font_extension(path.native())) return;
-  auto bytes = read_whole_file(path);
-  if (!bytes) return;
-  register_face(std::move(*bytes), path.native(), to_valid_utf8(path.native()), kind);
+  // Regular files only, opened without blocking and up to the input cap: a FIFO named x.ttf or a link to
+  // /dev/zero is skipped like any unreadable file.
+  std::string text, error;
+  if (!file_read::read_regular_file(path.native(), text, error)) return;
+  register_face(std::vector<uint8_t>(text.begin(), text.end()), path.native(), to_valid_utf8(path.native()), kind);
 }
 
 Result<std::string> FontRegistry::register_bytes_with_source_kind(std::vector<uint8_t> bytes,

@@ -1,16 +1,11 @@
 #include "core/image_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 #include <vector>
 
 #include "core/base64.h"
 #include "core/data_uri.h"
+#include "core/file_read.h"
 #include "core/image_pixel_size.h"
 #include "core/utf8.h"
 
@@ -29,54 +24,8 @@ void set_content(AssetResolutionTrace& trace, std::string_view content_kind) {
   trace.render_mode = std::string(render_mode_for(content_kind));
 }
 
-std::string os_error_text(int err) { return std::system_category().message(err); }
-
-// Reads a whole regular file; the error text of the operating system on failure.
-bool read_regular_file(const std::string& path, std::string& bytes, std::string& error) {
-  if (path.find('\0') != std::string::npos) {
-    error = os_error_text(EINVAL);
-    return false;
-  }
-  // Non-blocking, so that opening a pipe does not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = os_error_text(errno);
-    return false;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    error = os_error_text(errno);
-    ::close(fd);
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    error = os_error_text(EISDIR);
-    ::close(fd);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    ::close(fd);
-    return false;
-  }
-  bytes.clear();
-  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = os_error_text(errno);
-      ::close(fd);
-      bytes.clear();
-      return false;
-    }
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
+// Enough of a file to tell its content by its signature and opening text.
+constexpr size_t kSniffBytes = 4096;
 
 // The keys of a bundle asset: its normalised name and the keys of its source.
 std::vector<std::string> asset_keys(const Asset& a) {
@@ -135,7 +84,12 @@ std::string display_source_uri(std::string_view source) {
   return "data:" + parsed->media_type + ",<payload>";
 }
 
-ResolvedAsset resolve_local_path(std::string_view source, const std::string& path, std::string_view route) {
+namespace {
+
+// `header_only` reads just the first kSniffBytes of a file: enough to tell its content, for callers that then
+// read what they need themselves.
+ResolvedAsset resolve_local_path_reading(std::string_view source, const std::string& path, std::string_view route,
+                                         bool header_only) {
   ResolvedAsset out;
   AssetResolutionTrace& t = out.trace;
   t.resolved_via = std::string(route);
@@ -143,7 +97,9 @@ ResolvedAsset resolve_local_path(std::string_view source, const std::string& pat
   const std::string path_text = utf8::sanitize(path);
   t.normalized_uri = path_text;
   std::string error;
-  if (read_regular_file(path, out.bytes, error)) {
+  const bool read = header_only ? file_read::read_regular_file_prefix(path, kSniffBytes, out.bytes, error)
+                                : file_read::read_regular_file(path, out.bytes, error);
+  if (read) {
     t.mime = infer_image_mime_from_label(path_text);
     set_content(t, content_kind_for(t.mime, path_text, out.bytes));
     t.resolved = true;
@@ -156,7 +112,10 @@ ResolvedAsset resolve_local_path(std::string_view source, const std::string& pat
   return out;
 }
 
-ResolvedAsset resolve_image_asset(const AssetBundle* bundle, std::string_view raw_source) {
+// The routes in order; with `header_only`, a file route reads only the file's head and leaves its path in
+// `file_path`.
+ResolvedAsset resolve_image_asset_reading(const AssetBundle* bundle, std::string_view raw_source, bool header_only,
+                                          std::optional<std::string>* file_path) {
   const std::string_view source = utf8::trim_white_space(raw_source);
   ResolvedAsset out;
   AssetResolutionTrace& t = out.trace;
@@ -192,8 +151,22 @@ ResolvedAsset resolve_image_asset(const AssetBundle* bundle, std::string_view ra
       return out;
     }
   }
-  if (auto path = file_uri_to_path_buf(source)) return resolve_local_path(source, *path, kViaFileUri);
-  return resolve_local_path(source, std::string(source), kViaLocalPath);
+  std::string path = std::string(source);
+  std::string_view route = kViaLocalPath;
+  if (auto p = file_uri_to_path_buf(source)) path = std::move(*p), route = kViaFileUri;
+  ResolvedAsset r = resolve_local_path_reading(source, path, route, header_only);
+  if (file_path && r.trace.resolved) *file_path = std::move(path);
+  return r;
+}
+
+}  // namespace
+
+ResolvedAsset resolve_local_path(std::string_view source, const std::string& path, std::string_view route) {
+  return resolve_local_path_reading(source, path, route, false);
+}
+
+ResolvedAsset resolve_image_asset(const AssetBundle* bundle, std::string_view raw_source) {
+  return resolve_image_asset_reading(bundle, raw_source, false, nullptr);
 }
 
 std::optional<std::string> renderable_image_source(const AssetBundle* bundle, std::string_view source) {
@@ -217,9 +190,17 @@ std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bun
 
 std::optional<std::pair<uint32_t, uint32_t>> raster_image_intrinsic_dimensions(const AssetBundle* bundle,
                                                                                std::string_view source) {
-  ResolvedAsset r = resolve_image_asset(bundle, source);
+  // A file is not read whole for its size: its header is enough.
+  std::optional<std::string> file_path;
+  ResolvedAsset r = resolve_image_asset_reading(bundle, source, true, &file_path);
   if (!r.trace.resolved || r.trace.content_kind != kContentRaster) return std::nullopt;
-  const auto size = image_pixels::decodable_image_pixel_size(r.bytes);
+  std::optional<image_pixels::PixelSize> size;
+  if (file_path) {
+    size = image_pixels::image_file_pixel_size(*file_path);
+    if (size && uint64_t{size->width} * size->height > image_pixels::kMaxImagePixels) size.reset();
+  } else {
+    size = image_pixels::decodable_image_pixel_size(r.bytes);
+  }
   if (!size) return std::nullopt;
   return std::make_pair(size->width, size->height);
 }

@@ -66,11 +66,18 @@ void jpeg_emit_message(j_common_ptr cinfo, int level) {
 
 void jpeg_output_message(j_common_ptr) {}
 
+// Called by the library as it consumes input, at least once per scan: past the scan cap, give up.
+void jpeg_limit_scans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) jpeg_error_exit(cinfo);
+}
+
 // Everything the setjmp frame touches after the jump lives here, reached through a pointer, so no value is
 // cached in a register across the longjmp.
 struct JpegJob {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
+  jpeg_progress_mgr progress;
   JpegInspection result;
   std::vector<unsigned char> row;
 };
@@ -84,6 +91,7 @@ void inspect_jpeg_into(JpegJob* job, std::string_view bytes) {
     return;
   }
   jpeg_create_decompress(cinfo);
+  cinfo->progress = &job->progress;  // after create, which clears every field but the error manager
   jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_save_markers(cinfo, JPEG_APP0 + 14, 0);  // the Adobe marker itself is parsed by the library
   if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) {
@@ -263,6 +271,7 @@ JpegInspection inspect_jpeg(std::string_view bytes) {
   job->errors.mgr.emit_message = jpeg_emit_message;
   job->errors.mgr.output_message = jpeg_output_message;
   job->errors.truncated = false;
+  job->progress.progress_monitor = jpeg_limit_scans;
   inspect_jpeg_into(job.get(), bytes);
   return std::move(job->result);
 }

@@ -13,6 +13,11 @@ namespace vellumdex::pdf {
 // the memory of decoding and compressing one picture (about 10 bytes per pixel at the peak) near 640 MiB.
 inline constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
 
+// A JPEG of more scans than this is refused. Each scan of a progressive file runs the entropy decoder over the
+// whole picture again, so repeated valid scans in a small file cost seconds each hundred at the largest size;
+// real encoders write about ten (a few dozen at most).
+inline constexpr int kMaxJpegScans = 100;
+
 enum class ImageFormat : uint8_t { Png, Jpeg };
 
 // The format named by the leading signature bytes; none for anything but PNG and JPEG.
@@ -45,7 +50,8 @@ struct JpegInspection {
 };
 
 // Reads the header and runs the entropy decoder over the whole picture (at reduced scale, so little time goes
-// into the inverse transform) to make sure the data can be decoded; a truncated file fails.
+// into the inverse transform) to make sure the data can be decoded; a truncated file fails, and so does one of
+// more than kMaxJpegScans scans (Corrupt).
 JpegInspection inspect_jpeg(std::string_view bytes);
 
 struct DecodedPixels {

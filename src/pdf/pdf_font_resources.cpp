@@ -27,7 +27,10 @@ Result<void> PdfStreamWriter::check_document_fonts(const Document& document) {
   return validate_profile_font_embedding(document.pages, resolves, options_.pdf_profile);
 }
 
-void PdfStreamWriter::begin_document_caches() { font_state_.tj_cache.clear(); }
+void PdfStreamWriter::begin_document_caches() {
+  font_state_.tj_cache.clear();
+  image_state_.failed_sources.clear();  // a source that failed is tried once more in the next document
+}
 
 Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
   PdfFontState& fs = font_state_;

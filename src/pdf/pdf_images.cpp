@@ -1,14 +1,10 @@
 #include "pdf/pdf_images.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
 #include "core/data_uri.h"
+#include "core/file_read.h"
 #include "core/json_text.h"
 #include "core/siphash.h"
 #include "core/utf8.h"
@@ -21,36 +17,6 @@ namespace vellumdex::pdf {
 namespace {
 
 constexpr const char* kDecodeInvertedCmyk = "[1 0 1 0 1 0 1 0]";
-
-// A file larger than this is not read: no picture within kMaxImagePixels needs anywhere near this many bytes
-// (8-bit RGBA stored without compression stays under 300 MiB), and reading blindly could exhaust memory.
-constexpr uint64_t kMaxImageFileBytes = uint64_t{512} << 20;
-
-// Reads a regular file whole. Devices, pipes and directories are refused: a source text comes from the
-// document, and reading /dev/zero or a FIFO would never end.
-std::optional<std::string> read_regular_file(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string p(path);
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxImageFileBytes) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes;
-  bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);  // a file that shrank while being read gives what was there
-  return bytes;
-}
 
 ImageLoad failed(ImageFailure failure, uint32_t width = 0, uint32_t height = 0) {
   ImageLoad out;
@@ -112,9 +78,10 @@ ImageLoad load_image(std::string_view source) {
     }
     // A data URI without a comma or with undecodable base64 is tried as a file name, like any other text.
   }
-  const std::optional<std::string> bytes = read_regular_file(source);
-  if (!bytes) return failed(ImageFailure::Unreadable);
-  return decode_image_bytes(*bytes);
+  // Regular files only, up to the input cap: reading a FIFO or /dev/zero would never end.
+  std::string bytes, error;
+  if (!file_read::read_regular_file(std::string(source), bytes, error)) return failed(ImageFailure::Unreadable);
+  return decode_image_bytes(bytes);
 }
 
 uint64_t hash_image(const ImageData& image) {
@@ -204,11 +171,18 @@ Result<void> PdfStreamWriter::write_draw_image(RenderState& st, const canvas::cm
   std::string name;
   if (auto it = image_state_.by_source.find(c.resource_id); it != image_state_.by_source.end()) {
     name = it->second;
+  } else if (auto failed_it = image_state_.failed_sources.find(c.resource_id);
+             failed_it != image_state_.failed_sources.end()) {
+    log_missing_image(debug_logger_, perf_logger_, c.resource_id,
+                      failed(failed_it->second.failure, failed_it->second.width, failed_it->second.height));
+    append_color_operator(out, st.current_fill_color, options_.color_space == PdfColorSpace::Cmyk, false);
+    return {};
   } else {
     const auto started = std::chrono::steady_clock::now();
     ImageLoad load = load_image(c.resource_id);
     if (perf_logger_) perf_logger_->log_span_ms("image.decode", std::nullopt, elapsed_ms(started));
     if (!load.image) {
+      image_state_.failed_sources.emplace(c.resource_id, FailedImage{load.failure, load.width, load.height});
       log_missing_image(debug_logger_, perf_logger_, c.resource_id, load);
       append_color_operator(out, st.current_fill_color, options_.color_space == PdfColorSpace::Cmyk, false);
       return {};

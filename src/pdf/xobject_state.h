@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/types.h"
+#include "pdf/image_decode.h"
 
 namespace vellumdex::pdf {
 
@@ -17,11 +18,19 @@ struct WrittenXObject {
   uint64_t object_id = 0;
 };
 
+struct FailedImage {
+  ImageFailure failure = ImageFailure::Unreadable;
+  uint32_t width = 0, height = 0;
+};
+
 // Images live as long as the writer: a source drawn again, on any page of any document, reuses its object.
 struct ImageWriterState {
   uint64_t next_number = 1;  // "Im{}"
   uint64_t bytes = 0;        // image and soft-mask data written
   std::unordered_map<std::string, std::string> by_source;
+  // Sources that could not be used in the current document, with why: drawn again, they are reported again
+  // without being read and checked again (a hostile picture may take seconds to check).
+  std::unordered_map<std::string, FailedImage> failed_sources;
   std::unordered_map<uint64_t, WrittenXObject> by_content;  // with reuse_xobjects only
 };
 

@@ -204,6 +204,16 @@ TEST(ImageSource, RasterPixelSizes) {
   const std::string huge = fixture_path("huge_20000x20000.png");
   EXPECT_TRUE(image_pixels::image_pixel_size(read_file(huge)).has_value());
   EXPECT_FALSE(raster_image_intrinsic_dimensions(nullptr, huge).has_value());
+
+  // The size of a file comes from its header alone, however long the file; a file past the input cap is not read.
+  ScratchDir dir;
+  const std::string png = read_file(fixture_path("rgb_4x3.png"));
+  const std::string long_file = dir.write("long.png", png);
+  std::filesystem::resize_file(long_file, uint64_t{200} << 20);  // sparse: no disk space taken
+  EXPECT_EQ(raster_image_intrinsic_dimensions(nullptr, long_file), std::make_pair(4u, 3u));
+  std::filesystem::resize_file(long_file, (uint64_t{512} << 20) + 1);
+  EXPECT_FALSE(raster_image_intrinsic_dimensions(nullptr, long_file).has_value());
+  EXPECT_EQ(resolve_image_asset(nullptr, long_file).trace.error, "file larger than 536870912 bytes");
 }
 
 }  // namespace

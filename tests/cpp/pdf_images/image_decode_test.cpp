@@ -179,5 +179,23 @@ TEST(JpegInspect, TruncatedCorruptAndOversizedFilesFail) {
   EXPECT_EQ(inspect_jpeg(with_jpeg_size(good, 8192, 8192)).failure, ImageFailure::Corrupt);
 }
 
+// The progressive fixture with its last scan repeated: every repeat is a valid scan the decoder runs again.
+std::string with_repeated_last_scan(const std::string& jpeg, int repeats) {
+  const size_t last_scan = jpeg.rfind("\xFF\xDA");
+  const size_t end = jpeg.rfind("\xFF\xD9");
+  std::string out = jpeg.substr(0, end);
+  const std::string scan = jpeg.substr(last_scan, end - last_scan);
+  for (int i = 0; i < repeats; ++i) out += scan;
+  return out + "\xFF\xD9";
+}
+
+TEST(JpegInspect, FilesOfTooManyScansFail) {
+  const std::string progressive = read_fixture("progressive_16x8.jpg");
+  EXPECT_TRUE(inspect_jpeg(with_repeated_last_scan(progressive, 20)).info);
+  const JpegInspection many = inspect_jpeg(with_repeated_last_scan(progressive, kMaxJpegScans));
+  EXPECT_FALSE(many.info);
+  EXPECT_EQ(many.failure, ImageFailure::Corrupt);
+}
+
 }  // namespace
 }  // namespace vellumdex::pdf

@@ -153,8 +153,9 @@ TEST_F(WriterLogs, MissingImagesDrawTheFillColourAndAreLoggedEachTime) {
   const ParsedPdf p = parse_pdf(write_logged(doc));
   EXPECT_EQ(page_content(p, 0), "1 0 0 rg\n1 0 0 rg\n1 0 0 rg\nq\n10 0 0 10 0 790 cm\n/Im1 Do\nQ\n");
   EXPECT_EQ(count_of(log_, "{\"type\":\"pdf.image.missing\",\"source\":\"missing.png\",\"cwd\":\""), 2u);
-  // Every load is timed; the third draw's image is counted by its bytes, the missing ones as missing.
-  EXPECT_EQ(count_of(perf_log_, "{\"type\":\"perf.span\",\"name\":\"image.decode\",\"doc_id\":null,"), 3u);
+  // Every load is timed, and a failed source is loaded once per document (a hostile picture can take seconds to
+  // check); the third draw's image is counted by its bytes, each missing draw as missing.
+  EXPECT_EQ(count_of(perf_log_, "{\"type\":\"perf.span\",\"name\":\"image.decode\",\"doc_id\":null,"), 2u);
   EXPECT_EQ(count_of(perf_log_, "\"name\":\"image.decode\",\"doc_id\":null,\"counts\":{\"missing\":1}}"), 2u);
   const ImageData image = *load_image(fixture_path("rgb_4x3.png")).image;
   EXPECT_EQ(count_of(perf_log_, "\"counts\":{\"bytes\":" + std::to_string(image.data.size()) + "}}"), 1u);

@@ -1,0 +1,84 @@
+// The input file reader: regular files only, never blocking on a pipe, never past its cap.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "../common/temp_dir.h"
+#include "core/file_read.h"
+#include "core/font.h"
+
+namespace vellumdex::file_read {
+namespace {
+
+using testing_support::TempDir;
+
+std::string write(const TempDir& dir, const std::string& name, const std::string& bytes) {
+  const std::string path = (dir / name).string();
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+TEST(FileRead, ReadsRegularFilesWholeOrTheirHead) {
+  TempDir dir;
+  const std::string path = write(dir, "a.bin", std::string("abc\0def", 7));
+  std::string bytes, error;
+  ASSERT_TRUE(read_regular_file(path, bytes, error)) << error;
+  EXPECT_EQ(bytes, std::string("abc\0def", 7));
+  ASSERT_TRUE(read_regular_file_prefix(path, 3, bytes, error));
+  EXPECT_EQ(bytes, "abc");
+  ASSERT_TRUE(read_regular_file_prefix(path, 100, bytes, error));
+  EXPECT_EQ(bytes.size(), 7u);
+  ASSERT_TRUE(read_regular_file(write(dir, "empty", ""), bytes, error));
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST(FileRead, RefusesWhatIsNoRegularFileOrTooLarge) {
+  TempDir dir;
+  const std::string fifo = (dir / "x.ttf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = (dir / "zero.ttf").string();
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::string big = write(dir, "big", std::string(100, 'x'));
+  const struct {
+    std::string path;
+    uint64_t cap;
+    const char* error;
+  } cases[] = {
+      {fifo, kMaxInputFileBytes, "not a regular file"},
+      {zero, kMaxInputFileBytes, "not a regular file"},
+      {dir.path().string(), kMaxInputFileBytes, "Is a directory"},
+      {(dir / "missing").string(), kMaxInputFileBytes, "No such file or directory"},
+      {std::string("a\0b", 3), kMaxInputFileBytes, "Invalid argument"},
+      {big, 99, "file larger than 99 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "stale", error;
+    EXPECT_FALSE(read_regular_file(c.path, bytes, error, c.cap)) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(read_regular_file_prefix(c.path, 8, bytes, error, c.cap)) << c.path;
+  }
+  std::string bytes, error;
+  EXPECT_TRUE(read_regular_file(big, bytes, error, 100));
+}
+
+TEST(FileRead, FontFilesThatArePipesOrDevicesAreSkippedAtOnce) {
+  TempDir dir;
+  const std::string fifo = (dir / "x.ttf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.ttf");
+  font::FontRegistry registry;
+  const auto started = std::chrono::steady_clock::now();
+  registry.register_file_with_source(fifo, font::FontSourceKind::File);
+  registry.register_file_with_source(dir / "zero.ttf", font::FontSourceKind::File);
+  registry.register_dir(dir.path());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_EQ(registry.resolve("x"), nullptr);
+}
+
+}  // namespace
+}  // namespace vellumdex::file_read
