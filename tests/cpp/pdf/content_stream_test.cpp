@@ -40,7 +40,8 @@ TEST(ContentStream, OperatorsOfPathsClipsAndLineStyle) {
        ""},
       {{BeginArtifact{}, EndMarkedContent{}, BeginArtifact{"Header"}, EndMarkedContent{}},
        "/Artifact BMC\nEMC\n/Artifact <</Subtype /Header>> BDC\nEMC\n"},
-      {{BeginArtifact{"Page Number"}}, "/Artifact <</Subtype /Page#20Number>> BDC\n"},
+      // Left open, it is closed at the end of the stream.
+      {{BeginArtifact{"Page Number"}}, "/Artifact <</Subtype /Page#20Number>> BDC\nEMC\n"},
       {{EndMarkedContent{}}, "EMC\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(render(c.commands), c.text);
