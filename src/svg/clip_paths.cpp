@@ -2,7 +2,7 @@
 
 #include "core/utf8.h"
 #include "svg/paint_text.h"
-#include "svg/path_data.h"
+#include "core/path_data.h"
 #include "svg/shapes.h"
 #include "svg/svg_number.h"
 #include "svg/transform_list.h"

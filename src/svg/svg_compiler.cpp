@@ -15,7 +15,7 @@
 #include "svg/declarations.h"
 #include "svg/gradients.h"
 #include "svg/paint_text.h"
-#include "svg/path_data.h"
+#include "core/path_data.h"
 #include "svg/path_emission.h"
 #include "svg/shapes.h"
 #include "svg/style_rules.h"

@@ -1,4 +1,4 @@
-#include "svg/path_data.h"
+#include "core/path_data.h"
 
 #include <gtest/gtest.h>
 

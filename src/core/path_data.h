@@ -1,5 +1,5 @@
 #pragma once
-// SVG path data ("M10 20 L30 40 ...") read into absolute path segments.
+// Path data ("M10 20 L30 40 ...") read into absolute path segments: SVG path attributes and CSS path() shapes.
 #include <string_view>
 
 #include "core/path_seg.h"

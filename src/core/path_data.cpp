@@ -1,11 +1,11 @@
-#include "svg/path_data.h"
+#include "core/path_data.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
 
 #include "core/elliptical_arc.h"
-#include "svg/svg_number.h"
+#include "core/path_number.h"
 
 namespace vellumdex::svg {
 
