@@ -1,5 +1,6 @@
 #include "style/decl_clip_path.h"
 
+#include "style/declaration_arms.h"
 #include "style/token_serializer.h"
 #include "style/value_clip_path.h"
 #include "style/value_lengths.h"
@@ -49,6 +50,16 @@ void apply_clip_path_typed(const css::ClipPath& value, StyleDelta& delta) {
 void apply_clip_path_tokens(const css::TokenList& tokens, StyleDelta& delta) {
   std::optional<ClipPathSpec> spec = parse_clip_path_spec_str(tokens_debug_string_with_options(tokens, false));
   if (spec) delta.set_clip_path(std::move(*spec));
+}
+
+
+void register_clip_path_arms(DeclarationArms& arms) {
+  arms.set(
+      css::PropertyKind::ClipPath,
+      [](css::PropertyKind, const css::TypedValue& value, StyleDelta& delta) {
+        if (const auto* clip = value.get<css::ClipPath>()) apply_clip_path_typed(*clip, delta);
+      },
+      [](css::PropertyKind, const css::TokenList& tokens, StyleDelta& delta) { apply_clip_path_tokens(tokens, delta); });
 }
 
 }  // namespace vellumdex::style

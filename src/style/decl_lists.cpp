@@ -2,6 +2,7 @@
 
 #include "core/utf8.h"
 #include "css/tokenizer.h"
+#include "style/declaration_arms.h"
 #include "style/token_serializer.h"
 #include "style/value_list_style.h"
 
@@ -88,6 +89,36 @@ void apply_list_style_position_from_tokens(const css::TokenList& tokens, StyleDe
     if (word == "initial") delta.set_list_style_position(PositionDecl::Initial());
     return;  // only the first identifier counts
   }
+}
+
+
+void register_list_arms(DeclarationArms& arms) {
+  using K = css::PropertyKind;
+  arms.set(
+      K::ListStyleType,
+      [](K, const css::TypedValue& v, StyleDelta& d) {
+        if (const auto* t = v.get<css::ListStyleType>()) apply_list_style_type_typed(*t, d);
+      },
+      [](K, const css::TokenList& tokens, StyleDelta& d) { apply_list_style_type_from_tokens(tokens, d); });
+  arms.set(
+      K::ListStyleImage,
+      [](K, const css::TypedValue& v, StyleDelta& d) {
+        if (const auto* image = v.get<css::Image>()) apply_list_style_image_typed(*image, d);
+      },
+      [](K, const css::TokenList& tokens, StyleDelta& d) { apply_list_style_image_from_tokens(tokens, d); });
+  arms.set(
+      K::ListStylePosition,
+      [](K, const css::TypedValue& v, StyleDelta& d) {
+        if (const auto* p = v.get<css::ListStylePosition>()) apply_list_style_position_typed(*p, d);
+      },
+      [](K, const css::TokenList& tokens, StyleDelta& d) { apply_list_style_position_from_tokens(tokens, d); });
+  // A list-style shorthand that is not typed (var(), a CSS-wide keyword) changes nothing.
+  arms.set(
+      K::ListStyle,
+      [](K, const css::TypedValue& v, StyleDelta& d) {
+        if (const auto* all = v.get<css::ListStyleValue>()) apply_list_style_typed(*all, d);
+      },
+      nullptr);
 }
 
 }  // namespace vellumdex::style

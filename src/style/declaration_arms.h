@@ -43,7 +43,9 @@ struct DeclarationArms {
   X(register_font_arms)              \
   X(register_effect_arms)            \
   X(register_display_arms)           \
-  X(register_flex_grid_arms)
+  X(register_flex_grid_arms)         \
+  X(register_clip_path_arms)         \
+  X(register_list_arms)
 
 #define VD_X(fn) void fn(DeclarationArms& arms);
 VD_DECLARATION_ARM_GROUPS(VD_X)

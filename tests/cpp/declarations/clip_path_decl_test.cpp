@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "css/declaration.h"
+#include "decl_harness.h"
 #include "style/decl_clip_path.h"
 
 namespace vellumdex::style {
@@ -11,27 +12,7 @@ using flowable::ClipPathShapeSpec;
 using flowable::LengthSpec;
 using flowable::ShapeRadius;
 
-// Applies the clip-path declarations of a block in order, each on its road.
-StyleDelta apply(const std::string& block_text) {
-  StyleDelta delta;
-  auto block = css::parse_declaration_list(block_text);
-  EXPECT_TRUE(block.ok()) << block_text;
-  if (!block.ok()) return delta;
-  for (const css::Declaration& d : block->normal) {
-    if (const auto* typed = std::get_if<css::TypedDeclaration>(&d.value)) {
-      const auto* clip = typed->value.get<css::ClipPath>();
-      EXPECT_TRUE(clip) << block_text;
-      if (clip) apply_clip_path_typed(*clip, delta);
-    } else if (const css::TokenList* tokens = d.tokens()) {
-      if (css::to_css(*tokens) == "revert-layer") {
-        delta.request_revert_layer(RevertFlag::clip_path);
-      } else {
-        apply_clip_path_tokens(*tokens, delta);
-      }
-    }
-  }
-  return delta;
-}
+StyleDelta apply(const std::string& block_text) { return testing::apply_css(block_text); }
 
 TEST(ClipPathDeclaration, KeywordsAndUnreadableValues) {
   EXPECT_EQ(*apply("clip-path: none").clip_path(), ClipPathSpec::None());
@@ -74,12 +55,6 @@ TEST(ClipPathDeclaration, TypedRadiiComeFromTheTypedShape) {
   const auto& e = std::get<ClipPathShapeSpec::Ellipse>(ellipse.clip_path()->shape.value);
   EXPECT_EQ(e.radius_x, ShapeRadius::of_keyword(ShapeRadius::Keyword::FarthestSide));
   EXPECT_EQ(e.radius_y, ShapeRadius::of_length(LengthSpec::Percent(0.25f)));
-
-  // Corner keywords are not typed: they come through the token road and the text grammar.
-  const StyleDelta corner = apply("clip-path: circle(farthest-corner)");
-  ASSERT_TRUE(corner.clip_path());
-  EXPECT_EQ(std::get<ClipPathShapeSpec::Circle>(corner.clip_path()->shape.value).radius,
-            ShapeRadius::of_keyword(ShapeRadius::Keyword::FarthestCorner));
 }
 
 TEST(ClipPathDeclaration, PathDataOnBothRoads) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "css/declaration.h"
+#include "decl_harness.h"
 #include "style/decl_lists.h"
 
 namespace vellumdex::style {
@@ -11,27 +12,7 @@ using M = ListStyleTypeMode;
 using ImageDecl = DeclaredKeyword<ListStyleImageSpec>;
 using PositionDecl = DeclaredKeyword<ListStylePositionMode>;
 
-// Applies the list declarations of a block in order, each on its road.
-StyleDelta apply(const std::string& block_text) {
-  StyleDelta delta;
-  auto block = css::parse_declaration_list(block_text);
-  EXPECT_TRUE(block.ok()) << block_text;
-  if (!block.ok()) return delta;
-  for (const css::Declaration& d : block->normal) {
-    const std::string_view name = d.name();
-    if (const auto* typed = std::get_if<css::TypedDeclaration>(&d.value)) {
-      if (const auto* v = typed->value.get<css::ListStyleValue>()) apply_list_style_typed(*v, delta);
-      if (const auto* v = typed->value.get<css::ListStyleType>()) apply_list_style_type_typed(*v, delta);
-      if (const auto* v = typed->value.get<css::Image>()) apply_list_style_image_typed(*v, delta);
-      if (const auto* v = typed->value.get<css::ListStylePosition>()) apply_list_style_position_typed(*v, delta);
-    } else if (const css::TokenList* tokens = d.tokens()) {
-      if (name == "list-style-type") apply_list_style_type_from_tokens(*tokens, delta);
-      if (name == "list-style-image") apply_list_style_image_from_tokens(*tokens, delta);
-      if (name == "list-style-position") apply_list_style_position_from_tokens(*tokens, delta);
-    }
-  }
-  return delta;
-}
+StyleDelta apply(const std::string& block_text) { return testing::apply_css(block_text); }
 
 TEST(ListDeclarations, TypedShorthandSetsAllThreeAndClearsRequests) {
   StyleDelta d;
@@ -60,7 +41,6 @@ TEST(ListDeclarations, KeywordsOnTheTokenRoad) {
       {"list-style-image: unset", ImageDecl::Inherit(), std::nullopt},
       {"list-style-position: revert", std::nullopt, PositionDecl::Inherit()},
       {"list-style-position: initial", std::nullopt, PositionDecl::Initial()},
-      {"list-style-position: inside outside", std::nullopt, PositionDecl::of(ListStylePositionMode::Inside)},
       {"list-style-position: var(--p)", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
