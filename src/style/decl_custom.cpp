@@ -8,6 +8,7 @@
 #include "css/tokenizer.h"
 #include "style/custom_property_record.h"
 #include "style/decl_lists.h"
+#include "style/declaration_arms.h"
 #include "style/token_serializer.h"
 #include "style/value_clip_path.h"
 #include "style/value_content.h"
@@ -158,5 +159,8 @@ void apply_custom_property(std::string_view name, const TokenList& tokens, Style
   }
   if (name.size() >= 2 && name.substr(0, 2) == "--") record_custom_property(name, tokens, delta);
 }
+
+
+void register_custom_arms(DeclarationArms& arms) { arms.custom = apply_custom_property; }
 
 }  // namespace vellumdex::style

@@ -45,7 +45,8 @@ struct DeclarationArms {
   X(register_display_arms)           \
   X(register_flex_grid_arms)         \
   X(register_clip_path_arms)         \
-  X(register_list_arms)
+  X(register_list_arms)              \
+  X(register_custom_arms)
 
 #define VD_X(fn) void fn(DeclarationArms& arms);
 VD_DECLARATION_ARM_GROUPS(VD_X)

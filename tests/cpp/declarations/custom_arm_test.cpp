@@ -2,24 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "css/declaration.h"
+#include "decl_harness.h"
 #include "style/decl_custom.h"
 
 namespace vellumdex::style {
 namespace {
 
-// Applies every declaration of the block that arrives as a token list, by its lower-cased name.
-StyleDelta apply(const std::string& block_text) {
-  StyleDelta delta;
-  auto block = css::parse_declaration_list(block_text);
-  EXPECT_TRUE(block.ok()) << block_text;
-  if (!block.ok()) return delta;
-  for (const css::Declaration& d : block->normal) {
-    const css::TokenList* tokens = d.tokens();
-    EXPECT_TRUE(tokens) << block_text;
-    if (tokens) apply_custom_property(css::ascii_lower(d.name()), *tokens, delta);
-  }
-  return delta;
-}
+StyleDelta apply(const std::string& block_text) { return testing::apply_css(block_text); }
 
 TEST(CustomArm, NamesOutsideTheTableAreIgnored) {
   for (const char* block : {"-webkit-transform: scale(2)", "list-style: square var(--x)", "x: 1", "frobnicate: none"}) {
@@ -79,6 +68,9 @@ TEST(CustomArm, ClipPathAndListsThroughTheTextGrammars) {
   apply_custom_property("list-style-image", {css::TokenItem{css::IdentItem{"none"}}}, lists);
   EXPECT_EQ(*lists.list_style_position(), DeclaredKeyword<ListStylePositionMode>::of(ListStylePositionMode::Inside));
   EXPECT_EQ(*lists.list_style_image(), DeclaredKeyword<ListStyleImageSpec>::Initial());
+  // A value the parser rejects reaches the token operations here: only the first identifier counts.
+  EXPECT_EQ(*apply("list-style-position: inside outside").list_style_position(),
+            DeclaredKeyword<ListStylePositionMode>::of(ListStylePositionMode::Inside));
 }
 
 }  // namespace
