@@ -4,6 +4,8 @@
 
 #include "core/utf8.h"
 #include "css/tokenizer.h"
+#include "style/value_backgrounds.h"
+#include "style/value_split.h"
 
 namespace vellumdex::style {
 
@@ -68,8 +70,10 @@ bool names_gradient_function(std::string_view css_text) {
 }
 
 // The first layer of a list-style image text that reads as a background paint.
-std::optional<flowable::BackgroundPaint> first_background_paint_of(std::string_view /*css_text*/) {
-  return std::nullopt;
+std::optional<flowable::BackgroundPaint> first_background_paint_of(std::string_view css_text) {
+  std::vector<flowable::BackgroundPaint> paints = collect_background_paint_layers(split_args(css_text));
+  if (paints.empty()) return std::nullopt;
+  return std::move(paints.front());
 }
 
 }  // namespace

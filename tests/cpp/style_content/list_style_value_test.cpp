@@ -67,6 +67,8 @@ TEST(ListStyleImageValue, Kinds) {
   const ListStyleImageSpec g = image_of("linear-gradient(red, blue)");
   EXPECT_EQ(g.kind, ListStyleImageSpec::Kind::Gradient);
   EXPECT_NE(g.text.find("linear-gradient("), std::string::npos);
+  ASSERT_TRUE(g.paint);
+  EXPECT_TRUE(std::holds_alternative<flowable::BackgroundPaint::LinearGradient>(g.paint->value));
   EXPECT_EQ(image_of("repeating-radial-gradient(red, blue 10px)").kind, ListStyleImageSpec::Kind::Gradient);
   // An image set names no gradient function: no image.
   EXPECT_EQ(image_of("image-set(url(a.png) 1x)"), ListStyleImageSpec::None());
