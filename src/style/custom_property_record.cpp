@@ -8,6 +8,7 @@
 #include "css/tokenizer.h"
 #include "style/token_serializer.h"
 #include "style/value_colors.h"
+#include "style/value_fonts.h"
 #include "style/var_capture.h"
 
 namespace vellumdex::style {
@@ -49,6 +50,10 @@ void record_custom_property(std::string_view name, const css::TokenList& tokens,
   }
   if (std::optional<flowable::LengthSpec> length = length_spec_from_custom_tokens(tokens)) {
     string_map_entry(maps.lengths, name) = *length;
+    return;
+  }
+  if (std::optional<FontNameStack> stack = font_stack_from_tokens(tokens)) {
+    string_map_entry(maps.font_stacks, name) = std::move(*stack);
     return;
   }
   string_map_entry(maps.unresolved_values, name) = std::move(lowered);

@@ -38,9 +38,10 @@ TEST(CustomPropertyRecord, OneTypedReadingPerAssignment) {
   const Case cases[] = {
       {"#ff0000", "color", "#ff0000"},
       {" 12px ", "length", "9.000pt"},  // lengths are written back in points
+      {"\"Inter\", serif", "font", "\"Inter\", serif"},
       {"calc(var(--Gap) * 2)", "unresolved", "calc(var(--Gap) * 2)"},
       {"var(--x) 10px", "unresolved", "var(--x) 7.500pt"},
-      {"Some Words", "unresolved", "Some Words"},
+      {"Repeat(2, 1FR)", "unresolved", "Repeat(2, 1FR)"},
       {"", "unresolved", ""},
   };
   for (const Case& c : cases) {
@@ -50,7 +51,7 @@ TEST(CustomPropertyRecord, OneTypedReadingPerAssignment) {
     EXPECT_EQ(d.custom_raw_values().at("--v"), c.raw) << c.value;
   }
   EXPECT_EQ(record("--v: calc(var(--Gap) * 2)").custom_unresolved_values().at("--v"), "calc(var(--gap) * 2)");
-  EXPECT_EQ(record("--v: Some Words").custom_unresolved_values().at("--v"), "some words");
+  EXPECT_EQ(record("--v: Repeat(2, 1FR)").custom_unresolved_values().at("--v"), "repeat(2, 1fr)");
   // The name "--" alone is a custom property like any other.
   EXPECT_EQ(record("--: 1px").custom_raw_values().count("--"), 1u);
 }
