@@ -222,15 +222,15 @@ struct Walker {
   }
 };
 
-std::optional<int64_t> parse_millis(std::string_view piece) {
-  piece = utf8::trim_white_space(piece);
-  const bool plus = !piece.empty() && piece.front() == '+';
-  if (plus) piece.remove_prefix(1);
+std::optional<int64_t> parse_millis(std::string_view field) {
+  field = utf8::trim_white_space(field);
+  const bool plus = !field.empty() && field.front() == '+';
+  if (plus) field.remove_prefix(1);
   // from_chars takes a '-' itself; after a '+' only digits may follow.
-  if (piece.empty() || (plus && piece.front() == '-')) return std::nullopt;
+  if (field.empty() || (plus && field.front() == '-')) return std::nullopt;
   int64_t v = 0;
-  const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
-  if (ec != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+  if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
   return v;
 }
 

@@ -26,7 +26,7 @@ struct CommandBox {
 std::optional<CommandBox> commands_bbox(std::span<const canvas::Command> commands, const font::FontRegistry* fonts);
 
 // A "__vd_bbox" value: four comma-separated signed decimal milli-point integers x, y, w, h (white space around
-// each allowed, pieces after the fourth ignored). None for anything else.
+// each allowed, fields after the fourth ignored). None for anything else.
 std::optional<CommandBox> parse_bbox_meta(std::string_view value);
 
 }  // namespace vellumdex::jit

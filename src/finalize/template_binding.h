@@ -1,6 +1,6 @@
 #pragma once
 // Template bindings: how the pages of a rendered document choose the template PDF they are later finalized
-// onto. The engine keeps the spec and hands it on; the decisions travel back to the caller.
+// onto. The engine keeps the binding record and hands it on; the decisions travel back to the caller.
 #include <cstdint>
 #include <map>
 #include <optional>
