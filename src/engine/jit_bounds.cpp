@@ -40,7 +40,7 @@ struct Box {
 };
 
 struct Walker {
-  const font::FontRegistry* fonts;
+  const font::FontRegistry* fonts = nullptr;
   Matrix m;
   std::vector<Matrix> saved;
   std::string font_name = "Helvetica";
@@ -252,7 +252,8 @@ std::optional<CommandBox> parse_bbox_meta(std::string_view value) {
 }
 
 std::optional<CommandBox> commands_bbox(std::span<const canvas::Command> commands, const font::FontRegistry* fonts) {
-  Walker w{fonts};
+  Walker w;
+  w.fonts = fonts;
   for (const auto& c : commands) w.step(c);
   if (!w.box.set) return std::nullopt;
   const Box& b = w.box;

@@ -189,6 +189,9 @@ struct DomBuilder {
     for (NodeId id = static_cast<NodeId>(tree.nodes_.size()); id-- > 0;) {
       auto& n = tree.nodes_[id];
       n.subtree_end = n.children.empty() ? id + 1 : tree.nodes_[n.children.back()].subtree_end;
+      for (NodeId child : n.children) {
+        if (tree.nodes_[child].kind == NodeKind::Element) tree.nodes_[child].sibling_index = ++n.element_child_count;
+      }
     }
   }
 };
@@ -220,6 +223,11 @@ const std::string& DomTree::text(NodeId id) const {
   static const std::string kEmpty;
   const NodeKind k = nodes_[id].kind;
   return (k == NodeKind::Text || k == NodeKind::Comment) ? nodes_[id].data : kEmpty;
+}
+
+uint32_t DomTree::element_sibling_count(NodeId id) const {
+  const NodeId p = nodes_[id].parent;
+  return p == kNoNode ? 1 : std::max<uint32_t>(nodes_[p].element_child_count, 1);
 }
 
 bool DomTree::is_element_named(NodeId id, std::string_view name) const {

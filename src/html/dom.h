@@ -64,6 +64,10 @@ class DomTree {
   std::span<const NodeId> children(NodeId id) const { return nodes_[id].children; }
   // One past the last id of the node's subtree.
   NodeId subtree_end(NodeId id) const { return nodes_[id].subtree_end; }
+  // An element's 1-based position among the element children of its parent, and their number (both 1 without
+  // a parent). Worked out once for the whole tree, so wide parents cost no repeated sibling walks.
+  uint32_t element_sibling_index(NodeId id) const { return nodes_[id].sibling_index; }
+  uint32_t element_sibling_count(NodeId id) const;
 
   // Ordered by namespace URI, then local name, compared byte-wise.
   std::span<const DomAttribute> attributes(NodeId id) const { return nodes_[id].attributes; }
@@ -88,6 +92,8 @@ class DomTree {
     ElementNamespace ns = ElementNamespace::Html;
     NodeId parent = kNoNode;
     NodeId subtree_end = 0;
+    uint32_t sibling_index = 1;          // among the parent's element children
+    uint32_t element_child_count = 0;    // element children of this node
     std::string data;  // element name, or text / comment data
     std::vector<NodeId> children;
     std::vector<DomAttribute> attributes;
