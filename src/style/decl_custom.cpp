@@ -7,11 +7,21 @@
 #include "core/utf8.h"
 #include "css/tokenizer.h"
 #include "style/custom_property_record.h"
+#include "style/decl_backgrounds.h"
+#include "style/decl_display.h"
+#include "style/decl_effects.h"
+#include "style/decl_flex_grid.h"
+#include "style/decl_fonts.h"
+#include "style/decl_keywords.h"
 #include "style/decl_lists.h"
 #include "style/declaration_arms.h"
 #include "style/token_serializer.h"
 #include "style/value_clip_path.h"
 #include "style/value_content.h"
+#include "style/value_effects.h"
+#include "style/value_layout.h"
+#include "style/value_shadows_filters.h"
+#include "style/value_transforms.h"
 
 namespace vellumdex::style {
 
@@ -94,13 +104,205 @@ void apply_table_layout(std::string_view, const TokenList& tokens, StyleDelta& d
   }
 }
 
+// --- Rows whose value text goes to another declaration's raw-value operation
+
+template <void (*Apply)(StyleDelta&, std::string_view), bool Quoted = false>
+void raw_value(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  Apply(d, value_text(tokens, Quoted));
+}
+template <void (*Apply)(std::string_view, StyleDelta&)>
+void raw_text(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  Apply(value_text(tokens), d);
+}
+
+void apply_gap(std::string_view, const TokenList& tokens, StyleDelta& d) { apply_gap_tokens(tokens, d); }
+
+// --- Rows with a revert-layer test first
+
+template <RevertFlag Flag, void (*Apply)(StyleDelta&, std::string_view)>
+void revert_or_raw(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(Flag);
+    return;
+  }
+  Apply(d, value_text(tokens));
+}
+
+void apply_box_shadow(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(RevertFlag::box_shadow);
+    return;
+  }
+  if (auto shadows = parse_box_shadow_list_str(value_text(tokens))) set_delta_box_shadows(d, std::move(*shadows));
+}
+
+template <StyleDeltaField F>
+void apply_overflow_axis(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(StyleDeltaFieldInfo<F>::revert_flag);
+    return;
+  }
+  if (std::optional<OverflowMode> mode = parse_overflow_mode_str(value_text(tokens))) d.set<F>(*mode);
+}
+
+void apply_overflow(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(RevertFlag::overflow_x);
+    d.request_revert_layer(RevertFlag::overflow_y);
+    return;
+  }
+  if (auto modes = parse_overflow_axis_modes_str(value_text(tokens))) {
+    d.set_overflow_x(modes->first);
+    d.set_overflow_y(modes->second);
+  }
+}
+
+// The first identifier, or the whole value text when the list has none.
+std::string keyword_text(const TokenList& tokens) {
+  if (std::optional<std::string> w = first_identifier(tokens)) return *w;
+  return value_text(tokens);
+}
+
+void apply_isolation(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(RevertFlag::isolation);
+    return;
+  }
+  if (std::optional<IsolationSpec> v = parse_isolation_spec_str(keyword_text(tokens))) d.set_isolation(*v);
+}
+
+void apply_mix_blend_mode(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(RevertFlag::mix_blend_mode);
+    return;
+  }
+  if (std::optional<MixBlendMode> v = parse_mix_blend_mode_str(keyword_text(tokens))) d.set_mix_blend_mode(*v);
+}
+
+// --- Rows read by a value grammar and stored directly
+
+void apply_opacity(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (std::optional<OpacitySpec> v = parse_opacity_spec_str(value_text(tokens))) d.set_opacity(*v);
+}
+void apply_border_radius(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (auto v = parse_border_radius_str(value_text(tokens))) d.set_border_radius(*v);
+}
+void apply_border_spacing(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (auto v = parse_border_spacing_str(value_text(tokens))) d.set_border_spacing(*v);
+}
+void apply_object_fit(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (auto v = parse_object_fit_spec_str(keyword_text(tokens))) d.set_object_fit(*v);
+}
+void apply_transform_origin(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (std::optional<LengthPair> v = transform_origin_from_string(value_text(tokens))) {
+    d.set_transform_origin(DeclaredKeyword<LengthPair>::of(*v));
+  } else {
+    apply_inherit_initial_transform_origin(tokens, d);
+  }
+}
+
+// --- Rows that read tokens
+
+void apply_break_before(std::string_view name, const TokenList& tokens, StyleDelta& d) {
+  if (std::optional<std::string> w = first_identifier(tokens)) {
+    if (auto v = parse_break_before_value(name, *w)) d.set_break_before(*v);
+  }
+}
+void apply_break_after(std::string_view name, const TokenList& tokens, StyleDelta& d) {
+  if (std::optional<std::string> w = first_identifier(tokens)) {
+    if (auto v = parse_break_after_value(name, *w)) d.set_break_after(*v);
+  }
+}
+void apply_break_inside(std::string_view name, const TokenList& tokens, StyleDelta& d) {
+  if (std::optional<std::string> w = first_identifier(tokens)) {
+    if (auto v = parse_break_inside_value(name, *w)) d.set_break_inside(*v);
+  }
+}
+void apply_orphans(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (auto v = parse_pagination_line_count(tokens)) d.set_orphans(*v);
+}
+void apply_widows(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (auto v = parse_pagination_line_count(tokens)) d.set_widows(*v);
+}
+
+// --- Transform lists: the list, else a CSS-wide keyword, and a var() text kept for later.
+
+template <StyleDeltaField Field, StyleDeltaField VarField, std::optional<TransformOps> (*Read)(std::string_view)>
+void apply_transform_list(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  const std::string text = value_text(tokens);
+  if (std::optional<TransformOps> ops = Read(text)) {
+    d.set<Field>(TransformSpec::of(std::move(*ops)));
+    return;
+  }
+  apply_inherit_initial_transform<Field>(tokens, d);
+  std::string lowered = css::ascii_lower(utf8::trim_white_space(text));
+  if (lowered.find("var(") != std::string::npos) d.set<VarField>(std::move(lowered));
+}
+
 using Row = void (*)(std::string_view name, const TokenList& tokens, StyleDelta& delta);
 struct Entry {
   std::string_view name;
   Row apply;
 };
 
+using F = StyleDeltaField;
+
 constexpr Entry kRows[] = {
+    // Raw-value operations of other declarations.
+    {"font", raw_value<apply_font_shorthand_from_raw, true>},
+    {"font-family", raw_value<apply_font_family_from_raw, true>},
+    {"font-size", raw_value<apply_font_size_from_raw>},
+    {"font-style", raw_value<apply_font_style_from_raw>},
+    {"font-weight", raw_value<apply_font_weight_from_raw>},
+    {"line-height", raw_value<apply_line_height_from_raw>},
+    {"visibility", raw_value<apply_visibility_from_raw>},
+    {"background-image", raw_text<apply_background_image_from_string>},
+    {"background-position", raw_text<apply_background_position_from_string>},
+    {"background-size", raw_text<apply_background_size_from_string>},
+    {"background-repeat", raw_text<apply_background_repeat_from_string>},
+    {"background-origin", raw_text<apply_background_origin_from_string>},
+    {"background-clip", raw_text<apply_background_clip_from_string>},
+    {"background-blend-mode", raw_text<apply_background_blend_mode_from_string>},
+    {"gap", apply_gap},
+    {"row-gap", apply_gap},
+    {"column-gap", apply_gap},
+    // Revert-layer first.
+    {"filter", revert_or_raw<RevertFlag::filter, set_delta_paint_filter_from_raw>},
+    {"backdrop-filter", revert_or_raw<RevertFlag::backdrop_filter, set_delta_backdrop_filter_from_raw>},
+    {"box-shadow", apply_box_shadow},
+    {"will-change", revert_or_raw<RevertFlag::will_change_backdrop_root, set_delta_will_change_backdrop_root_from_raw>},
+    {"mask", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
+    {"mask-image", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
+    {"mask-border", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
+    {"mask-border-source", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
+    {"-webkit-mask", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
+    {"-webkit-mask-image", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
+    {"overflow-x", apply_overflow_axis<F::overflow_x>},
+    {"overflow-y", apply_overflow_axis<F::overflow_y>},
+    {"overflow-inline", apply_overflow_axis<F::overflow_inline>},
+    {"overflow-block", apply_overflow_axis<F::overflow_block>},
+    {"overflow", apply_overflow},
+    {"isolation", apply_isolation},
+    {"mix-blend-mode", apply_mix_blend_mode},
+    // Value grammars stored directly.
+    {"opacity", apply_opacity},
+    {"border-radius", apply_border_radius},
+    {"border-spacing", apply_border_spacing},
+    {"object-fit", apply_object_fit},
+    {"transform-origin", apply_transform_origin},
+    // Token readers.
+    {"break-before", apply_break_before},
+    {"page-break-before", apply_break_before},
+    {"break-after", apply_break_after},
+    {"page-break-after", apply_break_after},
+    {"break-inside", apply_break_inside},
+    {"page-break-inside", apply_break_inside},
+    {"orphans", apply_orphans},
+    {"widows", apply_widows},
+    {"transform", apply_transform_list<F::transform, F::transform_var, transform_ops_from_string>},
+    {"translate", apply_transform_list<F::translate, F::translate_var, transform_ops_from_translate_string>},
+    {"rotate", apply_transform_list<F::rotate, F::rotate_var, transform_ops_from_rotate_string>},
+    {"scale", apply_transform_list<F::scale, F::scale_var, transform_ops_from_scale_string>},
     {"content", apply_content},
     {"quotes", apply_quotes},
     {"counter-reset", apply_counter_reset},

@@ -10,6 +10,12 @@ namespace {
 
 StyleDelta apply(const std::string& block_text) { return testing::apply_css(block_text); }
 
+// One declaration handed to the custom arm directly, as the parser hands over a value it rejected.
+StyleDelta custom(std::string_view name, std::string_view value, StyleDelta delta = {}) {
+  apply_custom_property(name, testing::tokens_of(value), delta);
+  return delta;
+}
+
 TEST(CustomArm, NamesOutsideTheTableAreIgnored) {
   for (const char* block : {"-webkit-transform: scale(2)", "list-style: square var(--x)", "x: 1", "frobnicate: none"}) {
     EXPECT_TRUE(apply(block).is_empty()) << block;
@@ -71,6 +77,49 @@ TEST(CustomArm, ClipPathAndListsThroughTheTextGrammars) {
   // A value the parser rejects reaches the token operations here: only the first identifier counts.
   EXPECT_EQ(*apply("list-style-position: inside outside").list_style_position(),
             DeclaredKeyword<ListStylePositionMode>::of(ListStylePositionMode::Inside));
+}
+
+TEST(CustomArm, RowsOfOtherFamilies) {
+  // The three gap names make one call.
+  const std::string gap = testing::dump_css("gap: 4px");
+  EXPECT_EQ(dump_style_delta(custom("row-gap", "4px")), gap);
+  EXPECT_EQ(dump_style_delta(custom("column-gap", "4px")), gap);
+  EXPECT_EQ(dump_style_delta(custom("gap", "4px")), gap);
+
+  // overflow with revert-layer in any case empties both axes and raises both requests.
+  StyleDelta o = custom("overflow", "hidden");
+  EXPECT_EQ(*o.overflow_x(), OverflowMode::Hidden);
+  o = custom("overflow", "Revert-Layer", o);
+  EXPECT_EQ(o.overflow_x(), nullptr);
+  EXPECT_EQ(o.overflow_y(), nullptr);
+  EXPECT_TRUE(o.revert_layer().get(RevertFlag::overflow_x));
+  EXPECT_TRUE(o.revert_layer().get(RevertFlag::overflow_y));
+  o = custom("overflow-inline", "hidden", o);
+  EXPECT_EQ(*o.overflow_inline(), OverflowMode::Hidden);
+
+  // A single var() gives no list; the deferred text is the lower-cased value.
+  const StyleDelta t = custom("transform", "var(--Spin)");
+  EXPECT_EQ(t.transform(), nullptr);
+  ASSERT_TRUE(t.transform_var());
+  EXPECT_EQ(*t.transform_var(), "var(--spin)");
+  EXPECT_TRUE(custom("rotate", "45deg").rotate());
+
+  // Keyword rows read the first identifier (or the whole text without one).
+  EXPECT_EQ(*custom("isolation", "isolate").isolation(), IsolationSpec::of(IsolationMode::Isolate));
+  EXPECT_EQ(*custom("mix-blend-mode", "multiply").mix_blend_mode(), MixBlendMode::Multiply);
+  StyleDelta blend = custom("mix-blend-mode", "revert-layer", custom("mix-blend-mode", "screen"));
+  EXPECT_EQ(blend.mix_blend_mode(), nullptr);
+  EXPECT_TRUE(blend.revert_layer().get(RevertFlag::mix_blend_mode));
+
+  EXPECT_TRUE(custom("break-before", "page").break_before());
+  EXPECT_TRUE(custom("page-break-after", "always").break_after());
+  EXPECT_EQ(custom("break-inside", "42").break_inside(), nullptr);
+  EXPECT_TRUE(custom("orphans", "3").orphans());
+  EXPECT_TRUE(custom("opacity", "0.5").opacity());
+  EXPECT_TRUE(custom("box-shadow", "1px 1px red").box_shadow());
+  EXPECT_TRUE(custom("transform-origin", "left top").transform_origin());
+  EXPECT_TRUE(custom("font-family", "'My Font', serif").font_family());
+  EXPECT_TRUE(custom("background-image", "linear-gradient(red, blue)").background_layers());
 }
 
 }  // namespace
