@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "style/apply_delta.h"
 #include "style/style_delta.h"
 
 namespace {
@@ -61,6 +62,27 @@ TEST(StyleDeltaAllocation, SmallValuesLiveInTheirSlots) {
               d.request_revert_layer(RevertFlag::visibility);
             }),
             8);
+}
+
+TEST(StyleDeltaAllocation, ApplyingAnEmptyDeltaAllocatesNothing) {
+  ComputedStyle parent;
+  parent.set_custom_property_raw_value("--a", "1pt");
+  ComputedStyle style = ComputedStyle::inherit_from(parent);
+  style.translate.assign(1, flowable::TransformOp{});
+  style.transform = style.translate;
+  const ComputedStyle before = style;
+  const StyleDelta empty;
+  const RegisteredProperties registrations;
+  const ElementInfo element;
+  EXPECT_EQ(allocations_during([&] {
+              apply_delta(style, empty, registrations, parent, parent.font_size, parent.line_height,
+                          parent.root_font_size, element, Pt{}, Pt{});
+            }),
+            0);
+  EXPECT_EQ(style.transform, before.transform);
+  EXPECT_EQ(style.margin, before.margin);
+  EXPECT_EQ(style.color, before.color);
+  EXPECT_TRUE(style.custom_properties.shares_storage_with(parent.custom_properties));
 }
 
 }  // namespace
