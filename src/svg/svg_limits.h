@@ -25,6 +25,11 @@ inline constexpr size_t kMaxSvgSegments = 4'000'000;
 // Pixels of one rasterized SVG: 16 M pixels (64 MB of RGBA) covers a poster-sized box at one pixel per point;
 // larger boxes are rendered scaled down to fit.
 inline constexpr uint64_t kMaxRasterPixels = 16'000'000;
+// A transform (with those of its ancestors) whose smaller singular value is below this fraction of its larger
+// one is near-singular: it flattens the drawing to a line while stretching it along the other axis, and the 2D
+// rasterizer then strokes curves with gigabytes of intermediate data (skewX(90) in a 4 x 1 pt box). Such
+// markup, and markup whose compilation met a cap, is not rasterized.
+inline constexpr double kMinTransformConditioning = 1e-6;
 // The 2D rasterizer cannot make image buffers wider or taller than this.
 inline constexpr uint32_t kMaxRasterSide = 32'767;
 
@@ -36,8 +41,11 @@ struct SvgCompileNotes {
   bool visits_capped = false;
   bool items_capped = false;
   bool segments_capped = false;
+  // The raster fallback only: a transform that is degenerate or near-singular (see kMinTransformConditioning).
+  bool degenerate_transform = false;
   bool any() const {
-    return depth_capped || use_cycle_cut || use_depth_capped || visits_capped || items_capped || segments_capped;
+    return depth_capped || use_cycle_cut || use_depth_capped || visits_capped || items_capped || segments_capped ||
+           degenerate_transform;
   }
 };
 

@@ -6,14 +6,18 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base64.h"
 #include "core/saturate.h"
 #include "svg/paint_text.h"
+#include "svg/svg_compiler.h"
 #include "svg/svg_limits.h"
 #include "svg/xml_node.h"
 
@@ -122,6 +126,136 @@ bool encode_png(const std::vector<png_bytep>& rows, uint32_t w, uint32_t h, PngO
   return true;
 }
 
+// The linear part of a transform, in double: x' = a·x + c·y, y' = b·x + d·y.
+struct Linear {
+  double a = 1, b = 0, c = 0, d = 1;
+  Linear then(const Linear& m) const {  // this × m: m acts first
+    return Linear{a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d};
+  }
+};
+
+bool is_list_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == ','; }
+
+// The linear part of a transform list, skews included (the vector compiler reads no skews, the rasterizer
+// does). Reading stops at the first thing that is not a function with numbers.
+Linear read_linear(std::string_view s) {
+  Linear out;
+  size_t i = 0;
+  while (true) {
+    while (i < s.size() && is_list_space(s[i])) ++i;
+    const size_t name_start = i;
+    while (i < s.size() && ((s[i] >= 'a' && s[i] <= 'z') || (s[i] >= 'A' && s[i] <= 'Z'))) ++i;
+    const std::string name = ascii_lower_copy(s.substr(name_start, i - name_start));
+    while (i < s.size() && is_list_space(s[i])) ++i;
+    if (name.empty() || i >= s.size() || s[i] != '(') return out;
+    ++i;
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    int n = 0;
+    while (true) {
+      while (i < s.size() && is_list_space(s[i])) ++i;
+      if (i >= s.size()) return out;
+      if (s[i] == ')') break;
+      if (s[i] == '+') ++i;
+      double x = 0;
+      const auto r = std::from_chars(s.data() + i, s.data() + s.size(), x);
+      if (r.ec != std::errc()) return out;
+      i = static_cast<size_t>(r.ptr - s.data());
+      if (n < 6) v[n] = x;
+      ++n;
+    }
+    ++i;
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    Linear f;
+    if (name == "matrix" && n == 6) {
+      f = Linear{v[0], v[1], v[2], v[3]};
+    } else if (name == "scale" && n >= 1) {
+      f = Linear{v[0], 0, 0, n >= 2 ? v[1] : v[0]};
+    } else if (name == "skewx" && n >= 1) {
+      f.c = std::tan(v[0] * kRadiansPerDegree);
+    } else if (name == "skewy" && n >= 1) {
+      f.b = std::tan(v[0] * kRadiansPerDegree);
+    }  // translate and rotate keep the shape
+    out = out.then(f);
+  }
+}
+
+// Whether a linear map is degenerate or near-singular: |det| / s_max² is the ratio of its singular values.
+bool is_near_singular(const Linear& m) {
+  const double det = m.a * m.d - m.b * m.c;
+  const double sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+  if (!std::isfinite(det) || !std::isfinite(sum) || det == 0) return true;
+  const double s_max_squared = (sum + std::sqrt(std::fmax(0.0, sum * sum - 4 * det * det))) / 2;
+  return std::fabs(det) / s_max_squared < kMinTransformConditioning;
+}
+
+// Follows the transforms down the tree (each element's own after its ancestors'), without recursion.
+struct TransformCheck : pugi::xml_tree_walker {
+  std::vector<Linear> stack;
+  bool degenerate = false;
+  bool for_each(pugi::xml_node& n) override {
+    if (n.type() != pugi::node_element) return true;
+    const size_t level = static_cast<size_t>(depth());
+    stack.resize(level + 1);
+    Linear m = level == 0 ? Linear{} : stack[level - 1];
+    for (const char* attr : {"transform", "gradientTransform", "patternTransform"}) {
+      if (pugi::xml_attribute a = n.attribute(attr)) {
+        const Linear own = read_linear(a.value());
+        if (is_near_singular(own)) degenerate = true;
+        if (attr[0] == 't') m = m.then(own);
+      }
+    }
+    if (is_near_singular(m)) degenerate = true;
+    stack[level] = m;
+    return !degenerate;
+  }
+};
+
+// How many elements the tree stands for once every use is expanded, counted without expanding: each element
+// counts once per path that reaches it, through memoised sums. Past kMaxSvgDepth nesting, or through a use
+// cycle, the count is given up as unbounded.
+class ExpansionCount {
+ public:
+  explicit ExpansionCount(pugi::xml_document& doc) {
+    struct Ids : pugi::xml_tree_walker {
+      std::unordered_map<std::string, pugi::xml_node>* ids;
+      bool for_each(pugi::xml_node& n) override {
+        if (n.type() == pugi::node_element) {
+          if (pugi::xml_attribute id = n.attribute("id")) ids->try_emplace(id.value(), n);
+        }
+        return true;
+      }
+    } walker;
+    walker.ids = &ids_;
+    doc.traverse(walker);
+  }
+
+  double of(const pugi::xml_node& n, size_t depth) {
+    if (depth > kMaxSvgDepth) return kUnbounded;
+    if (auto it = memo_.find(n.internal_object()); it != memo_.end()) return it->second;
+    if (!active_.insert(n.internal_object()).second) return kUnbounded;
+    double total = 1;
+    if (local_name(n) == "use") {
+      if (std::optional<std::string> id = href_id(n)) {
+        if (auto it = ids_.find(*id); it != ids_.end()) total += of(it->second, depth + 1);
+      }
+    }
+    for (pugi::xml_node child : n.children()) {
+      if (total >= kUnbounded) break;
+      if (child.type() == pugi::node_element) total += of(child, depth + 1);
+    }
+    active_.erase(n.internal_object());
+    memo_.emplace(n.internal_object(), total);
+    return total;
+  }
+
+  static constexpr double kUnbounded = 1e300;
+
+ private:
+  std::unordered_map<std::string, pugi::xml_node> ids_;
+  std::unordered_map<const void*, double> memo_;
+  std::unordered_set<const void*> active_;
+};
+
 // The tree's own size in whole pixels, at least 1 each.
 void document_size(RsvgHandle* handle, double& w0, double& h0) {
   gdouble w = 0, h = 0;
@@ -168,9 +302,28 @@ bool svg_needs_raster_fallback(std::string_view svg) {
 }
 
 std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height) {
+  SvgCompileNotes notes;
+  return rasterize_svg_to_data_uri(svg, width, height, notes);
+}
+
+std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height,
+                                                     SvgCompileNotes& notes) {
   pugi::xml_document doc;
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments;
   if (!doc.load_buffer(svg.data(), svg.size(), options, pugi::encoding_utf8)) return std::nullopt;
+  // The rasterizer has no caps of its own: markup that needs more work than the compiler allows, or that a
+  // near-singular transform blows up, is not handed to it. A use fan-out far past the caps is told by counting,
+  // before compiling it.
+  ExpansionCount expansion(doc);
+  if (expansion.of(doc.document_element(), 0) > static_cast<double>(kMaxSvgVisits)) {
+    notes.visits_capped = true;
+    return std::nullopt;
+  }
+  compile_svg(svg, width, height, notes);
+  TransformCheck transforms;
+  doc.traverse(transforms);
+  notes.degenerate_transform = transforms.degenerate;
+  if (notes.any()) return std::nullopt;
   Sanitizer sanitizer;
   doc.traverse(sanitizer);
   for (pugi::xml_node n : sanitizer.includes) n.parent().remove_child(n);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/types.h"
+#include "svg/svg_limits.h"
 
 namespace vellumdex::svg {
 
@@ -17,7 +18,12 @@ bool svg_needs_raster_fallback(std::string_view svg);
 // rounded, at least 1). Boxes past the raster caps (svg_limits.h) are rendered scaled down to fit them. The
 // markup is rendered self-contained: references to anything outside it (files, network, XInclude) are dropped
 // before rendering. None when the SVG cannot be built, the buffer cannot be made or the PNG cannot be encoded.
+// Markup from outside is first compiled under the compiler's caps: when the compilation meets a cap, or a
+// transform is degenerate or near-singular (kMinTransformConditioning), it is not rasterized (none), and `notes`
+// tells why.
 std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height);
+std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height,
+                                                     SvgCompileNotes& notes);
 
 // The pixel size of the buffer for a box: each side rounded (halves away from zero), at least 1, then scaled
 // down together until both sides and the pixel count fit the caps.

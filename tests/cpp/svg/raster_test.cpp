@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <png.h>
 
 #include <cstring>
@@ -114,6 +116,48 @@ TEST(SvgRasterFallback, StretchesToTheBoxWithStraightAlpha) {
 TEST(SvgRasterFallback, RejectedMarkupGivesNone) {
   EXPECT_FALSE(rasterize_svg_to_data_uri("<svg><rect></svg>", Pt::new_pt(10), Pt::new_pt(10)).has_value());
   EXPECT_FALSE(rasterize_svg_to_data_uri("", Pt::new_pt(10), Pt::new_pt(10)).has_value());
+}
+
+// Markup that would make the rasterizer run away is not handed to it, and the notes say why; both found inputs
+// come back at once.
+TEST(SvgRasterFallback, MarkupPastTheCompilerCapsOrWithNearSingularTransformsIsSkipped) {
+  std::string fan_out = "<svg xmlns='http://www.w3.org/2000/svg'><text>x</text><defs><g id='a0'><rect width='1' "
+                        "height='1'/></g>";
+  for (int level = 1; level <= 7; ++level) {
+    fan_out += "<g id='a" + std::to_string(level) + "'>";
+    for (int i = 0; i < 10; ++i) fan_out += "<use href='#a" + std::to_string(level - 1) + "'/>";
+    fan_out += "</g>";
+  }
+  fan_out += "</defs><use href='#a7'/></svg>";
+  const auto curve = [](const std::string& transform) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='1'><text>x</text><g transform='" + transform +
+           "'><path d='M0 0 C 1 1 2 0 3 1' stroke='black' fill='none'/></g></svg>";
+  };
+  const struct {
+    std::string svg;
+    bool rendered;
+    bool visits_capped;
+    bool degenerate;
+  } cases[] = {
+      {fan_out, false, true, false},
+      {curve("skewX(90)"), false, false, true},
+      {curve("scale(1 0)"), false, false, true},
+      {curve("matrix(1 0 0 1e-9 0 0)"), false, false, true},
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='4' height='1'><g transform='scale(1 1e-4)'><g "
+       "transform='scale(1 1e-4)'><text>x</text></g></g></svg>",
+       false, false, true},  // near-singular only together with its ancestor
+      {curve("skewX(30) rotate(45) translate(1e6 0)"), true, false, false},
+      {curve("scale(1e-3)"), true, false, false},  // uniform scaling is well-conditioned
+  };
+  for (const auto& c : cases) {
+    SvgCompileNotes notes;
+    const auto started = std::chrono::steady_clock::now();
+    const auto uri = rasterize_svg_to_data_uri(c.svg, Pt::new_pt(4), Pt::new_pt(1), notes);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.svg.substr(0, 200);
+    EXPECT_EQ(uri.has_value(), c.rendered) << c.svg.substr(0, 200);
+    EXPECT_EQ(notes.visits_capped, c.visits_capped) << c.svg.substr(0, 200);
+    EXPECT_EQ(notes.degenerate_transform, c.degenerate) << c.svg.substr(0, 200);
+  }
 }
 
 TEST(SvgRasterFallback, NoExternalReferencesAreLoaded) {
