@@ -223,20 +223,7 @@ std::optional<TransformOrigin> parse_transform_origin(const TokenStream& ts, Tok
   ValueCursor c(ts, r);
   TransformOrigin v;
   v.z = zero_px();
-  // The edge-with-offset reading: exactly "left|right <length-percentage>".
-  if (c.at_ident("left") || c.at_ident("right")) {
-    const bool right = c.at_ident("right");
-    const std::uint32_t mark = c.position();
-    c.advance();
-    if (auto offset = read_length_percentage(c); offset && c.done()) {
-      v.x.kind = PositionComponent::Kind::Side;
-      v.x.side = right ? PositionSide::Right : PositionSide::Left;
-      v.x.has_offset = true;
-      v.x.length = std::move(*offset);
-      return v;
-    }
-    c.restore(mark);
-  }
+  // Edge keywords take no offsets here: "right 10px" is x = right, y = 10px.
   const std::uint32_t start = c.position();
   auto p = read_position(c, false);
   if (!p) return std::nullopt;
@@ -396,10 +383,6 @@ void append_css(std::string& out, const ScaleValue& v) {
 }
 
 void append_css(std::string& out, const TransformOrigin& v) {
-  if (v.x.kind == PositionComponent::Kind::Side && v.x.has_offset) {
-    append_css(out, v.x);  // the edge-with-offset form, whose vertical position is center
-    return;
-  }
   append_css(out, v.x);
   out.push_back(' ');
   append_css(out, v.y);

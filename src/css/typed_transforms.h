@@ -64,8 +64,8 @@ struct ScaleValue {
   bool operator==(const ScaleValue&) const = default;
 };
 
-// transform-origin: the x and y positions and a z length. A horizontal edge keyword followed by a single
-// length-percentage ("right 10px") is read as that edge with an offset, the vertical position being center.
+// transform-origin: the x and y positions and a z length. Edge keywords carry no offsets: "right 10px" is the
+// right edge and 10px down.
 struct TransformOrigin {
   PositionComponent x, y;
   LengthPercentage z;

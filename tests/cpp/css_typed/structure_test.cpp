@@ -261,13 +261,16 @@ TEST(TypedStructure, Transforms) {
 
 TEST(TypedStructure, TransformOrigin) {
   using K = PositionComponent::Kind;
-  // An edge keyword with an offset: x is that edge moved by the offset, y the centre.
+  // No edge offsets in transform-origin: a length after "right" is the y position.
   const auto right = typed<TransformOrigin>(PropertyKind::TransformOrigin, "right 10px");
   EXPECT_EQ(right.x.kind, K::Side);
   EXPECT_EQ(right.x.side, PositionSide::Right);
-  EXPECT_TRUE(right.x.has_offset);
-  EXPECT_EQ(css(right.x.length), "10px");
-  EXPECT_EQ(right.y.kind, K::Center);
+  EXPECT_FALSE(right.x.has_offset);
+  EXPECT_EQ(right.y.kind, K::LengthPercentage);
+  EXPECT_EQ(css(right.y.length), "10px");
+  const auto left = typed<TransformOrigin>(PropertyKind::TransformOrigin, "left 25%");
+  EXPECT_EQ(left.x.side, PositionSide::Left);
+  EXPECT_EQ(css(left.y.length), "25%");
   const auto top = typed<TransformOrigin>(PropertyKind::TransformOrigin, "top");
   EXPECT_EQ(top.x.kind, K::Center);
   EXPECT_EQ(top.y.side, PositionSide::Top);
