@@ -3,6 +3,7 @@
 #include <string>
 
 #include "css/typed_value.h"
+#include "style/decl_keywords.h"
 #include "style/declaration_arms.h"
 #include "style/token_serializer.h"
 #include "style/value_text_util.h"
@@ -101,6 +102,7 @@ void token_display_arm(css::PropertyKind kind, const css::TokenList& tokens, Sty
     case K::Visibility: apply_visibility_from_raw(d, text); break;
     case K::Position: apply_position_from_raw(d, text); break;
     case K::ZIndex: apply_z_index_from_raw(d, text); break;
+    case K::TextOverflow: apply_inherit_initial_text_overflow(tokens, d); break;
     default: break;
   }
 }
@@ -184,8 +186,9 @@ void register_display_arms(DeclarationArms& arms) {
   for (K kind : {K::Display, K::Visibility, K::Position, K::ZIndex}) {
     arms.set(kind, typed_display_arm, token_display_arm);
   }
-  // Overflow has no token-list reading; text-overflow's token list takes the CSS-wide keyword reader.
-  for (K kind : {K::Overflow, K::OverflowX, K::OverflowY, K::TextOverflow}) arms.set(kind, typed_display_arm, nullptr);
+  arms.set(K::TextOverflow, typed_display_arm, token_display_arm);
+  // Unparsed overflow values have no reading.
+  for (K kind : {K::Overflow, K::OverflowX, K::OverflowY}) arms.set(kind, typed_display_arm, nullptr);
 }
 
 }  // namespace vellumdex::style

@@ -44,6 +44,7 @@ struct DeclarationArms {
   X(register_effect_arms)            \
   X(register_display_arms)           \
   X(register_flex_grid_arms)         \
+  X(register_transform_container_arms) \
   X(register_clip_path_arms)         \
   X(register_list_arms)              \
   X(register_custom_arms)

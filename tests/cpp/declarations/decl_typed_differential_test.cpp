@@ -7,6 +7,7 @@
 #include "css/typed_value.h"
 #include "style/decl_display.h"
 #include "style/decl_effects.h"
+#include "style/decl_transforms.h"
 #include "style/value_effects.h"
 #include "style/value_fonts.h"
 #include "style/value_layout.h"
@@ -55,6 +56,8 @@ void grid_area_road(StyleDelta& d, const std::string& text) {
   if (s.row) d.set_grid_row_start(static_cast<uint32_t>(*s.row));
   if (s.column) d.set_grid_column_start(static_cast<uint32_t>(*s.column));
 }
+
+void container_road(StyleDelta& d, const std::string& text) { apply_container_shorthand_from_raw(text, d); }
 
 TEST(TypedDifferential, DirectEqualsWrittenBackText) {
   const struct {
@@ -117,6 +120,11 @@ TEST(TypedDifferential, DirectEqualsWrittenBackText) {
       {"grid-area: a / b", grid_area_road},
       {"grid-area: 1 / 2 / auto / auto", grid_area_road},
       {"grid-area: 6", grid_area_road},
+      {"container: card / size", container_road},
+      {"container: none", container_road},
+      {"container: a b / scroll-state", container_road},
+      {"container: Sidebar", container_road},
+      {"container: none / inline-size", container_road},
   };
   for (const auto& c : cases) {
     const auto block = css::parse_declaration_list(c.declaration);
