@@ -89,6 +89,29 @@ TEST(ApplyDeclarations, WeightsAndFilters) {
   EXPECT_EQ(shadow.paint_filter->drop_shadows[0].color, (Color{1, 0, 0}));
 }
 
+TEST(ApplyDeclarations, CustomPropertiesOfTheBlockItself) {
+  Element e;
+  // The block's own custom properties are stored before its edge references resolve.
+  EXPECT_EQ(e.style({"--m: 10pt; margin-top: 2pt; margin-top: var(--m)"}).margin.top, pt(10));
+  // A translucent colour keeps its alpha apart, not composited over white.
+  const ComputedStyle s = e.style({"--shade: rgba(0, 0, 0, 0.5)"});
+  EXPECT_EQ(s.custom_colors().at("--shade"), (Color{0, 0, 0}));
+  EXPECT_NEAR(s.custom_color_alphas().at("--shade"), 0.5f, 0.01f);
+
+  e.registrations["--size"] = {"<length>", false, "4pt"};
+  const ComputedStyle r = e.style({"--size: red; --other: red"});
+  EXPECT_EQ(r.custom_lengths().at("--size"), pt(4));
+  EXPECT_EQ(r.custom_colors().count("--size"), 0u);
+  EXPECT_EQ(r.custom_colors().at("--other"), (Color{1, 0, 0}));
+}
+
+TEST(ApplyDeclarations, GeneratedContentReadsAttributes) {
+  Element e;
+  EXPECT_EQ(e.style({"content: \"a\" attr(title) \"b\""}).content_text, "ab");
+  e.info.attributes["title"] = "x";
+  EXPECT_EQ(e.style({"content: \"a\" attr(title) \"b\""}).content_text, "axb");
+}
+
 TEST(ApplyDeclarations, RevertLayerRestoresTheColourFromBeforeTheLayer) {
   Element e;
   const ComputedStyle snapshot = e.style({"color: green"});
