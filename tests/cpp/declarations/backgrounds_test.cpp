@@ -84,6 +84,12 @@ TEST(BackgroundLayerDeclarations, ListsReplaceWhole) {
   EXPECT_EQ(dump_css("background-clip: content-box; background-origin: border-box"),
             "background_origins: [border-box]\nbackground_clips: [content-box]\n");
 
+  // The layer grammar refuses "bogus", so the declaration arrives by name and the unreadable layer is dropped.
+  EXPECT_EQ(dump_css("background-size: cover, bogus, 10px"),
+            "background_sizes: [size(auto, auto, cover), size(7.500pt, auto, explicit)]\n");
+  EXPECT_EQ(dump_css("background-blend-mode: initial"), "background_blend_modes: [Normal]\n");
+  EXPECT_EQ(dump_css("background-blend-mode: inherit"), "");
+
   StyleDelta d;
   apply_background_size_from_string("cover, bogus, 10px", d);
   EXPECT_EQ(dump_style_delta(d), "background_sizes: [size(auto, auto, cover), size(7.500pt, auto, explicit)]\n");
