@@ -19,9 +19,10 @@ class DebugLogger;
 namespace vellumdex::html {
 
 // Elements nested deeper than this are cut from the tree together with their subtrees. The story builder and
-// the verifiers walk the tree recursively, holding a computed style per level; 256 levels keep that walk well
-// inside a worker thread's stack, while no real document nests anywhere near as deep.
-inline constexpr size_t kMaxDomDepth = 256;
+// the verifiers walk the tree recursively, and each level holds computed styles of several kilobytes on the
+// stack; 128 levels keep that walk inside a worker thread's stack with room to spare, while real documents stay
+// far shallower.
+inline constexpr size_t kMaxDomDepth = 128;
 
 enum class NodeKind : uint8_t { Document, Element, Text, Comment };
 enum class ElementNamespace : uint8_t { Html, Svg, MathMl };

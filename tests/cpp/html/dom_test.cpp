@@ -130,7 +130,7 @@ TEST(DomTree, CutsNestingBeyondTheCapAndReportsIt) {
   std::ifstream in(dir / "debug.log");
   std::stringstream log;
   log << in.rdbuf();
-  EXPECT_EQ(log.str(), R"({"type":"html.depth_cap","max_depth":256,"cut_subtrees":1})" "\n");
+  EXPECT_EQ(log.str(), R"({"type":"html.depth_cap","max_depth":128,"cut_subtrees":1})" "\n");
 
   // Without a logger the cut still happens, silently.
   EXPECT_EQ(DomTree::parse(html).cut_subtrees(), 1u);
