@@ -8,7 +8,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_COMPILERCHECK := content
 
-.PHONY: bootstrap configure build test test-cpp test-python demo install bench clean
+.PHONY: bootstrap configure build test test-cpp test-python demo install bench clean clang-build fuzz
 
 bootstrap:
 	@scripts/bootstrap
@@ -41,6 +41,20 @@ bench: bootstrap
 	@cmake -S . -B build/bench -G Ninja -DVELLUMDEX_BUILD_BENCH=ON -DVELLUMDEX_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do $$b; done
+
+# The library compiled by a second compiler (Debian's clang): no tests, only that it builds.
+clang-build: bootstrap
+	@CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DVELLUMDEX_BUILD_TESTS=OFF -DVELLUMDEX_BUILD_PYTHON=OFF \
+	  -DVELLUMDEX_BUILD_EXAMPLES=OFF >/dev/null
+	@cmake --build build/clang -j $(JOBS) --target vellumdex
+
+# The libFuzzer targets of fuzz/ under ASan and UBSan, built with clang and libclang-rt. Run one with its seeds,
+# e.g. build/fuzz/css_fuzz -max_len=4096 -timeout=5 fuzz/corpus/css_fuzz; put what it finds into
+# fuzz/found/<target>/ so that ctest replays it in the ordinary build.
+fuzz: bootstrap
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVELLUMDEX_FUZZ=ON -DVELLUMDEX_BUILD_TESTS=OFF \
+	  -DVELLUMDEX_BUILD_PYTHON=OFF -DVELLUMDEX_BUILD_EXAMPLES=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
 
 clean:
 	rm -rf build

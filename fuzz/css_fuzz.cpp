@@ -1,21 +1,19 @@
-// libFuzzer target for the CSS layer: every entry point on arbitrary bytes, plus the promise that accepted text
-// serializes to text that is accepted again. Not part of the CMake build or CI; run it locally where clang is
-// installed, from the repository root after `make build`:
-//
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/css_fuzz.cpp src/css/*.cpp -o build/css_fuzz
-//   build/css_fuzz -max_len=4096 -timeout=5 tests/data/css-parsing
-//
-// (The conformance data directory is a fine seed corpus: libFuzzer reads its JSON files as raw inputs.)
+// Fuzz target for the CSS layer: every entry point on arbitrary bytes, and the promise that accepted text serializes
+// to text that reads back equal (sheets, declaration blocks, selectors, colours, lengths and the typed value of the
+// property kind the first byte picks). Built by `make fuzz`; its seeds and found inputs are replayed by ctest.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "css/color.h"
 #include "css/declaration.h"
 #include "css/length.h"
+#include "css/property_kind.h"
 #include "css/selector.h"
 #include "css/stylesheet.h"
+#include "css/typed_value.h"
 
 using namespace vellumdex::css;
 
@@ -25,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto sheet = parse_stylesheet(text)) {
     for (const Rule& r : sheet->rules) {
       if (const auto* s = r.get<StyleRule>()) {
-        (void)to_css(s->selectors);
+        const std::string selectors = to_css(s->selectors);
+        const auto sheet_again = parse_stylesheet(selectors + " {}");
+        if (!sheet_again || sheet_again->rules.size() != 1) std::abort();
+        const auto* again_rule = sheet_again->rules[0].get<StyleRule>();
+        if (!again_rule || to_css(again_rule->selectors) != selectors) std::abort();
         const auto again = parse_declaration_list(to_css(s->declarations));
         if (!again || *again != s->declarations) std::abort();
       }
@@ -44,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (const auto s = parse_selector_list(text, true)) {
     if (!parse_selector_list(to_css(*s), true)) std::abort();
+  }
+  if (size > 0) {
+    const auto kind = static_cast<PropertyKind>(data[0] % kPropertyKindCount);
+    if (const auto v = parse_typed_value(kind, text.substr(1))) {
+      const auto again = parse_typed_value(kind, to_css(*v));
+      if (!again || *again != *v) std::abort();
+    }
   }
   return 0;
 }

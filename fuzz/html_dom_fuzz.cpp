@@ -1,11 +1,6 @@
-// libFuzzer target for the HTML document tree: arbitrary bytes must parse, and the tree must keep its own
-// promises (document order, contiguous subtrees, the depth cap). Not part of the CMake build or CI; run it
-// locally where clang is installed, from the repository root:
-//
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/html_dom_fuzz.cpp src/html/dom.cpp \
-//     src/core/*.cpp $(pkg-config --cflags --libs gumbo freetype2 harfbuzz icu-uc libpng libjpeg zlib libcrypto \
-//     fmt tbb) -o build/html_dom_fuzz
-//   build/html_dom_fuzz -max_len=65536 -timeout=5
+// Fuzz target for the HTML document tree: arbitrary bytes must parse, and the tree must keep its own promises
+// (document order, contiguous subtrees, the depth cap). Built by `make fuzz`; its seeds and found inputs are
+// replayed by ctest.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

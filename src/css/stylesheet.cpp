@@ -9,14 +9,6 @@
 
 namespace vellumdex::css {
 
-bool StyleRule::operator==(const StyleRule&) const = default;
-bool MediaRule::operator==(const MediaRule&) const = default;
-bool SupportsRule::operator==(const SupportsRule&) const = default;
-bool ContainerRule::operator==(const ContainerRule&) const = default;
-bool ScopeRule::operator==(const ScopeRule&) const = default;
-bool LayerBlockRule::operator==(const LayerBlockRule&) const = default;
-bool StartingStyleRule::operator==(const StartingStyleRule&) const = default;
-
 namespace {
 
 
