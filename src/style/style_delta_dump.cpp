@@ -1,5 +1,6 @@
 #include "style/style_delta_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
@@ -163,6 +164,22 @@ void put(std::string& out, const flowable::BackgroundRepeatSpec& r) {
 }
 void put(std::string& out, MixBlendMode m) { out += types::mix_blend_mode_name(m); }
 
+// Clip paths, generated content, counters, quotes and list markers (defined after the generic printers).
+void put(std::string& out, const flowable::ShapeRadius& r);
+void put(std::string& out, const flowable::ClipPathSegment& seg);
+void put(std::string& out, const flowable::ShapeControlPoint& p);
+void put(std::string& out, const flowable::ShapeCommand& c);
+void put(std::string& out, const flowable::ClipPathShapeSpec& s);
+void put(std::string& out, const ClipPathSpec& c);
+void put(std::string& out, const GeneratedCounterStyle& s);
+void put(std::string& out, const ContentPart& p);
+void put(std::string& out, const ContentSpec& c);
+void put(std::string& out, const QuotePair& q);
+void put(std::string& out, const QuotesSpec& q);
+void put(std::string& out, const CounterMutation& m);
+void put(std::string& out, const ListStyleTypeSpec& t);
+void put(std::string& out, const ListStyleImageSpec& i);
+
 // Enumerations by their name where the style model gives one, else by their number.
 template <typename E>
   requires std::is_enum_v<E>
@@ -254,6 +271,313 @@ void put_styles(std::string& out, const char* group, const BorderStyleSides& s, 
   }
 }
 
+// A length pair as "(x, y)".
+void put_xy(std::string& out, const LengthSpec& x, const LengthSpec& y) {
+  out += '(';
+  put(out, x);
+  out += ", ";
+  put(out, y);
+  out += ')';
+}
+void put_fill_rule(std::string& out, bool evenodd, bool given) {
+  if (given) out += evenodd ? "evenodd, " : "nonzero, ";
+}
+
+void put(std::string& out, const flowable::ShapeRadius& r) {
+  using K = flowable::ShapeRadius::Keyword;
+  switch (r.keyword) {
+    case K::None: put(out, r.length); return;
+    case K::ClosestSide: out += "closest-side"; return;
+    case K::FarthestSide: out += "farthest-side"; return;
+    case K::ClosestCorner: out += "closest-corner"; return;
+    case K::FarthestCorner: out += "farthest-corner"; return;
+  }
+}
+
+void put(std::string& out, const flowable::ClipPathSegment& seg) {
+  using S = flowable::ClipPathSegment;
+  if (const auto* m = std::get_if<S::MoveTo>(&seg.value)) {
+    out += "M ";
+    put(out, m->x);
+    out += ' ';
+    put(out, m->y);
+  } else if (const auto* l = std::get_if<S::LineTo>(&seg.value)) {
+    out += "L ";
+    put(out, l->x);
+    out += ' ';
+    put(out, l->y);
+  } else if (const auto* c = std::get_if<S::CubicTo>(&seg.value)) {
+    out += "C";
+    for (Pt v : {c->x1, c->y1, c->x2, c->y2, c->x, c->y}) {
+      out += ' ';
+      put(out, v);
+    }
+  } else {
+    out += 'Z';
+  }
+}
+
+void put(std::string& out, const flowable::ShapeControlPoint& p) {
+  put_xy(out, p.x, p.y);
+  switch (p.anchor) {
+    case flowable::ControlPointAnchor::Start: out += " from start"; return;
+    case flowable::ControlPointAnchor::End: out += " from end"; return;
+    case flowable::ControlPointAnchor::Origin: out += " from origin"; return;
+  }
+}
+
+void put(std::string& out, const flowable::ShapeCommand& c) {
+  using C = flowable::ShapeCommand;
+  auto head = [&](const char* name, bool relative) {
+    out += name;
+    out += relative ? " by " : " to ";
+  };
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, C::Move> || std::is_same_v<V, C::Line>) {
+          head(std::is_same_v<V, C::Move> ? "move" : "line", v.relative);
+          put_xy(out, v.x, v.y);
+        } else if constexpr (std::is_same_v<V, C::HLine>) {
+          head("hline", v.relative);
+          put(out, v.x);
+        } else if constexpr (std::is_same_v<V, C::VLine>) {
+          head("vline", v.relative);
+          put(out, v.y);
+        } else if constexpr (std::is_same_v<V, C::Curve>) {
+          head("curve", v.relative);
+          put_xy(out, v.x, v.y);
+          out += " with ";
+          put(out, v.control1);
+          if (v.control2) {
+            out += " / ";
+            put(out, *v.control2);
+          }
+        } else if constexpr (std::is_same_v<V, C::Smooth>) {
+          head("smooth", v.relative);
+          put_xy(out, v.x, v.y);
+          if (v.control) {
+            out += " with ";
+            put(out, *v.control);
+          }
+        } else if constexpr (std::is_same_v<V, C::Arc>) {
+          head("arc", v.relative);
+          put_xy(out, v.x, v.y);
+          out += " of ";
+          put_xy(out, v.radius_x, v.radius_y);
+          out += v.sweep ? " cw" : " ccw";
+          out += v.large ? " large" : " small";
+          out += " rotate ";
+          put(out, v.rotation);
+        } else {
+          out += "close";
+        }
+      },
+      c.value);
+}
+
+void put(std::string& out, const flowable::ClipPathShapeSpec& s) {
+  using S = flowable::ClipPathShapeSpec;
+  auto radii = [&](const std::optional<flowable::BorderRadiiSpec>& r) {
+    if (!r) return;
+    out += " round ";
+    put(out, *r);
+  };
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, S::Inset> || std::is_same_v<V, S::Rect>) {
+          out += std::is_same_v<V, S::Inset> ? "inset(" : "rect(";
+          put(out, std::vector<LengthSpec>{v.top, v.right, v.bottom, v.left});
+          radii(v.radii);
+          out += ')';
+        } else if constexpr (std::is_same_v<V, S::Xywh>) {
+          out += "xywh(";
+          put(out, std::vector<LengthSpec>{v.x, v.y, v.width, v.height});
+          radii(v.radii);
+          out += ')';
+        } else if constexpr (std::is_same_v<V, S::Circle>) {
+          out += "circle(";
+          put(out, v.radius);
+          out += " at ";
+          put_xy(out, v.center_x, v.center_y);
+          out += ')';
+        } else if constexpr (std::is_same_v<V, S::Ellipse>) {
+          out += "ellipse(";
+          put(out, v.radius_x);
+          out += ' ';
+          put(out, v.radius_y);
+          out += " at ";
+          put_xy(out, v.center_x, v.center_y);
+          out += ')';
+        } else if constexpr (std::is_same_v<V, S::Polygon>) {
+          out += "polygon(";
+          put_fill_rule(out, v.evenodd, v.fill_rule_given);
+          for (size_t i = 0; i < v.points.size(); ++i) {
+            if (i) out += ", ";
+            put_xy(out, v.points[i].first, v.points[i].second);
+          }
+          out += ')';
+        } else if constexpr (std::is_same_v<V, S::Path>) {
+          out += "path(";
+          put_fill_rule(out, v.evenodd, v.fill_rule_given);
+          put(out, v.data);
+          out += ": ";
+          put(out, v.commands);
+          out += ')';
+        } else if constexpr (std::is_same_v<V, S::Shape>) {
+          out += "shape(";
+          put_fill_rule(out, v.evenodd, v.fill_rule_given);
+          out += "from ";
+          put_xy(out, v.from_x, v.from_y);
+          for (const auto& c : v.commands) {
+            out += ", ";
+            put(out, c);
+          }
+          out += ')';
+        } else {
+          out += "box";
+        }
+      },
+      s.value);
+}
+
+void put(std::string& out, const ClipPathSpec& c) {
+  switch (c.kind) {
+    case ClipPathSpec::Kind::None: out += "none"; return;
+    case ClipPathSpec::Kind::Inherit: out += "inherit"; return;
+    case ClipPathSpec::Kind::Initial: out += "initial"; return;
+    case ClipPathSpec::Kind::Value:
+      put(out, c.shape);
+      out += ' ';
+      out += css_name(c.reference_box);
+      return;
+  }
+}
+
+void put(std::string& out, const GeneratedCounterStyle& s) {
+  out += name(s.mode);
+  if (s.marker) {
+    out += ' ';
+    put(out, *s.marker);
+  }
+  if (s.symbols) {
+    out += ' ';
+    out += s.symbols->to_text();
+  }
+}
+
+void put(std::string& out, const ContentPart& p) {
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, ContentPart::Text>) {
+          put(out, v.text);
+        } else if constexpr (std::is_same_v<V, ContentPart::Attr>) {
+          out += "attr(" + v.name + ')';
+        } else if constexpr (std::is_same_v<V, ContentPart::Counter>) {
+          out += "counter(" + v.name + ", ";
+          put(out, v.style);
+          out += ')';
+        } else if constexpr (std::is_same_v<V, ContentPart::Counters>) {
+          out += "counters(" + v.name + ", ";
+          put(out, v.separator);
+          out += ", ";
+          put(out, v.style);
+          out += ')';
+        } else {
+          constexpr const char* kQuotes[] = {"open-quote", "close-quote", "no-open-quote", "no-close-quote"};
+          out += kQuotes[static_cast<size_t>(v)];
+        }
+      },
+      p.value);
+}
+
+void put(std::string& out, const ContentSpec& c) {
+  switch (c.kind) {
+    case ContentSpec::Kind::Normal: out += "normal"; return;
+    case ContentSpec::Kind::None: out += "none"; return;
+    case ContentSpec::Kind::Inherit: out += "inherit"; return;
+    case ContentSpec::Kind::Initial: out += "initial"; return;
+    case ContentSpec::Kind::Text: put(out, c.text); return;
+    case ContentSpec::Kind::Parts: put(out, c.parts); return;
+  }
+}
+
+void put(std::string& out, const QuotePair& q) {
+  put(out, q.open);
+  out += ' ';
+  put(out, q.close);
+}
+
+void put(std::string& out, const QuotesSpec& q) {
+  switch (q.kind) {
+    case QuotesSpec::Kind::Auto: out += "auto"; return;
+    case QuotesSpec::Kind::Inherit: out += "inherit"; return;
+    case QuotesSpec::Kind::Pairs: put(out, q.pairs); return;
+  }
+}
+
+void put(std::string& out, const CounterMutation& m) {
+  out += m.reversed ? "reversed(" + m.name + ')' : m.name;
+  out += ' ';
+  out += m.implicit_value ? std::string("implicit") : std::to_string(m.value);
+}
+
+void put(std::string& out, const ListStyleTypeSpec& t) {
+  put(out, GeneratedCounterStyle{t.mode, t.marker, t.symbols});
+}
+
+void put(std::string& out, const ListStyleImageSpec& i) {
+  switch (i.kind) {
+    case ListStyleImageSpec::Kind::None: out += "none"; return;
+    case ListStyleImageSpec::Kind::Url: out += "url("; put(out, i.text); out += ')'; return;
+    case ListStyleImageSpec::Kind::Gradient:
+      out += "gradient(";
+      put(out, i.text);
+      out += i.paint ? ", painted)" : ", unpainted)";
+      return;
+  }
+}
+
+// The custom-property assignments by name: the raw text, then the one typed reading.
+void put_custom_properties(std::string& out, const CustomPropertyMaps& maps) {
+  std::vector<std::string_view> names;
+  for (const auto& entry : maps.raw_values) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
+  for (std::string_view n : names) {
+    out += "custom ";
+    out += n;
+    out += ": ";
+    put(out, maps.raw_values.find(n)->second);
+    if (auto c = maps.colors.find(n); c != maps.colors.end()) {
+      out += " color ";
+      put(out, c->second);
+      if (auto a = maps.color_alphas.find(n); a != maps.color_alphas.end()) {
+        out += " alpha ";
+        put(out, a->second);
+      }
+    }
+    if (auto l = maps.lengths.find(n); l != maps.lengths.end()) {
+      out += " length ";
+      put(out, l->second);
+    }
+    if (auto f = maps.font_stacks.find(n); f != maps.font_stacks.end()) {
+      out += " fonts [";
+      for (size_t i = 0; i < f->second.size(); ++i) {
+        if (i) out += ", ";
+        put(out, f->second[i] ? *f->second[i] : std::string());
+      }
+      out += ']';
+    }
+    if (auto u = maps.unresolved_values.find(n); u != maps.unresolved_values.end()) {
+      out += " unresolved ";
+      put(out, u->second);
+    }
+    out += '\n';
+  }
+}
+
 template <StyleDeltaField F>
 void put_member(std::string& out, const StyleDelta& d) {
   using T = StyleDeltaType<F>;
@@ -291,6 +615,7 @@ std::string dump_style_delta(const StyleDelta& delta) {
     }
     out += '\n';
   }
+  put_custom_properties(out, delta.custom_properties().maps());
   return out;
 }
 
