@@ -142,6 +142,17 @@ std::optional<Pt> container_size(const flowable::LengthSpec& l, const ComputedSt
 
 }  // namespace
 
+PseudoElement pattern_pseudo_element(const SelectorPattern& pattern) {
+  for (const SimpleSelector& c : pattern.compounds) {
+    for (const PseudoClass& p : c.pseudo_classes) {
+      if (p.kind == PseudoClassKind::Before) return PseudoElement::Before;
+      if (p.kind == PseudoClassKind::After) return PseudoElement::After;
+      if (p.kind == PseudoClassKind::Marker) return PseudoElement::Marker;
+    }
+  }
+  return PseudoElement::None;
+}
+
 Specificity specificity(const SimpleSelector& c) {
   Specificity s;
   if (c.id) s.ids = 1;

@@ -57,6 +57,10 @@ struct Specificity {
   auto operator<=>(const Specificity&) const = default;
 };
 
+// The pseudo-element a pattern styles: the first compound (left to right) naming ::before, ::after or ::marker
+// decides; None when no compound names one.
+PseudoElement pattern_pseudo_element(const SelectorPattern& pattern);
+
 Specificity specificity(const SimpleSelector& compound);
 Specificity specificity(const SelectorPattern& pattern);
 

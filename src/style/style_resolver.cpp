@@ -7,6 +7,7 @@
 #include "css/stylesheet.h"
 #include "css/tokenizer.h"
 #include "style/declaration_blocks.h"
+#include "style/known_loss.h"
 #include "style/media_eval.h"
 #include "style/token_serializer.h"
 
@@ -114,6 +115,7 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
   }
 
   if (logger) {
+    log_declaration_no_effects(rule.declarations, css::to_css(rule.selectors), *logger);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       std::string line = "{\"type\":\"css.rule\",\"selector\":\"";
       json_text::append_json_escaped(line, texts[i]);
@@ -138,6 +140,7 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
     if (pattern.has_positional()) out.has_positional_selectors = true;
     if (pattern.has_sibling_combinator()) out.has_sibling_selectors = true;
     if (pattern.has_attribute()) out.has_attribute_selectors = true;
+    if (pattern_pseudo_element(pattern) != PseudoElement::None) out.has_pseudo_element_rules = true;
     auto make = [&](std::shared_ptr<const StyleDelta> delta) {
       RuleEntry e;
       e.layer = ctx.layer;

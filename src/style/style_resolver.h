@@ -17,12 +17,14 @@
 #include "core/string_map.h"
 #include "core/types.h"
 #include "style/cascade_registrations.h"
+#include "style/computed_style.h"
 #include "style/container_scope.h"
 #include "style/element_info.h"
 #include "style/registered_property.h"
 #include "style/rule_index.h"
 #include "style/selector_pattern.h"
 #include "style/style_delta.h"
+
 
 namespace vellumdex::style {
 
@@ -48,6 +50,26 @@ class StyleResolver {
                                                    std::optional<debug::DebugLogger> logger,
                                                    std::optional<std::pair<Pt, Pt>> viewport);
 
+  // The style standing in for the parent of the root element: initial values at the base font size, plus the
+  // registered initial values of custom properties.
+  ComputedStyle default_style() const;
+  // One element's cascade. `ancestors` run outermost first (the parent last); `inline_style` is the text of the
+  // style attribute. Read-only on the resolver: workers may style elements concurrently.
+  ComputedStyle compute_style(const ElementInfo& element, const ComputedStyle& parent,
+                              std::optional<std::string_view> inline_style,
+                              const std::vector<ElementInfo>& ancestors) const;
+  ComputedStyle compute_style_stack(const ElementInfo& element, const ComputedStyle& parent,
+                                    std::optional<std::string_view> inline_style,
+                                    const std::vector<const ElementInfo*>& ancestors) const;
+  // The style of the element's ::before, ::after or ::marker, or none when nothing is generated.
+  std::optional<ComputedStyle> compute_pseudo_style(const ElementInfo& element, const ComputedStyle& element_style,
+                                                    const std::vector<ElementInfo>& ancestors,
+                                                    PseudoElement pseudo) const;
+  std::optional<ComputedStyle> compute_pseudo_style_stack(const ElementInfo& element,
+                                                          const ComputedStyle& element_style,
+                                                          const std::vector<const ElementInfo*>& ancestors,
+                                                          PseudoElement pseudo) const;
+
   std::vector<RuleEntry> normal_rules;
   std::vector<RuleEntry> important_rules;
   RuleIndex normal_index;
@@ -68,6 +90,8 @@ class StyleResolver {
   bool has_positional_selectors = false;
   bool has_sibling_selectors = false;
   bool has_attribute_selectors = false;
+  // Some rule names ::before, ::after or ::marker; without one every pseudo-element style is none at once.
+  bool has_pseudo_element_rules = false;
 };
 
 // The built-in user-agent sheet.

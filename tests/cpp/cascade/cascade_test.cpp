@@ -1,0 +1,215 @@
+// The cascade of an element and of its pseudo-elements over a built resolver.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../common/temp_dir.h"
+#include "style/computed_style_debug.h"
+#include "style/style_resolver.h"
+
+namespace vellumdex::style {
+namespace {
+
+using flowable::LengthKind;
+using flowable::LengthSpec;
+
+ElementInfo el(std::string tag, std::vector<std::string> classes = {}, std::optional<std::string> id = {}) {
+  ElementInfo e;
+  e.tag = std::move(tag);
+  e.classes = std::move(classes);
+  e.id = std::move(id);
+  return e;
+}
+
+// Styles a chain of elements (the last one is returned), each the child of the one before.
+struct Doc {
+  StyleResolver resolver;
+  explicit Doc(std::string_view css, std::optional<debug::DebugLogger> log = std::nullopt)
+      : resolver(StyleResolver::new_with_debug_and_viewport(css, std::move(log), std::nullopt)) {}
+
+  ComputedStyle style(const std::vector<ElementInfo>& chain, std::optional<std::string_view> inline_style = {}) const {
+    ComputedStyle parent = resolver.default_style();
+    std::vector<ElementInfo> ancestors;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+      parent = resolver.compute_style(chain[i], parent, std::nullopt, ancestors);
+      ancestors.push_back(chain[i]);
+    }
+    return resolver.compute_style(chain.back(), parent, inline_style, ancestors);
+  }
+  ComputedStyle style(const ElementInfo& e, std::optional<std::string_view> inline_style = {}) const {
+    return style(std::vector<ElementInfo>{e}, inline_style);
+  }
+};
+
+Pt pt(double v) { return Pt::from_f64(v); }
+LengthSpec L(double v) { return LengthSpec::Points(pt(v)); }
+
+TEST(Cascade, DefaultStyleAndStartingStyleFollowTheModel) {
+  const Doc doc("@property --gap { syntax: '<length>'; inherits: false; initial-value: 4pt; }");
+  const ComputedStyle d = doc.resolver.default_style();
+  ComputedStyle expected = ComputedStyle::root_default(Pt::new_pt(12));
+  EXPECT_EQ(debug_style_json(d), debug_style_json(expected));
+  EXPECT_EQ(d.root_font_size, Pt::new_pt(12));
+  EXPECT_TRUE(d.custom_raw_values().contains("--gap"));
+
+  // A child that no rule styles starts from inherit_from(parent): inherited fields from the parent, the others
+  // initial.
+  const Doc flex("div { display: flex; flex-direction: column; justify-content: center; gap: 5pt; "
+                 "align-self: center; width: 10pt; visibility: hidden; }");
+  const ComputedStyle child = flex.style({el("div"), el("span")});
+  EXPECT_EQ(child.flex_direction, FlexDirectionMode::Column);
+  EXPECT_EQ(child.justify_content, AlignContentMode::Center);
+  EXPECT_EQ(child.gap, L(5));
+  EXPECT_EQ(child.visibility, VisibilityMode::Hidden);
+  EXPECT_EQ(child.display, DisplayMode::Inline);
+  EXPECT_EQ(child.align_self, AlignSelfMode::Auto);
+  EXPECT_EQ(child.width.kind(), LengthKind::Auto);
+}
+
+TEST(Cascade, LayersSpecificityOrderAndImportance) {
+  struct Case {
+    const char* css;
+    double width;
+  };
+  const Case cases[] = {
+      {"@layer a, b; @layer b { p { width: 2pt } } @layer a { p { width: 1pt } }", 2},
+      {"@layer a, b; @layer b { p { width: 2pt } } @layer a { p { width: 1pt } } p { width: 3pt }", 3},
+      {"p { width: 3pt } @layer a { p { width: 1pt } }", 3},
+      {"@layer a, b; @layer a { p { width: 1pt !important } } @layer b { p { width: 2pt !important } } "
+       "p { width: 3pt !important }",
+       1},
+      {"p.x { width: 1pt } p { width: 2pt }", 1},
+      {"p { width: 1pt } p { width: 2pt }", 2},
+      {"p, p { width: 1pt } p { width: 2pt } p, p { width: 4pt }", 4},
+      {"#i { width: 1pt } p { width: 2pt !important }", 2},
+      {"@layer a { p { width: 5pt } } @layer b { p { width: 1pt } p { width: revert-layer } }", 5},
+      {"p { width: 1pt } p { width: revert-layer }", 0},
+  };
+  for (const Case& c : cases) {
+    const ComputedStyle s = Doc(c.css).style(el("p", {"x"}, "i"));
+    if (c.width == 0) {
+      EXPECT_EQ(s.width.kind(), LengthKind::Auto) << c.css;
+    } else {
+      EXPECT_EQ(s.width, L(c.width)) << c.css;
+    }
+  }
+}
+
+TEST(Cascade, InlineStyleAndRootFallback) {
+  const Doc doc("#i { width: 1pt; height: 1pt } p { min-width: 2pt !important }");
+  const ElementInfo p = el("p", {}, "i");
+  ComputedStyle s = doc.style(p, "width: 3pt; min-width: 3pt; height: 4pt !important");
+  EXPECT_EQ(s.width, L(3));           // inline beats an id rule
+  EXPECT_EQ(s.min_width, L(2));       // an important rule beats inline
+  EXPECT_EQ(s.height, L(4));          // inline important beats all
+  s = doc.style(p, "width: 3pt; $$$");  // unreadable inline style: the rules alone
+  EXPECT_EQ(s.width, L(1));
+}
+
+TEST(Cascade, LineHeightsAndRootFontSize) {
+  const Doc doc("div { font-size: 10pt; line-height: 150% } p { font-size: 20pt } "
+                "section { font-size: 10pt; line-height: 1.5 } html { font-size: 2rem }");
+  ComputedStyle p = doc.style({el("div"), el("p")});
+  EXPECT_EQ(p.line_height.kind, LineHeightSpec::Kind::Length);
+  EXPECT_EQ(p.line_height.length, Pt::new_pt(15));
+  p = doc.style({el("section"), el("p")});
+  EXPECT_EQ(p.line_height.kind, LineHeightSpec::Kind::Number);
+
+  ElementInfo html = el("html");
+  html.is_root = true;
+  const ComputedStyle root = doc.style(html);
+  EXPECT_EQ(root.font_size, Pt::new_pt(24));
+  EXPECT_EQ(root.root_font_size, Pt::new_pt(24));
+}
+
+TEST(Cascade, PendingVariablesAndLaterPlainValues) {
+  const Doc doc(
+      ":root { --w: 50%; --fg: #ff0000; --r: 45deg } "
+      "p { width: var(--w); color: var(--fg) } "
+      "q { width: var(--missing); } "
+      "a { width: var(--w); margin-top: var(--w); transform: var(--t); background-color: var(--fg) } "
+      "a { width: 10pt; margin-top: 3pt; transform: none; background-color: #0000ff } "
+      "b { width: var(--w); width: 7pt; rotate: var(--r) }");
+  ElementInfo html = el("html");
+  html.is_root = true;
+  ComputedStyle s = doc.style({html, el("q")});
+  EXPECT_EQ(s.width.kind(), LengthKind::Auto);
+  EXPECT_FALSE(s.width_var.has_value());
+  s = doc.style({html, el("a")});
+  EXPECT_EQ(s.width, L(10));
+  EXPECT_EQ(s.margin.top, L(3));
+  EXPECT_TRUE(s.transform.empty());
+  EXPECT_EQ(s.background, (Color{0, 0, 1}));
+  s = doc.style({html, el("b")});
+  EXPECT_EQ(s.width, L(7));
+}
+
+std::vector<std::string> log_lines(const testing_support::TempDir& dir) {
+  std::vector<std::string> out;
+  std::ifstream in(dir / "debug.log");
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(Cascade, MatchAndComputedRecords) {
+  testing_support::TempDir dir;
+  auto logger = debug::DebugLogger::create(dir / "debug.log");
+  ASSERT_TRUE(logger.ok());
+  const Doc doc("div > p.x { width: var(--missing) } p { height: 1pt }", *logger);
+  ElementInfo div = el("div");
+  div.sibling_count = 0;
+  ElementInfo p = el("p", {"x"});
+  p.sibling_index = 2;
+  p.sibling_count = 3;
+  doc.style({div, p});
+  logger->flush();
+  std::vector<std::string> match, computed;
+  for (const std::string& l : log_lines(dir)) {
+    if (l.starts_with(R"x({"type":"css.match")x")) match.push_back(l);
+    if (l.starts_with(R"x({"type":"css.computed")x")) computed.push_back(l);
+  }
+  // The built-in rules match too ("div", and "p" of the display rule), weakest first.
+  ASSERT_EQ(match.size(), 2u);
+  EXPECT_EQ(match[1], R"x({"type":"css.match","node":"div > p.x:nth-child(2)","selectors":["p","p","div > p.x"]})x");
+  ASSERT_EQ(computed.size(), 2u);
+  EXPECT_TRUE(computed[1].starts_with(R"x({"type":"css.computed","node":"div > p.x:nth-child(2)","style":{)x"));
+  EXPECT_TRUE(computed[1].ends_with(R"x(,"vars_unresolved":["var(--missing)"]})x"));
+  EXPECT_TRUE(computed[0].ends_with(R"x(,"vars_unresolved":[]})x"));
+}
+
+TEST(Cascade, KnownLossEvents) {
+  testing_support::TempDir dir;
+  auto logger = debug::DebugLogger::create(dir / "debug.log");
+  ASSERT_TRUE(logger.ok());
+  const Doc doc(
+      " .r { display: ruby-text; opacity: var(--o); grid-area: a; made-up: 1; --x: 1; Column-Count: 2 }"
+      " .i { display: inline ruby !important; filter: revert-layer; clip-path: REVERT-LAYER; "
+      "mix-blend-mode: nope; isolation: isolate; grid-template-columns: 1fr }",
+      *logger);
+  doc.style(el("p"), "display: block ruby");
+  logger->emit_summary("t");
+  logger->flush();
+  std::vector<std::string> events;
+  std::string summary;
+  for (const std::string& l : log_lines(dir)) {
+    if (l.starts_with(R"x({"type":"jit.known_loss")x")) events.push_back(l);
+    if (l.starts_with(R"x({"type":"debug.summary")x")) summary = l;
+  }
+  const std::vector<std::string> expected = {
+      R"x({"type":"jit.known_loss","code":"LAYOUT_MODE_NORMALIZED","property":"display","requested":"ruby-text","applied":"block","reason":"display_ruby_internal_not_supported","selector":".r"})x",
+      R"x({"type":"jit.known_loss","code":"FILTERS_EFFECTS_FALLBACK","property":"opacity","fallback":"effect-ignored","selector":".r"})x",
+      R"x({"type":"jit.known_loss","code":"DECLARATION_PARSED_NO_EFFECT","property":"grid-area","selector":".r"})x",
+      R"x({"type":"jit.known_loss","code":"DECLARATION_PARSED_NO_EFFECT","property":"made-up","selector":".r"})x",
+      R"x({"type":"jit.known_loss","code":"MULTICOL_SINGLE_COLUMN_FALLBACK","property":"column-count","fallback":"single-column","selector":".r"})x",
+      R"x({"type":"jit.known_loss","code":"FILTERS_EFFECTS_FALLBACK","property":"mix-blend-mode","fallback":"effect-ignored","selector":".i"})x",
+      R"x({"type":"jit.known_loss","code":"LAYOUT_MODE_NORMALIZED","property":"display","requested":"ruby","applied":"inline","reason":"display_ruby_not_supported","selector":".i"})x",
+      R"x({"type":"jit.known_loss","code":"LAYOUT_MODE_NORMALIZED","property":"display","requested":"block ruby","applied":"block","reason":"display_ruby_not_supported","selector":"@inline p:nth-child(1)"})x",
+  };
+  EXPECT_EQ(events, expected);
+  EXPECT_NE(summary.find(R"x("jit.known_loss.layout_mode_normalized":3)x"), std::string::npos) << summary;
+}
+
+}  // namespace
+}  // namespace vellumdex::style
