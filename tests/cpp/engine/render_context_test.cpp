@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../common/temp_dir.h"
+#include "engine/render_context.h"
+
+using namespace vellumdex;
+using namespace vellumdex::engine;
+using vellumdex::testing_support::TempDir;
+
+namespace {
+
+VellumDex engine_with(VellumDexBuilder b) {
+  auto e = std::move(b).build();
+  EXPECT_TRUE(e.ok());
+  return std::move(e).value();
+}
+
+RenderContext context(const VellumDex& e, std::string_view css) {
+  auto c = build_render_context(e, css, 0);
+  EXPECT_TRUE(c.ok()) << c.error().display();
+  return std::move(c).value();
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+types::Rect frame(const RenderContext& c, size_t i = 0) { return c.page_templates.at(i).frames.at(0); }
+
+}  // namespace
+
+TEST(RenderContext, MergesBundleCss) {
+  VellumDexBuilder b;
+  const VellumDex plain = engine_with(b);
+  EXPECT_EQ(merge_css(plain, "  "), "  ");
+  b.register_bundle({{{"a.css", "p{}", {}, false, assets::AssetKind::Css}}});
+  const VellumDex bundled = engine_with(b);
+  EXPECT_EQ(merge_css(bundled, "  "), "p{}");
+  EXPECT_EQ(merge_css(bundled, "i{}"), "p{}\n\ni{}");
+}
+
+TEST(RenderContext, CssPageSizeAndMarginsApplyUnlessExplicit) {
+  const VellumDex e = engine_with({});
+  const RenderContext a5 = context(e, "@page { size: A5; margin-top: 10pt }");
+  ASSERT_EQ(a5.page_templates.size(), 1u);
+  EXPECT_EQ(a5.page_templates[0].name, "Page1");
+  EXPECT_NEAR(a5.page_templates[0].page_size.width.to_f64(), 419.53, 0.01);
+  EXPECT_EQ(frame(a5), (types::Rect{Pt::new_pt(36), Pt::new_pt(10), a5.page_templates[0].page_size.width -
+                                                                         Pt::new_pt(72),
+                                    a5.page_templates[0].page_size.height - Pt::new_pt(46)}));
+  EXPECT_EQ(a5.resolver.viewport_width, a5.page_templates[0].page_size.width);
+
+  TempDir dir;
+  VellumDexBuilder b;
+  b.page_size_explicit = true;
+  b.margins_explicit = true;
+  b.debug_log_path = (dir / "debug.log").string();
+  const VellumDex explicit_engine = engine_with(b);
+  const RenderContext kept = context(explicit_engine, "@page { size: A5; margin: 1pt }");
+  EXPECT_EQ(kept.page_templates[0].page_size, b.page_size);
+  EXPECT_EQ(frame(kept).x, Pt::new_pt(36));
+  explicit_engine.debug_log()->emit_summary("test");
+  explicit_engine.debug_log()->flush();
+  const std::string log = read_file(dir / "debug.log");
+  EXPECT_NE(log.find(R"({"type":"jit.known_loss","doc_id":0,"code":"PAGE_SIZE_OVERRIDDEN","runtime":{"w":595.280,)"
+                     R"("h":841.890},"css":{"w":419.528,"h":595.276}})"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(R"({"type":"jit.page_setup","doc_id":0,"page_size":{"w":595.280,"h":841.890},)"
+                     R"("margins":{"top":36.000,"right":36.000,"bottom":36.000,"left":36.000},)"
+                     R"("css":{"size_present":true,"margin_present":true}})"),
+            std::string::npos);
+  EXPECT_NE(log.find(R"("jit.known_loss.page_size_overridden":1)"), std::string::npos);
+  EXPECT_NE(log.find(R"("jit.page_margin.css_overridden":1)"), std::string::npos);
+  EXPECT_NE(log.find(R"({"type":"jit.css","doc_id":0,"css_ms":)"), std::string::npos);
+}
+
+TEST(RenderContext, PerPageMarginsMakeOneTemplatePerPage) {
+  VellumDexBuilder b;
+  b.page_margins[3] = Margins::all(Pt::new_pt(500));  // larger than the page: a frame of zero size
+  const VellumDex e = engine_with(b);
+  const RenderContext c = context(e, "");
+  ASSERT_EQ(c.page_templates.size(), 3u);
+  EXPECT_EQ(c.page_templates[2].name, "Page3");
+  EXPECT_EQ(frame(c, 0).x, Pt::new_pt(36));
+  EXPECT_EQ(frame(c, 2).width, Pt::zero());
+  EXPECT_EQ(frame(c, 2).height, Pt::zero());
+  // CSS margins replace the engine's and drop the per-page ones.
+  EXPECT_EQ(context(e, "@page { margin-left: 5pt }").page_templates.size(), 1u);
+
+  VellumDexBuilder zero;
+  zero.page_margins[0] = Margins{};
+  EXPECT_TRUE(context(engine_with(zero), "").page_templates.empty());
+}
+
+TEST(RenderContext, RefusesPagesBeyondThePdfLimit) {
+  VellumDexBuilder b;
+  b.page_size = {Pt::new_pt(20'000), Pt::new_pt(100)};
+  b.page_size_explicit = true;
+  auto huge = build_render_context(engine_with(b), "", 0);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error().display(),
+            "invalid configuration: page size 20000.000 x 100.000 pt exceeds the maximum of 14400 pt per side");
+
+  const VellumDex e = engine_with({});
+  EXPECT_FALSE(build_render_context(e, "@page { size: 14401pt 10pt }", 0).ok());
+  EXPECT_TRUE(build_render_context(e, "@page { size: 14400pt 14400pt }", 0).ok());
+
+  VellumDexBuilder flat;
+  flat.page_size = {Pt::zero(), Pt::new_pt(-5)};
+  EXPECT_TRUE(build_render_context(engine_with(flat), "", std::nullopt).ok());
+}
