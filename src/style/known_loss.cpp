@@ -9,6 +9,7 @@
 #include "css/tokenizer.h"
 #include "css/typed_value.h"
 #include "style/token_serializer.h"
+#include "style/value_clip_path.h"
 #include "style/value_effects.h"
 #include "style/value_gradients.h"
 #include "style/value_shadows_filters.h"
@@ -227,7 +228,7 @@ bool filter_spec_or_revert_layer_is_supported(std::string_view text) {
 
 bool clip_path_spec_or_revert_layer_is_supported(std::string_view text) {
   if (is_revert_layer(text)) return true;
-  return css::parse_typed_value(PropertyKind::ClipPath, text).has_value();
+  return parse_clip_path_spec_str(text).has_value();
 }
 
 bool is_filters_effects_fallback_property_name(std::string_view lower_name) { return in(kEffectNames, lower_name); }

@@ -126,15 +126,21 @@ TEST(Cascade, LineHeightsAndRootFontSize) {
 
 TEST(Cascade, PendingVariablesAndLaterPlainValues) {
   const Doc doc(
-      ":root { --w: 50%; --fg: #ff0000; --r: 45deg } "
+      ":root { --w: 50%; --fg: #ff0000; --r: 45deg; --t: rotate(10deg) } "
       "p { width: var(--w); color: var(--fg) } "
       "q { width: var(--missing); } "
       "a { width: var(--w); margin-top: var(--w); transform: var(--t); background-color: var(--fg) } "
       "a { width: 10pt; margin-top: 3pt; transform: none; background-color: #0000ff } "
-      "b { width: var(--w); width: 7pt; rotate: var(--r) }");
+      "b { width: var(--w); width: 7pt; rotate: var(--r) } "
+      "i { margin-top: var(--w); margin-top: 3pt; transform: var(--t); transform: none; "
+      "background-color: var(--fg); background-color: #0000ff }");
   ElementInfo html = el("html");
   html.is_root = true;
-  ComputedStyle s = doc.style({html, el("q")});
+  ComputedStyle s = doc.style({html, el("p")});
+  EXPECT_EQ(s.width, LengthSpec::Percent(0.5f));
+  EXPECT_EQ(s.color, (Color{1, 0, 0}));
+  EXPECT_FALSE(s.width_var.has_value());
+  s = doc.style({html, el("q")});
   EXPECT_EQ(s.width.kind(), LengthKind::Auto);
   EXPECT_FALSE(s.width_var.has_value());
   s = doc.style({html, el("a")});
@@ -144,6 +150,11 @@ TEST(Cascade, PendingVariablesAndLaterPlainValues) {
   EXPECT_EQ(s.background, (Color{0, 0, 1}));
   s = doc.style({html, el("b")});
   EXPECT_EQ(s.width, L(7));
+  EXPECT_EQ(s.transform.size(), 1u);  // rotate from a variable rebuilds the effective list
+  s = doc.style({html, el("i")});  // within one block
+  EXPECT_EQ(s.margin.top, L(3));
+  EXPECT_TRUE(s.transform.empty());
+  EXPECT_EQ(s.background, (Color{0, 0, 1}));
 }
 
 std::vector<std::string> log_lines(const testing_support::TempDir& dir) {
@@ -177,6 +188,38 @@ TEST(Cascade, MatchAndComputedRecords) {
   EXPECT_TRUE(computed[1].starts_with(R"x({"type":"css.computed","node":"div > p.x:nth-child(2)","style":{)x"));
   EXPECT_TRUE(computed[1].ends_with(R"x(,"vars_unresolved":["var(--missing)"]})x"));
   EXPECT_TRUE(computed[0].ends_with(R"x(,"vars_unresolved":[]})x"));
+}
+
+TEST(Cascade, PseudoElements) {
+  const Doc doc(
+      "p::before { content: '' } p::after { color: red } div::before { content: none } "
+      "li::marker { content: '-' } li.n::marker { content: none } li.c::marker { color: red } "
+      "span::before { content: 'a' } @layer x { span::before { content: 'b' } } "
+      "em::before { content: 'x' !important } em::before { content: 'y' }");
+  const ComputedStyle parent = doc.resolver.default_style();
+  auto pseudo = [&](const ElementInfo& e, PseudoElement which) {
+    const ComputedStyle own = doc.resolver.compute_style(e, parent, std::nullopt, {});
+    return doc.resolver.compute_pseudo_style(e, own, {}, which);
+  };
+  EXPECT_FALSE(pseudo(el("p"), PseudoElement::None));
+  const auto before = pseudo(el("p"), PseudoElement::Before);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(before->content);
+  EXPECT_EQ(before->content->size(), 1u);
+  EXPECT_FALSE(pseudo(el("p"), PseudoElement::After));
+  EXPECT_FALSE(pseudo(el("div"), PseudoElement::Before));
+  EXPECT_TRUE(pseudo(el("li"), PseudoElement::Marker));
+  const auto none_marker = pseudo(el("li", {"n"}), PseudoElement::Marker);
+  ASSERT_TRUE(none_marker);
+  EXPECT_FALSE(none_marker->content.has_value());
+  EXPECT_TRUE(pseudo(el("li", {"c"}), PseudoElement::Marker));  // li::marker content '-' still applies
+  ElementInfo p_marker = el("p");
+  EXPECT_FALSE(pseudo(p_marker, PseudoElement::Marker));
+  EXPECT_EQ(pseudo(el("span"), PseudoElement::Before)->content_text, "a");  // unlayered beats the layer
+  EXPECT_EQ(pseudo(el("em"), PseudoElement::Before)->content_text, "x");
+
+  const Doc plain("p { color: red }");
+  EXPECT_FALSE(plain.resolver.has_pseudo_element_rules);
 }
 
 TEST(Cascade, KnownLossEvents) {
