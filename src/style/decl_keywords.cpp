@@ -4,6 +4,7 @@
 #include "css/tokenizer.h"
 #include "style/token_serializer.h"
 #include "style/value_split.h"
+#include "style/value_text_keywords.h"
 
 namespace vellumdex::style {
 namespace {
@@ -250,6 +251,54 @@ bool apply_inherit_initial_text_decoration_thickness(const css::TokenList& token
     return true;
   }
   return false;
+}
+
+namespace {
+
+// A keyword field whose other words go to the property's grammar: `parse` reads the first identifier alone.
+template <F Field, typename Mode, typename Parse>
+bool keyword_or_grammar(const css::TokenList& tokens, StyleDelta& delta, bool unset_inherits, Parse parse) {
+  using Spec = DeclaredKeyword<Mode>;
+  const auto word = first_ident(tokens);
+  const Word w = classify(word);
+  if (w == Word::None) return false;
+  if (w == Word::Other) {
+    const auto v = parse(*word);
+    if (!v) return false;
+    delta.set<Field>(Spec::of(*v));
+    return true;
+  }
+  if (w == Word::RevertLayer) {
+    delta.request_revert_layer(StyleDeltaFieldInfo<Field>::revert_flag);
+    return true;
+  }
+  if (auto m = keyword_marker<Spec>(w, unset_inherits, delta, StyleDeltaFieldInfo<Field>::revert_flag)) {
+    delta.set<Field>(*m);
+  }
+  return true;
+}
+
+}  // namespace
+
+void apply_inherit_initial_text_align_last(const css::TokenList& tokens, StyleDelta& delta) {
+  keyword_or_grammar<F::text_align_last, TextAlignLastMode>(tokens, delta, true, parse_text_align_last_str);
+}
+void apply_inherit_initial_hyphens(const css::TokenList& tokens, StyleDelta& delta) {
+  keyword_or_grammar<F::hyphens, HyphensMode>(tokens, delta, true, parse_hyphens_mode_str);
+}
+void apply_inherit_initial_text_justify(const css::TokenList& tokens, StyleDelta& delta) {
+  keyword_or_grammar<F::text_justify, TextJustifyMode>(tokens, delta, true, parse_text_justify_mode_str);
+}
+void apply_inherit_initial_text_decoration(const css::TokenList& tokens, StyleDelta& delta) {
+  keyword_or_grammar<F::text_decoration_line, TextDecorationLines>(
+      tokens, delta, false, [](std::string_view word) -> std::optional<TextDecorationLines> {
+        if (word == "none") return TextDecorationLines{};
+        return parse_text_decoration_str(word);
+      });
+}
+bool apply_inherit_initial_text_decoration_style(const css::TokenList& tokens, StyleDelta& delta) {
+  return keyword_or_grammar<F::text_decoration_style, TextDecorationStyleMode>(
+      tokens, delta, false, text_decoration_style_value_from_raw);
 }
 
 std::optional<std::pair<LengthSpec, LengthSpec>> parse_logical_edge_pair_components(std::string_view text,

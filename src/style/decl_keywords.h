@@ -58,6 +58,12 @@ void apply_inherit_initial_text_overflow(const css::TokenList& tokens, StyleDelt
 void apply_inherit_initial_text_transform(const css::TokenList& tokens, StyleDelta& delta);
 void apply_inherit_initial_transform_origin(const css::TokenList& tokens, StyleDelta& delta);
 bool apply_inherit_initial_text_decoration_thickness(const css::TokenList& tokens, StyleDelta& delta);
+// These also read another first identifier with the property's keyword grammar.
+void apply_inherit_initial_text_align_last(const css::TokenList& tokens, StyleDelta& delta);
+void apply_inherit_initial_hyphens(const css::TokenList& tokens, StyleDelta& delta);
+void apply_inherit_initial_text_justify(const css::TokenList& tokens, StyleDelta& delta);
+void apply_inherit_initial_text_decoration(const css::TokenList& tokens, StyleDelta& delta);
+bool apply_inherit_initial_text_decoration_style(const css::TokenList& tokens, StyleDelta& delta);
 
 // One or two words of a logical pair ("auto" only when allowed): (start, end), one word giving both.
 std::optional<std::pair<LengthSpec, LengthSpec>> parse_logical_edge_pair_components(std::string_view text,

@@ -38,6 +38,7 @@ struct DeclarationArms {
   X(register_revert_layer_arms)      \
   X(register_box_size_arms)          \
   X(register_box_edge_arms)          \
+  X(register_border_arms)            \
   X(register_color_arms)             \
   X(register_background_arms)        \
   X(register_font_arms)              \

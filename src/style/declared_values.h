@@ -42,9 +42,10 @@ constexpr uint8_t declared_keyword_code(const DeclaredKeyword<E>& k) {
   }
 }
 
-// A declared colour.
+// A declared colour. Transparent is a border side colour with alpha 0: the side keeps its width and paints
+// nothing (other colours with alpha below 1 are laid over white as Rgb).
 struct DeclaredColor {
-  enum class Kind : uint8_t { Rgb, Inherit, Initial, CurrentColor };
+  enum class Kind : uint8_t { Rgb, Inherit, Initial, CurrentColor, Transparent };
   Kind kind = Kind::Rgb;
   Color color;  // Rgb only
 
@@ -52,6 +53,7 @@ struct DeclaredColor {
   static DeclaredColor Inherit() { return {Kind::Inherit, {}}; }
   static DeclaredColor Initial() { return {Kind::Initial, {}}; }
   static DeclaredColor CurrentColor() { return {Kind::CurrentColor, {}}; }
+  static DeclaredColor Transparent() { return {Kind::Transparent, {}}; }
   bool operator==(const DeclaredColor&) const = default;
 };
 

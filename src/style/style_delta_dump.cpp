@@ -85,6 +85,7 @@ void put(std::string& out, const DeclaredColor& c) {
     case DeclaredColor::Kind::Inherit: out += "inherit"; return;
     case DeclaredColor::Kind::Initial: out += "initial"; return;
     case DeclaredColor::Kind::CurrentColor: out += "currentcolor"; return;
+    case DeclaredColor::Kind::Transparent: out += "transparent"; return;
   }
 }
 

@@ -51,6 +51,16 @@ TEST(Keywords, ReaderTable) {
       {apply_inherit_initial_line_break, "unset", "line_break: inherit\n"},
       {apply_inherit_initial_tab_size, "initial", "tab_size: <value>\n"},
       {apply_inherit_initial_transform_origin, "revert", "transform_origin: initial\n"},
+      {apply_inherit_initial_hyphens, "auto var(--x)", "hyphens: Auto\n"},
+      {apply_inherit_initial_hyphens, "unset", "hyphens: inherit\n"},
+      {apply_inherit_initial_hyphens, "revert-layer", "revert_layer: hyphens\n"},
+      {apply_inherit_initial_text_justify, "none", "text_justify: None\n"},
+      {apply_inherit_initial_text_align_last, "center", "text_align_last: Center\n"},
+      {apply_inherit_initial_text_align_last, "bogus", ""},
+      {apply_inherit_initial_text_decoration, "none", "text_decoration_line: <value>\n"},
+      {apply_inherit_initial_text_decoration, "unset", "text_decoration_line: initial\n"},
+      {[](const css::TokenList& t, StyleDelta& d) { apply_inherit_initial_text_decoration_style(t, d); }, "wavy",
+       "text_decoration_style: 4\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.reader, c.value), c.dump) << c.value;
 }
