@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "style/value_backgrounds.h"
 #include "style/value_split.h"
 #include "style/value_text_util.h"
 
@@ -285,6 +286,19 @@ std::optional<DeclaredKeyword<ObjectFitMode>> parse_object_fit_spec_str(std::str
   if (k == "inherit") return S::Inherit();
   if (k == "initial" || k == "unset" || k == "revert" || k == "revert-layer") return S::Initial();
   return std::nullopt;
+}
+
+std::optional<ObjectPositionSpec> parse_object_position_spec_str(std::string_view text) {
+  const std::string k = ascii_lower(trim(text));
+  if (k == "inherit" || k == "unset") return ObjectPositionSpec::Inherit();
+  if (k == "initial" || k == "revert" || k == "revert-layer") return ObjectPositionSpec::Initial();
+  const auto p = parse_background_position_layer(text);
+  if (!p) return std::nullopt;
+  // The anchors of both models are numbered Start, Center, End.
+  const auto component = [](flowable::BackgroundAnchor edge, const LengthSpec& offset) {
+    return PositionComponentSpec{static_cast<PositionAnchor>(edge), offset};
+  };
+  return ObjectPositionSpec::of(ObjectPosition{component(p->x_edge, p->x_offset), component(p->y_edge, p->y_offset)});
 }
 
 std::optional<ContainerNamesSpec> parse_container_names_spec_str(std::string_view text) {

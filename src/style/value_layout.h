@@ -56,6 +56,8 @@ std::optional<flowable::BreakInside> parse_break_inside_value(std::string_view n
 std::optional<LineCountSpec> parse_pagination_line_count(const css::TokenList& tokens);
 
 std::optional<DeclaredKeyword<ObjectFitMode>> parse_object_fit_spec_str(std::string_view text);
+// A background-position layer text as an object position; unset inherits (object-fit's unset does not).
+std::optional<ObjectPositionSpec> parse_object_position_spec_str(std::string_view text);
 std::optional<ContainerNamesSpec> parse_container_names_spec_str(std::string_view text);
 std::optional<ContainerQueryTypeSpec> parse_container_query_type_spec_str(std::string_view text);
 

@@ -130,6 +130,15 @@ TEST(LayoutValues, ObjectFitAndContainers) {
   EXPECT_EQ(parse_object_fit_spec_str("unset"), OF::Initial());
   EXPECT_EQ(parse_object_fit_spec_str("inherit"), OF::Inherit());
   EXPECT_FALSE(parse_object_fit_spec_str("stretch"));
+  EXPECT_EQ(parse_object_position_spec_str("unset"), ObjectPositionSpec::Inherit());
+  EXPECT_EQ(parse_object_position_spec_str("REVERT"), ObjectPositionSpec::Initial());
+  const auto right_bottom = parse_object_position_spec_str("right 10px bottom");
+  ASSERT_TRUE(right_bottom);
+  EXPECT_EQ(right_bottom->value.horizontal,
+            (PositionComponentSpec{PositionAnchor::End, LengthSpec::Points(Pt::from_millis(7500))}));
+  EXPECT_EQ(right_bottom->value.vertical.anchor, PositionAnchor::End);
+  EXPECT_EQ(parse_object_position_spec_str("center")->value.horizontal.anchor, PositionAnchor::Center);
+  EXPECT_FALSE(parse_object_position_spec_str("bogus"));
 
   EXPECT_EQ(parse_container_names_spec_str("Sidebar  main"), ContainerNamesSpec::Names({"Sidebar", "main"}));
   EXPECT_EQ(parse_container_names_spec_str("NONE"), ContainerNamesSpec::None());
