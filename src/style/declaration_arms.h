@@ -46,6 +46,8 @@ struct DeclarationArms {
   X(register_display_arms)           \
   X(register_flex_grid_arms)         \
   X(register_transform_container_arms) \
+  X(register_text_arms)              \
+  X(register_text_decoration_arms)   \
   X(register_clip_path_arms)         \
   X(register_list_arms)              \
   X(register_custom_arms)

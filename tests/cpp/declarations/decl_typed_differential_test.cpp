@@ -7,6 +7,10 @@
 #include "css/typed_value.h"
 #include "style/decl_display.h"
 #include "style/decl_effects.h"
+#include "style/decl_text.h"
+#include "style/decl_text_decoration.h"
+#include "style/value_number.h"
+#include "style/value_text_keywords.h"
 #include "style/decl_transforms.h"
 #include "style/value_effects.h"
 #include "style/value_fonts.h"
@@ -58,6 +62,39 @@ void grid_area_road(StyleDelta& d, const std::string& text) {
 }
 
 void container_road(StyleDelta& d, const std::string& text) { apply_container_shorthand_from_raw(text, d); }
+
+void text_transform_road(StyleDelta& d, const std::string& text) {
+  const std::string k = ascii_lower(text);
+  static const std::pair<const char*, TextTransformMode> kModes[] = {{"none", TextTransformMode::None},
+                                                                     {"uppercase", TextTransformMode::Uppercase},
+                                                                     {"lowercase", TextTransformMode::Lowercase},
+                                                                     {"capitalize", TextTransformMode::Capitalize}};
+  for (const auto& [name, mode] : kModes) {
+    if (k == name) d.set_text_transform(DeclaredKeyword<TextTransformMode>::of(mode));
+  }
+}
+void tab_size_road(StyleDelta& d, const std::string& text) {
+  if (const auto t = parse_tab_size_str(text)) d.set_tab_size(*t);
+}
+void letter_spacing_road(StyleDelta& d, const std::string& text) {
+  if (const auto l = parse_letter_spacing_str(text)) d.set_letter_spacing(*l);
+}
+void word_break_road(StyleDelta& d, const std::string& text) { apply_word_break_from_raw(d, text); }
+void overflow_wrap_road(StyleDelta& d, const std::string& text) { apply_overflow_wrap_from_raw(d, text); }
+void line_break_road(StyleDelta& d, const std::string& text) { apply_line_break_from_raw(d, text); }
+void hyphens_road(StyleDelta& d, const std::string& text) { apply_hyphens_from_raw(d, text); }
+void text_justify_road(StyleDelta& d, const std::string& text) { apply_text_justify_from_raw(d, text); }
+void text_align_last_road(StyleDelta& d, const std::string& text) {
+  if (const auto m = parse_text_align_last_str(text)) d.set_text_align_last(DeclaredKeyword<TextAlignLastMode>::of(*m));
+}
+void decoration_line_road(StyleDelta& d, const std::string& text) {
+  if (const auto l = parse_text_decoration_str(text)) d.set_text_decoration_line(DeclaredKeyword<TextDecorationLines>::of(*l));
+}
+void decoration_style_road(StyleDelta& d, const std::string& text) { apply_text_decoration_style_from_raw(d, text); }
+void decoration_thickness_road(StyleDelta& d, const std::string& text) {
+  apply_text_decoration_thickness_from_raw(d, text);
+}
+void text_shadow_road(StyleDelta& d, const std::string& text) { apply_text_shadow_from_raw(d, text); }
 
 TEST(TypedDifferential, DirectEqualsWrittenBackText) {
   const struct {
@@ -125,6 +162,43 @@ TEST(TypedDifferential, DirectEqualsWrittenBackText) {
       {"container: a b / scroll-state", container_road},
       {"container: Sidebar", container_road},
       {"container: none / inline-size", container_road},
+      {"text-transform: uppercase", text_transform_road},
+      {"text-transform: none", text_transform_road},
+      {"text-transform: capitalize full-width", text_transform_road},
+      {"tab-size: 4", tab_size_road},
+      {"tab-size: 0", tab_size_road},
+      {"tab-size: 2.5em", tab_size_road},
+      {"tab-size: 10px", tab_size_road},
+      {"tab-size: calc(1em + 2px)", tab_size_road},
+      {"letter-spacing: normal", letter_spacing_road},
+      {"letter-spacing: -1px", letter_spacing_road},
+      {"letter-spacing: 0.1em", letter_spacing_road},
+      {"letter-spacing: calc(1em - 2px)", letter_spacing_road},
+      {"word-break: break-all", word_break_road},
+      {"word-break: break-word", word_break_road},
+      {"word-break: keep-all", word_break_road},
+      {"overflow-wrap: anywhere", overflow_wrap_road},
+      {"word-wrap: break-word", overflow_wrap_road},
+      {"line-break: strict", line_break_road},
+      {"line-break: anywhere", line_break_road},
+      {"hyphens: manual", hyphens_road},
+      {"hyphens: none", hyphens_road},
+      {"text-justify: inter-character", text_justify_road},
+      {"text-justify: distribute", text_justify_road},
+      {"text-align-last: match-parent", text_align_last_road},
+      {"text-align-last: center", text_align_last_road},
+      {"text-decoration-line: underline overline", decoration_line_road},
+      {"text-decoration-line: none", decoration_line_road},
+      {"text-decoration-line: line-through blink", decoration_line_road},
+      {"text-decoration-style: wavy", decoration_style_road},
+      {"text-decoration-style: double", decoration_style_road},
+      {"text-decoration-thickness: auto", decoration_thickness_road},
+      {"text-decoration-thickness: from-font", decoration_thickness_road},
+      {"text-decoration-thickness: 2px", decoration_thickness_road},
+      {"text-decoration-thickness: 10%", decoration_thickness_road},
+      {"text-shadow: 1px 1px 2px red", text_shadow_road},
+      {"text-shadow: none", text_shadow_road},
+      {"text-shadow: 1px 2px, red 0 0 3px", text_shadow_road},
   };
   for (const auto& c : cases) {
     const auto block = css::parse_declaration_list(c.declaration);
