@@ -21,7 +21,8 @@ TEST(DisplayDeclarations, TypedDisplay) {
       {"inline-table", DisplayMode::InlineTable}, {"-webkit-inline-flex", DisplayMode::InlineFlex},
       {"-webkit-box", DisplayMode::Block}, {"ruby", DisplayMode::Inline}, {"ruby-text", DisplayMode::Block},
       {"table-caption", DisplayMode::TableCaption}, {"none", DisplayMode::None}, {"grid", DisplayMode::Grid},
-      {"contents", DisplayMode::Contents},
+      {"contents", DisplayMode::Contents}, {"list-item inline-table", DisplayMode::ListItem},
+      {"list-item inline-block", DisplayMode::ListItem},
   };
   for (const auto& c : cases) {
     const StyleDelta d = delta_of(std::string("display: ") + c.value);
