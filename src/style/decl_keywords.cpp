@@ -355,6 +355,62 @@ void apply_inherit_initial_edge(const css::TokenList& tokens, css::PropertyKind 
   }
 }
 
+void set_revert_layer_hyphens(StyleDelta& d) { d.request_revert_layer(RevertFlag::hyphens); }
+void set_revert_layer_line_break(StyleDelta& d) { d.request_revert_layer(RevertFlag::line_break); }
+void set_revert_layer_text_justify(StyleDelta& d) { d.request_revert_layer(RevertFlag::text_justify); }
+void set_revert_layer_vertical_align(StyleDelta& d) { d.request_revert_layer(RevertFlag::vertical_align); }
+void set_revert_layer_outline_offset(StyleDelta& d) { d.request_revert_layer(RevertFlag::outline_offset); }
+void set_revert_layer_text_decoration_color(StyleDelta& d) {
+  d.request_revert_layer(RevertFlag::text_decoration_color);
+}
+void set_revert_layer_text_decoration_thickness(StyleDelta& d) {
+  d.request_revert_layer(RevertFlag::text_decoration_thickness);
+}
+void set_revert_layer_text_decoration_shorthand(StyleDelta& d) {
+  for (RevertFlag f : {RevertFlag::text_decoration_line, RevertFlag::text_decoration_color,
+                       RevertFlag::text_decoration_thickness, RevertFlag::text_decoration_style}) {
+    d.request_revert_layer(f);
+  }
+}
+void set_revert_layer_white_space_shorthand(StyleDelta& d) {
+  d.request_revert_layer(RevertFlag::white_space_collapse);
+  d.request_revert_layer(RevertFlag::text_wrap_mode);
+}
+void set_revert_layer_box_shadow(StyleDelta& d) { d.request_revert_layer(RevertFlag::box_shadow); }
+void set_revert_layer_text_shadow(StyleDelta& d) { d.request_revert_layer(RevertFlag::text_shadow); }
+void set_revert_layer_paint_filter(StyleDelta& d) { d.request_revert_layer(RevertFlag::filter); }
+void set_revert_layer_backdrop_filter(StyleDelta& d) { d.request_revert_layer(RevertFlag::backdrop_filter); }
+
+bool set_revert_layer_box_edge(StyleDelta& d, bool is_margin, css::PropertyKind kind) {
+  const auto side = physical_side(kind);
+  const bool margin_kind = kind == K::Margin || kind == K::MarginTop || kind == K::MarginRight ||
+                           kind == K::MarginBottom || kind == K::MarginLeft;
+  if (!side || margin_kind != is_margin) return false;
+  const RevertGroup group = is_margin ? RevertGroup::margin : RevertGroup::padding;
+  for (unsigned i = 0; i < 4; ++i) {
+    if (*side == 0 || *side == i + 1) d.request_revert_layer(revert_group_flag(group, i));
+  }
+  return true;
+}
+
+bool set_revert_layer_logical_box_edge(StyleDelta& d, bool is_margin, css::PropertyKind kind) {
+  const auto side = logical_side(kind);
+  const bool margin_kind = kind == K::MarginBlockStart || kind == K::MarginBlockEnd || kind == K::MarginInlineStart ||
+                           kind == K::MarginInlineEnd || kind == K::MarginBlock || kind == K::MarginInline;
+  if (!side || margin_kind != is_margin) return false;
+  using R = RevertFlag;
+  const bool block = *side == Logical::BlockStart || *side == Logical::BlockEnd || *side == Logical::Block;
+  const bool start = *side != Logical::BlockEnd && *side != Logical::InlineEnd;
+  const bool end = *side != Logical::BlockStart && *side != Logical::InlineStart;
+  const R start_flag = is_margin ? (block ? R::margin_block_start : R::margin_inline_start)
+                                 : (block ? R::padding_block_start : R::padding_inline_start);
+  const R end_flag = is_margin ? (block ? R::margin_block_end : R::margin_inline_end)
+                               : (block ? R::padding_block_end : R::padding_inline_end);
+  if (start) d.request_revert_layer(start_flag);
+  if (end) d.request_revert_layer(end_flag);
+  return true;
+}
+
 void clear_revert_layer_box_edge(StyleDelta& delta, bool is_margin, css::PropertyKind kind) {
   const auto side = physical_side(kind);
   if (!side) return;

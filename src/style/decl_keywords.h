@@ -78,6 +78,25 @@ void apply_inherit_initial_edge(const css::TokenList& tokens, css::PropertyKind 
 template <StyleDeltaField Start, StyleDeltaField End, StyleDeltaField StartVar, StyleDeltaField EndVar>
 bool apply_inherit_initial_edge_pair(const css::TokenList& tokens, StyleDelta& delta);
 
+// Revert-layer requests for callers that test the keyword themselves: the fields become absent (with their
+// deferred texts) and the requests are raised.
+void set_revert_layer_hyphens(StyleDelta& delta);
+void set_revert_layer_line_break(StyleDelta& delta);
+void set_revert_layer_text_justify(StyleDelta& delta);
+void set_revert_layer_vertical_align(StyleDelta& delta);
+void set_revert_layer_outline_offset(StyleDelta& delta);
+void set_revert_layer_text_decoration_color(StyleDelta& delta);
+void set_revert_layer_text_decoration_thickness(StyleDelta& delta);
+void set_revert_layer_text_decoration_shorthand(StyleDelta& delta);  // line, colour, thickness and style
+void set_revert_layer_white_space_shorthand(StyleDelta& delta);     // white-space collapse and text-wrap-mode
+void set_revert_layer_box_shadow(StyleDelta& delta);
+void set_revert_layer_text_shadow(StyleDelta& delta);
+void set_revert_layer_paint_filter(StyleDelta& delta);
+void set_revert_layer_backdrop_filter(StyleDelta& delta);
+// The physical margin (padding) sides and shorthand, or the six logical ones: false for any other kind.
+bool set_revert_layer_box_edge(StyleDelta& delta, bool is_margin, css::PropertyKind kind);
+bool set_revert_layer_logical_box_edge(StyleDelta& delta, bool is_margin, css::PropertyKind kind);
+
 // margin-top .. margin-left (padding likewise) lower that side's request, margin (padding) all four.
 void clear_revert_layer_box_edge(StyleDelta& delta, bool is_margin, css::PropertyKind kind);
 // 1: inline-start with the left inset, 2: inline-end with the right, 3: both block sides with top and bottom,

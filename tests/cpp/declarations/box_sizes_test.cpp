@@ -114,3 +114,61 @@ TEST(RevertLayer, BoxProperties) {
 
 }  // namespace
 }  // namespace vellumdex::style
+
+namespace vellumdex::style {
+namespace {
+
+// Every box kind with a plain length: the fields it lands in (sides expanded).
+TEST(BoxKinds, EachKindLandsOnItsFields) {
+  const std::pair<const char*, const char*> table[] = {
+      {"width", "width"}, {"height", "height"}, {"min-width", "min_width"}, {"min-height", "min_height"},
+      {"max-width", "max_width"}, {"max-height", "max_height"}, {"block-size", "block_size"},
+      {"inline-size", "inline_size"}, {"min-block-size", "min_block_size"}, {"min-inline-size", "min_inline_size"},
+      {"max-block-size", "max_block_size"}, {"max-inline-size", "max_inline_size"},
+      {"top", "inset_top"}, {"bottom", "inset_bottom"}, {"left", "inset_left"}, {"right", "inset_right"},
+      {"inset-block-start", "inset_block_start"}, {"inset-block-end", "inset_block_end"},
+      {"inset-inline-start", "inset_inline_start"}, {"inset-inline-end", "inset_inline_end"},
+      {"inset-block", "inset_block_start inset_block_end"}, {"inset-inline", "inset_inline_start inset_inline_end"},
+      {"inset", "inset_left inset_top inset_right inset_bottom"},
+      {"margin-top", "margin.top"}, {"margin-bottom", "margin.bottom"}, {"margin-left", "margin.left"},
+      {"margin-right", "margin.right"}, {"margin-block-start", "margin_block_start"},
+      {"margin-block-end", "margin_block_end"}, {"margin-inline-start", "margin_inline_start"},
+      {"margin-inline-end", "margin_inline_end"}, {"margin-block", "margin_block_start margin_block_end"},
+      {"margin-inline", "margin_inline_start margin_inline_end"},
+      {"margin", "margin.top margin.right margin.bottom margin.left"},
+      {"padding-top", "padding.top"}, {"padding-bottom", "padding.bottom"}, {"padding-left", "padding.left"},
+      {"padding-right", "padding.right"}, {"padding-block-start", "padding_block_start"},
+      {"padding-block-end", "padding_block_end"}, {"padding-inline-start", "padding_inline_start"},
+      {"padding-inline-end", "padding_inline_end"}, {"padding-block", "padding_block_start padding_block_end"},
+      {"padding-inline", "padding_inline_start padding_inline_end"},
+      {"padding", "padding.top padding.right padding.bottom padding.left"},
+  };
+  for (const auto& [name, fields] : table) {
+    std::string want;
+    std::string_view rest = fields;
+    while (!rest.empty()) {
+      const size_t sp = rest.find(' ');
+      want += std::string(rest.substr(0, sp)) + ": 3.000pt\n";
+      rest = sp == std::string_view::npos ? std::string_view{} : rest.substr(sp + 1);
+    }
+    EXPECT_EQ(dump_css(std::string(name) + ": 4px"), want) << name;
+    // inherit in token form marks the same fields; the logical insets have no token-form fields of their own and
+    // land on the physical sides they denote in horizontal left-to-right text.
+    std::string marked = want;
+    for (size_t at; (at = marked.find("3.000pt")) != std::string::npos;) marked.replace(at, 7, "inherit");
+    for (const auto& [logical, physical] : {std::pair{"inset_block_start", "inset_top"},
+                                            {"inset_block_end", "inset_bottom"},
+                                            {"inset_inline_start", "inset_left"},
+                                            {"inset_inline_end", "inset_right"}}) {
+      if (const size_t at = marked.find(logical); at != std::string::npos) {
+        marked.replace(at, std::string_view(logical).size(), physical);
+      }
+    }
+    EXPECT_EQ(dump_css(std::string(name) + ": inherit"), marked) << name;
+  }
+  // With box-sizing and border-spacing, the 47 kinds of this family.
+  EXPECT_EQ(std::size(table) + 2, 47u);
+}
+
+}  // namespace
+}  // namespace vellumdex::style

@@ -197,3 +197,22 @@ TEST(RevertLayer, EmptiesTheFieldsItNames) {
 
 }  // namespace
 }  // namespace vellumdex::style
+
+namespace vellumdex::style {
+namespace {
+
+TEST(RevertLayer, OperationsForCallersThatTestTheKeyword) {
+  StyleDelta d = testing::apply_css("margin: 1px; padding-inline: 2px; text-decoration-line: underline");
+  EXPECT_FALSE(set_revert_layer_box_edge(d, true, css::PropertyKind::PaddingTop));  // not a margin kind
+  EXPECT_FALSE(set_revert_layer_box_edge(d, true, css::PropertyKind::MarginInline));
+  EXPECT_TRUE(set_revert_layer_box_edge(d, true, css::PropertyKind::MarginLeft));
+  EXPECT_TRUE(set_revert_layer_logical_box_edge(d, false, css::PropertyKind::PaddingInline));
+  set_revert_layer_text_decoration_shorthand(d);
+  EXPECT_EQ(dump_style_delta(d),
+            "margin.top: 0.750pt\nmargin.right: 0.750pt\nmargin.bottom: 0.750pt\n"
+            "revert_layer: text_decoration_line text_decoration_color text_decoration_thickness "
+            "text_decoration_style margin_left padding_inline_start padding_inline_end\n");
+}
+
+}  // namespace
+}  // namespace vellumdex::style
