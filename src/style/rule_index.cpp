@@ -1,6 +1,7 @@
 #include "style/rule_index.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vellumdex::style {
 
@@ -32,19 +33,29 @@ std::vector<std::size_t> RuleIndex::candidate_indices(const ElementInfo& element
 
 void RuleIndex::candidate_indices(const ElementInfo& element, std::vector<std::size_t>& out) const {
   out.clear();
-  auto append = [&](const Buckets& b, const std::string& key) {
-    const auto it = b.find(key);
-    if (it != b.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  // Every bucket is ascending already: merge them instead of sorting the whole list.
+  thread_local std::vector<std::size_t> merged;
+  auto add = [&](const std::vector<std::size_t>& bucket) {
+    if (bucket.empty()) return;
+    if (out.empty()) {
+      out.assign(bucket.begin(), bucket.end());
+      return;
+    }
+    merged.clear();
+    merged.reserve(out.size() + bucket.size());
+    std::merge(out.begin(), out.end(), bucket.begin(), bucket.end(), std::back_inserter(merged));
+    out.swap(merged);
   };
-  if (element.id && !by_id_.empty()) append(by_id_, *element.id);
+  auto lookup = [&](const Buckets& b, const std::string& key) {
+    const auto it = b.find(key);
+    if (it != b.end()) add(it->second);
+  };
+  if (element.id && !by_id_.empty()) lookup(by_id_, *element.id);
   if (!element.classes.empty() && !by_class_.empty())
-    for (const std::string& c : element.classes) append(by_class_, c);
-  if (!by_tag_.empty()) append(by_tag_, element.tag);
-  out.insert(out.end(), universal_.begin(), universal_.end());
-  if (out.size() > 1) {
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-  }
+    for (const std::string& c : element.classes) lookup(by_class_, c);
+  if (!by_tag_.empty()) lookup(by_tag_, element.tag);
+  add(universal_);
+  if (out.size() > 1) out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 }  // namespace vellumdex::style

@@ -64,6 +64,7 @@ TEST(StyleResolver, BuiltInSheet) {
   const StyleResolver& r = *empty.resolver;
   EXPECT_TRUE(r.important_rules.empty());
   for (const auto& e : r.normal_rules) EXPECT_LT(e.order, 15u);
+  EXPECT_EQ(r.normal_rules.back().order, 14u);
   EXPECT_EQ(r.layer_count, 0u);
   EXPECT_EQ(r.base_font_size, Pt::new_pt(12));
   EXPECT_FALSE(r.has_positional_selectors || r.has_sibling_selectors || r.has_attribute_selectors);
