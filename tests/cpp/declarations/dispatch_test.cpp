@@ -6,6 +6,7 @@
 #include "css/property_kind.h"
 #include "decl_harness.h"
 #include "style/declaration_arms.h"
+#include "style/var_capture.h"
 
 namespace vellumdex::style {
 namespace {
@@ -62,6 +63,31 @@ TEST(Dispatch, SkippedKindsChangeNothing) {
     for (const char* value : {"var(--x)", "inherit", "revert-layer", "0", "none", "auto", "1px", "red"}) {
       EXPECT_TRUE(apply_css(name + ": " + value).is_empty()) << name << ": " << value;
     }
+  }
+}
+
+}  // namespace
+}  // namespace vellumdex::style
+
+namespace vellumdex::style {
+namespace {
+
+// Deeply nested values stay within the CSS layer's depth cap: the walk neither crashes nor recurses past it.
+TEST(Dispatch, DeepNestingIsBounded) {
+  for (const int depth : {30, 5000})
+  for (const char* open : {"calc(", "min(", "f(", "var(--a, "}) {
+    std::string value;
+    for (int i = 0; i < depth; ++i) value += open;
+    value += "1px";
+    for (int i = 0; i < depth; ++i) value += ')';
+    for (const char* name : {"width", "margin-top", "border-top", "inset", "--x"}) {
+      // The layer may refuse the text as too deep; what it accepts goes through the walk.
+      const auto block = css::parse_declaration_list(std::string(name) + ": " + value);
+      StyleDelta d;
+      if (block.ok()) apply_properties(block->normal, d);
+    }
+    (void)length_var_expr_from_tokens(testing::tokens_of(value));
+    (void)last_var_name_from_tokens(testing::tokens_of(value));
   }
 }
 
