@@ -15,10 +15,16 @@ using flowable::ShapeRadius;
 // The typed radius where it says more than its text form: the extent keyword, or the length-percentage.
 void take_typed_radius(const css::ShapeRadius& typed, ShapeRadius& radius) {
   switch (typed.kind) {
-    case css::ShapeRadius::Kind::ClosestSide: radius = ShapeRadius::of_keyword(ShapeRadius::Keyword::ClosestSide); return;
-    case css::ShapeRadius::Kind::FarthestSide: radius = ShapeRadius::of_keyword(ShapeRadius::Keyword::FarthestSide); return;
+    case css::ShapeRadius::Kind::ClosestSide:
+      radius = ShapeRadius::of_keyword(ShapeRadius::Keyword::ClosestSide);
+      return;
+    case css::ShapeRadius::Kind::FarthestSide:
+      radius = ShapeRadius::of_keyword(ShapeRadius::Keyword::FarthestSide);
+      return;
     case css::ShapeRadius::Kind::LengthPercentage:
-      if (std::optional<flowable::LengthSpec> l = length_spec_from_lp(typed.length)) radius = ShapeRadius::of_length(*l);
+      if (std::optional<flowable::LengthSpec> l = length_spec_from_lp(typed.length)) {
+        radius = ShapeRadius::of_length(*l);
+      }
       return;
   }
 }
@@ -59,7 +65,9 @@ void register_clip_path_arms(DeclarationArms& arms) {
       [](css::PropertyKind, const css::TypedValue& value, StyleDelta& delta) {
         if (const auto* clip = value.get<css::ClipPath>()) apply_clip_path_typed(*clip, delta);
       },
-      [](css::PropertyKind, const css::TokenList& tokens, StyleDelta& delta) { apply_clip_path_tokens(tokens, delta); });
+      [](css::PropertyKind, const css::TokenList& tokens, StyleDelta& delta) {
+        apply_clip_path_tokens(tokens, delta);
+      });
 }
 
 }  // namespace vellumdex::style

@@ -85,7 +85,9 @@ void apply_list_style_position_from_tokens(const css::TokenList& tokens, StyleDe
     const std::string word = css::ascii_lower(id->text);
     if (word == "outside") delta.set_list_style_position(PositionDecl::of(ListStylePositionMode::Outside));
     if (word == "inside") delta.set_list_style_position(PositionDecl::of(ListStylePositionMode::Inside));
-    if (word == "inherit" || word == "unset" || word == "revert") delta.set_list_style_position(PositionDecl::Inherit());
+    if (word == "inherit" || word == "unset" || word == "revert") {
+      delta.set_list_style_position(PositionDecl::Inherit());
+    }
     if (word == "initial") delta.set_list_style_position(PositionDecl::Initial());
     return;  // only the first identifier counts
   }

@@ -238,7 +238,9 @@ std::optional<ClipPathSpec> parse_clip_path_spec_str(std::string_view text) {
   for (const ShapeFunction& f : kShapeFunctions) {
     std::optional<std::string_view> args = extract_function_args(joined, f.name);
     if (!args) continue;
-    if (std::optional<ClipPathShapeSpec> shape = f.read(*args)) return ClipPathSpec::Value(std::move(*shape), reference);
+    if (std::optional<ClipPathShapeSpec> shape = f.read(*args)) {
+      return ClipPathSpec::Value(std::move(*shape), reference);
+    }
   }
   return std::nullopt;
 }

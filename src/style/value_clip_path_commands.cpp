@@ -34,7 +34,8 @@ std::string_view trim_start(std::string_view s) {
 
 // A fill-rule word at the start of s, standing on its own ("evenodd-x" is no rule).
 std::optional<bool> leading_fill_rule(std::string_view s) {
-  for (const auto& [word, evenodd] : {std::pair{std::string_view("evenodd"), true}, std::pair{std::string_view("nonzero"), false}}) {
+  static constexpr std::pair<std::string_view, bool> kRules[] = {{"evenodd", true}, {"nonzero", false}};
+  for (const auto& [word, evenodd] : kRules) {
     if (s.size() >= word.size() && css::equals_ignore_ascii_case(s.substr(0, word.size()), word) &&
         (s.size() == word.size() || !is_word_char(s[word.size()]))) {
       return evenodd;

@@ -188,7 +188,9 @@ std::optional<QuotesSpec> quotes_from_tokens(const TokenList& tokens) {
   }
   if (strings.size() < 2) return std::nullopt;
   std::vector<QuotePair> pairs;
-  for (size_t i = 0; i + 1 < strings.size(); i += 2) pairs.push_back({std::move(strings[i]), std::move(strings[i + 1])});
+  for (size_t i = 0; i + 1 < strings.size(); i += 2) {
+    pairs.push_back({std::move(strings[i]), std::move(strings[i + 1])});
+  }
   return QuotesSpec::Pairs(std::move(pairs));
 }
 

@@ -88,7 +88,9 @@ ListStyleTypeSpec list_style_type_mode_from_css(const css::ListStyleType& value)
     }
     case css::ListStyleType::Kind::Custom:
       // An old name that the parser does not know among the predefined styles.
-      if (css::equals_ignore_ascii_case(value.text, "cjk-ideographic")) return {M::TradChineseInformal, std::nullopt, std::nullopt};
+      if (css::equals_ignore_ascii_case(value.text, "cjk-ideographic")) {
+        return {M::TradChineseInformal, std::nullopt, std::nullopt};
+      }
       return {M::CustomCounterStyleName, value.text, std::nullopt};
     case css::ListStyleType::Kind::Symbols: return symbols_spec(value);
   }

@@ -104,9 +104,10 @@ std::optional<ShapePosition> parse_shape_position_pair(const std::vector<std::st
     case 1: {
       const std::string& w = words[0];
       if (std::optional<LengthSpec> l = length_spec_from_string(w)) return ShapePosition{*l, LengthSpec::Percent(0.5f)};
-      if (css::equals_ignore_ascii_case(w, "center")) return ShapePosition{LengthSpec::Percent(0.5f), LengthSpec::Percent(0.5f)};
-      if (std::optional<LengthSpec> x = parse_shape_x_position_keyword(w)) return ShapePosition{*x, LengthSpec::Percent(0.5f)};
-      if (std::optional<LengthSpec> y = parse_shape_y_position_keyword(w)) return ShapePosition{LengthSpec::Percent(0.5f), *y};
+      const LengthSpec half = LengthSpec::Percent(0.5f);
+      if (css::equals_ignore_ascii_case(w, "center")) return ShapePosition{half, half};
+      if (std::optional<LengthSpec> x = parse_shape_x_position_keyword(w)) return ShapePosition{*x, half};
+      if (std::optional<LengthSpec> y = parse_shape_y_position_keyword(w)) return ShapePosition{half, *y};
       return std::nullopt;
     }
     case 2: {
@@ -118,7 +119,10 @@ std::optional<ShapePosition> parse_shape_position_pair(const std::vector<std::st
       const std::optional<LengthSpec> first = length_spec_from_string(words[1]);
       const std::optional<LengthSpec> second = length_spec_from_string(words[3]);
       if (!first || !second) return std::nullopt;
-      if (auto p = both(parse_shape_x_position_offset(words[0], *first), parse_shape_y_position_offset(words[2], *second))) return p;
+      if (auto p = both(parse_shape_x_position_offset(words[0], *first),
+                        parse_shape_y_position_offset(words[2], *second))) {
+        return p;
+      }
       return both(parse_shape_x_position_offset(words[2], *second), parse_shape_y_position_offset(words[0], *first));
     }
     default: return std::nullopt;
