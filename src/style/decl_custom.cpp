@@ -8,20 +8,26 @@
 #include "css/tokenizer.h"
 #include "style/custom_property_record.h"
 #include "style/decl_backgrounds.h"
+#include "style/decl_border_sides.h"
+#include "style/decl_borders.h"
 #include "style/decl_display.h"
 #include "style/decl_effects.h"
 #include "style/decl_flex_grid.h"
 #include "style/decl_fonts.h"
 #include "style/decl_keywords.h"
 #include "style/decl_lists.h"
+#include "style/decl_text.h"
+#include "style/decl_text_decoration.h"
 #include "style/declaration_arms.h"
 #include "style/token_serializer.h"
 #include "style/value_clip_path.h"
+#include "style/value_colors.h"
 #include "style/value_content.h"
 #include "style/value_effects.h"
 #include "style/value_layout.h"
 #include "style/value_shadows_filters.h"
 #include "style/value_transforms.h"
+#include "style/var_capture.h"
 
 namespace vellumdex::style {
 
@@ -55,7 +61,9 @@ void apply_quotes(std::string_view, const TokenList& tokens, StyleDelta& d) {
   if (std::optional<QuotesSpec> v = quotes_from_tokens(tokens)) d.set_quotes(std::move(*v));
 }
 void apply_counter_reset(std::string_view, const TokenList& tokens, StyleDelta& d) {
-  if (auto v = counter_mutations_from_tokens(tokens, 0)) d.set_counter_reset(last_counter_reset_mutations(std::move(*v)));
+  if (auto v = counter_mutations_from_tokens(tokens, 0)) {
+    d.set_counter_reset(last_counter_reset_mutations(std::move(*v)));
+  }
 }
 void apply_counter_increment(std::string_view, const TokenList& tokens, StyleDelta& d) {
   if (auto v = counter_mutations_from_tokens(tokens, 1)) d.set_counter_increment(std::move(*v));
@@ -66,8 +74,12 @@ void apply_counter_set(std::string_view, const TokenList& tokens, StyleDelta& d)
 
 // --- Lists
 
-void apply_list_type(std::string_view, const TokenList& tokens, StyleDelta& d) { apply_list_style_type_from_tokens(tokens, d); }
-void apply_list_image(std::string_view, const TokenList& tokens, StyleDelta& d) { apply_list_style_image_from_tokens(tokens, d); }
+void apply_list_type(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  apply_list_style_type_from_tokens(tokens, d);
+}
+void apply_list_image(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  apply_list_style_image_from_tokens(tokens, d);
+}
 void apply_list_position(std::string_view, const TokenList& tokens, StyleDelta& d) {
   apply_list_style_position_from_tokens(tokens, d);
 }
@@ -86,7 +98,8 @@ void apply_clip_path(std::string_view, const TokenList& tokens, StyleDelta& d) {
 
 void apply_border_collapse(std::string_view, const TokenList& tokens, StyleDelta& d) {
   if (std::optional<std::string> w = first_identifier(tokens)) {
-    d.set_border_collapse(*w == "collapse" ? flowable::BorderCollapseMode::Collapse : flowable::BorderCollapseMode::Separate);
+    using flowable::BorderCollapseMode;
+    d.set_border_collapse(*w == "collapse" ? BorderCollapseMode::Collapse : BorderCollapseMode::Separate);
   }
 }
 void apply_caption_side(std::string_view, const TokenList& tokens, StyleDelta& d) {
@@ -109,6 +122,11 @@ void apply_table_layout(std::string_view, const TokenList& tokens, StyleDelta& d
 template <void (*Apply)(StyleDelta&, std::string_view), bool Quoted = false>
 void raw_value(std::string_view, const TokenList& tokens, StyleDelta& d) {
   Apply(d, value_text(tokens, Quoted));
+}
+// The same for the text operations that report whether they stored anything.
+template <bool (*Apply)(StyleDelta&, std::string_view)>
+void raw_value_reporting(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  Apply(d, value_text(tokens));
 }
 template <void (*Apply)(std::string_view, StyleDelta&)>
 void raw_text(std::string_view, const TokenList& tokens, StyleDelta& d) {
@@ -134,6 +152,22 @@ void apply_box_shadow(std::string_view, const TokenList& tokens, StyleDelta& d) 
     return;
   }
   if (auto shadows = parse_box_shadow_list_str(value_text(tokens))) set_delta_box_shadows(d, std::move(*shadows));
+}
+
+void apply_text_shadow(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(RevertFlag::text_shadow);
+    return;
+  }
+  apply_text_shadow_from_raw(d, value_text(tokens));
+}
+
+void apply_writing_mode(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (is_revert_layer(tokens)) {
+    d.request_revert_layer(RevertFlag::writing_mode);
+    return;
+  }
+  apply_writing_mode_from_str(d, value_text(tokens));
 }
 
 template <StyleDeltaField F>
@@ -190,6 +224,9 @@ void apply_border_radius(std::string_view, const TokenList& tokens, StyleDelta& 
 void apply_border_spacing(std::string_view, const TokenList& tokens, StyleDelta& d) {
   if (auto v = parse_border_spacing_str(value_text(tokens))) d.set_border_spacing(*v);
 }
+void apply_object_position(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (auto v = parse_object_position_spec_str(value_text(tokens))) d.set_object_position(*v);
+}
 void apply_object_fit(std::string_view, const TokenList& tokens, StyleDelta& d) {
   if (auto v = parse_object_fit_spec_str(keyword_text(tokens))) d.set_object_fit(*v);
 }
@@ -239,6 +276,68 @@ void apply_transform_list(std::string_view, const TokenList& tokens, StyleDelta&
   if (lowered.find("var(") != std::string::npos) d.set<VarField>(std::move(lowered));
 }
 
+// --- Borders: the border properties read a token list the same way whether the parser left it as a token list
+// (var()) or handed it over by name, so they share the token operation of their property kind.
+
+void apply_border_by_kind(std::string_view name, const TokenList& tokens, StyleDelta& d) {
+  const std::optional<css::PropertyKind> kind = css::property_kind_from_name(name);
+  if (!kind) return;
+  if (const TokenArm arm = declaration_arms().tokens[static_cast<size_t>(*kind)]) arm(*kind, tokens, d);
+}
+
+// --- Outline
+
+void outline_width_part(const TokenList& tokens, StyleDelta& d) {
+  if (std::optional<LengthSpec> width = length_spec_from_custom_tokens(tokens)) d.set_outline_width(*width);
+}
+void outline_color_part(const TokenList& tokens, StyleDelta& d) {
+  std::optional<ColorWithAlpha> c = color_with_alpha_from_tokens(tokens);
+  if (!c) c = parse_color_string(value_text(tokens));
+  if (c) d.set_outline_color(DeclaredColor::Rgb(flatten_over_white(c->color, c->alpha)));
+}
+void outline_style_part(const TokenList& tokens, StyleDelta& d) {
+  constexpr uint8_t kNone = 8;
+  const uint8_t code = outline_line_style_from_tokens(tokens);
+  if (code > kNone) return;  // no style keyword
+  d.revert_layer_mut().set(RevertFlag::outline_style, false);
+  if (code == kNone) {
+    d.clear(StyleDeltaField::outline_style);
+  } else {
+    d.set_outline_style(static_cast<flowable::OutlineLineStyle>(code));
+  }
+  d.set_outline_visible(code != kNone);
+}
+
+void apply_outline(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  outline_width_part(tokens, d);
+  outline_color_part(tokens, d);
+  outline_style_part(tokens, d);
+}
+void apply_outline_width(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  apply_inherit_initial_size<StyleDeltaField::outline_width>(tokens, d);
+  outline_width_part(tokens, d);
+}
+void apply_outline_color(std::string_view, const TokenList& tokens, StyleDelta& d) { outline_color_part(tokens, d); }
+void apply_outline_style(std::string_view, const TokenList& tokens, StyleDelta& d) { outline_style_part(tokens, d); }
+
+void apply_outline_offset(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  std::string lowered = css::ascii_lower(utf8::trim_white_space(value_text(tokens)));
+  if (lowered == "revert-layer") {
+    d.request_revert_layer(RevertFlag::outline_offset);
+    return;
+  }
+  d.clear_outline_offset_var();
+  apply_inherit_initial_size<StyleDeltaField::outline_offset>(tokens, d);
+  if (d.has_outline_offset()) d.revert_layer_mut().set(RevertFlag::outline_offset, false);
+  if (std::optional<LengthSpec> offset = length_spec_from_custom_tokens(tokens)) {
+    set_delta_outline_offset(d, *offset);
+  } else if (lowered.find("var(") != std::string::npos) {
+    set_delta_outline_offset_var(d, std::move(lowered));
+  } else if (std::optional<std::string> name = var_name_from_tokens(tokens)) {
+    set_delta_outline_offset_var(d, std::move(*name));
+  }
+}
+
 using Row = void (*)(std::string_view name, const TokenList& tokens, StyleDelta& delta);
 struct Entry {
   std::string_view name;
@@ -255,6 +354,17 @@ constexpr Entry kRows[] = {
     {"font-style", raw_value<apply_font_style_from_raw>},
     {"font-weight", raw_value<apply_font_weight_from_raw>},
     {"line-height", raw_value<apply_line_height_from_raw>},
+    {"hyphenate-character", raw_value<apply_hyphenate_character_from_raw, true>},
+    {"-webkit-hyphenate-character", raw_value<apply_hyphenate_character_from_raw, true>},
+    {"text-wrap", raw_value<apply_text_wrap_from_raw>},
+    {"text-wrap-mode", raw_value<apply_text_wrap_mode_from_raw>},
+    {"text-wrap-style", raw_value<apply_text_wrap_style_from_raw>},
+    {"white-space", raw_value<apply_white_space_from_raw>},
+    {"white-space-collapse", raw_value<apply_white_space_collapse_from_raw>},
+    {"vertical-align", raw_value<apply_vertical_align_from_raw>},
+    {"line-break", raw_value_reporting<apply_line_break_from_raw>},
+    {"text-underline-offset", raw_value<apply_text_underline_offset_from_raw>},
+    {"text-underline-position", raw_value<apply_text_underline_position_from_raw>},
     {"visibility", raw_value<apply_visibility_from_raw>},
     {"background-image", raw_text<apply_background_image_from_string>},
     {"background-position", raw_text<apply_background_position_from_string>},
@@ -270,6 +380,7 @@ constexpr Entry kRows[] = {
     {"filter", revert_or_raw<RevertFlag::filter, set_delta_paint_filter_from_raw>},
     {"backdrop-filter", revert_or_raw<RevertFlag::backdrop_filter, set_delta_backdrop_filter_from_raw>},
     {"box-shadow", apply_box_shadow},
+    {"text-shadow", apply_text_shadow},
     {"will-change", revert_or_raw<RevertFlag::will_change_backdrop_root, set_delta_will_change_backdrop_root_from_raw>},
     {"mask", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
     {"mask-image", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
@@ -277,6 +388,7 @@ constexpr Entry kRows[] = {
     {"mask-border-source", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
     {"-webkit-mask", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
     {"-webkit-mask-image", revert_or_raw<RevertFlag::mask_backdrop_root, set_delta_mask_backdrop_root_from_raw>},
+    {"writing-mode", apply_writing_mode},
     {"overflow-x", apply_overflow_axis<F::overflow_x>},
     {"overflow-y", apply_overflow_axis<F::overflow_y>},
     {"overflow-inline", apply_overflow_axis<F::overflow_inline>},
@@ -288,6 +400,7 @@ constexpr Entry kRows[] = {
     {"opacity", apply_opacity},
     {"border-radius", apply_border_radius},
     {"border-spacing", apply_border_spacing},
+    {"object-position", apply_object_position},
     {"object-fit", apply_object_fit},
     {"transform-origin", apply_transform_origin},
     // Token readers.
@@ -303,6 +416,49 @@ constexpr Entry kRows[] = {
     {"translate", apply_transform_list<F::translate, F::translate_var, transform_ops_from_translate_string>},
     {"rotate", apply_transform_list<F::rotate, F::rotate_var, transform_ops_from_rotate_string>},
     {"scale", apply_transform_list<F::scale, F::scale_var, transform_ops_from_scale_string>},
+    // Borders, by their property kind's token operation.
+    {"border", apply_border_by_kind},
+    {"border-top", apply_border_by_kind},
+    {"border-right", apply_border_by_kind},
+    {"border-bottom", apply_border_by_kind},
+    {"border-left", apply_border_by_kind},
+    {"border-inline-start", apply_border_by_kind},
+    {"border-inline-end", apply_border_by_kind},
+    {"border-block-start", apply_border_by_kind},
+    {"border-block-end", apply_border_by_kind},
+    {"border-color", apply_border_by_kind},
+    {"border-top-color", apply_border_by_kind},
+    {"border-right-color", apply_border_by_kind},
+    {"border-bottom-color", apply_border_by_kind},
+    {"border-left-color", apply_border_by_kind},
+    {"border-inline-start-color", apply_border_by_kind},
+    {"border-inline-end-color", apply_border_by_kind},
+    {"border-block-start-color", apply_border_by_kind},
+    {"border-block-end-color", apply_border_by_kind},
+    {"border-width", apply_border_by_kind},
+    {"border-top-width", apply_border_by_kind},
+    {"border-right-width", apply_border_by_kind},
+    {"border-bottom-width", apply_border_by_kind},
+    {"border-left-width", apply_border_by_kind},
+    {"border-inline-start-width", apply_border_by_kind},
+    {"border-inline-end-width", apply_border_by_kind},
+    {"border-block-start-width", apply_border_by_kind},
+    {"border-block-end-width", apply_border_by_kind},
+    {"border-style", apply_border_by_kind},
+    {"border-top-style", apply_border_by_kind},
+    {"border-right-style", apply_border_by_kind},
+    {"border-bottom-style", apply_border_by_kind},
+    {"border-left-style", apply_border_by_kind},
+    {"border-inline-start-style", apply_border_by_kind},
+    {"border-inline-end-style", apply_border_by_kind},
+    {"border-block-start-style", apply_border_by_kind},
+    {"border-block-end-style", apply_border_by_kind},
+    // Outline.
+    {"outline", apply_outline},
+    {"outline-width", apply_outline_width},
+    {"outline-color", apply_outline_color},
+    {"outline-style", apply_outline_style},
+    {"outline-offset", apply_outline_offset},
     {"content", apply_content},
     {"quotes", apply_quotes},
     {"counter-reset", apply_counter_reset},

@@ -122,5 +122,97 @@ TEST(CustomArm, RowsOfOtherFamilies) {
   EXPECT_TRUE(custom("background-image", "linear-gradient(red, blue)").background_layers());
 }
 
+TEST(CustomArm, TheNameTable) {
+  // Every property the custom arm gives a meaning to; a missing or misspelt row would silently drop declarations.
+  const char* const names[] = {
+      "font", "font-family", "font-size", "font-style", "font-weight", "line-height", "hyphenate-character",
+      "-webkit-hyphenate-character", "text-wrap", "text-wrap-mode", "text-wrap-style", "white-space",
+      "white-space-collapse", "vertical-align", "line-break", "text-underline-offset", "text-underline-position",
+      "visibility", "background-image", "background-position", "background-size", "background-repeat",
+      "background-origin", "background-clip", "background-blend-mode", "gap", "row-gap", "column-gap", "filter",
+      "backdrop-filter", "box-shadow", "text-shadow", "will-change", "mask", "mask-image", "mask-border",
+      "mask-border-source", "-webkit-mask", "-webkit-mask-image", "writing-mode", "overflow-x", "overflow-y",
+      "overflow-inline", "overflow-block", "overflow", "isolation", "mix-blend-mode", "opacity", "border-radius",
+      "border-spacing", "object-position", "object-fit", "transform-origin", "break-before", "page-break-before",
+      "break-after", "page-break-after", "break-inside", "page-break-inside", "orphans", "widows", "transform",
+      "translate", "rotate", "scale", "border", "border-top", "border-right", "border-bottom", "border-left",
+      "border-inline-start", "border-inline-end", "border-block-start", "border-block-end", "border-color",
+      "border-top-color", "border-right-color", "border-bottom-color", "border-left-color",
+      "border-inline-start-color", "border-inline-end-color", "border-block-start-color", "border-block-end-color",
+      "border-width", "border-top-width", "border-right-width", "border-bottom-width", "border-left-width",
+      "border-inline-start-width", "border-inline-end-width", "border-block-start-width", "border-block-end-width",
+      "border-style", "border-top-style", "border-right-style", "border-bottom-style", "border-left-style",
+      "border-inline-start-style", "border-inline-end-style", "border-block-start-style", "border-block-end-style",
+      "outline", "outline-width", "outline-color", "outline-style", "outline-offset", "content", "quotes",
+      "counter-reset", "counter-increment", "counter-set", "list-style-type", "list-style-image",
+      "list-style-position", "clip-path", "border-collapse", "caption-side", "empty-cells", "table-layout",
+  };
+  for (const char* n : names) EXPECT_TRUE(is_custom_applied_property(n)) << n;
+  for (const char* n : {"list-style", "-webkit-transform", "-webkit-filter", "border-radiuses", "outline-styles", "--x", "",
+                        "gap ", "Border"}) {
+    EXPECT_FALSE(is_custom_applied_property(n)) << n;
+  }
+}
+
+TEST(CustomArm, BordersAndOutline) {
+  // A border shorthand with only a width sets the four physical widths and nothing else.
+  const std::string widths = dump_style_delta(custom("border", "2px"));
+  EXPECT_NE(widths.find("border_width.top: 1.500pt"), std::string::npos) << widths;
+  EXPECT_NE(widths.find("border_width.left: 1.500pt"), std::string::npos) << widths;
+  EXPECT_EQ(widths.find("color"), std::string::npos) << widths;
+  EXPECT_EQ(widths.find("style"), std::string::npos) << widths;
+  // Only a colour: the all-sides colour target, nothing else.
+  const StyleDelta red = custom("border", "red");  // a named colour: decl-a's shorthand reads it
+  EXPECT_EQ(red.border_width(), nullptr);
+  EXPECT_EQ(red.border_style(), nullptr);
+  ASSERT_TRUE(red.border_color());
+  EXPECT_EQ(*red.border_color(), DeclaredColor::Rgb(Color{1, 0, 0}));
+  // A border colour longhand whose value is a var() reference is deferred for its side.
+  const StyleDelta deferred = custom("border-left-color", "var(--Edge)");
+  ASSERT_TRUE(deferred.border_left_color_var());
+  EXPECT_EQ(deferred.border_left_color(), nullptr);
+  // The by-name road and the token-list road of a border property agree.
+  EXPECT_EQ(dump_style_delta(custom("border-top", "var(--w) solid")), testing::dump_css("border-top: var(--w) solid"));
+
+  StyleDelta o = custom("outline", "3px dotted #0000ff");
+  ASSERT_TRUE(o.outline_width() && o.outline_style() && o.outline_visible() && o.outline_color());
+  EXPECT_EQ(*o.outline_width(), LengthSpec::Points(Pt::from_f32(2.25f)));
+  EXPECT_EQ(*o.outline_style(), flowable::OutlineLineStyle::Dotted);
+  EXPECT_EQ(*o.outline_visible(), true);
+  EXPECT_EQ(*o.outline_color(), DeclaredColor::Rgb(Color{0, 0, 1}));
+  o = custom("outline-style", "none", o);
+  ASSERT_TRUE(o.outline_visible());
+  EXPECT_EQ(o.outline_style(), nullptr);
+  EXPECT_EQ(*o.outline_visible(), false);
+  EXPECT_EQ(custom("outline-style", "hidden").outline_visible(), nullptr);  // hidden is no outline keyword here
+  ASSERT_TRUE(custom("outline-width", "inherit").outline_width());
+  EXPECT_EQ(*custom("outline-width", "inherit").outline_width(), LengthSpec::Inherit());
+
+  StyleDelta offset = custom("outline-offset", "4px");
+  ASSERT_TRUE(offset.outline_offset());
+  EXPECT_EQ(*offset.outline_offset(), LengthSpec::Points(Pt::from_f32(3.0f)));
+  offset = custom("outline-offset", "calc(var(--O) * 2)", offset);
+  EXPECT_EQ(offset.outline_offset(), nullptr);
+  ASSERT_TRUE(offset.outline_offset_var());
+  EXPECT_EQ(*offset.outline_offset_var(), "calc(var(--o) * 2)");
+  offset = custom("outline-offset", "Revert-Layer", offset);
+  EXPECT_EQ(offset.outline_offset_var(), nullptr);
+  EXPECT_TRUE(offset.revert_layer().get(RevertFlag::outline_offset));
+}
+
+TEST(CustomArm, TextRows) {
+  EXPECT_TRUE(custom("white-space", "pre-wrap").white_space_collapse());
+  EXPECT_TRUE(custom("text-wrap", "nowrap").text_wrap_mode());
+  EXPECT_TRUE(custom("-webkit-hyphenate-character", "'-'").hyphenate_character());
+  EXPECT_TRUE(custom("vertical-align", "super").vertical_align());
+  EXPECT_TRUE(custom("writing-mode", "vertical-rl").writing_mode());
+  StyleDelta shadow = custom("text-shadow", "1px 1px red");
+  EXPECT_TRUE(shadow.text_shadow());
+  shadow = custom("text-shadow", "revert-layer", shadow);
+  EXPECT_EQ(shadow.text_shadow(), nullptr);
+  EXPECT_TRUE(shadow.revert_layer().get(RevertFlag::text_shadow));
+  EXPECT_TRUE(custom("object-position", "right 10px top").object_position());
+}
+
 }  // namespace
 }  // namespace vellumdex::style
