@@ -157,7 +157,43 @@ TEST(StartingStyle, InheritedAndInitialKeysFollowTheTable) {
     }
   }
   EXPECT_FALSE(c.contains("background_paint"));
-  EXPECT_EQ(child.root_font_size, parent.root_font_size);
+}
+
+TEST(StartingStyle, FieldsWithoutDebugKeys) {
+  ComputedStyle parent = unusual_parent();
+  parent.root_font_size = Pt::new_pt(30);
+  parent.quotes = {{"<", ">"}};
+  parent.custom_properties.edit().raw_values["--a"] = "1";
+  parent.counter_reset = {CounterMutation{"c", 1}};
+  parent.counter_increment = parent.counter_set = parent.counter_reset;
+  parent.content_text = "x";
+  parent.content = std::vector<GeneratedContentPart>{};
+  parent.box_shadows = {flowable::BoxShadowSpec{}};
+  parent.box_shadow = parent.box_shadows[0];
+  parent.container_name = {"n"};
+  parent.container_type = ContainerTypeMode::Size;
+  parent.translate = parent.rotate = parent.scale = parent.transform_functions = parent.transform;
+  parent.width_var = "var(--w)";
+
+  const StyleResolver r = StyleResolver::new_with_debug_and_viewport("", std::nullopt, std::nullopt);
+  ElementInfo e;
+  e.tag = "x-element";
+  const ComputedStyle child = r.compute_style(e, parent, std::nullopt, {});
+  // Inherited.
+  EXPECT_EQ(child.root_font_size, Pt::new_pt(30));
+  EXPECT_EQ(child.quotes, parent.quotes);
+  EXPECT_EQ(child.custom_raw_values().at("--a"), "1");
+  EXPECT_EQ(child.font_family.size(), 1u);
+  // Initial.
+  EXPECT_TRUE(child.counter_reset.empty() && child.counter_increment.empty() && child.counter_set.empty());
+  EXPECT_FALSE(child.content.has_value() || child.content_text.has_value());
+  EXPECT_TRUE(child.box_shadows.empty());
+  EXPECT_FALSE(child.box_shadow.has_value());
+  EXPECT_TRUE(child.container_name.empty());
+  EXPECT_EQ(child.container_type, ContainerTypeMode::Normal);
+  EXPECT_TRUE(child.translate.empty() && child.rotate.empty() && child.scale.empty() &&
+              child.transform_functions.empty());
+  EXPECT_FALSE(child.width_var.has_value());
 }
 
 }  // namespace
