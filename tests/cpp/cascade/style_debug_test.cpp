@@ -102,9 +102,41 @@ TEST(StyleDebug, ClipPaths) {
             "shape(from 0.000pt 0.000pt, line by 1.000pt 2.000pt, arc to 3.000pt 4.000pt of 5.000pt large cw, close)");
 }
 
+// The whole object of the root default style, byte for byte.
+const char* const kRootDefaultStyleJson =
+      R"x({"display":"Inline","visibility":"Visible","position":"Static","font_name":"Helvetica","font_size":1)x"
+      R"x(2.000,"line_height":14.400,"font_weight":400,"font_style":"Normal","text_transform":"None","letter_s)x"
+      R"x(pacing":0.000,"word_spacing":0.000,"tab_size":"8.000","text_indent":"0.000pt","text_indent_hanging":)x"
+      R"x(false,"text_indent_each_line":false,"transform":"none","transform_origin":"50.000% 50.000%","text_de)x"
+      R"x(coration":"none","text_decoration_color":"#000000","text_decoration_thickness":"auto","text_decorati)x"
+      R"x(on_style":"solid","text_underline_offset":"auto","text_underline_position":"auto","text_shadow":"non)x"
+      R"x(e","text_overflow":"Clip","word_break":"Normal","line_break":"Auto","object_fit":"Fill","object_posi)x"
+      R"x(tion":"center center","text_align":"Start","text_align_last":"Auto","text_justify":"Auto","hyphens":)x"
+      R"x("Manual","hyphenate_character":"auto","direction":"Ltr","writing_mode":"HorizontalTb","vertical_alig)x"
+      R"x(n":"Baseline","white_space":"Normal","text_wrap_mode":"Wrap","text_wrap_style":"Auto","list_style_ty)x"
+      R"x(pe":"Auto","list_style_marker":null,"list_style_symbols":null,"list_style_image":null,"list_style_po)x"
+      R"x(sition":"Outside","color":"#000000","background":null,"background_paint_count":0,"background_size_co)x"
+      R"x(unt":0,"background_position_count":0,"background_repeat_count":0,"background_blend_mode_count":0,"ba)x"
+      R"x(ckground_origin_count":0,"background_clip_count":0,"clip_path_inset":null,"clip_path":null,"paint_fi)x"
+      R"x(lter":null,"backdrop_filter":null,"will_change_backdrop_root":false,"mask_backdrop_root":false,"mix_)x"
+      R"x(blend_mode":"Normal","isolation":false,"opacity":1.000,"border_width":"0.000pt 0.000pt 0.000pt 0.000)x"
+      R"x(pt","border_style":"None None None None","border_color":null,"border_top_color":null,"border_right_c)x"
+      R"x(olor":null,"border_bottom_color":null,"border_left_color":null,"border_collapse":"Separate","caption)x"
+      R"x(_side":"Top","border_spacing":"0.000pt 0.000pt","table_layout":"Auto","empty_cells":"Show","border_r)x"
+      R"x(adius":"0.000pt 0.000pt 0.000pt 0.000pt","outline_width":"1.500pt","outline_offset":"0.000pt","outli)x"
+      R"x(ne_style":"Solid","outline_color":"#000000","outline_visible":false,"margin":"0.000pt 0.000pt 0.000p)x"
+      R"x(t 0.000pt","padding":"0.000pt 0.000pt 0.000pt 0.000pt","width":"auto","max_width":"auto","min_width")x"
+      R"x(:"auto","height":"auto","min_height":"auto","max_height":"auto","box_sizing":"ContentBox","inset_lef)x"
+      R"x(t":"auto","inset_top":"auto","inset_right":"auto","inset_bottom":"auto","gap":"0.000pt","grid_column)x"
+      R"x(s":null,"grid_rows":null,"grid_column_start":null,"grid_row_start":null,"flex_direction":"Row","flex)x"
+      R"x(_wrap":"NoWrap","justify_content":"FlexStart","align_items":"Stretch","align_self":"Auto","align_con)x"
+      R"x(tent":"FlexStart","flex_basis":"auto","order":0,"flex_grow":0.000,"flex_shrink":1.000,"overflow":"Vi)x"
+      R"x(sible","break_before":"Auto","break_after":"Auto","break_inside":"Auto","orphans":2,"widows":2})x";
+
 TEST(StyleDebug, RootDefaultRecord) {
   const ComputedStyle s = ComputedStyle::root_default();
   const std::string text = debug_style_json(s);
+  EXPECT_EQ(text, kRootDefaultStyleJson);
   const auto j = nlohmann::json::parse(text);
   EXPECT_EQ(j.size(), 115u);
   EXPECT_FALSE(j.contains("background_paint"));
