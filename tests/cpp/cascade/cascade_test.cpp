@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,39 @@ TEST(Cascade, KnownLossEvents) {
   };
   EXPECT_EQ(events, expected);
   EXPECT_NE(summary.find(R"x("jit.known_loss.layout_mode_normalized":3)x"), std::string::npos) << summary;
+}
+
+}  // namespace
+}  // namespace vellumdex::style
+
+namespace vellumdex::style {
+namespace {
+
+TEST(Cascade, ConcurrentStylingMatchesSerial) {
+  const Doc doc(
+      ":root { --w: 40pt } div > p.a { width: var(--w) } p:nth-child(2n) { height: 3pt } "
+      "@layer l { p { min-width: 1pt } } p::before { content: 'x' } .a { color: #00ff00 }");
+  // Styles fifty siblings with their own descriptions; any shared mutable state would show as a difference.
+  const auto run = [&doc] {
+    std::vector<ElementInfo> chain = {el("html"), el("div"), el("p", {"a"})};
+    chain[0].is_root = true;
+    std::string out;
+    for (std::size_t i = 1; i <= 50; ++i) {
+      chain[2].sibling_index = i;
+      chain[2].sibling_count = 50;
+      const ComputedStyle s = doc.style(chain);
+      out += debug_style_json(s);
+      const auto before = doc.resolver.compute_pseudo_style(chain[2], s, {chain[0], chain[1]}, PseudoElement::Before);
+      out += before ? *before->content_text : "-";
+    }
+    return out;
+  };
+  const std::string serial = run();
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (auto& r : results) threads.emplace_back([&r, &run] { r = run(); });
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r, serial);
 }
 
 }  // namespace
