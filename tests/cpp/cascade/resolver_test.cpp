@@ -62,6 +62,7 @@ TEST(StyleResolver, BuiltInSheet) {
   const Logged empty("   \n ");
   EXPECT_EQ(empty.of_type("css.rule").size(), 56u);
   const StyleResolver& r = *empty.resolver;
+  EXPECT_EQ(r.normal_rules.size(), 56u);
   EXPECT_TRUE(r.important_rules.empty());
   for (const auto& e : r.normal_rules) EXPECT_LT(e.order, 15u);
   EXPECT_EQ(r.normal_rules.back().order, 14u);
