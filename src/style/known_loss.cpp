@@ -179,17 +179,28 @@ void check_one(const css::Declaration& decl, const Emitter& out) {
                "jit.known_loss.declaration_parsed_no_effect");
     return;
   }
+  // A known property whose value is not typed: held as tokens because of var() or a CSS-wide keyword, or because
+  // its grammar rejected the value (the CSS layer then keeps it as a custom declaration under the known name).
+  const css::TokenList* tokens = nullptr;
+  std::optional<PropertyKind> known;
   if (const auto* u = std::get_if<css::UnparsedDeclaration>(&decl.value)) {
-    const std::string text = tokens_debug_string_with_options(u->tokens, false);
-    if (u->kind == PropertyKind::Opacity) {
+    tokens = &u->tokens;
+    known = u->kind;
+  } else if (const auto* c = std::get_if<css::CustomDeclaration>(&decl.value); c && !c->is_dashed) {
+    tokens = &c->tokens;
+    known = css::property_kind_from_name(css::ascii_lower(c->name));
+  }
+  if (known) {
+    const std::string name(css::property_name(*known));
+    const std::string text = tokens_debug_string_with_options(*tokens, false);
+    if (*known == PropertyKind::Opacity) {
       if (!opacity_reads(text)) out.effects("opacity");
-    } else if (const auto ok = effect_value_supported(u->kind, text); ok && !*ok) {
-      out.effects(decl.name());
+    } else if (const auto ok = effect_value_supported(*known, text); ok && !*ok) {
+      out.effects(name);
     }
-    if (u->kind == PropertyKind::Background) check_conic(text, out);
-    if (in(kNoEffectProperties, decl.name()))
-      out.emit("DECLARATION_PARSED_NO_EFFECT", {{"property", decl.name()}},
-               "jit.known_loss.declaration_parsed_no_effect");
+    if (*known == PropertyKind::Background) check_conic(text, out);
+    if (in(kNoEffectProperties, name))
+      out.emit("DECLARATION_PARSED_NO_EFFECT", {{"property", name}}, "jit.known_loss.declaration_parsed_no_effect");
     return;
   }
   // A custom declaration: a "--" property, an unknown name, or a known name whose value its grammar rejected.

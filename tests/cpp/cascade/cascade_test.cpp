@@ -230,7 +230,9 @@ TEST(Cascade, KnownLossEvents) {
   const Doc doc(
       " .r { display: ruby-text; opacity: var(--o); grid-area: a; made-up: 1; --x: 1; Column-Count: 2 }"
       " .i { display: inline ruby !important; filter: revert-layer; clip-path: REVERT-LAYER; "
-      "mix-blend-mode: nope; isolation: isolate; grid-template-columns: 1fr }",
+      "mix-blend-mode: nope; isolation: isolate; grid-template-columns: 1fr }"
+      " .g { background: conic-gradient(red, blue) } .v { background: conic-gradient(var(--a), blue) }"
+      " .o { opacity: 0.5; filter: blur(2px); clip-path: circle(10px); grid-area: nope nope nope }",
       *logger);
   doc.style(el("p"), "display: block ruby");
   logger->emit_summary("t");
@@ -249,6 +251,7 @@ TEST(Cascade, KnownLossEvents) {
       R"x({"type":"jit.known_loss","code":"MULTICOL_SINGLE_COLUMN_FALLBACK","property":"column-count","fallback":"single-column","selector":".r"})x",
       R"x({"type":"jit.known_loss","code":"FILTERS_EFFECTS_FALLBACK","property":"mix-blend-mode","fallback":"effect-ignored","selector":".i"})x",
       R"x({"type":"jit.known_loss","code":"LAYOUT_MODE_NORMALIZED","property":"display","requested":"ruby","applied":"inline","reason":"display_ruby_not_supported","selector":".i"})x",
+      R"x({"type":"jit.known_loss","code":"DECLARATION_PARSED_NO_EFFECT","property":"grid-area","selector":".o"})x",
       R"x({"type":"jit.known_loss","code":"LAYOUT_MODE_NORMALIZED","property":"display","requested":"block ruby","applied":"block","reason":"display_ruby_not_supported","selector":"@inline p:nth-child(1)"})x",
   };
   EXPECT_EQ(events, expected);
