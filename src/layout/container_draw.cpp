@@ -64,7 +64,13 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     draw_inset_box_shadows(canvas, *this, b.x, b.y, b.width, b.height, radii);
     std::array<Color, 4> colors;
     for (size_t i = 0; i < 4; ++i) colors[i] = apply_paint_filter_color(border_color[i]);
-    draw_box_border(canvas, b.x, b.y, b.width, b.height, layout.border, colors, border_style, radii);
+    // A transparent side keeps its place in the layout; it is only left out of the painting.
+    Edges painted = layout.border;
+    if (border_transparent[0]) painted.top = Pt{};
+    if (border_transparent[1]) painted.right = Pt{};
+    if (border_transparent[2]) painted.bottom = Pt{};
+    if (border_transparent[3]) painted.left = Pt{};
+    draw_box_border(canvas, b.x, b.y, b.width, b.height, painted, colors, border_style, radii);
     if (outline_visible) {
       const Pt w = outline_width.resolve_width(b.width, font_size, root_font_size);
       if (w > zero) {

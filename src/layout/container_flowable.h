@@ -103,6 +103,8 @@ struct ContainerFields {
   std::array<OutlineLineStyle, 4> border_style{OutlineLineStyle::Solid, OutlineLineStyle::Solid,
                                                OutlineLineStyle::Solid, OutlineLineStyle::Solid};
   std::array<Color, 4> border_color{Color::black(), Color::black(), Color::black(), Color::black()};
+  // Sides (top, right, bottom, left) that keep their width but paint nothing (a colour with alpha 0).
+  std::array<bool, 4> border_transparent{};
   BorderRadiiSpec border_radius;
   LengthSpec outline_width = LengthSpec::Points(Pt{});  // percentages of the border-box width
   LengthSpec outline_offset = LengthSpec::Points(Pt{});

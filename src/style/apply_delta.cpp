@@ -88,6 +88,7 @@ Color declared_color(const DeclaredColor& c, const ComputedStyle& s, Color inher
     case DeclaredColor::Kind::Inherit: return inherited;
     case DeclaredColor::Kind::Initial: return Color::black();
     case DeclaredColor::Kind::CurrentColor: return s.color;
+    case DeclaredColor::Kind::Transparent: return Color::white();  // a border side that paints nothing
   }
   return c.color;
 }
@@ -151,6 +152,7 @@ void apply_background_color(ComputedStyle& s, const Context& c) {
     case DeclaredColor::Kind::Inherit: s.background = c.parent.background; break;
     case DeclaredColor::Kind::Initial: s.background.reset(); break;
     case DeclaredColor::Kind::CurrentColor: s.background = s.color; break;
+    case DeclaredColor::Kind::Transparent: s.background.reset(); break;  // no background paints
   }
   // An earlier block's pending background text keeps giving its layers, but no longer its colour.
   if (s.background_var) s.background_var_layers_only = true;
@@ -281,6 +283,10 @@ void apply_text_decoration(ComputedStyle& s, const Context& c) {
         break;
       case DeclaredColor::Kind::Inherit:
         s.text_decoration_color = c.parent.text_decoration_color;
+        s.text_decoration_color_is_current_color = false;
+        break;
+      case DeclaredColor::Kind::Transparent:  // recorded for border sides only; read as white like before
+        s.text_decoration_color = Color::white();
         s.text_decoration_color_is_current_color = false;
         break;
       case DeclaredColor::Kind::Initial:
@@ -641,11 +647,15 @@ void apply_borders(ComputedStyle& s, const Context& c) {
     for (unsigned i = 0; i < 4; ++i) {
       border_color_of(s, static_cast<BoxSide>(i)) = color;
       border_color_var_of(s, static_cast<BoxSide>(i)).reset();
+      s.border_transparent[i] = v->kind == DeclaredColor::Kind::Transparent;
     }
   }
   if (const std::string* text = d.border_color_var()) {
     s.border_color_var = *text;
-    for (unsigned i = 0; i < 4; ++i) border_color_var_of(s, static_cast<BoxSide>(i)) = *text;
+    for (unsigned i = 0; i < 4; ++i) {
+      border_color_var_of(s, static_cast<BoxSide>(i)) = *text;
+      s.border_transparent[i] = false;
+    }
   }
   const DeclaredColor* physical[4] = {d.border_top_color(), d.border_right_color(), d.border_bottom_color(),
                                       d.border_left_color()};
@@ -697,6 +707,7 @@ void apply_borders(ComputedStyle& s, const Context& c) {
       case DeclaredColor::Kind::Inherit: s.outline_color = c.parent.outline_color.value_or(c.parent.color); break;
       case DeclaredColor::Kind::Initial:
       case DeclaredColor::Kind::CurrentColor: s.outline_color.reset(); break;
+      case DeclaredColor::Kind::Transparent: s.outline_color = Color::white(); break;  // border sides only
     }
   }
   if (const auto* v = d.outline_visible()) s.outline_visible = *v;

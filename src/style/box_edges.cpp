@@ -143,20 +143,28 @@ void apply_inset_to_side(ComputedStyle& style, BoxSide side, const LengthSpec& v
 void apply_border_color_to_side(ComputedStyle& style, BoxSide side, const DeclaredColor& value,
                                 const ComputedStyle& parent) {
   Color c;
+  bool transparent = false;
   switch (value.kind) {
     case DeclaredColor::Kind::Rgb: c = value.color; break;
     case DeclaredColor::Kind::Inherit:
       c = border_color_of(parent, side).value_or(parent.border_color.value_or(parent.color));
+      transparent = parent.border_transparent[static_cast<unsigned>(side)];
       break;
     case DeclaredColor::Kind::Initial: c = Color::black(); break;
     case DeclaredColor::Kind::CurrentColor: c = style.color; break;
+    case DeclaredColor::Kind::Transparent:
+      c = Color::white();  // never painted; white is what a reader that ignores the flag would have had
+      transparent = true;
+      break;
   }
+  style.border_transparent[static_cast<unsigned>(side)] = transparent;
   border_color_of(style, side) = c;
   border_color_var_of(style, side).reset();
 }
 
 void set_pending_border_color_var_for_side(ComputedStyle& style, BoxSide side, std::string_view text) {
   border_color_var_of(style, side) = std::string(text);
+  style.border_transparent[static_cast<unsigned>(side)] = false;
 }
 
 void apply_border_style_mask(ComputedStyle& style) {

@@ -169,6 +169,9 @@ struct ComputedStyle {
   std::optional<Color> border_right_color;
   std::optional<Color> border_bottom_color;
   std::optional<Color> border_left_color;
+  // Sides (top, right, bottom, left) whose colour was declared with alpha 0: they keep their width and paint
+  // nothing.
+  std::array<bool, 4> border_transparent{};
   flowable::BorderRadiiSpec border_radius;
   LengthSpec outline_width = LengthSpec::Points(Pt::from_millis(1500));
   LengthSpec outline_offset = LengthSpec::Points(Pt{});

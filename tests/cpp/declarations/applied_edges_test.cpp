@@ -29,3 +29,32 @@ TEST(AppliedEdges, ExpressionTextResolvesWhole) {
 
 }  // namespace
 }  // namespace vellumdex::style
+
+namespace vellumdex::style {
+namespace {
+
+ComputedStyle applied(std::initializer_list<std::string_view> blocks) {
+  const ComputedStyle parent = ComputedStyle::root_default();
+  ComputedStyle s = ComputedStyle::inherit_from(parent);
+  for (std::string_view css : blocks) {
+    apply_delta(s, testing::apply_css(css), RegisteredProperties{}, parent, parent.font_size, parent.line_height,
+                parent.root_font_size, ElementInfo{}, Pt::new_pt(600), Pt::new_pt(800));
+  }
+  return s;
+}
+
+TEST(AppliedBorders, TransparentSidesKeepWidthAndPaintNothing) {
+  const ComputedStyle s = applied({"border: 2px solid transparent"});
+  EXPECT_EQ(s.border_transparent, (std::array<bool, 4>{true, true, true, true}));
+  EXPECT_EQ(s.border_width.top, LengthSpec::Points(Pt::from_f32(1.5f)));
+  const ComputedStyle t = applied({"border: 2px solid transparent; border-left-color: red"});
+  EXPECT_EQ(t.border_transparent, (std::array<bool, 4>{true, true, true, false}));
+  // A later block's colour or reference paints the side again.
+  const ComputedStyle u = applied({"border-top: 1px solid transparent", "border-top-color: var(--c)"});
+  EXPECT_FALSE(u.border_transparent[0]);
+  const ComputedStyle v = applied({"border-top: 1px solid rgba(0, 0, 0, 0.5)"});
+  EXPECT_FALSE(v.border_transparent[0]);
+}
+
+}  // namespace
+}  // namespace vellumdex::style
