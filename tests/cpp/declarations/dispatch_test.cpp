@@ -30,6 +30,13 @@ TEST(Dispatch, LaterDeclarationWins) {
   EXPECT_EQ(dump_css("width:10px;width:10ex"), "width: 7.500pt\n");
 }
 
+// Custom declarations reach the custom arm with their name lower-cased.
+TEST(Dispatch, CustomNamesAreLowerCased) {
+  const StyleDelta d = apply_css("--Main-Gap: 4px; --main-gap: 5px");
+  ASSERT_EQ(d.custom_raw_values().size(), 1u);
+  EXPECT_EQ(d.custom_raw_values().begin()->first, "--main-gap");
+}
+
 TEST(Dispatch, ImportanceIsTheCallersSplit) {
   const auto block = css::parse_declaration_list("width:10px !important; width:20px; width:30px !important");
   ASSERT_TRUE(block.ok());
