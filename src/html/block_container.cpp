@@ -1,0 +1,158 @@
+#include "html/block_container.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/image_source.h"
+
+namespace vellumdex::html {
+
+using flowable::ContainerFlowable;
+using flowable::LengthKind;
+using flowable::LengthSpec;
+
+bool length_is_zero_width(const LengthSpec& length) {
+  switch (length.kind()) {
+    case LengthKind::Points:
+      return length.points() <= Pt{};
+    case LengthKind::Percent:
+    case LengthKind::Em:
+    case LengthKind::Rem:
+      return !(length.factor() > 0.0f);
+    case LengthKind::Calc: {
+      const flowable::CalcLength& c = length.calc();
+      return c.points <= Pt{} && !(c.percent > 0.0f) && !(c.em > 0.0f) && !(c.rem > 0.0f);
+    }
+    case LengthKind::Auto:
+    case LengthKind::Inherit:
+    case LengthKind::Initial:
+      break;
+  }
+  return true;
+}
+
+namespace {
+
+bool radius_is_zero(const flowable::BorderRadiusSpec& r) {
+  const LengthSpec zero = LengthSpec::Points(Pt{});
+  return r.top_left == zero && r.top_right == zero && r.bottom_right == zero && r.bottom_left == zero;
+}
+
+bool paints_or_sizes_nothing(const style::ComputedStyle& s) {
+  return !s.paint_filter && !s.backdrop_filter && !s.clip_path && !s.background_paint && !s.background &&
+         s.width.kind() == LengthKind::Auto && s.height.kind() == LengthKind::Auto && !s.box_shadow &&
+         !s.will_change_backdrop_root && !s.mask_backdrop_root && !s.isolation &&
+         s.mix_blend_mode == MixBlendMode::Normal && !(s.opacity < 0.999999f) &&
+         radius_is_zero(s.border_radius.horizontal) && radius_is_zero(s.border_radius.vertical) &&
+         !s.outline_visible && length_is_zero_width(s.border_width.top) &&
+         length_is_zero_width(s.border_width.right) && length_is_zero_width(s.border_width.bottom) &&
+         length_is_zero_width(s.border_width.left);
+}
+
+flowable::EdgeSpecs edges(const style::SideLengths& sides) {
+  return {sides.top, sides.right, sides.bottom, sides.left};
+}
+
+flowable::Pagination pagination_of(const style::ComputedStyle& s) {
+  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
+}
+
+void set_positioning(ContainerFlowable& box, const style::ComputedStyle& s) {
+  box.containing_block = s.position != style::PositionMode::Static || !s.transform.empty();
+  box.transforms = s.transform;
+  box.transform_origin_x = s.transform_origin.x;
+  box.transform_origin_y = s.transform_origin.y;
+  box.visible = s.visibility == style::VisibilityMode::Visible;
+  box.pagination_record = pagination_of(s);
+}
+
+// An image layer's source as the painter can read it (bundle bytes as a data URI, a file URI as a path).
+flowable::BackgroundPaint renderable_layer(flowable::BackgroundPaint paint, const assets::AssetBundle* bundle) {
+  if (auto* image = std::get_if<flowable::BackgroundPaint::Image>(&paint.value)) {
+    if (auto resolved = assets::renderable_image_source(bundle, image->source)) image->source = std::move(*resolved);
+  }
+  return paint;
+}
+
+}  // namespace
+
+std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems children, const style::ComputedStyle& s,
+                                                              std::optional<std::string_view> role,
+                                                              const assets::AssetBundle* bundle) {
+  if (children.empty() && paints_or_sizes_nothing(s)) {
+    if (s.break_before == flowable::BreakAfter::Auto && s.break_after == flowable::BreakAfter::Auto) {
+      return std::nullopt;
+    }
+    ContainerFlowable box = ContainerFlowable::new_pt({}, s.font_size, s.root_font_size);
+    set_positioning(box, s);
+    if (role) box = std::move(box).with_tag_role(*role);
+    return box;
+  }
+
+  std::optional<Pt> min_line_height;
+  if (s.height.kind() == LengthKind::Points && s.height.points() > Pt{}) min_line_height = s.height.points();
+  ContainerFlowable box = ContainerFlowable::new_pt(
+      layout_children_to_flowables(std::move(children), min_line_height), s.font_size, s.root_font_size);
+
+  set_positioning(box, s);
+  box.margin = edges(s.margin);
+  box.border_color = s.resolved_border_colors(s.color);
+  box.width = s.width;
+  box.height = s.height;
+  box.background_color = s.background;
+  box.border_width = edges(s.border_width);
+  box.border_style = s.resolved_border_styles();
+  box.border_radius = s.border_radius;
+  box.outline_width = s.outline_width;
+  box.outline_offset = s.outline_offset;
+  box.outline_style = s.outline_style;
+  box.outline_color = s.outline_color.value_or(s.color);
+  box.outline_visible = s.outline_visible;
+  box.padding = edges(s.padding);
+  box.box_sizing = s.box_sizing;
+  box.max_width = s.max_width;
+  box.min_width = s.min_width;
+  box.min_height = s.min_height;
+  box.max_height = s.max_height;
+
+  std::optional<flowable::BackgroundPaint> first_paint;
+  if (s.background_paint) first_paint = renderable_layer(*s.background_paint, bundle);
+  box = std::move(box).with_background_paint(std::move(first_paint));
+  if (!s.background_layers.empty()) {
+    std::vector<flowable::BackgroundPaint> layers;
+    layers.reserve(s.background_layers.size());
+    for (const auto& layer : s.background_layers) layers.push_back(renderable_layer(layer, bundle));
+    box = std::move(box).with_background_layers(std::move(layers), s.background_sizes, s.background_positions,
+                                                s.background_repeats, s.background_origins, s.background_clips);
+  }
+  box.background_blend_modes = s.background_blend_modes;
+  box = std::move(box).with_clip_path(s.clip_path);
+  box.clip_path_box = s.clip_path_box;
+  box = std::move(box).with_box_shadows(s.box_shadows);
+  box = std::move(box).with_paint_filter(s.paint_filter);
+  box = std::move(box).with_backdrop_filter(s.backdrop_filter);
+  box.will_change_backdrop_root = s.will_change_backdrop_root;
+  box.mask_backdrop_root = s.mask_backdrop_root;
+  box.mix_blend_mode = s.mix_blend_mode;
+  box.isolation = s.isolation;
+  box.opacity = std::isnan(s.opacity) ? 1.0f : std::clamp(s.opacity, 0.0f, 1.0f);
+  box.overflow_clip = s.overflow == style::OverflowMode::Hidden;
+  if (role) box = std::move(box).with_tag_role(*role);
+  return box;
+}
+
+LayoutItems container_flowables_with_role(LayoutItems children, const style::ComputedStyle& style,
+                                          std::optional<std::string_view> role, const assets::AssetBundle* bundle) {
+  LayoutItems out;
+  std::optional<ContainerFlowable> box = container_flowable_with_role(std::move(children), style, role, bundle);
+  if (!box) return out;
+  LayoutItem item;
+  item.grow = style.flex_grow;
+  item.shrink = style.flex_shrink;
+  item.flowable = std::make_unique<ContainerFlowable>(std::move(*box));
+  item.basis = given_length(style.flex_basis);
+  out.push_back(std::move(item));
+  return out;
+}
+
+}  // namespace vellumdex::html

@@ -1,0 +1,28 @@
+#pragma once
+// Block boxes: an element's layout items and computed style become one ContainerFlowable carrying the whole box
+// model and paint of the element, or nothing when the element is empty and paints nothing.
+#include <optional>
+#include <string_view>
+
+#include "html/story_items.h"
+#include "layout/container_flowable.h"
+
+namespace vellumdex::html {
+
+// The box, or none for an empty element that neither paints, sizes nor breaks (margins and padding alone do
+// not make a box). Background image sources are resolved against the bundle as image sources are, so that
+// painting reads only data URIs and paths.
+std::optional<flowable::ContainerFlowable> container_flowable_with_role(LayoutItems children,
+                                                                        const style::ComputedStyle& style,
+                                                                        std::optional<std::string_view> role,
+                                                                        const assets::AssetBundle* bundle = nullptr);
+
+// The same as a list of zero or one block item carrying the style's provisional flex values.
+LayoutItems container_flowables_with_role(LayoutItems children, const style::ComputedStyle& style,
+                                          std::optional<std::string_view> role,
+                                          const assets::AssetBundle* bundle = nullptr);
+
+// A border width that draws nothing: unset, or a length that is not above zero.
+bool length_is_zero_width(const flowable::LengthSpec& length);
+
+}  // namespace vellumdex::html

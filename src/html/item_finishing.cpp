@@ -1,0 +1,109 @@
+#include "html/item_finishing.h"
+
+#include <cmath>
+
+#include "layout/container_flowable.h"
+#include "layout/meta_flowable.h"
+#include "layout/positioned_flowables.h"
+#include "layout/spacer_flowable.h"
+
+namespace vellumdex::html {
+
+namespace {
+
+flowable::Pagination pagination_of(const style::ComputedStyle& s) {
+  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
+}
+
+float non_negative(float v) { return std::isnan(v) || v < 0.0f ? 0.0f : v; }
+
+// The content a positioned wrapper takes: the one item's flowable, or a containing-block box around several.
+flowable::FlowableBox positioned_content(LayoutItems items, const style::ComputedStyle& s) {
+  if (items.size() == 1) return std::move(items.front().flowable);
+  auto box = flowable::ContainerFlowable::new_pt(layout_children_to_flowables(std::move(items), std::nullopt),
+                                                 s.font_size, s.root_font_size);
+  box.containing_block = true;
+  box.visible = s.visibility == style::VisibilityMode::Visible;
+  return std::make_unique<flowable::ContainerFlowable>(std::move(box));
+}
+
+LayoutItem wrapper_item(flowable::FlowableBox wrapper, const style::ComputedStyle& s) {
+  LayoutItem item;
+  item.grow = s.flex_grow;
+  item.shrink = s.flex_shrink;
+  item.flowable = std::move(wrapper);
+  item.basis = given_length(s.flex_basis);
+  return item;
+}
+
+LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
+  if (items.empty()) return items;
+  LayoutItems out;
+  if (s.position == style::PositionMode::Absolute || s.position == style::PositionMode::Fixed) {
+    auto wrapper = std::make_unique<flowable::AbsolutePositionedFlowable>(positioned_content(std::move(items), s));
+    wrapper->left = s.inset_left;
+    wrapper->top = s.inset_top;
+    wrapper->right = s.inset_right;
+    wrapper->bottom = s.inset_bottom;
+    wrapper->width = s.width;
+    wrapper->height = s.height;
+    wrapper->pagination_record = pagination_of(s);
+    wrapper->font_size = s.font_size;
+    wrapper->root_font_size = s.root_font_size;
+    wrapper->z = s.z_index;
+    wrapper->fixed = s.position == style::PositionMode::Fixed;
+    out.push_back(wrapper_item(std::move(wrapper), s));
+  } else {
+    auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(positioned_content(std::move(items), s));
+    wrapper->left = s.inset_left;
+    wrapper->top = s.inset_top;
+    wrapper->right = s.inset_right;
+    wrapper->bottom = s.inset_bottom;
+    wrapper->pagination_record = pagination_of(s);
+    wrapper->font_size = s.font_size;
+    wrapper->root_font_size = s.root_font_size;
+    out.push_back(wrapper_item(std::move(wrapper), s));
+  }
+  return out;
+}
+
+bool is_inline_level(style::DisplayMode d) {
+  using style::DisplayMode;
+  return d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable || d == DisplayMode::InlineFlex ||
+         d == DisplayMode::InlineGrid;
+}
+
+}  // namespace
+
+LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& s, const OwnerPairs& owner_pairs,
+                                 const std::optional<flowable::LengthSpec>& flex_item_basis,
+                                 const std::vector<std::string>& reset_scopes, WalkState& state) {
+  if (items.empty() && !owner_pairs.empty()) {
+    auto spacer = std::make_unique<flowable::Spacer>(Pt::from_millis(10));
+    spacer->pagination_record = pagination_of(s);
+    LayoutItem item = wrapper_item(std::move(spacer), s);
+    item.order = s.order;
+    items.push_back(std::move(item));
+  }
+  if (s.position != style::PositionMode::Static) items = position_items(std::move(items), s);
+  const bool inline_level = is_inline_level(s.display);
+  const flowable::VerticalAlign own_align = vertical_align_from_style(s.vertical_align);
+  for (LayoutItem& item : items) {
+    item.grow = non_negative(s.flex_grow);
+    item.shrink = non_negative(s.flex_shrink);
+    item.order = s.order;
+    if (flex_item_basis) item.basis = flex_item_basis;
+    if (!owner_pairs.empty()) {
+      item.flowable = std::make_unique<flowable::MetaFlowable>(std::move(item.flowable), owner_pairs);
+    }
+    if (inline_level) {
+      item.kind = ItemKind::Inline;
+      item.vertical_align = own_align;
+    }
+  }
+  if (!state.ancestors.empty()) state.ancestors.pop_back();
+  state.counters.pop_reset_scopes(reset_scopes);
+  return items;
+}
+
+}  // namespace vellumdex::html

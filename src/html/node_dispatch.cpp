@@ -1,0 +1,171 @@
+// The node dispatcher: a text node becomes a paragraph; an element is styled, its counters applied, and it is
+// routed by display value and tag to the builder that makes its items, which then pass the finishing.
+#include <chrono>
+
+#include "html/block_container.h"
+#include "html/item_finishing.h"
+#include "html/owner_metadata.h"
+#include "html/story_items.h"
+#include "html/story_paragraphs.h"
+#include "html/story_text.h"
+
+namespace vellumdex::html {
+
+using Clock = std::chrono::steady_clock;
+using style::ComputedStyle;
+using style::DisplayMode;
+
+namespace {
+
+bool is_flex_or_grid(DisplayMode d) {
+  return d == DisplayMode::Flex || d == DisplayMode::InlineFlex || d == DisplayMode::Grid ||
+         d == DisplayMode::InlineGrid;
+}
+
+bool is_listed_block_tag(std::string_view tag) {
+  for (std::string_view t : {"div", "nav", "span", "main", "aside", "header", "footer", "section", "article",
+                             "blockquote", "dl", "dt", "dd"}) {
+    if (tag == t) return true;
+  }
+  return false;
+}
+
+std::optional<std::string_view> heading_role(std::string_view tag) {
+  static constexpr std::pair<std::string_view, std::string_view> kRoles[] = {
+      {"p", "P"}, {"h1", "H1"}, {"h2", "H2"}, {"h3", "H3"}, {"h4", "H4"}, {"h5", "H5"}, {"h6", "H6"}};
+  for (const auto& [name, role] : kRoles) {
+    if (tag == name) return role;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> container_role_of(std::string_view tag) {
+  if (tag == "dl") return "L";
+  if (tag == "dt") return "Lbl";
+  if (tag == "dd") return "LBody";
+  return std::nullopt;
+}
+
+std::optional<std::string_view> inline_text_role_of(std::string_view tag) {
+  if (tag == "dt") return "Lbl";
+  if (tag == "dd") return "LBody";
+  return std::nullopt;
+}
+
+// The cascade as the reversed() counter scan needs it: children and pseudo-elements of the element being set up.
+CounterStyleLookup counter_lookup(const WalkContext& context, WalkState& state, const style::ElementInfo& info) {
+  CounterStyleLookup lookup;
+  lookup.child_style = [&context, &state](NodeId child, const ComputedStyle& parent_style) {
+    const style::ElementInfo child_info = walk_element_info(context, state, child);
+    return context.resolver->compute_style(child_info, parent_style, inline_style_of(*context.tree, child),
+                                           state.ancestors);
+  };
+  lookup.pseudo_style = [&context, &state, &info](NodeId, const ComputedStyle& style, int kind) {
+    return context.resolver->compute_pseudo_style(info, style, state.ancestors,
+                                                  static_cast<style::PseudoElement>(kind));
+  };
+  return lookup;
+}
+
+}  // namespace
+
+LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, WalkState& state,
+                              const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  if (tree.kind(node) == NodeKind::Text) return text_node_items(node, parent_style, context);
+  if (!tree.is_element(node)) return {};
+
+  log_walk_count(context, "story.elements", "count", 1);
+  auto start = Clock::now();
+  style::ElementInfo info = walk_element_info(context, state, node);
+  if (context.perf) {
+    log_walk_span(context, "story.element_info", start);
+    log_walk_count(context, "story.classes", "count", info.classes.size());
+    log_walk_count(context, "story.attrs", "count", info.attributes.size());
+  }
+  const std::optional<std::string_view> inline_style = inline_style_of(tree, node);
+  if (inline_style) log_walk_count(context, "story.inline_style", "count", 1);
+  std::optional<std::string> data_vd;
+  if (const std::string* text = tree.attribute(node, "data-vd")) data_vd = *text;
+
+  start = Clock::now();
+  ComputedStyle style = context.resolver->compute_style(info, parent_style, inline_style, state.ancestors);
+  info.apply_computed_container_style(style);
+  log_walk_span(context, "story.style.compute", start);
+
+  // A flex or grid item's basis: its flex-basis, else its width (which then leaves the box when it has content).
+  std::optional<flowable::LengthSpec> flex_item_basis;
+  if (is_flex_or_grid(parent_style.display)) {
+    if (auto basis = given_length(style.flex_basis)) {
+      flex_item_basis = basis;
+    } else if (style.width.kind() != flowable::LengthKind::Auto) {
+      flex_item_basis = style.width;
+      if (node_has_renderable_content(tree, node)) style.width = flowable::LengthSpec::Auto();
+    }
+  }
+  for (const std::string& cls : info.classes) {
+    if (cls == "keep-together") style.break_inside = flowable::BreakInside::Avoid;
+  }
+  const OwnerPairs owner_pairs = authored_owner_metadata(info, state.ancestors, style, data_vd);
+
+  if (style.display == DisplayMode::None) return {};
+
+  const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
+  std::vector<std::string> reset_scopes;
+  if (style.display != DisplayMode::Contents) {
+    reset_scopes = apply_style_counters_for_node(tree, node, style, state.counters,
+                                                 counter_lookup(context, state, info));
+    if (list_item) apply_list_item_increment(style, state.counters);
+  }
+
+  state.ancestors.push_back(info);
+  const std::string& tag = info.tag;
+  const bool replaced = tag == "br" || tag == "img" || tag == "svg";
+
+  if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
+    LayoutItems items = collect_children(node, style, state, context);
+    state.ancestors.pop_back();
+    state.counters.pop_reset_scopes(reset_scopes);
+    return items;
+  }
+
+  const assets::AssetBundle* bundle = context.bundle.get();
+  LayoutItems items;
+  if (list_item) {
+    items = container_flowables_with_role(collect_children(node, style, state, context), style, "LI", bundle);
+    if (style.display == DisplayMode::InlineListItem) {
+      for (LayoutItem& item : items) {
+        item.kind = ItemKind::Inline;
+        item.vertical_align = vertical_align_from_style(style.vertical_align);
+      }
+    }
+  } else if (auto role = heading_role(tag)) {
+    items = heading_or_paragraph_items(node, style, *role, state, context);
+  } else if (tag == "br") {
+    items = line_break_items(style);
+  } else if (tag == "hr") {
+    items = rule_items(style);
+  } else if (tag == "ul" || tag == "ol") {
+    items = container_flowables_with_role(collect_children(node, style, state, context), style, "L", bundle);
+  } else if (tag == "li") {
+    items = plain_list_item_items(node, style, context);
+  } else if (tag == "pre") {
+    items = pre_items(node, style, context);
+  } else if (tag == "img" || tag == "svg") {
+    // Replaced content has no builder yet: the element keeps only its owner metadata.
+  } else if (is_listed_block_tag(tag)) {
+    const std::optional<std::string_view> box_role = container_role_of(tag);
+    if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
+        inline_children_only(node, style, state, context)) {
+      items = inline_text_block_items(node, style, inline_text_role_of(tag), tag == "dl" ? box_role : std::nullopt,
+                                      context);
+    } else {
+      items = container_flowables_with_role(collect_children(node, style, state, context), style, box_role, bundle);
+    }
+  } else {
+    items = collect_children(node, style, state, context);
+  }
+  return finish_element_items(std::move(items), style, owner_pairs, flex_item_basis, reset_scopes, state);
+}
+
+}  // namespace vellumdex::html

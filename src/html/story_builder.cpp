@@ -1,0 +1,84 @@
+#include "html/story_builder.h"
+
+#include <chrono>
+
+#include "html/story_items.h"
+
+namespace vellumdex::html {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Styles html or body: cascade, container state, counters (their scopes stay open for the whole walk), and
+// the info joins the ancestors.
+style::ComputedStyle style_outer_element(NodeId element, const style::ComputedStyle& parent, WalkState& state,
+                                         const WalkContext& context, std::string_view span) {
+  const auto start = Clock::now();
+  style::ElementInfo info = walk_element_info(context, state, element);
+  const std::optional<std::string_view> inline_style = inline_style_of(*context.tree, element);
+  const auto cascade_start = span == "story.style.body" ? Clock::now() : start;
+  style::ComputedStyle style = context.resolver->compute_style(info, parent, inline_style, state.ancestors);
+  info.apply_computed_container_style(style);
+  CounterStyleLookup lookup;
+  lookup.child_style = [&](NodeId child, const style::ComputedStyle& parent_style) {
+    const style::ElementInfo child_info = walk_element_info(context, state, child);
+    return context.resolver->compute_style(child_info, parent_style, inline_style_of(*context.tree, child),
+                                           state.ancestors);
+  };
+  lookup.pseudo_style = [&](NodeId, const style::ComputedStyle& s, int kind) {
+    return context.resolver->compute_pseudo_style(info, s, state.ancestors, static_cast<style::PseudoElement>(kind));
+  };
+  apply_style_counters_for_node(*context.tree, element, style, state.counters, lookup);
+  state.ancestors.push_back(std::move(info));
+  log_walk_span(context, span, cascade_start);
+  return style;
+}
+
+}  // namespace
+
+std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_report(
+    std::string_view html, const style::StyleResolver& resolver, std::shared_ptr<const font::FontRegistry> fonts,
+    std::shared_ptr<const assets::AssetBundle> bundle, glyph_report::MissingGlyphReport* report,
+    bool svg_form_xobjects, bool svg_raster_fallback, const perf::PerfLogger* perf, std::optional<size_t> doc_index,
+    flowable::TableIdCounter& table_ids) {
+  const auto start = Clock::now();
+  const DomTree tree = DomTree::parse(html, resolver.debug_logger ? &*resolver.debug_logger : nullptr);
+  WalkContext context{&tree, &resolver, std::move(fonts), std::move(bundle), report, svg_form_xobjects,
+                      svg_raster_fallback, perf, doc_index};
+  if (perf) {
+    log_walk_span(context, "story.parse_html", start);
+    uint64_t elements = 0;
+    for (NodeId id = 0; id < tree.size(); ++id) elements += tree.is_element(id) ? 1 : 0;
+    perf->log_counts("story.nodes", doc_index, {{"nodes", tree.size()}, {"elements", elements}});
+  }
+
+  const style::ComputedStyle defaults = resolver.default_style();
+  style::ComputedStyle root = defaults;
+  WalkState state;
+  state.table_ids = &table_ids;
+
+  if (const NodeId html_element = tree.first_element_named("html"); html_element != kNoNode) {
+    root = style_outer_element(html_element, defaults, state, context, "story.style.root");
+  }
+  LayoutItems items;
+  if (const NodeId body = tree.first_element_named("body"); body != kNoNode) {
+    const style::ComputedStyle body_style = style_outer_element(body, root, state, context, "story.style.body");
+    const auto collect_start = Clock::now();
+    items = collect_children(body, body_style, state, context);
+    log_walk_span(context, "story.collect", collect_start);
+  } else {
+    const auto collect_start = Clock::now();
+    items = collect_children(tree.document(), root, state, context);
+    log_walk_span(context, "story.collect", collect_start);
+  }
+  log_walk_count(context, "story.items", "layout_items", items.size());
+
+  const auto group_start = Clock::now();
+  std::vector<flowable::FlowableBox> story = layout_children_to_flowables(std::move(items), std::nullopt);
+  log_walk_span(context, "story.flowables", group_start);
+  log_walk_count(context, "story.flowables", "flowables", story.size());
+  return story;
+}
+
+}  // namespace vellumdex::html

@@ -1,0 +1,85 @@
+#include "html/story_items.h"
+
+namespace vellumdex::html {
+
+using flowable::VerticalAlign;
+
+VerticalAlign vertical_align_from_style(style::VerticalAlignMode mode) {
+  using M = style::VerticalAlignMode;
+  switch (mode) {
+    case M::Middle:
+      return VerticalAlign::Middle;
+    case M::Sub:
+    case M::TextBottom:
+    case M::Bottom:
+      return VerticalAlign::Bottom;
+    case M::Baseline:
+    case M::Super:
+    case M::TextTop:
+    case M::Top:
+      break;
+  }
+  return VerticalAlign::Top;
+}
+
+std::optional<flowable::LengthSpec> given_length(const flowable::LengthSpec& length) {
+  if (length.is_unset()) return std::nullopt;
+  return length;
+}
+
+style::ElementInfo walk_element_info(const WalkContext& context, WalkState& state, NodeId element) {
+  return element_info(*context.tree, element, context.resolver->has_sibling_selectors, &state.sibling_cache);
+}
+
+std::optional<std::string_view> inline_style_of(const DomTree& tree, NodeId element) {
+  const std::string* text = tree.attribute(element, "style");
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems items,
+                                                                std::optional<Pt> min_line_height) {
+  std::vector<flowable::FlowableBox> result;
+  result.reserve(items.size());
+  std::vector<flowable::InlineChild> run;
+  auto flush_run = [&] {
+    if (run.empty()) return;
+    result.push_back(std::make_unique<flowable::InlineBlockLayoutFlowable>(
+        flowable::InlineBlockLayoutFlowable::new_pt(std::move(run), Pt{}, min_line_height)));
+    run = {};
+  };
+  for (LayoutItem& item : items) {
+    if (!item.flowable) continue;
+    if (item.kind == ItemKind::Inline) {
+      run.push_back({std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)), item.vertical_align});
+      continue;
+    }
+    flush_run();
+    result.push_back(std::move(item.flowable));
+  }
+  flush_run();
+  return result;
+}
+
+LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                             const WalkContext& context) {
+  LayoutItems items;
+  for (NodeId child : context.tree->children(node)) {
+    LayoutItems child_items = node_to_flowables(child, parent_style, state, context);
+    for (LayoutItem& item : child_items) items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void log_walk_span(const WalkContext& context, std::string_view name, std::chrono::steady_clock::time_point start) {
+  if (!context.perf) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  context.perf->log_span_ms(name, context.doc_index, ms);
+}
+
+void log_walk_count(const WalkContext& context, std::string_view name, std::string_view key, uint64_t value) {
+  if (!context.perf) return;
+  context.perf->log_counts(name, context.doc_index, {{key, value}});
+}
+
+}  // namespace vellumdex::html

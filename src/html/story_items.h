@@ -1,0 +1,92 @@
+#pragma once
+// The pieces every producer of the story builder shares: the layout item a node turns into, the context handed
+// unchanged down the walk, the state threaded through it, and the turning of item lists into flowables.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/assets.h"
+#include "core/font.h"
+#include "core/glyph_report.h"
+#include "core/perf.h"
+#include "html/counters.h"
+#include "html/dom.h"
+#include "html/element_info.h"
+#include "layout/flowable.h"
+#include "layout/inline_block_flowable.h"
+#include "layout/length_spec.h"
+#include "layout/table_id_counter.h"
+#include "style/computed_style.h"
+#include "style/style_resolver.h"
+
+namespace vellumdex::html {
+
+enum class ItemKind : uint8_t { Block, Inline };
+
+// One laid-out piece of a node. A block item stands alone in the story; consecutive inline items share one
+// inline-block row. The flex values are read only by flex containers.
+struct LayoutItem {
+  ItemKind kind = ItemKind::Block;
+  flowable::VerticalAlign vertical_align = flowable::VerticalAlign::Top;
+  float grow = 0.0f;
+  float shrink = 1.0f;
+  int32_t order = 0;
+  flowable::FlowableBox flowable;
+  std::optional<flowable::LengthSpec> basis;  // absent: auto
+};
+
+using LayoutItems = std::vector<LayoutItem>;
+
+// What one walk hands unchanged to every node.
+struct WalkContext {
+  const DomTree* tree = nullptr;
+  const style::StyleResolver* resolver = nullptr;
+  std::shared_ptr<const font::FontRegistry> fonts;
+  std::shared_ptr<const assets::AssetBundle> bundle;
+  glyph_report::MissingGlyphReport* report = nullptr;  // none: nobody wants the missing glyphs
+  bool svg_form_xobjects = false;
+  bool svg_raster_fallback = false;
+  const perf::PerfLogger* perf = nullptr;
+  std::optional<size_t> doc_index;
+};
+
+// What one walk threads by reference through every node.
+struct WalkState {
+  std::vector<style::ElementInfo> ancestors;  // outermost first; the enclosing element last
+  CounterState counters;
+  flowable::TableIdCounter* table_ids = nullptr;  // one per document; tables number themselves from it
+  SiblingInfoCache sibling_cache;
+};
+
+// The row alignment of an inline item from the style's vertical-align.
+flowable::VerticalAlign vertical_align_from_style(style::VerticalAlignMode mode);
+
+// A flex basis or a given width: anything but auto, inherit and initial.
+std::optional<flowable::LengthSpec> given_length(const flowable::LengthSpec& length);
+
+// The element's info as the walk describes it (previous siblings only when the stylesheets need them).
+style::ElementInfo walk_element_info(const WalkContext& context, WalkState& state, NodeId element);
+
+// The element's style attribute, if any.
+std::optional<std::string_view> inline_style_of(const DomTree& tree, NodeId element);
+
+// Every maximal run of inline items becomes one inline-block row (no gap, lines at least min_line_height tall
+// when given); block items stay as they are, in order. The flex values are dropped.
+std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems items,
+                                                                std::optional<Pt> min_line_height);
+
+// The items of every child of the node, in document order.
+LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                             const WalkContext& context);
+
+// The items of one node (defined by the dispatcher).
+LayoutItems node_to_flowables(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                              const WalkContext& context);
+
+// Logs a span in milliseconds since `start` when the walk has a perf logger.
+void log_walk_span(const WalkContext& context, std::string_view name, std::chrono::steady_clock::time_point start);
+void log_walk_count(const WalkContext& context, std::string_view name, std::string_view key, uint64_t value);
+
+}  // namespace vellumdex::html

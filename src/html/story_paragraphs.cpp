@@ -1,0 +1,142 @@
+#include "html/story_paragraphs.h"
+
+#include <chrono>
+
+#include "html/block_container.h"
+#include "html/story_text.h"
+#include "layout/spacer_flowable.h"
+
+namespace vellumdex::html {
+
+using Clock = std::chrono::steady_clock;
+using style::WhiteSpaceMode;
+
+namespace {
+
+flowable::Pagination pagination_of(const style::ComputedStyle& s) {
+  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
+}
+
+bool preserves_spaces(WhiteSpaceMode mode) {
+  return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
+         mode == WhiteSpaceMode::PreserveSpaces;
+}
+
+LayoutItem spacer_item(Pt height, const style::ComputedStyle& style) {
+  LayoutItem item;
+  item.flowable = std::make_unique<flowable::Spacer>(height);
+  item.basis = given_length(style.flex_basis);
+  return item;
+}
+
+LayoutItems one(LayoutItem item) {
+  LayoutItems items;
+  items.push_back(std::move(item));
+  return items;
+}
+
+}  // namespace
+
+flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle& style,
+                                    std::optional<std::string_view> role, const WalkContext& context, bool pre,
+                                    bool transform) {
+  if (transform) {
+    const auto start = Clock::now();
+    text = apply_text_transform(text, style.text_transform);
+    log_walk_span(context, "story.text.transform", start);
+  }
+  flowable::TextStyle text_style = style.to_text_style();
+  if (style.overflow == style::OverflowMode::Visible) text_style.text_overflow = flowable::TextOverflowMode::Clip;
+  {
+    const auto start = Clock::now();
+    report_missing_glyphs(context.report, context.fonts.get(), text_style, text);
+    log_walk_span(context, "story.glyph.report", start);
+  }
+  flowable::Paragraph paragraph = flowable::Paragraph(std::move(text)).with_style(std::move(text_style));
+  paragraph.text_align = text_align_from_style(style);
+  paragraph.text_align_last = text_align_last_from_style(style).value_or(flowable::kAlignLastAuto);
+  paragraph.preserve_spaces = pre || preserves_spaces(style.white_space);
+  paragraph.no_wrap = pre || style.text_wrap_mode == style::TextWrapMode::NoWrap;
+  paragraph.pagination_record = pagination_of(style);
+  if (context.fonts) paragraph = std::move(paragraph).with_font_registry(context.fonts);
+  if (role) paragraph = std::move(paragraph).with_tag_role(*role);
+  return paragraph;
+}
+
+LayoutItem paragraph_item(flowable::Paragraph paragraph) {
+  LayoutItem item;
+  item.flowable = std::make_unique<flowable::Paragraph>(std::move(paragraph));
+  return item;
+}
+
+LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_style, const WalkContext& context) {
+  log_walk_count(context, "story.text_nodes", "count", 1);
+  const auto start = Clock::now();
+  std::string text = normalize_text(context.tree->text(node), parent_style.white_space);
+  log_walk_span(context, "story.text.normalize", start);
+  if (text.empty()) return {};
+  return one(paragraph_item(build_paragraph(std::move(text), parent_style, "P", context)));
+}
+
+LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
+                                       WalkState& state, const WalkContext& context) {
+  if (inline_children_only(element, style, state, context)) {
+    const auto start = Clock::now();
+    std::string text = extract_text(*context.tree, element, style.white_space);
+    log_walk_span(context, "story.text.extract", start);
+    if (text.empty()) return container_flowables_with_role({}, style, role, context.bundle.get());
+    return container_flowables_with_role(one(paragraph_item(build_paragraph(std::move(text), style, role, context))),
+                                         style, std::nullopt, context.bundle.get());
+  }
+  const bool mixed = inline_or_replaced_children_only(element, style, state, context);
+  LayoutItems items = collect_children(element, style, state, context);
+  if (mixed) {
+    const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
+    for (LayoutItem& item : items) {
+      if (item.kind == ItemKind::Block) item.vertical_align = own;
+      item.kind = ItemKind::Inline;
+    }
+  }
+  return container_flowables_with_role(std::move(items), style, role, context.bundle.get());
+}
+
+LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
+  const auto start = Clock::now();
+  std::string text = extract_text(*context.tree, element, WhiteSpaceMode::Pre);
+  log_walk_span(context, "story.text.extract", start);
+  if (text.empty()) return container_flowables_with_role({}, style, std::nullopt, context.bundle.get());
+  return container_flowables_with_role(
+      one(paragraph_item(build_paragraph(std::move(text), style, "Code", context, /*pre=*/true))), style,
+      std::nullopt, context.bundle.get());
+}
+
+LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
+  std::string text = extract_text(*context.tree, element, style.white_space);
+  if (text.empty()) return container_flowables_with_role({}, style, "LI", context.bundle.get());
+  text = "- " + apply_text_transform(text, style.text_transform);
+  LayoutItem item =
+      paragraph_item(build_paragraph(std::move(text), style, "LI", context, /*pre=*/false, /*transform=*/false));
+  item.basis = given_length(style.flex_basis);
+  return one(std::move(item));
+}
+
+LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
+                                    std::optional<std::string_view> text_role,
+                                    std::optional<std::string_view> box_role, const WalkContext& context) {
+  std::string text = extract_text(*context.tree, element, style.white_space);
+  if (text.empty()) return container_flowables_with_role({}, style, box_role, context.bundle.get());
+  return container_flowables_with_role(one(paragraph_item(build_paragraph(std::move(text), style, text_role, context))),
+                                       style, box_role, context.bundle.get());
+}
+
+LayoutItems line_break_items(const style::ComputedStyle& style) {
+  const Pt line = style.to_text_style().line_height;
+  return one(spacer_item(std::max(line, style.font_size), style));
+}
+
+LayoutItems rule_items(const style::ComputedStyle& style) {
+  const Pt line = style.to_text_style().line_height;
+  return one(spacer_item(line * 0.5f, style));
+}
+
+}  // namespace vellumdex::html

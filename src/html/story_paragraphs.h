@@ -1,0 +1,41 @@
+#pragma once
+// Paragraphs and the text-only elements: text nodes, p and headings, pre, li outside list layout, the listed
+// block tags whose children are all inline, and the br and hr spacers.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "html/story_items.h"
+#include "layout/paragraph.h"
+
+namespace vellumdex::html {
+
+// The paragraph of a text in a style: transform, text style (no ellipsis when overflow is visible), alignment,
+// white-space behaviour, pagination, registry and role. `pre` forces preserved spaces and no wrapping.
+flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle& style,
+                                    std::optional<std::string_view> role, const WalkContext& context,
+                                    bool pre = false, bool transform = true);
+
+// A block item holding the paragraph, with the default flex values.
+LayoutItem paragraph_item(flowable::Paragraph paragraph);
+
+// A text node, styled by its parent: one paragraph with role "P", or nothing when the text normalizes away.
+LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_style, const WalkContext& context);
+
+// p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
+// otherwise the children's items in a box with the role (inline items when the content is inline or replaced).
+LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
+                                       WalkState& state, const WalkContext& context);
+// pre: its text as one preserved, unwrapped paragraph with role Code in a box without role.
+LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
+// li not laid out as a list item: "- " and its text, one paragraph with role LI and no box.
+LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
+// A listed block tag whose children are all inline: one paragraph (role by tag) in a box (role L for dl).
+LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
+                                    std::optional<std::string_view> text_role,
+                                    std::optional<std::string_view> box_role, const WalkContext& context);
+// br: a spacer of the larger of line height and font size; hr: half a line height.
+LayoutItems line_break_items(const style::ComputedStyle& style);
+LayoutItems rule_items(const style::ComputedStyle& style);
+
+}  // namespace vellumdex::html

@@ -1,0 +1,291 @@
+#include "html/story_text.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <array>
+
+#include "core/utf8.h"
+#include "layout/paragraph.h"
+
+namespace vellumdex::html {
+
+using style::DisplayMode;
+using style::WhiteSpaceMode;
+
+void collect_text(const DomTree& tree, NodeId node, std::string& out) {
+  switch (tree.kind(node)) {
+    case NodeKind::Text:
+      out += tree.text(node);
+      return;
+    case NodeKind::Comment:
+      return;
+    case NodeKind::Element:
+      if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
+      if (tree.is_element_named(node, "br")) {
+        out += '\n';
+        return;
+      }
+      break;
+    case NodeKind::Document:
+      break;
+  }
+  for (NodeId child : tree.children(node)) collect_text(tree, child, out);
+}
+
+std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
+  std::string text;
+  collect_text(tree, node, text);
+  return normalize_text(text, mode);
+}
+
+namespace {
+
+std::string unify_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
+  std::string out;
+  out.reserve(text.size());
+  bool last_space = false;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = utf8::decode_next(text, i);
+    if (c == '\n' && keep_line_feeds) {
+      if (!out.empty() && out.back() == ' ') out.pop_back();
+      if (out.empty() || out.back() != '\n') out += '\n';
+      last_space = false;
+    } else if (utf8::is_white_space(c)) {
+      if (!last_space) {
+        out += ' ';
+        last_space = true;
+      }
+    } else {
+      utf8::append(out, c);
+      last_space = false;
+    }
+  }
+  const auto trimmed = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
+  size_t begin = 0;
+  while (begin < out.size() && trimmed(out[begin])) ++begin;
+  size_t end = out.size();
+  while (end > begin && trimmed(out[end - 1])) --end;
+  return out.substr(begin, end - begin);
+}
+
+std::string to_utf8(const icu::UnicodeString& s) {
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+std::string normalize_text(std::string_view text, WhiteSpaceMode mode) {
+  switch (mode) {
+    case WhiteSpaceMode::Pre:
+    case WhiteSpaceMode::PreWrap:
+    case WhiteSpaceMode::BreakSpaces:
+      return unify_line_ends(text);
+    case WhiteSpaceMode::PreserveSpaces: {
+      std::string out = unify_line_ends(text);
+      for (char& c : out) {
+        if (c == '\t' || c == '\n') c = ' ';
+      }
+      return out;
+    }
+    case WhiteSpaceMode::PreLine:
+      return collapse_white_space(text, true);
+    case WhiteSpaceMode::Normal:
+    case WhiteSpaceMode::NoWrap:
+      break;
+  }
+  return collapse_white_space(text, false);
+}
+
+std::string apply_text_transform(std::string_view text, style::TextTransformMode mode) {
+  using style::TextTransformMode;
+  switch (mode) {
+    case TextTransformMode::None:
+      return std::string(text);
+    case TextTransformMode::Uppercase:
+      return to_utf8(icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()));
+    case TextTransformMode::Lowercase:
+      return to_utf8(icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()));
+    case TextTransformMode::Capitalize:
+      break;
+  }
+  std::string out;
+  out.reserve(text.size());
+  bool word_start = true;
+  for (size_t i = 0; i < text.size();) {
+    const size_t begin = i;
+    const char32_t c = utf8::decode_next(text, i);
+    if (utf8::is_white_space(c)) {
+      out.append(text.substr(begin, i - begin));
+      word_start = true;
+      continue;
+    }
+    if (word_start) {
+      icu::UnicodeString one = icu::UnicodeString(static_cast<UChar32>(c));
+      out += to_utf8(one.toUpper(icu::Locale::getRoot()));
+    } else {
+      out.append(text.substr(begin, i - begin));
+    }
+    word_start = false;
+  }
+  return out;
+}
+
+void report_missing_glyphs(glyph_report::MissingGlyphReport* report, const font::FontRegistry* fonts,
+                           const flowable::TextStyle& style, std::string_view text) {
+  if (!report || !fonts) return;
+  fonts->report_missing_glyphs(style.font_name, style.font_fallbacks, text, *report);
+  if (style.text_overflow == flowable::TextOverflowMode::Ellipsis) {
+    fonts->report_missing_glyphs(style.font_name, style.font_fallbacks, "\u2026", *report);
+  }
+}
+
+namespace {
+
+uint8_t start_code(style::DirectionMode d) {
+  return d == style::DirectionMode::Rtl ? flowable::kAlignRight : flowable::kAlignLeft;
+}
+uint8_t end_code(style::DirectionMode d) {
+  return d == style::DirectionMode::Rtl ? flowable::kAlignLeft : flowable::kAlignRight;
+}
+
+}  // namespace
+
+std::optional<uint8_t> text_align_last_from_style(const style::ComputedStyle& style) {
+  using style::TextAlignLastMode;
+  switch (style.text_align_last) {
+    case TextAlignLastMode::Start:
+      return start_code(style.direction);
+    case TextAlignLastMode::End:
+      return end_code(style.direction);
+    case TextAlignLastMode::Left:
+      return flowable::kAlignLeft;
+    case TextAlignLastMode::Center:
+      return flowable::kAlignCenter;
+    case TextAlignLastMode::Right:
+      return flowable::kAlignRight;
+    case TextAlignLastMode::Justify:
+      return flowable::kAlignJustify;
+    case TextAlignLastMode::Auto:
+      break;
+  }
+  if (style.text_align == style::TextAlignMode::Justify) return start_code(style.direction);
+  if (style.text_align == style::TextAlignMode::JustifyAll) return flowable::kAlignJustify;
+  return std::nullopt;
+}
+
+uint8_t text_align_from_style(const style::ComputedStyle& style) {
+  using style::TextAlignMode;
+  switch (style.text_align) {
+    case TextAlignMode::Start:
+      return start_code(style.direction);
+    case TextAlignMode::End:
+      return end_code(style.direction);
+    case TextAlignMode::Left:
+      return flowable::kAlignLeft;
+    case TextAlignMode::Center:
+      return flowable::kAlignCenter;
+    case TextAlignMode::Right:
+      return flowable::kAlignRight;
+    case TextAlignMode::Justify:
+    case TextAlignMode::JustifyAll:
+      return flowable::kAlignJustify;
+  }
+  return flowable::kAlignLeft;
+}
+
+bool node_has_renderable_content(const DomTree& tree, NodeId node) {
+  const std::string text = tree.text_content(node);
+  if (!utf8::trim_white_space(text).empty()) return true;
+  for (NodeId child : tree.children(node)) {
+    if (tree.is_element(child)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    if (tree.is_element_named(node, name)) return true;
+  }
+  return false;
+}
+
+DisplayMode child_display(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+                          const WalkContext& context) {
+  const style::ElementInfo info = walk_element_info(context, state, child);
+  return context.resolver
+      ->compute_style(info, parent_style, inline_style_of(*context.tree, child), state.ancestors)
+      .display;
+}
+
+}  // namespace
+
+bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                          const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  for (NodeId child : tree.children(node)) {
+    if (!tree.is_element(child)) continue;
+    if (name_in(tree, child, {"br", "hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe",
+                              "object"})) {
+      return false;
+    }
+    switch (child_display(child, parent_style, state, context)) {
+      case DisplayMode::Inline:
+      case DisplayMode::InlineBlock:
+      case DisplayMode::InlineFlex:
+      case DisplayMode::InlineGrid:
+      case DisplayMode::Contents:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                                      const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  bool has_content = false;
+  for (NodeId child : tree.children(node)) {
+    if (tree.kind(child) == NodeKind::Text) {
+      if (!has_content && !normalize_text(tree.text(child), parent_style.white_space).empty()) has_content = true;
+      continue;
+    }
+    if (!tree.is_element(child)) continue;
+    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "iframe", "object"})) return false;
+    switch (child_display(child, parent_style, state, context)) {
+      case DisplayMode::Inline:
+      case DisplayMode::InlineBlock:
+      case DisplayMode::InlineTable:
+      case DisplayMode::InlineFlex:
+      case DisplayMode::InlineGrid:
+      case DisplayMode::Contents:
+        has_content = true;
+        break;
+      default:
+        return false;
+    }
+  }
+  return has_content;
+}
+
+}  // namespace vellumdex::html

@@ -1,0 +1,47 @@
+#pragma once
+// Text operations of the story builder: gathering the text below a node, white-space normalization,
+// text-transform, the missing-glyph report of a run, last-line alignment, and the tests that tell whether an
+// element's children are all inline.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "html/story_items.h"
+#include "layout/text_style.h"
+
+namespace vellumdex::html {
+
+// Appends the node's text: text nodes as they are, br as a line feed; script and style add nothing.
+void collect_text(const DomTree& tree, NodeId node, std::string& out);
+// collect_text into an empty buffer, then normalize_text.
+std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
+// White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
+// become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
+// single line feeds under pre-line) and trim the ends.
+std::string normalize_text(std::string_view text, style::WhiteSpaceMode mode);
+// Full Unicode case mappings (root locale); capitalize upper-cases the first character after white space.
+std::string apply_text_transform(std::string_view text, style::TextTransformMode mode);
+
+// Adds the characters no font of the style can draw to the report (and the ellipsis when the style may cut
+// with one). Does nothing without a report or a registry.
+void report_missing_glyphs(glyph_report::MissingGlyphReport* report, const font::FontRegistry* fonts,
+                           const flowable::TextStyle& style, std::string_view text);
+
+// The paragraph's last-line alignment code (flowable::kAlign*), or none to follow the paragraph's own.
+std::optional<uint8_t> text_align_last_from_style(const style::ComputedStyle& style);
+// The paragraph alignment code of text-align under the style's direction.
+uint8_t text_align_from_style(const style::ComputedStyle& style);
+
+// Some non-blank text below the node, or an element child.
+bool node_has_renderable_content(const DomTree& tree, NodeId node);
+
+// Every element child is inline-level (inline, inline-block, inline-flex, inline-grid, contents) and no replaced
+// or breaking element. Each child is styled for the test and the style dropped.
+bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                          const WalkContext& context);
+// Like inline_children_only, but img, svg and input and inline tables pass, and at least one child must be
+// content (a passing element or text that does not normalize away).
+bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                                      const WalkContext& context);
+
+}  // namespace vellumdex::html
