@@ -1,0 +1,74 @@
+#include "raster/page_driver.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace vellumdex::raster {
+namespace {
+
+// A Pt as whole milli-points, halves away from zero.
+int64_t pt_to_millis(Pt p) { return p.to_millis(); }
+
+}  // namespace
+
+Result<uint32_t> pt_milli_to_px_u32(int64_t pt_milli, uint32_t dpi) {
+  if (dpi == 0) return VellumDexError::invalid_configuration("dpi must be > 0");
+  const __int128 p = __int128{pt_milli} * dpi;
+  const __int128 px = p >= 0 ? (p + 36000) / 72000 : -((36000 - p) / 72000);
+  const long long shown = static_cast<long long>(px);  // |px| < 2^63: |pt_milli| < 2^63 and dpi < 2^32 / 72000 * ...
+  if (px <= 0)
+    return VellumDexError::invalid_configuration(
+        fmt::format("invalid non-positive pixel dimension {} for pt_milli={} dpi={}", shown, pt_milli, dpi));
+  if (px >= (__int128{1} << 32))
+    return VellumDexError::invalid_configuration(
+        fmt::format("pixel dimension out of range: {} for pt_milli={} dpi={}", shown, pt_milli, dpi));
+  return static_cast<uint32_t>(px);
+}
+
+Result<std::vector<std::string>> document_to_png_pages(const canvas::Document& document, uint32_t dpi,
+                                                       const font::FontRegistry* fonts, bool shape_text,
+                                                       RasterDiagnostics* diagnostics) {
+  const uint32_t d = dpi == 0 ? kDefaultDpi : dpi;
+  auto width_px = pt_milli_to_px_u32(pt_to_millis(document.page_size.width), d);
+  if (!width_px) return std::move(width_px).error();
+  auto height_px = pt_milli_to_px_u32(pt_to_millis(document.page_size.height), d);
+  if (!height_px) return std::move(height_px).error();
+
+  const float k = static_cast<float>(d) / 72.0f;
+  RasterContext page_ctx;
+  page_ctx.base = Affine::scale(k, k);
+  page_ctx.extent_width = document.page_size.width.to_f32();
+  page_ctx.extent_height = document.page_size.height.to_f32();
+  DocumentResources resources;
+  resources.fonts = fonts;
+  resources.shape_text = shape_text;
+  page_ctx.resources = &resources;
+
+  std::vector<std::string> pngs;
+  pngs.reserve(document.pages.size());
+  for (const auto& page : document.pages) {
+    auto pixmap = Pixmap::create(*width_px, *height_px);
+    if (!pixmap)
+      return VellumDexError::invalid_configuration(
+          fmt::format("invalid raster size {}x{} at {} DPI", *width_px, *height_px, d));
+    pixmap->fill({255, 255, 255, 255});
+    RasterContext ctx = page_ctx;
+    ctx.target = &*pixmap;
+    RasterState state;
+    std::vector<RasterState> stack;
+    PathRecord path;
+    if (auto r = render_commands(ctx, page.commands, state, stack, path); !r) return std::move(r).error();
+    std::string png, error;
+    if (!encode_pixmap_png(*pixmap, png, error))
+      return VellumDexError::asset_error(fmt::format("png encode failed: {}", error));
+    pngs.push_back(std::move(png));
+  }
+  if (diagnostics) {
+    *diagnostics = resources.diagnostics;
+    diagnostics->layers_past_cap = resources.layers.skipped();
+  }
+  return pngs;
+}
+
+}  // namespace vellumdex::raster

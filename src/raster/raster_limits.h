@@ -1,0 +1,25 @@
+#pragma once
+// Caps that keep a document from making the rasterizer exhaust memory or the stack.
+#include <cstddef>
+#include <cstdint>
+
+namespace vellumdex::raster {
+
+// The most pixels one pixmap (a page, or a scratch layer of page size) may hold: 2^26 pixels are 256 MiB at four
+// bytes each, an A4 page at 600 dpi (35 M pixels) with room to spare, while a dpi or page size asking for more is
+// refused instead of allocating gigabytes per layer.
+inline constexpr uint64_t kMaxRasterPixels = uint64_t{1} << 26;
+
+// The rasterizer's own limit on a pixmap side (its fixed-point coordinates and strides fail past it).
+inline constexpr uint32_t kMaxRasterSide = 32767;
+
+// How deeply forms may draw forms. Beyond it a form draws nothing (and the skip is counted), so a form that draws
+// itself cannot overflow the stack. The same depth the PDF writer allows for nested forms.
+inline constexpr size_t kMaxFormDepth = 64;
+
+// How many page-sized scratch layers (isolated forms, filtered forms, PlusDarker compositing) may be alive at
+// once. Each is a full page of pixels; nested groups past this draw nothing (counted), so nesting cannot multiply
+// the page's memory by the form depth.
+inline constexpr size_t kMaxLiveLayers = 8;
+
+}  // namespace vellumdex::raster
