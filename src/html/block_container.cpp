@@ -101,6 +101,7 @@ std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems childr
   box.height = s.height;
   box.background_color = s.background;
   box.border_width = edges(s.border_width);
+  box.border_transparent = s.border_transparent;
   box.border_style = s.resolved_border_styles();
   box.border_radius = s.border_radius;
   box.outline_width = s.outline_width;

@@ -1,0 +1,151 @@
+#include "engine/render_calls.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "engine/render_context.h"
+#include "engine/render_pipeline.h"
+#include "html/html_snippet.h"
+#include "pdf/pdf_entry_points.h"
+
+namespace vellumdex::engine {
+
+namespace {
+
+void write_summary(const VellumDex& engine, std::string_view context) {
+  if (engine.debug_logger) {
+    engine.debug_logger->emit_summary(context);
+    engine.debug_logger->flush();
+  }
+  if (engine.perf_logger) engine.perf_logger->flush();
+}
+
+Result<std::string> pdf_bytes(const VellumDex& engine, const canvas::Document& document) {
+  return pdf::document_to_pdf_with_metrics_and_registry_with_logs(document, nullptr, engine.font_registry,
+                                                                  engine.pdf_options, engine.debug_logger,
+                                                                  engine.perf_logger);
+}
+
+Result<PipelineResult> run_pipeline(const VellumDex& engine, std::string_view html, std::string_view css,
+                                    glyph_report::MissingGlyphReport* report) {
+  Result<RenderContext> context = build_render_context(engine, css, 0);
+  if (!context) return context.error();
+  return render_to_document_and_page_data_with_resolver_and_report_at(engine, 0, html, context->page_templates,
+                                                                      context->resolver, report);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+Result<std::monostate> write_text_file(const std::filesystem::path& path, std::string_view text) {
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return error::VellumDexError::io_error(ec);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return error::VellumDexError::io_error_from_errno(errno);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return error::VellumDexError::io_error_from_errno(errno ? errno : EIO);
+  return std::monostate{};
+}
+
+}  // namespace
+
+Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view html, std::string_view css) {
+  Result<canvas::Document> document = render_to_document(engine, html, css);
+  if (!document) return document.error();
+  Result<std::string> pdf = pdf_bytes(engine, *document);
+  if (!pdf) return pdf.error();
+  write_summary(engine, "render_to_buffer");
+  return pdf;
+}
+
+Result<uint64_t> render_to_file(const VellumDex& engine, std::string_view html, std::string_view css,
+                                const std::filesystem::path& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return error::VellumDexError::io_error_from_errno(errno);
+  Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
+  if (!result) return result.error();
+  Result<uint64_t> written = pdf::document_to_pdf_with_metrics_and_registry_to_writer_with_logs(
+      result->document, nullptr, engine.font_registry, engine.pdf_options, engine.debug_logger, engine.perf_logger,
+      file.get());
+  if (!written) return written.error();
+  if (std::fflush(file.get()) != 0) return error::VellumDexError::io_error_from_errno(errno);
+  write_summary(engine, "render_to_writer");
+  return written;
+}
+
+Result<PdfWithPageData> render_with_page_data(const VellumDex& engine, std::string_view html, std::string_view css) {
+  Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
+  if (!result) return result.error();
+  Result<std::string> pdf = pdf_bytes(engine, result->document);
+  if (!pdf) return pdf.error();
+  write_summary(engine, "render_with_page_data");
+  return PdfWithPageData{std::move(*pdf), std::move(result->page_data)};
+}
+
+Result<PdfWithPageDataAndReport> render_with_page_data_and_glyph_report(const VellumDex& engine,
+                                                                        std::string_view html, std::string_view css) {
+  glyph_report::MissingGlyphReport report;
+  Result<PipelineResult> result = run_pipeline(engine, html, css, &report);
+  if (!result) return result.error();
+  Result<std::string> pdf = pdf_bytes(engine, result->document);
+  if (!pdf) return pdf.error();
+  write_summary(engine, "render_with_page_data_and_glyph_report");
+  return PdfWithPageDataAndReport{std::move(*pdf), std::move(result->page_data), std::move(report)};
+}
+
+Result<PdfWithReport> render_with_glyph_report(const VellumDex& engine, std::string_view html, std::string_view css) {
+  Result<PdfWithPageDataAndReport> result = render_with_page_data_and_glyph_report(engine, html, css);
+  if (!result) return result.error();
+  return PdfWithReport{std::move(result->pdf), std::move(result->report)};
+}
+
+Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const VellumDex& engine,
+                                                                       std::string_view html, std::string_view css) {
+  glyph_report::MissingGlyphReport report;
+  Result<PipelineResult> result = run_pipeline(engine, html, css, &report);
+  if (!result) return result.error();
+  write_summary(engine, "render_to_document_with_glyph_report");
+  canvas::Document document = std::move(result->document);
+  Result<std::string> pdf = pdf_bytes(engine, document);
+  if (!pdf) return pdf.error();
+  write_summary(engine, "render_with_glyph_report_and_document");
+  return PdfWithReportAndDocument{std::move(*pdf), std::move(report), std::move(document)};
+}
+
+Result<std::string> emit_css_artifact(const VellumDex& engine, std::string_view css,
+                                      const std::filesystem::path& path) {
+  std::string text = merge_css(engine, css);
+  Result<std::monostate> written = write_text_file(path, text);
+  if (!written) return written.error();
+  return text;
+}
+
+std::string html_artifact_text(const VellumDex& engine, std::string_view html, bool wrap) {
+  if (!wrap) return std::string(html);
+  const std::string lang = html::escape_html_text(engine.pdf_options.document_lang.value_or("en"));
+  const std::string title = html::escape_html_text(engine.pdf_options.document_title.value_or("vellumdex document"));
+  std::string out = "<!doctype html><html lang=\"" + lang +
+                    "\"><head><meta charset=\"utf-8\" /><meta name=\"viewport\" content=\"width=device-width, "
+                    "initial-scale=1\" /><title>" +
+                    title + "</title></head><body>";
+  out += html;
+  out += "</body></html>";
+  return out;
+}
+
+Result<std::string> emit_html_artifact(const VellumDex& engine, std::string_view html,
+                                       const std::filesystem::path& path, bool wrap) {
+  std::string text = html_artifact_text(engine, html, wrap);
+  Result<std::monostate> written = write_text_file(path, text);
+  if (!written) return written.error();
+  return text;
+}
+
+}  // namespace vellumdex::engine

@@ -1,0 +1,63 @@
+#pragma once
+// The engine's public calls for one HTML document: PDF bytes or a PDF file, with page data, the missing-glyph
+// report or the final document, and the HTML and CSS artifacts. Each call builds its own render context
+// (document 0) and runs the per-document pipeline; on success it writes the debug summary and flushes the logs.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/command.h"
+#include "core/glyph_report.h"
+#include "core/result.h"
+#include "engine/vellum_dex.h"
+#include "layout/page_data.h"
+
+namespace vellumdex::engine {
+
+struct PdfWithPageData {
+  std::string pdf;
+  std::optional<page_data::PageDataContext> page_data;
+};
+
+struct PdfWithPageDataAndReport {
+  std::string pdf;
+  std::optional<page_data::PageDataContext> page_data;
+  glyph_report::MissingGlyphReport report;
+};
+
+struct PdfWithReport {
+  std::string pdf;
+  glyph_report::MissingGlyphReport report;
+};
+
+struct PdfWithReportAndDocument {
+  std::string pdf;
+  glyph_report::MissingGlyphReport report;
+  canvas::Document document;
+};
+
+Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view html, std::string_view css);
+// Creates or truncates the file before rendering (so a failed render leaves it empty or partial); returns the
+// number of bytes written.
+Result<uint64_t> render_to_file(const VellumDex& engine, std::string_view html, std::string_view css,
+                                const std::filesystem::path& path);
+Result<PdfWithPageData> render_with_page_data(const VellumDex& engine, std::string_view html, std::string_view css);
+Result<PdfWithPageDataAndReport> render_with_page_data_and_glyph_report(const VellumDex& engine,
+                                                                        std::string_view html, std::string_view css);
+Result<PdfWithReport> render_with_glyph_report(const VellumDex& engine, std::string_view html, std::string_view css);
+Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const VellumDex& engine,
+                                                                       std::string_view html, std::string_view css);
+
+// The merged CSS written to the path (parent directories created); returns the text.
+Result<std::string> emit_css_artifact(const VellumDex& engine, std::string_view css,
+                                      const std::filesystem::path& path);
+// The HTML, or with `wrap` a whole document around it with the engine's language and title (escaped), written
+// to the path (parent directories created); returns the text.
+Result<std::string> emit_html_artifact(const VellumDex& engine, std::string_view html,
+                                       const std::filesystem::path& path, bool wrap);
+// The text emit_html_artifact writes.
+std::string html_artifact_text(const VellumDex& engine, std::string_view html, bool wrap);
+
+}  // namespace vellumdex::engine

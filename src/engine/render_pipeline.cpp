@@ -1,0 +1,129 @@
+#include "engine/render_pipeline.h"
+
+#include <chrono>
+
+#include "engine/asset_warning_lines.h"
+#include "engine/jit_finalize.h"
+#include "engine/jit_plan.h"
+#include "engine/render_context.h"
+#include "html/asset_warnings.h"
+#include "html/html_snippet.h"
+#include "html/story_builder.h"
+
+namespace vellumdex::engine {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+uint64_t command_count(const canvas::Document& document) {
+  uint64_t n = 0;
+  for (const canvas::Page& page : document.pages) n += page.commands.size();
+  return n;
+}
+
+}  // namespace
+
+StoryBuilder html_story_builder() {
+  return [](const StoryBuildRequest& r) {
+    flowable::TableIdCounter own_ids;
+    return html::html_to_story_with_resolver_and_fonts_and_report(
+        r.html, *r.resolver, r.fonts, r.bundle, r.report, r.svg_form_xobjects, r.svg_raster_fallback, r.perf,
+        r.doc_index, r.table_ids ? *r.table_ids : own_ids);
+  };
+}
+
+HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::StyleResolver& resolver,
+                                          glyph_report::MissingGlyphReport* report) {
+  return [&engine, &resolver, report](std::string_view snippet, types::Size page, types::Size frame,
+                                      bool transparent_body) {
+    return html::render_html_snippet_to_commands(snippet, resolver, page.width, page.height, frame.width,
+                                                 frame.height, engine.font_registry, engine.bundle, report,
+                                                 engine.svg_form_xobjects, engine.svg_raster_fallback,
+                                                 transparent_body, engine.perf_log());
+  };
+}
+
+Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
+    const VellumDex& engine, size_t doc_index, std::string_view html,
+    const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
+    glyph_report::MissingGlyphReport* report) {
+  report_asset_warnings(doc_index, html::scan_html_asset_warnings(html), engine.debug_log());
+
+  flowable::TableIdCounter table_ids;
+  Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
+      engine, doc_index, html, page_templates, resolver, report, table_ids, html_story_builder());
+  if (!laid_out) return laid_out.error();
+  StoryLayoutResult layout = std::move(*laid_out);
+
+  std::optional<page_data::PageDataContext> page_data;
+  if (engine.paginated_context) {
+    page_data = page_data::compute_page_data_context(*engine.paginated_context, layout.document.pages);
+  }
+
+  const auto plan_start = Clock::now();
+  // Template bindings are resolved by the finalize subsystem; until it is there, no decisions are counted.
+  const uint64_t binding_decisions = 0;
+  OverlayDocuments layers = build_overlay_documents(engine, layout.document, page_data ? &*page_data : nullptr,
+                                                    report, html_snippet_renderer(engine, resolver, report));
+  std::optional<jit::DocPlan> plan;
+  if (engine.jit_mode != JitMode::Off) {
+    plan = jit::plan_document_with_overlay(doc_index, layout.document,
+                                           layers.background ? &*layers.background : nullptr,
+                                           layers.overlay ? &*layers.overlay : nullptr, page_data,
+                                           engine.debug_logger, engine.font_registry.get());
+  }
+  const double plan_ms = ms_since(plan_start);
+
+  canvas::Document final_document;
+  std::optional<double> finalize_ms;
+  if (engine.debug_logger) {
+    std::optional<canvas::Document> overlay_copy = layers.overlay;
+    std::optional<jit::DocPlan> plan_copy = plan;
+    std::optional<page_data::PageDataContext> page_data_copy = page_data;
+    const auto finalize_start = Clock::now();
+    final_document = finalize_with_jit(engine, doc_index, std::move(layout.document), std::move(layers.overlay),
+                                       std::move(layers.background), page_data, std::move(plan));
+    finalize_ms = ms_since(finalize_start);
+    log_jit_metrics(*engine.debug_logger, doc_index, engine.jit_mode, engine.pdf_options,
+                    JitTimings{layout.story_ms, layout.layout_ms, plan_ms, finalize_ms}, final_document.pages,
+                    overlay_copy ? &*overlay_copy : nullptr, plan_copy ? &*plan_copy : nullptr,
+                    page_data_copy ? &*page_data_copy : nullptr);
+  } else {
+    final_document = finalize_with_jit(engine, doc_index, std::move(layout.document), std::move(layers.overlay),
+                                       std::move(layers.background), page_data, std::move(plan));
+  }
+
+  if (const perf::PerfLogger* perf = engine.perf_log()) {
+    perf->log_span_ms("story", doc_index, layout.story_ms);
+    perf->log_span_ms("layout", doc_index, layout.layout_ms);
+    perf->log_span_ms("plan", doc_index, plan_ms);
+    if (finalize_ms) perf->log_span_ms("finalize", doc_index, *finalize_ms);
+    perf->log_counts("doc", doc_index,
+                     {{"pages", final_document.pages.size()},
+                      {"commands", command_count(final_document)},
+                      {"template_bindings", binding_decisions}});
+  }
+  return PipelineResult{std::move(final_document), std::move(page_data)};
+}
+
+Result<canvas::Document> render_to_document_with_resolver(const VellumDex& engine, std::string_view html,
+                                                          const std::vector<page_template::PageTemplate>& templates,
+                                                          const style::StyleResolver& resolver) {
+  Result<PipelineResult> result =
+      render_to_document_and_page_data_with_resolver_and_report_at(engine, 0, html, templates, resolver, nullptr);
+  if (!result) return result.error();
+  return std::move(result->document);
+}
+
+Result<canvas::Document> render_to_document(const VellumDex& engine, std::string_view html, std::string_view css) {
+  Result<RenderContext> context = build_render_context(engine, css, 0);
+  if (!context) return context.error();
+  return render_to_document_with_resolver(engine, html, context->page_templates, context->resolver);
+}
+
+}  // namespace vellumdex::engine

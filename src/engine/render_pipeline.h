@@ -1,0 +1,49 @@
+#pragma once
+// The road of one HTML document to its final drawing-command document: asset warnings, layout under the
+// engine's strategy, page data, overlays and background, the JIT plan and the finalization, with the timing and
+// metric records. Writes no PDF: the render calls hand the document on.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/command.h"
+#include "core/glyph_report.h"
+#include "core/result.h"
+#include "engine/layout_strategy.h"
+#include "engine/overlays.h"
+#include "engine/vellum_dex.h"
+#include "layout/page_data.h"
+#include "layout/page_template.h"
+#include "style/style_resolver.h"
+
+namespace vellumdex::engine {
+
+struct PipelineResult {
+  canvas::Document document;
+  std::optional<page_data::PageDataContext> page_data;  // present exactly when the engine has a paginated context
+};
+
+// The HTML story builder as a layout strategy calls it.
+StoryBuilder html_story_builder();
+
+// The HTML snippet renderer of the overlays, bound to the document's resolver, the engine's fonts, bundle and
+// SVG flags, and the call's report.
+HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::StyleResolver& resolver,
+                                          glyph_report::MissingGlyphReport* report);
+
+// Fails only where layout fails; the asset warnings are printed first in any case.
+Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
+    const VellumDex& engine, size_t doc_index, std::string_view html,
+    const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
+    glyph_report::MissingGlyphReport* report);
+
+// The pipeline for document 0 without a report; the page data dropped.
+Result<canvas::Document> render_to_document_with_resolver(const VellumDex& engine, std::string_view html,
+                                                          const std::vector<page_template::PageTemplate>& templates,
+                                                          const style::StyleResolver& resolver);
+
+// A render context for the CSS (document 0), then the pipeline.
+Result<canvas::Document> render_to_document(const VellumDex& engine, std::string_view html, std::string_view css);
+
+}  // namespace vellumdex::engine
