@@ -9,6 +9,9 @@
 #include "engine/render_pipeline.h"
 #include "html/html_snippet.h"
 #include "pdf/pdf_entry_points.h"
+#include "raster/page_driver.h"
+#include "core/utf8.h"
+#include <chrono>
 
 namespace vellumdex::engine {
 
@@ -117,6 +120,44 @@ Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const Vel
   if (!pdf) return pdf.error();
   write_summary(engine, "render_with_glyph_report_and_document");
   return PdfWithReportAndDocument{std::move(*pdf), std::move(report), std::move(document)};
+}
+
+Result<std::vector<std::string>> render_image_pages(const VellumDex& engine, std::string_view html,
+                                                    std::string_view css, uint32_t dpi) {
+  Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
+  if (!result) return result.error();
+  const auto start = std::chrono::steady_clock::now();
+  Result<std::vector<std::string>> pages = raster::document_to_png_pages(
+      result->document, dpi, engine.font_registry.get(), engine.pdf_options.shape_text);
+  if (!pages) return pages.error();
+  if (const perf::PerfLogger* perf = engine.perf_log()) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    perf->log_span_ms("raster", 0, ms);
+    perf->log_counts("raster", 0, {{"pages", pages->size()}});
+  }
+  write_summary(engine, "render_image_pages");
+  return pages;
+}
+
+Result<std::vector<std::filesystem::path>> render_image_pages_to_dir(const VellumDex& engine, std::string_view html,
+                                                                     std::string_view css,
+                                                                     const std::filesystem::path& dir, uint32_t dpi,
+                                                                     std::string_view stem) {
+  Result<std::vector<std::string>> pages = render_image_pages(engine, html, css, dpi);
+  if (!pages) return pages.error();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return error::VellumDexError::io_error(ec);
+  const std::string name = utf8::trim_white_space(stem).empty() ? std::string("render") : std::string(stem);
+  std::vector<std::filesystem::path> paths;
+  for (size_t i = 0; i < pages->size(); ++i) {
+    std::filesystem::path path = dir / (name + "_page" + std::to_string(i + 1) + ".png");
+    Result<std::monostate> written = write_text_file(path, (*pages)[i]);
+    if (!written) return written.error();
+    paths.push_back(std::move(path));
+  }
+  return paths;
 }
 
 Result<std::string> emit_css_artifact(const VellumDex& engine, std::string_view css,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/command.h"
 #include "core/glyph_report.h"
@@ -49,6 +50,16 @@ Result<PdfWithPageDataAndReport> render_with_page_data_and_glyph_report(const Ve
 Result<PdfWithReport> render_with_glyph_report(const VellumDex& engine, std::string_view html, std::string_view css);
 Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const VellumDex& engine,
                                                                        std::string_view html, std::string_view css);
+
+// One PNG per page at `dpi` (0 means 150).
+Result<std::vector<std::string>> render_image_pages(const VellumDex& engine, std::string_view html,
+                                                    std::string_view css, uint32_t dpi);
+// The pages written as "{stem}_page{n}.png" (n from 1; a blank stem is "render") into the directory, created
+// with its parents after rendering succeeded. Returns the paths in page order.
+Result<std::vector<std::filesystem::path>> render_image_pages_to_dir(const VellumDex& engine, std::string_view html,
+                                                                     std::string_view css,
+                                                                     const std::filesystem::path& dir, uint32_t dpi,
+                                                                     std::string_view stem);
 
 // The merged CSS written to the path (parent directories created); returns the text.
 Result<std::string> emit_css_artifact(const VellumDex& engine, std::string_view css,

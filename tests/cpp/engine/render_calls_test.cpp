@@ -139,3 +139,17 @@ TEST(HtmlSnippet, KeepsWhatFitsTheFrame) {
                                                     nullptr)
                   .empty());
 }
+
+TEST(RenderCalls, ImagePagesToDir) {
+  TempDir dir;
+  const VellumDex e = engine_with({});
+  auto blank_stem = render_image_pages_to_dir(e, "<p>a</p><p style='break-before:page'>b</p>", "", dir.path() / "png",
+                                              36, "  ");
+  ASSERT_TRUE(blank_stem.ok()) << blank_stem.error().display();
+  ASSERT_EQ(blank_stem->size(), 2u);
+  EXPECT_EQ((*blank_stem)[1], dir.path() / "png" / "render_page2.png");
+  EXPECT_EQ(read_file((*blank_stem)[0]).substr(1, 3), "PNG");
+  auto kept = render_image_pages_to_dir(e, "<p>a</p>", "", dir.path(), 36, " x ");
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept->at(0).filename(), " x _page1.png");
+}
