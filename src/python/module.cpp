@@ -1,6 +1,16 @@
-// The Python extension module. Classes and functions are bound here as the engine areas land.
+// The Python extension module: its classes and functions, registered in a fixed order.
 #include <pybind11/pybind11.h>
 
+#include "python/pdf_engine.h"
+#include "python/watermark_spec.h"
+
+namespace py = pybind11;
+
 PYBIND11_MODULE(_vellumdex, m) {
-  m.doc() = "VellumDex: HTML and CSS to paginated PDF and PNG";
+  // Docstrings carry hand-written text signatures, nothing generated.
+  py::options options;
+  options.disable_function_signatures();
+  m.doc() = "";
+  vellumdex::python::bind_pdf_engine_class(m);
+  vellumdex::python::bind_watermark_spec_class(m);
 }

@@ -1,0 +1,78 @@
+#pragma once
+// The road every bound call follows: arguments bound by position or keyword against one parameter table (which
+// also writes the text signature), strict conversions that name the parameter, and engine errors raised as
+// ValueError. Conversions are stricter than pybind11's own casters: a bool takes only bool, a str only str.
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+
+namespace vellumdex::python {
+
+namespace py = pybind11;
+
+struct Param {
+  const char* name;
+  std::optional<py::object> default_value;  // absent: required
+};
+
+// One callable's parameter list: binds call arguments and writes its text signature.
+class Signature {
+ public:
+  Signature(std::string name, std::vector<Param> params) : name_(std::move(name)), params_(std::move(params)) {}
+
+  // The bound values in parameter order, defaults filled in. TypeError for a surplus positional argument, an
+  // unknown or repeated keyword, or a missing required parameter.
+  std::vector<py::object> bind(const py::args& args, const py::kwargs& kwargs) const;
+  // "name($self, a, b=None)\n--\n\n" (method) or "name(a, b=None)\n--\n\n".
+  std::string doc(bool method) const;
+  // The parameter list alone, "(a, b=None)".
+  std::string parameter_list() const;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::vector<Param> params_;
+};
+
+// The docstring of a class's __init__: its constructor's text signature under that name.
+std::string init_doc(const Signature& sig);
+
+// A default value for a Param.
+py::object none();
+
+// Raising helpers.
+[[noreturn]] void raise_value_error(const std::string& message);
+[[noreturn]] void raise_type_error(const std::string& message);
+[[noreturn]] void raise_overflow_error(const std::string& message);
+// An engine error as ValueError with its display text.
+[[noreturn]] void raise_engine_error(const error::VellumDexError& err);
+
+// Strict conversions; `who` is the callable's name, `param` the parameter's, both shown in the TypeError.
+struct ArgName {
+  const char* who;
+  const char* param;
+};
+std::string to_text(const py::handle& v, ArgName n);
+std::optional<std::string> to_optional_text(const py::handle& v, ArgName n);
+bool to_bool(const py::handle& v, ArgName n);
+float to_real32(const py::handle& v, ArgName n);
+double to_real64(const py::handle& v, ArgName n);
+std::optional<float> to_optional_size(const py::handle& v, ArgName n);
+uint64_t to_count(const py::handle& v, ArgName n);
+std::optional<uint8_t> to_optional_byte(const py::handle& v, ArgName n);
+std::vector<std::string> to_text_list(const py::handle& v, ArgName n);
+std::optional<std::vector<std::string>> to_optional_text_list(const py::handle& v, ArgName n);
+std::optional<std::map<std::string, std::string>> to_optional_text_map(const py::handle& v, ArgName n);
+
+// A Python float of the value (Python float, int, or an object with __float__/__index__); none otherwise.
+std::optional<double> as_float(const py::handle& v);
+// Python str only.
+std::optional<std::string> as_str(const py::handle& v);
+
+}  // namespace vellumdex::python

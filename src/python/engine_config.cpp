@@ -1,0 +1,380 @@
+// PdfEngine's constructor: the 66 options converted, applied to a builder in a fixed order of steps (the first
+// failing step decides the error), and the engine built once.
+#include <cstdio>
+#include <limits>
+
+#include "core/utf8.h"
+#include "engine/render_context.h"
+#include "layout/page_data.h"
+#include "python/option_text.h"
+#include "python/pdf_engine.h"
+#include "python/py_option_values.h"
+#include "python/template_binding_py.h"
+#include "python/watermark_spec.h"
+
+namespace vellumdex::python {
+
+namespace {
+
+using engine::Margins;
+using engine::VellumDexBuilder;
+using types::Color;
+using types::Pt;
+
+enum Arg : size_t {
+  kPageWidth, kPageHeight, kMargin, kPageMargins, kFontDirs, kFontFiles, kReuseXobjects, kSvgFormXobjects,
+  kSvgRasterFallback, kUnicodeSupport, kShapeText, kUnicodeMetrics, kPdfVersion, kPdfProfile, kOutputIntentIcc,
+  kOutputIntentIdentifier, kOutputIntentInfo, kOutputIntentComponents, kColorSpace, kDocumentLang,
+  kDocumentTitle, kHeaderFirst, kHeaderEach, kHeaderLast, kHeaderX, kHeaderYFromTop, kHeaderFontName,
+  kHeaderFontSize, kHeaderColor, kHeaderHtmlFirst, kHeaderHtmlEach, kHeaderHtmlLast, kHeaderHtmlX,
+  kHeaderHtmlYFromTop, kHeaderHtmlWidth, kHeaderHtmlHeight, kFooterFirst, kFooterEach, kFooterLast, kFooterX,
+  kFooterYFromBottom, kFooterFontName, kFooterFontSize, kFooterColor, kWatermark, kWatermarkText, kWatermarkHtml,
+  kWatermarkImage, kWatermarkLayer, kWatermarkSemantics, kWatermarkOpacity, kWatermarkRotation,
+  kWatermarkFontName, kWatermarkFontSize, kWatermarkColor, kPaginatedContext, kTemplateBinding, kLayoutStrategy,
+  kAcceptLazyLayoutCost, kLazyMaxPasses, kLazyBudgetMs, kJitMode, kDebug, kDebugOut, kPerf, kPerfOut, kArgCount
+};
+
+// The arguments after their kind's conversion; object arguments stay Python objects until their step.
+struct Options {
+  std::optional<std::vector<std::string>> font_dirs, font_files;
+  bool reuse_xobjects, svg_form_xobjects, svg_raster_fallback, unicode_support, shape_text, unicode_metrics;
+  std::optional<std::string> icc, identifier, info;
+  std::optional<uint8_t> components;
+  std::optional<std::string> color_space, document_lang, document_title;
+  std::optional<std::string> header_first, header_each, header_last, header_font_name, header_color;
+  std::optional<float> header_font_size;
+  std::optional<std::string> header_html_first, header_html_each, header_html_last;
+  std::optional<std::string> footer_first, footer_each, footer_last, footer_font_name, footer_color;
+  std::optional<float> footer_font_size;
+  std::optional<PyWatermarkSpec> watermark;
+  std::optional<std::string> watermark_text, watermark_html, watermark_image;
+  std::string watermark_layer, watermark_semantics;
+  float watermark_opacity, watermark_rotation;
+  std::optional<std::string> watermark_font_name, watermark_color;
+  std::optional<float> watermark_font_size;
+  std::optional<std::map<std::string, std::string>> paginated_context;
+  std::optional<std::string> layout_strategy, jit_mode, debug_out, perf_out;
+  bool accept_lazy_layout_cost, debug, perf;
+  uint64_t lazy_max_passes;
+  double lazy_budget_ms;
+};
+
+Options convert(const std::vector<py::object>& a) {
+  auto n = [](const char* p) { return ArgName{"PdfEngine", p}; };
+  Options o;
+  o.font_dirs = to_optional_text_list(a[kFontDirs], n("font_dirs"));
+  o.font_files = to_optional_text_list(a[kFontFiles], n("font_files"));
+  o.reuse_xobjects = to_bool(a[kReuseXobjects], n("reuse_xobjects"));
+  o.svg_form_xobjects = to_bool(a[kSvgFormXobjects], n("svg_form_xobjects"));
+  o.svg_raster_fallback = to_bool(a[kSvgRasterFallback], n("svg_raster_fallback"));
+  o.unicode_support = to_bool(a[kUnicodeSupport], n("unicode_support"));
+  o.shape_text = to_bool(a[kShapeText], n("shape_text"));
+  o.unicode_metrics = to_bool(a[kUnicodeMetrics], n("unicode_metrics"));
+  o.icc = to_optional_text(a[kOutputIntentIcc], n("output_intent_icc"));
+  o.identifier = to_optional_text(a[kOutputIntentIdentifier], n("output_intent_identifier"));
+  o.info = to_optional_text(a[kOutputIntentInfo], n("output_intent_info"));
+  o.components = to_optional_byte(a[kOutputIntentComponents], n("output_intent_components"));
+  o.color_space = to_optional_text(a[kColorSpace], n("color_space"));
+  o.document_lang = to_optional_text(a[kDocumentLang], n("document_lang"));
+  o.document_title = to_optional_text(a[kDocumentTitle], n("document_title"));
+  o.header_first = to_optional_text(a[kHeaderFirst], n("header_first"));
+  o.header_each = to_optional_text(a[kHeaderEach], n("header_each"));
+  o.header_last = to_optional_text(a[kHeaderLast], n("header_last"));
+  o.header_font_name = to_optional_text(a[kHeaderFontName], n("header_font_name"));
+  o.header_font_size = to_optional_size(a[kHeaderFontSize], n("header_font_size"));
+  o.header_color = to_optional_text(a[kHeaderColor], n("header_color"));
+  o.header_html_first = to_optional_text(a[kHeaderHtmlFirst], n("header_html_first"));
+  o.header_html_each = to_optional_text(a[kHeaderHtmlEach], n("header_html_each"));
+  o.header_html_last = to_optional_text(a[kHeaderHtmlLast], n("header_html_last"));
+  o.footer_first = to_optional_text(a[kFooterFirst], n("footer_first"));
+  o.footer_each = to_optional_text(a[kFooterEach], n("footer_each"));
+  o.footer_last = to_optional_text(a[kFooterLast], n("footer_last"));
+  o.footer_font_name = to_optional_text(a[kFooterFontName], n("footer_font_name"));
+  o.footer_font_size = to_optional_size(a[kFooterFontSize], n("footer_font_size"));
+  o.footer_color = to_optional_text(a[kFooterColor], n("footer_color"));
+  if (!a[kWatermark].is_none()) {
+    if (!py::isinstance<PyWatermarkSpec>(a[kWatermark])) {
+      raise_type_error(std::string("PdfEngine(): argument 'watermark' must be WatermarkSpec, not ") +
+                       Py_TYPE(a[kWatermark].ptr())->tp_name);
+    }
+    o.watermark = a[kWatermark].cast<const PyWatermarkSpec&>();
+  }
+  o.watermark_text = to_optional_text(a[kWatermarkText], n("watermark_text"));
+  o.watermark_html = to_optional_text(a[kWatermarkHtml], n("watermark_html"));
+  o.watermark_image = to_optional_text(a[kWatermarkImage], n("watermark_image"));
+  o.watermark_layer = to_text(a[kWatermarkLayer], n("watermark_layer"));
+  o.watermark_semantics = to_text(a[kWatermarkSemantics], n("watermark_semantics"));
+  o.watermark_opacity = to_real32(a[kWatermarkOpacity], n("watermark_opacity"));
+  o.watermark_rotation = to_real32(a[kWatermarkRotation], n("watermark_rotation"));
+  o.watermark_font_name = to_optional_text(a[kWatermarkFontName], n("watermark_font_name"));
+  o.watermark_font_size = to_optional_size(a[kWatermarkFontSize], n("watermark_font_size"));
+  o.watermark_color = to_optional_text(a[kWatermarkColor], n("watermark_color"));
+  o.paginated_context = to_optional_text_map(a[kPaginatedContext], n("paginated_context"));
+  o.layout_strategy = to_optional_text(a[kLayoutStrategy], n("layout_strategy"));
+  o.accept_lazy_layout_cost = to_bool(a[kAcceptLazyLayoutCost], n("accept_lazy_layout_cost"));
+  o.lazy_max_passes = to_count(a[kLazyMaxPasses], n("lazy_max_passes"));
+  o.lazy_budget_ms = to_real64(a[kLazyBudgetMs], n("lazy_budget_ms"));
+  o.jit_mode = to_optional_text(a[kJitMode], n("jit_mode"));
+  o.debug = to_bool(a[kDebug], n("debug"));
+  o.debug_out = to_optional_text(a[kDebugOut], n("debug_out"));
+  o.perf = to_bool(a[kPerf], n("perf"));
+  o.perf_out = to_optional_text(a[kPerfOut], n("perf_out"));
+  return o;
+}
+
+template <typename T>
+T value_or_raise(Parsed<T> p) {
+  if (!p) raise_value_error(p.error);
+  return std::move(*p.value);
+}
+
+float length_or(const py::handle& v, float fallback) {
+  auto len = parse_py_length(v);
+  return len ? *len : fallback;
+}
+
+constexpr Color kRunningTextGrey{0.333f, 0.333f, 0.333f};
+
+Color running_text_color(const std::optional<std::string>& text) {
+  if (!text) return kRunningTextGrey;
+  auto c = parse_color_hex(*text);
+  return c ? *c : kRunningTextGrey;
+}
+
+void apply_page_size(VellumDexBuilder& b, const py::handle& width, const py::handle& height) {
+  const auto w = parse_py_length(width);
+  const auto h = parse_py_length(height);
+  if (!w || !h) return;
+  b.page_size = {Pt::from_f32(*w), Pt::from_f32(*h)};
+  b.page_size_explicit = true;
+  // A page the render would refuse is refused here already, with the same sentence.
+  const Pt limit = Pt::new_pt(engine::kMaxPageSidePt);
+  if (b.page_size.width > limit || b.page_size.height > limit) {
+    char text[160];
+    std::snprintf(text, sizeof text, "page size %.3f x %.3f pt exceeds the maximum of %lld pt per side",
+                  b.page_size.width.to_f64(), b.page_size.height.to_f64(),
+                  static_cast<long long>(engine::kMaxPageSidePt));
+    raise_engine_error(error::VellumDexError::invalid_configuration(text));
+  }
+}
+
+// A key of `page_margins` as an unsigned 64-bit integer (True is 1); none for anything else.
+std::optional<uint64_t> unsigned_key(const py::handle& key) {
+  if (!PyLong_Check(key.ptr())) return std::nullopt;
+  const unsigned long long v = PyLong_AsUnsignedLongLong(key.ptr());
+  if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  return v;
+}
+
+void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
+  if (value.is_none()) return;
+  if (!PyDict_Check(value.ptr())) {
+    raise_value_error("page_margins must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}");
+  }
+  const auto dict = py::reinterpret_borrow<py::dict>(value);
+  uint64_t highest = 1;
+  for (auto [key, _] : dict) {
+    if (auto n = unsigned_key(key)) {
+      highest = std::max(highest, *n);
+    } else if (auto s = as_str(key)) {
+      auto k = parse_page_margins_text_key(keyword_text(*s));
+      if (k && !k->is_next) highest = std::max(highest, k->page);
+    }
+  }
+  const uint64_t next = highest == std::numeric_limits<uint64_t>::max() ? highest : highest + 1;
+  for (auto [key, margins] : dict) {
+    uint64_t page;
+    if (auto n = unsigned_key(key)) {
+      page = *n;
+    } else if (auto s = as_str(key)) {
+      const std::string lowered = keyword_text(*s);
+      auto k = parse_page_margins_text_key(lowered);
+      if (!k) raise_value_error("page_margins key must be an int page number or 'n'/'each', got " + quoted_form(lowered));
+      page = k->is_next ? next : k->page;
+    } else {
+      raise_value_error("page_margins keys must be integers (1, 2, ...) or strings ('n'/'each')");
+    }
+    if (page == 0) page = 1;
+    b.page_margins[page] = parse_py_margins(margins);
+    b.margins_explicit = true;
+  }
+}
+
+void apply_output_intent(VellumDexBuilder& b, const Options& o) {
+  if (!o.icc && !o.identifier && !o.info && !o.components) return;
+  if (!o.icc) raise_value_error("output intent parameters require output_intent_icc (path or data URI)");
+  std::string bytes = value_or_raise(resolve_icc_bytes(*o.icc));
+  if (bytes.empty()) raise_value_error("output_intent_icc resolved to empty bytes");
+  const uint8_t components = o.components.value_or(3);
+  if (components != 1 && components != 3 && components != 4) {
+    raise_value_error("output_intent_components must be one of 1, 3, or 4 (got " + std::to_string(components) + ")");
+  }
+  const std::string identifier(utf8::trim_white_space(o.identifier.value_or("Custom")));
+  if (identifier.empty()) raise_value_error("output_intent_identifier cannot be empty");
+  b.set_output_intent({std::vector<uint8_t>(bytes.begin(), bytes.end()), identifier, o.info, components});
+}
+
+void apply_running_header(VellumDexBuilder& b, const Options& o, const std::vector<py::object>& a) {
+  if (o.header_html_first || o.header_html_each || o.header_html_last) {
+    const float x = length_or(a[kHeaderHtmlX], 36);
+    const float y = length_or(a[kHeaderHtmlYFromTop], 18);
+    const float w = length_or(a[kHeaderHtmlWidth], 540);
+    const float h = length_or(a[kHeaderHtmlHeight], 42);
+    b.set_page_header_html(o.header_html_first, o.header_html_each, o.header_html_last, x, y, w, h);
+    return;
+  }
+  const float x = length_or(a[kHeaderX], 36);
+  const float y = length_or(a[kHeaderYFromTop], 18);
+  if (o.header_first || o.header_each || o.header_last) {
+    b.set_page_header(o.header_first, o.header_each, o.header_last, o.header_font_name.value_or("Helvetica"), x, y,
+                      o.header_font_size.value_or(9.0f), running_text_color(o.header_color));
+  }
+}
+
+void apply_footer(VellumDexBuilder& b, const Options& o, const std::vector<py::object>& a) {
+  const float x = length_or(a[kFooterX], 36);
+  const float y = length_or(a[kFooterYFromBottom], 24);
+  if (o.footer_first || o.footer_each || o.footer_last) {
+    b.set_page_footer(o.footer_first, o.footer_each, o.footer_last, o.footer_font_name.value_or("Helvetica"), x, y,
+                      o.footer_font_size.value_or(9.0f), running_text_color(o.footer_color));
+  }
+}
+
+void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSemantics semantics) {
+  if (o.watermark) {
+    b.set_watermark(watermark_spec_from_py(*o.watermark));
+    return;
+  }
+  if (!o.watermark_text && !o.watermark_html && !o.watermark_image) return;
+  const auto layer = value_or_raise(parse_watermark_layer(o.watermark_layer));
+  engine::WatermarkSpec spec = o.watermark_text   ? engine::WatermarkSpec::text(*o.watermark_text)
+                               : o.watermark_html ? engine::WatermarkSpec::html(*o.watermark_html)
+                                                  : engine::WatermarkSpec::image(*o.watermark_image);
+  spec.layer = layer;
+  spec.semantics = semantics;
+  float opacity = o.watermark_opacity < 0.0f ? 0.0f : o.watermark_opacity;
+  spec.opacity = opacity > 1.0f ? 1.0f : opacity;
+  spec.rotation_deg = o.watermark_rotation;
+  if (o.watermark_font_name) spec.font_name = *o.watermark_font_name;
+  if (o.watermark_font_size) spec.font_size = Pt::from_f32(*o.watermark_font_size);
+  if (o.watermark_color) {
+    auto c = parse_color_hex(*o.watermark_color);
+    if (!c) raise_value_error("Invalid watermark_color: " + quoted_form(*o.watermark_color) + ". Expected '#RRGGBB'.");
+    spec.color = *c;
+  }
+  b.set_watermark(std::move(spec));
+}
+
+void apply_paginated_context(VellumDexBuilder& b, const Options& o) {
+  if (!o.paginated_context) return;
+  page_data::PaginatedContextSpec spec;
+  for (const auto& [key, op_text] : *o.paginated_context) {
+    auto op = page_data::PaginatedContextSpec::parse_op(op_text);
+    if (!op) {
+      raise_value_error("Invalid paginated_context op for key " + quoted_form(key) + ": " + quoted_form(op_text) +
+                        ". Expected one of: 'every', 'count', 'sum', 'sum:<scale>'");
+    }
+    spec.ops.emplace(key, std::move(*op));
+  }
+  b.set_paginated_context(std::move(spec));
+}
+
+}  // namespace
+
+const Signature& pdf_engine_signature() {
+  // Never destroyed: its default values are Python objects, which must not be released after the interpreter.
+  static const Signature* sig = [] {
+    auto N = [](const char* name) { return Param{name, none()}; };
+    auto B = [](const char* name, bool v) { return Param{name, py::bool_(v)}; };
+    return new Signature(
+        "PdfEngine",
+        {N("page_width"), N("page_height"), N("margin"), N("page_margins"), N("font_dirs"), N("font_files"),
+         B("reuse_xobjects", true), B("svg_form_xobjects", false), B("svg_raster_fallback", false),
+         B("unicode_support", true), B("shape_text", true), B("unicode_metrics", true), N("pdf_version"),
+         N("pdf_profile"), N("output_intent_icc"), N("output_intent_identifier"), N("output_intent_info"),
+         N("output_intent_components"), N("color_space"), N("document_lang"), N("document_title"),
+         N("header_first"), N("header_each"), N("header_last"), N("header_x"), N("header_y_from_top"),
+         N("header_font_name"), N("header_font_size"), N("header_color"), N("header_html_first"),
+         N("header_html_each"), N("header_html_last"), N("header_html_x"), N("header_html_y_from_top"),
+         N("header_html_width"), N("header_html_height"), N("footer_first"), N("footer_each"), N("footer_last"),
+         N("footer_x"), N("footer_y_from_bottom"), N("footer_font_name"), N("footer_font_size"), N("footer_color"),
+         N("watermark"), N("watermark_text"), N("watermark_html"), N("watermark_image"),
+         Param{"watermark_layer", py::str("overlay")}, Param{"watermark_semantics", py::str("artifact")},
+         Param{"watermark_opacity", py::float_(0.15)}, Param{"watermark_rotation", py::float_(0.0)},
+         N("watermark_font_name"), N("watermark_font_size"), N("watermark_color"), N("paginated_context"),
+         N("template_binding"), N("layout_strategy"), B("accept_lazy_layout_cost", false),
+         Param{"lazy_max_passes", py::int_(4)}, Param{"lazy_budget_ms", py::float_(50.0)}, N("jit_mode"),
+         B("debug", false), N("debug_out"), B("perf", false), N("perf_out")});
+  }();
+  return *sig;
+}
+
+PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
+  const Options o = convert(a);
+  VellumDexBuilder b;
+
+  apply_page_size(b, a[kPageWidth], a[kPageHeight]);                        // step 1
+  if (!a[kMargin].is_none()) {                                              // step 2
+    b.margins = parse_py_margins(a[kMargin]);
+    b.margins_explicit = true;
+  }
+  apply_page_margins(b, a[kPageMargins]);                                   // step 3
+  b.pdf_options.reuse_xobjects = o.reuse_xobjects;                          // step 4
+  b.svg_form_xobjects = o.svg_form_xobjects;
+  b.svg_raster_fallback = o.svg_raster_fallback;
+  b.pdf_options.unicode_support = o.unicode_support;
+  b.pdf_options.shape_text = o.shape_text;
+  b.unicode_metrics = o.unicode_metrics;
+  if (!a[kPdfVersion].is_none()) {                                          // step 5
+    auto s = as_str(a[kPdfVersion]);
+    if (!s) raise_value_error("pdf_version must be a string like '1.7' or '2.0'");
+    if (auto v = value_or_raise(parse_pdf_version(*s))) b.pdf_options.pdf_version = *v;
+  }
+  if (!a[kPdfProfile].is_none()) {                                          // step 6
+    auto s = as_str(a[kPdfProfile]);
+    if (!s) {
+      raise_value_error(
+          "pdf_profile must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', 'pdfa4f', "
+          "'pdfvt1', 'wtpdf1r', 'wtpdf1a', 'tagged', or 'pdfx4'");
+    }
+    b.pdf_options.pdf_profile = value_or_raise(parse_pdf_profile(*s));
+  }
+  apply_output_intent(b, o);                                                // step 7
+  if (o.color_space) b.pdf_options.color_space = value_or_raise(parse_color_space(*o.color_space));  // step 8
+  if (o.document_lang) b.pdf_options.document_lang = o.document_lang;     // step 9
+  if (o.document_title) b.pdf_options.document_title = o.document_title;
+  apply_running_header(b, o, a);                                            // step 10
+  apply_footer(b, o, a);                                                    // step 11
+  const auto semantics = value_or_raise(parse_watermark_semantics(o.watermark_semantics));  // step 12
+  apply_watermark(b, o, semantics);                                         // step 13
+  apply_paginated_context(b, o);                                            // step 14
+  if (!a[kTemplateBinding].is_none()) b.set_template_binding_spec(parse_template_binding_spec(a[kTemplateBinding]));
+  if (o.layout_strategy) b.layout_strategy = value_or_raise(parse_layout_strategy(*o.layout_strategy));  // 16
+  b.accept_lazy_layout_cost = o.accept_lazy_layout_cost;                    // step 17
+  b.lazy_max_passes = o.lazy_max_passes;
+  b.lazy_budget_ms = o.lazy_budget_ms;
+  if (o.jit_mode) b.jit_mode = value_or_raise(parse_jit_mode(*o.jit_mode));  // step 18
+  if (o.debug) b.debug_log_path = o.debug_out.value_or("vellumdex_jit.log");  // step 19
+  if (o.perf || o.perf_out) {                                               // step 20
+    b.perf_log_path = o.perf_out.value_or(engine::kDefaultPerfLogPath);
+    b.perf_enabled = true;
+  }
+  if (o.font_dirs)                                                          // step 21
+    for (const auto& d : *o.font_dirs) b.register_font_dir(d);
+  if (o.font_files)                                                         // step 22
+    for (const auto& f : *o.font_files) b.register_font_file(f);
+
+  VellumDexBuilder copy = b;                                                // step 23
+  auto built = std::move(copy).build();
+  if (!built) raise_engine_error(built.error());
+
+  PdfEngine out;                                                            // step 24
+  out.engine = std::make_shared<const engine::VellumDex>(std::move(*built));
+  out.builder = std::move(b);
+  return out;
+}
+
+}  // namespace vellumdex::python

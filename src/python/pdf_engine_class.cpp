@@ -1,0 +1,22 @@
+#include "python/pdf_engine.h"
+
+namespace vellumdex::python {
+
+SharedAccess::SharedAccess(PdfEngine& e) : e_(e) {
+  // Exclusive holders never run Python code that could re-enter a method, so this only guards against misuse.
+  if (e_.exclusive) throw std::runtime_error("PdfEngine is already mutably borrowed");
+  ++e_.shared_count;
+}
+
+SharedAccess::~SharedAccess() { --e_.shared_count; }
+
+void bind_pdf_engine_class(py::module_& m) {
+  const Signature& sig = pdf_engine_signature();
+  py::class_<PdfEngine>(m, "PdfEngine", py::is_final(), sig.doc(false).c_str())
+      .def(py::init([](const py::args& args, const py::kwargs& kwargs) {
+        return make_pdf_engine(pdf_engine_signature().bind(args, kwargs));
+      }),
+      init_doc(sig).c_str());
+}
+
+}  // namespace vellumdex::python

@@ -1,0 +1,32 @@
+#pragma once
+// The Python WatermarkSpec: its constructor stores the arguments unchecked; watermark_spec_from_py validates them
+// when an engine is configured from the object.
+#include <pybind11/pybind11.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/engine_options.h"
+
+namespace vellumdex::python {
+
+namespace py = pybind11;
+
+struct PyWatermarkSpec {
+  std::string kind;
+  std::string value;
+  std::string layer = "overlay";
+  std::optional<std::string> semantics;
+  float opacity = 0.15f;
+  float rotation_deg = 0.0f;
+  std::optional<std::string> font_name;
+  std::optional<float> font_size;
+  std::optional<std::string> color;
+};
+
+// The engine watermark of the object, or ValueError.
+engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& spec);
+
+void bind_watermark_spec_class(py::module_& m);
+
+}  // namespace vellumdex::python

@@ -1,0 +1,285 @@
+"""PdfEngine's constructor: argument kinds, every option message in step order, WatermarkSpec."""
+import base64
+import inspect
+
+import pytest
+
+import _vellumdex
+from _vellumdex import PdfEngine, WatermarkSpec
+
+LENGTH_TYPE = "page_width/page_height must be a number (points) or a string like '8.5in'/'210mm'"
+MARGINS_TYPE = ("page_margins values must be a number (points) or a dict like "
+                "{'top':'20mm','right':'10mm','bottom':'10mm','left':'10mm'}")
+PAGE_MARGINS_DICT = "page_margins must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}"
+PAGE_MARGINS_KEYS = "page_margins keys must be integers (1, 2, ...) or strings ('n'/'each')"
+PROFILE_TYPE = ("pdf_profile must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', "
+                "'pdfa4f', 'pdfvt1', 'wtpdf1r', 'wtpdf1a', 'tagged', or 'pdfx4'")
+PROFILE_LIST = ("none, pdfa1a, pdfa1b, pdfa2a, pdfa2b, pdfa2u, pdfa3a, pdfa3b, pdfa3u, pdfa4, pdfa4e, pdfa4f, "
+                "pdfx4, pdfua1, pdfua2, pdfvt1, wtpdf1r, wtpdf1a, tagged")
+BINDING_DICT = ("template_binding must be a dict like {'default_template_id':'tpl-default','by_page_template':"
+                "{'Page1':'tpl-a'},'by_feature':{'i9':'tpl-b'},'feature_prefix':'vd.feature.'}")
+
+
+def icc_uri(payload=b"icc-bytes"):
+    return "data:application/vnd.iccprofile;base64," + base64.b64encode(payload).decode()
+
+
+# Every message of the constructor, in the order of its steps.
+CONSTRUCTOR_ERRORS = [
+    # step 1: page size
+    (dict(page_width=[1], page_height=1), LENGTH_TYPE),
+    (dict(page_width="1e3", page_height=1), 'Invalid length: "1e3"'),
+    (dict(page_width="12pc"), 'Invalid length: "12pc"'),  # parsed even when the height is absent
+    (dict(page_width=1, page_height="1 2mm"), 'Invalid length: "1 2mm"'),
+    (dict(page_width=14401, page_height=100),
+     "invalid configuration: page size 14401.000 x 100.000 pt exceeds the maximum of 14400 pt per side"),
+    # step 2: margin
+    (dict(margin=[1, 2]), MARGINS_TYPE),
+    (dict(margin="abc"), 'Invalid length: "abc"'),
+    (dict(margin={"top": None}), LENGTH_TYPE),
+    (dict(margin={"left": "--5"}), 'Invalid length: "--5"'),
+    # step 3: page_margins
+    (dict(page_margins=[1]), PAGE_MARGINS_DICT),
+    (dict(page_margins={1.5: 10}), PAGE_MARGINS_KEYS),
+    (dict(page_margins={-1: 10}), PAGE_MARGINS_KEYS),
+    (dict(page_margins={(1,): 10}), PAGE_MARGINS_KEYS),
+    (dict(page_margins={" Next\t": 10}), "page_margins key must be an int page number or 'n'/'each', got \"next\""),
+    (dict(page_margins={1: "x"}), 'Invalid length: "x"'),
+    # steps 5 and 6: version and profile
+    (dict(pdf_version=1.7), "pdf_version must be a string like '1.7' or '2.0'"),
+    (dict(pdf_version=" 2.0.0"), 'Invalid pdf_version: " 2.0.0". Expected one of: 1.7, 2.0'),
+    (dict(pdf_profile=2), PROFILE_TYPE),
+    (dict(pdf_profile="PDF/A-2B"), 'Invalid pdf_profile: "PDF/A-2B". Expected one of: ' + PROFILE_LIST),
+    # step 7: output intent
+    (dict(output_intent_info="x"), "output intent parameters require output_intent_icc (path or data URI)"),
+    (dict(output_intent_components=3), "output intent parameters require output_intent_icc (path or data URI)"),
+    (dict(output_intent_icc="data:abc"), "output_intent_icc data URI is missing payload"),
+    (dict(output_intent_icc="data:;base64,@@@@"),
+     "failed to decode base64 output_intent_icc data URI: invalid base64 payload"),
+    (dict(output_intent_icc="data:text/plain,"), "output_intent_icc resolved to empty bytes"),
+    (dict(output_intent_icc=icc_uri(), output_intent_components=2),
+     "output_intent_components must be one of 1, 3, or 4 (got 2)"),
+    (dict(output_intent_icc=icc_uri(), output_intent_identifier=" \t "), "output_intent_identifier cannot be empty"),
+    # step 8: colour space
+    (dict(color_space=" HSV "), "unsupported color_space:  HSV  (expected 'rgb' or 'cmyk')"),
+    # step 10: running header (the text branch parses its positions even without a text)
+    (dict(header_x="nope"), 'Invalid length: "nope"'),
+    (dict(header_y_from_top=[1]), LENGTH_TYPE),
+    (dict(header_html_each="<b>h</b>", header_html_height="x"), 'Invalid length: "x"'),
+    # step 11: footer
+    (dict(footer_x="1q"), 'Invalid length: "1q"'),
+    (dict(footer_y_from_bottom="."), 'Invalid length: "."'),
+    # step 12: semantics is checked without a watermark
+    (dict(watermark_semantics="hidden"),
+     "Invalid watermark semantics: \"hidden\". Expected 'visual', 'artifact', or 'ocg'."),
+    # step 13: watermark
+    (dict(watermark=WatermarkSpec("svg", "x")), "Invalid watermark kind: \"svg\". Expected 'text', 'html', or 'image'."),
+    (dict(watermark_text="x", watermark_layer="middle"),
+     "Invalid watermark layer: \"middle\". Expected 'background' or 'overlay'."),
+    (dict(watermark_text="x", watermark_color="red"), "Invalid watermark_color: \"red\". Expected '#RRGGBB'."),
+    # step 14: page data
+    (dict(paginated_context={"k": "avg"}),
+     "Invalid paginated_context op for key \"k\": \"avg\". Expected one of: 'every', 'count', 'sum', 'sum:<scale>'"),
+    # step 15: template binding
+    (dict(template_binding=[]), BINDING_DICT),
+    # step 16: layout strategy
+    (dict(layout_strategy=" Fast"), "invalid layout_strategy ' Fast' (expected 'eager' or 'lazy')"),
+    # step 18: JIT mode
+    (dict(jit_mode="  "), "invalid jit_mode '' (expected off, plan, replay)"),
+    (dict(jit_mode=" PLAN AHEAD "), "invalid jit_mode 'plan ahead' (expected off, plan, replay)"),
+    # step 23: the build
+    (dict(layout_strategy="LAZY"),
+     "invalid configuration: layout_strategy=lazy requires accept_lazy_layout_cost(true)"),
+    (dict(layout_strategy="lazy", accept_lazy_layout_cost=True, lazy_max_passes=1),
+     "invalid configuration: layout_strategy=lazy requires lazy_max_passes >= 2"),
+    (dict(layout_strategy="lazy", accept_lazy_layout_cost=True, lazy_budget_ms=float("nan")),
+     "invalid configuration: layout_strategy=lazy requires lazy_budget_ms > 0"),
+    (dict(pdf_profile=" PDFA-2B "), "invalid configuration: pdf_profile=pdfa2b requires output_intent"),
+    (dict(page_margins={2**64 - 1: 1}),
+     "invalid configuration: page_margins page number 18446744073709551615 exceeds the maximum of 100000"),
+]
+
+
+@pytest.mark.parametrize("kwargs,message", CONSTRUCTOR_ERRORS)
+def test_constructor_messages(kwargs, message):
+    with pytest.raises(ValueError) as info:
+        PdfEngine(**kwargs)
+    assert str(info.value) == message
+
+
+# The earliest step decides when several options are wrong.
+@pytest.mark.parametrize("kwargs,message", [
+    (dict(page_width="x", page_height=1, margin="y"), 'Invalid length: "x"'),
+    (dict(pdf_version="9", pdf_profile="bogus"), 'Invalid pdf_version: "9". Expected one of: 1.7, 2.0'),
+    (dict(jit_mode="x", layout_strategy="y"), "invalid layout_strategy 'y' (expected 'eager' or 'lazy')"),
+    (dict(watermark_semantics="x", watermark_text="t", watermark_layer="y"),
+     "Invalid watermark semantics: \"x\". Expected 'visual', 'artifact', or 'ocg'."),
+    (dict(template_binding={"default_template_id": " ", "by_page_template": {1: "a"}}),
+     "template_binding.default_template_id cannot be empty"),
+])
+def test_earliest_step_wins(kwargs, message):
+    with pytest.raises(ValueError) as info:
+        PdfEngine(**kwargs)
+    assert str(info.value) == message
+
+
+@pytest.mark.parametrize("kwargs", [
+    {},
+    dict(page_width=None, margin=None, template_binding=None, page_margins=None),
+    dict(page_width="8.5in", page_height="11in", margin=dict(top="20mm"), page_margins={1: 10, " N ": "1in", "+2": 5}),
+    dict(page_margins={}),
+    dict(page_width="10cm"),  # only one side: parsed, then ignored
+    dict(font_dirs=("/no/such/dir",), font_files=["/etc/hostname"]),
+    dict(pdf_version=" PDF2.0 ", pdf_profile=" A ", output_intent_icc=icc_uri()),
+    dict(pdf_profile="pdfua1", color_space="SRGB", document_lang=""),
+    dict(output_intent_icc=icc_uri(), pdf_profile="pdfa2b", output_intent_components=4),
+    dict(output_intent_icc="data:x,raw", pdf_profile="pdfx4"),
+    dict(header_html_each="<b>h</b>", header_x="not parsed"),
+    dict(header_first="x", header_color="red", header_font_size=9),
+    dict(watermark=WatermarkSpec("text", "S"), watermark_text="ignored", watermark_layer="ignored"),
+    dict(watermark_html="<b>W</b>", watermark_opacity=2.5, watermark_rotation=725, watermark_layer=" Back "),
+    dict(paginated_context={}, jit_mode=" PLAN_ONLY ", layout_strategy="eager"),
+    dict(paginated_context={"a": "SUM:3", "b": "every"}),
+    dict(template_binding={"by_feature": {"b": "t1", "a": "t2"}, "feature_prefix": "x."}),
+    dict(layout_strategy="lazy", accept_lazy_layout_cost=True, lazy_max_passes=2, lazy_budget_ms=1),
+])
+def test_constructor_accepts(kwargs):
+    assert isinstance(PdfEngine(**kwargs), PdfEngine)
+
+
+def test_icc_file_path_and_capital_data_scheme(tmp_path):
+    icc = tmp_path / "p.icc"
+    icc.write_bytes(b"\x00\x01profile")
+    PdfEngine(output_intent_icc=str(icc), pdf_profile="pdfa4")
+    (tmp_path / "empty.icc").write_bytes(b"")
+    with pytest.raises(ValueError, match="^output_intent_icc resolved to empty bytes$"):
+        PdfEngine(output_intent_icc=str(tmp_path / "empty.icc"), output_intent_components=7)
+    # Not the data: scheme in lower case: read as a path.
+    with pytest.raises(ValueError, match=r"^failed to read output_intent_icc path DATA:x,y: "):
+        PdfEngine(output_intent_icc="DATA:x,y")
+
+
+def test_logs_are_created_at_build(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    PdfEngine(debug_out="ignored.log")  # debug off: no log
+    PdfEngine(perf_out="perf.log")       # perf_out alone turns perf logging on
+    PdfEngine(debug=True)
+    names = {p.name for p in tmp_path.iterdir()}
+    assert {"perf.log", "vellumdex_jit.log"} <= names and "ignored.log" not in names
+    with pytest.raises(ValueError, match="^io error: "):
+        PdfEngine(debug=True, debug_out=str(tmp_path / "missing" / "x.log"))
+
+
+@pytest.mark.parametrize("kwargs,error", [
+    (dict(reuse_xobjects=None), TypeError),
+    (dict(debug=1), TypeError),
+    (dict(watermark_layer=None), TypeError),
+    (dict(watermark_opacity=None), TypeError),
+    (dict(lazy_max_passes=None), TypeError),
+    (dict(lazy_max_passes=4.0), TypeError),
+    (dict(output_intent_components=3.0), TypeError),
+    (dict(font_dirs="fonts"), TypeError),
+    (dict(font_files=[b"x.ttf"]), TypeError),
+    (dict(document_title=b"t"), TypeError),
+    (dict(paginated_context={"k": 1}), TypeError),
+    (dict(paginated_context=[("k", "sum")]), TypeError),
+    (dict(watermark="text"), TypeError),
+    (dict(lazy_max_passes=-1), OverflowError),
+    (dict(lazy_max_passes=2**64), OverflowError),
+    (dict(output_intent_components=256), OverflowError),
+    (dict(output_intent_components=-1), OverflowError),
+    # A type error is found before any object argument is looked at.
+    (dict(debug=None, page_width=[]), TypeError),
+])
+def test_argument_kinds(kwargs, error):
+    with pytest.raises(error) as info:
+        PdfEngine(**kwargs)
+    assert next(iter(kwargs)) in str(info.value)
+
+
+def test_binding_by_position_and_keyword():
+    PdfEngine("8.5in", "11in", 36)
+    with pytest.raises(TypeError):
+        PdfEngine(*([None] * 67))
+    with pytest.raises(TypeError):
+        PdfEngine(None, page_width=1)
+    with pytest.raises(TypeError):
+        PdfEngine(colour_space="rgb")
+
+
+def test_template_binding_messages():
+    cases = [
+        ({"by_feature": []}, "template_binding.by_feature must be a dict[str, str]"),
+        ({"default_template_id": None}, "template_binding.default_template_id must be a string"),
+        ({"default_template_id": "   "}, "template_binding.default_template_id cannot be empty"),
+        ({"feature_prefix": 1}, "template_binding.feature_prefix must be a string"),
+        ({"feature_prefix": ""}, "template_binding.feature_prefix cannot be empty"),
+        ({"by_page_template": "P"}, "template_binding.by_page_template must be a dict[str, str]"),
+        ({"by_page_template": {1: "a"}}, "template_binding.by_page_template keys must be strings"),
+        ({"by_page_template": {"P": 2}}, "template_binding.by_page_template values must be strings"),
+        ({"by_page_template": {"P": " "}}, "template_binding.by_page_template entries cannot be empty"),
+        ({"by_feature": {2: 2}}, "template_binding.by_feature keys must be strings"),
+        ({"by_feature": {"f": None}}, "template_binding.by_feature values must be strings"),
+        ({"by_feature": {"\u3000": "t"}}, "template_binding.by_feature entries cannot be empty"),
+    ]
+    for binding, message in cases:
+        with pytest.raises(ValueError) as info:
+            PdfEngine(template_binding=binding)
+        assert str(info.value) == message, binding
+    PdfEngine(template_binding={"default_template_id": " tpl ", "extra": 1})
+
+
+def test_watermark_spec_conversion_messages():
+    cases = [
+        (WatermarkSpec("text", "x", layer="middle", color="red"),
+         "Invalid watermark layer: \"middle\". Expected 'background' or 'overlay'."),
+        (WatermarkSpec(" Video ", "x"), "Invalid watermark kind: \" Video \". Expected 'text', 'html', or 'image'."),
+        (WatermarkSpec("text", "x", semantics="loud", color="red"),
+         "Invalid watermark semantics: \"loud\". Expected 'visual', 'artifact', or 'ocg'."),
+        (WatermarkSpec("text", "x", color="#f00"), "Invalid watermark color: \"#f00\". Expected '#RRGGBB'."),
+    ]
+    for spec, message in cases:
+        with pytest.raises(ValueError) as info:
+            PdfEngine(watermark=spec)
+        assert str(info.value) == message
+    for spec in [WatermarkSpec(" IMG ", "logo.png", layer="bg", semantics="OCG", opacity=-1, rotation_deg=450,
+                               font_name="Nope", font_size=float("inf"), color=" #FF8000 "),
+                 WatermarkSpec("Image", "x", opacity=2.5, font_size=0, color=None, semantics=None)]:
+        PdfEngine(watermark=spec, watermark_semantics="visual")
+
+
+def test_watermark_spec_constructor_kinds():
+    for kwargs in [dict(opacity=None), dict(layer=None), dict(rotation_deg="1"), dict(font_size="9")]:
+        with pytest.raises(TypeError):
+            WatermarkSpec("text", "x", **kwargs)
+    with pytest.raises(TypeError):
+        WatermarkSpec("text")
+    with pytest.raises(TypeError):
+        WatermarkSpec(kind=b"text", value="x")
+
+
+def test_module_members_and_signatures():
+    public = [n for n in vars(_vellumdex) if not n.startswith("_")]
+    assert public == ["PdfEngine", "WatermarkSpec"]
+    assert _vellumdex.__doc__ in ("", None)
+    sig = str(inspect.signature(PdfEngine))
+    assert sig.startswith("(page_width=None, page_height=None, margin=None, page_margins=None, font_dirs=None")
+    assert "watermark_layer='overlay', watermark_semantics='artifact', watermark_opacity=0.15" in sig
+    assert sig.endswith("jit_mode=None, debug=False, debug_out=None, perf=False, perf_out=None)")
+    assert len(inspect.signature(PdfEngine).parameters) == 66
+    assert str(inspect.signature(WatermarkSpec)) == (
+        "(kind, value, layer='overlay', semantics=None, opacity=0.15, rotation_deg=0.0, font_name=None, "
+        "font_size=None, color=None)")
+    import importlib
+    assert importlib.import_module("_vellumdex") is _vellumdex
+
+
+def test_classes_are_closed():
+    engine = PdfEngine()
+    with pytest.raises(AttributeError):
+        engine.anything = 1
+    with pytest.raises(TypeError):
+        class Sub(PdfEngine):
+            pass
+    spec = WatermarkSpec("text", "x")
+    assert spec == spec and spec != WatermarkSpec("text", "x")
