@@ -1,4 +1,5 @@
 #include "python/pdf_engine.h"
+#include "python/render_methods.h"
 
 namespace vellumdex::python {
 
@@ -12,11 +13,12 @@ SharedAccess::~SharedAccess() { --e_.shared_count; }
 
 void bind_pdf_engine_class(py::module_& m) {
   const Signature& sig = pdf_engine_signature();
-  py::class_<PdfEngine>(m, "PdfEngine", py::is_final(), sig.doc(false).c_str())
-      .def(py::init([](const py::args& args, const py::kwargs& kwargs) {
+  py::class_<PdfEngine> cls(m, "PdfEngine", py::is_final(), sig.doc(false).c_str());
+  cls.def(py::init([](const py::args& args, const py::kwargs& kwargs) {
         return make_pdf_engine(pdf_engine_signature().bind(args, kwargs));
       }),
       init_doc(sig).c_str());
+  bind_render_methods(cls);
 }
 
 }  // namespace vellumdex::python

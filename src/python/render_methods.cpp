@@ -1,0 +1,87 @@
+#include "python/render_methods.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/sha256.h"
+#include "core/sha256_file.h"
+#include "engine/render_calls.h"
+#include "python/pdf_engine.h"
+
+namespace vellumdex::python {
+
+std::string sha256_hex(std::string_view bytes) { return sha256::hex_digest(bytes); }
+
+std::string sha256_file_hex(const std::string& path) {
+  auto d = sha256::file_hex(path);
+  switch (d.failure) {
+    case sha256::FileDigest::Failure::Open: raise_value_error("failed to open output file for hashing: " + d.error);
+    case sha256::FileDigest::Failure::Read: raise_value_error("failed to read output file for hashing: " + d.error);
+    case sha256::FileDigest::Failure::None: break;
+  }
+  return std::move(d.hex);
+}
+
+void write_hash_file(const std::string& path, const std::string& digest) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) raise_value_error(std::string("failed to write deterministic hash file: ") + std::strerror(errno));
+  const bool written = std::fwrite(digest.data(), 1, digest.size(), f) == digest.size();
+  const int saved = errno;
+  if (std::fclose(f) != 0 || !written) {
+    raise_value_error(std::string("failed to write deterministic hash file: ") + std::strerror(written ? errno : saved));
+  }
+}
+
+namespace {
+
+// Never destroyed: default values are Python objects, which must not be released after the interpreter.
+const Signature& render_pdf_sig() {
+  static const Signature* s = new Signature("render_pdf", {{"html", {}}, {"css", {}}, {"deterministic_hash", none()}});
+  return *s;
+}
+const Signature& render_pdf_to_file_sig() {
+  static const Signature* s = new Signature(
+      "render_pdf_to_file", {{"html", {}}, {"css", {}}, {"path", {}}, {"deterministic_hash", none()}});
+  return *s;
+}
+
+py::bytes render_pdf(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  const Signature& sig = render_pdf_sig();
+  const auto v = sig.bind(args, kwargs);
+  SharedAccess access(self);
+  const std::string html = to_text(v[0], {"render_pdf", "html"});
+  const std::string css = to_text(v[1], {"render_pdf", "css"});
+  const auto hash_path = to_optional_text(v[2], {"render_pdf", "deterministic_hash"});
+  auto pdf = run_engine_released(self, [&](const engine::VellumDex& e) {
+    return engine::render_to_buffer(e, html, css);
+  });
+  if (!pdf) raise_engine_error(pdf.error());
+  if (hash_path) write_hash_file(*hash_path, sha256_hex(*pdf));
+  return py::bytes(*pdf);
+}
+
+py::int_ render_pdf_to_file(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  const Signature& sig = render_pdf_to_file_sig();
+  const auto v = sig.bind(args, kwargs);
+  SharedAccess access(self);
+  const std::string html = to_text(v[0], {"render_pdf_to_file", "html"});
+  const std::string css = to_text(v[1], {"render_pdf_to_file", "css"});
+  const std::string path = to_text(v[2], {"render_pdf_to_file", "path"});
+  const auto hash_path = to_optional_text(v[3], {"render_pdf_to_file", "deterministic_hash"});
+  auto written = run_engine_released(self, [&](const engine::VellumDex& e) {
+    return engine::render_to_file(e, html, css, path);
+  });
+  if (!written) raise_engine_error(written.error());
+  if (hash_path) write_hash_file(*hash_path, sha256_file_hex(path));
+  return py::int_(*written);
+}
+
+}  // namespace
+
+void bind_render_methods(py::class_<PdfEngine>& cls) {
+  cls.def("render_pdf", &render_pdf, render_pdf_sig().doc(true).c_str());
+  cls.def("render_pdf_to_file", &render_pdf_to_file, render_pdf_to_file_sig().doc(true).c_str());
+}
+
+}  // namespace vellumdex::python

@@ -1,0 +1,21 @@
+#pragma once
+// PdfEngine's render methods and the hash-file operations they share.
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <string_view>
+
+namespace vellumdex::python {
+
+namespace py = pybind11;
+
+std::string sha256_hex(std::string_view bytes);
+// ValueError "failed to open/read output file for hashing: {}".
+std::string sha256_file_hex(const std::string& path);
+// Writes the digest text as the whole file; ValueError "failed to write deterministic hash file: {}".
+void write_hash_file(const std::string& path, const std::string& digest);
+
+// Adds the render methods that the engine offers to the PdfEngine class.
+void bind_render_methods(py::class_<struct PdfEngine>& cls);
+
+}  // namespace vellumdex::python

@@ -1,0 +1,121 @@
+"""Rendering through the module: PDF bytes and files, hash files, determinism, threads, real documents."""
+import base64
+import hashlib
+import io
+import subprocess
+import threading
+from pathlib import Path
+
+import pikepdf
+import pytest
+
+from _vellumdex import PdfEngine
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+BADGE = Path(__file__).resolve().parents[2] / "examples" / "data" / "badge.png"
+
+
+def pdf_text(pdf_bytes):
+    return subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf_bytes, capture_output=True,
+                          check=True).stdout.decode()
+
+
+def test_letter_page_hash_and_determinism(tmp_path):
+    engine = PdfEngine(page_width="8.5in", page_height="11in")
+    hash_file = tmp_path / "h.txt"
+    first = engine.render_pdf("<h1>Title</h1><p>Body</p>", "", deterministic_hash=str(hash_file))
+    second = engine.render_pdf("<h1>Title</h1><p>Body</p>", "", None)
+    assert first == second
+    with pikepdf.open(io.BytesIO(first)) as pdf:
+        assert [float(x) for x in pdf.pages[0].MediaBox] == [0, 0, 612, 792]
+    digest = hash_file.read_bytes()
+    assert digest == hashlib.sha256(first).hexdigest().encode() and len(digest) == 64
+
+
+def test_render_to_file_returns_size_and_hashes_the_file(tmp_path):
+    engine = PdfEngine()
+    out, hash_file = tmp_path / "o.pdf", tmp_path / "o.sha256"
+    size = engine.render_pdf_to_file("<p>x</p>", "", str(out), str(hash_file))
+    assert size == out.stat().st_size
+    assert hash_file.read_text() == hashlib.sha256(out.read_bytes()).hexdigest()
+    assert engine.render_pdf_to_file(html="<p>x</p>", css="", path=str(out)) == size
+    subprocess.run(["qpdf", "--check", str(out)], check=True, capture_output=True)
+
+
+def test_render_errors(tmp_path):
+    engine = PdfEngine()
+    with pytest.raises(ValueError, match="^failed to write deterministic hash file: "):
+        engine.render_pdf("<p>x</p>", "", "")
+    out = tmp_path / "kept.pdf"
+    with pytest.raises(ValueError, match="^failed to write deterministic hash file: "):
+        engine.render_pdf_to_file("<p>x</p>", "", str(out), str(tmp_path / "no" / "h"))
+    assert out.stat().st_size > 0  # the PDF stays written
+    with pytest.raises(ValueError, match="^io error: "):
+        engine.render_pdf_to_file("<p>x</p>", "", str(tmp_path / "no" / "o.pdf"))
+    for args in [(b"<p>x</p>", ""), ("<p>x</p>", None), ("<p>x</p>", "", 1), ("<p>x</p>",)]:
+        with pytest.raises(TypeError):
+            engine.render_pdf(*args)
+    with pytest.raises(TypeError):
+        engine.render_pdf("<p>x</p>", "", deterministic_hash=None, extra=1)
+
+
+def test_threads_render_on_one_engine_at_once():
+    engine = PdfEngine()
+    html = "".join(f"<p>Paragraph {i} with some words to lay out.</p>" for i in range(400))
+    expected = engine.render_pdf(html, "")
+    results, errors = [], []
+
+    def work():
+        try:
+            results.append(engine.render_pdf(html, ""))
+        except Exception as e:  # pragma: no cover - reported below
+            errors.append(e)
+
+    threads = [threading.Thread(target=work) for _ in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert not errors and results == [expected] * 4
+
+
+def test_real_document_pages_text_order_and_fonts():
+    badge = base64.b64encode(BADGE.read_bytes()).decode()
+    rows = "".join(f"<tr><td>Row {i:03d}</td><td>Value {i * 7}</td></tr>" for i in range(120))
+    html = f"""<html><head><title>Report</title></head><body>
+      <h1>Quarterly Report</h1>
+      <p>The opening paragraph comes first.</p>
+      <h2>Figures</h2>
+      <img src="data:image/png;base64,{badge}" alt="badge" width="40" height="40">
+      <svg width="80" height="40"><rect width="80" height="40" fill="#3a6"/></svg>
+      <table><thead><tr><th>Name</th><th>Amount</th></tr></thead><tbody>{rows}</tbody></table>
+      <p>Closing words after the table.</p></body></html>"""
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    pdf_bytes = engine.render_pdf(html, "body { font-family: 'DejaVu Sans'; font-size: 11pt }")
+    with pikepdf.open(io.BytesIO(pdf_bytes)) as pdf:
+        assert len(pdf.pages) >= 2
+        fonts = set()
+        for page in pdf.pages:
+            for _, font in page.Resources.get("/Font", {}).items():
+                descendant = font.get("/DescendantFonts")
+                desc = (descendant[0] if descendant else font).get("/FontDescriptor")
+                if desc is not None:
+                    assert any(k in desc for k in ("/FontFile", "/FontFile2", "/FontFile3"))
+                    fonts.add(str(font.BaseFont))
+        assert any("DejaVu" in f for f in fonts)
+    text = pdf_text(pdf_bytes)
+    order = [text.index(s) for s in ("Quarterly Report", "opening paragraph", "Figures", "Row 000", "Row 119",
+                                     "Closing words")]
+    assert order == sorted(order)
+    assert text.count("Row ") == 120
+
+
+@pytest.mark.xfail(reason="img and inline svg elements are not laid out by the story builder yet", strict=False)
+def test_image_and_inline_svg_are_drawn():
+    badge = base64.b64encode(BADGE.read_bytes()).decode()
+    html = (f'<p>Picture:</p><img src="data:image/png;base64,{badge}" width="40" height="40">'
+            '<svg width="80" height="40"><rect width="80" height="40" fill="#3a6"/></svg>')
+    with pikepdf.open(io.BytesIO(PdfEngine().render_pdf(html, ""))) as pdf:
+        page = pdf.pages[0]
+        assert page.Resources.get("/XObject")
+        assert b" re" in page.Contents.read_bytes() or len(page.Resources.XObject) >= 2
