@@ -33,9 +33,10 @@ demo: build
 	@$(BUILD_DIR)/demo_document out/demo.pdf /usr/share/fonts/truetype/dejavu examples/data/badge.png
 	@pdftoppm -png -r 72 out/demo.pdf out/demo-page
 	@echo "out/demo.pdf and its pages as PNG:" && ls out/demo-page*.png
-	@$(BUILD_DIR)/demo_html examples/article/article.html examples/article/article.css out/article.pdf /usr/share/fonts/truetype/dejavu
+	@PYTHONPATH=$(CURDIR)/$(BUILD_DIR) $(PYTHON) examples/render_html.py examples/article/article.html \
+	  examples/article/article.css out/article.pdf /usr/share/fonts/truetype/dejavu
 	@pdftoppm -png -r 72 out/article.pdf out/article-page
-	@echo "out/article.pdf (HTML + CSS through the engine) and its pages as PNG:" && ls out/article-page*.png
+	@echo "out/article.pdf (HTML + CSS through the Python module) and its pages as PNG:" && ls out/article-page*.png
 
 install: bootstrap
 	PIP_ROOT_USER_ACTION=ignore $(PYTHON) -m pip install --no-build-isolation .
