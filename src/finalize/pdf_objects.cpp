@@ -1,0 +1,207 @@
+#include "finalize/pdf_objects.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDFSystemError.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "core/file_read.h"
+#include "core/utf8.h"
+
+namespace vellumdex::finalize {
+
+VellumDexError pdf_compose_err(std::string_view library_text) {
+  return VellumDexError::invalid_configuration("pdf compose error: " + std::string(library_text));
+}
+
+Result<QPDFObjectHandle> resolve_finalize_object(QPDFObjectHandle object) {
+  try {
+    // The library follows reference chains itself; asking for the type forces the lookup.
+    (void)object.getTypeCode();
+    return object;
+  } catch (const std::exception& e) {
+    return pdf_compose_err(e.what());
+  }
+}
+
+bool object_is_name(QPDFObjectHandle object, std::string_view expected) {
+  try {
+    if (!object.isName()) return false;
+    const std::string name = object.getName().substr(1);  // the library keeps the slash
+    if (name == expected) return true;
+    return name == "/" + utf8::sanitize(expected);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+QPDFObjectHandle inherited_page_attribute(QPDFObjectHandle page, const std::string& key) {
+  std::set<QPDFObjGen> seen;
+  QPDFObjectHandle node = page;
+  try {
+    for (int depth = 0; depth < kMaxPageTreeDepth && node.isDictionary(); ++depth) {
+      if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
+      if (node.hasKey(key)) return node.getKey(key);
+      node = node.getKey("/Parent");
+    }
+  } catch (const std::exception&) {
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+QPDFObjectHandle page_box(QPDFObjectHandle page) {
+  for (const char* key : {"/CropBox", "/MediaBox"}) {
+    try {
+      auto box = inherited_page_attribute(page, key);
+      if (box.isArray()) return box.shallowCopy();
+    } catch (const std::exception&) {
+    }
+  }
+  return QPDFObjectHandle::newArray(
+      {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(612),
+       QPDFObjectHandle::newInteger(792)});
+}
+
+QPDFObjectHandle page_resources_object(QPDFObjectHandle page) {
+  try {
+    auto res = inherited_page_attribute(page, "/Resources");
+    if (res.isDictionary()) return res.shallowCopy();
+  } catch (const std::exception&) {
+  }
+  return QPDFObjectHandle::newDictionary();
+}
+
+Result<PdfInspectReport> preflight_finalize_pdf(const std::string& path, const std::string& label) {
+  auto outcome = inspect_pdf_path(path);
+  if (const auto* err = std::get_if<PdfInspectError>(&outcome)) return pdf_compose_err(err->message);
+  auto& report = std::get<PdfInspectReport>(outcome);
+  if (report.encrypted) return VellumDexError::invalid_configuration(label + " PDF is encrypted");
+  if (report.page_count == 0) return pdf_compose_err(label + " PDF has no pages");
+  return std::move(report);
+}
+
+Result<std::unique_ptr<LoadedPdf>> load_finalize_pdf(const std::string& path) {
+  auto loaded = std::make_unique<LoadedPdf>();
+  std::string error;
+  if (!file_read::read_regular_file(path, loaded->bytes, error)) return pdf_compose_err(error);
+  try {
+    loaded->pdf.setSuppressWarnings(true);
+    loaded->pdf.processMemoryFile(path.c_str(), loaded->bytes.data(), loaded->bytes.size());
+    loaded->pages = loaded->pdf.getAllPages();
+  } catch (const std::exception& e) {
+    return pdf_compose_err(e.what());
+  }
+  return loaded;
+}
+
+Result<std::string> page_content_bytes(QPDFObjectHandle page) {
+  std::string out;
+  try {
+    Pl_String sink("page content", nullptr, out);
+    page.pipePageContents(&sink);
+  } catch (const std::exception& e) {
+    return pdf_compose_err(e.what());
+  }
+  return out;
+}
+
+Result<QPDFObjectHandle> import_page_as_form(QPDF& target, QPDF& source, QPDFObjectHandle page) {
+  if (!page.isDictionary()) return pdf_compose_err("page object is not a dictionary");
+  auto content = page_content_bytes(page);
+  if (!content) return std::move(content).error();
+  try {
+    auto form = source.newStream(std::move(*content));
+    auto dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+    dict.replaceKey("/BBox", page_box(page));
+    dict.replaceKey("/Resources", page_resources_object(page));
+    return target.copyForeignObject(form);
+  } catch (const std::exception& e) {
+    return pdf_compose_err(e.what());
+  }
+}
+
+std::string pdf_offset_text(float v) {
+  if (!std::isfinite(v) || v == 0.0f) return "0";
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  std::string s(buf, r.ptr);
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+namespace {
+
+// The process's file creation mask without changing it (umask() would, for every thread).
+mode_t current_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      try {
+        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+      } catch (const std::exception&) {
+        break;
+      }
+    }
+  }
+  return 022;
+}
+
+}  // namespace
+
+Result<void> save_finalized_pdf(QPDF& pdf, const std::string& path, std::string_view minimum_version) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string tmp = dir + "/.vellumdex-out-XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return VellumDexError::io_error_from_errno(errno);
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    const int err = errno;
+    close(fd);
+    unlink(tmp.c_str());
+    return VellumDexError::io_error_from_errno(err);
+  }
+  auto fail = [&](VellumDexError e) -> Result<void> {
+    if (file) std::fclose(file);
+    unlink(tmp.c_str());
+    return e;
+  };
+  try {
+    QPDFWriter writer(pdf);
+    writer.setOutputFile(path.c_str(), file, false);
+    writer.setCompressStreams(true);
+    writer.setDeterministicID(true);
+    if (!minimum_version.empty()) writer.setMinimumPDFVersion(std::string(minimum_version));
+    writer.write();
+  } catch (const QPDFSystemError& e) {
+    return fail(VellumDexError::io_error_from_errno(e.getErrno() ? e.getErrno() : EIO));
+  } catch (const std::exception& e) {
+    return fail(VellumDexError::io_error_invalid_input(e.what()));
+  }
+  if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || fchmod(fileno(file), 0666 & ~current_umask()) != 0)
+    return fail(VellumDexError::io_error_from_errno(errno));
+  const int close_rc = std::fclose(file);
+  file = nullptr;
+  if (close_rc != 0) return fail(VellumDexError::io_error_from_errno(errno));
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(VellumDexError::io_error_from_errno(errno));
+  return {};
+}
+
+}  // namespace vellumdex::finalize

@@ -1,0 +1,127 @@
+#include "finalize/stamp.h"
+
+#include <set>
+
+#include "finalize/pdf_objects.h"
+
+namespace vellumdex::finalize {
+namespace {
+
+std::string range_message(const char* what, uint64_t item, uint64_t index, uint64_t count) {
+  return "page_map item " + std::to_string(item) + " " + what + " index out of range: " + std::to_string(index) +
+         " (allowed 0.." + std::to_string(count == 0 ? 0 : count - 1) + ")";
+}
+
+// Counts the q operators the content leaves open, so the stamp can close them. -1 when the content cannot be
+// parsed (it is then only wrapped).
+class SaveDepthCounter : public QPDFObjectHandle::ParserCallbacks {
+ public:
+  void handleObject(QPDFObjectHandle obj) override {
+    if (!obj.isOperator()) return;
+    const auto op = obj.getOperatorValue();
+    if (op == "q") ++depth;
+    else if (op == "Q" && depth > 0) --depth;
+  }
+  void handleEOF() override {}
+  int depth = 0;
+};
+
+int unclosed_save_depth(QPDFObjectHandle page) {
+  try {
+    SaveDepthCounter counter;
+    page.parsePageContents(&counter);
+    return counter.depth;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// Brackets the page's existing content in q ... Q (closing whatever it left open) so that its state changes cannot
+// move or scale what is drawn after it.
+void isolate_page_content(QPDF& pdf, QPDFObjectHandle page) {
+  const int open = unclosed_save_depth(page);
+  page.addPageContents(pdf.newStream(std::string("q\n")), true);
+  std::string close = "\n";
+  for (int i = 0; i <= open; ++i) close += "Q\n";
+  page.addPageContents(pdf.newStream(close), false);
+}
+
+QPDFObjectHandle dictionary_copy_or_empty(QPDFObjectHandle h) {
+  try {
+    if (h.isDictionary()) return h.shallowCopy();
+  } catch (const std::exception&) {
+  }
+  return QPDFObjectHandle::newDictionary();
+}
+
+// The form's name on this page: VD_OVL_n, or the next free number when an earlier stamp took it.
+std::string free_form_name(QPDFObjectHandle xobjects, uint64_t n) {
+  for (uint64_t k = n;; ++k) {
+    std::string name = "/VD_OVL_" + std::to_string(k);
+    if (!xobjects.hasKey(name)) return name;
+  }
+}
+
+}  // namespace
+
+Result<uint64_t> stamp_overlay_on_template_pdf(const std::string& template_path, const std::string& overlay_path,
+                                               const std::string& output_path,
+                                               const std::optional<StampPageMap>& page_map, float dx, float dy) {
+  auto template_report = preflight_finalize_pdf(template_path, "template");
+  if (!template_report) return std::move(template_report).error();
+  auto overlay_report = preflight_finalize_pdf(overlay_path, "overlay");
+  if (!overlay_report) return std::move(overlay_report).error();
+  auto tpl = load_finalize_pdf(template_path);
+  if (!tpl) return std::move(tpl).error();
+  auto ovl = load_finalize_pdf(overlay_path);
+  if (!ovl) return std::move(ovl).error();
+  // The page lists as loaded now hold: the reports came from an earlier read.
+  const uint64_t tcount = (*tpl)->pages.size();
+  const uint64_t ocount = (*ovl)->pages.size();
+
+  StampPageMap pairs;
+  if (!page_map) {
+    if (tcount != ocount)
+      return VellumDexError::invalid_configuration(
+          "template/overlay page count mismatch without explicit page map (template=" + std::to_string(tcount) +
+          ", overlay=" + std::to_string(ocount) + ")");
+    for (uint64_t i = 0; i < tcount; ++i) pairs.emplace_back(i, i);
+  } else {
+    for (size_t k = 0; k < page_map->size(); ++k) {
+      const auto [t, o] = (*page_map)[k];
+      if (t >= tcount) return VellumDexError::invalid_configuration(range_message("template", k, t, tcount));
+      if (o >= ocount) return VellumDexError::invalid_configuration(range_message("overlay", k, o, ocount));
+    }
+    pairs = *page_map;
+  }
+
+  QPDF& target = (*tpl)->pdf;
+  std::set<size_t> isolated;
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    const auto [t, o] = pairs[k];
+    auto form = import_page_as_form(target, (*ovl)->pdf, (*ovl)->pages[o]);
+    if (!form) return std::move(form).error();
+    try {
+      auto page = (*tpl)->pages[t];
+      if (!page.isDictionary()) return pdf_compose_err("template page is not a dictionary");
+      // Resources may come from the page tree: the page gets its own direct copy holding them and the stamp.
+      auto resources = dictionary_copy_or_empty(inherited_page_attribute(page, "/Resources"));
+      auto xobjects = dictionary_copy_or_empty(resources.getKey("/XObject"));
+      const std::string name = free_form_name(xobjects, k + 1);
+      xobjects.replaceKey(name, *form);
+      resources.replaceKey("/XObject", xobjects);
+      page.replaceKey("/Resources", resources);
+      if (isolated.insert(t).second) isolate_page_content(target, page);
+      const std::string content =
+          "q 1 0 0 1 " + pdf_offset_text(dx) + " " + pdf_offset_text(dy) + " cm " + name + " Do Q\n";
+      page.addPageContents(target.newStream(content), false);
+    } catch (const std::exception& e) {
+      return pdf_compose_err(e.what());
+    }
+  }
+  auto saved = save_finalized_pdf(target, output_path);
+  if (!saved) return std::move(saved).error();
+  return static_cast<uint64_t>(pairs.size());
+}
+
+}  // namespace vellumdex::finalize
