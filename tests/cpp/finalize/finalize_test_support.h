@@ -62,7 +62,12 @@ inline Handle helvetica_resources() {
 }
 
 // A page drawing `text` at (72, 700).
-inline PageSpec text_page(const std::string& text) { return {"BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET\n"}; }
+inline PageSpec content_page(std::string content) {
+  PageSpec p;
+  p.content = std::move(content);
+  return p;
+}
+inline PageSpec text_page(const std::string& text) { return content_page("BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET\n"); }
 
 inline void write_qpdf(QPDF& pdf, const std::string& path) {
   QPDFWriter w(pdf, path.c_str());
