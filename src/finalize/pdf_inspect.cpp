@@ -1,5 +1,7 @@
 #include "finalize/pdf_inspect.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -13,22 +15,21 @@
 namespace vellumdex::finalize {
 namespace {
 
+// The C library's memmem skips ahead by whole needle lengths; it reads a 50 MB file many times faster than a
+// search that stops at every byte matching the needle's first one ('/' and 'p' are everywhere in a PDF).
 bool contains(std::string_view hay, std::string_view needle) {
-  if (needle.size() > hay.size()) return false;
-  return std::search(hay.begin(), hay.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end())) !=
-         hay.end();
+  return memmem(hay.data(), hay.size(), needle.data(), needle.size()) != nullptr;
 }
 
 uint64_t count_occurrences(std::string_view hay, std::string_view needle) {
   uint64_t n = 0;
-  std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
-  auto it = hay.begin();
-  while (true) {
-    it = std::search(it, hay.end(), searcher);
-    if (it == hay.end()) return n;
+  const char* at = hay.data();
+  const char* const end = hay.data() + hay.size();
+  while (const void* hit = memmem(at, static_cast<size_t>(end - at), needle.data(), needle.size())) {
     ++n;
-    it += static_cast<std::ptrdiff_t>(needle.size());
+    at = static_cast<const char*>(hit) + needle.size();
   }
+  return n;
 }
 
 struct ClaimPair {
@@ -144,8 +145,10 @@ void inspect_profile_bytes(std::string_view bytes, PdfProfileInspection& p) {
 
   // The identification texts are searched once each; several rows share them.
   auto& claims = p.claims;
-  const bool any_conformance = contains(bytes, "pdfaid:conformance=");
+  const bool any_pdfaid = contains(bytes, "pdfaid:");
+  const bool any_conformance = any_pdfaid && contains(bytes, "pdfaid:conformance=");
   for (const auto& row : kPdfaClaims) {
+    if (!any_pdfaid) break;
     if (!contains(bytes, row.first) || !contains(bytes, row.second)) continue;
     if (std::string_view(row.claim) == "pdfa4" && any_conformance) continue;
     claims.emplace_back(row.claim);
