@@ -156,6 +156,12 @@ TEST(Compose, AnnotationsPerMode) {
       }
       EXPECT_EQ(subtypes, c.subtypes);
     }
+    if (c.mode == AnnotationMode::CarryWidgets) {
+      EXPECT_EQ(run_output("python3 '" VD_SOURCE_DIR "/tests/cpp/finalize/check_finalized.py' '" + out + "'"),
+                "/VD_OVL_1 /VD_TPL_1 | stream | /Link@page /Link@page /Widget@page\n"
+                "/VD_OVL_2 /VD_TPL_2 | stream | /Link@page /Link@page /Widget@page\n"
+                "/VD_OVL_3 /VD_TPL_3 | stream | \n");
+    }
     // No template page is dragged in as an orphan: three pages' worth of page dictionaries only.
     size_t page_dicts = 0;
     for (auto& obj : opened.pdf->getAllObjects()) page_dicts += obj.isDictionary() && obj.isPageObject();

@@ -23,6 +23,8 @@ TEST(Stamp, EachPageGetsItsOverlayOnTop) {
   auto out = open_pdf(f.out);
   auto pages = out.pages();
   ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(run_output("python3 '" VD_SOURCE_DIR "/tests/cpp/finalize/check_finalized.py' '" + f.out + "'"),
+            "/VD_OVL_1 | array | \n/VD_OVL_2 | array | \n/VD_OVL_3 | array | \n");
   for (int i = 0; i < 3; ++i) {
     const std::string k = std::to_string(i + 1);
     EXPECT_TRUE(ends_with(content_of(pages[i]), "q 1 0 0 1 0 0 cm /VD_OVL_" + k + " Do Q\n"));
