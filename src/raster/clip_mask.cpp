@@ -13,11 +13,6 @@ ClipMask::~ClipMask() {
   if (s_) cairo_surface_destroy(s_);
 }
 
-uint8_t ClipMask::coverage(int x, int y) const {
-  cairo_surface_flush(s_);
-  return cairo_image_surface_get_data(s_)[static_cast<size_t>(y) * cairo_image_surface_get_stride(s_) + x];
-}
-
 cairo_t* ClipMask::start(const ClipMask* old, int width, int height, cairo_surface_t** s) {
   *s = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   if (cairo_surface_status(*s) != CAIRO_STATUS_SUCCESS) {

@@ -23,7 +23,11 @@ class ClipMask {
   cairo_surface_t* surface() const { return s_; }
   // No pixel outside this box has coverage.
   const PixelBox& bounds() const { return bounds_; }
-  uint8_t coverage(int x, int y) const;
+  uint8_t coverage(int x, int y) const { return row(y)[x]; }
+  // The coverage bytes of row y (the mask is finished: no drawing changes it afterwards).
+  const uint8_t* row(int y) const {
+    return cairo_image_surface_get_data(s_) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s_);
+  }
 
   // `path_into` adds a path in device pixels to the given context (identity matrix). The new mask is the old
   // one (none: full coverage) times the path's anti-aliased coverage under `fill_rule`. None when the mask

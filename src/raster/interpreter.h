@@ -42,6 +42,8 @@ struct RasterDiagnostics {
   size_t image_loads = 0;        // image resources read and decoded (misses included)
 };
 
+struct TextCache;
+
 // What lives for one document call, shared by its pages and nested forms.
 struct DocumentResources {
   FormTable forms;
@@ -50,6 +52,7 @@ struct DocumentResources {
   RasterDiagnostics diagnostics;
   const font::FontRegistry* fonts = nullptr;
   bool shape_text = false;
+  std::shared_ptr<TextCache> text_cache;  // parsed fonts and glyph outlines, made by the first text command
 };
 
 // One interpretation: a page, or one drawing of a form.
