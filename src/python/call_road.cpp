@@ -13,7 +13,11 @@ std::string type_name(const py::handle& v) { return Py_TYPE(v.ptr())->tp_name; }
                    type_name(v));
 }
 
-std::string repr_default(const py::object& v) { return py::repr(v).cast<std::string>(); }
+// Text defaults are shown between double quotes, as in layer="overlay".
+std::string repr_default(const py::object& v) {
+  if (auto s = as_str(v)) return "\"" + *s + "\"";
+  return py::repr(v).cast<std::string>();
+}
 
 }  // namespace
 

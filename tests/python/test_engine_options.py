@@ -270,6 +270,10 @@ def test_module_members_and_signatures():
     assert str(inspect.signature(WatermarkSpec)) == (
         "(kind, value, layer='overlay', semantics=None, opacity=0.15, rotation_deg=0.0, font_name=None, "
         "font_size=None, color=None)")
+    assert 'watermark_layer="overlay", watermark_semantics="artifact"' in PdfEngine.__text_signature__
+    assert WatermarkSpec.__text_signature__.startswith('(kind, value, layer="overlay", semantics=None')
+    assert PdfEngine.render_pdf.__text_signature__ == "($self, html, css, deterministic_hash=None)"
+    assert PdfEngine.render_pdf_to_file.__text_signature__ == "($self, html, css, path, deterministic_hash=None)"
     import importlib
     assert importlib.import_module("_vellumdex") is _vellumdex
 

@@ -4,6 +4,7 @@ import hashlib
 import io
 import subprocess
 import threading
+import time
 from pathlib import Path
 
 import pikepdf
@@ -119,3 +120,46 @@ def test_image_and_inline_svg_are_drawn():
         page = pdf.pages[0]
         assert page.Resources.get("/XObject")
         assert b" re" in page.Contents.read_bytes() or len(page.Resources.XObject) >= 2
+
+
+def media_box(engine, css=""):
+    with pikepdf.open(io.BytesIO(engine.render_pdf("<p>Hello</p>", css))) as pdf:
+        return [round(float(x), 3) for x in pdf.pages[0].MediaBox]
+
+
+@pytest.mark.parametrize("kwargs,css,box", [
+    (dict(page_width="210mm", page_height="297mm"), "", [0, 0, 595.276, 841.89]),
+    (dict(page_width="100mm"), "", [0, 0, 595.28, 841.89]),  # one side alone is ignored
+    (dict(), "@page { size: 300pt 400pt }", [0, 0, 300, 400]),
+    (dict(page_width=500, page_height=600), "@page { size: 300pt 400pt }", [0, 0, 500, 600]),  # explicit wins
+])
+def test_page_size_options(kwargs, css, box):
+    assert media_box(PdfEngine(**kwargs), css) == box
+
+
+def test_document_options_reach_the_pdf():
+    engine = PdfEngine(margin={"left": "1in", "top": 100}, pdf_version=" PDF2.0 ", document_title="T1",
+                       document_lang="de", footer_first="FOOT", watermark_text="SECRET")
+    pdf_bytes = engine.render_pdf("<p>Hello</p>", "")
+    assert pdf_bytes.startswith(b"%PDF-2.0")
+    with pikepdf.open(io.BytesIO(pdf_bytes)) as pdf:
+        assert str(pdf.docinfo["/Title"]) == "T1" and str(pdf.Root.Lang) == "de"
+    words = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf_bytes, capture_output=True,
+                           check=True).stdout.decode()
+    hello = next(line for line in words.splitlines() if ">Hello<" in line)
+    assert 'xMin="72.000000"' in hello
+    assert ">FOOT<" in words and "SECRET" in pdf_text(pdf_bytes)
+
+
+def test_lock_is_released_while_rendering():
+    engine = PdfEngine()
+    html = "".join(f"<p>Paragraph {i} with some words to lay out.</p>" for i in range(3000))
+    done = threading.Event()
+    thread = threading.Thread(target=lambda: (engine.render_pdf(html, ""), done.set()))
+    ticks = 0
+    thread.start()
+    while not done.is_set():  # runs only if the render does not hold the interpreter lock
+        ticks += 1
+        time.sleep(0.001)
+    thread.join()
+    assert ticks > 5
