@@ -1,8 +1,10 @@
 #pragma once
 // Composing: a new PDF whose every page is one template page with one overlay page drawn on top of it.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <qpdf/QPDF.hh>

@@ -12,8 +12,8 @@ std::string range_message(const char* what, uint64_t item, uint64_t index, uint6
          " (allowed 0.." + std::to_string(count == 0 ? 0 : count - 1) + ")";
 }
 
-// Counts the q operators the content leaves open, so the stamp can close them. -1 when the content cannot be
-// parsed (it is then only wrapped).
+// Counts the q operators the content leaves open, so the stamp can close them. Content that cannot be parsed
+// counts as balanced: it is then only wrapped.
 class SaveDepthCounter : public QPDFObjectHandle::ParserCallbacks {
  public:
   void handleObject(QPDFObjectHandle obj) override {

@@ -20,6 +20,10 @@ TEST(Stamp, EachPageGetsItsOverlayOnTop) {
   ASSERT_TRUE(n) << n.error().display();
   EXPECT_EQ(*n, 3u);
   ASSERT_TRUE(qpdf_check(f.out));
+  // The same inputs give the same bytes.
+  const std::string again = f.dir.file("again.pdf");
+  ASSERT_TRUE(stamp_overlay_on_template_pdf(f.tpl, f.ovl, again, std::nullopt, 0, 0));
+  EXPECT_EQ(slurp(again), slurp(f.out));
   auto out = open_pdf(f.out);
   auto pages = out.pages();
   ASSERT_EQ(pages.size(), 3u);
