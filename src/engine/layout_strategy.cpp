@@ -108,11 +108,13 @@ Result<StoryLayoutResult> build_document_with_layout_strategy(
     result.document = std::move(built).value();
     last_report = std::move(pass_report);
     ++p.passes;
-    const uint64_t hash = hash_bytes_local(result.document.to_text());
+    // Only the lazy strategy compares passes: an eager pass is never hashed (the text form of a long document
+    // costs as much as a good part of its pagination).
     if (!p.lazy) {
       p.converged = true;
       break;
     }
+    const uint64_t hash = hash_bytes_local(result.document.to_text());
     if (previous_hash == hash) {
       p.converged = true;
       break;

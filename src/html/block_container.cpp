@@ -116,9 +116,8 @@ std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems childr
   box.min_height = s.min_height;
   box.max_height = s.max_height;
 
-  std::optional<flowable::BackgroundPaint> first_paint;
-  if (s.background_paint) first_paint = renderable_layer(*s.background_paint, bundle);
-  box = std::move(box).with_background_paint(std::move(first_paint));
+  // The builders copy the box; an unset value equals the default, so only set values go through them.
+  if (s.background_paint) box = std::move(box).with_background_paint(renderable_layer(*s.background_paint, bundle));
   if (!s.background_layers.empty()) {
     std::vector<flowable::BackgroundPaint> layers;
     layers.reserve(s.background_layers.size());
@@ -127,11 +126,11 @@ std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems childr
                                                 s.background_repeats, s.background_origins, s.background_clips);
   }
   box.background_blend_modes = s.background_blend_modes;
-  box = std::move(box).with_clip_path(s.clip_path);
+  if (s.clip_path) box = std::move(box).with_clip_path(s.clip_path);
   box.clip_path_box = s.clip_path_box;
-  box = std::move(box).with_box_shadows(s.box_shadows);
-  box = std::move(box).with_paint_filter(s.paint_filter);
-  box = std::move(box).with_backdrop_filter(s.backdrop_filter);
+  if (!s.box_shadows.empty()) box = std::move(box).with_box_shadows(s.box_shadows);
+  if (s.paint_filter) box = std::move(box).with_paint_filter(s.paint_filter);
+  if (s.backdrop_filter) box = std::move(box).with_backdrop_filter(s.backdrop_filter);
   box.will_change_backdrop_root = s.will_change_backdrop_root;
   box.mask_backdrop_root = s.mask_backdrop_root;
   box.mix_blend_mode = s.mix_blend_mode;

@@ -38,20 +38,23 @@ bool is_root_element(const DomTree& tree, NodeId element) {
 
 }  // namespace
 
-const std::vector<style::ElementInfo>& SiblingInfoCache::element_children(const DomTree& tree, NodeId parent) {
+const std::shared_ptr<const std::vector<style::ElementInfo>>& SiblingInfoCache::element_children(const DomTree& tree,
+                                                                                                NodeId parent) {
   auto [it, inserted] = by_parent_.try_emplace(parent);
   if (inserted) {
+    std::vector<style::ElementInfo> children;
     for (NodeId child : tree.children(parent)) {
       if (!tree.is_element(child)) continue;
-      it->second.push_back(element_info_basic(tree, child, tree.element_sibling_index(child),
-                                              tree.element_sibling_count(child), false, {}));
+      children.push_back(element_info_basic(tree, child, tree.element_sibling_index(child),
+                                            tree.element_sibling_count(child), false, {}));
     }
+    it->second = std::make_shared<const std::vector<style::ElementInfo>>(std::move(children));
   }
   return it->second;
 }
 
 style::ElementInfo element_info_basic(const DomTree& tree, NodeId element, size_t sibling_index, size_t sibling_count,
-                                      bool is_root, std::vector<style::ElementInfo> previous_siblings) {
+                                      bool is_root, style::SiblingList previous_siblings) {
   style::ElementInfo info;
   info.tag = css::ascii_lower(tree.tag(element));
   for (const DomAttribute& a : tree.attributes(element)) {
@@ -71,20 +74,21 @@ style::ElementInfo element_info(const DomTree& tree, NodeId element, bool with_p
                                 SiblingInfoCache* cache) {
   const size_t index = tree.element_sibling_index(element);
   const size_t count = tree.element_sibling_count(element);
-  std::vector<style::ElementInfo> previous;
+  style::SiblingList previous;
   const NodeId parent = tree.parent(element);
   if (with_previous_siblings && parent != kNoNode && index > 1) {
     if (cache != nullptr) {
-      const auto& siblings = cache->element_children(tree, parent);
-      previous.assign(siblings.begin(), siblings.begin() + static_cast<std::ptrdiff_t>(index - 1));
-      for (auto& p : previous) p.sibling_count = count;
+      // A prefix of the parent's shared list: every entry already carries the parent's sibling count.
+      previous = style::SiblingList(cache->element_children(tree, parent), index - 1);
     } else {
-      previous.reserve(index - 1);
+      std::vector<style::ElementInfo> own;
+      own.reserve(index - 1);
       for (NodeId child : tree.children(parent)) {
         if (child == element) break;
         if (!tree.is_element(child)) continue;
-        previous.push_back(element_info_basic(tree, child, tree.element_sibling_index(child), count, false, {}));
+        own.push_back(element_info_basic(tree, child, tree.element_sibling_index(child), count, false, {}));
       }
+      previous = style::SiblingList(std::move(own));
     }
   }
   return element_info_basic(tree, element, index, count, is_root_element(tree, element), std::move(previous));

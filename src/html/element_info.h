@@ -2,6 +2,7 @@
 // Describing a DOM element to the selector matcher (style::ElementInfo), and the selector fragment that names an
 // element in owner metadata.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,15 +15,16 @@ namespace vellumdex::html {
 // The plain descriptions of a parent's element children, built once per parent for previous-sibling lists.
 class SiblingInfoCache {
  public:
-  const std::vector<style::ElementInfo>& element_children(const DomTree& tree, NodeId parent);
+  const std::shared_ptr<const std::vector<style::ElementInfo>>& element_children(const DomTree& tree,
+                                                                                NodeId parent);
 
  private:
-  std::unordered_map<NodeId, std::vector<style::ElementInfo>> by_parent_;
+  std::unordered_map<NodeId, std::shared_ptr<const std::vector<style::ElementInfo>>> by_parent_;
 };
 
 // Tag, id, classes and attributes read from the element, the rest from the arguments. Only for elements.
 style::ElementInfo element_info_basic(const DomTree& tree, NodeId element, size_t sibling_index, size_t sibling_count,
-                                      bool is_root, std::vector<style::ElementInfo> previous_siblings);
+                                      bool is_root, style::SiblingList previous_siblings);
 
 // The full description; previous siblings only when asked for (the stylesheets use sibling combinators). A
 // cache, when given, keeps each parent's sibling descriptions for its later children.

@@ -76,7 +76,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   if (!tree.is_element(node)) return {};
 
   log_walk_count(context, "story.elements", "count", 1);
-  auto start = Clock::now();
+  auto start = walk_clock(context);
   style::ElementInfo info = walk_element_info(context, state, node);
   if (context.perf) {
     log_walk_span(context, "story.element_info", start);
@@ -88,7 +88,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   std::optional<std::string> data_vd;
   if (const std::string* text = tree.attribute(node, "data-vd")) data_vd = *text;
 
-  start = Clock::now();
+  start = walk_clock(context);
   ComputedStyle style = context.resolver->compute_style(info, parent_style, inline_style, state.ancestors);
   info.apply_computed_container_style(style);
   log_walk_span(context, "story.style.compute", start);

@@ -14,10 +14,10 @@ namespace {
 // the info joins the ancestors.
 style::ComputedStyle style_outer_element(NodeId element, const style::ComputedStyle& parent, WalkState& state,
                                          const WalkContext& context, std::string_view span) {
-  const auto start = Clock::now();
+  const auto start = walk_clock(context);
   style::ElementInfo info = walk_element_info(context, state, element);
   const std::optional<std::string_view> inline_style = inline_style_of(*context.tree, element);
-  const auto cascade_start = span == "story.style.body" ? Clock::now() : start;
+  const auto cascade_start = span == "story.style.body" ? walk_clock(context) : start;
   style::ComputedStyle style = context.resolver->compute_style(info, parent, inline_style, state.ancestors);
   info.apply_computed_container_style(style);
   CounterStyleLookup lookup;
@@ -42,7 +42,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
     std::shared_ptr<const assets::AssetBundle> bundle, glyph_report::MissingGlyphReport* report,
     bool svg_form_xobjects, bool svg_raster_fallback, const perf::PerfLogger* perf, std::optional<size_t> doc_index,
     flowable::TableIdCounter& table_ids) {
-  const auto start = Clock::now();
+  const auto start = perf ? Clock::now() : Clock::time_point{};
   const DomTree tree = DomTree::parse(html, resolver.debug_logger ? &*resolver.debug_logger : nullptr);
   WalkContext context{&tree, &resolver, std::move(fonts), std::move(bundle), report, svg_form_xobjects,
                       svg_raster_fallback, perf, doc_index};
@@ -64,17 +64,17 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   LayoutItems items;
   if (const NodeId body = tree.first_element_named("body"); body != kNoNode) {
     const style::ComputedStyle body_style = style_outer_element(body, root, state, context, "story.style.body");
-    const auto collect_start = Clock::now();
+    const auto collect_start = walk_clock(context);
     items = collect_children(body, body_style, state, context);
     log_walk_span(context, "story.collect", collect_start);
   } else {
-    const auto collect_start = Clock::now();
+    const auto collect_start = walk_clock(context);
     items = collect_children(tree.document(), root, state, context);
     log_walk_span(context, "story.collect", collect_start);
   }
   log_walk_count(context, "story.items", "layout_items", items.size());
 
-  const auto group_start = Clock::now();
+  const auto group_start = walk_clock(context);
   std::vector<flowable::FlowableBox> story = layout_children_to_flowables(std::move(items), std::nullopt);
   log_walk_span(context, "story.flowables", group_start);
   log_walk_count(context, "story.flowables", "flowables", story.size());

@@ -85,6 +85,11 @@ LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_sty
 LayoutItems node_to_flowables(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                               const WalkContext& context);
 
+// The time now when the walk logs perf records; otherwise a zero time point (no clock read).
+inline std::chrono::steady_clock::time_point walk_clock(const WalkContext& context) {
+  return context.perf ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+}
+
 // Logs a span in milliseconds since `start` when the walk has a perf logger.
 void log_walk_span(const WalkContext& context, std::string_view name, std::chrono::steady_clock::time_point start);
 void log_walk_count(const WalkContext& context, std::string_view name, std::string_view key, uint64_t value);

@@ -41,14 +41,14 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
                                     std::optional<std::string_view> role, const WalkContext& context, bool pre,
                                     bool transform) {
   if (transform) {
-    const auto start = Clock::now();
+    const auto start = walk_clock(context);
     text = apply_text_transform(text, style.text_transform);
     log_walk_span(context, "story.text.transform", start);
   }
   flowable::TextStyle text_style = style.to_text_style();
   if (style.overflow == style::OverflowMode::Visible) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   {
-    const auto start = Clock::now();
+    const auto start = walk_clock(context);
     report_missing_glyphs(context.report, context.fonts.get(), text_style, text);
     log_walk_span(context, "story.glyph.report", start);
   }
@@ -71,7 +71,7 @@ LayoutItem paragraph_item(flowable::Paragraph paragraph) {
 
 LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_style, const WalkContext& context) {
   log_walk_count(context, "story.text_nodes", "count", 1);
-  const auto start = Clock::now();
+  const auto start = walk_clock(context);
   std::string text = normalize_text(context.tree->text(node), parent_style.white_space);
   log_walk_span(context, "story.text.normalize", start);
   if (text.empty()) return {};
@@ -81,7 +81,7 @@ LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_styl
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context) {
   if (inline_children_only(element, style, state, context)) {
-    const auto start = Clock::now();
+    const auto start = walk_clock(context);
     std::string text = extract_text(*context.tree, element, style.white_space);
     log_walk_span(context, "story.text.extract", start);
     if (text.empty()) return container_flowables_with_role({}, style, role, context.bundle.get());
@@ -101,7 +101,7 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
 }
 
 LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
-  const auto start = Clock::now();
+  const auto start = walk_clock(context);
   std::string text = extract_text(*context.tree, element, WhiteSpaceMode::Pre);
   log_walk_span(context, "story.text.extract", start);
   if (text.empty()) return container_flowables_with_role({}, style, std::nullopt, context.bundle.get());

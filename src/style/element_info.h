@@ -2,10 +2,13 @@
 // ElementInfo: what the cascade knows of one element when it matches selectors. The HTML story builder fills one
 // per element it styles; the ancestors of an element are passed as a list of their own descriptions, outermost
 // first, the parent last. The matchers only read these records.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,30 @@ struct ComputedStyle;
 // Which box a style is asked for: the element itself or one of its generated pseudo-elements.
 enum class PseudoElement : uint8_t { None = 0, Before = 1, After = 2, Marker = 3 };
 
+struct ElementInfo;
+
+// An element's preceding element siblings, first to last: a prefix of a list that may be shared by all children
+// of one parent, so that describing every child of a wide parent copies no prefixes.
+class SiblingList {
+ public:
+  SiblingList() = default;
+  SiblingList(std::vector<ElementInfo> own);                  // NOLINT: a list is its entries
+  SiblingList(std::initializer_list<ElementInfo> own);        // NOLINT
+  // The first `count` entries of `all` (at most its size).
+  SiblingList(std::shared_ptr<const std::vector<ElementInfo>> all, std::size_t count);
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const ElementInfo& operator[](std::size_t i) const;
+  const ElementInfo& back() const { return (*this)[count_ - 1]; }
+  const ElementInfo* begin() const;
+  const ElementInfo* end() const;
+
+ private:
+  std::shared_ptr<const std::vector<ElementInfo>> all_;
+  std::size_t count_ = 0;
+};
+
 struct ElementInfo {
   std::string tag;                  // local name, ASCII-lower-cased
   std::optional<std::string> id;    // ASCII-lower-cased; present (maybe empty) whenever the attribute is
@@ -29,7 +56,7 @@ struct ElementInfo {
   std::vector<std::string> container_names;  // filled by apply_computed_container_style
   // Preceding element siblings, first to last (the nearest is last). Collected only when the resolver says a
   // sibling combinator is in use; each entry has no previous siblings of its own.
-  std::vector<ElementInfo> previous_siblings;
+  SiblingList previous_siblings;
   std::size_t sibling_index = 1;  // 1-based among the parent's element children
   std::size_t sibling_count = 1;
   bool is_root = false;  // the document's html element
@@ -42,6 +69,16 @@ struct ElementInfo {
   // size stays absent).
   void apply_computed_container_style(const ComputedStyle& style);
 };
+
+inline SiblingList::SiblingList(std::vector<ElementInfo> own)
+    : all_(std::make_shared<const std::vector<ElementInfo>>(std::move(own))), count_(all_->size()) {}
+inline SiblingList::SiblingList(std::initializer_list<ElementInfo> own)
+    : SiblingList(std::vector<ElementInfo>(own)) {}
+inline SiblingList::SiblingList(std::shared_ptr<const std::vector<ElementInfo>> all, std::size_t count)
+    : all_(std::move(all)), count_(all_ ? std::min(count, all_->size()) : 0) {}
+inline const ElementInfo& SiblingList::operator[](std::size_t i) const { return (*all_)[i]; }
+inline const ElementInfo* SiblingList::begin() const { return all_ ? all_->data() : nullptr; }
+inline const ElementInfo* SiblingList::end() const { return all_ ? all_->data() + count_ : nullptr; }
 
 // Specificity: ids, classes (with attribute selectors and pseudo-classes), tags; each count wraps at 65536.
 struct Specificity {

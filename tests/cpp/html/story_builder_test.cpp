@@ -325,3 +325,24 @@ TEST(BlockContainer, BackgroundImagesFromTheBundleBecomeRenderable) {
   ASSERT_TRUE(box.background_paint);
   EXPECT_EQ(std::get<flowable::BackgroundPaint::Image>(box.background_paint->value).source, image.source);
 }
+
+TEST(StoryBuilder, SiblingSelectorsReadSharedSiblingLists) {
+  const DomTree tree = DomTree::parse("<p>a</p><p>b</p><p>c</p>");
+  SiblingInfoCache cache;
+  const auto ps = tree.elements_named("p");
+  const auto second = element_info(tree, ps[1], true, &cache);
+  const auto third = element_info(tree, ps[2], true, &cache);
+  ASSERT_EQ(second.previous_siblings.size(), 1u);
+  ASSERT_EQ(third.previous_siblings.size(), 2u);
+  EXPECT_EQ(second.previous_siblings.begin(), third.previous_siblings.begin());  // one list, no copies
+  EXPECT_EQ(third.previous_siblings.back().sibling_index, 2u);
+
+  const auto story = story_of("<p>a</p><p>b</p>", "p + p{color:red}");
+  ASSERT_EQ(story.size(), 2u);
+  const auto color_of = [](const FlowableBox& f) {
+    const auto& box = dynamic_cast<const ContainerFlowable&>(*f);
+    return dynamic_cast<const flowable::Paragraph&>(box.children[0]).style.color;
+  };
+  EXPECT_EQ(color_of(story[0]), Color::black());
+  EXPECT_EQ(color_of(story[1]), (Color{1, 0, 0}));
+}
