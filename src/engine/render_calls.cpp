@@ -7,6 +7,7 @@
 
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
+#include "finalize/template_binding_resolve.h"
 #include "html/html_snippet.h"
 #include "pdf/pdf_entry_points.h"
 #include "raster/page_driver.h"
@@ -120,6 +121,41 @@ Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const Vel
   if (!pdf) return pdf.error();
   write_summary(engine, "render_with_glyph_report_and_document");
   return PdfWithReportAndDocument{std::move(*pdf), std::move(report), std::move(document)};
+}
+
+namespace {
+
+Result<PdfWithPageDataAndBindings> render_with_bindings(const VellumDex& engine, std::string_view html,
+                                                       std::string_view css, bool with_report,
+                                                       std::string_view summary) {
+  PdfWithPageDataAndBindings out;
+  Result<PipelineResult> result = run_pipeline(engine, html, css, with_report ? &out.report : nullptr);
+  if (!result) return result.error();
+  if (engine.template_binding_spec) {
+    auto decisions = finalize::resolve_template_bindings_for_document(result->document, *engine.template_binding_spec);
+    if (!decisions) return decisions.error();
+    out.decisions = std::move(*decisions);
+  }
+  Result<std::string> pdf = pdf_bytes(engine, result->document);
+  if (!pdf) return pdf.error();
+  write_summary(engine, summary);
+  out.pdf = std::move(*pdf);
+  out.page_data = std::move(result->page_data);
+  return out;
+}
+
+}  // namespace
+
+Result<PdfWithPageDataAndBindings> render_with_page_data_and_template_bindings(const VellumDex& engine,
+                                                                               std::string_view html,
+                                                                               std::string_view css) {
+  return render_with_bindings(engine, html, css, false, "render_with_page_data_and_template_bindings");
+}
+
+Result<PdfWithPageDataAndBindings> render_with_page_data_and_template_bindings_and_glyph_report(
+    const VellumDex& engine, std::string_view html, std::string_view css) {
+  return render_with_bindings(engine, html, css, true,
+                              "render_with_page_data_and_template_bindings_and_glyph_report");
 }
 
 Result<std::vector<std::string>> render_image_pages(const VellumDex& engine, std::string_view html,

@@ -13,6 +13,7 @@
 #include "core/glyph_report.h"
 #include "core/result.h"
 #include "engine/vellum_dex.h"
+#include "finalize/template_binding.h"
 #include "layout/page_data.h"
 
 namespace vellumdex::engine {
@@ -26,6 +27,13 @@ struct PdfWithPageDataAndReport {
   std::string pdf;
   std::optional<page_data::PageDataContext> page_data;
   glyph_report::MissingGlyphReport report;
+};
+
+struct PdfWithPageDataAndBindings {
+  std::string pdf;
+  std::optional<page_data::PageDataContext> page_data;
+  std::optional<std::vector<finalize::PageBindingDecision>> decisions;  // none without a binding spec
+  glyph_report::MissingGlyphReport report;                              // filled by the glyph-report form only
 };
 
 struct PdfWithReport {
@@ -50,6 +58,14 @@ Result<PdfWithPageDataAndReport> render_with_page_data_and_glyph_report(const Ve
 Result<PdfWithReport> render_with_glyph_report(const VellumDex& engine, std::string_view html, std::string_view css);
 Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const VellumDex& engine,
                                                                        std::string_view html, std::string_view css);
+
+// With the engine's template-binding spec, one decision per page of the final document (its failure is the
+// call's); without one, no decisions.
+Result<PdfWithPageDataAndBindings> render_with_page_data_and_template_bindings(const VellumDex& engine,
+                                                                               std::string_view html,
+                                                                               std::string_view css);
+Result<PdfWithPageDataAndBindings> render_with_page_data_and_template_bindings_and_glyph_report(
+    const VellumDex& engine, std::string_view html, std::string_view css);
 
 // One PNG per page at `dpi` (0 means 150).
 Result<std::vector<std::string>> render_image_pages(const VellumDex& engine, std::string_view html,

@@ -6,6 +6,7 @@
 #include "engine/jit_finalize.h"
 #include "engine/jit_plan.h"
 #include "engine/render_context.h"
+#include "finalize/template_binding_resolve.h"
 #include "html/asset_warnings.h"
 #include "html/html_snippet.h"
 #include "html/story_builder.h"
@@ -66,8 +67,14 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
   }
 
   const auto plan_start = Clock::now();
-  // Template bindings are resolved by the finalize subsystem; until it is there, no decisions are counted.
-  const uint64_t binding_decisions = 0;
+  // The decisions are only counted here; the calls that return them resolve them on the final document.
+  uint64_t binding_decisions = 0;
+  if (engine.template_binding_spec) {
+    Result<std::vector<finalize::PageBindingDecision>> decisions =
+        finalize::resolve_template_bindings_for_document(layout.document, *engine.template_binding_spec);
+    if (!decisions) return decisions.error();
+    binding_decisions = decisions->size();
+  }
   OverlayDocuments layers = build_overlay_documents(engine, layout.document, page_data ? &*page_data : nullptr,
                                                     report, html_snippet_renderer(engine, resolver, report));
   std::optional<jit::DocPlan> plan;

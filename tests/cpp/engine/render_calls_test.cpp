@@ -153,3 +153,25 @@ TEST(RenderCalls, ImagePagesToDir) {
   ASSERT_TRUE(kept.ok());
   EXPECT_EQ(kept->at(0).filename(), " x _page1.png");
 }
+
+TEST(RenderCalls, TemplateBindings) {
+  const std::string two_pages = "<p>a</p><p style='break-before:page'>b</p>";
+  auto none = render_with_page_data_and_template_bindings(engine_with({}), two_pages, "");
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(none->decisions);
+
+  VellumDexBuilder b;
+  b.template_binding_spec = finalize::TemplateBindingSpec{"plain", {}, {}, "vd.feature."};
+  auto bound = render_with_page_data_and_template_bindings_and_glyph_report(engine_with(std::move(b)), two_pages, "");
+  ASSERT_TRUE(bound.ok()) << bound.error().display();
+  ASSERT_TRUE(bound->decisions);
+  ASSERT_EQ(bound->decisions->size(), 2u);
+  EXPECT_EQ(bound->decisions->at(1).template_id, "plain");
+
+  // A spec that binds no page fails every render, also the ones that return no decisions.
+  VellumDexBuilder unbound;
+  unbound.template_binding_spec = finalize::TemplateBindingSpec{};
+  const VellumDex failing = engine_with(std::move(unbound));
+  EXPECT_FALSE(render_to_buffer(failing, two_pages, "").ok());
+  EXPECT_FALSE(render_with_page_data_and_template_bindings(failing, two_pages, "").ok());
+}
