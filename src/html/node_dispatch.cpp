@@ -3,8 +3,12 @@
 #include <chrono>
 
 #include "html/block_container.h"
+#include "html/definition_lists.h"
+#include "html/generated_content.h"
 #include "html/item_finishing.h"
+#include "html/list_items.h"
 #include "html/owner_metadata.h"
+#include "html/replaced_elements.h"
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
@@ -36,19 +40,6 @@ std::optional<std::string_view> heading_role(std::string_view tag) {
   for (const auto& [name, role] : kRoles) {
     if (tag == name) return role;
   }
-  return std::nullopt;
-}
-
-std::optional<std::string_view> container_role_of(std::string_view tag) {
-  if (tag == "dl") return "L";
-  if (tag == "dt") return "Lbl";
-  if (tag == "dd") return "LBody";
-  return std::nullopt;
-}
-
-std::optional<std::string_view> inline_text_role_of(std::string_view tag) {
-  if (tag == "dt") return "Lbl";
-  if (tag == "dd") return "LBody";
   return std::nullopt;
 }
 
@@ -118,52 +109,65 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     if (list_item) apply_list_item_increment(style, state.counters);
   }
 
-  state.ancestors.push_back(info);
   const std::string& tag = info.tag;
   const bool replaced = tag == "br" || tag == "img" || tag == "svg";
 
+  // ::before and ::after, each on its own copy of the counters: their counter properties reach nothing else.
+  // Replaced elements never show them.
+  LayoutItems before;
+  LayoutItems after;
+  if (context.resolver->has_pseudo_element_rules && tag != "img" && tag != "svg") {
+    CounterState before_counters = state.counters;
+    before = pseudo_items_for(info, style, style::PseudoElement::Before, before_counters, state, context);
+    CounterState after_counters = state.counters;
+    after = pseudo_items_for(info, style, style::PseudoElement::After, after_counters, state, context);
+  }
+
+  state.ancestors.push_back(info);
+
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
-    LayoutItems items = collect_children(node, style, state, context);
+    LayoutItems items = inject_pseudo_items(before, collect_children(node, style, state, context), after);
     state.ancestors.pop_back();
     state.counters.pop_reset_scopes(reset_scopes);
     return items;
   }
 
   const assets::AssetBundle* bundle = context.bundle.get();
+  const PseudoParts pseudo{&info, &state, &before, &after};
   LayoutItems items;
   if (list_item) {
-    items = container_flowables_with_role(collect_children(node, style, state, context), style, "LI", bundle);
-    if (style.display == DisplayMode::InlineListItem) {
-      for (LayoutItem& item : items) {
-        item.kind = ItemKind::Inline;
-        item.vertical_align = vertical_align_from_style(style.vertical_align);
-      }
-    }
+    items = list_item_element_items(node, info, style, std::move(before), std::move(after), state, context);
   } else if (auto role = heading_role(tag)) {
-    items = heading_or_paragraph_items(node, style, *role, state, context);
+    items = heading_or_paragraph_items(node, style, *role, state, context, pseudo);
   } else if (tag == "br") {
     items = line_break_items(style);
   } else if (tag == "hr") {
     items = rule_items(style);
   } else if (tag == "ul" || tag == "ol") {
-    items = container_flowables_with_role(collect_children(node, style, state, context), style, "L", bundle);
+    items = container_flowables_with_role(
+        inject_pseudo_items(before, list_flowables(node, style, state, context), after), style, "L", bundle);
   } else if (tag == "li") {
     items = plain_list_item_items(node, style, context);
   } else if (tag == "pre") {
-    items = pre_items(node, style, context);
-  } else if (tag == "img" || tag == "svg") {
-    // Replaced content has no builder yet: the element keeps only its owner metadata.
+    items = pre_items(node, style, context, pseudo);
+  } else if (tag == "img") {
+    items = image_element_items(node, style, context);
+  } else if (tag == "svg") {
+    items = inline_svg_items(node, style, context);
   } else if (is_listed_block_tag(tag)) {
-    const std::optional<std::string_view> box_role = container_role_of(tag);
+    const std::optional<std::string_view> box_role = definition_list_container_role(tag);
     if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
         inline_children_only(node, style, state, context)) {
-      items = inline_text_block_items(node, style, inline_text_role_of(tag), tag == "dl" ? box_role : std::nullopt,
-                                      context);
+      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag),
+                                      tag == "dl" ? box_role : std::nullopt, context, pseudo);
     } else {
-      items = container_flowables_with_role(collect_children(node, style, state, context), style, box_role, bundle);
+      LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)
+                                         : collect_children(node, style, state, context);
+      items = container_flowables_with_role(inject_pseudo_items(before, std::move(children), after), style, box_role,
+                                            bundle);
     }
   } else {
-    items = collect_children(node, style, state, context);
+    items = inject_pseudo_items(before, collect_children(node, style, state, context), after);
   }
   return finish_element_items(std::move(items), style, owner_pairs, flex_item_basis, reset_scopes, state);
 }

@@ -79,17 +79,18 @@ LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_styl
 }
 
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
-                                       WalkState& state, const WalkContext& context) {
+                                       WalkState& state, const WalkContext& context, const PseudoParts& pseudo) {
   if (inline_children_only(element, style, state, context)) {
     const auto start = walk_clock(context);
     std::string text = extract_text(*context.tree, element, style.white_space);
     log_walk_span(context, "story.text.extract", start);
+    text = join_pseudo_text(std::move(text), style, pseudo, context);
     if (text.empty()) return container_flowables_with_role({}, style, role, context.bundle.get());
     return container_flowables_with_role(one(paragraph_item(build_paragraph(std::move(text), style, role, context))),
                                          style, std::nullopt, context.bundle.get());
   }
   const bool mixed = inline_or_replaced_children_only(element, style, state, context);
-  LayoutItems items = collect_children(element, style, state, context);
+  LayoutItems items = inject_pseudo_parts(pseudo, collect_children(element, style, state, context));
   if (mixed) {
     const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
     for (LayoutItem& item : items) {
@@ -100,10 +101,12 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
   return container_flowables_with_role(std::move(items), style, role, context.bundle.get());
 }
 
-LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
+LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                      const PseudoParts& pseudo) {
   const auto start = walk_clock(context);
   std::string text = extract_text(*context.tree, element, WhiteSpaceMode::Pre);
   log_walk_span(context, "story.text.extract", start);
+  text = join_pseudo_text(std::move(text), style, pseudo, context);
   if (text.empty()) return container_flowables_with_role({}, style, std::nullopt, context.bundle.get());
   return container_flowables_with_role(
       one(paragraph_item(build_paragraph(std::move(text), style, "Code", context, /*pre=*/true))), style,
@@ -122,8 +125,10 @@ LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& st
 
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
                                     std::optional<std::string_view> text_role,
-                                    std::optional<std::string_view> box_role, const WalkContext& context) {
-  std::string text = extract_text(*context.tree, element, style.white_space);
+                                    std::optional<std::string_view> box_role, const WalkContext& context,
+                                    const PseudoParts& pseudo) {
+  std::string text = join_pseudo_text(extract_text(*context.tree, element, style.white_space), style, pseudo, context,
+                                      /*outside_element=*/true);
   if (text.empty()) return container_flowables_with_role({}, style, box_role, context.bundle.get());
   return container_flowables_with_role(one(paragraph_item(build_paragraph(std::move(text), style, text_role, context))),
                                        style, box_role, context.bundle.get());

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "html/generated_content.h"
 #include "html/story_items.h"
 #include "layout/paragraph.h"
 
@@ -24,16 +25,19 @@ LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_styl
 
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).
+// `pseudo` adds the element's ::before / ::after text to the paragraph, or its items around the children.
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
-                                       WalkState& state, const WalkContext& context);
+                                       WalkState& state, const WalkContext& context, const PseudoParts& pseudo = {});
 // pre: its text as one preserved, unwrapped paragraph with role Code in a box without role.
-LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
+LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                      const PseudoParts& pseudo = {});
 // li not laid out as a list item: "- " and its text, one paragraph with role LI and no box.
 LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
 // A listed block tag whose children are all inline: one paragraph (role by tag) in a box (role L for dl).
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
                                     std::optional<std::string_view> text_role,
-                                    std::optional<std::string_view> box_role, const WalkContext& context);
+                                    std::optional<std::string_view> box_role, const WalkContext& context,
+                                    const PseudoParts& pseudo = {});
 // br: a spacer of the larger of line height and font size; hr: half a line height.
 LayoutItems line_break_items(const style::ComputedStyle& style);
 LayoutItems rule_items(const style::ComputedStyle& style);

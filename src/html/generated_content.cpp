@@ -1,0 +1,152 @@
+#include "html/generated_content.h"
+
+#include "html/list_markers.h"
+#include "html/story_paragraphs.h"
+#include "html/story_text.h"
+#include "layout/paragraph.h"
+
+namespace vellumdex::html {
+
+namespace {
+
+bool is_inline_level(style::DisplayMode d) {
+  using D = style::DisplayMode;
+  return d == D::Inline || d == D::InlineBlock || d == D::InlineTable || d == D::InlineFlex || d == D::InlineGrid;
+}
+
+// The pseudo-element's style when it is displayed, its counters applied to `counters`.
+std::optional<style::ComputedStyle> displayed_pseudo_style(const style::ElementInfo& element,
+                                                           const style::ComputedStyle& element_style,
+                                                           style::PseudoElement kind, CounterState& counters,
+                                                           const WalkState& state, const WalkContext& context) {
+  std::optional<style::ComputedStyle> pseudo =
+      context.resolver->compute_pseudo_style(element, element_style, state.ancestors, kind);
+  if (!pseudo) return std::nullopt;
+  if (pseudo->display == style::DisplayMode::None || pseudo->display == style::DisplayMode::Contents) {
+    return std::nullopt;
+  }
+  // The scopes its resets open stay open for what follows.
+  apply_counter_mutations(pseudo->counter_reset, *pseudo, counters);
+  return pseudo;
+}
+
+}  // namespace
+
+std::optional<std::string> generated_content_text(const style::ComputedStyle& style, const CounterState& counters) {
+  if (!style.content) return style.content_text;
+  std::string out;
+  for (const style::GeneratedContentPart& part : *style.content) {
+    if (const auto* text = std::get_if<style::GeneratedContentPart::Text>(&part.value)) {
+      out += text->text;
+    } else if (const auto* counter = std::get_if<style::GeneratedContentPart::Counter>(&part.value)) {
+      out += generated_counter_text_with_style(counter->style, counters.innermost(counter->name).value_or(0));
+    } else if (const auto* all = std::get_if<style::GeneratedContentPart::Counters>(&part.value)) {
+      const std::vector<int32_t>* values = counters.values(all->name);
+      if (values == nullptr || values->empty()) {
+        out += generated_counter_text_with_style(all->style, 0);
+        continue;
+      }
+      for (size_t i = 0; i < values->size(); ++i) {
+        if (i > 0) out += all->separator;
+        out += generated_counter_text_with_style(all->style, (*values)[i]);
+      }
+    }
+  }
+  return out;
+}
+
+std::string pseudo_text_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
+                            style::PseudoElement kind, CounterState& counters, const WalkState& state,
+                            const WalkContext& context) {
+  const std::optional<style::ComputedStyle> pseudo =
+      displayed_pseudo_style(element, element_style, kind, counters, state, context);
+  if (!pseudo) return {};
+  const std::optional<std::string> text = generated_content_text(*pseudo, counters);
+  if (!text) return {};
+  std::string transformed = apply_text_transform(*text, pseudo->text_transform);
+  if (context.report != nullptr && context.fonts) {
+    flowable::TextStyle text_style = pseudo->to_text_style();
+    if (pseudo->overflow == style::OverflowMode::Visible) {
+      text_style.text_overflow = flowable::TextOverflowMode::Clip;
+    }
+    report_missing_glyphs(context.report, context.fonts.get(), text_style, transformed);
+  }
+  return transformed;
+}
+
+LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
+                             style::PseudoElement kind, CounterState& counters, const WalkState& state,
+                             const WalkContext& context) {
+  const std::optional<style::ComputedStyle> pseudo =
+      displayed_pseudo_style(element, element_style, kind, counters, state, context);
+  if (!pseudo) return {};
+  std::optional<std::string> text = generated_content_text(*pseudo, counters);
+  if (!text || text->empty()) return {};
+  flowable::Paragraph paragraph = build_paragraph(std::move(*text), *pseudo, std::nullopt, context);
+  if (paragraph.text.empty()) return {};
+  LayoutItem item = paragraph_item(std::move(paragraph));
+  if (is_inline_level(pseudo->display)) {
+    item.kind = ItemKind::Inline;
+    item.vertical_align = vertical_align_from_style(pseudo->vertical_align);
+  }
+  item.grow = pseudo->flex_grow;
+  item.shrink = pseudo->flex_shrink;
+  item.basis = given_length(pseudo->flex_basis);
+  LayoutItems items;
+  items.push_back(std::move(item));
+  return items;
+}
+
+namespace {
+
+LayoutItem copy_item(const LayoutItem& item) {
+  LayoutItem copy;
+  copy.kind = item.kind;
+  copy.vertical_align = item.vertical_align;
+  copy.grow = item.grow;
+  copy.shrink = item.shrink;
+  copy.order = item.order;
+  copy.basis = item.basis;
+  copy.flowable = item.flowable ? item.flowable->clone_box() : nullptr;
+  return copy;
+}
+
+}  // namespace
+
+LayoutItems inject_pseudo_items(const LayoutItems& before, LayoutItems children, const LayoutItems& after) {
+  if (before.empty()) {
+    for (const LayoutItem& item : after) children.push_back(copy_item(item));
+    return children;
+  }
+  LayoutItems out;
+  out.reserve(before.size() + children.size() + after.size());
+  for (const LayoutItem& item : before) out.push_back(copy_item(item));
+  for (LayoutItem& item : children) out.push_back(std::move(item));
+  for (const LayoutItem& item : after) out.push_back(copy_item(item));
+  return out;
+}
+
+std::string join_pseudo_text(std::string text, const style::ComputedStyle& style, const PseudoParts& parts,
+                             const WalkContext& context, bool outside_element) {
+  if (parts.info == nullptr || parts.state == nullptr || !context.resolver->has_pseudo_element_rules) return text;
+  WalkState& state = *parts.state;
+  std::optional<style::ElementInfo> own;
+  if (outside_element && !state.ancestors.empty()) {
+    own = std::move(state.ancestors.back());
+    state.ancestors.pop_back();
+  }
+  const std::string before =
+      pseudo_text_for(*parts.info, style, style::PseudoElement::Before, state.counters, state, context);
+  const std::string after =
+      pseudo_text_for(*parts.info, style, style::PseudoElement::After, state.counters, state, context);
+  if (own) state.ancestors.push_back(std::move(*own));
+  if (before.empty() && after.empty()) return text;
+  return before + text + after;
+}
+
+LayoutItems inject_pseudo_parts(const PseudoParts& parts, LayoutItems children) {
+  if (parts.before == nullptr || parts.after == nullptr) return children;
+  return inject_pseudo_items(*parts.before, std::move(children), *parts.after);
+}
+
+}  // namespace vellumdex::html

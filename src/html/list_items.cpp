@@ -1,0 +1,314 @@
+#include "html/list_items.h"
+
+#include <charconv>
+
+#include "core/image_source.h"
+#include "html/block_container.h"
+#include "html/generated_content.h"
+#include "html/list_markers.h"
+#include "html/story_paragraphs.h"
+#include "html/story_text.h"
+#include "layout/background_paint_flowable.h"
+#include "layout/container_flowable.h"
+#include "layout/image_flowable.h"
+#include "layout/list_item_flowable.h"
+#include "layout/paragraph.h"
+#include "layout/spacer_flowable.h"
+#include "svg/svg_flowable.h"
+#include "svg/svg_raster.h"
+
+namespace vellumdex::html {
+
+namespace {
+
+using style::DisplayMode;
+
+const Pt kMarkerGap = Pt::new_pt(4);
+
+flowable::Pagination pagination_of(const style::ComputedStyle& s) {
+  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
+}
+
+bool visible(const style::ComputedStyle& s) { return s.visibility == style::VisibilityMode::Visible; }
+
+bool is_inline_level(DisplayMode d) {
+  return d == DisplayMode::Inline || d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable ||
+         d == DisplayMode::InlineFlex || d == DisplayMode::InlineGrid;
+}
+
+// Unicode white space that may surround a start value.
+std::string_view trim_unicode_space(std::string_view s) {
+  auto space_prefix = [](std::string_view t) -> size_t {
+    if (t.empty()) return 0;
+    const unsigned char c = static_cast<unsigned char>(t[0]);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0d)) return 1;
+    if (t.starts_with("\xc2\x85") || t.starts_with("\xc2\xa0")) return 2;
+    if (t.starts_with("\xe1\x9a\x80") || t.starts_with("\xe3\x80\x80") || t.starts_with("\xe2\x80\xa8") ||
+        t.starts_with("\xe2\x80\xa9") || t.starts_with("\xe2\x80\xaf") || t.starts_with("\xe2\x81\x9f")) {
+      return 3;
+    }
+    if (t.size() >= 3 && t[0] == '\xe2' && t[1] == '\x80' && static_cast<unsigned char>(t[2]) >= 0x80 &&
+        static_cast<unsigned char>(t[2]) <= 0x8a) {
+      return 3;
+    }
+    return 0;
+  };
+  auto space_suffix = [&](std::string_view t) -> size_t {
+    for (size_t n : {size_t{1}, size_t{2}, size_t{3}}) {
+      if (t.size() >= n && space_prefix(t.substr(t.size() - n)) == n) return n;
+    }
+    return 0;
+  };
+  while (size_t n = space_prefix(s)) s.remove_prefix(n);
+  while (size_t n = space_suffix(s)) s.remove_suffix(n);
+  return s;
+}
+
+// The marker flowables take the item's pagination, visibility and the Lbl role.
+flowable::FlowableBox image_marker(std::string source, Pt side, const style::ComputedStyle& style,
+                                   std::optional<Size> intrinsic) {
+  flowable::ImageFlowable image(std::move(source), side, side);
+  image.intrinsic_size = intrinsic;
+  image.object_fit = flowable::ObjectFitMode::Fill;
+  image.object_position = {flowable::BackgroundAnchor::Start, flowable::LengthSpec::Points(Pt{}),
+                           flowable::BackgroundAnchor::Start, flowable::LengthSpec::Points(Pt{})};
+  image.font_size = style.font_size;
+  image.root_font_size = style.root_font_size;
+  image.pagination_record = pagination_of(style);
+  image.visible = visible(style);
+  return std::make_unique<flowable::ImageFlowable>(std::move(image).with_tag_role("Lbl"));
+}
+
+ListMarker item_marker(const style::ElementInfo& info, const style::ComputedStyle& style, bool ordered,
+                       uint64_t number, const std::vector<style::ElementInfo>& ancestors,
+                       const CounterState& counters, const WalkContext& context) {
+  ListMarker marker;
+  if (is_inline_level(style.display)) return marker;
+  if (auto pseudo = marker_prefix_from_pseudo(info, style, ancestors, counters, context)) {
+    if (*pseudo) {
+      marker.kind = ListMarker::Kind::Text;
+      marker.text = std::move(**pseudo);
+    }
+    return marker;
+  }
+  if (flowable::FlowableBox image = list_marker_image_flowable(style, context)) {
+    marker.kind = ListMarker::Kind::Image;
+    marker.image = std::move(image);
+    return marker;
+  }
+  if (std::optional<std::string> text = list_marker_prefix(style, ordered, number)) {
+    marker.kind = ListMarker::Kind::Text;
+    marker.text = std::move(*text);
+  }
+  return marker;
+}
+
+// The inside form: the marker and the item's inline text as one LBody paragraph.
+std::optional<flowable::FlowableBox> inside_paragraph(NodeId item, const ListMarker& marker,
+                                                      const style::ComputedStyle& style, WalkState& state,
+                                                      const WalkContext& context) {
+  if (style.list_style_position != style::ListStylePositionMode::Inside || marker.kind != ListMarker::Kind::Text) {
+    return std::nullopt;
+  }
+  if (!inline_children_only(item, style, state, context)) return std::nullopt;
+  std::string text = marker.text + extract_text(*context.tree, item, style.white_space);
+  return std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "LBody", context));
+}
+
+flowable::FlowableBox body_box(std::vector<flowable::FlowableBox> flowables, const style::ComputedStyle& style) {
+  auto body = flowable::ContainerFlowable::new_pt(std::move(flowables), style.font_size, style.root_font_size);
+  body.containing_block = style.position != style::PositionMode::Static || !style.transform.empty();
+  body.visible = visible(style);
+  body.pagination_record = pagination_of(style);
+  return std::make_unique<flowable::ContainerFlowable>(std::move(body).with_tag_role("LBody"));
+}
+
+// Marker and body side by side, or the body alone.
+flowable::FlowableBox assemble(ListMarker marker, flowable::FlowableBox body, const style::ComputedStyle& style,
+                               const WalkContext& context) {
+  std::optional<flowable::ListItemFlowable> item;
+  switch (marker.kind) {
+    case ListMarker::Kind::None:
+      return body;
+    case ListMarker::Kind::Image:
+      item.emplace(std::move(marker.image), std::move(body), kMarkerGap);
+      break;
+    case ListMarker::Kind::Text:
+      item.emplace(build_paragraph(std::move(marker.text), style, "Lbl", context, false, false), std::move(body),
+                   kMarkerGap);
+      break;
+  }
+  item->pagination_record = pagination_of(style);
+  return std::make_unique<flowable::ListItemFlowable>(std::move(*item));
+}
+
+// The item in its LI box: an inline box for inline-level items, block items otherwise.
+void wrap_item(flowable::FlowableBox flowable, const style::ComputedStyle& style, bool inline_box,
+               const WalkContext& context, LayoutItems& out) {
+  LayoutItems inner;
+  LayoutItem item;
+  item.flowable = std::move(flowable);
+  item.basis = given_length(style.flex_basis);
+  inner.push_back(std::move(item));
+  const assets::AssetBundle* bundle = context.bundle.get();
+  if (inline_box) {
+    if (auto box = container_flowable_with_role(std::move(inner), style, "LI", bundle)) {
+      LayoutItem wrapped;
+      wrapped.kind = ItemKind::Inline;
+      wrapped.vertical_align = vertical_align_from_style(style.vertical_align);
+      wrapped.grow = style.flex_grow;
+      wrapped.shrink = style.flex_shrink;
+      wrapped.basis = given_length(style.flex_basis);
+      wrapped.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+      out.push_back(std::move(wrapped));
+    }
+    return;
+  }
+  for (LayoutItem& wrapped : container_flowables_with_role(std::move(inner), style, "LI", bundle)) {
+    out.push_back(std::move(wrapped));
+  }
+}
+
+// One li (or list-item element) of a ul or ol.
+void list_item_of_list(NodeId node, style::ElementInfo info, style::ComputedStyle style, bool ordered,
+                       uint64_t ordinal, WalkState& state, const WalkContext& context, LayoutItems& out) {
+  // The item's scopes close after its children, as every element's do, so its counters neither pile up in
+  // later markers nor leak into the list's later siblings.
+  const std::vector<std::string> resets = apply_counter_mutations(style.counter_reset, style, state.counters);
+  apply_list_item_increment(style, state.counters);
+
+  const bool inline_box = is_inline_level(style.display);
+  ListMarker marker = item_marker(info, style, ordered, ordinal, state.ancestors, state.counters, context);
+  state.ancestors.push_back(std::move(info));
+  if (auto paragraph = inside_paragraph(node, marker, style, state, context)) {
+    wrap_item(std::move(*paragraph), style, inline_box, context, out);
+  } else {
+    std::vector<flowable::FlowableBox> flowables =
+        layout_children_to_flowables(collect_children(node, style, state, context), std::nullopt);
+    if (!flowables.empty()) {
+      wrap_item(assemble(std::move(marker), body_box(std::move(flowables), style), style, context), style,
+                inline_box, context, out);
+    }
+  }
+  state.ancestors.pop_back();
+  state.counters.pop_reset_scopes(resets);
+}
+
+}  // namespace
+
+uint64_t list_start_ordinal(std::optional<std::string_view> start_attribute) {
+  if (!start_attribute) return 1;
+  std::string_view text = trim_unicode_space(*start_attribute);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return 1;
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.front() == '-') return 1;
+  return value == 0 ? 1 : value;
+}
+
+std::optional<std::optional<std::string>> marker_prefix_from_pseudo(const style::ElementInfo& item,
+                                                                    const style::ComputedStyle& item_style,
+                                                                    const std::vector<style::ElementInfo>& ancestors,
+                                                                    const CounterState& counters,
+                                                                    const WalkContext& context) {
+  const std::optional<style::ComputedStyle> marker =
+      context.resolver->compute_pseudo_style(item, item_style, ancestors, style::PseudoElement::Marker);
+  if (!marker) return std::nullopt;
+  std::optional<std::string> text = generated_content_text(*marker, counters);
+  if (!text) return std::optional<std::string>{};
+  return std::optional<std::string>{apply_text_transform(*text, marker->text_transform)};
+}
+
+flowable::FlowableBox list_marker_image_flowable(const style::ComputedStyle& style, const WalkContext& context) {
+  const Pt side = std::max(style.font_size, Pt::new_pt(1));
+  if (style.list_style_image_paint) {
+    flowable::BackgroundPaintFlowable paint(*style.list_style_image_paint, side, side);
+    paint.pagination_record = pagination_of(style);
+    paint.visible = visible(style);
+    return std::make_unique<flowable::BackgroundPaintFlowable>(std::move(paint).with_tag_role("Lbl"));
+  }
+  if (!style.list_style_image) return nullptr;
+  const std::string source(trim_unicode_space(*style.list_style_image));
+  if (source.empty()) return nullptr;
+  const assets::AssetBundle* bundle = context.bundle.get();
+  std::optional<Size> intrinsic;
+  if (auto pixels = assets::raster_image_intrinsic_dimensions(bundle, source)) {
+    const Size size{Pt::from_f32(static_cast<float>(pixels->first) * 0.75f),
+                    Pt::from_f32(static_cast<float>(pixels->second) * 0.75f)};
+    if (size.width > Pt{} && size.height > Pt{}) intrinsic = size;
+  }
+  if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
+    if (context.svg_raster_fallback && svg::svg_needs_raster_fallback(*svg)) {
+      if (auto uri = svg::rasterize_svg_to_data_uri(*svg, side, side)) {
+        return image_marker(std::move(*uri), side, style, intrinsic);
+      }
+    }
+    flowable::SvgFlowable flow = flowable::SvgFlowable::new_pt(side, side, std::move(*svg));
+    flow.pagination_ = pagination_of(style);
+    flow.as_form = context.svg_form_xobjects;
+    flow.visible = visible(style);
+    return std::make_unique<flowable::SvgFlowable>(std::move(flow).with_tag_role("Lbl"));
+  }
+  return image_marker(assets::renderable_image_source(bundle, source).value_or(source), side, style, intrinsic);
+}
+
+LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, WalkState& state,
+                           const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const bool ordered = tree.is_element_named(list, "ol");
+  uint64_t ordinal = 1;
+  if (ordered) {
+    const std::string* start = tree.attribute(list, "start");
+    ordinal = list_start_ordinal(start ? std::optional<std::string_view>(*start) : std::nullopt);
+  }
+  LayoutItems out;
+  for (NodeId child : tree.children(list)) {
+    if (!tree.is_element(child)) continue;
+    style::ElementInfo info = walk_element_info(context, state, child);
+    style::ComputedStyle style =
+        context.resolver->compute_style(info, list_style, inline_style_of(tree, child), state.ancestors);
+    info.apply_computed_container_style(style);
+    const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
+    if (info.tag != "li" && !list_item) continue;
+    if (style.display == DisplayMode::None) continue;
+    if (style.display == DisplayMode::Contents) {
+      state.ancestors.push_back(std::move(info));
+      for (NodeId grandchild : tree.children(child)) {
+        for (LayoutItem& item : node_to_flowables(grandchild, style, state, context)) out.push_back(std::move(item));
+      }
+      state.ancestors.pop_back();
+      continue;
+    }
+    list_item_of_list(child, std::move(info), std::move(style), ordered, ordinal, state, context, out);
+    if (ordinal < UINT64_MAX) ++ordinal;
+  }
+  return out;
+}
+
+LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& info,
+                                    const style::ComputedStyle& style, LayoutItems before, LayoutItems after,
+                                    WalkState& state, const WalkContext& context) {
+  // The ::marker is styled against the chain that does not yet hold the element.
+  std::vector<style::ElementInfo> outer(state.ancestors.begin(), state.ancestors.end() - 1);
+  ListMarker marker =
+      item_marker(info, style, false, current_list_item_counter_index(state.counters), outer, state.counters, context);
+  const bool inline_box = style.display == DisplayMode::InlineListItem;
+  LayoutItems out;
+  if (auto paragraph = inside_paragraph(element, marker, style, state, context)) {
+    wrap_item(std::move(*paragraph), style, inline_box, context, out);
+    return out;
+  }
+  LayoutItems children = inject_pseudo_items(before, collect_children(element, style, state, context), after);
+  flowable::FlowableBox body;
+  if (auto box = container_flowable_with_role(std::move(children), style, "LBody", context.bundle.get())) {
+    body = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+  } else {
+    // An empty item keeps its marker on a body of no height.
+    body = std::make_unique<flowable::Spacer>(Pt{});
+  }
+  wrap_item(assemble(std::move(marker), std::move(body), style, context), style, inline_box, context, out);
+  return out;
+}
+
+}  // namespace vellumdex::html

@@ -1,0 +1,146 @@
+#include "html/replaced_elements.h"
+
+#include <chrono>
+
+#include "core/image_source.h"
+#include "html/replaced_sizes.h"
+#include "html/svg_serialize.h"
+#include "layout/image_flowable.h"
+#include "svg/svg_flowable.h"
+#include "svg/svg_raster.h"
+
+namespace vellumdex::html {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+flowable::Pagination pagination_of(const style::ComputedStyle& s) {
+  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
+}
+
+bool visible(const style::ComputedStyle& s) { return s.visibility == style::VisibilityMode::Visible; }
+
+std::optional<std::string_view> attribute_text(const DomTree& tree, NodeId node, std::string_view name) {
+  if (const std::string* v = tree.attribute(node, name)) return std::string_view(*v);
+  return std::nullopt;
+}
+
+// The first of the attributes the element has, even when empty.
+std::optional<std::string> first_attribute(const DomTree& tree, NodeId node,
+                                           std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    if (const std::string* v = tree.attribute(node, name)) return *v;
+  }
+  return std::nullopt;
+}
+
+flowable::BackgroundAnchor anchor_of(style::PositionAnchor a) {
+  switch (a) {
+    case style::PositionAnchor::Start: return flowable::BackgroundAnchor::Start;
+    case style::PositionAnchor::End: return flowable::BackgroundAnchor::End;
+    case style::PositionAnchor::Center: break;
+  }
+  return flowable::BackgroundAnchor::Center;
+}
+
+flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& size, bool with_intrinsic,
+                                       const style::ComputedStyle& style, std::optional<std::string> alt) {
+  flowable::ImageFlowable image(std::move(source), size.width, size.height);
+  if (with_intrinsic && size.intrinsic && size.intrinsic->width > Pt{} && size.intrinsic->height > Pt{}) {
+    image.intrinsic_size = size.intrinsic;
+  }
+  image.object_fit = static_cast<flowable::ObjectFitMode>(style.object_fit);
+  image.object_position = object_position_spec(style.object_position);
+  image.font_size = style.font_size;
+  image.root_font_size = style.root_font_size;
+  image.visible = visible(style);
+  image.pagination_record = pagination_of(style);
+  return std::move(image).with_tag_role("Figure").with_alt(std::move(alt));
+}
+
+// The vector flowable, its construction (which compiles the markup) timed as "svg.compile".
+flowable::SvgFlowable svg_flowable(std::string svg, const ReplacedSize& size, const style::ComputedStyle& style,
+                                   std::optional<std::string> alt, const WalkContext& context) {
+  const auto start = Clock::now();
+  const uint64_t bytes = svg.size();
+  flowable::SvgFlowable flow = flowable::SvgFlowable::new_pt(size.width, size.height, std::move(svg));
+  flow.pagination_ = pagination_of(style);
+  flow.as_form = context.svg_form_xobjects;
+  flow.visible = visible(style);
+  flow = std::move(flow).with_tag_role("Figure").with_alt(std::move(alt));
+  if (context.perf) {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    context.perf->log_span_ms("svg.compile", std::nullopt, ms);
+    context.perf->log_counts("svg.compile", std::nullopt, {{"bytes", bytes}});
+  }
+  return flow;
+}
+
+// The rasterized form when the walk allows it and the markup needs it.
+std::optional<std::string> raster_fallback(std::string_view svg, const ReplacedSize& size,
+                                           const WalkContext& context) {
+  if (!context.svg_raster_fallback || !svg::svg_needs_raster_fallback(svg)) return std::nullopt;
+  return svg::rasterize_svg_to_data_uri(svg, size.width, size.height);
+}
+
+LayoutItems one_block(flowable::FlowableBox flowable, const style::ComputedStyle& style) {
+  LayoutItem item;
+  item.flowable = std::move(flowable);
+  item.basis = given_length(style.flex_basis);
+  LayoutItems items;
+  items.push_back(std::move(item));
+  return items;
+}
+
+}  // namespace
+
+flowable::BackgroundPositionSpec object_position_spec(const style::ObjectPosition& position) {
+  return {anchor_of(position.horizontal.anchor), position.horizontal.offset, anchor_of(position.vertical.anchor),
+          position.vertical.offset};
+}
+
+LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  std::string svg = serialize_svg_node(tree, element);
+  std::optional<std::string_view> view_box = attribute_text(tree, element, "viewBox");
+  if (!view_box) view_box = attribute_text(tree, element, "viewbox");
+  const ReplacedSize size =
+      resolve_svg_dimensions(inline_dimensions(attribute_text(tree, element, "style")),
+                             attribute_text(tree, element, "width"), attribute_text(tree, element, "height"),
+                             view_box, style);
+  std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
+  if (std::optional<std::string> uri = raster_fallback(svg, size, context)) {
+    return one_block(std::make_unique<flowable::ImageFlowable>(
+                         image_flowable(std::move(*uri), size, false, style, std::move(alt))),
+                     style);
+  }
+  return one_block(std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(svg), size, style, alt, context)),
+                   style);
+}
+
+LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const assets::AssetBundle* bundle = context.bundle.get();
+  const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
+  const ReplacedSize size = resolve_image_dimensions(
+      inline_dimensions(attribute_text(tree, element, "style")), attribute_text(tree, element, "width"),
+      attribute_text(tree, element, "height"), assets::raster_image_intrinsic_dimensions(bundle, source), style);
+  std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
+
+  if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
+    if (std::optional<std::string> uri = raster_fallback(*svg, size, context)) {
+      return one_block(std::make_unique<flowable::ImageFlowable>(
+                           image_flowable(std::move(*uri), size, true, style, std::move(alt))),
+                       style);
+    }
+    return one_block(
+        std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(*svg), size, style, alt, context)), style);
+  }
+  std::string renderable = assets::renderable_image_source(bundle, source).value_or(source);
+  return one_block(std::make_unique<flowable::ImageFlowable>(
+                       image_flowable(std::move(renderable), size, true, style, std::move(alt))),
+                   style);
+}
+
+}  // namespace vellumdex::html

@@ -1,0 +1,15 @@
+#pragma once
+// Replaced elements of the story: an inline svg element and an img element, each one block item holding a
+// vector SVG flowable or an image flowable (a PNG data URI when an SVG must be rasterized), role "Figure".
+#include "html/story_items.h"
+
+namespace vellumdex::html {
+
+LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
+
+LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
+
+// An object position of the style as the image flowable reads it.
+flowable::BackgroundPositionSpec object_position_spec(const style::ObjectPosition& position);
+
+}  // namespace vellumdex::html

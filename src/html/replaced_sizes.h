@@ -1,0 +1,45 @@
+#pragma once
+// Sizes of replaced elements: an inline svg from its style attribute, width / height / viewBox attributes and
+// computed style; an img from the same sources and the intrinsic pixel size of its image.
+#include <optional>
+#include <string_view>
+
+#include "core/types.h"
+#include "style/computed_style.h"
+
+namespace vellumdex::html {
+
+// The absolute width and height a style attribute gives (the last effective declaration of each side, the
+// !important ones read after the normal ones); a side set to anything but an absolute length is cleared.
+struct InlineDimensions {
+  std::optional<Pt> width;
+  std::optional<Pt> height;
+  bool operator==(const InlineDimensions&) const = default;
+};
+
+struct ReplacedSize {
+  Pt width;
+  Pt height;
+  std::optional<Size> intrinsic;  // the source's own size in points (pixels x 0.75), when known
+  bool operator==(const ReplacedSize&) const = default;
+};
+
+InlineDimensions inline_dimensions(std::optional<std::string_view> style_attribute);
+
+// A width or height attribute in pixels ("12", "12px", " 12pxpx") as points.
+std::optional<Pt> pixel_attribute_value(std::string_view text);
+
+// The svg element's size: inline style, then attribute, then style sheets; a missing side from the view box
+// ratio; 225 x 112.5 pt without any information. Each side at least 1 pt.
+ReplacedSize resolve_svg_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
+                                    std::optional<std::string_view> height_attr,
+                                    std::optional<std::string_view> view_box, const style::ComputedStyle& style);
+
+// The img element's size: given sides first, a missing side from the intrinsic ratio, else the intrinsic size,
+// else 4 x 3 font sizes. Each side at least 1 pt.
+ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
+                                      std::optional<std::string_view> height_attr,
+                                      std::optional<std::pair<uint32_t, uint32_t>> intrinsic_pixels,
+                                      const style::ComputedStyle& style);
+
+}  // namespace vellumdex::html

@@ -1,0 +1,405 @@
+// Lists, definition lists, generated content and replaced elements through the story builder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/number_text.h"
+#include "html/counters.h"
+#include "html/dom.h"
+#include "html/generated_content.h"
+#include "html/list_items.h"
+#include "html/replaced_sizes.h"
+#include "html/story_builder.h"
+#include "html/svg_serialize.h"
+#include "layout/background_paint_flowable.h"
+#include "layout/container_flowable.h"
+#include "layout/image_flowable.h"
+#include "layout/inline_block_flowable.h"
+#include "layout/list_item_flowable.h"
+#include "layout/meta_flowable.h"
+#include "layout/paragraph.h"
+#include "layout/spacer_flowable.h"
+#include "svg/svg_flowable.h"
+
+using namespace vellumdex;
+using namespace vellumdex::html;
+using flowable::FlowableBox;
+
+namespace {
+
+std::vector<FlowableBox> story_of(std::string_view html, std::string_view css = "",
+                                  std::shared_ptr<const assets::AssetBundle> bundle = nullptr,
+                                  bool raster_fallback = false) {
+  const style::StyleResolver resolver = style::StyleResolver::new_with_debug_and_viewport(css, std::nullopt,
+                                                                                          std::nullopt);
+  flowable::TableIdCounter ids;
+  return html_to_story_with_resolver_and_fonts_and_report(html, resolver, nullptr, std::move(bundle), nullptr, false,
+                                                          raster_fallback, nullptr, std::nullopt, ids);
+}
+
+std::string pt(Pt v) { return number_text::format_f32(v.to_f32()); }
+
+std::string role_of(const std::shared_ptr<const std::string>& role) { return role ? " role=" + *role : ""; }
+
+// A compact outline: boxes by role, paragraphs by role and text, list items, images and SVGs with their sizes.
+void dump(const flowable::Flowable& f, int depth, std::string& out) {
+  const std::string pad(depth * 2, ' ');
+  if (auto* para = dynamic_cast<const flowable::Paragraph*>(&f)) {
+    out += pad + "P" + role_of(para->tag_role) + " [" + para->text + "]\n";
+  } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
+    out += pad + "Box" + role_of(box->tag_role) + "\n";
+    for (const auto& child : box->children.items()) dump(*child, depth + 1, out);
+  } else if (auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&f)) {
+    out += pad + "Item\n";
+    dump(*item->marker, depth + 1, out);
+    dump(*item->body, depth + 1, out);
+  } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
+    out += pad + "Row\n";
+    for (const auto& child : row->children) dump(*child.flowable, depth + 1, out);
+  } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
+    dump(*meta->inner, depth, out);
+  } else if (auto* image = dynamic_cast<const flowable::ImageFlowable*>(&f)) {
+    out += pad + "Image" + role_of(image->tag_role) + " " + image->source.str().substr(0, 22) + " " +
+           pt(image->width) + "x" + pt(image->height) + "\n";
+  } else if (auto* svg = dynamic_cast<const flowable::SvgFlowable*>(&f)) {
+    out += pad + "Svg " + pt(svg->width()) + "x" + pt(svg->height()) + "\n";
+  } else if (auto* spacer = dynamic_cast<const flowable::Spacer*>(&f)) {
+    out += pad + "Spacer " + pt(spacer->height) + "\n";
+  } else if (dynamic_cast<const flowable::BackgroundPaintFlowable*>(&f)) {
+    out += pad + "Paint\n";
+  } else {
+    out += pad + "?\n";
+  }
+}
+
+std::string dump_story(const std::vector<FlowableBox>& story) {
+  std::string out;
+  for (const auto& f : story) dump(*f, 0, out);
+  return out;
+}
+
+// The marker texts of every list item, in order.
+void collect_markers(const flowable::Flowable& f, std::vector<std::string>& out) {
+  if (auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&f)) {
+    if (auto* para = dynamic_cast<const flowable::Paragraph*>(item->marker.get())) out.push_back(para->text);
+    collect_markers(*item->body, out);
+  } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
+    for (const auto& child : box->children.items()) collect_markers(*child, out);
+  } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
+    collect_markers(*meta->inner, out);
+  }
+}
+
+std::vector<std::string> markers_of(std::string_view html, std::string_view css = "") {
+  std::vector<std::string> out;
+  for (const auto& f : story_of(html, css)) collect_markers(*f, out);
+  return out;
+}
+
+// Every paragraph text, in order.
+void collect_texts(const flowable::Flowable& f, std::vector<std::string>& out) {
+  if (auto* para = dynamic_cast<const flowable::Paragraph*>(&f)) {
+    out.push_back(para->text);
+  } else if (auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&f)) {
+    collect_texts(*item->marker, out);
+    collect_texts(*item->body, out);
+  } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
+    for (const auto& child : box->children.items()) collect_texts(*child, out);
+  } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
+    for (const auto& child : row->children) collect_texts(*child.flowable, out);
+  } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
+    collect_texts(*meta->inner, out);
+  }
+}
+
+std::vector<std::string> texts_of(std::string_view html, std::string_view css = "") {
+  std::vector<std::string> out;
+  for (const auto& f : story_of(html, css)) collect_texts(*f, out);
+  return out;
+}
+
+using Strings = std::vector<std::string>;
+
+}  // namespace
+
+// --- Lists
+
+TEST(Lists, OrderedListStartValues) {
+  struct Case {
+    const char* start;
+    Strings markers;
+  };
+  const Case cases[] = {
+      {"5", {"5. ", "6. ", "7. "}},         {"0", {"1. ", "2. ", "3. "}},
+      {"-2", {"1. ", "2. ", "3. "}},        {"abc", {"1. ", "2. ", "3. "}},
+      {"+", {"1. ", "2. ", "3. "}},         {"18446744073709551616", {"1. ", "2. ", "3. "}},
+      {"  +7 ", {"7. ", "8. ", "9. "}},
+  };
+  for (const Case& c : cases) {
+    const std::string html = std::string("<ol start=\"") + c.start + "\"><li>a</li><li>b</li><li>c</li></ol>";
+    EXPECT_EQ(markers_of(html), c.markers) << c.start;
+  }
+  EXPECT_EQ(list_start_ordinal("18446744073709551615"), UINT64_MAX);
+  // The last ordinal saturates; the symbolic style falls back to decimal beyond its repetition limit.
+  EXPECT_EQ(markers_of("<ol start=18446744073709551615><li>a<li>b</ol>"),
+            (Strings{"18446744073709551615. ", "18446744073709551615. "}));
+}
+
+TEST(Lists, StructureOfAnUnorderedList) {
+  // ul shows the disc and a space; each item is an LI box around marker (Lbl) and body (LBody).
+  EXPECT_EQ(dump_story(story_of("<ul><li>one</li><li><p>two</p></li></ul>")),
+            "Box role=L\n"
+            "  Box role=LI\n"
+            "    Item\n"
+            "      P role=Lbl [\xE2\x80\xA2 ]\n"
+            "      Box role=LBody\n"
+            "        P role=P [one]\n"
+            "  Box role=LI\n"
+            "    Item\n"
+            "      P role=Lbl [\xE2\x80\xA2 ]\n"
+            "      Box role=LBody\n"
+            "        Box\n"
+            "          P role=P [two]\n");
+}
+
+TEST(Lists, WhatCountsAndWhatShows) {
+  // An empty li and an inline li still take an ordinal; text and a div directly in the list give nothing.
+  EXPECT_EQ(markers_of("<ol><li></li><li style='display:inline'>x</li><li>c</li></ol>"), (Strings{"3. "}));
+  EXPECT_EQ(texts_of("<ul>loose<div>d</div><p>p</p><li>x</li></ul>"), (Strings{"\xE2\x80\xA2 ", "x"}));
+  // li::before and ::after are not shown in ul/ol; counter values of list-item do not renumber ul/ol items.
+  EXPECT_EQ(texts_of("<ol><li>x</li><li>y</li></ol>",
+                     "li::before{content:'B'} li{counter-increment:list-item 5}"),
+            (Strings{"1. ", "x", "2. ", "y"}));
+  // A ::marker whose content is none removes the marker; one without content keeps it; content replaces it.
+  EXPECT_EQ(markers_of("<ol><li>x</li></ol>", "li::marker{content:none}"), Strings{});
+  EXPECT_EQ(markers_of("<ol><li>x</li></ol>", "li::marker{color:red}"), Strings{"1. "});
+  EXPECT_EQ(markers_of("<ol><li>x</li></ol>", "li::marker{content:'>> ';text-transform:uppercase}"),
+            Strings{">> "});
+}
+
+TEST(Lists, InsidePositionMakesOneParagraph) {
+  EXPECT_EQ(dump_story(story_of("<ol style='list-style-position:inside'><li>x</li></ol>")),
+            "Box role=L\n"
+            "  Box role=LI\n"
+            "    P role=LBody [1. x]\n");
+  EXPECT_EQ(texts_of("<ol style='list-style:inside lower-alpha;text-transform:uppercase'><li>x</li></ol>"),
+            Strings{"A. X"});
+  // An empty li with an inside marker keeps the marker alone; an outside one vanishes.
+  EXPECT_EQ(texts_of("<ul style='list-style-position:inside'><li></li></ul>"), Strings{"\xE2\x80\xA2 "});
+  EXPECT_EQ(dump_story(story_of("<ul><li></li></ul>")), "");
+}
+
+TEST(Lists, ImageMarkerIsAFontSizeSquareAtLeastOnePoint) {
+  const auto story = story_of("<ul><li style=\"list-style-image:url(dot.png);font-size:0.5pt\">x</li></ul>");
+  EXPECT_EQ(dump_story(story),
+            "Box role=L\n"
+            "  Box role=LI\n"
+            "    Item\n"
+            "      Image role=Lbl dot.png 1.0x1.0\n"
+            "      Box role=LBody\n"
+            "        P role=P [x]\n");
+}
+
+TEST(Lists, ListItemOutsideListsKeepsItsMarkerWhenEmpty) {
+  EXPECT_EQ(dump_story(story_of("<div style='display:list-item'></div>")),
+            "Box role=LI\n"
+            "  Item\n"
+            "    P role=Lbl [\xE2\x80\xA2 ]\n"
+            "    Spacer 0.0\n");
+  // Numbered by the list-item counter; its ::after sees the counter after its own increment.
+  EXPECT_EQ(texts_of("<div class=i>a</div><div class=i>b</div>",
+                     ".i{display:list-item;list-style-type:decimal} .i::after{content:counter(list-item)}"),
+            (Strings{"1. ", "a", "1", "2. ", "b", "2"}));
+}
+
+TEST(Lists, ItemCounterResetScopesCloseAfterTheItem) {
+  // Without closing, the n-th marker would list n values and the scopes would reach the paragraph after.
+  const std::string css =
+      "li{counter-reset:x 1} li::marker{content:counters(x, '.') ' '} p::before{content:counters(x, '.')}";
+  EXPECT_EQ(markers_of("<ul><li>a</li><li>b</li><li>c</li></ul><p>t</p>", css), (Strings{"1 ", "1 ", "1 "}));
+  EXPECT_EQ(texts_of("<ul><li>a</li></ul><p>t</p>", css).back(), "0t");
+}
+
+// --- Generated content
+
+TEST(GeneratedContent, CounterTexts) {
+  style::ComputedStyle s;
+  CounterState counters;
+  using Part = style::GeneratedContentPart;
+  auto text_of = [&](std::vector<Part> parts) {
+    s.content = std::move(parts);
+    return generated_content_text(s, counters).value_or("<none>");
+  };
+  style::GeneratedCounterStyle decimal;
+  EXPECT_EQ(text_of({Part{Part::Counter{"x", decimal}}}), "0");
+  EXPECT_EQ(text_of({Part{Part::Counters{"x", ".", decimal}}}), "0");
+  counters.push("item", 1);
+  counters.push("item", 2);
+  counters.push("item", 3);
+  EXPECT_EQ(text_of({Part{Part::Text{"("}}, Part{Part::Counters{"item", ".", decimal}}, Part{Part::Text{")"}}}),
+            "(1.2.3)");
+  s.content.reset();
+  s.content_text = "plain";
+  EXPECT_EQ(generated_content_text(s, counters), "plain");
+  s.content_text.reset();
+  EXPECT_EQ(generated_content_text(s, counters), std::nullopt);
+}
+
+TEST(GeneratedContent, BeforeAndAfterItems) {
+  // Nested scopes in lower-roman; an inline-block ::before joins the row, a block ::after stands alone.
+  EXPECT_EQ(texts_of("<section><section><section><div>t</div></section></section></section>",
+                     "section{counter-reset:s} section{counter-increment:s}"
+                     "div::before{content:counters(s,'.',lower-roman);display:inline-block}"
+                     "div::after{content:'end';display:block}"),
+            (Strings{"i.i.itend"}));
+  EXPECT_EQ(dump_story(story_of("<div><p>x</p></div>",
+                                "div::before{content:'a';display:inline-block} div::after{content:'z';display:block}")),
+            "Box\n"
+            "  Row\n"
+            "    P [a]\n"
+            "  Box\n"
+            "    P role=P [x]\n"
+            "  P [z]\n");
+  // Joined into the paragraph on the text paths: p, pre and the listed tags.
+  EXPECT_EQ(texts_of("<p>x</p><pre>y</pre><span style='display:block'>z</span>",
+                     "p::before,pre::before,span::before{content:'<'} p::after,pre::after,span::after{content:'>'}"),
+            (Strings{"<x>", "<y>", "<z>"}));
+  // Empty content adds nothing but its counters apply to its own copy only; display none applies nothing.
+  EXPECT_EQ(texts_of("<div><p>x</p></div>",
+                     "div::before{content:'';counter-increment:c 5} div::after{content:counter(c)}"
+                     "p::before{content:counter(c)}"),
+            (Strings{"0x", "0"}));
+  EXPECT_EQ(texts_of("<div><p>x</p></div>", "div::before{content:counter(a,lower-alpha) 'q';text-transform:uppercase;"
+                                            "counter-reset:a 2}"),
+            (Strings{"BQ", "x"}));
+}
+
+// --- Definition lists
+
+TEST(DefinitionLists, Grouping) {
+  struct Case {
+    const char* html;
+    const char* dump;
+  };
+  const Case cases[] = {
+      {"<dl><dt>a</dt><dd>1</dd><dt>b</dt><dd>2</dd></dl>",
+       "Box role=L\n  Box role=LI\n    Box\n      P role=Lbl [a]\n    Box\n      P role=LBody [1]\n"
+       "  Box role=LI\n    Box\n      P role=Lbl [b]\n    Box\n      P role=LBody [2]\n"},
+      {"<dl><dt>a</dt><dt>b</dt><dd>1</dd><dd>2</dd></dl>",
+       "Box role=L\n  Box role=LI\n    Box\n      P role=Lbl [a]\n    Box\n      P role=Lbl [b]\n"
+       "    Box\n      P role=LBody [1]\n    Box\n      P role=LBody [2]\n"},
+      // Indented markup still pairs the term with its description; a comment does not split them either.
+      {"<dl>\n  <dt>a</dt>\n  <!-- c -->\n  <dd>1</dd>\n</dl>",
+       "Box role=L\n  Box role=LI\n    Box\n      P role=Lbl [a]\n    Box\n      P role=LBody [1]\n"},
+      // A div closes the group and stands between groups without a box.
+      {"<dl><dd>1</dd><div><p>x</p></div><dt>a</dt></dl>",
+       "Box role=L\n  Box role=LI\n    Box\n      P role=LBody [1]\n  Box\n    Box\n      P role=P [x]\n"
+       "  Box role=LI\n    Box\n      P role=Lbl [a]\n"},
+      // A dd with block content is an LBody box.
+      {"<dl><dd><p>x</p></dd></dl>", "Box role=L\n  Box role=LI\n    Box role=LBody\n      Box\n        P role=P [x]\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dump_story(story_of(c.html, "dd,dt{margin:1pt}")), c.dump) << c.html;
+}
+
+// --- Replaced elements
+
+TEST(ReplacedSizes, SvgSizeMatrix) {
+  struct Case {
+    const char* attrs;
+    const char* css;
+    const char* size;
+  };
+  const Case cases[] = {
+      {"", "", "225.0x112.5"},
+      {"viewBox='0 0 200 100'", "", "150.0x75.0"},
+      {"viewBox='0 0 200 100' width=300", "", "225.0x112.5"},
+      {"viewBox='0,0,40,20'", "", "30.0x15.0"},
+      {"viewBox='0 0 40 20 word'", "", "30.0x15.0"},
+      {"viewBox='0 0 40'", "", "225.0x112.5"},
+      {"viewBox='0 0 -4 20'", "", "225.0x112.5"},
+      {"width=12px", "", "9.0x112.5"},
+      {"width=12pxpx", "", "9.0x112.5"},
+      {"width=' 12px'", "", "9.0x112.5"},
+      {"width='12px '", "", "225.0x112.5"},
+      {"style='width:1in' width=10", "", "72.0x112.5"},
+      {"style='width:50%' width=10", "", "7.5x112.5"},
+      {"style='width:10px !important; width:20px'", "", "7.5x112.5"},
+      {"", "svg{width:0}", "225.0x112.5"},
+      {"width=0", "", "1.0x112.5"},
+      {"", "svg{width:50%}", "112.5x112.5"},
+  };
+  for (const Case& c : cases) {
+    const std::string html = std::string("<svg ") + c.attrs + "><rect width='1' height='1'/></svg>";
+    EXPECT_EQ(dump_story(story_of(html, std::string(c.css) + "svg{display:block}")), std::string("Svg ") + c.size + "\n") << c.attrs << " " << c.css;
+  }
+}
+
+TEST(ReplacedSizes, ImageSizes) {
+  style::ComputedStyle s;
+  s.font_size = Pt::new_pt(12);
+  const InlineDimensions none;
+  ReplacedSize r = resolve_image_dimensions(none, std::nullopt, std::nullopt, std::nullopt, s);
+  EXPECT_EQ((Size{r.width, r.height}), (Size{Pt::new_pt(48), Pt::new_pt(36)}));
+  r = resolve_image_dimensions(none, std::nullopt, "30", std::pair<uint32_t, uint32_t>{200, 100}, s);
+  EXPECT_EQ((Size{r.width, r.height}), (Size{Pt::from_millis(45000), Pt::from_millis(22500)}));
+  ASSERT_TRUE(r.intrinsic);
+  EXPECT_EQ(*r.intrinsic, (Size{Pt::new_pt(150), Pt::new_pt(75)}));
+  r = resolve_image_dimensions(none, "40", std::nullopt, std::nullopt, s);
+  EXPECT_EQ((Size{r.width, r.height}), (Size{Pt::new_pt(30), Pt::new_pt(36)}));
+}
+
+TEST(SvgSerialize, AttributesTextAndNamespaces) {
+  const DomTree tree = DomTree::parse(
+      "<svg><g a=\"&amp;&quot;'&lt;&gt;\">q\"'&amp;<!-- gone --></g><svg XMLNS='x'></svg><svg><rect/></svg></svg>");
+  const NodeId svg = tree.first_element_named("svg");
+  EXPECT_EQ(serialize_svg_node(tree, svg),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\"><g a=\"&amp;&quot;&apos;&lt;&gt;\">q\"'&amp;</g>"
+            "<svg xmlns=\"x\"></svg><svg xmlns=\"http://www.w3.org/2000/svg\"><rect></rect></svg></svg>");
+}
+
+TEST(SvgSerialize, PrefixedAttributesDoNotCollide) {
+  // Without prefixes href and xlink:href would both be written as href: a duplicate attribute, unreadable XML.
+  const DomTree tree = DomTree::parse(
+      "<svg xmlns:xlink='http://www.w3.org/1999/xlink'><a href='p' xlink:href='q' xlink:title='t' title='u' "
+      "xml:lang='de' lang='en'></a><use xlink:href='#r'/></svg>");
+  const std::string text = serialize_svg_node(tree, tree.first_element_named("svg"));
+  EXPECT_NE(text.find("<a href=\"p\" lang=\"en\" title=\"u\"></a>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<use href=\"#r\"></use>"), std::string::npos) << text;
+  // The markup compiles: an SVG with a link and a use still draws its items.
+  const auto flow = flowable::SvgFlowable::new_pt(Pt::new_pt(10), Pt::new_pt(10),
+                                                  "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' "
+                                                  "height='5'/></svg>");
+  EXPECT_FALSE(flow.items().empty());
+}
+
+TEST(ImageElements, SourcesAltAndRoles) {
+  const auto story = story_of("<img><img src='a.png' alt='' title='t' width=20 height=10>", "img{display:block}");
+  const auto* first = dynamic_cast<const flowable::ImageFlowable*>(story.at(0).get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->source.str(), "image");
+  EXPECT_EQ(first->width, Pt::new_pt(48));
+  ASSERT_TRUE(first->tag_role);
+  EXPECT_EQ(*first->tag_role, "Figure");
+  const auto* second = dynamic_cast<const flowable::ImageFlowable*>(story.at(1).get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->alt, std::nullopt);  // the empty alt stops the search: no title
+  EXPECT_EQ((Size{second->width, second->height}), (Size{Pt::new_pt(15), Pt::from_millis(7500)}));
+
+  const auto hidden = story_of("<img src=a.png style='visibility:hidden;display:block' width=8 height=8>");
+  const auto* image = dynamic_cast<const flowable::ImageFlowable*>(hidden.at(0).get());
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(image->visible);
+  EXPECT_EQ(image->width, Pt::new_pt(6));
+}
+
+TEST(ImageElements, SvgSourceBecomesAnSvgFlowableOrARasterWithFallback) {
+  auto bundle = std::make_shared<assets::AssetBundle>();
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><filter id='f'><feGaussianBlur "
+      "stdDeviation='1'/></filter><rect width='20' height='10' filter='url(#f)'/></svg>";
+  bundle->assets.push_back(assets::Asset{"pic.svg", svg, std::nullopt, false, assets::AssetKind::Image});
+  const std::string html = "<img src=pic.svg width=40 height=20 style='display:block'>";
+  EXPECT_EQ(dump_story(story_of(html, "", bundle)), "Svg 30.0x15.0\n");
+  EXPECT_EQ(dump_story(story_of(html, "", bundle, true)), "Image role=Figure data:image/png;base64, 30.0x15.0\n");
+}
