@@ -163,3 +163,16 @@ def test_lock_is_released_while_rendering():
         time.sleep(0.001)
     thread.join()
     assert ticks > 5
+
+
+@pytest.mark.parametrize("page_margins,lefts", [
+    ({1: {"left": 100}, "n": {"left": 50}}, [100, 50, 50]),          # "n" repeats after the last entry
+    ({2: {"left": 80}, " +2 ": {"left": 60}, 1: 10}, [10, 60, 60]),    # the text key "2" comes later and wins
+])
+def test_per_page_margins(page_margins, lefts):
+    html = "".join(f"<p>Para{i} words</p>" for i in range(150))
+    pdf_bytes = PdfEngine(page_margins=page_margins).render_pdf(html, "")
+    words = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf_bytes, capture_output=True,
+                           check=True).stdout.decode()
+    pages = words.split("<page ")[1:]
+    assert [float(p.split('xMin="', 1)[1].split('"', 1)[0]) for p in pages[:3]] == lefts
