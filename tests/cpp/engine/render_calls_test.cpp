@@ -6,6 +6,7 @@
 
 #include "../common/temp_dir.h"
 #include "engine/render_calls.h"
+#include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "html/html_snippet.h"
 
@@ -174,4 +175,33 @@ TEST(RenderCalls, TemplateBindings) {
   const VellumDex failing = engine_with(std::move(unbound));
   EXPECT_FALSE(render_to_buffer(failing, two_pages, "").ok());
   EXPECT_FALSE(render_with_page_data_and_template_bindings(failing, two_pages, "").ok());
+}
+
+TEST(RenderPipeline, WarningsComeFirstAndLayoutErrorsPassThrough) {
+  VellumDexBuilder b;
+  b.page_size = Size{Pt::new_pt(100), Pt::new_pt(100)};
+  b.page_size_explicit = true;
+  b.margins = Margins::all(Pt::new_pt(60));  // no room left for the frame
+  const VellumDex e = engine_with(std::move(b));
+  const auto context = build_render_context(e, "", 0);
+  ASSERT_TRUE(context.ok());
+  ::testing::internal::CaptureStderr();
+  auto result = render_to_document_and_page_data_with_resolver_and_report_at(
+      e, 3, "<link rel=stylesheet href=a.css><p>x</p>", context->page_templates, context->resolver, nullptr);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(result.ok());
+  EXPECT_NE(err.find("[vellumdex][assets] doc 3: "), std::string::npos) << err;
+  EXPECT_NE(err.find(" (a.css)\n"), std::string::npos) << err;
+}
+
+TEST(RenderPipeline, PageDataDescribesThePagesBeforeOverlays) {
+  VellumDexBuilder b;
+  b.paginated_context = page_data::PaginatedContextSpec{};
+  b.set_page_footer("Footer", "Footer", std::nullopt, "Helvetica", 36, 20, 9, Color::black());
+  const VellumDex e = engine_with(std::move(b));
+  auto with_data = render_with_page_data(e, "<p>a</p><p style='break-before:page'>b</p>", "");
+  ASSERT_TRUE(with_data.ok()) << with_data.error().display();
+  ASSERT_TRUE(with_data->page_data);
+  EXPECT_EQ(with_data->page_data->pages.size(), 2u);
+  EXPECT_FALSE(render_with_page_data(engine_with({}), "<p>a</p>", "")->page_data);
 }
