@@ -104,6 +104,7 @@ def test_real_document_pages_text_order_and_fonts():
                     assert any(k in desc for k in ("/FontFile", "/FontFile2", "/FontFile3"))
                     fonts.add(str(font.BaseFont))
         assert any("DejaVu" in f for f in fonts)
+        assert any(page.Resources.get("/XObject") for page in pdf.pages)  # the badge image
     text = pdf_text(pdf_bytes)
     order = [text.index(s) for s in ("Quarterly Report", "opening paragraph", "Figures", "Row 000", "Row 119",
                                      "Closing words")]
@@ -111,15 +112,18 @@ def test_real_document_pages_text_order_and_fonts():
     assert text.count("Row ") == 120
 
 
-@pytest.mark.xfail(reason="img and inline svg elements are not laid out by the story builder yet", strict=False)
 def test_image_and_inline_svg_are_drawn():
     badge = base64.b64encode(BADGE.read_bytes()).decode()
     html = (f'<p>Picture:</p><img src="data:image/png;base64,{badge}" width="40" height="40">'
             '<svg width="80" height="40"><rect width="80" height="40" fill="#3a6"/></svg>')
     with pikepdf.open(io.BytesIO(PdfEngine().render_pdf(html, ""))) as pdf:
         page = pdf.pages[0]
-        assert page.Resources.get("/XObject")
-        assert b" re" in page.Contents.read_bytes() or len(page.Resources.XObject) >= 2
+        (name, image), = page.Resources.XObject.items()
+        assert image.Subtype == "/Image"
+        content = page.Contents.read_bytes()
+        # 40 CSS pixels are 30 points; the SVG rectangle is a filled path beside it.
+        assert f"30 0 0 30 36 ".encode() in content and f"{name} Do".encode() in content
+        assert b"\nf\n" in content.split(f"{name} Do".encode(), 1)[1]
 
 
 def media_box(engine, css=""):
