@@ -119,9 +119,17 @@ PathRecord rounded_rect(float x, float y, float w, float h, float r) {
   return p;
 }
 
-// A straight-alpha RGBA layer made into a pixmap (premultiplied) and composited pixel onto pixel.
-void composite_straight_layer(RasterContext& ctx, const RasterState& state, const std::vector<uint8_t>& layer) {
-  const uint32_t w = ctx.target->width(), h = ctx.target->height();
+// Pixels [x0, x1) x [y0, y1) of the target that hold something; empty when nothing.
+PixelBox grow(const PixelBox& b, int margin, uint32_t w, uint32_t h) {
+  return PixelBox{b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin}.intersect(
+      PixelBox{0, 0, static_cast<int>(w), static_cast<int>(h)});
+}
+
+// A straight-alpha RGBA layer covering `box` of the target, made into a pixmap (premultiplied) and composited
+// pixel onto pixel: everything outside the box is transparent, so the rest of the page is left alone.
+void composite_straight_layer(RasterContext& ctx, const RasterState& state, const std::vector<uint8_t>& layer,
+                              const PixelBox& box) {
+  const uint32_t w = static_cast<uint32_t>(box.x1 - box.x0), h = static_cast<uint32_t>(box.y1 - box.y0);
   auto pixmap = Pixmap::create(w, h);
   if (!pixmap) return;
   pixmap->flush();
@@ -132,13 +140,16 @@ void composite_straight_layer(RasterContext& ctx, const RasterState& state, cons
       row[x] = pack_premul(premultiply({src[4 * x], src[4 * x + 1], src[4 * x + 2], src[4 * x + 3]}));
   }
   pixmap->mark_dirty();
-  draw_pixmap_blended(*ctx.target, *pixmap, 1.0f, Affine{}, state.clip_mask.get(), state.blend_mode);
+  draw_pixmap_blended(*ctx.target, *pixmap, 1.0f, Affine::translate(box.x0, box.y0), state.clip_mask.get(),
+                      state.blend_mode);
 }
 
-// Draws one drop shadow whose shape alpha (0..255 per target pixel) `shape_alpha` gives.
+// Draws one drop shadow whose shape alpha (0..255 per target pixel, none outside `shape_box`) `shape_alpha`
+// gives.
 template <typename ShapeAlpha>
 void draw_drop_shadow(RasterContext& ctx, const RasterState& state, const FilterDropShadowSpec& shadow,
-                      float filter_opacity, const Affine& device, ShapeAlpha&& shape_alpha) {
+                      float filter_opacity, const Affine& device, const PixelBox& shape_box,
+                      ShapeAlpha&& shape_alpha) {
   if (!(shadow.opacity > 0)) return;
   const float alpha = clamp01(shadow.opacity * filter_opacity);
   if (alpha <= 0) return;
@@ -147,19 +158,28 @@ void draw_drop_shadow(RasterContext& ctx, const RasterState& state, const Filter
                 cb = nearest_byte(clamp01(shadow.color.b) * 255);
   const int64_t dx = nearest_offset(shadow.offset_x.to_f32() * static_cast<float>(device.x_scale()));
   const int64_t dy = nearest_offset(shadow.offset_y.to_f32() * static_cast<float>(device.y_scale()));
-  std::vector<uint8_t> layer(size_t{w} * h * 4, 0);
+  const float sigma = shadow.blur_radius > Pt::zero()
+                          ? non_negative(shadow.blur_radius.to_f32()) * static_cast<float>(device.mean_scale())
+                          : 0.0f;
+  // The shadow's pixels: the shape moved by the offset, widened by the blur's reach, on the page.
+  const int64_t sx0 = shape_box.x0 + dx, sy0 = shape_box.y0 + dy, sx1 = shape_box.x1 + dx, sy1 = shape_box.y1 + dy;
+  if (sx1 <= 0 || sy1 <= 0 || sx0 >= int64_t{w} || sy0 >= int64_t{h}) return;
+  const PixelBox moved{static_cast<int>(std::max<int64_t>(sx0, 0)), static_cast<int>(std::max<int64_t>(sy0, 0)),
+                       static_cast<int>(std::min<int64_t>(sx1, w)), static_cast<int>(std::min<int64_t>(sy1, h))};
+  const PixelBox box = grow(moved, gaussian_blur_margin(sigma), w, h);
+  if (box.empty()) return;
+  const uint32_t bw = static_cast<uint32_t>(box.x1 - box.x0), bh = static_cast<uint32_t>(box.y1 - box.y0);
+  std::vector<uint8_t> layer(size_t{bw} * bh * 4, 0);
   bool any = false;
   ctx.target->flush();
-  for (uint32_t y = 0; y < h; ++y) {
-    const int64_t ty = int64_t{y} + dy;
-    if (ty < 0 || ty >= h) continue;
-    for (uint32_t x = 0; x < w; ++x) {
-      const int64_t tx = int64_t{x} + dx;
-      if (tx < 0 || tx >= w) continue;
+  for (int ty = moved.y0; ty < moved.y1; ++ty) {
+    const uint32_t y = static_cast<uint32_t>(ty - dy);
+    for (int tx = moved.x0; tx < moved.x1; ++tx) {
+      const uint32_t x = static_cast<uint32_t>(tx - dx);
       const float a = shape_alpha(x, y);
       if (a <= 0) continue;
       const uint8_t v = nearest_byte(a * alpha);
-      uint8_t* px = layer.data() + (static_cast<size_t>(ty) * w + static_cast<size_t>(tx)) * 4;
+      uint8_t* px = layer.data() + (static_cast<size_t>(ty - box.y0) * bw + static_cast<size_t>(tx - box.x0)) * 4;
       if (px[3] < v) {
         px[0] = cr;
         px[1] = cg;
@@ -170,11 +190,25 @@ void draw_drop_shadow(RasterContext& ctx, const RasterState& state, const Filter
     }
   }
   if (!any) return;
-  if (shadow.blur_radius > Pt::zero()) {
-    const float sigma = non_negative(shadow.blur_radius.to_f32()) * static_cast<float>(device.mean_scale());
-    gaussian_blur_rgba(layer, w, h, sigma, BlurEdges::Transparent);
+  gaussian_blur_rgba(layer, bw, bh, sigma, BlurEdges::Transparent);
+  composite_straight_layer(ctx, state, layer, box);
+}
+
+// The box of the pixmap's pixels with some alpha.
+PixelBox alpha_bounds(const Pixmap& p) {
+  p.flush();
+  PixelBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (uint32_t y = 0; y < p.height(); ++y) {
+    const uint32_t* row = p.row(y);
+    for (uint32_t x = 0; x < p.width(); ++x)
+      if (row[x] >> 24) {
+        box.x0 = std::min(box.x0, static_cast<int>(x));
+        box.x1 = std::max(box.x1, static_cast<int>(x) + 1);
+        box.y0 = std::min(box.y0, static_cast<int>(y));
+        box.y1 = std::max(box.y1, static_cast<int>(y) + 1);
+      }
   }
-  composite_straight_layer(ctx, state, layer);
+  return box.empty() ? PixelBox{} : box;
 }
 
 bool filter_is_neutral(const PaintFilterSpec& f) {
@@ -253,10 +287,19 @@ float backdrop_blur_sigma_px(Pt radius, const Affine& transform) {
   return static_cast<float>(scale) * non_negative(radius.to_f32());
 }
 
+// A blur wider than any page spreads a pixel evenly over it: sigma is capped so huge values stay cheap.
+constexpr float kMaxBlurSigma = 4 * 32767.0f;
+
+int gaussian_blur_margin(float sigma) {
+  if (!(sigma > 0.05f)) return 0;
+  int sum = 0;
+  for (int r : box_radii(std::min(sigma, kMaxBlurSigma))) sum += r;
+  return sum;
+}
+
 void gaussian_blur_rgba(std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, float sigma, BlurEdges edges) {
   if (!(sigma > 0.05f) || width == 0 || height == 0) return;
-  // A blur wider than the image gives the same as one as wide as it: the radius is capped so huge sigmas stay cheap.
-  const float limit = static_cast<float>(std::max(width, height));
+  const float limit = std::min(static_cast<float>(std::max(width, height)), kMaxBlurSigma);
   const auto radii = box_radii(std::min(sigma, limit));
   std::vector<float> plane(size_t{width} * height);
   std::vector<float> line;
@@ -296,7 +339,7 @@ void apply_backdrop_filter(RasterContext& ctx, const RasterState& state, const c
   gaussian_blur_rgba(blurred, bw, bh, backdrop_blur_sigma_px(f.blur_radius, device), BlurEdges::Extend);
 
   for (const auto& shadow : f.drop_shadows) {
-    draw_drop_shadow(ctx, state, shadow, o, device, [&](uint32_t x, uint32_t y) -> float {
+    draw_drop_shadow(ctx, state, shadow, o, device, box, [&](uint32_t x, uint32_t y) -> float {
       const int m = coverage->mask->coverage(static_cast<int>(x), static_cast<int>(y));
       if (m == 0) return 0;
       const int pa = unpack_premul(ctx.target->row(y)[x]).a;
@@ -348,29 +391,37 @@ Result<void> draw_filtered_form(RasterContext& ctx, const RasterState& state, co
   const PaintFilterSpec& f = c.filter;
   const float o = clamp01(f.opacity);
   const uint32_t w = scratch->width(), h = scratch->height();
-  scratch->flush();
+  const PixelBox painted = alpha_bounds(*scratch);
+  if (painted.empty()) return {};
   for (const auto& shadow : f.drop_shadows) {
-    draw_drop_shadow(ctx, state, shadow, o, device, [&](uint32_t x, uint32_t y) -> float {
+    draw_drop_shadow(ctx, state, shadow, o, device, painted, [&](uint32_t x, uint32_t y) -> float {
       return static_cast<float>(unpack_premul(scratch->row(y)[x]).a);
     });
   }
 
-  std::vector<uint8_t> copy(size_t{w} * h * 4);
-  for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x) {
-      const Premul p = unpack_premul(scratch->row(y)[x]);
-      uint8_t* q = copy.data() + (size_t{y} * w + x) * 4;
+  const float sigma = f.blur_radius > Pt::zero()
+                          ? non_negative(f.blur_radius.to_f32()) * static_cast<float>(device.mean_scale())
+                          : 0.0f;
+  const PixelBox box = grow(painted, gaussian_blur_margin(sigma), w, h);
+  const uint32_t bw = static_cast<uint32_t>(box.x1 - box.x0), bh = static_cast<uint32_t>(box.y1 - box.y0);
+  std::vector<uint8_t> copy(size_t{bw} * bh * 4);
+  for (uint32_t y = 0; y < bh; ++y) {
+    const uint32_t* row = scratch->row(box.y0 + y);
+    for (uint32_t x = 0; x < bw; ++x) {
+      const Premul p = unpack_premul(row[box.x0 + x]);
+      uint8_t* q = copy.data() + (size_t{y} * bw + x) * 4;
       q[0] = p.r, q[1] = p.g, q[2] = p.b, q[3] = p.a;
     }
-  if (f.blur_radius > Pt::zero()) {
-    const float sigma = non_negative(f.blur_radius.to_f32()) * static_cast<float>(device.mean_scale());
-    gaussian_blur_rgba(copy, w, h, sigma, BlurEdges::Transparent);
   }
+  gaussian_blur_rgba(copy, bw, bh, sigma, BlurEdges::Transparent);
+  auto layer = Pixmap::create(bw, bh);
+  if (!layer) return {};
+  layer->flush();
   const ColorFilterChain chain(f);
-  for (uint32_t y = 0; y < h; ++y) {
-    uint32_t* row = scratch->row(y);
-    for (uint32_t x = 0; x < w; ++x) {
-      const uint8_t* q = copy.data() + (size_t{y} * w + x) * 4;
+  for (uint32_t y = 0; y < bh; ++y) {
+    uint32_t* row = layer->row(y);
+    for (uint32_t x = 0; x < bw; ++x) {
+      const uint8_t* q = copy.data() + (size_t{y} * bw + x) * 4;
       if (q[3] == 0) {
         row[x] = 0;
         continue;
@@ -383,8 +434,9 @@ Result<void> draw_filtered_form(RasterContext& ctx, const RasterState& state, co
                             byte_product(A, nearest_byte(B)), A});
     }
   }
-  scratch->mark_dirty();
-  draw_pixmap_blended(*ctx.target, *scratch, 1.0f, Affine{}, state.clip_mask.get(), state.blend_mode);
+  layer->mark_dirty();
+  draw_pixmap_blended(*ctx.target, *layer, 1.0f, Affine::translate(box.x0, box.y0), state.clip_mask.get(),
+                      state.blend_mode);
   return {};
 }
 

@@ -37,5 +37,7 @@ enum class BlurEdges : uint8_t {
 // Gaussian blur of an RGBA byte image (4 bytes per pixel, rows packed) in place, approximated by three box passes
 // each way, so the cost does not grow with sigma. Nothing happens for sigma <= 0.05.
 void gaussian_blur_rgba(std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, float sigma, BlurEdges edges);
+// How far (in pixels) the blur of sigma spreads a pixel: 0 when it does not blur.
+int gaussian_blur_margin(float sigma);
 
 }  // namespace vellumdex::raster
