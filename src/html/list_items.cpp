@@ -299,10 +299,13 @@ LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& in
     wrap_item(std::move(*paragraph), style, inline_box, context, out);
     return out;
   }
-  LayoutItems children = inject_pseudo_items(before, collect_children(element, style, state, context), after);
+  // The body is a plain box like the body of a ul/ol item: the element's own box (margins, padding, border,
+  // background) is the LI box around marker and body, and drawing it on the body as well would double it.
+  std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
+      inject_pseudo_items(before, collect_children(element, style, state, context), after), std::nullopt);
   flowable::FlowableBox body;
-  if (auto box = container_flowable_with_role(std::move(children), style, "LBody", context.bundle.get())) {
-    body = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+  if (!flowables.empty()) {
+    body = body_box(std::move(flowables), style);
   } else {
     // An empty item keeps its marker on a body of no height.
     body = std::make_unique<flowable::Spacer>(Pt{});

@@ -207,6 +207,18 @@ TEST(Lists, ListItemOutsideListsKeepsItsMarkerWhenEmpty) {
             "  Item\n"
             "    P role=Lbl [\xE2\x80\xA2 ]\n"
             "    Spacer 0.0\n");
+  // The element's padding and background belong to its LI box only, not to the body as well.
+  const auto padded = story_of("<div style='display:list-item;padding:6pt;background:red'>x</div>");
+  const auto* li = dynamic_cast<const flowable::ContainerFlowable*>(padded.at(0).get());
+  ASSERT_NE(li, nullptr);
+  const auto* item = dynamic_cast<const flowable::ListItemFlowable*>(li->children.items().at(0).get());
+  ASSERT_NE(item, nullptr);
+  const auto* body = dynamic_cast<const flowable::ContainerFlowable*>(item->body.get());
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(li->background_color.has_value());
+  EXPECT_FALSE(body->background_color.has_value());
+  EXPECT_EQ(body->wrap(Pt::new_pt(200), Pt::new_pt(500)).height + Pt::new_pt(12),
+            li->wrap(Pt::new_pt(200), Pt::new_pt(500)).height);
   // Numbered by the list-item counter; its ::after sees the counter after its own increment.
   EXPECT_EQ(texts_of("<div class=i>a</div><div class=i>b</div>",
                      ".i{display:list-item;list-style-type:decimal} .i::after{content:counter(list-item)}"),
