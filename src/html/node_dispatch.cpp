@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "html/block_container.h"
+#include "html/css_tables.h"
 #include "html/definition_lists.h"
+#include "html/flex_containers.h"
 #include "html/generated_content.h"
 #include "html/item_finishing.h"
 #include "html/list_items.h"
@@ -12,6 +14,7 @@
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
+#include "html/table_element.h"
 
 namespace vellumdex::html {
 
@@ -25,6 +28,8 @@ bool is_flex_or_grid(DisplayMode d) {
   return d == DisplayMode::Flex || d == DisplayMode::InlineFlex || d == DisplayMode::Grid ||
          d == DisplayMode::InlineGrid;
 }
+
+bool is_table_display(DisplayMode d) { return d == DisplayMode::Table || d == DisplayMode::InlineTable; }
 
 bool is_listed_block_tag(std::string_view tag) {
   for (std::string_view t : {"div", "nav", "span", "main", "aside", "header", "footer", "section", "article",
@@ -154,9 +159,15 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = image_element_items(node, style, context);
   } else if (tag == "svg") {
     items = inline_svg_items(node, style, context);
+  } else if (tag == "table") {
+    items = table_element_items(node, style, state, context);
   } else if (is_listed_block_tag(tag)) {
     const std::optional<std::string_view> box_role = definition_list_container_role(tag);
-    if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
+    if (is_table_display(style.display)) {
+      items = table_container_flowables(node, style, state, context);
+    } else if (is_flex_or_grid(style.display)) {
+      items = flex_container_flowables(node, style, state, context);
+    } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
         inline_children_only(node, style, state, context)) {
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo);
@@ -166,6 +177,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       items = container_flowables_with_role(inject_pseudo_items(before, std::move(children), after), style, box_role,
                                             bundle);
     }
+  } else if (is_table_display(style.display)) {
+    items = table_container_flowables(node, style, state, context);
   } else {
     items = inject_pseudo_items(before, collect_children(node, style, state, context), after);
   }

@@ -118,6 +118,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
           const Edges edges{bw[0], bw[1], bw[2], bw[3]};
           for (const BoxSide side : {BoxSide::Top, BoxSide::Bottom, BoxSide::Left, BoxSide::Right}) {
             const size_t s = static_cast<size_t>(side);
+            if (border_collapse == BorderCollapseMode::Separate && cell.border_transparent[s]) continue;
             draw_border_side(canvas, side, box.x, box.y, box.width, box.height, edges, colors[s], styles[s]);
           }
         }

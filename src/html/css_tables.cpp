@@ -1,0 +1,229 @@
+#include "html/css_tables.h"
+
+#include "html/block_container.h"
+#include "html/table_element.h"
+#include "layout/container_flowable.h"
+#include "layout/flex_flowable.h"
+
+namespace vellumdex::html {
+
+using style::ComputedStyle;
+using style::DisplayMode;
+
+namespace {
+
+bool collapsed(const ComputedStyle& style) { return style.visibility == style::VisibilityMode::Collapse; }
+
+LayoutItem block_item(flowable::FlowableBox flowable) {
+  LayoutItem item;
+  item.flowable = std::move(flowable);
+  return item;
+}
+
+// A child's style under `parent`, from the walk's info of it.
+ComputedStyle style_of(NodeId child, const ComputedStyle& parent, WalkState& state, const WalkContext& context,
+                       style::ElementInfo* info_out = nullptr) {
+  style::ElementInfo info = walk_element_info(context, state, child);
+  ComputedStyle style =
+      context.resolver->compute_style(info, parent, inline_style_of(*context.tree, child), state.ancestors);
+  if (info_out) {
+    info.apply_computed_container_style(style);
+    *info_out = std::move(info);
+  }
+  return style;
+}
+
+void apply_counters(const ComputedStyle& style, WalkState& state) {
+  (void)apply_counter_mutations(style.counter_reset, style, state.counters);
+}
+
+std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& table_style, WalkState& state,
+                                         const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  std::vector<bool> flags;
+  for (NodeId child : tree.children(table)) {
+    if (!tree.is_element(child)) continue;
+    style::ElementInfo info;
+    const ComputedStyle style = style_of(child, table_style, state, context, &info);
+    if (style.display == DisplayMode::TableColumn) {
+      flags.push_back(collapsed(style));
+    } else if (style.display == DisplayMode::TableColumnGroup) {
+      state.ancestors.push_back(std::move(info));
+      bool any = false;
+      for (NodeId col : tree.children(child)) {
+        if (!tree.is_element(col)) continue;
+        const ComputedStyle col_style = style_of(col, style, state, context);
+        if (col_style.display != DisplayMode::TableColumn) continue;
+        flags.push_back(collapsed(style) || collapsed(col_style));
+        any = true;
+      }
+      state.ancestors.pop_back();
+      if (!any) flags.push_back(collapsed(style));
+    }
+  }
+  return flags;
+}
+
+std::optional<flowable::FlowableBox> row_from_node(NodeId row, const ComputedStyle& row_style, WalkState& state,
+                                                   const WalkContext& context, const std::vector<bool>& columns) {
+  std::vector<std::pair<NodeId, ComputedStyle>> cells;
+  for (NodeId child : context.tree->children(row)) {
+    if (!context.tree->is_element(child)) continue;
+    ComputedStyle style = style_of(child, row_style, state, context);
+    if (style.display == DisplayMode::None) continue;
+    cells.emplace_back(child, std::move(style));
+  }
+  return table_row_flowable_from_cells(std::move(cells), row_style, state, context, columns);
+}
+
+}  // namespace
+
+std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<std::pair<NodeId, ComputedStyle>> cells,
+                                                                   const ComputedStyle& parent_style, WalkState& state,
+                                                                   const WalkContext& context,
+                                                                   const std::vector<bool>& collapsed_columns) {
+  if (cells.empty()) return std::nullopt;
+  const size_t n = cells.size();
+  bool any_collapsed = false;
+  for (size_t i = 0; i < n && i < collapsed_columns.size(); ++i) any_collapsed = any_collapsed || collapsed_columns[i];
+
+  std::vector<flowable::FlexItem> items;
+  for (size_t i = 0; i < n; ++i) {
+    if (i < collapsed_columns.size() && collapsed_columns[i]) continue;
+    const auto& [node, cell_style] = cells[i];
+    // The cell is built again by the dispatcher, which applies its counters once.
+    std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
+        node_to_flowables(node, parent_style, state, context), std::nullopt);
+    std::shared_ptr<const flowable::Flowable> flowable;
+    if (flowables.size() == 1) {
+      flowable = std::move(flowables.front());
+    } else {
+      auto box = std::make_shared<flowable::ContainerFlowable>(
+          flowable::ContainerFlowable::new_pt(std::move(flowables), cell_style.font_size, cell_style.root_font_size));
+      box->containing_block = cell_style.position != style::PositionMode::Static || !cell_style.transform.empty();
+      box->visible = cell_style.visibility == style::VisibilityMode::Visible;
+      flowable = std::move(box);
+    }
+    flowable::FlexItem item;
+    item.flowable = std::move(flowable);
+    if (cell_style.width.kind() != flowable::LengthKind::Auto) {
+      item.basis = cell_style.width;
+      item.grow = 0.0f;
+    } else {
+      item.basis = flowable::LengthSpec::Percent(1.0f / static_cast<float>(n));
+      item.grow = any_collapsed ? 0.0f : 1.0f;
+    }
+    item.shrink = 1.0f;
+    items.push_back(std::move(item));
+  }
+  if (items.empty()) return std::nullopt;
+
+  auto flex = std::make_unique<flowable::FlexFlowable>();
+  flex->items = flowable::FlexItemList(std::move(items));
+  flex->direction = flowable::FlexDirectionMode::Row;
+  flex->wrap_mode = flowable::FlexWrapMode::NoWrap;
+  flex->align_items = flowable::AlignItems::Stretch;
+  flex->justify_content = flowable::AlignContentMode::FlexStart;
+  flex->align_content = flowable::AlignContentMode::FlexStart;
+  flex->gap = parent_style.gap;
+  flex->font_size = parent_style.font_size;
+  flex->root_font_size = parent_style.root_font_size;
+
+  LayoutItems row_items;
+  row_items.push_back(block_item(std::move(flex)));
+  std::optional<flowable::ContainerFlowable> box =
+      container_flowable_with_role(std::move(row_items), parent_style, "TR", context.bundle.get());
+  if (box) return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+  return std::nullopt;
+}
+
+LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style, WalkState& state,
+                                      const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const std::vector<bool> columns = collapsed_column_flags(element, style, state, context);
+
+  std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
+  std::vector<std::pair<NodeId, ComputedStyle>> pending;
+  auto flush_pending = [&] {
+    if (pending.empty()) return;
+    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns)) {
+      body.push_back(std::move(*row));
+    }
+    pending.clear();
+  };
+
+  for (NodeId child : tree.children(element)) {
+    if (!tree.is_element(child)) continue;
+    ComputedStyle child_style = style_of(child, style, state, context);
+    const DisplayMode display = child_style.display;
+    if (display == DisplayMode::None) continue;
+    if (display == DisplayMode::TableCell) {
+      // Its counters are applied when the dispatcher builds it.
+      pending.emplace_back(child, std::move(child_style));
+      continue;
+    }
+    if (display != DisplayMode::Contents) apply_counters(child_style, state);
+    flush_pending();
+    switch (display) {
+      case DisplayMode::TableColumnGroup:
+      case DisplayMode::TableColumn:
+        break;
+      case DisplayMode::TableRowGroup:
+      case DisplayMode::TableHeaderGroup:
+      case DisplayMode::TableFooterGroup: {
+        LayoutItems rows;
+        for (NodeId row : tree.children(child)) {
+          if (!tree.is_element(row)) continue;
+          const ComputedStyle row_style = style_of(row, child_style, state, context);
+          if (row_style.display != DisplayMode::TableRow) continue;
+          apply_counters(row_style, state);
+          if (collapsed(child_style) || collapsed(row_style)) continue;
+          if (auto f = row_from_node(row, row_style, state, context, columns)) rows.push_back(block_item(std::move(*f)));
+        }
+        if (rows.empty()) break;
+        const std::string_view role = display == DisplayMode::TableHeaderGroup   ? "THead"
+                                      : display == DisplayMode::TableFooterGroup ? "TFoot"
+                                                                                 : "TBody";
+        std::optional<flowable::ContainerFlowable> box =
+            container_flowable_with_role(std::move(rows), child_style, role, context.bundle.get());
+        if (!box) break;
+        auto f = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+        (display == DisplayMode::TableHeaderGroup   ? headers
+         : display == DisplayMode::TableFooterGroup ? footers
+                                                    : body)
+            .push_back(std::move(f));
+        break;
+      }
+      case DisplayMode::TableRow:
+        if (collapsed(child_style)) break;
+        if (auto f = row_from_node(child, child_style, state, context, columns)) body.push_back(std::move(*f));
+        break;
+      case DisplayMode::TableCaption:
+        if (auto f = caption_box(child, child_style, context)) {
+          (child_style.caption_side == style::CaptionSideMode::Bottom ? bottom : top).push_back(std::move(*f));
+        }
+        break;
+      default:
+        for (auto& f : layout_children_to_flowables(node_to_flowables(child, style, state, context), std::nullopt)) {
+          body.push_back(std::move(f));
+        }
+        break;
+    }
+  }
+  flush_pending();
+
+  LayoutItems items;
+  for (auto* list : {&top, &headers, &body, &footers, &bottom}) {
+    for (auto& f : *list) items.push_back(block_item(std::move(f)));
+  }
+  LayoutItems out = container_flowables_with_role(std::move(items), style, "Table", context.bundle.get());
+  if (style.display == DisplayMode::InlineTable) {
+    for (LayoutItem& item : out) {
+      item.kind = ItemKind::Inline;
+      item.vertical_align = vertical_align_from_style(style.vertical_align);
+    }
+  }
+  return out;
+}
+
+}  // namespace vellumdex::html

@@ -1,0 +1,23 @@
+#pragma once
+// Tables made by CSS display values on elements other than table: a box with role Table holding the captions,
+// the row groups (THead, TBody, TFoot) and the rows, each row a box with role TR around one flex row whose items
+// are the cells. Cells share the row width equally unless they have a width; columns serve only to drop
+// collapsed columns.
+#include <vector>
+
+#include "html/story_items.h"
+
+namespace vellumdex::html {
+
+// Empty, or one item holding the Table box (inline for inline-table). The element's info ends the ancestors list.
+LayoutItems table_container_flowables(NodeId element, const style::ComputedStyle& style, WalkState& state,
+                                      const WalkContext& context);
+
+// One row from its cells (element, style): each cell a flex item of basis 1/n (n counting dropped cells) and grow
+// 1, or its own width and grow 0; cells in collapsed columns are dropped (and no cell grows then). The TR box
+// takes its settings from `parent_style`; without a box the bare flex row is returned.
+std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
+    std::vector<std::pair<NodeId, style::ComputedStyle>> cells, const style::ComputedStyle& parent_style,
+    WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns);
+
+}  // namespace vellumdex::html

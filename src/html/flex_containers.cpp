@@ -1,0 +1,248 @@
+#include "html/flex_containers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "html/block_container.h"
+#include "layout/container_flowable.h"
+#include "layout/flex_flowable.h"
+#include "layout/spacer_flowable.h"
+
+namespace vellumdex::html {
+
+using flowable::LengthKind;
+using flowable::LengthSpec;
+using style::ComputedStyle;
+using style::DisplayMode;
+
+namespace {
+
+struct Entry {
+  int32_t order = 0;
+  size_t index = 0;
+  std::shared_ptr<const flowable::Flowable> flowable;
+  float grow = 0.0f;
+  float shrink = 1.0f;
+  std::optional<LengthSpec> basis;
+  std::optional<flowable::AlignItems> align;
+  uint64_t cell = 0;  // grids only
+};
+
+std::optional<flowable::AlignItems> align_of(style::AlignSelfMode mode) {
+  using M = style::AlignSelfMode;
+  switch (mode) {
+    case M::FlexStart:
+      return flowable::AlignItems::FlexStart;
+    case M::FlexEnd:
+      return flowable::AlignItems::FlexEnd;
+    case M::Center:
+      return flowable::AlignItems::Center;
+    case M::Stretch:
+      return flowable::AlignItems::Stretch;
+    case M::Auto:
+      break;
+  }
+  return std::nullopt;
+}
+
+uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
+
+float non_negative(float v) { return std::isnan(v) ? 0.0f : std::max(v, 0.0f); }
+
+// Grid cells: the occupied set and the auto-placement cursor.
+class GridPlacer {
+ public:
+  explicit GridPlacer(uint64_t columns) : columns_(columns) {}
+
+  // The cell of the next child; explicit lines (1-based, 0 counting as 1) when given.
+  uint64_t place(std::optional<uint32_t> row_line, std::optional<uint32_t> column_line,
+                 const style::StyleResolver& resolver) {
+    while (occupied_.count(cursor_)) ++cursor_;
+    uint64_t target = cursor_;
+    if (row_line || column_line) {
+      const uint64_t row = row_line ? *row_line : cursor_ / columns_ + 1;
+      const uint64_t column = column_line ? *column_line : cursor_ % columns_ + 1;
+      const uint64_t wanted = sat_add(sat_mul(row == 0 ? 0 : row - 1, columns_), column == 0 ? 0 : column - 1);
+      if (wanted <= kMaxGridCellIndex) {
+        target = wanted;
+      } else if (resolver.debug_logger) {
+        resolver.debug_logger->log_json("{\"type\":\"grid.placement_capped\",\"cell\":" + std::to_string(wanted) +
+                                        ",\"cap\":" + std::to_string(kMaxGridCellIndex) +
+                                        ",\"placed\":" + std::to_string(cursor_) + "}");
+      }
+    }
+    while (occupied_.count(target)) ++target;
+    occupied_.insert(target);
+    cursor_ = target + 1;
+    while (occupied_.count(cursor_)) ++cursor_;
+    return target;
+  }
+
+ private:
+  uint64_t columns_;
+  std::unordered_set<uint64_t> occupied_;
+  uint64_t cursor_ = 0;
+};
+
+uint32_t grid_column_count(const ComputedStyle& style, size_t element_children) {
+  if (style.grid_columns) return std::max<uint32_t>(*style.grid_columns, 1);
+  if (style.grid_rows) {
+    const uint64_t rows = std::max<uint32_t>(*style.grid_rows, 1);
+    const uint64_t children = std::max<size_t>(element_children, 1);
+    const uint64_t columns = (children + rows - 1) / rows;
+    return static_cast<uint32_t>(std::clamp<uint64_t>(columns, 1, UINT32_MAX));
+  }
+  return 1;
+}
+
+}  // namespace
+
+LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap) {
+  if (columns <= 1) return LengthSpec::Percent(1.0f);
+  const float t = 1.0f / static_cast<float>(columns);
+  const float z = static_cast<float>(columns - 1) / static_cast<float>(columns);
+  flowable::CalcLength calc;
+  calc.percent = t;
+  switch (gap.kind()) {
+    case LengthKind::Points:
+      calc.points = -Pt::from_f32(gap.points().to_f32() * z);
+      break;
+    case LengthKind::Percent:
+      calc.percent = t - z * gap.factor();
+      break;
+    case LengthKind::Em:
+      calc.em = -z * gap.factor();
+      break;
+    case LengthKind::Rem:
+      calc.rem = -z * gap.factor();
+      break;
+    case LengthKind::Calc: {
+      const flowable::CalcLength& g = gap.calc();
+      calc.points = -Pt::from_f32(g.points.to_f32() * z);
+      calc.percent = t - z * g.percent;
+      calc.em = -z * g.em;
+      calc.rem = -z * g.rem;
+      break;
+    }
+    case LengthKind::Auto:
+    case LengthKind::Inherit:
+    case LengthKind::Initial:
+      break;
+  }
+  return LengthSpec::Calc(calc);
+}
+
+LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& style, WalkState& state,
+                                     const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const bool grid = style.display == DisplayMode::Grid || style.display == DisplayMode::InlineGrid;
+  uint32_t columns = 1;
+  std::optional<LengthSpec> column_basis;
+  if (grid) {
+    size_t element_children = 0;
+    for (NodeId child : tree.children(container)) element_children += tree.is_element(child) ? 1 : 0;
+    columns = grid_column_count(style, element_children);
+    column_basis = grid_column_basis(columns, style.gap);
+  }
+  GridPlacer placer(columns);
+  const bool visible = style.visibility == style::VisibilityMode::Visible;
+
+  std::vector<Entry> entries;
+  const auto children = tree.children(container);
+  for (size_t index = 0; index < children.size(); ++index) {
+    const NodeId child = children[index];
+    LayoutItems items = node_to_flowables(child, style, state, context);
+    if (items.empty()) continue;
+    Entry entry;
+    entry.index = index;
+    entry.grow = 0.0f;
+    entry.shrink = 1.0f;
+    entry.order = std::numeric_limits<int32_t>::max();
+    for (const LayoutItem& item : items) {
+      entry.grow = std::fmax(entry.grow, item.grow);
+      entry.shrink = std::fmax(entry.shrink, item.shrink);
+      entry.order = std::min(entry.order, item.order);
+      if (!entry.basis && item.basis) entry.basis = item.basis;
+    }
+    if (!entry.basis) entry.basis = column_basis;
+    std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(std::move(items), std::nullopt);
+    if (flowables.empty()) continue;
+    if (flowables.size() == 1) {
+      entry.flowable = std::move(flowables.front());
+    } else {
+      auto box = std::make_shared<flowable::ContainerFlowable>(
+          flowable::ContainerFlowable::new_pt(std::move(flowables), style.font_size, style.root_font_size));
+      box->visible = visible;
+      entry.flowable = std::move(box);
+    }
+    if (grid) {
+      entry.grow = 0.0f;
+      entry.shrink = 1.0f;
+    }
+    std::optional<uint32_t> row_line, column_line;
+    if (tree.is_element(child)) {
+      const style::ElementInfo info = walk_element_info(context, state, child);
+      const ComputedStyle child_style =
+          context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
+      entry.align = align_of(child_style.align_self);
+      row_line = child_style.grid_row_start;
+      column_line = child_style.grid_column_start;
+    }
+    if (grid) {
+      entry.cell = placer.place(row_line, column_line, *context.resolver);
+      entry.order = static_cast<int32_t>(std::min<uint64_t>(entry.cell, INT32_MAX));
+    }
+    entries.push_back(std::move(entry));
+  }
+
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.index < b.index;
+  });
+
+  std::vector<flowable::FlexItem> items;
+  auto push = [&items](std::shared_ptr<const flowable::Flowable> f, float grow, float shrink,
+                       std::optional<LengthSpec> basis, std::optional<flowable::AlignItems> align) {
+    items.push_back({std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align});
+  };
+  bool wrap = false;
+  if (grid) {
+    uint64_t last = 0;
+    for (const Entry& e : entries) last = std::max(last, e.cell);
+    size_t next = 0;
+    for (uint64_t cell = 0; cell <= last; ++cell) {
+      if (next < entries.size() && entries[next].cell == cell) {
+        for (; next < entries.size() && entries[next].cell == cell; ++next) {
+          Entry& e = entries[next];
+          push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align);
+        }
+      } else {
+        push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 1.0f, column_basis, std::nullopt);
+      }
+    }
+    wrap = items.size() > columns;
+  } else {
+    for (Entry& e : entries) push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align);
+  }
+
+  flowable::FlexFlowable flex;
+  flex.items = flowable::FlexItemList(std::move(items));
+  flex.gap = style.gap;
+  flex.font_size = style.font_size;
+  flex.root_font_size = style.root_font_size;
+  flex.direction = grid ? flowable::FlexDirectionMode::Row : style.flex_direction;
+  flex.wrap_mode = grid ? (wrap ? flowable::FlexWrapMode::Wrap : flowable::FlexWrapMode::NoWrap) : style.flex_wrap;
+  flex.align_items = style.align_items;
+  flex.justify_content = style.justify_content;
+  flex.align_content = style.align_content;
+
+  LayoutItems inner;
+  LayoutItem item;
+  item.flowable = std::make_unique<flowable::FlexFlowable>(std::move(flex));
+  inner.push_back(std::move(item));
+  return container_flowables_with_role(std::move(inner), style, std::nullopt, context.bundle.get());
+}
+
+}  // namespace vellumdex::html

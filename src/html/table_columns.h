@@ -1,0 +1,54 @@
+#pragma once
+// The columns of an HTML table: its col and colgroup children read into four parallel per-column lists (width
+// hints, column borders, column-group borders, collapsed flags), plus the span reader and the side-border record
+// that rows, row groups and columns share.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/story_items.h"
+#include "layout/table_data.h"
+
+namespace vellumdex::html {
+
+// Spans beyond this many columns are taken as this many: each column costs an entry in every per-column list
+// and a width in every row layout, and no printed table is a thousand columns wide.
+inline constexpr uint64_t kMaxTableSpan = 1000;
+
+// A span attribute value: trimmed; an optional leading "+", then ASCII digits that fit 64 bits; anything else
+// (empty, a sign alone, "-", a fraction) gives 1, and 0 gives 1. Not capped.
+uint64_t parse_span_value(std::string_view text);
+
+// The element's attribute (e.g. "span", "colspan") as a span, capped at kMaxTableSpan; a capped value is
+// reported to the resolver's debug log as a "table.span_capped" event.
+size_t span_attr(const DomTree& tree, NodeId element, std::string_view attribute, const style::StyleResolver& resolver);
+
+// The side borders of a style: widths, colours (side colour, else the common colour, else `color`), line styles
+// (none and hidden drawn as solid) and hidden flags.
+struct SideBorders {
+  flowable::EdgeLengths widths = flowable::zero_edge_lengths();
+  flowable::EdgeColors colors{Color::black(), Color::black(), Color::black(), Color::black()};
+  flowable::EdgeStyles styles{};
+  flowable::EdgeFlags hidden{};
+};
+SideBorders side_borders_of(const style::ComputedStyle& style);
+
+// The column border of a column element's style; none when every side is zero wide and none is hidden.
+std::optional<flowable::ColumnBorderSpec> column_border_from_style(const style::ComputedStyle& style);
+
+struct ColumnMetadata {
+  std::vector<std::optional<flowable::ColumnWidthHint>> width_hints;
+  std::vector<std::optional<flowable::ColumnBorderSpec>> borders;
+  std::vector<std::optional<flowable::ColumnGroupBorderSpec>> group_borders;
+  std::vector<bool> collapsed;
+};
+
+// The four lists from the table's direct col and colgroup children (and the col children of those groups).
+// The ancestors list leaves as it came.
+ColumnMetadata collect_column_metadata(const DomTree& tree, NodeId table, const style::ComputedStyle& table_style,
+                                       const style::StyleResolver& resolver,
+                                       std::vector<style::ElementInfo>& ancestors);
+
+}  // namespace vellumdex::html

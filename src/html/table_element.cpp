@@ -1,0 +1,86 @@
+#include "html/table_element.h"
+
+#include "core/utf8.h"
+#include "html/block_container.h"
+#include "html/story_paragraphs.h"
+#include "html/story_text.h"
+#include "html/table_columns.h"
+#include "html/table_rows.h"
+#include "layout/container_flowable.h"
+
+namespace vellumdex::html {
+
+using style::ComputedStyle;
+
+namespace {
+
+bool keeps_spaces(style::WhiteSpaceMode mode) {
+  using M = style::WhiteSpaceMode;
+  return mode == M::Pre || mode == M::PreWrap || mode == M::BreakSpaces || mode == M::PreserveSpaces;
+}
+
+LayoutItem block_item(flowable::FlowableBox flowable) {
+  LayoutItem item;
+  item.flowable = std::move(flowable);
+  return item;
+}
+
+}  // namespace
+
+std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedStyle& caption_style,
+                                                 const WalkContext& context) {
+  std::string text = extract_text(*context.tree, caption, caption_style.white_space);
+  const std::string_view trimmed = utf8::trim_white_space(text);
+  if (trimmed.empty()) return std::nullopt;
+  if (!keeps_spaces(caption_style.white_space)) text = std::string(trimmed);
+  LayoutItems items;
+  items.push_back(paragraph_item(build_paragraph(std::move(text), caption_style, "Caption", context)));
+  std::optional<flowable::ContainerFlowable> box =
+      container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
+  if (!box) return std::nullopt;
+  return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+}
+
+LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkState& state,
+                                const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  std::vector<flowable::FlowableBox> top, bottom;
+  for (NodeId child : tree.children(table)) {
+    if (!tree.is_element_named(child, "caption")) continue;
+    const style::ElementInfo info = walk_element_info(context, state, child);
+    const ComputedStyle caption_style =
+        context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
+    std::optional<flowable::FlowableBox> box = caption_box(child, caption_style, context);
+    if (!box) continue;
+    (caption_style.caption_side == style::CaptionSideMode::Top ? top : bottom).push_back(std::move(*box));
+  }
+
+  flowable::TableFlowable t = table_flowable(table, style, state, context);
+  t = std::move(t).with_tag_role("Table");
+  t.border_collapse = style.border_collapse;
+  t.border_spacing_h = style.border_spacing.x;
+  t.border_spacing_v = style.border_spacing.y;
+  t.layout_mode = style.table_layout == flowable::TableLayoutMode::Fixed && !style.width.is_unset()
+                      ? flowable::TableLayoutMode::Fixed
+                      : flowable::TableLayoutMode::Auto;
+  t.rtl = style.direction == style::DirectionMode::Rtl;
+  const SideBorders borders = side_borders_of(style);
+  t.border_widths = borders.widths;
+  t.border_colors = borders.colors;
+  t.border_styles = borders.styles;
+  t.border_hidden = borders.hidden;
+  t.font_size = style.font_size;
+  t.root_font_size = style.root_font_size;
+
+  LayoutItems children;
+  for (auto& f : top) children.push_back(block_item(std::move(f)));
+  children.push_back(block_item(std::make_unique<flowable::TableFlowable>(std::move(t))));
+  for (auto& f : bottom) children.push_back(block_item(std::move(f)));
+
+  // Collapsed borders are drawn by the table, so the outer box draws none.
+  ComputedStyle box_style = style;
+  if (style.border_collapse == flowable::BorderCollapseMode::Collapse) box_style.border_width = style::SideLengths{};
+  return container_flowables_with_role(std::move(children), box_style, std::nullopt, context.bundle.get());
+}
+
+}  // namespace vellumdex::html

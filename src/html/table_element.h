@@ -1,0 +1,16 @@
+#pragma once
+// A table element: its captions as paragraphs above or below the table, the table with its role, border and
+// layout settings, and one outer box carrying the element's own box.
+#include "html/story_items.h"
+
+namespace vellumdex::html {
+
+// One block item holding the outer box (the table element's info ends the ancestors list). Never empty.
+LayoutItems table_element_items(NodeId table, const style::ComputedStyle& style, WalkState& state,
+                                const WalkContext& context);
+
+// A caption's paragraph (role Caption) in a box with role Caption, or none when its text is blank.
+std::optional<flowable::FlowableBox> caption_box(NodeId caption, const style::ComputedStyle& caption_style,
+                                                 const WalkContext& context);
+
+}  // namespace vellumdex::html

@@ -1,0 +1,485 @@
+#include "html/table_rows.h"
+
+#include <chrono>
+#include <map>
+#include <tuple>
+
+#include "core/utf8.h"
+#include "html/block_container.h"
+#include "html/owner_metadata.h"
+#include "html/story_text.h"
+#include "html/table_columns.h"
+#include "layout/container_flowable.h"
+
+namespace vellumdex::html {
+
+using Clock = std::chrono::steady_clock;
+using flowable::TableCell;
+using flowable::TableRow;
+using style::ComputedStyle;
+using style::ElementInfo;
+
+namespace {
+
+struct RowSource {
+  size_t child_index = 1;
+  size_t child_count = 1;
+  NodeId node = 0;
+  NodeId group = 0;  // the thead/tbody/tfoot element, or the table itself for its direct rows
+  bool is_header = false;
+  bool in_group = false;
+};
+
+struct Counters {
+  uint64_t rows = 0, cells = 0, text_chars = 0, row_hit = 0, row_miss = 0, cell_hit = 0, cell_miss = 0,
+           glyph_calls = 0, row_info_calls = 0, cell_info_calls = 0;
+};
+struct TimeSums {
+  double row_style = 0, cell_style = 0, cell_text = 0, glyph_report = 0, row_info = 0, cell_info = 0;
+};
+
+void add(uint64_t& counter, uint64_t n) { counter = counter > UINT64_MAX - n ? UINT64_MAX : counter + n; }
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+uint64_t scalar_count(std::string_view text) {
+  uint64_t n = 0;
+  for (size_t i = 0; i < text.size(); ++n) utf8::decode_next(text, i);
+  return n;
+}
+
+bool is_group_tag(std::string_view tag) { return tag == "thead" || tag == "tbody" || tag == "tfoot"; }
+
+std::vector<RowSource> collect_rows(const DomTree& tree, NodeId table) {
+  size_t direct = 0;
+  for (NodeId child : tree.children(table)) direct += tree.is_element_named(child, "tr") ? 1 : 0;
+  std::vector<RowSource> rows;
+  size_t direct_index = 0;
+  for (NodeId child : tree.children(table)) {
+    if (!tree.is_element(child)) continue;
+    const std::string& tag = tree.tag(child);
+    if (tag == "tr") {
+      rows.push_back({++direct_index, std::max<size_t>(direct, 1), child, table, false, false});
+    } else if (is_group_tag(tag)) {
+      size_t count = 0;
+      for (NodeId row : tree.children(child)) count += tree.is_element_named(row, "tr") ? 1 : 0;
+      size_t index = 0;
+      for (NodeId row : tree.children(child)) {
+        if (!tree.is_element_named(row, "tr")) continue;
+        rows.push_back({++index, std::max<size_t>(count, 1), row, child, tag == "thead", true});
+      }
+    }
+  }
+  return rows;
+}
+
+bool has_id_class_or_style(const DomTree& tree, NodeId element) {
+  return tree.has_attribute(element, "id") || tree.has_attribute(element, "class") ||
+         tree.has_attribute(element, "style");
+}
+
+uint8_t cell_vertical_align(style::VerticalAlignMode mode) {
+  switch (vertical_align_from_style(mode)) {
+    case flowable::VerticalAlign::Middle:
+      return flowable::kCellVAlignMiddle;
+    case flowable::VerticalAlign::Bottom:
+      return flowable::kCellVAlignBottom;
+    case flowable::VerticalAlign::Top:
+      break;
+  }
+  return flowable::kCellVAlignTop;
+}
+
+bool preserves_spaces(style::WhiteSpaceMode mode) {
+  using M = style::WhiteSpaceMode;
+  return mode == M::Pre || mode == M::PreWrap || mode == M::BreakSpaces || mode == M::PreserveSpaces;
+}
+
+std::string scope_of(const DomTree& tree, NodeId th) {
+  const std::string* attr = tree.attribute(th, "scope");
+  const std::string_view text = attr ? utf8::trim_white_space(*attr) : std::string_view{};
+  if (text.empty()) return "Column";
+  std::string lower(text);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == "col") return "Column";
+  if (lower == "row") return "Row";
+  if (lower == "colgroup") return "ColGroup";
+  if (lower == "rowgroup") return "RowGroup";
+  if (lower == "both") return "Both";
+  return std::string(text);
+}
+
+bool has_element_child(const DomTree& tree, NodeId node) {
+  for (NodeId child : tree.children(node)) {
+    if (tree.is_element(child)) return true;
+  }
+  return false;
+}
+
+// What every cell of a row takes from its row and row group.
+struct RowContext {
+  const ComputedStyle* row_style = nullptr;
+  SideBorders row_borders;
+  SideBorders group_borders;
+  bool collapsed = false;
+  bool first_in_group = false;
+  bool last_in_group = false;
+  Pt min_height;
+  bool header = false;
+  bool cached = false;  // the row took the shared row style
+  NodeId group = 0;
+};
+
+class TableBuilder {
+ public:
+  TableBuilder(NodeId table, const ComputedStyle& table_style, WalkState& state, const WalkContext& context)
+      : tree_(*context.tree),
+        resolver_(*context.resolver),
+        table_(table),
+        table_style_(table_style),
+        state_(state),
+        context_(context),
+        share_(!resolver_.has_positional_selectors && !resolver_.has_sibling_selectors &&
+               !resolver_.has_attribute_selectors),
+        siblings_(resolver_.has_sibling_selectors) {}
+
+  flowable::TableFlowable build();
+
+ private:
+  struct Group {
+    ElementInfo info;
+    ComputedStyle style;
+    bool eligible = true;
+  };
+  const Group& group_of(const RowSource& source);
+  std::optional<TableRow> build_row(const RowSource& source, size_t position, size_t sibling_count);
+  TableCell build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
+                       std::vector<ElementInfo>& previous_cells);
+  void log_perf(Clock::time_point start) const;
+
+  const DomTree& tree_;
+  const style::StyleResolver& resolver_;
+  NodeId table_;
+  const ComputedStyle& table_style_;
+  WalkState& state_;
+  const WalkContext& context_;
+  const bool share_;     // no selector can tell apart rows or cells that differ only in position or attributes
+  const bool siblings_;  // infos carry their previous siblings
+
+  std::vector<TableRow> header_;
+  std::vector<TableRow> body_;
+  std::vector<flowable::RowMeta> body_meta_;
+  std::vector<ElementInfo> previous_rows_;
+  std::map<NodeId, Group> groups_;
+  // Shared styles: one row style per row group; one cell style per row group, cell kind and "num" class.
+  std::map<NodeId, ComputedStyle> row_styles_;
+  std::map<std::tuple<NodeId, bool, bool>, ComputedStyle> cell_styles_;
+  Counters counts_;
+  TimeSums times_;
+};
+
+const TableBuilder::Group& TableBuilder::group_of(const RowSource& source) {
+  auto it = groups_.find(source.group);
+  if (it != groups_.end()) return it->second;
+  Group group;
+  std::optional<std::string_view> inline_style;
+  if (source.in_group) {
+    group.info = element_info(tree_, source.group, siblings_, &state_.sibling_cache);
+    inline_style = inline_style_of(tree_, source.group);
+    group.eligible = !has_id_class_or_style(tree_, source.group);
+  } else {
+    group.info.tag = "tbody";  // the anonymous group of the table's direct rows
+  }
+  group.style = resolver_.compute_style(group.info, table_style_, inline_style, state_.ancestors);
+  group.info.apply_computed_container_style(group.style);
+  return groups_.emplace(source.group, std::move(group)).first->second;
+}
+
+std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t position, size_t sibling_count) {
+  auto start = Clock::now();
+  const Group& group = group_of(source);
+  times_.row_style += ms_since(start);
+  state_.ancestors.push_back(group.info);
+
+  start = Clock::now();
+  ElementInfo info = element_info_basic(tree_, source.node, position, sibling_count, false,
+                                        siblings_ ? previous_rows_ : std::vector<ElementInfo>{});
+  if (siblings_) {
+    ElementInfo plain = info;
+    plain.previous_siblings.clear();
+    previous_rows_.push_back(std::move(plain));
+  }
+  times_.row_info += ms_since(start);
+  add(counts_.row_info_calls, 1);
+  if (resolver_.debug_logger) {
+    resolver_.debug_logger->log_json(std::string("{\"type\":\"table.row\",\"kind\":\"") +
+                                     (source.is_header ? "header" : "body") + "\",\"row_index\":" +
+                                     std::to_string(position) + ",\"child_index\":" +
+                                     std::to_string(info.sibling_index) + ",\"child_count\":" +
+                                     std::to_string(info.sibling_count) + "}");
+  }
+
+  start = Clock::now();
+  RowContext row;
+  row.header = source.is_header;
+  row.group = source.group;
+  row.cached = share_ && group.eligible && !has_id_class_or_style(tree_, source.node);
+  ComputedStyle own_style;
+  if (row.cached) {
+    auto it = row_styles_.find(source.group);
+    if (it != row_styles_.end()) {
+      add(counts_.row_hit, 1);
+    } else {
+      add(counts_.row_miss, 1);
+      it = row_styles_.emplace(source.group, resolver_.compute_style(info, group.style, std::nullopt,
+                                                                     state_.ancestors)).first;
+    }
+    row.row_style = &it->second;
+  } else {
+    add(counts_.row_miss, 1);
+    own_style = resolver_.compute_style(info, group.style, inline_style_of(tree_, source.node), state_.ancestors);
+    row.row_style = &own_style;
+  }
+  times_.row_style += ms_since(start);
+  const ComputedStyle& rs = *row.row_style;
+  info.apply_computed_container_style(rs);
+
+  const ComputedStyle& border_source = group.style;
+  row.row_borders = side_borders_of(rs);
+  row.group_borders = side_borders_of(border_source);
+  row.collapsed = rs.visibility == style::VisibilityMode::Collapse ||
+                  (source.in_group && group.style.visibility == style::VisibilityMode::Collapse);
+  row.first_in_group = source.child_index == 1;
+  row.last_in_group = source.child_index == source.child_count;
+  if (rs.height.kind() != flowable::LengthKind::Auto) {
+    row.min_height = types::pt_max(rs.height.resolve_width(Pt{}, rs.font_size, rs.root_font_size), Pt{});
+  }
+
+  // The cells see the row as their parent.
+  state_.ancestors.push_back(info);
+  std::vector<NodeId> cells;
+  for (NodeId child : tree_.children(source.node)) {
+    if (tree_.is_element_named(child, "th") || tree_.is_element_named(child, "td")) cells.push_back(child);
+  }
+  TableRow out;
+  std::vector<ElementInfo> previous_cells;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    out.push_back(build_cell(cells[i], i + 1, cells.size(), row, previous_cells));
+  }
+  state_.ancestors.pop_back();
+  state_.ancestors.pop_back();
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
+                                   std::vector<ElementInfo>& previous_cells) {
+  add(counts_.cells, 1);
+  const size_t colspan = span_attr(tree_, cell, "colspan", resolver_);
+  const bool th = tree_.tag(cell) == "th";
+
+  auto start = Clock::now();
+  ElementInfo info = element_info_basic(tree_, cell, index, std::max<size_t>(count, 1), false,
+                                        siblings_ ? previous_cells : std::vector<ElementInfo>{});
+  if (siblings_) {
+    ElementInfo plain = info;
+    plain.previous_siblings.clear();
+    previous_cells.push_back(std::move(plain));
+  }
+  times_.cell_info += ms_since(start);
+  add(counts_.cell_info_calls, 1);
+
+  start = Clock::now();
+  const bool num_only = info.classes.size() == 1 && info.classes.front() == "num";
+  const bool cacheable = row.cached && !tree_.has_attribute(cell, "style") && !tree_.has_attribute(cell, "id") &&
+                         (info.classes.empty() || num_only) && th == row.header;
+  ComputedStyle cs;
+  if (cacheable) {
+    const auto key = std::make_tuple(row.group, th, num_only);
+    auto it = cell_styles_.find(key);
+    if (it != cell_styles_.end()) {
+      add(counts_.cell_hit, 1);
+    } else {
+      add(counts_.cell_miss, 1);
+      it = cell_styles_.emplace(key, resolver_.compute_style(info, *row.row_style, std::nullopt, state_.ancestors))
+               .first;
+    }
+    cs = it->second;
+  } else {
+    add(counts_.cell_miss, 1);
+    cs = resolver_.compute_style(info, *row.row_style, inline_style_of(tree_, cell), state_.ancestors);
+  }
+  times_.cell_style += ms_since(start);
+  info.apply_computed_container_style(cs);
+
+  // Laid-out content for a cell with element children; text otherwise.
+  flowable::FlowableBox content;
+  if (has_element_child(tree_, cell)) {
+    state_.ancestors.push_back(info);
+    LayoutItems children = collect_children(cell, cs, state_, context_);
+    state_.ancestors.pop_back();
+    std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(std::move(children), std::nullopt);
+    if (flowables.size() == 1) {
+      content = std::move(flowables.front());
+    } else if (!flowables.empty()) {
+      auto box = std::make_unique<flowable::ContainerFlowable>(
+          flowable::ContainerFlowable::new_pt(std::move(flowables), cs.font_size, cs.root_font_size));
+      box->containing_block = cs.position != style::PositionMode::Static || !cs.transform.empty();
+      box->visible = cs.visibility == style::VisibilityMode::Visible;
+      content = std::move(box);
+    }
+  }
+  std::string text;
+  if (!content) {
+    start = Clock::now();
+    std::string raw;
+    collect_text(tree_, cell, raw);
+    text = apply_text_transform(utf8::trim_white_space(raw), cs.text_transform);
+    if (!text.empty()) add(counts_.text_chars, scalar_count(text));
+    times_.cell_text += ms_since(start);
+  }
+
+  flowable::TextStyle text_style = cs.to_text_style();
+  if (cs.overflow != style::OverflowMode::Hidden) text_style.text_overflow = flowable::TextOverflowMode::Clip;
+  if (!text.empty()) {
+    start = Clock::now();
+    report_missing_glyphs(context_.report, context_.fonts.get(), text_style, text);
+    times_.glyph_report += ms_since(start);
+    add(counts_.glyph_calls, 1);
+  }
+
+  // Separate borders: a cell without a top or bottom border shows its row's.
+  const bool separate = table_style_.border_collapse == flowable::BorderCollapseMode::Separate;
+  const SideBorders own = side_borders_of(cs);
+  flowable::CellBorder border;
+  border.widths = own.widths;
+  if (separate) {
+    for (size_t side : {size_t{0}, size_t{2}}) {
+      if (length_is_zero_width(border.widths[side]) && !length_is_zero_width(row.row_borders.widths[side])) {
+        border.widths[side] = row.row_borders.widths[side];
+      }
+    }
+  }
+  if (cs.border_color) {
+    border.color = *cs.border_color;
+  } else if (separate && row.row_style->border_color) {
+    border.color = *row.row_style->border_color;
+  } else {
+    border.color = cs.color;
+  }
+
+  std::optional<std::string> scope;
+  if (th) scope = scope_of(tree_, cell);
+  static const flowable::SharedString kTh = flowable::make_shared_string("TH");
+  static const flowable::SharedString kTd = flowable::make_shared_string("TD");
+  TableCell out(std::move(text), std::move(text_style), text_align_from_style(cs), cell_vertical_align(cs.vertical_align),
+                {cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background, border,
+                cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
+                preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
+  out.border_styles = own.styles;
+  out.border_hidden = own.hidden;
+  out.border_transparent = cs.border_transparent;
+  out.visible = cs.visibility == style::VisibilityMode::Visible;
+  out.row_collapsed = row.collapsed;
+  out.row_border_widths = row.row_borders.widths;
+  out.row_border_colors = row.row_borders.colors;
+  out.row_border_styles = row.row_borders.styles;
+  out.row_border_hidden = row.row_borders.hidden;
+  out.row_group_border_widths = row.group_borders.widths;
+  out.row_group_border_colors = row.group_borders.colors;
+  out.row_group_border_styles = row.group_borders.styles;
+  out.row_group_border_hidden = row.group_borders.hidden;
+  out.first_in_row_group = row.first_in_group;
+  out.last_in_row_group = row.last_in_group;
+  out.min_height = row.min_height;
+  if (cs.width.kind() != flowable::LengthKind::Auto) {
+    out.width = cs.width;
+    out.width_font_size = cs.font_size;
+    out.width_root_font_size = cs.root_font_size;
+  }
+  out.content = std::move(content);
+  out.empty_cells_hide = cs.empty_cells == style::EmptyCellsMode::Hide;
+  return out;
+}
+
+void TableBuilder::log_perf(Clock::time_point start) const {
+  if (!context_.perf) return;
+  const perf::PerfLogger& perf = *context_.perf;
+  perf.log_span_ms("story.table", context_.doc_index, ms_since(start));
+  perf.log_span_ms("story.table.row_style", context_.doc_index, times_.row_style);
+  perf.log_span_ms("story.table.cell_style", context_.doc_index, times_.cell_style);
+  perf.log_span_ms("story.table.cell_text", context_.doc_index, times_.cell_text);
+  perf.log_span_ms("story.table.glyph_report", context_.doc_index, times_.glyph_report);
+  perf.log_span_ms("story.table.row_info", context_.doc_index, times_.row_info);
+  perf.log_span_ms("story.table.cell_info", context_.doc_index, times_.cell_info);
+  perf.log_counts("story.table", context_.doc_index,
+                  {{"rows", counts_.rows},
+                   {"cells", counts_.cells},
+                   {"text_chars", counts_.text_chars},
+                   {"row_style_cache_hit", counts_.row_hit},
+                   {"row_style_cache_miss", counts_.row_miss},
+                   {"cell_style_cache_hit", counts_.cell_hit},
+                   {"cell_style_cache_miss", counts_.cell_miss},
+                   {"glyph_report_calls", counts_.glyph_calls},
+                   {"row_info_calls", counts_.row_info_calls},
+                   {"cell_info_calls", counts_.cell_info_calls}});
+}
+
+flowable::TableFlowable TableBuilder::build() {
+  const auto start = Clock::now();
+  const std::vector<RowSource> rows = collect_rows(tree_, table_);
+  size_t header_total = 0;
+  for (const RowSource& r : rows) header_total += r.is_header ? 1 : 0;
+  if (resolver_.debug_logger) {
+    resolver_.debug_logger->log_json("{\"type\":\"table.rows\",\"total\":" + std::to_string(rows.size()) +
+                                     ",\"header\":" + std::to_string(header_total) +
+                                     ",\"body\":" + std::to_string(rows.size() - header_total) + "}");
+  }
+  ColumnMetadata columns = collect_column_metadata(tree_, table_, table_style_, resolver_, state_.ancestors);
+
+  size_t header_position = 0, body_position = 0;
+  for (const RowSource& source : rows) {
+    add(counts_.rows, 1);
+    flowable::RowMeta meta;
+    if (const std::string* data_vd = tree_.attribute(source.node, "data-vd")) meta = parse_metadata_pairs(*data_vd);
+    const size_t position = source.is_header ? ++header_position : ++body_position;
+    const size_t siblings = std::max<size_t>(source.is_header ? header_total : rows.size() - header_total, 1);
+    std::optional<TableRow> row = build_row(source, position, siblings);
+    if (!row) continue;
+    if (source.is_header) {
+      header_.push_back(std::move(*row));
+    } else {
+      body_.push_back(std::move(*row));
+      body_meta_.push_back(std::move(meta));
+    }
+  }
+  if (body_.empty() && !header_.empty()) {
+    body_ = std::move(header_);
+    header_.clear();
+    body_meta_.assign(body_.size(), {});
+  }
+  log_perf(start);
+
+  flowable::TableFlowable table = state_.table_ids ? flowable::TableFlowable(std::move(body_), *state_.table_ids)
+                                                   : flowable::TableFlowable(std::move(body_));
+  table = std::move(table)
+              .with_header(std::move(header_))
+              .with_body_row_meta(std::move(body_meta_))
+              .with_column_width_hints(std::move(columns.width_hints))
+              .with_column_borders(std::move(columns.borders))
+              .with_column_group_borders(std::move(columns.group_borders))
+              .with_collapsed_columns(std::move(columns.collapsed));
+  table.pagination_record = {table_style_.orphans, table_style_.widows, table_style_.break_before,
+                             table_style_.break_after, table_style_.break_inside};
+  return table;
+}
+
+}  // namespace
+
+flowable::TableFlowable table_flowable(NodeId table, const ComputedStyle& table_style, WalkState& state,
+                                       const WalkContext& context) {
+  return TableBuilder(table, table_style, state, context).build();
+}
+
+}  // namespace vellumdex::html
