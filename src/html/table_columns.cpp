@@ -98,20 +98,21 @@ std::vector<NodeId> element_children_named(const DomTree& tree, NodeId parent,
   return out;
 }
 
+}  // namespace
+
 // An element described by position among its own kind, with the earlier infos as previous siblings when the
-// stylesheets combine siblings (the list then grows by the new info).
+// stylesheets combine siblings (the shared list then grows by the new info).
 ElementInfo positioned_info(const DomTree& tree, NodeId element, size_t index, size_t count, bool siblings,
-                            std::vector<ElementInfo>& previous) {
-  ElementInfo info = element_info_basic(tree, element, index, count, false, siblings ? previous : std::vector<ElementInfo>{});
-  if (siblings) {
-    ElementInfo plain = info;
-    plain.previous_siblings.clear();
-    previous.push_back(std::move(plain));
-  }
+                            PreviousInfos& previous) {
+  if (!siblings) return element_info_basic(tree, element, index, count, false, {});
+  if (!previous) previous = std::make_shared<std::vector<ElementInfo>>();
+  ElementInfo info =
+      element_info_basic(tree, element, index, count, false, style::SiblingList(previous, previous->size()));
+  ElementInfo plain = info;
+  plain.previous_siblings = {};
+  previous->push_back(std::move(plain));
   return info;
 }
-
-}  // namespace
 
 ColumnMetadata collect_column_metadata(const DomTree& tree, NodeId table, const ComputedStyle& table_style,
                                        const style::StyleResolver& resolver, std::vector<ElementInfo>& ancestors) {
@@ -127,7 +128,7 @@ ColumnMetadata collect_column_metadata(const DomTree& tree, NodeId table, const 
   };
   const bool siblings = resolver.has_sibling_selectors;
   const std::vector<NodeId> columns = element_children_named(tree, table, {"col", "colgroup"});
-  std::vector<ElementInfo> previous;
+  PreviousInfos previous;
   for (size_t i = 0; i < columns.size(); ++i) {
     const NodeId child = columns[i];
     ElementInfo info = positioned_info(tree, child, i + 1, std::max<size_t>(columns.size(), 1), siblings, previous);
@@ -151,7 +152,7 @@ ColumnMetadata collect_column_metadata(const DomTree& tree, NodeId table, const 
       size_t total = 0;
       for (NodeId col : cols) total += spans.emplace_back(span_attr(tree, col, "span", resolver));
       size_t offset = 0;
-      std::vector<ElementInfo> previous_cols;
+      PreviousInfos previous_cols;
       for (size_t j = 0; j < cols.size(); ++j) {
         const ElementInfo col_info = positioned_info(tree, cols[j], j + 1, cols.size(), siblings, previous_cols);
         const ComputedStyle col_style =

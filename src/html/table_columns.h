@@ -38,6 +38,13 @@ SideBorders side_borders_of(const style::ComputedStyle& style);
 // The column border of a column element's style; none when every side is zero wide and none is hidden.
 std::optional<flowable::ColumnBorderSpec> column_border_from_style(const style::ComputedStyle& style);
 
+// The infos of earlier siblings of one kind, shared by every info that lists them: entries are only appended.
+using PreviousInfos = std::shared_ptr<std::vector<style::ElementInfo>>;
+// The element at 1-based `index` of `count` of its kind; with `siblings`, the earlier ones are its previous
+// siblings and it joins them.
+style::ElementInfo positioned_info(const DomTree& tree, NodeId element, size_t index, size_t count, bool siblings,
+                                   PreviousInfos& previous);
+
 struct ColumnMetadata {
   std::vector<std::optional<flowable::ColumnWidthHint>> width_hints;
   std::vector<std::optional<flowable::ColumnBorderSpec>> borders;

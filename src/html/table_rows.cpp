@@ -155,7 +155,7 @@ class TableBuilder {
   const Group& group_of(const RowSource& source);
   std::optional<TableRow> build_row(const RowSource& source, size_t position, size_t sibling_count);
   TableCell build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                       std::vector<ElementInfo>& previous_cells);
+                       PreviousInfos& previous_cells);
   void log_perf(Clock::time_point start) const;
 
   const DomTree& tree_;
@@ -170,7 +170,7 @@ class TableBuilder {
   std::vector<TableRow> header_;
   std::vector<TableRow> body_;
   std::vector<flowable::RowMeta> body_meta_;
-  std::vector<ElementInfo> previous_rows_;
+  PreviousInfos previous_rows_;
   std::map<NodeId, Group> groups_;
   // Shared styles: one row style per row group; one cell style per row group, cell kind and "num" class.
   std::map<NodeId, ComputedStyle> row_styles_;
@@ -203,13 +203,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   state_.ancestors.push_back(group.info);
 
   start = Clock::now();
-  ElementInfo info = element_info_basic(tree_, source.node, position, sibling_count, false,
-                                        siblings_ ? previous_rows_ : std::vector<ElementInfo>{});
-  if (siblings_) {
-    ElementInfo plain = info;
-    plain.previous_siblings.clear();
-    previous_rows_.push_back(std::move(plain));
-  }
+  ElementInfo info = positioned_info(tree_, source.node, position, sibling_count, siblings_, previous_rows_);
   times_.row_info += ms_since(start);
   add(counts_.row_info_calls, 1);
   if (resolver_.debug_logger) {
@@ -263,7 +257,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
     if (tree_.is_element_named(child, "th") || tree_.is_element_named(child, "td")) cells.push_back(child);
   }
   TableRow out;
-  std::vector<ElementInfo> previous_cells;
+  PreviousInfos previous_cells;
   for (size_t i = 0; i < cells.size(); ++i) {
     out.push_back(build_cell(cells[i], i + 1, cells.size(), row, previous_cells));
   }
@@ -274,19 +268,13 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
 }
 
 TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                                   std::vector<ElementInfo>& previous_cells) {
+                                   PreviousInfos& previous_cells) {
   add(counts_.cells, 1);
   const size_t colspan = span_attr(tree_, cell, "colspan", resolver_);
   const bool th = tree_.tag(cell) == "th";
 
   auto start = Clock::now();
-  ElementInfo info = element_info_basic(tree_, cell, index, std::max<size_t>(count, 1), false,
-                                        siblings_ ? previous_cells : std::vector<ElementInfo>{});
-  if (siblings_) {
-    ElementInfo plain = info;
-    plain.previous_siblings.clear();
-    previous_cells.push_back(std::move(plain));
-  }
+  ElementInfo info = positioned_info(tree_, cell, index, std::max<size_t>(count, 1), siblings_, previous_cells);
   times_.cell_info += ms_since(start);
   add(counts_.cell_info_calls, 1);
 

@@ -208,6 +208,14 @@ TEST(HtmlTable, StyleCachesCountAndKeepRowGroupsApart) {
               std::string::npos)
         << css;
   }
+  // Sibling selectors see the earlier rows and cells of the same table.
+  const Built sib = build("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>",
+                          "tr + tr td{color:red} td + td{background:blue}");
+  const TableFlowable& ts = *all_of<TableFlowable>(sib.story).at(0);
+  EXPECT_EQ(ts.data->body_rows[0][0].style.color, Color::black());
+  EXPECT_EQ(ts.data->body_rows[1][0].style.color, (Color{1, 0, 0}));
+  EXPECT_FALSE(ts.data->body_rows[1][0].background);
+  EXPECT_TRUE(ts.data->body_rows[1][1].background);
   const Built attr = build("<table><tr><td>a</td></tr><tr><td data-x>b</td></tr></table>", "td[data-x]{color:red}");
   const TableFlowable& ta = *all_of<TableFlowable>(attr.story).at(0);
   EXPECT_EQ(ta.data->body_rows[1][0].style.color, (Color{1, 0, 0}));
