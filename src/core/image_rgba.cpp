@@ -5,6 +5,8 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstring>
+#include <vector>
 
 #include "core/image_pixel_size.h"
 
@@ -19,24 +21,68 @@ bool size_allowed(uint64_t w, uint64_t h) {
   return w > 0 && h > 0 && w * h <= image_pixels::kMaxImagePixels;
 }
 
-std::optional<RgbaImage> decode_png_rgba(std::string_view bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  if (!size_allowed(image.width, image.height)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  image.format = PNG_FORMAT_RGBA;
+struct PngRead {
+  std::string_view bytes;
+  size_t offset = 0;
+};
+
+void png_read_bytes(png_structp png, png_bytep out, png_size_t len) {
+  auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+  if (len > r->bytes.size() - r->offset) png_error(png, "truncated");
+  std::memcpy(out, r->bytes.data() + r->offset, len);
+  r->offset += len;
+}
+void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet(png_structp, png_const_charp) {}
+
+// Everything the decoder touches across setjmp lives here, made before the jump point.
+struct PngDecode {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngRead source;
   RgbaImage out;
-  out.width = image.width;
-  out.height = image.height;
-  out.pixels.resize(size_t{image.width} * image.height * 4);
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
+  std::vector<png_bytep> rows;
+};
+
+bool run_png(PngDecode& d) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  png_set_read_fn(d.png, &d.source, png_read_bytes);
+  png_read_info(d.png, d.info);
+  const png_uint_32 w = png_get_image_width(d.png, d.info), h = png_get_image_height(d.png, d.info);
+  if (!size_allowed(w, h)) return false;
+  // Samples as stored, without gamma or colour-profile conversion: 16 bits scaled down, palettes and grey
+  // expanded to RGB, transparency chunks to alpha, opaque images given an alpha of 255.
+  png_set_scale_16(d.png);
+  png_set_expand(d.png);
+  png_set_gray_to_rgb(d.png);
+  png_set_add_alpha(d.png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  if (png_get_rowbytes(d.png, d.info) != size_t{w} * 4) return false;
+  d.out.width = w;
+  d.out.height = h;
+  d.out.pixels.resize(size_t{w} * h * 4);
+  d.rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y)
+    d.rows[y] = reinterpret_cast<png_bytep>(d.out.pixels.data()) + size_t{y} * w * 4;
+  png_read_image(d.png, d.rows.data());
+  return true;
+}
+
+std::optional<RgbaImage> decode_png_rgba(std::string_view bytes) {
+  PngDecode d;
+  d.source.bytes = bytes;
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
+  if (!d.png) return std::nullopt;
+  d.info = png_create_info_struct(d.png);
+  if (!d.info) {
+    png_destroy_read_struct(&d.png, nullptr, nullptr);
     return std::nullopt;
   }
-  return out;
+  const bool ok = run_png(d);
+  png_destroy_read_struct(&d.png, &d.info, nullptr);
+  if (!ok) return std::nullopt;
+  return std::move(d.out);
 }
 
 struct JpegErrorManager {
