@@ -6,6 +6,7 @@
 
 #include "core/utf8.h"
 #include "html/block_container.h"
+#include "html/generated_content.h"
 #include "html/owner_metadata.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
@@ -304,10 +305,14 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   // Laid-out content for a cell with element children; text otherwise.
   flowable::FlowableBox content;
   if (has_element_child(tree_, cell)) {
+    const LayoutItems before =
+        pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_);
+    const LayoutItems after = pseudo_items_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_);
     state_.ancestors.push_back(info);
     LayoutItems children = collect_children(cell, cs, state_, context_);
     state_.ancestors.pop_back();
-    std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(std::move(children), std::nullopt);
+    std::vector<flowable::FlowableBox> flowables =
+        layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after), std::nullopt);
     if (flowables.size() == 1) {
       content = std::move(flowables.front());
     } else if (!flowables.empty()) {
@@ -458,6 +463,7 @@ flowable::TableFlowable TableBuilder::build() {
               .with_column_borders(std::move(columns.borders))
               .with_column_group_borders(std::move(columns.group_borders))
               .with_collapsed_columns(std::move(columns.collapsed));
+  table.repeat_header = true;  // the header rows open every page the table continues on
   table.pagination_record = {table_style_.orphans, table_style_.widows, table_style_.break_before,
                              table_style_.break_after, table_style_.break_inside};
   return table;

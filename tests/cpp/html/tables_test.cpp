@@ -125,6 +125,7 @@ TEST(HtmlTable, StructureCaptionsGroupsAndColumns) {
   // The thead rows are the header wherever it stands; tfoot rows stay body rows at their place; the empty
   // row gives nothing (it still counts in the rows record).
   ASSERT_EQ(t.data->header_rows.size(), 1u);
+  EXPECT_TRUE(t.repeat_header);
   ASSERT_EQ(t.data->body_rows.size(), 2u);
   EXPECT_EQ(t.data->body_rows[0][0].text, "f1");
   EXPECT_EQ(t.data->body_rows[0][1].colspan, 3u);
@@ -252,6 +253,14 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   EXPECT_TRUE(sep[1][0].text.empty());
   EXPECT_FALSE(sep[1][1].content);
   EXPECT_EQ(sep[1][2].text, "keep\n  inner");
+  // Laid-out cells get their generated content; text cells do not.
+  const Built pseudo = build("<table><tr><td>t <b>b</b></td><td>plain</td></tr></table>", "td::before{content:'>'}");
+  const auto& cells = all_of<TableFlowable>(pseudo.story).at(0)->data->body_rows[0];
+  std::vector<const flowable::Paragraph*> paragraphs;
+  find_all<flowable::Paragraph>(*cells[0].content, paragraphs);
+  ASSERT_FALSE(paragraphs.empty());
+  EXPECT_EQ(paragraphs.front()->text, ">");
+  EXPECT_EQ(cells[1].text, "plain");
   // The ellipsis stays only where the cell hides its overflow.
   EXPECT_EQ(sep[1][2].style.text_overflow, flowable::TextOverflowMode::Ellipsis);
   EXPECT_EQ(sep[1][3].style.text_overflow, flowable::TextOverflowMode::Clip);
