@@ -1,6 +1,5 @@
 #include "css/token_list.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "css/parse_util.h"
@@ -253,22 +252,12 @@ void append_number_item(std::string& out, const NumberItem& v) {
   append_signed(out, std::move(text), v.has_sign, std::signbit(v.value));
 }
 
-// Shortest percentage text whose value over 100 reads back as the same 32-bit fraction.
+// Shortest percentage text (without "%") whose value over 100 reads back as the same 32-bit fraction, saturated
+// as the tokens store it; positional, so an integer-typed percentage stays integer-typed when read again.
 std::string percent_text(float fraction) {
-  const auto reads_back = [&](const std::string& s) {
-    double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
-    return static_cast<float>(v / 100.0) == fraction;
-  };
-  std::string s = format_number(static_cast<float>(static_cast<double>(fraction) * 100.0));
-  if (reads_back(s)) return s;
-  char buf[64];
-  for (int p = 1; p <= 12; ++p) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(fraction) * 100.0,
-                                 std::chars_format::fixed, p);
-    s.assign(buf, r.ptr);
-    if (reads_back(s)) return s;
-  }
+  std::string s;
+  append_percentage(s, fraction);
+  s.pop_back();
   return s;
 }
 
