@@ -1,6 +1,7 @@
 #include "core/png_encode.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <vector>
 
@@ -56,8 +57,10 @@ bool encode_rgba_png(const uint8_t* rgba, uint32_t width, uint32_t height, size_
     return false;
   }
   png_set_write_fn(writer, &state, write_bytes, flush_nothing);
-  // Page images are mostly flat colour: a fast level with adaptive filters keeps encoding cheap.
-  png_set_compression_level(writer, 3);
+  // Page images are mostly flat colour: run-length deflate of "up"-filtered rows is fast and still small.
+  png_set_compression_level(writer, 1);
+  png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_strategy(writer, Z_RLE);
   png_set_IHDR(writer, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(writer, info);

@@ -8,10 +8,21 @@
 
 namespace vellumdex::raster {
 
+Pixmap::Pixmap(cairo_surface_t* s)
+    : s_(s),
+      width_(static_cast<uint32_t>(cairo_image_surface_get_width(s))),
+      height_(static_cast<uint32_t>(cairo_image_surface_get_height(s))),
+      stride_(cairo_image_surface_get_stride(s)),
+      data_(cairo_image_surface_get_data(s)) {}
+
 Pixmap& Pixmap::operator=(Pixmap&& o) noexcept {
   if (this != &o) {
     if (s_) cairo_surface_destroy(s_);
     s_ = o.s_;
+    width_ = o.width_;
+    height_ = o.height_;
+    stride_ = o.stride_;
+    data_ = o.data_;
     o.s_ = nullptr;
   }
   return *this;
@@ -33,16 +44,6 @@ std::optional<Pixmap> Pixmap::create(uint32_t width, uint32_t height) {
   return Pixmap(s);
 }
 
-uint32_t Pixmap::width() const { return static_cast<uint32_t>(cairo_image_surface_get_width(s_)); }
-uint32_t Pixmap::height() const { return static_cast<uint32_t>(cairo_image_surface_get_height(s_)); }
-int Pixmap::stride() const { return cairo_image_surface_get_stride(s_); }
-
-uint32_t* Pixmap::row(uint32_t y) {
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s_) + static_cast<size_t>(y) * stride());
-}
-const uint32_t* Pixmap::row(uint32_t y) const {
-  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s_) + static_cast<size_t>(y) * stride());
-}
 void Pixmap::flush() const { cairo_surface_flush(s_); }
 void Pixmap::mark_dirty() { cairo_surface_mark_dirty(s_); }
 

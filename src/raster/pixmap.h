@@ -20,7 +20,9 @@ class Pixmap {
   Pixmap() = default;
   Pixmap(const Pixmap&) = delete;
   Pixmap& operator=(const Pixmap&) = delete;
-  Pixmap(Pixmap&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+  Pixmap(Pixmap&& o) noexcept : s_(o.s_), width_(o.width_), height_(o.height_), stride_(o.stride_), data_(o.data_) {
+    o.s_ = nullptr;
+  }
   Pixmap& operator=(Pixmap&& o) noexcept;
   ~Pixmap();
 
@@ -28,15 +30,17 @@ class Pixmap {
   // the rasterizer cannot allocate it.
   static std::optional<Pixmap> create(uint32_t width, uint32_t height);
 
-  uint32_t width() const;
-  uint32_t height() const;
-  int stride() const;
+  uint32_t width() const { return width_; }
+  uint32_t height() const { return height_; }
+  int stride() const { return stride_; }
   cairo_surface_t* surface() const { return s_; }
   bool valid() const { return s_ != nullptr; }
 
   // Direct access to the words; call flush() before reading after cairo drew, mark_dirty() after writing.
-  uint32_t* row(uint32_t y);
-  const uint32_t* row(uint32_t y) const;
+  uint32_t* row(uint32_t y) { return reinterpret_cast<uint32_t*>(data_ + static_cast<size_t>(y) * stride_); }
+  const uint32_t* row(uint32_t y) const {
+    return reinterpret_cast<const uint32_t*>(data_ + static_cast<size_t>(y) * stride_);
+  }
   void flush() const;
   void mark_dirty();
 
@@ -45,8 +49,11 @@ class Pixmap {
   void fill(Premul p);
 
  private:
-  explicit Pixmap(cairo_surface_t* s) : s_(s) {}
+  explicit Pixmap(cairo_surface_t* s);
   cairo_surface_t* s_ = nullptr;
+  uint32_t width_ = 0, height_ = 0;
+  int stride_ = 0;
+  unsigned char* data_ = nullptr;
 };
 
 inline uint32_t pack_premul(Premul p) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/font.h"
+#include "core/font_face.h"
 #include "raster/text_draw.h"
 #include "raster_test_support.h"
 
@@ -89,6 +90,22 @@ TEST(RasterText, ShapingFollowsTheTextDirection) {
   EXPECT_TRUE(layout_text_glyphs(std::vector<uint8_t>{1, 2, 3}, "A", true, 10, 0, 0).empty());
 }
 
+TEST(RasterText, ZeroUnitsPerEmCountsAsOne) {
+  auto bytes = read_font(std::string(kDejaVu) + "/DejaVuSans.ttf");
+  auto face = font::FontFace::parse(bytes);
+  ASSERT_TRUE(face);
+  const auto head = face->table(font::sfnt_tag("head"));
+  ASSERT_GE(head.size(), 20u);
+  const size_t at = static_cast<size_t>(head.data() - bytes.data()) + 18;  // unitsPerEm
+  bytes[at] = bytes[at + 1] = 0;
+  for (bool shape : {false, true}) {
+    const auto glyphs = layout_text_glyphs(bytes, "AB", shape, 10, 0, 0);
+    ASSERT_EQ(glyphs.size(), 2u) << shape;
+    EXPECT_EQ(glyphs[0].scale, 10.0f) << shape;
+    EXPECT_GT(glyphs[1].x, 1000.0f) << shape;  // an advance of over a thousand units, each a whole size
+  }
+}
+
 TEST(RasterText, GlyphRunUsesGivenAdvancesThenTheFonts) {
   auto reg = dejavu_registry();
   const auto* f = reg->resolve("DejaVuSans");
@@ -132,12 +149,13 @@ TEST(RasterText, DebugLinesAndSwitch) {
     ::setenv("VELLUMDEX_RASTER_DEBUG_TEXT", "1", 1);
     CaptureStderr err;
     render_with(one_page(100, 792, {SetFontName{"DejaVuSans"}, DrawString{pt(10), pt(10), "Hi\nthere"},
-                                    DrawString{pt(10), pt(10), ""}}),
+                                    DrawString{pt(10), pt(10), ""}, DrawString{pt(10), pt(10), "   "}}),
                 reg.get());
     EXPECT_EQ(err.text(),
               "[raster-text] draw font='DejaVuSans' fallback=false size=12.00 fill_opacity=1.00 clip=false "
               "glyphs=7 at=(10.00,770.00) first=(10.00,770.00) text='Hi there'\n"
-              "[raster-text] skip: no_placements font='DejaVuSans' text=''\n");
+              "[raster-text] skip: no_placements font='DejaVuSans' text=''\n"
+              "[raster-text] skip: no_outlines font='DejaVuSans' text='   '\n");
     ::unsetenv("VELLUMDEX_RASTER_DEBUG_TEXT");
   }
   const std::pair<const char*, bool> table[] = {{nullptr, false}, {"", false},  {"0", false}, {"false", false},
