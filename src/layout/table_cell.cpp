@@ -168,6 +168,7 @@ TableCell::TableCell(const TableCell& other)
       width_cache(other.width_cache),
       border_styles(other.border_styles),
       border_hidden(other.border_hidden),
+      border_transparent(other.border_transparent),
       row_border_widths(other.row_border_widths),
       row_border_colors(other.row_border_colors),
       row_border_styles(other.row_border_styles),

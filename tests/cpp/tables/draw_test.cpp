@@ -228,5 +228,33 @@ TEST(TableDraw, CollapsedBordersShareEdgesWithoutSpacing) {
   EXPECT_EQ(t.wrap(pt(100), pt(100)).height, pt(23));
 }
 
+TEST(TableDraw, TransparentSidesKeepTheirWidthAndPaintNothing) {
+  auto draw = [](EdgeFlags transparent) {
+    TableCell a = text_cell("a", 10);
+    a.border_widths = {len(2), len(2), len(2), len(2)};
+    a.border_color = Color{1, 0, 0};
+    a.border_transparent = transparent;
+    TableFlowable t({{a}});
+    auto canvas = new_canvas();
+    t.draw(canvas, Pt{}, Pt{}, pt(100), pt(100));
+    std::pair<size_t, std::string> out{0, ""};  // border bands drawn, text position
+    for (const Command& c : canvas.current_commands()) {
+      if (c.get_if<cmd::DrawRect>()) ++out.first;
+      if (const auto* d = c.get_if<cmd::DrawString>()) out.second = d->x.to_text() + "," + d->y.to_text();
+    }
+    return out;
+  };
+  const auto painted = draw({});
+  const auto top_only = draw({true, false, false, false});
+  const auto none = draw({true, true, true, true});
+  // The text stays inside the full border width; each transparent side drops its own painting.
+  EXPECT_EQ(painted.second, "Pt(2),Pt(2)");
+  EXPECT_EQ(top_only.second, painted.second);
+  EXPECT_EQ(none.second, painted.second);
+  EXPECT_EQ(painted.first, 4u);
+  EXPECT_EQ(top_only.first, 3u);
+  EXPECT_EQ(none.first, 0u);
+}
+
 }  // namespace
 }  // namespace vellumdex::flowable
