@@ -6,6 +6,7 @@
 
 #include "core/sha256.h"
 #include "core/sha256_file.h"
+#include "core/utf8.h"
 #include "engine/render_calls.h"
 #include "python/pdf_engine.h"
 
@@ -77,11 +78,66 @@ py::int_ render_pdf_to_file(PdfEngine& self, const py::args& args, const py::kwa
   return py::int_(*written);
 }
 
+const Signature& render_image_pages_sig() {
+  static const Signature* s =
+      new Signature("render_image_pages", {{"html", {}}, {"css", {}}, {"dpi", py::int_(150)}});
+  return *s;
+}
+const Signature& render_image_pages_to_dir_sig() {
+  static const Signature* s = new Signature(
+      "render_image_pages_to_dir",
+      {{"html", {}}, {"css", {}}, {"out_dir", {}}, {"dpi", py::int_(150)}, {"stem", none()}});
+  return *s;
+}
+
+// The dpi as an unsigned 32-bit count (0 means 150 to the engine).
+uint32_t to_dpi(const py::handle& v, const char* who) {
+  const uint64_t dpi = to_count(v, {who, "dpi"});
+  if (dpi > UINT32_MAX)
+    raise_overflow_error(std::string(who) + "(): argument 'dpi' is out of range for an unsigned 32-bit integer");
+  return static_cast<uint32_t>(dpi);
+}
+
+py::list render_image_pages(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  const auto v = render_image_pages_sig().bind(args, kwargs);
+  SharedAccess access(self);
+  const std::string html = to_text(v[0], {"render_image_pages", "html"});
+  const std::string css = to_text(v[1], {"render_image_pages", "css"});
+  const uint32_t dpi = to_dpi(v[2], "render_image_pages");
+  auto pages = run_engine_released(self, [&](const engine::VellumDex& e) {
+    return engine::render_image_pages(e, html, css, dpi);
+  });
+  if (!pages) raise_engine_error(pages.error());
+  py::list out;
+  for (const auto& png : *pages) out.append(py::bytes(png));
+  return out;
+}
+
+py::list render_image_pages_to_dir(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  const auto v = render_image_pages_to_dir_sig().bind(args, kwargs);
+  SharedAccess access(self);
+  const char* who = "render_image_pages_to_dir";
+  const std::string html = to_text(v[0], {who, "html"});
+  const std::string css = to_text(v[1], {who, "css"});
+  const std::string out_dir = to_text(v[2], {who, "out_dir"});
+  const uint32_t dpi = to_dpi(v[3], who);
+  const std::string stem = to_optional_text(v[4], {who, "stem"}).value_or("render");
+  auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
+    return engine::render_image_pages_to_dir(e, html, css, out_dir, dpi, stem);
+  });
+  if (!paths) raise_engine_error(paths.error());
+  py::list out;
+  for (const auto& path : *paths) out.append(py::str(utf8::sanitize(path.string())));
+  return out;
+}
+
 }  // namespace
 
 void bind_render_methods(py::class_<PdfEngine>& cls) {
   cls.def("render_pdf", &render_pdf, render_pdf_sig().doc(true).c_str());
   cls.def("render_pdf_to_file", &render_pdf_to_file, render_pdf_to_file_sig().doc(true).c_str());
+  cls.def("render_image_pages", &render_image_pages, render_image_pages_sig().doc(true).c_str());
+  cls.def("render_image_pages_to_dir", &render_image_pages_to_dir, render_image_pages_to_dir_sig().doc(true).c_str());
 }
 
 }  // namespace vellumdex::python
