@@ -117,7 +117,7 @@ class TableCell {
   EdgeStyles border_styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,
                            OutlineLineStyle::Solid};
   EdgeFlags border_hidden{};
-  EdgeFlags border_transparent{};  // sides that keep their width and paint nothing (separate borders)
+  EdgeFlags border_transparent{};  // sides that keep their width and paint nothing
 
   // The borders of the cell's row and row group (collapsing model); equal for every cell of a row.
   EdgeLengths row_border_widths = zero_edge_lengths();

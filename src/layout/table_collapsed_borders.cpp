@@ -37,6 +37,7 @@ struct Candidate {
   OutlineLineStyle style = OutlineLineStyle::Solid;
   int source = kSourceCell;
   bool hidden = false;
+  bool transparent = false;  // a cell side that keeps its width and paints nothing
 };
 
 // One side's current winner. Once hidden, the side stays hidden at width 0.
@@ -98,7 +99,7 @@ class Resolver {
   // A cell's own side, against the cell's width.
   Candidate cell_side(const TableCell& c, Pt cell_width, size_t s) const {
     return {resolve(c.border_widths[s], cell_width, c.style.font_size, c.root_font_size), c.border_color,
-            c.border_styles[s], kSourceCell, c.border_hidden[s]};
+            c.border_styles[s], kSourceCell, c.border_hidden[s], c.border_transparent[s]};
   }
   Candidate row_side(const TableCell& c, Pt cell_width, size_t s) const {
     return {resolve(c.row_border_widths[s], cell_width, c.style.font_size, c.root_font_size), c.row_border_colors[s],
@@ -228,6 +229,7 @@ CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size
     out.widths[s] = c.width;
     out.colors[s] = c.color;
     out.styles[s] = collapsed_style(c.style);
+    out.transparent[s] = c.transparent;
   }
   if (top_zero) out.widths[kTop] = Pt{};
   if (left_zero) out.widths[kLeft] = Pt{};

@@ -33,6 +33,7 @@ struct CollapsedBorders {
   EdgeColors colors{Color::black(), Color::black(), Color::black(), Color::black()};
   EdgeStyles styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,
                     OutlineLineStyle::Solid};
+  EdgeFlags transparent{};  // the winning side keeps its width and paints nothing
   bool operator==(const CollapsedBorders&) const = default;
 };
 

@@ -83,15 +83,18 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     std::array<Pt, 4> bw;
     EdgeColors colors;
     EdgeStyles styles;
+    EdgeFlags unpainted;  // transparent sides: their width counts, nothing is drawn
     if (border_collapse == BorderCollapseMode::Separate) {
       for (size_t s = 0; s < 4; ++s) bw[s] = res(cell.border_widths[s]);
       colors = {cell.border_color, cell.border_color, cell.border_color, cell.border_color};
       styles = cell.border_styles;
+      unpainted = cell.border_transparent;
     } else {
       const CollapsedBorders cb = collapsed_border_at(position, start, span, widths, cell);
       bw = cb.widths;
       colors = cb.colors;
       styles = cb.styles;
+      unpainted = cb.transparent;
     }
     const Pt left_inset = res(cell.padding[3]) + bw[3];
     const Pt right_inset = res(cell.padding[1]) + bw[1];
@@ -118,7 +121,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
           const Edges edges{bw[0], bw[1], bw[2], bw[3]};
           for (const BoxSide side : {BoxSide::Top, BoxSide::Bottom, BoxSide::Left, BoxSide::Right}) {
             const size_t s = static_cast<size_t>(side);
-            if (border_collapse == BorderCollapseMode::Separate && cell.border_transparent[s]) continue;
+            if (unpainted[s]) continue;
             draw_border_side(canvas, side, box.x, box.y, box.width, box.height, edges, colors[s], styles[s]);
           }
         }

@@ -229,12 +229,13 @@ TEST(TableDraw, CollapsedBordersShareEdgesWithoutSpacing) {
 }
 
 TEST(TableDraw, TransparentSidesKeepTheirWidthAndPaintNothing) {
-  auto draw = [](EdgeFlags transparent) {
+  auto draw = [](EdgeFlags transparent, BorderCollapseMode collapse = BorderCollapseMode::Separate) {
     TableCell a = text_cell("a", 10);
     a.border_widths = {len(2), len(2), len(2), len(2)};
     a.border_color = Color{1, 0, 0};
     a.border_transparent = transparent;
     TableFlowable t({{a}});
+    t.border_collapse = collapse;
     auto canvas = new_canvas();
     t.draw(canvas, Pt{}, Pt{}, pt(100), pt(100));
     std::pair<size_t, std::string> out{0, ""};  // border bands drawn, text position
@@ -254,6 +255,9 @@ TEST(TableDraw, TransparentSidesKeepTheirWidthAndPaintNothing) {
   EXPECT_EQ(painted.first, 4u);
   EXPECT_EQ(top_only.first, 3u);
   EXPECT_EQ(none.first, 0u);
+  // Collapsed borders: a winning transparent cell side paints nothing either.
+  EXPECT_EQ(draw({}, BorderCollapseMode::Collapse).first, 4u);
+  EXPECT_EQ(draw({false, true, false, false}, BorderCollapseMode::Collapse).first, 3u);
 }
 
 }  // namespace
