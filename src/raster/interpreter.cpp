@@ -105,7 +105,7 @@ std::shared_ptr<const Pixmap> load_image(const std::string& resource_id) {
 }
 
 void draw_image(RasterContext& ctx, const RasterState& state, const DrawImage& c) {
-  const Pixmap* image = cached_image(*ctx.resources, c.resource_id.str());
+  const std::shared_ptr<const Pixmap> image = cached_image(*ctx.resources, c.resource_id.str());
   if (!image) return;
   const double iw = image->width(), ih = image->height();
   const Affine placement{c.width.to_f32() / iw, 0, 0, c.height.to_f32() / ih, c.x.to_f32(), c.y.to_f32()};
@@ -318,13 +318,19 @@ Result<void> run_command(RasterContext& ctx, const canvas::Command& command, Ras
 
 }  // namespace
 
-const Pixmap* cached_image(DocumentResources& resources, const std::string& resource_id) {
+std::shared_ptr<const Pixmap> cached_image(DocumentResources& resources, const std::string& resource_id) {
   auto it = resources.images.find(resource_id);
-  if (it == resources.images.end()) {
-    ++resources.diagnostics.image_loads;
-    it = resources.images.emplace(resource_id, load_image(resource_id)).first;
+  if (it != resources.images.end()) return it->second;
+  ++resources.diagnostics.image_loads;
+  std::shared_ptr<const Pixmap> image = load_image(resource_id);
+  const uint64_t pixels = image ? uint64_t{image->width()} * image->height() : 0;
+  if (resources.cached_image_pixels + pixels > kMaxCachedImagePixels) {
+    ++resources.diagnostics.images_uncached;
+    return image;
   }
-  return it->second.get();
+  resources.cached_image_pixels += pixels;
+  resources.images.emplace(resource_id, image);
+  return image;
 }
 
 Result<void> paint_form_commands(RasterContext& ctx, Pixmap& target, const FormDefinition& form,

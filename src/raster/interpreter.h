@@ -40,6 +40,7 @@ struct RasterDiagnostics {
   size_t forms_past_depth = 0;   // form draws deeper than kMaxFormDepth
   size_t layers_past_cap = 0;    // isolated or filtered layers past kMaxLiveLayers
   size_t image_loads = 0;        // image resources read and decoded (misses included)
+  size_t images_uncached = 0;    // decodes past kMaxCachedImagePixels, not kept
 };
 
 struct TextCache;
@@ -48,6 +49,7 @@ struct TextCache;
 struct DocumentResources {
   FormTable forms;
   ImageCache images;
+  uint64_t cached_image_pixels = 0;
   LayerBudget layers;
   RasterDiagnostics diagnostics;
   const font::FontRegistry* fonts = nullptr;
@@ -80,7 +82,8 @@ Result<void> render_commands(RasterContext& ctx, const std::vector<canvas::Comma
 Result<void> paint_form_commands(RasterContext& ctx, Pixmap& target, const FormDefinition& form,
                                  RasterState state);
 
-// The image of a resource id, loading it into the cache on first use.
-const Pixmap* cached_image(DocumentResources& resources, const std::string& resource_id);
+// The image of a resource id, loading it into the cache on first use (or, past the cache's pixel budget, decoded
+// for this use only).
+std::shared_ptr<const Pixmap> cached_image(DocumentResources& resources, const std::string& resource_id);
 
 }  // namespace vellumdex::raster

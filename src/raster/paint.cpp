@@ -74,6 +74,34 @@ void paint_blended(Pixmap& target, const ClipMask* clip, MixBlendMode blend, Dra
   paint_direct(target, clip, blend_operator(blend), draw);
 }
 
+// Whether dashing the context's current path (device space) makes at most kMaxDashSegments pieces.
+bool dash_count_acceptable(cairo_t* cr, const StrokeStyle& stroke, const Affine& transform) {
+  double period = 0;
+  for (double d : stroke.dash) period += d;
+  // The period's shortest length on the page, in pixels.
+  const double longest = std::max(transform.x_scale(), transform.y_scale());
+  const double shortest = longest > 0 ? std::fabs(transform.determinant()) / longest : 0;
+  const double period_px = period * shortest;
+  if (!(period_px > 0)) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_identity_matrix(cr);
+  cairo_path_t* flat = cairo_copy_path_flat(cr);
+  cairo_set_matrix(cr, &m);
+  double length = 0, x = 0, y = 0;
+  for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+    const cairo_path_data_t& h = flat->data[i];
+    if (h.header.type == CAIRO_PATH_MOVE_TO || h.header.type == CAIRO_PATH_LINE_TO) {
+      const double nx = flat->data[i + 1].point.x, ny = flat->data[i + 1].point.y;
+      if (h.header.type == CAIRO_PATH_LINE_TO) length += std::hypot(nx - x, ny - y);
+      x = nx;
+      y = ny;
+    }
+  }
+  cairo_path_destroy(flat);
+  return length / period_px * static_cast<double>(stroke.dash.size()) <= kMaxDashSegments;
+}
+
 void set_matrix(cairo_t* cr, const Affine& t) {
   const cairo_matrix_t m = t.to_cairo();
   cairo_set_matrix(cr, &m);
@@ -244,7 +272,7 @@ void stroke_path_blended(Pixmap& target, const PathSource& path, const SolidPain
     cairo_set_miter_limit(cr, std::max(stroke.miter_limit, 1.0f));
     if (stroke.width > 0) {
       cairo_set_line_width(cr, stroke.width);
-      if (!stroke.dash.empty())
+      if (!stroke.dash.empty() && dash_count_acceptable(cr, stroke, transform))
         cairo_set_dash(cr, stroke.dash.data(), static_cast<int>(stroke.dash.size()), stroke.dash_offset);
     } else {
       // A zero width draws the thinnest line the device can show, one pixel, as PDF viewers draw "0 w".

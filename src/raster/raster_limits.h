@@ -22,4 +22,13 @@ inline constexpr size_t kMaxFormDepth = 64;
 // the page's memory by the form depth.
 inline constexpr size_t kMaxLiveLayers = 8;
 
+// The most image pixels kept decoded for one document call (2^27 pixels = 512 MiB). Every image is decoded once and
+// kept while they fit; an image past the budget is decoded for each drawing and dropped after it, so a document
+// naming many large images costs time, not unbounded memory.
+inline constexpr uint64_t kMaxCachedImagePixels = uint64_t{1} << 27;
+
+// A dashed stroke is drawn solid when its dashes would number more than this: a tiny pattern along a long path
+// would otherwise make millions of pieces (time and memory) to draw what looks like a thin solid line anyway.
+inline constexpr double kMaxDashSegments = 1e6;
+
 }  // namespace vellumdex::raster

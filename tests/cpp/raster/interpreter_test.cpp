@@ -148,6 +148,16 @@ TEST(Interpreter, StrokesDashesCapsAndHairlines) {
   EXPECT_EQ(fs.at(20, 11).r, 0);
 }
 
+TEST(Interpreter, DashesTooFineToCountStrokeSolid) {
+  const auto start = std::chrono::steady_clock::now();
+  // 0.001 pt on, 0.001 pt off along 2000 pt: two million dashes.
+  Image img = render(one_page(400, 10, {SetDash{{pt(0.001)}, pt(0)}, SetLineWidth{pt(2)}, MoveTo{pt(0), pt(5)},
+                                        LineTo{pt(400), pt(5)}, LineTo{pt(0), pt(5)}, LineTo{pt(400), pt(5)},
+                                        LineTo{pt(0), pt(5)}, LineTo{pt(400), pt(5)}, Stroke{}}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  for (int x : {10, 11, 200, 201}) EXPECT_EQ(img.at(x, 5).r, 0) << x;
+}
+
 TEST(Interpreter, OpacityClampsAndPlusDarker) {
   // SetOpacity above 1 and below 0 clamp.
   Image clamped = render(one_page(20, 20, {SetOpacity{1.5f, -0.2f}, DrawRect{pt(0), pt(0), pt(10), pt(10)}}));
