@@ -1,12 +1,11 @@
 #include "python/option_text.h"
 
-#include <unicode/uchar.h>
-
 #include <cstdio>
 #include <limits>
 
 #include "core/base64.h"
 #include "core/file_read.h"
+#include "core/quoted_form.h"
 #include "core/utf8.h"
 
 namespace vellumdex::python {
@@ -44,17 +43,6 @@ std::optional<i128> read_digits(std::string_view s) {
     if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, c - '0', &v)) return std::nullopt;
   }
   return v;
-}
-
-bool printable(char32_t c) {
-  if (c == U' ') return true;
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_CONTROL_CHAR: case U_FORMAT_CHAR: case U_SURROGATE: case U_PRIVATE_USE_CHAR: case U_UNASSIGNED:
-    case U_LINE_SEPARATOR: case U_PARAGRAPH_SEPARATOR: case U_SPACE_SEPARATOR:
-      return false;
-    default:
-      return true;
-  }
 }
 
 // Unsigned base-16 reading of two characters as integer parsing does it: an optional leading '+', then digits.
@@ -95,31 +83,7 @@ std::string keyword_text(std::string_view text) {
   return out;
 }
 
-std::string quoted_form(std::string_view text) {
-  std::string out = "\"";
-  size_t i = 0;
-  while (i < text.size()) {
-    const char32_t c = utf8::decode_next(text, i);
-    switch (c) {
-      case U'\\': out += "\\\\"; continue;
-      case U'"': out += "\\\""; continue;
-      case 0: out += "\\0"; continue;
-      case U'\t': out += "\\t"; continue;
-      case U'\r': out += "\\r"; continue;
-      case U'\n': out += "\\n"; continue;
-      default: break;
-    }
-    if (!printable(c) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_GRAPHEME_EXTEND)) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      utf8::append(out, c);
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string quoted_form(std::string_view text) { return text_form::quoted_form(text); }
 
 std::optional<int64_t> div_round_i128(i128 numerator, i128 denominator) {
   if (denominator == 0) return std::nullopt;

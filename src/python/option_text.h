@@ -25,8 +25,8 @@ struct Parsed {
   explicit operator bool() const { return value.has_value(); }
 };
 
-// The text between double quotes, with \\ \" \0 \t \r \n escaped and every other non-printable character or
-// combining mark as \u{hex}.
+// text_form::quoted_form (core/quoted_form.h): the text between double quotes, with \\ \" \0 \t \r \n escaped and
+// every other non-printable character or combining mark as \u{hex}.
 std::string quoted_form(std::string_view text);
 
 // Rounds numerator / denominator to the nearest integer, halves away from zero; none for a zero denominator or
