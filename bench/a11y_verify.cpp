@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audit/a11y_verifier.h"
+#include "html/dom.h"
 
 namespace {
 
@@ -39,5 +40,16 @@ void BM_VerifyLargeHtml(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
 }
 BENCHMARK(BM_VerifyLargeHtml)->Unit(benchmark::kMillisecond);
+
+// The parse alone, to show what the passes add on top of it.
+void BM_ParseLargeHtml(benchmark::State& state) {
+  const std::string& html = large_html();
+  for (auto _ : state) {
+    auto tree = vellumdex::html::DomTree::parse(html);
+    benchmark::DoNotOptimize(tree);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
+}
+BENCHMARK(BM_ParseLargeHtml)->Unit(benchmark::kMillisecond);
 
 }  // namespace
