@@ -1,5 +1,6 @@
 #include "python/pdf_engine.h"
 #include "python/render_methods.h"
+#include "python/render_variant_methods.h"
 
 namespace vellumdex::python {
 
@@ -19,6 +20,8 @@ void bind_pdf_engine_class(py::module_& m) {
       }),
       init_doc(sig).c_str());
   bind_render_methods(cls);
+  bind_image_page_methods(cls);
+  bind_render_variant_methods(cls);
 }
 
 }  // namespace vellumdex::python

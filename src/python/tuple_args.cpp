@@ -1,0 +1,43 @@
+#include "python/tuple_args.h"
+
+namespace vellumdex::python {
+
+std::vector<py::handle> to_sequence(const py::handle& v, ArgName n) {
+  if (!PyList_Check(v.ptr()) && !PyTuple_Check(v.ptr())) {
+    raise_type_error(std::string(n.who) + "(): argument '" + n.param + "' must be a list or tuple, not " +
+                     Py_TYPE(v.ptr())->tp_name);
+  }
+  std::vector<py::handle> out;
+  for (auto item : v) out.push_back(item);
+  return out;
+}
+
+py::tuple to_tuple_item(const py::handle& item, size_t index, size_t arity, const char* shape, ArgName n) {
+  if (!PyTuple_Check(item.ptr()) || static_cast<size_t>(PyTuple_GET_SIZE(item.ptr())) != arity) {
+    raise_type_error(std::string(n.who) + "(): argument '" + n.param + "' item " + std::to_string(index) +
+                     " must be a tuple " + shape + ", not " + Py_TYPE(item.ptr())->tp_name);
+  }
+  return py::reinterpret_borrow<py::tuple>(item);
+}
+
+std::vector<std::pair<std::string, std::string>> to_text_pair_list(const py::handle& v, ArgName n) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const auto items = to_sequence(v, n);
+  for (size_t i = 0; i < items.size(); ++i) {
+    py::tuple t = to_tuple_item(items[i], i, 2, "(str, str)", n);
+    out.emplace_back(to_text(t[0], n), to_text(t[1], n));
+  }
+  return out;
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> to_count_pair_list(const py::handle& v, ArgName n) {
+  std::vector<std::pair<uint64_t, uint64_t>> out;
+  const auto items = to_sequence(v, n);
+  for (size_t i = 0; i < items.size(); ++i) {
+    py::tuple t = to_tuple_item(items[i], i, 2, "(int, int)", n);
+    out.emplace_back(to_count(t[0], n), to_count(t[1], n));
+  }
+  return out;
+}
+
+}  // namespace vellumdex::python

@@ -1,0 +1,175 @@
+"""Module functions over finished PDFs: inspection, the template catalog, stamping and composing."""
+import subprocess
+
+import pikepdf
+import pytest
+
+import _vellumdex
+from _vellumdex import PdfEngine, finalize_compose_pdf, finalize_stamp_pdf, inspect_pdf, inspect_template_catalog
+
+PAGE_BREAK = '<div style="page-break-before: always">{}</div>'
+
+
+@pytest.fixture(scope="module")
+def pdfs(tmp_path_factory):
+    d = tmp_path_factory.mktemp("pdfs")
+    engine = PdfEngine()
+    files = {
+        "two": d / "two.pdf",
+        "five": d / "five.pdf",
+        "overlay": d / "overlay.pdf",
+        "enc": d / "enc.pdf",
+        "empty": d / "empty.pdf",
+        "junk": d / "junk.pdf",
+    }
+    engine.render_pdf_to_file("<p>T1</p>" + PAGE_BREAK.format("T2"), "", str(files["two"]))
+    engine.render_pdf_to_file("<p>O1</p>" + "".join(PAGE_BREAK.format(f"O{i}") for i in range(2, 6)), "",
+                              str(files["five"]))
+    engine.render_pdf_to_file("<p>overlay</p>", "", str(files["overlay"]))
+    subprocess.run(["qpdf", "--encrypt", "", "owner", "256", "--", str(files["two"]), str(files["enc"])], check=True)
+    pikepdf.Pdf.new().save(files["empty"])
+    files["junk"].write_bytes(b"not a pdf at all")
+    return {k: str(v) for k, v in files.items()}
+
+
+def page_count(path):
+    with pikepdf.open(path) as pdf:
+        return len(pdf.pages)
+
+
+def test_inspect_pdf_dict_in_order(pdfs):
+    r = inspect_pdf(pdfs["two"])
+    assert list(r) == ["path", "pdf_version", "page_count", "encrypted", "file_size_bytes", "warnings", "profile",
+                       "composition", "ok"]
+    assert r["path"] == pdfs["two"] and r["page_count"] == 2 and r["encrypted"] is False and r["ok"] is True
+    assert r["composition"] == {"supported": True, "issues": []}
+    assert list(r["profile"])[:2] == ["claims", "metadata_present"] and list(r["profile"])[-2:] == [
+        "pdfvt_mod_date_matches_xmp", "seed_blockers"]
+    # No PDF/VT claim: no answer, which is None rather than False.
+    assert r["profile"]["pdfvt_mod_date_matches_xmp"] is None
+    assert isinstance(r["profile"]["embedded_font_count"], int)
+
+
+def test_inspect_pdf_reports_encrypted_and_pageless_files(pdfs):
+    enc = inspect_pdf(pdfs["enc"])
+    assert enc["encrypted"] is True and enc["page_count"] == 2
+    assert enc["composition"] == {"supported": False, "issues": ["PDF_ENCRYPTED_UNSUPPORTED"]}
+    empty = inspect_pdf(pdfs["empty"])
+    assert empty["page_count"] == 0
+    assert empty["composition"] == {"supported": False, "issues": ["PDF_EMPTY_OR_NO_PAGES"]}
+
+
+@pytest.mark.parametrize("key, prefix", [("missing", "PDF_IO_ERROR: "), ("junk", "PDF_PARSE_FAILED: ")])
+def test_inspect_pdf_failures_carry_the_code_name(pdfs, tmp_path, key, prefix):
+    path = pdfs.get(key, str(tmp_path / "nope.pdf"))
+    with pytest.raises(ValueError) as err:
+        inspect_pdf(path)
+    assert str(err.value).startswith(prefix) and len(str(err.value)) > len(prefix)
+
+
+def test_catalog_report_counts_incompatible_templates(pdfs):
+    r = inspect_template_catalog([(" a ", " " + pdfs["two"] + " "), ("b", pdfs["enc"]), ("c", pdfs["empty"])])
+    assert list(r) == ["ok", "templates", "metrics"]
+    first = r["templates"][0]
+    assert list(first) == ["template_id", "path", "pdf_version", "page_count", "encrypted", "file_size_bytes",
+                           "warnings", "composition"]
+    assert (first["template_id"], first["path"]) == ("a", pdfs["two"])
+    assert [t["composition"]["supported"] for t in r["templates"]] == [True, False, False]
+    assert r["templates"][2]["composition"]["issues"] == ["PDF_EMPTY_OR_NO_PAGES"]
+    assert r["metrics"] == {"templates": 3, "compatible_templates": 1, "incompatible_templates": 2,
+                            "total_template_pages": 4}
+
+
+@pytest.mark.parametrize("entries, message", [
+    ([], "template catalog cannot be empty"),
+    ([("a", "TWO"), (" ", "TWO")], "template catalog item 1 has empty template_id"),
+    ([("a", "TWO"), (" a", "TWO")], "duplicate template_id in template catalog: a"),
+    ([("a", "\t")], "template catalog item 0 has empty pdf_path"),
+    ([("a", "MISSING"), ("", "TWO")], "PDF_IO_ERROR: "),  # entries are checked in order
+])
+def test_catalog_check_errors(pdfs, tmp_path, entries, message):
+    swap = {"TWO": pdfs["two"], "MISSING": str(tmp_path / "missing.pdf")}
+    entries = [(i, swap.get(p, p)) for i, p in entries]
+    with pytest.raises(ValueError) as err:
+        inspect_template_catalog(entries)
+    assert str(err.value).startswith(message)
+
+
+def test_stamp_with_and_without_page_map(pdfs, tmp_path):
+    out = str(tmp_path / "stamped.pdf")
+    assert finalize_stamp_pdf(pdfs["two"], pdfs["two"], out) == {"ok": True, "pages_written": 2}
+    r = finalize_stamp_pdf(template=pdfs["two"], overlay=pdfs["overlay"], out=out, page_map=[(1, 0)], dx=5, dy=0.5)
+    assert r == {"ok": True, "pages_written": 1}
+    subprocess.run(["qpdf", "--check", out], check=True, capture_output=True)
+    with pytest.raises(ValueError):  # page counts differ and no map is given
+        finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], out)
+    with pytest.raises(ValueError):
+        finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], out, [(2, 0)])
+
+
+def test_compose_writes_one_page_per_plan_item(pdfs, tmp_path):
+    out = str(tmp_path / "composed.pdf")
+    plan = [("t", i % 2, i, 0.1, 0.0) for i in range(5)]
+    r = finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["five"], out)
+    assert r == {"ok": True, "pages_written": 5, "annotation_mode": "link_only"}
+    subprocess.run(["qpdf", "--check", out], check=True, capture_output=True)
+    assert page_count(out) == 5
+    # Ids that differ by blanks are distinct entries of the compose catalog (no trimming there).
+    r = finalize_compose_pdf([("t", pdfs["two"]), (" t", pdfs["two"])], [(" t", 1, 0, 0, 0)], pdfs["overlay"], out)
+    assert r["pages_written"] == 1
+
+
+@pytest.mark.parametrize("mode, name", [
+    (None, "link_only"), ("", "link_only"), ("  ", "link_only"), ("LINK_ONLY", "link_only"),
+    ("link-only", "link_only"), ("default", "link_only"), ("off", "none"), ("None", "none"),
+    (" Carry-Widgets ", "carry_widgets"), ("widgets", "carry_widgets"), ("link_and_widgets", "carry_widgets"),
+])
+def test_compose_annotation_modes(pdfs, tmp_path, mode, name):
+    r = finalize_compose_pdf([("t", pdfs["two"])], [("t", 0, 0, 0.0, 0.0)], pdfs["overlay"],
+                             str(tmp_path / "o.pdf"), annotation_mode=mode)
+    assert r["annotation_mode"] == name
+
+
+def test_compose_errors(pdfs, tmp_path):
+    out = str(tmp_path / "o.pdf")
+    # The mode is refused before the catalog (which here also has a duplicate) is built.
+    with pytest.raises(ValueError, match="^annotation_mode must be one of: link_only, none, carry_widgets$"):
+        finalize_compose_pdf([("t", pdfs["two"]), ("t", pdfs["two"])], [("t", 0, 0, 0, 0)], pdfs["overlay"], out,
+                             "links")
+    with pytest.raises(ValueError, match="^invalid configuration: duplicate template_id in catalog: t$"):
+        finalize_compose_pdf([("t", pdfs["two"]), ("t", pdfs["two"])], [("t", 0, 0, 0, 0)], pdfs["overlay"], out)
+    with pytest.raises(ValueError, match="^invalid configuration: template_id cannot be empty$"):
+        finalize_compose_pdf([(" ", pdfs["two"])], [("t", 0, 0, 0, 0)], pdfs["overlay"], out)
+    for plan in ([], [("u", 0, 0, 0, 0)], [("t", 2, 0, 0, 0)], [("t", 0, 1, 0, 0)]):
+        with pytest.raises(ValueError):
+            finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["overlay"], out)
+
+
+@pytest.mark.parametrize("call, exc, param", [
+    (lambda p: inspect_pdf(p["two"].encode()), TypeError, "path"),
+    (lambda p: inspect_template_catalog("ab"), TypeError, "templates"),
+    (lambda p: inspect_template_catalog([["a", p["two"]]]), TypeError, "templates"),
+    (lambda p: inspect_template_catalog([("a", p["two"], "x")]), TypeError, "templates"),
+    (lambda p: finalize_stamp_pdf(p["two"], p["two"], "o.pdf", [(0, -1)]), OverflowError, "page_map"),
+    (lambda p: finalize_stamp_pdf(p["two"], p["two"], "o.pdf", [(0, 1.0)]), TypeError, "page_map"),
+    (lambda p: finalize_stamp_pdf(p["two"], p["two"], "o.pdf", dx="1"), TypeError, "dx"),
+    (lambda p: finalize_compose_pdf([("t", p["two"])], "plan", p["overlay"], "o.pdf"), TypeError, "plan"),
+    (lambda p: finalize_compose_pdf([("t", p["two"])], [("t", 0, 0, 0)], p["overlay"], "o.pdf"), TypeError, "plan"),
+    (lambda p: finalize_compose_pdf([("t", p["two"])], [("t", -1, 0, 0, 0)], p["overlay"], "o.pdf"),
+     OverflowError, "plan"),
+    (lambda p: finalize_compose_pdf([("t", p["two"])], [("t", 0, 0, 0, 0)], p["overlay"], "o.pdf", b"none"),
+     TypeError, "annotation_mode"),
+])
+def test_argument_kinds_are_strict(pdfs, call, exc, param):
+    with pytest.raises(exc, match=f"'{param}'"):
+        call(pdfs)
+
+
+def test_signatures_and_registration_order():
+    assert inspect_pdf.__text_signature__ == "(path)"
+    assert inspect_template_catalog.__text_signature__ == "(templates)"
+    assert finalize_stamp_pdf.__text_signature__ == "(template, overlay, out, page_map=None, dx=0.0, dy=0.0)"
+    assert finalize_compose_pdf.__text_signature__ == "(templates, plan, overlay, out, annotation_mode=None)"
+    names = [n for n in vars(_vellumdex) if n in ("inspect_pdf", "inspect_template_catalog", "finalize_stamp_pdf",
+                                                   "finalize_compose_pdf")]
+    assert names == ["inspect_pdf", "inspect_template_catalog", "finalize_stamp_pdf", "finalize_compose_pdf"]

@@ -1,0 +1,96 @@
+"""Render variants with side results (page data, glyph report, template bindings) and PNG page methods."""
+import io
+
+import pytest
+from PIL import Image
+
+from _vellumdex import PdfEngine
+
+DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+TWO_PAGES = '<p>one</p><div style="page-break-before: always">two</div>'
+
+
+def test_page_data_values_and_totals():
+    engine = PdfEngine(paginated_context={"amt": "sum:2", "n": "count", "who": "every", "page": "count"})
+    html = ('<p data-vd="amt=12.50; n=1; who=Ann; page=x">a</p>'
+            '<div style="page-break-before: always" data-vd="amt=0.25; who=Bo">b</div>')
+    pdf, data = engine.render_pdf_with_page_data(html, "")
+    assert pdf.startswith(b"%PDF-")
+    assert list(data) == ["page_count", "pages", "totals"] and data["page_count"] == 2
+    assert data["totals"]["amt"] == {"op": "sum", "scale": 2, "value": 1275, "formatted": "12.75"}
+    assert list(data["totals"]["amt"]) == ["op", "scale", "value", "formatted"]
+    assert data["totals"]["who"] == {"op": "every", "value": ["Ann", "Bo"]}
+    first, second = data["pages"]
+    assert first["amt"] == {"op": "sum", "scale": 2, "value": 1250, "formatted": "12.50"}
+    # A key named "page" is set after the page number and so replaces it.
+    assert first["page"] == {"op": "count", "value": 1}
+    assert second["page"] == {"op": "count", "value": 0} and second["n"] == {"op": "count", "value": 0}
+
+
+def test_side_results_absent_without_their_options():
+    engine = PdfEngine()
+    assert engine.render_pdf_with_page_data("<p>x</p>", "")[1] is None
+    pdf, data, glyphs = engine.render_pdf_with_page_data_and_glyph_report("<p>x</p>", "")
+    assert data is None and glyphs == []
+    assert engine.render_pdf_with_page_data_and_template_bindings("<p>x</p>", "")[1:] == (None, None)
+    result = engine.render_pdf_with_page_data_and_template_bindings_and_glyph_report("<p>x</p>", "")
+    assert len(result) == 4 and result[1:] == (None, None, [])
+
+
+def test_template_binding_decisions_per_page():
+    engine = PdfEngine(template_binding={"default_template_id": "tpl", "by_page_template": {}})
+    _, _, decisions = engine.render_pdf_with_page_data_and_template_bindings(TWO_PAGES, "")
+    assert [(d["page"], d["template_id"], d["source"]) for d in decisions] == [(1, "tpl", "default"),
+                                                                             (2, "tpl", "default")]
+
+
+def test_glyph_report_lists_missing_code_points():
+    engine = PdfEngine(font_files=[DEJAVU_SANS])
+    pdf, glyphs = engine.render_pdf_with_glyph_report(
+        '<p style="font-family: DejaVu Sans">a\u0a85b\u0a85</p>', "")
+    assert pdf.startswith(b"%PDF-")
+    assert glyphs == [{"codepoint": 0x0A85, "char": "\u0a85", "fonts_tried": ["DejaVu Sans"], "count": 2}]
+
+
+def test_png_pages_in_memory_and_on_disk(tmp_path):
+    engine = PdfEngine(page_width="72pt", page_height="144pt", margin="0pt")
+    pngs = engine.render_image_pages(TWO_PAGES, "", dpi=72)
+    assert len(pngs) == 2
+    assert Image.open(io.BytesIO(pngs[0])).size == (72, 144)
+    assert engine.render_image_pages(TWO_PAGES, "", 0) == engine.render_image_pages(TWO_PAGES, "")
+    for stem in (None, "", "   "):
+        out = tmp_path / f"d{len(stem or 'x')}"
+        paths = engine.render_image_pages_to_dir(TWO_PAGES, "", str(out), 72, stem)
+        assert paths == [str(out / "render_page1.png"), str(out / "render_page2.png")]
+        assert (out / "render_page2.png").read_bytes() == pngs[1]
+    paths = engine.render_image_pages_to_dir(TWO_PAGES, "", str(tmp_path / "s"), stem=" a b ")
+    assert paths[0].endswith("/ a b _page1.png")
+
+
+def test_png_failures_and_argument_kinds(tmp_path):
+    engine = PdfEngine()
+    blocker = tmp_path / "file"
+    blocker.write_text("x")
+    with pytest.raises(ValueError, match="^io error: "):
+        engine.render_image_pages_to_dir("<p>x</p>", "", str(blocker / "sub"), 10)
+    with pytest.raises(OverflowError, match="'dpi'"):
+        engine.render_image_pages("<p>x</p>", "", -1)
+    with pytest.raises(OverflowError, match="'dpi'"):
+        engine.render_image_pages("<p>x</p>", "", 2**32)
+    with pytest.raises(TypeError, match="'dpi'"):
+        engine.render_image_pages("<p>x</p>", "", 72.0)
+    with pytest.raises(TypeError, match="'stem'"):
+        engine.render_image_pages_to_dir("<p>x</p>", "", str(tmp_path), 10, b"s")
+    with pytest.raises(TypeError, match="'css'"):
+        engine.render_pdf_with_page_data("<p>x</p>", None)
+    with pytest.raises(TypeError):
+        engine.render_pdf_with_glyph_report("<p>x</p>")
+
+
+def test_text_signatures():
+    assert PdfEngine.render_image_pages.__text_signature__ == "($self, html, css, dpi=150)"
+    assert PdfEngine.render_image_pages_to_dir.__text_signature__ == "($self, html, css, out_dir, dpi=150, stem=None)"
+    for name in ("render_pdf_with_page_data", "render_pdf_with_glyph_report",
+                 "render_pdf_with_page_data_and_glyph_report", "render_pdf_with_page_data_and_template_bindings",
+                 "render_pdf_with_page_data_and_template_bindings_and_glyph_report"):
+        assert getattr(PdfEngine, name).__text_signature__ == "($self, html, css)"
