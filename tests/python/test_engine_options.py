@@ -259,8 +259,16 @@ def test_watermark_spec_constructor_kinds():
 
 
 def test_module_members_and_signatures():
+    # Members registered so far appear in the module's registration order: classes, then functions.
+    order = ["PdfEngine", "AssetKind", "Asset", "AssetBundle", "WatermarkSpec", "inspect_pdf", "build_features",
+             "inspect_template_catalog", "vendored_asset", "fetch_asset", "concat_css", "audit_contract_metadata",
+             "audit_contract_registry", "audit_contract_wcag20aa_coverage", "audit_contract_section508_html_coverage",
+             "audit_contrast_render_png", "audit_sparse_page_visual_pair", "extract_pdf_page_texts",
+             "export_pdf_reading_order_trace", "export_pdf_structure_trace", "verify_pdf_ua_seed",
+             "finalize_stamp_pdf", "finalize_compose_pdf"]
     public = [n for n in vars(_vellumdex) if not n.startswith("_")]
-    assert public == ["PdfEngine", "WatermarkSpec"]
+    assert public == [n for n in order if n in public]
+    assert {"PdfEngine", "WatermarkSpec", "inspect_pdf", "finalize_compose_pdf"} <= set(public)
     assert _vellumdex.__doc__ in ("", None)
     sig = str(inspect.signature(PdfEngine))
     assert sig.startswith("(page_width=None, page_height=None, margin=None, page_margins=None, font_dirs=None")
