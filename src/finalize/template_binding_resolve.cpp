@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/types.h"
+#include "core/quoted_form.h"
 #include "core/utf8.h"
 
 namespace vellumdex::finalize {
@@ -49,7 +49,7 @@ std::string quoted_list(const Range& items, char open, char close) {
   for (const auto& item : items) {
     if (!first) out += ", ";
     first = false;
-    types::append_quoted_text(out, item);
+    out += text_form::quoted_form(item);
   }
   out += close;
   return out;
@@ -93,7 +93,7 @@ Result<std::vector<PageBindingDecision>> resolve_template_bindings_for_document(
       std::string name = "None";
       if (facts.template_name) {
         name = "Some(";
-        types::append_quoted_text(name, *facts.template_name);
+        name += text_form::quoted_form(*facts.template_name);
         name += ')';
       }
       return VellumDexError::invalid_configuration("no template binding for page " + std::to_string(i + 1) +

@@ -116,6 +116,10 @@ TEST(TemplateBindings, ErrorsNameThePageAndQuote) {
   auto named = resolve_template_bindings_for_document(doc({{{"vd.page_template", "Pa\"ge\\3\n"}}}), no_default);
   ASSERT_FALSE(named);
   EXPECT_EQ(named.error().payload(), "no template binding for page 1 (template_name=Some(\"Pa\\\"ge\\\\3\\n\"))");
+  // Names are quoted like ids in accessibility messages: combining marks and invisible characters as \u{...}.
+  auto marked = resolve_template_bindings_for_document(doc({{{"vd.page_template", "e\xcc\x81\xe2\x80\x8b"}}}), no_default);
+  ASSERT_FALSE(marked);
+  EXPECT_EQ(marked.error().payload(), "no template binding for page 1 (template_name=Some(\"e\\u{301}\\u{200b}\"))");
 }
 
 TEST(TemplateCatalog, IdsAreCheckedAndOrdered) {
