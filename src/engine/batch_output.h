@@ -1,0 +1,38 @@
+#pragma once
+// What the batch calls share: the output file created before anything is rendered, the streaming writer over it,
+// the merged PDF of collected documents, and the success records.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/command.h"
+#include "core/result.h"
+#include "engine/vellum_dex.h"
+#include "pdf/pdf_stream_writer.h"
+
+namespace vellumdex::engine {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Creates or truncates the file (mode 0666 before the umask). It stays, possibly empty, when the batch fails.
+Result<OutputFile> create_output_file(const std::filesystem::path& path);
+
+// A streaming writer over the open file with the engine's fonts, a copy of its PDF options and its loggers.
+Result<pdf::PdfStreamWriter> create_stream_writer(const VellumDex& engine, std::FILE* file, Size page_size);
+
+// Merges the documents in list order and writes them as one PDF in memory.
+Result<std::string> merged_pdf_bytes(const VellumDex& engine, std::vector<canvas::Document> documents);
+
+// Merges the documents in list order and writes them as one PDF into the file; the bytes written.
+Result<uint64_t> write_merged_pdf(const VellumDex& engine, std::vector<canvas::Document> documents, std::FILE* file);
+
+// The "debug.summary" record with the call's context and a flush of both logs.
+void write_batch_summary(const VellumDex& engine, std::string_view context);
+
+}  // namespace vellumdex::engine

@@ -1,0 +1,222 @@
+#include "engine/batch_streamed.h"
+
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "engine/batch_stream_order.h"
+#include "engine/batch_output.h"
+#include "engine/batch_task.h"
+#include "engine/jit_finalize.h"
+#include "engine/jit_paint.h"
+#include "engine/jit_plan.h"
+#include "engine/overlays.h"
+#include "engine/render_context.h"
+#include "engine/render_pipeline.h"
+#include "engine/spill_store.h"
+#include "finalize/template_binding_resolve.h"
+
+namespace vellumdex::engine {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+template <typename D>
+double ms_of(D d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::optional<std::string_view> env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string_view(value);
+}
+
+uint64_t command_count(const canvas::Document& document) {
+  uint64_t n = 0;
+  for (const canvas::Page& page : document.pages) n += page.commands.size();
+  return n;
+}
+
+Result<canvas::Document> plain_document(const VellumDex& engine, size_t index, std::string_view html,
+                                        const RenderContext& context) {
+  Result<PipelineResult> result = run_document_task(engine, index, html, context);
+  if (!result) return std::move(result).error();
+  return std::move(result->document);
+}
+
+// Lay out, plan and replay one document. No asset-warning scan: these documents print no warning lines.
+Result<canvas::Document> replayed_document(const VellumDex& engine, size_t index, std::string_view html,
+                                           const RenderContext& context) {
+  flowable::TableIdCounter table_ids;
+  Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
+      engine, index, html, context.page_templates, context.resolver, nullptr, table_ids, html_story_builder());
+  if (!laid_out) return std::move(laid_out).error();
+  StoryLayoutResult layout = std::move(*laid_out);
+
+  std::optional<page_data::PageDataContext> page_data;
+  if (engine.paginated_context) {
+    page_data = page_data::compute_page_data_context(*engine.paginated_context, layout.document.pages);
+  }
+  const auto plan_start = Clock::now();
+  uint64_t binding_decisions = 0;
+  if (engine.template_binding_spec) {
+    auto decisions = finalize::resolve_template_bindings_for_document(layout.document, *engine.template_binding_spec);
+    if (!decisions) return std::move(decisions).error();
+    binding_decisions = decisions->size();
+  }
+  OverlayDocuments layers =
+      build_overlay_documents(engine, layout.document, page_data ? &*page_data : nullptr, nullptr,
+                              html_snippet_renderer(engine, context.resolver, nullptr));
+  jit::DocPlan plan = jit::plan_document_with_overlay(
+      index, layout.document, layers.background ? &*layers.background : nullptr,
+      layers.overlay ? &*layers.overlay : nullptr, page_data, engine.debug_logger, engine.font_registry.get());
+  const double plan_ms = ms_of(Clock::now() - plan_start);
+
+  if (engine.debug_logger) {
+    log_jit_metrics(*engine.debug_logger, index, engine.jit_mode, engine.pdf_options,
+                    JitTimings{layout.story_ms, layout.layout_ms, plan_ms, std::nullopt}, layout.document.pages,
+                    layers.overlay ? &*layers.overlay : nullptr, &plan, page_data ? &*page_data : nullptr);
+  }
+  if (const perf::PerfLogger* perf = engine.perf_log()) {
+    perf->log_span_ms("story", index, layout.story_ms);
+    perf->log_span_ms("layout", index, layout.layout_ms);
+    perf->log_span_ms("plan", index, plan_ms);
+    perf->log_counts("doc", index,
+                     {{"pages", layout.document.pages.size()},
+                      {"commands", command_count(layout.document)},
+                      {"template_bindings", binding_decisions}});
+  }
+  const types::Size page_size = plan.page_size;
+  return jit::ops_to_document(page_size, jit::paint_plan_parallel(plan, engine.debug_logger));
+}
+
+}  // namespace
+
+size_t batch_channel_capacity(size_t pool_threads) {
+  return std::min<size_t>(4 * std::max<size_t>(pool_threads, 1), 256);
+}
+
+std::optional<std::filesystem::path> spill_root_from(std::optional<std::string_view> spill_switch,
+                                                     std::optional<std::string_view> spill_dir) {
+  if (spill_dir) return std::filesystem::path(std::string(*spill_dir));
+  const bool on = spill_switch && (*spill_switch == "1" || ascii_iequals(*spill_switch, "true"));
+  if (!on) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) tmp = "/tmp";
+  return tmp / "vellumdex_spill";
+}
+
+std::optional<std::filesystem::path> spill_root_from_environment() {
+  return spill_root_from(env("VELLUMDEX_JIT_SPILL"), env("VELLUMDEX_JIT_SPILL_DIR"));
+}
+
+std::string short_duration_text(std::chrono::nanoseconds duration) {
+  const int64_t ns = std::max<int64_t>(duration.count(), 0);
+  const char* unit = "ns";
+  int64_t scale = 1;
+  if (ns >= 1'000'000'000) {
+    unit = "s";
+    scale = 1'000'000'000;
+  } else if (ns >= 1'000'000) {
+    unit = "ms";
+    scale = 1'000'000;
+  } else if (ns >= 1'000) {
+    unit = "µs";
+    scale = 1'000;
+  }
+  // Hundredths of the unit, rounded half up, in integers so that no float rounding moves the last digit.
+  const __int128 hundredths = (static_cast<__int128>(ns) * 100 + scale / 2) / scale;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%" PRId64 ".%02d%s", static_cast<int64_t>(hundredths / 100),
+                static_cast<int>(hundredths % 100), unit);
+  return buf;
+}
+
+Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std::vector<std::string>& html_list,
+                                              std::string_view css, const std::filesystem::path& path) {
+  Result<OutputFile> file = create_output_file(path);
+  if (!file) return std::move(file).error();
+  const auto total_start = Clock::now();
+  Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
+  if (!context) return std::move(context).error();
+  if (context->page_templates.empty()) return error::VellumDexError::no_page_template();
+  Result<pdf::PdfStreamWriter> writer =
+      create_stream_writer(engine, file->get(), context->page_templates.front().page_size);
+  if (!writer) return std::move(writer).error();
+  if (html_list.empty()) {
+    // The header is on its way to the file already; the file keeps it.
+    std::fflush(file->get());
+    return error::VellumDexError::empty_document_set();
+  }
+
+  const bool replay = engine.jit_mode == JitMode::PlanAndReplay;
+  std::unique_ptr<spill::SpillStore> store;
+  if (replay) {
+    if (std::optional<std::filesystem::path> root = spill_root_from_environment()) {
+      Result<std::unique_ptr<spill::SpillStore>> created = spill::SpillStore::create(*root);
+      if (!created) return std::move(created).error();
+      store = std::move(*created);
+    }
+  }
+
+  const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+  const size_t capacity = batch_channel_capacity(threads);
+  const bool timing = !replay && env("VELLUMDEX_TIMING") == std::optional<std::string_view>("1");
+  const size_t count = html_list.size();
+  const DocumentRenderer render = [&](size_t i) {
+    return replay ? replayed_document(engine, i, html_list[i], *context)
+                  : plain_document(engine, i, html_list[i], *context);
+  };
+  StreamStats stats;
+  Result<void> streamed =
+      stream_documents_in_order(count, threads, capacity, render,
+                                replay ? StreamWriterMode::Replay : StreamWriterMode::Plain, store.get(), *writer, stats);
+  if (!streamed) return streamed.error();
+
+  if (replay) {
+    if (store && engine.debug_logger) {
+      engine.debug_logger->log_json(R"({"type":"jit.spill","files":)" + std::to_string(store->files()) +
+                                    R"(,"bytes":)" + std::to_string(store->bytes()) + "}");
+    }
+    return writer->finish();
+  }
+  if (timing) {
+    std::fprintf(stderr, "[vellumdex] parallel pipeline: recv_wait=%s write_time=%s\n",
+                 short_duration_text(stats.recv_wait).c_str(), short_duration_text(stats.write_time).c_str());
+  }
+  Result<uint64_t> written = writer->finish();
+  if (!written) return written;
+  if (const perf::PerfLogger* perf = engine.perf_log()) {
+    perf->log_span_ms("batch.recv_wait", std::nullopt, ms_of(stats.recv_wait));
+    perf->log_span_ms("batch.send_wait", std::nullopt, static_cast<double>(stats.send_wait_ns) / 1e6);
+    perf->log_span_ms("batch.write_time", std::nullopt, ms_of(stats.write_time));
+    perf->log_span_ms("batch.total", std::nullopt, ms_of(Clock::now() - total_start));
+    perf->log_counts("batch", std::nullopt,
+                     {{"bytes", *written},
+                      {"docs", count},
+                      {"buffer_cap", capacity},
+                      {"send_count", stats.send_count},
+                      {"send_blocked", stats.send_blocked},
+                      {"pending_max", stats.pending_max}});
+  }
+  return written;
+}
+
+}  // namespace vellumdex::engine
