@@ -1,3 +1,5 @@
+#include "python/artifact_methods.h"
+#include "python/document_properties.h"
 #include "python/pdf_engine.h"
 #include "python/render_methods.h"
 #include "python/render_variant_methods.h"
@@ -19,6 +21,8 @@ void bind_pdf_engine_class(py::module_& m) {
         return make_pdf_engine(pdf_engine_signature().bind(args, kwargs));
       }),
       init_doc(sig).c_str());
+  bind_document_properties(cls);
+  bind_artifact_methods(cls);
   bind_render_methods(cls);
   bind_image_page_methods(cls);
   bind_render_variant_methods(cls);
