@@ -1,4 +1,5 @@
 #include "python/artifact_methods.h"
+#include "python/compose_planning.h"
 #include "python/document_properties.h"
 #include "python/pdf_engine.h"
 #include "python/render_methods.h"
@@ -26,6 +27,7 @@ void bind_pdf_engine_class(py::module_& m) {
   bind_render_methods(cls);
   bind_image_page_methods(cls);
   bind_render_variant_methods(cls);
+  bind_compose_planning(cls);
 }
 
 }  // namespace vellumdex::python

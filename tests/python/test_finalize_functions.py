@@ -173,3 +173,46 @@ def test_signatures_and_registration_order():
     names = [n for n in vars(_vellumdex) if n in ("inspect_pdf", "inspect_template_catalog", "finalize_stamp_pdf",
                                                    "finalize_compose_pdf")]
     assert names == ["inspect_pdf", "inspect_template_catalog", "finalize_stamp_pdf", "finalize_compose_pdf"]
+
+
+FIVE_PAGES = "<p>P1</p>" + "".join(PAGE_BREAK.format(f"P{i}") for i in range(2, 6))
+
+
+def test_plan_then_compose_five_pages_on_a_two_page_template(pdfs, tmp_path):
+    engine = PdfEngine(template_binding={"default_template_id": "t", "by_page_template": {}},
+                       paginated_context={"n": "count"})
+    r = engine.plan_template_compose(FIVE_PAGES, "", [(" t ", pdfs["two"]), ("unused", pdfs["five"])], dx=0.1)
+    assert list(r) == ["ok", "dx", "dy", "page_data", "bindings", "plan", "template_catalog", "metrics"]
+    assert [(e["page"], e["template_page"], e["overlay_page"]) for e in r["plan"]] == [
+        (1, 0, 0), (2, 1, 1), (3, 0, 2), (4, 1, 3), (5, 0, 4)]
+    assert list(r["plan"][0]) == ["page_index", "page", "template_id", "template_page", "overlay_page", "dx", "dy"]
+    assert r["dx"] == r["plan"][4]["dx"] == r["metrics"]["dx"] == 0.10000000149011612 and r["dy"] == 0.0
+    assert r["metrics"] == {"pages": 5, "templates": 2, "dx": r["dx"], "dy": 0.0}
+    assert r["page_data"]["page_count"] == 5 and len(r["bindings"]) == 5
+    assert r["template_catalog"]["metrics"]["templates"] == 2
+    plan = [(e["template_id"], e["template_page"], e["overlay_page"], e["dx"], e["dy"]) for e in r["plan"]]
+    out = str(tmp_path / "composed.pdf")
+    assert finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["five"], out)["pages_written"] == 5
+    subprocess.run(["qpdf", "--check", out], check=True, capture_output=True)
+    assert page_count(out) == 5
+
+
+def test_plan_failures(pdfs):
+    bound = PdfEngine(template_binding={"default_template_id": "t", "by_page_template": {}})
+    with pytest.raises(ValueError, match=r'^template catalog item is not composition-compatible for template_id=t: '
+                                         r'.*enc\.pdf \(issues=\["PDF_ENCRYPTED_UNSUPPORTED"\]\)$'):
+        bound.plan_template_compose("<p>x</p>", "", [("t", pdfs["enc"])])
+    with pytest.raises(ValueError, match=r'\(issues=\["PDF_EMPTY_OR_NO_PAGES"\]\)$'):
+        bound.plan_template_compose("<p>x</p>", "", [("a", pdfs["two"]), ("t", pdfs["empty"])])
+    with pytest.raises(ValueError, match="^binding references unknown template_id at page 1: t$"):
+        bound.plan_template_compose("<p>x</p>", "", [("T", pdfs["two"])])
+    with pytest.raises(ValueError, match="^template catalog cannot be empty$"):
+        bound.plan_template_compose("<p>x</p>", "", [])
+    with pytest.raises(ValueError, match="^template compose planning requires template_binding on PdfEngine and "
+                                         "non-empty bindings$"):
+        PdfEngine().plan_template_compose("<p>x</p>", "", [("t", pdfs["two"])])
+    with pytest.raises(TypeError, match="'templates'"):
+        bound.plan_template_compose("<p>x</p>", "", "t")
+    with pytest.raises(TypeError, match="'dx'"):
+        bound.plan_template_compose("<p>x</p>", "", [("t", pdfs["two"])], "0.1")
+    assert PdfEngine.plan_template_compose.__text_signature__ == "($self, html, css, templates, dx=0.0, dy=0.0)"
