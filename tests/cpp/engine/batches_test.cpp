@@ -391,7 +391,9 @@ TEST(StreamedBatch, ReplayWithSpillingGivesTheSequentialBytes) {
 
 TEST(StreamedBatch, FailuresEmptyListsAndTheTimingLine) {
   TempDir dir;
-  const VellumDex e = engine_with({});
+  VellumDexBuilder b;
+  b.perf_log_path = (dir / "perf.log").string();
+  const VellumDex e = engine_with(std::move(b));
   ScopedEnv timing("VELLUMDEX_TIMING", "1");
   ::testing::internal::CaptureStderr();
   // A page too large for PDF: the batch fails before anything is rendered, and prints no timing line.
@@ -414,4 +416,12 @@ TEST(StreamedBatch, FailuresEmptyListsAndTheTimingLine) {
   ASSERT_TRUE(ok.ok());
   EXPECT_NE(ok_err.find("[vellumdex] parallel pipeline: recv_wait="), std::string::npos) << ok_err;
   EXPECT_NE(ok_err.find(" write_time="), std::string::npos);
+  // Only the successful batch writes the batch records, with the pool's channel capacity.
+  e.perf_logger->flush();
+  const std::string perf = read_file(dir / "perf.log");
+  EXPECT_EQ(count_of(perf, R"("name":"batch.total","doc_id":null)"), 1u);
+  EXPECT_NE(perf.find(R"({"type":"perf.counts","name":"batch","doc_id":null,"counts":{"bytes":)" +
+                      std::to_string(*ok) + R"(,"docs":3,"buffer_cap":8,"send_count":3,"send_blocked":)"),
+            std::string::npos)
+      << perf;
 }
