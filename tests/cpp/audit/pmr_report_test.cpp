@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 #include "../common/temp_dir.h"
@@ -36,6 +37,17 @@ au::Value report(const au::PmrCoreReport& core, const Files& files,
   auto r = au::build_pmr_report(core, files.html, files.css, summary, signals, "2026-12-14T13:00:00.000000Z");
   EXPECT_TRUE(r.ok());
   return r.ok() ? std::move(*r) : au::Value();
+}
+
+// The digest as the system's sha256sum prints it (empty when the tool is missing).
+std::string sha256sum_of(const std::string& path) {
+  std::string out;
+  if (FILE* p = ::popen(("sha256sum '" + path + "'").c_str(), "r")) {
+    char buf[128];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out.substr(0, out.find(' '));
 }
 
 std::string masked(const au::Value& v) {
@@ -88,6 +100,7 @@ TEST(PmrReport, GoldenMismatchWithoutSummaryOrSignals) {
   EXPECT_EQ(at(r, {"tooling", "generated_at"}).as_text(), "2026-12-14T13:00:00.000000Z");
   EXPECT_EQ(at(r, {"artifacts", "html_hash"}).as_text(), "sha256:" + vellumdex::sha256::hex_digest(kHtml));
   EXPECT_EQ(at(r, {"artifacts", "css_hash"}).as_text(), "sha256:" + vellumdex::sha256::hex_digest(kCss));
+  EXPECT_EQ(at(r, {"artifacts", "html_hash"}).as_text(), "sha256:" + sha256sum_of(files.html));
   const auto meta = vellumdex::audit_contract::metadata();
   EXPECT_EQ(at(r, {"tooling", "audit_contract_fingerprint"}).as_text(), "sha256:" + meta.contract_fingerprint);
 }
@@ -107,6 +120,34 @@ TEST(PmrReport, GoldenCleanWithSummaryAndSignals) {
   signals.page_count_mismatch = false;
   signals.wrap_drift_block_count = 4;
   EXPECT_EQ(masked(report(clean_core(in), files, summary, signals)), golden("pmr_report_clean_summary_signals.json"));
+}
+
+TEST(PmrReport, GoldenCleanWithoutSummaryOrSignals) {
+  Files files;
+  EXPECT_EQ(masked(report(clean_core(), files)), golden("pmr_report_clean.json"));
+}
+
+TEST(PmrReport, GoldenMismatchWithSummaryAndAllGuards) {
+  Files files;
+  au::PaginationTraceSummary summary;
+  summary.page_count = 3;
+  summary.overflow_event_count = 1;
+  summary.low_coverage_page_count = 1;
+  summary.flowable_overlap_count = 0;
+  summary.text_overlap_count = 2;
+  au::PmrCoreInputs in;
+  in.pagination_trace_summary = summary;
+  in.source_page_count = 2;
+  in.overflow_count = 0;
+  au::DiagnosticSignals signals;
+  signals.page_count_mismatch = true;
+  signals.typography_spacing_drift_detected = true;
+  signals.sparse_page_header_omission_detected = true;
+  signals.semantic_table_alignment_drift = true;
+  signals.low_coverage_page_count = 1;
+  signals.fragmented_table_cell_count = -2;
+  EXPECT_EQ(masked(report(mismatch_core(in), files, summary, signals)),
+            golden("pmr_report_mismatch_summary_signals.json"));
 }
 
 TEST(PmrReport, GuardsJoinTheGateOnlyWithSignals) {
