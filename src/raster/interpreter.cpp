@@ -335,10 +335,18 @@ std::shared_ptr<const Pixmap> cached_image(DocumentResources& resources, const s
 
 Result<void> paint_form_commands(RasterContext& ctx, Pixmap& target, const FormDefinition& form,
                                  RasterState state) {
+  DocumentResources& res = *ctx.resources;
   if (ctx.form_depth >= kMaxFormDepth) {
-    ++ctx.resources->diagnostics.forms_past_depth;
+    ++res.diagnostics.forms_past_depth;
     return {};
   }
+  if (res.page_form_draws >= kMaxFormDrawsPerPage ||
+      form.commands.size() > kMaxFormCommandsPerPage - res.page_form_commands) {
+    ++res.diagnostics.forms_past_budget;
+    return {};
+  }
+  ++res.page_form_draws;
+  res.page_form_commands += form.commands.size();
   RasterContext inner = ctx;
   inner.target = &target;
   inner.extent_height = form.height.to_f32();

@@ -38,6 +38,7 @@ using ImageCache = std::map<std::string, std::shared_ptr<const Pixmap>, std::les
 // What was skipped because of a cap; the page driver reports the sum for the document.
 struct RasterDiagnostics {
   size_t forms_past_depth = 0;   // form draws deeper than kMaxFormDepth
+  size_t forms_past_budget = 0;  // form draws past a page's form budgets
   size_t layers_past_cap = 0;    // isolated or filtered layers past kMaxLiveLayers
   size_t image_loads = 0;        // image resources read and decoded (misses included)
   size_t images_uncached = 0;    // decodes past kMaxCachedImagePixels, not kept
@@ -50,6 +51,9 @@ struct DocumentResources {
   FormTable forms;
   ImageCache images;
   uint64_t cached_image_pixels = 0;
+  // Form work on the current page (the driver resets them per page).
+  uint64_t page_form_draws = 0;
+  uint64_t page_form_commands = 0;
   LayerBudget layers;
   RasterDiagnostics diagnostics;
   const font::FontRegistry* fonts = nullptr;

@@ -55,6 +55,8 @@ Result<std::vector<std::string>> document_to_png_pages(const canvas::Document& d
     pixmap->fill({255, 255, 255, 255});
     RasterContext ctx = page_ctx;
     ctx.target = &*pixmap;
+    resources.page_form_draws = 0;
+    resources.page_form_commands = 0;
     RasterState state;
     std::vector<RasterState> stack;
     PathRecord path;

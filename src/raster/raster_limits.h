@@ -17,6 +17,12 @@ inline constexpr uint32_t kMaxRasterSide = 32767;
 // itself cannot overflow the stack. The same depth the PDF writer allows for nested forms.
 inline constexpr size_t kMaxFormDepth = 64;
 
+// Form drawings per page, and commands interpreted inside forms per page. The depth cap alone does not bound the
+// work: a form drawing another form twice, 64 levels deep, would run 2^64 times. Past either budget further
+// form drawings on the page draw nothing (counted). Real pages draw a few hundred forms at most.
+inline constexpr uint64_t kMaxFormDrawsPerPage = 4096;
+inline constexpr uint64_t kMaxFormCommandsPerPage = 1000000;
+
 // How many page-sized scratch layers (isolated forms, filtered forms, PlusDarker compositing) may be alive at
 // once. Each is a full page of pixels; nested groups past this draw nothing (counted), so nesting cannot multiply
 // the page's memory by the form depth.

@@ -240,6 +240,17 @@ TEST(Interpreter, SelfDrawingFormStopsAtTheDepthCap) {
   RasterDiagnostics iso_diag;
   ASSERT_EQ(render_all(iso, 72, &iso_diag).size(), 1u);
   EXPECT_EQ(iso_diag.layers_past_cap, 1u);
+  // A form drawing itself twice would run 2^64 times within the depth cap: the page's form budget stops it.
+  Document fan = one_page(50, 50, {DefineForm{"fan", pt(50), pt(50),
+                                              {DrawRect{pt(0), pt(0), pt(5), pt(5)},
+                                               DrawForm{pt(0), pt(0), pt(50), pt(50), "fan"},
+                                               DrawForm{pt(0), pt(0), pt(50), pt(50), "fan"}}},
+                                   DrawForm{pt(0), pt(0), pt(50), pt(50), "fan"}});
+  const auto start = std::chrono::steady_clock::now();
+  RasterDiagnostics fan_diag;
+  ASSERT_EQ(render_all(fan, 72, &fan_diag).size(), 1u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_GT(fan_diag.forms_past_budget, 0u);
 }
 
 std::string tiny_png(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -1,0 +1,106 @@
+// Arbitrary command streams with extreme values never crash the rasterizer, hang it or make it fail.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "raster_test_support.h"
+
+namespace vellumdex::raster::test {
+namespace {
+
+class CommandSource {
+ public:
+  explicit CommandSource(uint32_t seed) : rng_(seed) {}
+
+  float number() {
+    static const float extremes[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, -1e30f, 1e30f, 3.4e38f,
+                                     std::numeric_limits<float>::infinity(),
+                                     -std::numeric_limits<float>::infinity(), std::nanf("")};
+    if (pick(4) == 0) return extremes[pick(std::size(extremes))];
+    return std::uniform_real_distribution<float>(-100, 300)(rng_);
+  }
+  Pt length() { return pick(8) == 0 ? (pick(2) ? Pt::max() : Pt::min()) : Pt::from_f32(number()); }
+  Color color() { return Color{number(), number(), number()}; }
+
+  Command command(int depth) {
+    switch (pick(30)) {
+      case 0: return SaveState{};
+      case 1: return RestoreState{};
+      case 2: return Translate{length(), length()};
+      case 3: return Scale{number(), number()};
+      case 4: return Rotate{number()};
+      case 5: return ConcatMatrix{number(), number(), number(), number(), length(), length()};
+      case 6: return SetFillColor{color()};
+      case 7: return SetLineWidth{length()};
+      case 8: return SetDash{{length(), length(), length()}, length()};
+      case 9: return SetOpacity{number(), number()};
+      case 10: return SetBlendMode{static_cast<MixBlendMode>(pick(types::kMixBlendModeCount))};
+      case 11: return ClipRect{length(), length(), length(), length()};
+      case 12: return ClipPath{pick(2) == 0};
+      case 13: return MoveTo{length(), length()};
+      case 14: return LineTo{length(), length()};
+      case 15: return CurveTo{length(), length(), length(), length(), length(), length()};
+      case 16: return ClosePath{};
+      case 17: return Fill{};
+      case 18: return Stroke{};
+      case 19: return FillStrokeEvenOdd{};
+      case 20: return DrawRect{length(), length(), length(), length()};
+      case 21:
+        return ShadingFill{types::RadialShading{number(), number(), number(), number(), number(), number(),
+                                                {{number(), color()}, {number(), color()}}}};
+      case 22: return ShadingFill{types::AxialShading{number(), number(), number(), number(), {}}};
+      case 23: {
+        std::vector<Command> body;
+        if (depth < 3)
+          for (int i = 0; i < 6; ++i) body.push_back(command(depth + 1));
+        body.push_back(DrawForm{length(), length(), length(), length(), form_id()});
+        if (pick(2)) return DefineForm{form_id(), length(), length(), std::move(body)};
+        return DefineIsolatedForm{form_id(), length(), length(), std::move(body)};
+      }
+      case 24: return DrawForm{length(), length(), length(), length(), form_id()};
+      case 25: {
+        PaintFilterSpec f;
+        f.saturate = number();
+        f.hue_rotate = number();
+        f.opacity = number();
+        f.blur_radius = Pt::from_f32(std::fmod(std::fabs(number()), 20.0f));
+        f.drop_shadows.push_back(FilterDropShadowSpec{length(), length(), length(), color(), number(), false});
+        return pick(2) ? Command(ApplyBackdropFilter{length(), length(), length(), length(), length(), f})
+                       : Command(DrawFilteredForm{length(), length(), length(), length(), form_id(), f});
+      }
+      case 26: return SetLineCap{static_cast<uint8_t>(pick(256))};
+      case 27: return SetMiterLimit{length()};
+      case 28: return SetFontSize{length()};
+      default: return DrawImage{length(), length(), length(), length(), SharedText("data:image/png;base64,AAAA")};
+    }
+  }
+
+ private:
+  size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+  std::string form_id() { return "f" + std::to_string(pick(3)); }
+  std::mt19937 rng_;
+};
+
+TEST(HostileInput, RandomCommandStreamsRenderWithoutFailing) {
+  const auto start = std::chrono::steady_clock::now();
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    CommandSource source(seed);
+    Document doc;
+    doc.page_size = Size{pt(120), pt(90)};
+    for (int p = 0; p < 2; ++p) {
+      Page page;
+      for (int i = 0; i < 120; ++i) page.commands.push_back(source.command(0));
+      doc.pages.push_back(std::move(page));
+    }
+    auto pngs = document_to_png_pages(doc, 36, nullptr, false);
+    ASSERT_TRUE(pngs) << "seed " << seed << ": " << pngs.error().display();
+    ASSERT_EQ(pngs->size(), 2u);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+}  // namespace
+}  // namespace vellumdex::raster::test
