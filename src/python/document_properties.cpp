@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/utf8.h"
+#include "python/asset_classes.h"
 #include "python/pdf_engine.h"
 
 namespace vellumdex::python {
@@ -94,9 +95,23 @@ py::dict document_metadata(PdfEngine& self, const py::args& args, const py::kwar
   return d;
 }
 
+void register_bundle(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  static const Signature* sig = new Signature("register_bundle", {{"bundle", {}}});
+  const auto v = sig->bind(args, kwargs);
+  ExclusiveAccess access(self);
+  if (!py::isinstance<PyAssetBundle>(v[0])) {
+    raise_type_error(std::string("register_bundle(): argument 'bundle' must be AssetBundle, not ") +
+                     Py_TYPE(v[0].ptr())->tp_name);
+  }
+  engine::VellumDexBuilder changed = self.builder;
+  changed.register_bundle(v[0].cast<const PyAssetBundle&>().bundle);  // a copy: later additions stay out
+  rebuild_with(self, std::move(changed));
+}
+
 }  // namespace
 
 void bind_document_properties(py::class_<PdfEngine>& cls) {
+  cls.def("register_bundle", &register_bundle, "register_bundle($self, bundle)\n--\n\n");
   add_property(
       cls, "document_lang", [](PdfEngine& s) { return read_builder_text(s, &pdf::PdfOptions::document_lang); },
       [](PdfEngine& s, py::object v) {

@@ -1,6 +1,7 @@
 // The Python extension module: its classes and functions, registered in a fixed order.
 #include <pybind11/pybind11.h>
 
+#include "python/asset_classes.h"
 #include "python/finalize_functions.h"
 #include "python/pdf_engine.h"
 #include "python/watermark_spec.h"
@@ -13,8 +14,11 @@ PYBIND11_MODULE(_vellumdex, m) {
   options.disable_function_signatures();
   m.doc() = "";
   vellumdex::python::bind_pdf_engine_class(m);
+  vellumdex::python::bind_asset_classes(m);
   vellumdex::python::bind_watermark_spec_class(m);
   vellumdex::python::bind_inspect_pdf(m);
+  vellumdex::python::bind_build_features(m);
   vellumdex::python::bind_inspect_template_catalog(m);
+  vellumdex::python::bind_asset_functions(m);
   vellumdex::python::bind_finalize_functions(m);
 }
