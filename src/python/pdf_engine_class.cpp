@@ -4,6 +4,7 @@
 #include "python/pdf_engine.h"
 #include "python/render_methods.h"
 #include "python/render_variant_methods.h"
+#include "python/trace_methods.h"
 
 namespace vellumdex::python {
 
@@ -28,6 +29,7 @@ void bind_pdf_engine_class(py::module_& m) {
   bind_image_page_methods(cls);
   bind_render_variant_methods(cls);
   bind_compose_planning(cls);
+  bind_trace_methods(cls);
 }
 
 }  // namespace vellumdex::python

@@ -94,3 +94,14 @@ def test_text_signatures():
                  "render_pdf_with_page_data_and_glyph_report", "render_pdf_with_page_data_and_template_bindings",
                  "render_pdf_with_page_data_and_template_bindings_and_glyph_report"):
         assert getattr(PdfEngine, name).__text_signature__ == "($self, html, css)"
+
+
+def test_pagination_trace_export():
+    trace = PdfEngine().export_render_time_pagination_trace(
+        '<h1>T</h1><p>one</p><div style="page-break-before: always">two</div>', "")
+    assert trace["schema"] == "vellumdex.pagination_trace.v1" and trace["ok"] is True
+    assert [p["page"] for p in trace["pages"]] == [1, 2]
+    assert trace["pages"][0]["template_name"] == "Page1"
+    assert PdfEngine.export_render_time_pagination_trace.__text_signature__ == "($self, html, css)"
+    with pytest.raises(TypeError, match="'html'"):
+        PdfEngine().export_render_time_pagination_trace(b"<p>", "")
