@@ -25,24 +25,30 @@ Intersection intersect(const Edges& a, const Edges& b) {
 
 bool counts_as_overlap(const Intersection& i) { return i.w >= 1.0f && i.h >= 1.0f && i.w * i.h >= 4.0f; }
 
-// Pairs can only overlap when their x ranges share at least 1 pt, so a sweep over boxes sorted by their left
-// edge visits only candidate pairs; the count equals that of the plain pair walk. Boxes with a NaN edge are
-// tested against everything, as the pair walk does.
-std::uint64_t count_pairs(const std::vector<Edges>& edges) {
+// Pairs can only overlap when their y ranges share at least 1 pt, so a sweep over boxes sorted by their top edge
+// visits only candidate pairs; the count equals that of the plain pair walk. The sweep runs down the page, the
+// way content flows, so a box meets only the boxes beside it (a table row's cells, not the whole column). Boxes
+// with a non-finite vertical edge are tested against everything, as the pair walk does.
+// `on_pair(i, j)` is called for every overlapping pair (i < j are indices into `edges`), in no particular order.
+template <typename OnPair>
+std::uint64_t count_pairs(const std::vector<Edges>& edges, OnPair&& on_pair) {
   std::vector<std::size_t> finite, odd;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const auto& e = edges[i];
-    (std::isfinite(e.x_lo) && std::isfinite(e.x_hi) ? finite : odd).push_back(i);
+    (std::isfinite(e.y_lo) && std::isfinite(e.y_hi) ? finite : odd).push_back(i);
   }
-  std::sort(finite.begin(), finite.end(), [&](std::size_t a, std::size_t b) { return edges[a].x_lo < edges[b].x_lo; });
+  std::sort(finite.begin(), finite.end(), [&](std::size_t a, std::size_t b) { return edges[a].y_lo < edges[b].y_lo; });
   std::uint64_t count = 0;
   for (std::size_t p = 0; p < finite.size(); ++p) {
     const Edges& a = edges[finite[p]];
     for (std::size_t q = p + 1; q < finite.size(); ++q) {
       const Edges& b = edges[finite[q]];
-      // b.x_lo only grows from here: once it passes a.x_hi no later box shares 1 pt of width with a.
-      if (b.x_lo > a.x_hi) break;
-      if (counts_as_overlap(intersect(a, b))) saturating_increment(count);
+      // b.y_lo only grows from here: once it passes a.y_hi no later box shares 1 pt of height with a.
+      if (b.y_lo > a.y_hi) break;
+      if (counts_as_overlap(intersect(a, b))) {
+        saturating_increment(count);
+        on_pair(std::min(finite[p], finite[q]), std::max(finite[p], finite[q]));
+      }
     }
   }
   for (std::size_t p = 0; p < odd.size(); ++p) {
@@ -51,7 +57,10 @@ std::uint64_t count_pairs(const std::vector<Edges>& edges) {
       // A pair of two odd boxes is met twice; count it from its first member only.
       const bool other_odd = std::binary_search(odd.begin(), odd.end(), i);
       if (other_odd && i < odd[p]) continue;
-      if (counts_as_overlap(intersect(edges[odd[p]], edges[i]))) saturating_increment(count);
+      if (counts_as_overlap(intersect(edges[odd[p]], edges[i]))) {
+        saturating_increment(count);
+        on_pair(std::min(odd[p], i), std::max(odd[p], i));
+      }
     }
   }
   return count;
@@ -65,7 +74,7 @@ std::uint64_t count_rect_overlaps(const std::vector<std::array<float, 4>>& boxes
   for (const auto& [x, y, w, h] : boxes) {
     if (w > 0 && h > 0) edges.push_back({x, y, x + w, y + h});
   }
-  return count_pairs(edges);
+  return count_pairs(edges, [](std::size_t, std::size_t) {});
 }
 
 TextOverlapResult collect_text_overlap_samples(const std::vector<TraceTextBlockRow>& blocks) {
@@ -74,19 +83,22 @@ TextOverlapResult collect_text_overlap_samples(const std::vector<TraceTextBlockR
   std::vector<Edges> edges;
   edges.reserve(blocks.size());
   for (const auto& b : blocks) edges.push_back({b.x0, b.y0, b.x1, b.y1});
-  // The samples are the first colliding pairs in (i, j) order; the count comes from the sweep, which gives the
-  // pair walk's count because the test is symmetric.
-  for (std::size_t i = 0; i < blocks.size() && r.samples.size() < kMaxSamples; ++i) {
-    for (std::size_t j = i + 1; j < blocks.size() && r.samples.size() < kMaxSamples; ++j) {
-      const Intersection in = intersect(edges[i], edges[j]);
-      if (!counts_as_overlap(in)) continue;
-      const auto& a = blocks[i];
-      const auto& b = blocks[j];
-      r.samples.push_back({trace_text_sample(a.text), trace_text_sample(b.text), a.top_role, b.top_role, in.x_lo,
-                           in.y_lo, in.w, in.h, a.block_index, a.command_index, b.block_index, b.command_index});
-    }
+  // The samples are the first colliding pairs in (i, j) order: the sweep meets pairs in another order, so keep
+  // the four smallest (i, j) seen. The count equals the pair walk's because the test is symmetric.
+  std::vector<std::pair<std::size_t, std::size_t>> first;
+  r.count = count_pairs(edges, [&](std::size_t i, std::size_t j) {
+    const std::pair<std::size_t, std::size_t> pair{i, j};
+    if (first.size() == kMaxSamples && !(pair < first.back())) return;
+    first.insert(std::upper_bound(first.begin(), first.end(), pair), pair);
+    if (first.size() > kMaxSamples) first.pop_back();
+  });
+  for (const auto& [i, j] : first) {
+    const Intersection in = intersect(edges[i], edges[j]);
+    const auto& a = blocks[i];
+    const auto& b = blocks[j];
+    r.samples.push_back({trace_text_sample(a.text), trace_text_sample(b.text), a.top_role, b.top_role, in.x_lo, in.y_lo,
+                         in.w, in.h, a.block_index, a.command_index, b.block_index, b.command_index});
   }
-  r.count = count_pairs(edges);
   return r;
 }
 

@@ -145,25 +145,49 @@ TEST(TraceOverlaps, FlowableBoxes) {
   }
 }
 
-TEST(TraceOverlaps, SweepCountsWhatThePairWalkCounts) {
+TEST(TraceOverlaps, SweepFindsWhatThePairWalkFinds) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(0, 200), side(-5, 40);
   for (int round = 0; round < 20; ++round) {
     std::vector<std::array<float, 4>> boxes;
     for (int i = 0; i < 120; ++i) boxes.push_back({pos(rng), pos(rng), side(rng), side(rng)});
     if (round % 4 == 0) boxes[3][0] = NAN;
-    std::uint64_t walk = 0;
+    std::uint64_t walk = 0, text_walk = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> first_pairs;
+    std::vector<au::TraceTextBlockRow> blocks(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      blocks[i].block_index = i;
+      blocks[i].x0 = boxes[i][0], blocks[i].y0 = boxes[i][1];
+      blocks[i].x1 = boxes[i][0] + std::fmax(boxes[i][2], 0.0f), blocks[i].y1 = boxes[i][1] + std::fmax(boxes[i][3], 0.0f);
+    }
+    const auto overlaps = [](float xl, float yl, float xh, float yh) {
+      const float w = xh - xl, h = yh - yl;
+      return w >= 1 && h >= 1 && w * h >= 4;
+    };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       for (std::size_t j = i + 1; j < boxes.size(); ++j) {
         const auto& a = boxes[i];
         const auto& b = boxes[j];
+        const auto& ta = blocks[i];
+        const auto& tb = blocks[j];
+        if (overlaps(std::fmax(ta.x0, tb.x0), std::fmax(ta.y0, tb.y0), std::fmin(ta.x1, tb.x1),
+                     std::fmin(ta.y1, tb.y1))) {
+          ++text_walk;
+          if (first_pairs.size() < 4) first_pairs.emplace_back(i, j);
+        }
         if (!(a[2] > 0 && a[3] > 0 && b[2] > 0 && b[3] > 0)) continue;
-        const float xl = std::fmax(a[0], b[0]), yl = std::fmax(a[1], b[1]);
-        const float w = std::fmin(a[0] + a[2], b[0] + b[2]) - xl, h = std::fmin(a[1] + a[3], b[1] + b[3]) - yl;
-        if (w >= 1 && h >= 1 && w * h >= 4) ++walk;
+        if (overlaps(std::fmax(a[0], b[0]), std::fmax(a[1], b[1]), std::fmin(a[0] + a[2], b[0] + b[2]),
+                     std::fmin(a[1] + a[3], b[1] + b[3]))) {
+          ++walk;
+        }
       }
     }
     EXPECT_EQ(au::count_rect_overlaps(boxes), walk) << "round " << round;
+    const auto text = au::collect_text_overlap_samples(blocks);
+    EXPECT_EQ(text.count, text_walk) << "round " << round;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> sampled;
+    for (const auto& s : text.samples) sampled.emplace_back(s.a_block_index, s.b_block_index);
+    EXPECT_EQ(sampled, first_pairs) << "round " << round;
   }
 }
 
