@@ -77,7 +77,7 @@ void add_property(py::class_<PdfEngine>& cls, const char* name, Get get, Set set
   py::cpp_function setter(set, py::is_method(cls));
   py::cpp_function deleter(&refuse_delete, py::is_method(cls));
   // Properties carry no docstring.
-  py::object prop = py::module_::import("builtins").attr("property")(getter, setter, deleter, "");
+  py::object prop = py::module_::import("builtins").attr("property")(getter, setter, deleter, py::none());
   py::setattr(cls, name, prop);
 }
 
