@@ -185,3 +185,26 @@ TEST(PaginationTrace, HtmlWithTwoForcedBreaks) {
   EXPECT_EQ(read.low_coverage_page_count, 0);
   EXPECT_FALSE(summary.find("layout_collapse_detected")->as_bool());
 }
+
+TEST(PaginationTrace, SampleCapsAndSmallestPlacedRect) {
+  Document doc;
+  doc.page_size = {Pt::new_pt(600), Pt::new_pt(800)};
+  for (int p = 0; p < 3; ++p) {
+    Page page;
+    for (int i = 0; i < 4; ++i) page.commands.push_back(text("same place", 10 + i, 10));
+    page.commands.push_back(meta("__vd_pagination_event", "event=layout|result=placed|placed_w=1|placed_h=1"));
+    doc.pages.push_back(page);
+  }
+  const au::Value trace = trace_of(doc);
+  const auto& samples = trace.find("text_overlap_samples")->as_array();
+  ASSERT_EQ(samples.size(), 8u);  // three pages give 12: the document keeps the first eight
+  EXPECT_EQ(samples.back().find("page")->as_uint(), 2u);
+  const auto& page3 = trace.find("pages")->as_array()[2];
+  EXPECT_EQ(page3.find("text_overlap_count")->as_uint(), 6u);
+  EXPECT_EQ(page3.find("text_overlap_samples")->as_array().size(), 4u);
+  // Lengths are f32 points, widened as they are.
+  const au::Value& placed = *trace.find("events")->as_array()[0].find("placed_rect");
+  EXPECT_TRUE(placed.find("x")->is_none());
+  EXPECT_EQ(placed.find("w")->as_float(), static_cast<double>(0.001f));
+  EXPECT_EQ(placed.find("h")->as_float(), static_cast<double>(0.001f));
+}
