@@ -1,4 +1,5 @@
 #include "python/artifact_methods.h"
+#include "python/batch_render_methods.h"
 #include "python/compose_planning.h"
 #include "python/document_properties.h"
 #include "python/pdf_engine.h"
@@ -30,6 +31,7 @@ void bind_pdf_engine_class(py::module_& m) {
   bind_render_variant_methods(cls);
   bind_compose_planning(cls);
   bind_trace_methods(cls);
+  bind_batch_render_methods(cls);
 }
 
 }  // namespace vellumdex::python
