@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "core/font.h"
 #include "raster_test_support.h"
 
 namespace vellumdex::raster::test {
@@ -26,7 +27,16 @@ class CommandSource {
   Color color() { return Color{number(), number(), number()}; }
 
   Command command(int depth) {
-    switch (pick(30)) {
+    switch (pick(34)) {
+      case 30: return SetFontName{pick(2) ? "DejaVuSans" : "Helvetica"};
+      case 31: return DrawString{length(), length(), text()};
+      case 32: return DrawStringTransformed{length(), length(), text(), number(), number(), number(), number()};
+      case 33: {
+        DrawGlyphRun run{length(), length(), {}, {}, number(), number(), number(), number()};
+        for (size_t i = 0, n = pick(6); i < n; ++i) run.glyph_ids.push_back(static_cast<uint16_t>(pick(65536)));
+        for (size_t i = 0, n = pick(4); i < n; ++i) run.advances.push_back({length(), length()});
+        return run;
+      }
       case 0: return SaveState{};
       case 1: return RestoreState{};
       case 2: return Translate{length(), length()};
@@ -81,10 +91,19 @@ class CommandSource {
  private:
   size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
   std::string form_id() { return "f" + std::to_string(pick(3)); }
+  // Bytes of any kind: invalid UTF-8, controls, right-to-left letters.
+  std::string text() {
+    static const char* pieces[] = {"Hello", "\xD7\x90\xD7\x91", "\xFF\xFE", "\n\t", "\xF0\x9F\x98\x80", " ", "\xE2\x80"};
+    std::string out;
+    for (size_t i = 0, n = pick(5); i < n; ++i) out += pieces[pick(std::size(pieces))];
+    return out;
+  }
   std::mt19937 rng_;
 };
 
 TEST(HostileInput, RandomCommandStreamsRenderWithoutFailing) {
+  font::FontRegistry fonts;
+  fonts.register_dir("/usr/share/fonts/truetype/dejavu");
   const auto start = std::chrono::steady_clock::now();
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     CommandSource source(seed);
@@ -95,7 +114,7 @@ TEST(HostileInput, RandomCommandStreamsRenderWithoutFailing) {
       for (int i = 0; i < 120; ++i) page.commands.push_back(source.command(0));
       doc.pages.push_back(std::move(page));
     }
-    auto pngs = document_to_png_pages(doc, 36, nullptr, false);
+    auto pngs = document_to_png_pages(doc, 36, &fonts, seed % 2 == 0);
     ASSERT_TRUE(pngs) << "seed " << seed << ": " << pngs.error().display();
     ASSERT_EQ(pngs->size(), 2u);
   }
