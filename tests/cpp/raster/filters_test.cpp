@@ -113,10 +113,10 @@ TEST(FilterChain, HueRotateFullTurnAndSteps) {
     EXPECT_NEAR(g, rgb[1], 1);
     EXPECT_NEAR(b, rgb[2], 1);
   }
-  PaintFilterSpec spec;
-  spec.hue_rotate = 2 * std::numbers::pi_v<float>;
-  spec.brightness = -1;  // raised to 0
-  ColorFilterChain chain(spec);
+  PaintFilterSpec filter;
+  filter.hue_rotate = 2 * std::numbers::pi_v<float>;
+  filter.brightness = -1;  // raised to 0
+  ColorFilterChain chain(filter);
   float r = 100, g = 150, b = 200;
   chain.apply(r, g, b);
   EXPECT_EQ(r + g + b, 0);
