@@ -38,7 +38,7 @@ void put_be32(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
-// A PNG signature and IHDR chunk claiming w x h RGBA pixels, with no image data.
+// A PNG signature and IHDR chunk claiming w x h RGBA pixels, then an empty IDAT chunk.
 std::string png_header_only(uint32_t w, uint32_t h) {
   std::string chunk = "IHDR";
   put_be32(chunk, w);
@@ -48,6 +48,9 @@ std::string png_header_only(uint32_t w, uint32_t h) {
   put_be32(out, 13);
   out += chunk;
   put_be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size())));
+  put_be32(out, 0);  // an empty IDAT chunk: the header reader stops at the first image data
+  out += "IDAT";
+  put_be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4)));
   return out;
 }
 
