@@ -44,6 +44,14 @@ def test_template_binding_decisions_per_page():
                                                                              (2, "tpl", "default")]
 
 
+def test_template_binding_by_feature_from_data_vd():
+    engine = PdfEngine(template_binding={"default_template_id": "tpl", "by_feature": {"i9": "tpl-b"}})
+    html = '<p data-vd="vd.feature.i9=1">a</p><div style="page-break-before: always">b</div>'
+    _, _, decisions = engine.render_pdf_with_page_data_and_template_bindings(html, "")
+    assert [(d["template_id"], d["source"], d["feature_hits"]) for d in decisions] == [
+        ("tpl-b", "feature", ["i9"]), ("tpl", "default", [])]
+
+
 def test_glyph_report_lists_missing_code_points():
     engine = PdfEngine(font_files=[DEJAVU_SANS])
     pdf, glyphs = engine.render_pdf_with_glyph_report(
