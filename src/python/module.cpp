@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "python/asset_classes.h"
+#include "python/audit_functions.h"
 #include "python/finalize_functions.h"
 #include "python/pdf_engine.h"
 #include "python/watermark_spec.h"
@@ -20,5 +21,6 @@ PYBIND11_MODULE(_vellumdex, m) {
   vellumdex::python::bind_build_features(m);
   vellumdex::python::bind_inspect_template_catalog(m);
   vellumdex::python::bind_asset_functions(m);
+  vellumdex::python::bind_audit_functions(m);
   vellumdex::python::bind_finalize_functions(m);
 }
