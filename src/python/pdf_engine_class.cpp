@@ -6,6 +6,7 @@
 #include "python/render_methods.h"
 #include "python/render_variant_methods.h"
 #include "python/trace_methods.h"
+#include "python/verify_methods.h"
 
 namespace vellumdex::python {
 
@@ -26,6 +27,7 @@ void bind_pdf_engine_class(py::module_& m) {
       init_doc(sig).c_str());
   bind_document_properties(cls);
   bind_artifact_methods(cls);
+  bind_verify_methods(cls);
   bind_render_methods(cls);
   bind_image_page_methods(cls);
   bind_render_variant_methods(cls);
