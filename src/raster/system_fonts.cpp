@@ -1,5 +1,6 @@
 #include "raster/system_fonts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -334,10 +335,46 @@ std::vector<std::filesystem::path> system_font_directories() {
   return dirs;
 }
 
+namespace {
+
+// Font packages keep their files in subdirectories (truetype/liberation, opentype/noto, ...), so a base directory is
+// searched first itself, then its subdirectories in name order, depth first. Both caps keep a huge or looping tree
+// from stalling a render; links to directories are not followed.
+constexpr int kMaxFontSubdirectoryDepth = 4;
+constexpr size_t kMaxFontSearchDirectories = 512;
+
+void append_font_subdirectories(const std::filesystem::path& dir, int depth, std::vector<std::filesystem::path>& out) {
+  if (depth > kMaxFontSubdirectoryDepth) return;
+  std::vector<std::filesystem::path> subdirs;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind_ec;
+    if (it->is_directory(kind_ec) && !it->is_symlink(kind_ec)) subdirs.push_back(it->path());
+  }
+  std::sort(subdirs.begin(), subdirs.end());
+  for (const auto& sub : subdirs) {
+    if (out.size() >= kMaxFontSearchDirectories) return;
+    out.push_back(sub);
+    append_font_subdirectories(sub, depth + 1, out);
+  }
+}
+
+std::vector<std::filesystem::path> font_search_directories() {
+  std::vector<std::filesystem::path> out;
+  for (const auto& base : system_font_directories()) {
+    if (out.size() >= kMaxFontSearchDirectories) break;
+    out.push_back(base);
+    append_font_subdirectories(base, 1, out);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<SystemFontCacheEntry> load_system_font_from_candidates(std::string_view family) {
   const std::vector<std::string> names = system_font_file_names(parse_system_font_request(family));
   if (names.empty()) return std::nullopt;
-  for (const auto& dir : system_font_directories()) {
+  for (const auto& dir : font_search_directories()) {
     for (const auto& name : names) {
       const std::filesystem::path path = dir / name;
       std::string bytes, error;

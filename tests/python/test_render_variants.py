@@ -113,3 +113,12 @@ def test_pagination_trace_export():
     assert PdfEngine.export_render_time_pagination_trace.__text_signature__ == "($self, html, css)"
     with pytest.raises(TypeError, match="'html'"):
         PdfEngine().export_render_time_pagination_trace(b"<p>", "")
+
+
+def test_png_page_draws_text_in_the_default_font_from_host_fonts():
+    # Helvetica is not registered: the rasterizer finds a host font in a subdirectory of the font directories.
+    import io
+    from PIL import Image
+    png = PdfEngine().render_image_pages("<p style='font-size:24pt'>Hello</p>", "", 72)[0]
+    image = Image.open(io.BytesIO(png)).convert("L")
+    assert image.getextrema()[0] < 128

@@ -110,7 +110,7 @@ TEST(SystemFonts, SearchOrderSubdirectoriesAndBrokenFiles) {
   testing_support::TempDir first, second;
   // The family "vdzq" has no row: bold asks for vdzqBold.ttf, vdzq-Bold.ttf, vdzq.ttf in that order.
   std::filesystem::create_directory(first / "sub");
-  copy_font(first / "sub" / "vdzqBold.ttf");               // in a subdirectory: never found
+  copy_font(first / "sub" / "vdzqBold.ttf");               // in a subdirectory: searched after its parent
   std::ofstream(first.path() / "vdzqBold.ttf") << "not a font";  // not a font: skipped
   copy_font(first / "vdzq.ttf");                           // lowest-ranked name, earlier directory: wins
   copy_font(second / "vdzqBold.ttf");

@@ -15,8 +15,8 @@ namespace {
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu";
 const char* kLiberation = "/usr/share/fonts/truetype/liberation";
 
-// System fonts come from the Liberation fonts the bootstrap installs (Debian keeps them in a subdirectory, which
-// the fallback does not search on its own). Set before any test resolves a family: outcomes stay cached.
+// System fonts come from the Liberation fonts the bootstrap installs, also named through VELLUMDEX_FONT_DIR.
+// Set before any test resolves a family: outcomes stay cached.
 const bool kFontDirSet = [] {
   ::setenv("VELLUMDEX_FONT_DIR", kLiberation, 1);
   return true;
