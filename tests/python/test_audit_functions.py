@@ -101,3 +101,39 @@ def test_contrast_seed_errors(tmp_path):
     text.write_text("not an image")
     with pytest.raises(ValueError, match="^failed to decode render preview image: "):
         vd.audit_contrast_render_png(str(text))
+
+
+def _grey_bar_image():
+    img = Image.new("RGB", (100, 100), "white")
+    for x in range(10, 90):
+        for y in range(40, 60):
+            img.putpixel((x, y), (0x77, 0x77, 0x77))
+    return img
+
+
+@pytest.mark.parametrize("name, convert, options", [
+    ("palette.png", lambda im: im.convert("P", palette=Image.ADAPTIVE, colors=4), {}),
+    ("grey16.png", lambda im: im.convert("I").point(lambda v: v * 257).convert("I;16"), {}),
+    ("grey_alpha.png", lambda im: im.convert("LA"), {}),
+    ("interlaced.png", lambda im: im, {"interlace": 1}),
+    ("cmyk.jpg", lambda im: im.convert("CMYK"), {"quality": 95}),
+])
+def test_contrast_seed_reads_every_image_form(tmp_path, name, convert, options):
+    # Grey 0x77 on white is just under 4.5:1 in every encoding (JPEG within its rounding).
+    path = tmp_path / name
+    convert(_grey_bar_image()).save(path, **options)
+    seed = vd.audit_contrast_render_png(str(path))
+    assert (seed["width"], seed["height"], seed["opaque_pixel_count"]) == (100, 100, 10000)
+    assert seed["ink_pixel_count"] >= 1600
+    assert seed["estimated_contrast_ratio"] == pytest.approx(4.48, abs=0.05)
+
+
+def test_contrast_seed_of_a_rendered_page(tmp_path):
+    engine = vd.PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"])
+    html = "<p style='color:#777777;font-size:20pt;font-family:DejaVu Sans'>Grey text on white</p>"
+    path = tmp_path / "page.png"
+    path.write_bytes(engine.render_image_pages(html, "", 72)[0])
+    seed = vd.audit_contrast_render_png(str(path))
+    assert (seed["width"], seed["height"]) == (595, 842)
+    assert seed["verdict"] == "warn"
+    assert seed["estimated_contrast_ratio"] == pytest.approx(4.48, abs=0.01)
