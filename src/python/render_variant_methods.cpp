@@ -2,11 +2,13 @@
 
 #include <limits>
 
+#include "audit/reading_order_trace.h"
 #include "core/utf8.h"
 #include "engine/render_calls.h"
 #include "python/pdf_engine.h"
 #include "python/render_results_py.h"
 #include "python/template_binding_py.h"
+#include "python/value_tree_py.h"
 
 namespace vellumdex::python {
 
@@ -108,6 +110,8 @@ void bind_render_variant_methods(py::class_<PdfEngine>& cls) {
   static const char* const kWithBindingsAndGlyphs =
       "render_pdf_with_page_data_and_template_bindings_and_glyph_report";
   static const char* const kWithGlyphs = "render_pdf_with_glyph_report";
+  static const char* const kWithGlyphsAndReadingOrder =
+      "render_pdf_with_glyph_report_and_render_time_reading_order_trace";
 
   cls.def(
       kWithPageData,
@@ -183,6 +187,24 @@ void bind_render_variant_methods(py::class_<PdfEngine>& cls) {
             });
       },
       html_css_doc(kWithGlyphs).c_str());
+  cls.def(
+      kWithGlyphsAndReadingOrder,
+      [](PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+        // The trace reads the engine's font registry after the render; this copy keeps that engine alive.
+        const std::shared_ptr<const engine::VellumDex> engine = self.engine;
+        return render_variant(
+            self, kWithGlyphsAndReadingOrder, args, kwargs,
+            [](const engine::VellumDex& e, const std::string& h, const std::string& c) {
+              return engine::render_with_glyph_report_and_document(e, h, c);
+            },
+            [&engine](const engine::PdfWithReportAndDocument& r) {
+              py::list glyphs = glyph_report_to_py(r.report);
+              py::object trace =
+                  value_tree_to_py(audit::build_render_time_reading_order_trace(r.document, *engine->font_registry));
+              return py::make_tuple(py::bytes(r.pdf), glyphs, trace);
+            });
+      },
+      html_css_doc(kWithGlyphsAndReadingOrder).c_str());
 }
 
 }  // namespace vellumdex::python

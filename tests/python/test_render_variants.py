@@ -1,5 +1,6 @@
 """Render variants with side results (page data, glyph report, template bindings) and PNG page methods."""
 import io
+import subprocess
 
 import pytest
 from PIL import Image
@@ -100,7 +101,9 @@ def test_text_signatures():
     assert PdfEngine.render_image_pages_to_dir.__text_signature__ == "($self, html, css, out_dir, dpi=150, stem=None)"
     for name in ("render_pdf_with_page_data", "render_pdf_with_glyph_report",
                  "render_pdf_with_page_data_and_glyph_report", "render_pdf_with_page_data_and_template_bindings",
-                 "render_pdf_with_page_data_and_template_bindings_and_glyph_report"):
+                 "render_pdf_with_page_data_and_template_bindings_and_glyph_report",
+                 "render_pdf_with_glyph_report_and_render_time_reading_order_trace",
+                 "export_render_time_reading_order_trace", "export_render_time_font_resolution_trace"):
         assert getattr(PdfEngine, name).__text_signature__ == "($self, html, css)"
 
 
@@ -122,3 +125,63 @@ def test_png_page_draws_text_in_the_default_font_from_host_fonts():
     png = PdfEngine().render_image_pages("<p style='font-size:24pt'>Hello</p>", "", 72)[0]
     image = Image.open(io.BytesIO(png)).convert("L")
     assert image.getextrema()[0] < 128
+
+
+def block_texts(trace):
+    return [[b["text"] for b in page["blocks"]] for page in trace["pages"]]
+
+
+def test_reading_order_trace_export():
+    trace = PdfEngine().export_render_time_reading_order_trace(
+        '<h1>Title</h1><p>Hello world</p><div style="page-break-before: always">two</div>', "")
+    assert trace["schema"] == "vellumdex.pdf.reading_order_trace.v1" and trace["ok"] is True
+    assert block_texts(trace) == [["Title", "Hello world"], ["two"]]
+    assert [p["page"] for p in trace["pages"]] == [1, 2]
+    first = trace["pages"][0]["blocks"][0]
+    assert first["top_role"] == "H1" and first["tag_path"] == ["H1"]
+    assert first["bbox"] == {"x": first["x"], "y": first["y"], "w": first["w"], "h": first["h"]}
+    assert trace["summary"]["total_blocks"] == 3 and trace["summary"]["untagged_text_blocks"] == 1
+
+
+def test_reading_order_trace_is_of_the_returned_pdf(tmp_path):
+    engine = PdfEngine(font_files=[DEJAVU_SANS])
+    pdf, glyphs, trace = engine.render_pdf_with_glyph_report_and_render_time_reading_order_trace(
+        '<p style="font-family: DejaVu Sans">alpha\u0a85</p><div style="page-break-before: always">beta</div>', "")
+    assert glyphs == [{"codepoint": 0x0A85, "char": "\u0a85", "fonts_tried": ["DejaVu Sans"], "count": 1}]
+    assert trace["schema"] == "vellumdex.pdf.reading_order_trace.v1"
+    path = tmp_path / "out.pdf"
+    path.write_bytes(pdf)
+    for page, texts in enumerate(block_texts(trace), start=1):
+        extracted = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), str(path), "-"],
+                                   capture_output=True, text=True, check=True).stdout
+        assert texts and all(t.strip("\u0a85") in extracted for t in texts)
+    assert len(trace["pages"]) == 2
+
+
+def test_font_resolution_trace_export():
+    engine = PdfEngine(font_files=[DEJAVU_SANS])
+    trace = engine.export_render_time_font_resolution_trace(
+        '<p style="font-family: DejaVu Sans">Hi</p><p style="font-family: NoSuchFace">x</p><p>y</p>', "")
+    assert trace["schema"] == "vellumdex.font_resolution_trace.v1"
+    fonts = {f["requested_name"]: f for f in trace["fonts"]}
+    dejavu = fonts["DejaVu Sans"]
+    assert dejavu["sample_text"] == "Hi" and dejavu["text_draw_count"] == 1 and dejavu["deterministic"] is True
+    assert [(t["outcome"], t["resolved_file_name"]) for t in (dejavu["pdf_target"], dejavu["raster_target"])] == [
+        ("registered", "DejaVuSans.ttf")] * 2
+    missing = fonts["NoSuchFace"]
+    assert missing["fallback_reason"] == "unregistered_primary_fallback"
+    assert missing["pdf_target"]["outcome"] == "base14_fallback"
+    assert trace["summary"]["font_count"] == len(trace["fonts"]) == 3
+
+
+@pytest.mark.parametrize("name", ["export_render_time_reading_order_trace", "export_render_time_font_resolution_trace",
+                                  "render_pdf_with_glyph_report_and_render_time_reading_order_trace"])
+def test_trace_methods_argument_kinds(name):
+    method = getattr(PdfEngine(), name)
+    with pytest.raises(TypeError, match="'html'"):
+        method(b"<p>x</p>", "")
+    with pytest.raises(TypeError, match="'css'"):
+        method("<p>x</p>", None)
+    with pytest.raises(TypeError):
+        method("<p>x</p>")
+    assert isinstance(method(css="", html="<p>x</p>"), tuple if name.startswith("render") else dict)
