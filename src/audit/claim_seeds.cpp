@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/utf8.h"
+
 namespace vellumdex::audit {
 
 namespace {
@@ -57,6 +59,7 @@ enum class Extra : std::uint8_t {
   kAutoplay,
   kLinksAndForms,
   kImages,
+  kSequence,  // table count and body text length in characters
 };
 
 // A seed scoped by its own "<stem>_scope_declared" claim flag.
@@ -152,6 +155,41 @@ constexpr std::array<ClaimScopedSeed, 10> kContentSeeds{{
       "Prerecorded audio-description/media-alternative review evidence is recorded for the declared media scope."}},
 }};
 
+constexpr std::array<ClaimScopedSeed, 5> kMediaNavigationSeeds{{
+    {"vd.a11y.media.live_captions_seed",
+     "live_captions",
+     Extra::kAutoplay,
+     {"Live-captions criterion not applicable without a declared live-media captions review scope.",
+      "Live-captions criterion is in scope for declared live media; manual evidence is required.",
+      "Live captions review evidence is recorded for the declared live-media scope."}},
+    {"vd.a11y.media.prerecorded_audio_description_seed",
+     "prerecorded_audio_description",
+     Extra::kAutoplay,
+     {"Prerecorded audio-description criterion not applicable without a declared prerecorded-audio-description "
+      "review scope.",
+      "Prerecorded audio-description criterion is in scope for declared prerecorded media; manual evidence is "
+      "required.",
+      "Prerecorded audio-description review evidence is recorded for the declared media scope."}},
+    {"vd.a11y.sequence.meaningful_sequence_seed",
+     "meaningful_sequence",
+     Extra::kSequence,
+     {"Meaningful-sequence criterion not applicable without a declared sequence-dependent content scope.",
+      "Meaningful-sequence criterion is in scope for declared content; manual evidence is required.",
+      "Meaningful-sequence review evidence is recorded for the declared content sequence scope."}},
+    {"vd.a11y.navigation.multiple_ways_seed",
+     "multiple_ways",
+     Extra::kNone,
+     {"Multiple-ways criterion not applicable without a declared page-set navigation scope.",
+      "Multiple-ways criterion is in scope for the declared page-set; manual evidence is required.",
+      "Multiple-ways navigation/access-path review evidence is recorded for the declared page-set scope."}},
+    {"vd.a11y.navigation.consistent_navigation_seed",
+     "consistent_navigation",
+     Extra::kNone,
+     {"Consistent-navigation criterion not applicable without a declared page-set navigation scope.",
+      "Consistent-navigation criterion is in scope for the declared page-set; manual evidence is required.",
+      "Consistent-navigation review evidence is recorded for the declared page-set scope."}},
+}};
+
 std::string key(std::string_view stem, std::string_view suffix) {
   std::string k(stem);
   k += suffix;
@@ -209,6 +247,13 @@ void append_claim_scoped(std::vector<A11yVerifierFinding>& seeds, const ClaimSco
       pairs.emplace_back("image_count", std::to_string(facts.image_count));
       pairs.emplace_back("image_title_only_count", std::to_string(facts.image_title_only_count));
       break;
+    case Extra::kSequence: {
+      std::uint64_t chars = 0;
+      for (std::size_t i = 0; i < facts.body_text.size(); ++chars) utf8::decode_next(facts.body_text, i);
+      pairs.emplace_back("table_count", std::to_string(facts.tables.size()));
+      pairs.emplace_back("body_text_char_count", std::to_string(chars));
+      break;
+    }
   }
   seeds.push_back(seed(s.rule_id, c, s.messages[message], std::move(pairs)));
 }
@@ -410,6 +455,90 @@ void append_claim_evidence_seeds(std::vector<A11yVerifierFinding>& seeds, const 
   }
 
   for (const ClaimScopedSeed& s : kContentSeeds) append_claim_scoped(seeds, s, core, claims);
+}
+
+}  // namespace vellumdex::audit
+
+namespace vellumdex::audit {
+
+void append_media_navigation_seeds(std::vector<A11yVerifierFinding>& seeds, const A11yVerifierCoreReport& core,
+                                   const ClaimFlags& claims) {
+  for (const ClaimScopedSeed& s : kMediaNavigationSeeds) append_claim_scoped(seeds, s, core, claims);
+}
+
+void append_technology_support_seeds(std::vector<A11yVerifierFinding>& seeds, const A11yVerifierCoreReport& core,
+                                     const ClaimFlags& claims) {
+  const A11yVerifierFacts& facts = core.facts;
+  constexpr std::string_view k508 = "section508";
+
+  // Risky technologies outweigh any claim that only supported ones are relied on.
+  {
+    const bool assessed = claims.get("technology_support", "assessed");
+    const bool basis = claims.get("technology_support", "basis_recorded");
+    const bool risk = facts.embedded_active_content_count != 0 || facts.script_element_count != 0 ||
+                      facts.autoplay_media_count != 0 || facts.blink_marquee_count != 0 ||
+                      facts.inline_event_handler_attr_count != 0 || facts.meta_refresh_count != 0;
+    SeedCase c = kNotAssessed;
+    std::string_view message =
+        "No obvious technology-support risk signals detected, but accessibility-supported technology claim still "
+        "requires manual evidence.";
+    if (risk) {
+      c = {"applicable", "warn", "medium"};
+      message =
+          "Potential technology support risk signals detected; accessibility-supported technology claim requires "
+          "manual evidence.";
+    } else if (assessed && basis) {
+      c = kAssessed;
+      message =
+          "Accessibility-supported technology claim evidence is recorded and no obvious technology-risk signals were "
+          "detected.";
+    }
+    seeds.push_back(seed("vd.a11y.claim.accessibility_supported_technologies_seed", c, message,
+                         {{"embedded_active_content_count", std::to_string(facts.embedded_active_content_count)},
+                          {"script_element_count", std::to_string(facts.script_element_count)},
+                          {"autoplay_media_count", std::to_string(facts.autoplay_media_count)},
+                          {"blink_marquee_count", std::to_string(facts.blink_marquee_count)},
+                          {"inline_event_handler_attr_count", std::to_string(facts.inline_event_handler_attr_count)},
+                          {"meta_refresh_count", std::to_string(facts.meta_refresh_count)},
+                          {"css_linked", flag_text(facts.has_stylesheet_link)},
+                          {"technology_support_assessed", flag_text(assessed)},
+                          {"technology_support_basis_recorded", flag_text(basis)}}));
+  }
+
+  const bool scope = claims.get(k508, "scope_declared");
+  const auto decision = [&](std::string_view rule_id, bool decided, std::string_view yes, std::string_view no,
+                            Pairs pairs) {
+    seeds.push_back(seed(rule_id, decided ? kAssessed : kNotAssessed, decided ? yes : no, std::move(pairs)));
+  };
+  const bool public_facing = claims.get(k508, "public_facing_determination_recorded");
+  decision("vd.a11y.claim.section508.public_facing_content_applicability_seed", scope && public_facing,
+           "Section 508 E205.2 public-facing applicability decision evidence is recorded.",
+           "Section 508 E205.2 public-facing applicability requires agency/content scope evidence; manual review "
+           "required.",
+           {{"delivery_target", "html"},
+            {"section508_scope_declared", flag_text(scope)},
+            {"public_facing_determination_recorded", flag_text(public_facing)}});
+  const bool official = claims.get(k508, "official_communications_determination_recorded");
+  decision("vd.a11y.claim.section508.official_communications_applicability_seed", scope && official,
+           "Section 508 E205.3 official communications applicability decision evidence is recorded.",
+           "Section 508 E205.3 agency official communications applicability requires agency communication-scope "
+           "evidence; manual review required.",
+           {{"delivery_target", "html"},
+            {"section508_scope_declared", flag_text(scope)},
+            {"official_communications_determination_recorded", flag_text(official)}});
+  const bool nara = claims.get(k508, "nara_exception_determination_recorded");
+  decision("vd.a11y.claim.section508.nara_exception_applicability_seed", nara,
+           "Section 508 E205.3 NARA exception applicability decision evidence is recorded.",
+           "Section 508 E205.3 NARA exception applicability requires organization/content stewardship evidence; "
+           "manual review required.",
+           {{"delivery_target", "html"}, {"nara_exception_determination_recorded", flag_text(nara)}});
+  seeds.back().severity = "low";
+
+  seeds.push_back(seed("vd.a11y.claim.section508.non_web_document_exceptions_html_seed", kOutOfScope,
+                       "Section 508 E205.4 Exception and E205.4.1 word-substitution rules are not applicable to HTML "
+                       "deliverables (non-web document path not in scope).",
+                       {{"delivery_target", "html"}, {"non_web_document_path", "false"}}));
+  seeds.back().severity = "low";
 }
 
 }  // namespace vellumdex::audit
