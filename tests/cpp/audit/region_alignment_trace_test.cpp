@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "audit/region_alignment_trace.h"
+#include "engine/engine_builder.h"
+#include "engine/render_pipeline.h"
 
 namespace au = vellumdex::audit;
 namespace cmd = vellumdex::canvas::cmd;
@@ -156,4 +158,20 @@ TEST(RegionAlignmentTrace, NanBoxesNeitherCrashNorJoinRows) {
   add_cell(commands, 50, 100, "finite too");
   const au::Value trace = trace_of(one_page(commands));
   EXPECT_EQ(trace.find("summary")->find("row_count")->as_uint(), 3u);
+}
+
+TEST(RegionAlignmentTrace, RenderedTableCellsFormRows) {
+  auto engine = vellumdex::engine::VellumDexBuilder{}.build();
+  ASSERT_TRUE(engine.ok()) << engine.error().display();
+  const auto doc = vellumdex::engine::render_to_document(
+      engine.value(),
+      "<p>Before the table</p><table><tr><th>Name</th><th>Amount</th></tr>"
+      "<tr><td>Apples</td><td>12</td></tr></table>",
+      "");
+  ASSERT_TRUE(doc.ok()) << doc.error().display();
+  const au::Value trace =
+      au::build_render_time_region_text_alignment_trace(doc.value(), *engine.value().font_registry);
+  EXPECT_EQ(rows_of(trace), (std::vector<std::vector<std::string>>{{"Name", "Amount"}, {"Apples", "12"}}));
+  EXPECT_EQ(trace.find("summary")->find("table_like_page_count")->as_uint(), 1u);
+  EXPECT_EQ(trace.find("pages")->as_array()[0].find("text_block_count")->as_uint(), 5u);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "audit/structure_trace.h"
+#include "engine/engine_builder.h"
+#include "engine/render_pipeline.h"
 
 namespace au = vellumdex::audit;
 namespace cmd = vellumdex::canvas::cmd;
@@ -114,4 +116,21 @@ TEST(StructureTrace, UntaggedAndEmptyDocuments) {
   EXPECT_EQ(summary_count(empty, "page_count"), 0u);
   EXPECT_TRUE(empty.find("pages")->as_array().empty());
   EXPECT_EQ(summary_count(empty, "begin_tag_count"), 0u);
+}
+
+TEST(StructureTrace, RenderedDocumentIsBalanced) {
+  auto engine = vellumdex::engine::VellumDexBuilder{}.build();
+  ASSERT_TRUE(engine.ok()) << engine.error().display();
+  const auto doc = vellumdex::engine::render_to_document(
+      engine.value(), "<h1>Title</h1><p>Body text</p><ul><li>One</li></ul><table><tr><td>Cell</td></tr></table>", "");
+  ASSERT_TRUE(doc.ok()) << doc.error().display();
+  const au::Value trace = au::build_render_time_structure_trace(doc.value());
+  const au::Value& summary = *trace.find("summary");
+  EXPECT_TRUE(summary.find("tag_balance_ok")->as_bool());
+  EXPECT_EQ(summary_count(trace, "begin_tag_count"), summary_count(trace, "end_tag_count"));
+  std::uint64_t page_draws = 0;
+  for (const au::Value& page : trace.find("pages")->as_array()) page_draws += page.find("text_draw_count")->as_uint();
+  EXPECT_GT(page_draws, 0u);
+  EXPECT_EQ(page_draws, summary_count(trace, "tagged_text_draw_count") + summary_count(trace, "untagged_text_draw_count") +
+                            summary_count(trace, "artifact_text_draw_count"));
 }
