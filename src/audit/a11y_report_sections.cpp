@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "audit/contract/contract_metadata.h"
+
 namespace vellumdex::audit {
 
 namespace {
@@ -18,6 +20,8 @@ Value pack(std::string_view id, std::uint64_t evaluated, std::uint64_t total) {
   v.set("total", Value::unsigned_integer(total));
   return v;
 }
+
+Value sha256_text(std::string_view hex) { return Value::text("sha256:" + std::string(hex)); }
 
 }  // namespace
 
@@ -96,6 +100,57 @@ Value a11y_rule_pack_coverage_value(std::uint64_t reported_finding_count,
   list.push(pack("section508_html.implemented_map.v1", section508.implemented_mapped_entry_evaluated_count,
                  section508.implemented_mapped_entry_count));
   return list;
+}
+
+Value a11y_report_target_value(std::string_view html_path, std::string_view css_path, std::string_view html_sha256_hex) {
+  Value v = Value::object();
+  v.set("html_path", Value::text(std::string(html_path)));
+  v.set("css_path", Value::text(std::string(css_path)));
+  v.set("target_hash", sha256_text(html_sha256_hex));
+  return v;
+}
+
+Value a11y_report_coverage_counts_value(const std::vector<A11yVerifierFinding>& reported,
+                                        std::uint64_t manual_needed_count) {
+  std::uint64_t applicable = 0, machine = 0, manual = 0;
+  for (const A11yVerifierFinding& f : reported) {
+    applicable += f.applicability == "applicable";
+    machine += f.verification_mode == "machine";
+    manual += f.verification_mode == "manual";  // no producer writes this mode today; kept for other producers
+  }
+  Value v = Value::object();
+  v.set("evaluated_rule_count", Value::unsigned_integer(reported.size()));
+  v.set("applicable_rule_count", Value::unsigned_integer(applicable));
+  v.set("machine_rule_count", Value::unsigned_integer(machine));
+  v.set("manual_rule_count", Value::unsigned_integer(manual));
+  v.set("manual_needed_count", Value::unsigned_integer(manual_needed_count));
+  v.set("not_evaluated_rule_count", Value::unsigned_integer(0));
+  return v;
+}
+
+Value a11y_report_tooling_value(std::string_view generated_at) {
+  const audit_contract::AuditContractMetadata m = audit_contract::metadata();
+  Value v = Value::object();
+  v.set("vellumdex_version", Value::text("1.0.0"));
+  v.set("engine_version", Value::text("1.0.0"));
+  v.set("report_schema_version", Value::text("1.0.0-draft"));
+  v.set("audit_contract_id", Value::text(m.contract_id));
+  v.set("audit_contract_version", Value::text(m.contract_version));
+  v.set("audit_contract_fingerprint", sha256_text(m.contract_fingerprint));
+  v.set("audit_registry_hash", sha256_text(m.audit_registry_hash));
+  v.set("wcag20aa_registry_hash", sha256_text(m.wcag20aa_registry_hash));
+  v.set("section508_html_registry_hash", sha256_text(m.section508_html_registry_hash));
+  v.set("generated_at", Value::text(std::string(generated_at)));
+  return v;
+}
+
+Value a11y_report_artifacts_value(std::string_view html_sha256_hex, std::string_view css_sha256_hex, bool css_linked) {
+  Value v = Value::object();
+  v.set("html_hash", sha256_text(html_sha256_hex));
+  v.set("css_hash", sha256_text(css_sha256_hex));
+  v.set("css_linked", Value::boolean(css_linked));
+  v.set("packaging_mode", Value::text(css_linked ? "linked-css" : "separate-files"));
+  return v;
 }
 
 }  // namespace vellumdex::audit

@@ -1,7 +1,10 @@
 #pragma once
 // Sections of the accessibility report that are built from engine-side records alone: observability with its
 // signal counts, claim readiness and the rule-pack coverage list. Keys are in report order.
+#include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "audit/a11y_facts.h"
 #include "audit/a11y_finding_dedup.h"
@@ -29,5 +32,19 @@ Value a11y_claim_readiness_value(const A11yClaimReadiness& readiness,
 Value a11y_rule_pack_coverage_value(std::uint64_t reported_finding_count,
                                     const audit_contract::Wcag20AaCoverageSummary& wcag,
                                     const audit_contract::Section508HtmlCoverageSummary& section508);
+
+// "target": the paths and "sha256:" + the HTML file's hash (64 lowercase hex digits, computed by the caller).
+Value a11y_report_target_value(std::string_view html_path, std::string_view css_path, std::string_view html_sha256_hex);
+
+// The leading counts of "coverage" (exact, case-sensitive matches over the reported findings); the caller adds the
+// WCAG and Section 508 summaries and "rule_pack_coverage" after them.
+Value a11y_report_coverage_counts_value(const std::vector<A11yVerifierFinding>& reported,
+                                        std::uint64_t manual_needed_count);
+
+// "tooling": fixed versions, the audit contract's id, version and hashes, then the caller's UTC time stamp.
+Value a11y_report_tooling_value(std::string_view generated_at);
+
+// "artifacts": both hashes, whether the HTML links a stylesheet and the packaging that follows from it.
+Value a11y_report_artifacts_value(std::string_view html_sha256_hex, std::string_view css_sha256_hex, bool css_linked);
 
 }  // namespace vellumdex::audit

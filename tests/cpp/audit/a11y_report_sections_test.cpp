@@ -80,3 +80,36 @@ TEST(A11yReportSections, ClaimReadinessNotesAndRulePacks) {
             R"({"pack_id": "wcag20aa.implemented_map.v1", "evaluated": 8, "total": 10}, )"
             R"({"pack_id": "section508_html.implemented_map.v1", "evaluated": 4, "total": 5}])");
 }
+
+TEST(A11yReportSections, TargetCoverageToolingAndArtifacts) {
+  const std::string hex(64, 'a');
+  EXPECT_EQ(au::to_json_text(au::a11y_report_target_value("in.html", "in.css", hex)),
+            R"({"html_path": "in.html", "css_path": "in.css", "target_hash": "sha256:)" + hex + R"("})");
+
+  au::A11yVerifierFinding machine;
+  machine.applicability = "applicable";
+  machine.verification_mode = "machine";
+  au::A11yVerifierFinding hybrid;
+  hybrid.applicability = "Applicable";
+  hybrid.verification_mode = "hybrid";
+  EXPECT_EQ(au::to_json_text(au::a11y_report_coverage_counts_value({machine, hybrid}, 1)),
+            R"({"evaluated_rule_count": 2, "applicable_rule_count": 1, "machine_rule_count": 1, )"
+            R"("manual_rule_count": 0, "manual_needed_count": 1, "not_evaluated_rule_count": 0})");
+
+  const au::Value tooling = au::a11y_report_tooling_value("2026-01-31T09:15:02Z");
+  EXPECT_EQ(keys_of(tooling),
+            (std::vector<std::string>{"vellumdex_version", "engine_version", "report_schema_version",
+                                      "audit_contract_id", "audit_contract_version", "audit_contract_fingerprint",
+                                      "audit_registry_hash", "wcag20aa_registry_hash", "section508_html_registry_hash",
+                                      "generated_at"}));
+  EXPECT_EQ(tooling.find("report_schema_version")->as_text(), "1.0.0-draft");
+  const std::string fingerprint = tooling.find("audit_contract_fingerprint")->as_text();
+  EXPECT_EQ(fingerprint.rfind("sha256:", 0), 0u);
+  EXPECT_EQ(fingerprint.size(), 7u + 64u);
+  EXPECT_EQ(tooling.find("generated_at")->as_text(), "2026-01-31T09:15:02Z");
+
+  EXPECT_EQ(au::to_json_text(au::a11y_report_artifacts_value("11", "22", false)),
+            R"({"html_hash": "sha256:11", "css_hash": "sha256:22", "css_linked": false, )"
+            R"("packaging_mode": "separate-files"})");
+  EXPECT_EQ(au::a11y_report_artifacts_value("11", "22", true).find("packaging_mode")->as_text(), "linked-css");
+}
