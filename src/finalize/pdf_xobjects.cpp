@@ -1,0 +1,296 @@
+#include "finalize/pdf_xobjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "core/base64.h"
+#include "core/image_pixel_size.h"
+#include "core/png_encode.h"
+#include "finalize/pdf_color_spaces.h"
+
+namespace vellumdex::finalize {
+namespace {
+
+namespace cmd = canvas::cmd;
+
+VellumDexError raster_error(const std::string& what) {
+  return VellumDexError::invalid_configuration("pdf raster error: " + what);
+}
+VellumDexError unsupported_image() { return raster_error("unsupported image xobject encoding"); }
+
+std::string uri(std::string_view mime, std::string_view bytes) {
+  return "data:" + std::string(mime) + ";base64," + base64::encode_standard(bytes);
+}
+
+bool is_png(std::string_view b) { return b.size() >= 8 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8); }
+bool is_jpeg(std::string_view b) { return b.size() >= 3 && b.substr(0, 3) == std::string_view("\xff\xd8\xff", 3); }
+
+std::vector<QPDFObjectHandle> as_list(QPDFObjectHandle o) {
+  if (o.isArray()) return o.getArrayAsVector();
+  if (o.isNull()) return {};
+  return {o};
+}
+
+std::optional<uint32_t> dimension(QPDFObjectHandle dict, const char* key) {
+  QPDFObjectHandle v = dict.getKey(key);
+  if (!v.isInteger()) return std::nullopt;
+  const long long n = v.getIntValue();
+  if (n <= 0 || n >= (1LL << 32)) return std::nullopt;
+  return static_cast<uint32_t>(n);
+}
+
+struct Samples {
+  uint32_t width = 0, height = 0;
+  std::vector<RgbBytes> rgb;
+};
+
+// The pixels of an image or soft-mask stream as RGB; nothing when anything is missing, out of range or short.
+// Indexed images index their palette by the raw sample value.
+std::optional<Samples> decode_samples(QPDF* pdf, QPDFObjectHandle stream, const std::string& data) {
+  QPDFObjectHandle dict = stream.getDict();
+  auto w = dimension(dict, "/Width");
+  auto h = dimension(dict, "/Height");
+  if (!w || !h) return std::nullopt;
+  const uint64_t pixels = uint64_t{*w} * *h;
+  if (pixels > image_pixels::kMaxImagePixels) return std::nullopt;
+  int bits = 8;
+  if (auto b = obj_to_f32(dict.getKey("/BitsPerComponent")))
+    bits = static_cast<int>(std::clamp(std::round(*b), 0.0f, 255.0f));
+  if (bits < 1 || bits > 8) return std::nullopt;
+  QPDFObjectHandle cs_obj = dict.getKey("/ColorSpace");
+  std::optional<RasterColorSpace> space = cs_obj.isNull() ? std::optional<RasterColorSpace>(RasterDirectColor::Gray)
+                                                          : parse_raster_color_space(pdf, cs_obj);
+  if (!space) return std::nullopt;
+  const auto* direct = std::get_if<RasterDirectColor>(&*space);
+  const uint64_t comps = direct ? component_count(*direct) : 1;
+  if ((pixels * comps * bits + 7) / 8 > data.size()) return std::nullopt;
+  const uint32_t max = (1u << bits) - 1;
+  size_t bit = 0;
+  auto next = [&]() -> uint32_t {
+    uint32_t v = 0;
+    for (int i = 0; i < bits; ++i, ++bit) v = (v << 1) | ((static_cast<uint8_t>(data[bit / 8]) >> (7 - bit % 8)) & 1);
+    return v;
+  };
+  Samples out{*w, *h, {}};
+  out.rgb.reserve(pixels);
+  for (uint64_t p = 0; p < pixels; ++p) {
+    if (direct) {
+      uint8_t c[4] = {0, 0, 0, 0};
+      for (uint64_t k = 0; k < comps; ++k) c[k] = static_cast<uint8_t>(next() * 255 / max);
+      auto rgb = rgb_from_bytes(*direct, std::span<const uint8_t>(c, comps));
+      if (!rgb) return std::nullopt;
+      out.rgb.push_back(*rgb);
+    } else if (const auto* idx = std::get_if<RasterIndexed>(&*space)) {
+      const size_t n = component_count(idx->base);
+      const size_t off = size_t{next()} * n;
+      if (off + n > idx->lookup.size()) return std::nullopt;
+      auto rgb = rgb_from_bytes(idx->base, std::span<const uint8_t>(
+                                               reinterpret_cast<const uint8_t*>(idx->lookup.data()) + off, n));
+      if (!rgb) return std::nullopt;
+      out.rgb.push_back(*rgb);
+    } else {
+      const auto& sep = std::get<RasterSeparation>(*space);
+      out.rgb.push_back(sep.table[next() * 255 / max]);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> stream_bytes(QPDFObjectHandle stream) {
+  try {
+    auto buf = stream.getStreamData(qpdf_dl_generalized);
+    return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The soft mask's alpha at the base image's size (nearest sample), or nothing.
+std::optional<std::vector<uint8_t>> soft_mask_alpha(QPDF* pdf, QPDFObjectHandle mask, uint32_t w, uint32_t h) {
+  if (!mask.isStream()) return std::nullopt;
+  auto data = stream_bytes(mask);
+  if (!data) return std::nullopt;
+  auto s = decode_samples(pdf, mask, *data);
+  if (!s) return std::nullopt;
+  std::vector<uint8_t> alpha(size_t{w} * h, 255);
+  for (uint32_t i = 0; i < h; ++i) {
+    const uint32_t si = std::min<uint64_t>(uint64_t{s->height} * i / h, s->height - 1);
+    for (uint32_t j = 0; j < w; ++j) {
+      const uint32_t sj = std::min<uint64_t>(uint64_t{j} * s->width / w, s->width - 1);
+      const auto& c = s->rgb[size_t{si} * s->width + sj];
+      alpha[size_t{i} * w + j] = static_cast<uint8_t>(((c[0] + c[1] + c[2]) * 21846) >> 16);
+    }
+  }
+  return alpha;
+}
+
+// The bytes of a DCT image with the filters before DCTDecode undone.
+std::optional<std::string> jpeg_bytes(QPDF* pdf, QPDFObjectHandle stream, const std::vector<QPDFObjectHandle>& filters) {
+  auto raw = stream.getRawStreamData();
+  std::string bytes(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+  if (filters.size() == 1) return bytes;
+  QPDFObjectHandle last = filters.back();
+  if (!last.isName() || last.getName() != "/DCTDecode") return std::nullopt;
+  QPDFObjectHandle inner = QPDFObjectHandle::newStream(pdf, bytes);
+  std::vector<QPDFObjectHandle> before(filters.begin(), filters.end() - 1);
+  inner.getDict().replaceKey("/Filter", QPDFObjectHandle::newArray(before));
+  auto parms = as_list(stream.getDict().getKey("/DecodeParms"));
+  if (parms.size() == filters.size()) {
+    parms.pop_back();
+    inner.getDict().replaceKey("/DecodeParms", QPDFObjectHandle::newArray(parms));
+  }
+  return stream_bytes(inner);
+}
+
+Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
+  QPDFObjectHandle dict = stream.getDict();
+  auto filters = as_list(dict.getKey("/Filter"));
+  const bool dct = std::any_of(filters.begin(), filters.end(), [](QPDFObjectHandle f) {
+    return f.isName() && f.getName() == "/DCTDecode";
+  });
+  if (dct) {
+    auto bytes = jpeg_bytes(pdf, stream, filters);
+    if (!bytes) return unsupported_image();
+    return uri("image/jpeg", *bytes);
+  }
+  if (filters.empty()) {
+    auto raw = stream.getRawStreamData();
+    std::string_view b(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    if (is_png(b)) return uri("image/png", b);
+    if (is_jpeg(b)) return uri("image/jpeg", b);
+  }
+  if (auto w = dimension(dict, "/Width"), h = dimension(dict, "/Height");
+      w && h && uint64_t{*w} * *h > image_pixels::kMaxImagePixels)
+    return raster_error("image of " + std::to_string(*w) + " x " + std::to_string(*h) + " pixels is too large");
+  auto data = stream_bytes(stream);
+  if (!data) return unsupported_image();
+  auto samples = decode_samples(pdf, stream, *data);
+  if (!samples) {
+    if (is_png(*data)) return uri("image/png", *data);
+    if (is_jpeg(*data)) return uri("image/jpeg", *data);
+    return unsupported_image();
+  }
+  std::vector<uint8_t> rgba(samples->rgb.size() * 4);
+  for (size_t i = 0; i < samples->rgb.size(); ++i) {
+    rgba[i * 4] = samples->rgb[i][0];
+    rgba[i * 4 + 1] = samples->rgb[i][1];
+    rgba[i * 4 + 2] = samples->rgb[i][2];
+    rgba[i * 4 + 3] = 255;
+  }
+  if (auto alpha = soft_mask_alpha(pdf, dict.getKey("/SMask"), samples->width, samples->height))
+    for (size_t i = 0; i < alpha->size(); ++i) rgba[i * 4 + 3] = (*alpha)[i];
+  std::string png, error;
+  if (!png_encode::encode_rgba_png(rgba.data(), samples->width, samples->height, size_t{samples->width} * 4, png, error))
+    return raster_error(error);
+  return uri("image/png", png);
+}
+
+void place_image(XObjectContext& ctx, const std::string& data_uri, const ParseState& state) {
+  const Matrix& m = state.text.ctm;
+  if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f) return;  // rotated or skewed images are not drawn
+  const float x0 = std::min(m.e, m.a + m.e), x1 = std::max(m.e, m.a + m.e);
+  const float y0 = std::min(m.f, m.d + m.f), y1 = std::max(m.f, m.d + m.f);
+  if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return;
+  ctx.out->emplace_back(cmd::DrawImage{Pt::from_f32(x0), Pt::from_f32(ctx.page_height - y1), Pt::from_f32(x1 - x0),
+                                       Pt::from_f32(y1 - y0), data_uri});
+}
+
+Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle stream, const PdfResources& parent,
+                       const ParseState& state) {
+  if (ctx.active_forms.count(ref)) return {};  // a form never draws itself
+  if (ctx.depth >= kMaxFormDepth)
+    return raster_error("forms nested more than " + std::to_string(kMaxFormDepth) + " deep");
+  auto content = stream_bytes(stream);
+  if (!content) return raster_error("form content cannot be decoded");
+  QPDFObjectHandle dict = stream.getDict();
+  PdfResources resources = parent;
+  if (QPDFObjectHandle res = dict.getKey("/Resources"); res.isDictionary()) {
+    EmbeddedFontMap scratch;
+    auto own = resources_from_object(ctx.pdf, res, ctx.fonts ? *ctx.fonts : scratch);
+    if (!own) return own.error();
+    resources = PdfResources::merged(parent, *own);
+  }
+  const Matrix form_matrix = parse_matrix_object(dict.getKey("/Matrix")).value_or(Matrix{});
+  ParseState inner = state;
+  inner.text.ctm = multiply(form_matrix, state.text.ctm);
+  QPDFObjectHandle group = dict.getKey("/Group");
+  if (group.isDictionary() && group.getKey("/S").isName() && group.getKey("/S").getName() == "/Transparency") {
+    inner.base_fill_alpha = std::clamp(state.base_fill_alpha * state.gs_fill_alpha, 0.0f, 1.0f);
+    inner.base_stroke_alpha = std::clamp(state.base_stroke_alpha * state.gs_stroke_alpha, 0.0f, 1.0f);
+  }
+  // The form's box clips its content.
+  ctx.out->emplace_back(cmd::SaveState{});
+  if (auto box = parse_f32_array(dict.getKey("/BBox")); box && box->size() >= 4) {
+    const Matrix& m = inner.text.ctm;
+    auto point = [&](float x, float y) {
+      return std::pair{Pt::from_f32(m.a * x + m.c * y + m.e), Pt::from_f32(ctx.page_height - (m.b * x + m.d * y + m.f))};
+    };
+    const float x0 = (*box)[0], y0 = (*box)[1], x1 = (*box)[2], y1 = (*box)[3];
+    auto [ax, ay] = point(x0, y0);
+    auto [bx, by] = point(x1, y0);
+    auto [cx, cy] = point(x1, y1);
+    auto [dx, dy] = point(x0, y1);
+    ctx.out->emplace_back(cmd::MoveTo{ax, ay});
+    ctx.out->emplace_back(cmd::LineTo{bx, by});
+    ctx.out->emplace_back(cmd::LineTo{cx, cy});
+    ctx.out->emplace_back(cmd::LineTo{dx, dy});
+    ctx.out->emplace_back(cmd::ClosePath{});
+    ctx.out->emplace_back(cmd::ClipPath{false});
+  }
+  ctx.active_forms.insert(ref);
+  ++ctx.depth;
+  auto r = interpret_content(ctx, *content, resources, inner);
+  --ctx.depth;
+  ctx.active_forms.erase(ref);
+  if (!r) return r;
+  ctx.out->emplace_back(cmd::RestoreState{});
+  return {};
+}
+
+}  // namespace
+
+Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResources& resources,
+                           const ParseState& state) {
+  if (++ctx.draws > kMaxXObjectDrawsPerPage)
+    return raster_error("more than " + std::to_string(kMaxXObjectDrawsPerPage) + " XObjects drawn on one page");
+  try {
+    QPDFObjectHandle object = ctx.pdf->getObject(ref);
+    if (!object.isStream()) return {};
+    QPDFObjectHandle subtype = object.getDict().getKey("/Subtype");
+    if (!subtype.isName()) return {};
+    if (subtype.getName() == "/Form") return draw_form(ctx, ref, object, resources, state);
+    if (subtype.getName() != "/Image") return {};
+    auto cached = ctx.images ? ctx.images->find(ref) : ImageCache::iterator{};
+    if (ctx.images && cached != ctx.images->end()) {
+      place_image(ctx, cached->second, state);
+      return {};
+    }
+    auto made = image_uri(ctx.pdf, object);
+    if (!made) return made.error();
+    if (ctx.images) ctx.images->emplace(ref, *made);
+    place_image(ctx, *made, state);
+    return {};
+  } catch (const std::exception& e) {
+    return raster_error(e.what());
+  }
+}
+
+XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResources& resources) {
+  return [&ctx, &resources](std::string_view name, const ParseState& state) -> Result<void> {
+    auto it = resources.xobjects.find(name);
+    if (it == resources.xobjects.end()) return {};
+    return parse_xobject(ctx, it->second, resources, state);
+  };
+}
+
+Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResources& resources,
+                               ParseState& state) {
+  auto ops = decode_content_with_fallback(content);
+  if (!ops) return ops.error();
+  InterpretTarget target{ctx.pdf, &resources, ctx.page_height, ctx.out, xobject_drawer(ctx, resources)};
+  return parse_operations(*ops, target, state);
+}
+
+}  // namespace vellumdex::finalize

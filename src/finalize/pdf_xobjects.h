@@ -1,0 +1,49 @@
+#pragma once
+// The Do operator: forms are interpreted in place (clipped to their box), images become one DrawImage whose
+// resource is a data URI (JPEG passed through, other samples converted to PNG once per file).
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjGen.hh>
+
+#include "core/command.h"
+#include "core/result.h"
+#include "finalize/pdf_interpreter.h"
+#include "finalize/pdf_resources.h"
+
+namespace vellumdex::finalize {
+
+inline constexpr size_t kMaxFormDepth = 32;                  // forms drawn inside forms
+inline constexpr size_t kMaxXObjectDrawsPerPage = 1 << 16;  // Do operators carried out on one page, forms included
+
+// Object reference to data URI, kept for the whole file.
+using ImageCache = std::map<QPDFObjGen, std::string>;
+
+// What one page's XObjects share.
+struct XObjectContext {
+  QPDF* pdf = nullptr;
+  float page_height = 0;
+  std::vector<canvas::Command>* out = nullptr;
+  ImageCache* images = nullptr;
+  EmbeddedFontMap* fonts = nullptr;
+  std::set<QPDFObjGen> active_forms;
+  size_t depth = 0;
+  size_t draws = 0;
+};
+
+// Draws the XObject under `ref` with the state of its Do.
+Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResources& resources,
+                           const ParseState& state);
+
+// The Do handler for content interpreted with `resources`: names not in the resources draw nothing.
+XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResources& resources);
+
+// Interprets content bytes with the given resources and state; the entry point of pages and forms.
+Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResources& resources,
+                               ParseState& state);
+
+}  // namespace vellumdex::finalize

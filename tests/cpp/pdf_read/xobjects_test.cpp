@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "finalize/pdf_xobjects.h"
+#include "pdf_read_test_support.h"
+
+namespace vellumdex::finalize {
+namespace {
+
+namespace cmd = canvas::cmd;
+using canvas::Command;
+using test::Handle;
+using test::Scratch;
+
+struct Page {
+  Scratch s;
+  PdfResources resources;
+  ImageCache images;
+  std::vector<Command> out;
+
+  Handle add(const std::string& name, const std::string& data, const std::string& dict) {
+    Handle h = s.pdf()->makeIndirectObject(s.stream(data, dict));
+    resources.xobjects[name] = h.getObjGen();
+    return h;
+  }
+  Result<void> draw(std::string_view content) {
+    XObjectContext ctx{s.pdf(), 792, &out, &images, nullptr, {}, 0, 0};
+    ParseState state;
+    return interpret_content(ctx, content, resources, state);
+  }
+  std::vector<const cmd::DrawImage*> images_drawn() const {
+    std::vector<const cmd::DrawImage*> v;
+    for (const auto& c : out)
+      if (auto* d = c.get_if<cmd::DrawImage>()) v.push_back(d);
+    return v;
+  }
+};
+
+std::string deflate(const std::string& data) {
+  Pl_Buffer buf("out");
+  Pl_Flate flate("deflate", &buf, Pl_Flate::a_deflate);
+  flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  flate.finish();
+  auto b = buf.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+}
+
+const std::string kJpeg("\xff\xd8\xff\xe0 fake jpeg body", 20);
+
+TEST(ImageXObjects, SamplesBecomeAPngPlacedInTheUnitSquare) {
+  Page p;
+  p.add("Im", std::string("\xff\x00\x00\x00\x00\xff", 6), "<< /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>");
+  ASSERT_TRUE(p.draw("q 20 0 0 10 5 700 cm /Im Do Q"));
+  auto drawn = p.images_drawn();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0]->x, Pt::from_f32(5));
+  EXPECT_EQ(drawn[0]->y, Pt::from_f32(82));
+  EXPECT_EQ(drawn[0]->width, Pt::from_f32(20));
+  EXPECT_EQ(drawn[0]->height, Pt::from_f32(10));
+  EXPECT_EQ(std::string(drawn[0]->resource_id.str()).rfind("data:image/png;base64,", 0), 0u);
+
+  Page short_data;
+  short_data.add("Im", "12345", "<< /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB >>");
+  auto r = short_data.draw("/Im Do");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().payload(), "pdf raster error: unsupported image xobject encoding");
+
+  Page huge;
+  huge.add("Im", "", "<< /Subtype /Image /Width 100000 /Height 100000 >>");
+  auto big = huge.draw("/Im Do");
+  ASSERT_FALSE(big);
+  EXPECT_NE(big.error().payload().find("too large"), std::string::npos);
+}
+
+TEST(ImageXObjects, IndexedSamplesPickTheirOwnPaletteEntry) {
+  // A 4-bit sample of 1 is entry 1 (not the scaled 17).
+  std::string palette(18 * 3, '\0');
+  palette[3] = '\x10', palette[4] = '\x20', palette[5] = '\x30';
+  std::string hex;
+  for (unsigned char c : palette) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+  Page p;
+  p.add("Ix", "\x10", "<< /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 4 /ColorSpace [/Indexed /DeviceRGB 17 <" +
+                          hex + ">] >>");
+  p.add("Rgb", "\x10\x20\x30", "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB >>");
+  ASSERT_TRUE(p.draw("/Ix Do /Rgb Do"));
+  auto drawn = p.images_drawn();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0]->resource_id, drawn[1]->resource_id);
+}
+
+TEST(ImageXObjects, JpegsPassThroughOnceAndAfterOtherFilters) {
+  Page p;
+  p.add("J", kJpeg, "<< /Subtype /Image /Width 1 /Height 1 /Filter /DCTDecode >>");
+  Handle two = p.add("J2", "", "<< /Subtype /Image /Width 1 /Height 1 >>");
+  two.replaceStreamData(deflate(kJpeg), Handle::parse("[/FlateDecode /DCTDecode]"), Handle::newNull());
+  ASSERT_TRUE(p.draw("/J Do /J Do /J2 Do"));
+  auto drawn = p.images_drawn();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(p.images.size(), 2u);  // the repeated image is converted once
+  EXPECT_EQ(drawn[0]->resource_id, drawn[1]->resource_id);
+  EXPECT_EQ(drawn[0]->resource_id, drawn[2]->resource_id);  // the Flate layer is undone first
+  // Rotated images are not drawn.
+  Page rotated;
+  rotated.add("J", kJpeg, "<< /Subtype /Image /Width 1 /Height 1 /Filter /DCTDecode >>");
+  ASSERT_TRUE(rotated.draw("0 1 -1 0 0 0 cm /J Do"));
+  EXPECT_TRUE(rotated.images_drawn().empty());
+}
+
+TEST(FormXObjects, ContentIsClippedToTheBoxUnderTheFormMatrix) {
+  Page p;
+  p.add("F", "0 0 m 100 100 l S", "<< /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 0 0] >>");
+  ASSERT_TRUE(p.draw("/F Do"));
+  ASSERT_GE(p.out.size(), 7u);
+  EXPECT_EQ(p.out[0], Command(cmd::SaveState{}));
+  EXPECT_EQ(p.out[3], Command(cmd::LineTo{Pt::from_f32(20), Pt::from_f32(772)}));
+  EXPECT_EQ(p.out[6], Command(cmd::ClipPath{false}));
+  // Strokes inside the form are widened by its matrix too.
+  EXPECT_EQ(p.out[7], Command(cmd::SetLineWidth{Pt::from_f32(2)}));
+  EXPECT_EQ(p.out[9], Command(cmd::LineTo{Pt::from_f32(200), Pt::from_f32(592)}));
+  EXPECT_EQ(p.out.back(), Command(cmd::RestoreState{}));
+}
+
+TEST(FormXObjects, RecursionAndBlowUpAreBounded) {
+  // A form that draws itself draws its own content once.
+  Page self;
+  Handle f = self.add("F", "/F Do 0 0 m", "<< /Subtype /Form >>");
+  self.resources.xobjects["F"] = f.getObjGen();
+  ASSERT_TRUE(self.draw("/F Do"));
+  EXPECT_EQ(std::count_if(self.out.begin(), self.out.end(), [](const Command& c) { return c.is<cmd::SaveState>(); }), 1);
+
+  // A chain of distinct forms deeper than the bound ends with an error, not a stack overflow.
+  Page chain;
+  for (size_t i = 0; i <= kMaxFormDepth + 1; ++i)
+    chain.add("F" + std::to_string(i), "/F" + std::to_string(i + 1) + " Do", "<< /Subtype /Form >>");
+  auto deep = chain.draw("/F0 Do");
+  ASSERT_FALSE(deep);
+  EXPECT_NE(deep.error().payload().find("pdf raster error:"), std::string::npos);
+
+  // Forms that each draw the next twice stop at the bound on draws per page.
+  Page doubling;
+  for (int i = 0; i < 30; ++i)
+    doubling.add("D" + std::to_string(i), "/D" + std::to_string(i + 1) + " Do /D" + std::to_string(i + 1) + " Do",
+                 "<< /Subtype /Form >>");
+  auto blown = doubling.draw("/D0 Do");
+  ASSERT_FALSE(blown);
+  EXPECT_NE(blown.error().payload().find("pdf raster error:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellumdex::finalize
