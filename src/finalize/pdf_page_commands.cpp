@@ -1,0 +1,94 @@
+#include "finalize/pdf_page_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <optional>
+#include <set>
+
+#include <qpdf/QPDF.hh>
+
+#include "finalize/pdf_objects.h"
+#include "finalize/pdf_xobjects.h"
+
+namespace vellumdex::finalize {
+namespace {
+
+VellumDexError raster_error(const std::string& what) {
+  return VellumDexError::invalid_configuration("pdf raster error: " + what);
+}
+
+// The page objects in order: /Kids walked depth first, a node met again (a loop or a shared subtree) skipped.
+void collect_pages(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& seen, std::vector<QPDFObjectHandle>& out) {
+  if (depth > kMaxPageTreeDepth || !node.isDictionary()) return;
+  if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return;
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (!kids.isArray()) {
+    out.push_back(node);
+    return;
+  }
+  for (auto& kid : kids.getArrayAsVector()) collect_pages(kid, depth + 1, seen, out);
+}
+
+// The nearest valid box under `key` on the page or its ancestors: four finite numbers; an invalid one is passed
+// over, as if absent. A /Parent chain that loops stops where it repeats.
+std::optional<std::array<float, 4>> inherited_box(QPDFObjectHandle page, const char* key) {
+  std::set<QPDFObjGen> seen;
+  QPDFObjectHandle node = page;
+  for (int depth = 0; depth <= kMaxPageTreeDepth && node.isDictionary(); ++depth) {
+    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
+    if (auto v = parse_f32_array(node.getKey(key)); v && v->size() >= 4 &&
+        std::all_of(v->begin(), v->begin() + 4, [](float x) { return std::isfinite(x); }))
+      return std::array<float, 4>{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
+    node = node.getKey("/Parent");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
+  QPDF pdf;
+  try {
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("input.pdf", bytes.data(), bytes.size());
+  } catch (const std::exception& e) {
+    return raster_error(e.what());
+  }
+  try {
+    std::vector<QPDFObjectHandle> pages;
+    std::set<QPDFObjGen> seen;
+    collect_pages(pdf.getRoot().getKey("/Pages"), 0, seen, pages);
+    if (pages.empty()) return raster_error("no pages");
+    PdfCommandPages out;
+    ImageCache images;
+    for (auto& page : pages) {
+      auto box = inherited_box(page, "/CropBox");
+      if (!box) box = inherited_box(page, "/MediaBox");
+      float x0 = 0, y0 = 0, x1 = 612, y1 = 792;
+      if (box)
+        x0 = std::min((*box)[0], (*box)[2]), x1 = std::max((*box)[0], (*box)[2]),
+        y0 = std::min((*box)[1], (*box)[3]), y1 = std::max((*box)[1], (*box)[3]);
+      const float width = std::max(x1 - x0, 1.0f), height = std::max(y1 - y0, 1.0f);
+
+      auto resources = resources_from_object(&pdf, page_resources_object(page), out.fonts);
+      if (!resources) return resources.error();
+      auto content = page_content_bytes(page);
+      if (!content) return raster_error(content.error().payload());
+
+      PdfCommandPage parsed;
+      parsed.width = Pt::from_f32(width);
+      parsed.height = Pt::from_f32(height);
+      XObjectContext ctx{&pdf, height, &parsed.commands, &images, &out.fonts, {}, 0, 0};
+      ParseState state;
+      state.text.ctm = Matrix{1, 0, 0, 1, -x0, -y0};  // the box's lower-left corner is the origin
+      if (auto r = interpret_content(ctx, *content, *resources, state); !r) return r.error();
+      out.pages.push_back(std::move(parsed));
+    }
+    return out;
+  } catch (const std::exception& e) {
+    return raster_error(e.what());
+  }
+}
+
+}  // namespace vellumdex::finalize

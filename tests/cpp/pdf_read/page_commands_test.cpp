@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <string>
+#include <vector>
+
+#include "finalize/pdf_page_commands.h"
+
+namespace vellumdex::finalize {
+namespace {
+
+namespace cmd = canvas::cmd;
+using canvas::Command;
+using Handle = QPDFObjectHandle;
+
+// A PDF whose page tree is written out by hand: `kids` are page dictionaries (text with "CONTENT" standing for
+// a content stream of `content`), `pages_extra` goes into the /Pages node.
+std::string make_pdf(const std::vector<std::string>& kids, const std::string& content,
+                     const std::string& pages_extra = "") {
+  QPDF pdf;
+  pdf.emptyPDF();
+  Handle pages = pdf.getRoot().getKey("/Pages");
+  std::vector<Handle> kid_handles;
+  for (const auto& k : kids) {
+    Handle stream = Handle::newStream(&pdf, content);
+    Handle page = pdf.makeIndirectObject(Handle::parse(&pdf, k));
+    page.replaceKey("/Contents", stream);
+    page.replaceKey("/Parent", pages);
+    kid_handles.push_back(page);
+  }
+  pages.replaceKey("/Kids", Handle::newArray(kid_handles));
+  pages.replaceKey("/Count", Handle::newInteger(static_cast<long long>(kids.size())));
+  if (!pages_extra.empty()) {
+    Handle extra = Handle::parse(&pdf, pages_extra);
+    for (const auto& key : extra.getKeys()) pages.replaceKey(key, extra.getKey(key));
+  }
+  QPDFWriter w(pdf);
+  w.setOutputMemory();
+  w.write();
+  auto buf = w.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+}
+
+TEST(PdfPageCommands, PagesSizesAndTheBoxOrigin) {
+  auto r = pdf_bytes_to_command_pages(
+      make_pdf({"<< /Type /Page /MediaBox [100 100 300 400] >>", "<< /Type /Page >>"}, "110 120 m 130 140 l S"));
+  ASSERT_TRUE(r) << r.error().payload();
+  ASSERT_EQ(r->pages.size(), 2u);
+  const auto& first = r->pages[0];
+  EXPECT_EQ(first.width, Pt::from_f32(200));
+  EXPECT_EQ(first.height, Pt::from_f32(300));
+  // The box's lower-left corner (100, 100) is the image's origin.
+  EXPECT_EQ(first.commands[0], Command(cmd::MoveTo{Pt::from_f32(10), Pt::from_f32(280)}));
+  // No box anywhere: a letter page.
+  EXPECT_EQ(r->pages[1].width, Pt::from_f32(612));
+  EXPECT_EQ(r->pages[1].height, Pt::from_f32(792));
+  EXPECT_EQ(r->pages[1].commands[0], Command(cmd::MoveTo{Pt::from_f32(110), Pt::from_f32(672)}));
+}
+
+TEST(PdfPageCommands, ResourcesAndBoxesAreInheritedFromThePageTree) {
+  auto r = pdf_bytes_to_command_pages(make_pdf(
+      {"<< /Type /Page /MediaBox [0 0 1] >>"}, "BT /F1 10 Tf ET",
+      "<< /MediaBox [0 0 200 100] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >> >>"));
+  ASSERT_TRUE(r) << r.error().payload();
+  ASSERT_EQ(r->pages.size(), 1u);
+  EXPECT_EQ(r->pages[0].width, Pt::from_f32(200));
+  EXPECT_EQ(r->pages[0].commands[0], Command(cmd::SetFontName{"Courier"}));
+}
+
+TEST(PdfPageCommands, FailuresAreRasterErrors) {
+  for (const std::string& bad : {std::string("not a pdf at all"), make_pdf({}, "")}) {
+    auto r = pdf_bytes_to_command_pages(bad);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().payload().rfind("pdf raster error: ", 0), 0u) << r.error().payload();
+  }
+  EXPECT_EQ(pdf_bytes_to_command_pages(make_pdf({}, "")).error().payload(), "pdf raster error: no pages");
+  auto bad_content = pdf_bytes_to_command_pages(make_pdf({"<< /Type /Page >>"}, "(unterminated Tj"));
+  ASSERT_FALSE(bad_content);
+  EXPECT_NE(bad_content.error().payload().find("unterminated string"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellumdex::finalize
