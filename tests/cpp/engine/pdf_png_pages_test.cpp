@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/pdf_png_pages.h"
+
+namespace vellumdex::engine {
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+std::filesystem::path write_pdf(const std::string& file, const std::vector<std::string>& boxes) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  Handle pages = pdf.getRoot().getKey("/Pages");
+  std::vector<Handle> kids;
+  for (const auto& box : boxes) {
+    Handle page = pdf.makeIndirectObject(Handle::parse(&pdf, "<< /Type /Page /MediaBox " + box + " >>"));
+    page.replaceKey("/Contents", Handle::newStream(&pdf, "1 0 0 rg 10 10 50 50 re f"));
+    page.replaceKey("/Parent", pages);
+    kids.push_back(page);
+  }
+  pages.replaceKey("/Kids", Handle::newArray(kids));
+  pages.replaceKey("/Count", Handle::newInteger(static_cast<long long>(boxes.size())));
+  auto path = std::filesystem::temp_directory_path() / file;
+  QPDFWriter w(pdf, path.string().c_str());
+  w.write();
+  return path;
+}
+
+std::pair<uint32_t, uint32_t> png_size(const std::string& png) {
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(PdfPngPages, OnePngPerPageAtItsBoxSize) {
+  auto path = write_pdf("vd_pdf_png_pages_test.pdf", {"[0 0 200 100]", "[50 50 150 350]"});
+  auto r = pdf_path_to_png_pages(path.string(), 72, nullptr, false);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(r) << r.error().display();
+  ASSERT_EQ(r->size(), 2u);
+  EXPECT_EQ(png_size((*r)[0]), (std::pair<uint32_t, uint32_t>{200, 100}));
+  EXPECT_EQ(png_size((*r)[1]), (std::pair<uint32_t, uint32_t>{100, 300}));
+}
+
+TEST(PdfPngPages, MissingAndForeignFilesFail) {
+  auto missing = pdf_path_to_png_pages("/nonexistent/dir/file.pdf", 72, nullptr, false);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind(), error::ErrorKind::IoError);
+  auto text = std::filesystem::temp_directory_path() / "vd_pdf_png_pages_not_pdf.pdf";
+  { std::ofstream(text) << "plain text"; }
+  auto foreign = pdf_path_to_png_pages(text.string(), 72, nullptr, false);
+  std::filesystem::remove(text);
+  ASSERT_FALSE(foreign);
+  EXPECT_EQ(foreign.error().payload().rfind("pdf raster error: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vellumdex::engine
