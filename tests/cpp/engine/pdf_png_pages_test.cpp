@@ -3,12 +3,14 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/image_rgba.h"
 #include "engine/pdf_png_pages.h"
 
 namespace vellumdex::engine {
@@ -51,6 +53,20 @@ TEST(PdfPngPages, OnePngPerPageAtItsBoxSize) {
   ASSERT_EQ(r->size(), 2u);
   EXPECT_EQ(png_size((*r)[0]), (std::pair<uint32_t, uint32_t>{200, 100}));
   EXPECT_EQ(png_size((*r)[1]), (std::pair<uint32_t, uint32_t>{100, 300}));
+  // The square (10..60 pt) is red on the first page; the second page's box starts at (50, 50), so only the
+  // square's last 10 pt show, in the image's lower-left corner.
+  auto first = image_rgba::decode_rgba((*r)[0]);
+  auto second = image_rgba::decode_rgba((*r)[1]);
+  ASSERT_TRUE(first && second);
+  auto pixel = [](const image_rgba::RgbaImage& im, uint32_t x, uint32_t y) {
+    const size_t i = (size_t{y} * im.width + x) * 4;
+    return std::array<int, 3>{uint8_t(im.pixels[i]), uint8_t(im.pixels[i + 1]), uint8_t(im.pixels[i + 2])};
+  };
+  EXPECT_EQ(pixel(*first, 30, 60), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(pixel(*first, 100, 20), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(pixel(*second, 5, 295), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(pixel(*second, 15, 295), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(pixel(*second, 5, 285), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST(PdfPngPages, MissingAndForeignFilesFail) {
