@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "core/image_rgba.h"
+#include "engine/engine_builder.h"
+#include "engine/finalized_pdf_pages.h"
 #include "engine/pdf_png_pages.h"
+#include "engine/render_calls.h"
 
 namespace vellumdex::engine {
 namespace {
@@ -79,6 +82,24 @@ TEST(PdfPngPages, MissingAndForeignFilesFail) {
   std::filesystem::remove(text);
   ASSERT_FALSE(foreign);
   EXPECT_EQ(foreign.error().payload().rfind("pdf raster error: ", 0), 0u);
+}
+
+TEST(PdfPngPages, EngineRendersItsOwnPdfAtThePageSizeOfItsPngs) {
+  auto built = VellumDexBuilder{}.build();
+  ASSERT_TRUE(built) << built.error().display();
+  const VellumDex& e = *built;
+  const std::string html = "<p>One</p><div style='page-break-before: always'>Two</div>";
+  auto pdf = render_to_buffer(e, html, "");
+  ASSERT_TRUE(pdf) << pdf.error().display();
+  auto path = std::filesystem::temp_directory_path() / "vd_finalized_round_trip.pdf";
+  { std::ofstream(path, std::ios::binary) << *pdf; }
+  auto from_pdf = render_finalized_pdf_image_pages(e, path.string(), 72);
+  std::filesystem::remove(path);
+  auto direct = render_image_pages(e, html, "", 72);
+  ASSERT_TRUE(from_pdf) << from_pdf.error().display();
+  ASSERT_TRUE(direct) << direct.error().display();
+  ASSERT_EQ(from_pdf->size(), direct->size());
+  for (size_t i = 0; i < direct->size(); ++i) EXPECT_EQ(png_size((*from_pdf)[i]), png_size((*direct)[i]));
 }
 
 }  // namespace

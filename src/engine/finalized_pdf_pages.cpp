@@ -1,0 +1,27 @@
+#include "engine/finalized_pdf_pages.h"
+
+#include <chrono>
+
+#include "engine/pdf_png_pages.h"
+
+namespace vellumdex::engine {
+
+Result<std::vector<std::string>> render_finalized_pdf_image_pages(const VellumDex& engine, const std::string& pdf_path,
+                                                                  uint32_t dpi) {
+  const auto start = std::chrono::steady_clock::now();
+  auto pages = pdf_path_to_png_pages(pdf_path, dpi, engine.font_registry.get(), engine.pdf_options.shape_text);
+  if (!pages) return pages.error();
+  if (const perf::PerfLogger* perf = engine.perf_log()) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    perf->log_span_ms("raster.finalized_pdf", 0, ms);
+    perf->log_counts("raster.finalized_pdf", 0, {{"pages", pages->size()}});
+  }
+  if (engine.debug_logger) {
+    engine.debug_logger->emit_summary("render_finalized_pdf_image_pages");
+    engine.debug_logger->flush();
+  }
+  if (engine.perf_logger) engine.perf_logger->flush();
+  return pages;
+}
+
+}  // namespace vellumdex::engine
