@@ -2,6 +2,7 @@
 #include "python/batch_render_methods.h"
 #include "python/compose_planning.h"
 #include "python/document_properties.h"
+#include "python/finalized_pdf_methods.h"
 #include "python/pdf_engine.h"
 #include "python/render_methods.h"
 #include "python/render_variant_methods.h"
@@ -30,6 +31,7 @@ void bind_pdf_engine_class(py::module_& m) {
   bind_verify_methods(cls);
   bind_render_methods(cls);
   bind_image_page_methods(cls);
+  bind_finalized_pdf_methods(cls);
   bind_render_variant_methods(cls);
   bind_compose_planning(cls);
   bind_trace_methods(cls);
