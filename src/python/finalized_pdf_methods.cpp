@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/utf8.h"
 #include "engine/finalized_pdf_pages.h"
 #include "python/pdf_engine.h"
 
@@ -14,6 +15,37 @@ const Signature& finalized_pages_sig() {
   static const Signature* s =
       new Signature("render_finalized_pdf_image_pages", {{"pdf_path", {}}, {"dpi", py::int_(150)}});
   return *s;
+}
+
+const Signature& finalized_pages_to_dir_sig() {
+  static const Signature* s = new Signature(
+      "render_finalized_pdf_image_pages_to_dir",
+      {{"pdf_path", {}}, {"out_dir", {}}, {"dpi", py::int_(150)}, {"stem", py::none()}});
+  return *s;
+}
+
+uint32_t dpi_arg(const py::handle& v, const char* who) {
+  const uint64_t dpi = to_count(v, {who, "dpi"});
+  if (dpi > std::numeric_limits<uint32_t>::max())
+    raise_overflow_error(std::string(who) + "(): argument 'dpi' is out of range for an unsigned 32-bit integer");
+  return static_cast<uint32_t>(dpi);
+}
+
+py::list render_finalized_pdf_image_pages_to_dir(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  static const char* const kWho = "render_finalized_pdf_image_pages_to_dir";
+  const auto v = finalized_pages_to_dir_sig().bind(args, kwargs);
+  SharedAccess access(self);
+  const std::string path = to_text(v[0], {kWho, "pdf_path"});
+  const std::string out_dir = to_text(v[1], {kWho, "out_dir"});
+  const uint32_t dpi = dpi_arg(v[2], kWho);
+  const std::string stem = to_optional_text(v[3], {kWho, "stem"}).value_or("render");
+  auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
+    return engine::render_finalized_pdf_image_pages_to_dir(e, path, out_dir, dpi, stem);
+  });
+  if (!paths) raise_engine_error(paths.error());
+  py::list out;
+  for (const auto& p : *paths) out.append(py::str(utf8::sanitize(p.string())));
+  return out;
 }
 
 py::list render_finalized_pdf_image_pages(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
@@ -38,6 +70,8 @@ py::list render_finalized_pdf_image_pages(PdfEngine& self, const py::args& args,
 void bind_finalized_pdf_methods(py::class_<PdfEngine>& cls) {
   cls.def("render_finalized_pdf_image_pages", &render_finalized_pdf_image_pages,
           finalized_pages_sig().doc(true).c_str());
+  cls.def("render_finalized_pdf_image_pages_to_dir", &render_finalized_pdf_image_pages_to_dir,
+          finalized_pages_to_dir_sig().doc(true).c_str());
 }
 
 }  // namespace vellumdex::python

@@ -48,3 +48,15 @@ def test_unreadable_files_raise(tmp_path):
     bad.write_bytes(b"not a pdf")
     with pytest.raises(Exception, match="pdf raster error"):
         engine.render_finalized_pdf_image_pages(str(bad))
+
+
+def test_pages_written_to_a_directory(tmp_path):
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    pdf = tmp_path / "doc.pdf"
+    pdf.write_bytes(engine.render_pdf(HTML, ""))
+    out = tmp_path / "a" / "b"
+    paths = engine.render_finalized_pdf_image_pages_to_dir(str(pdf), str(out), 72, "doc")
+    assert paths == [str(out / "doc_page1.png"), str(out / "doc_page2.png")]
+    assert (out / "doc_page1.png").read_bytes() == engine.render_finalized_pdf_image_pages(str(pdf), 72)[0]
+    assert engine.render_finalized_pdf_image_pages_to_dir(str(pdf), str(out), dpi=72, stem="  ")[0].endswith(
+        "render_page1.png")
