@@ -115,30 +115,31 @@ py::bytes render_pdf_batch_with_css(PdfEngine& self, const py::args& args, const
   });
 }
 
-py::int_ render_pdf_batch_to_file(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
-  const char* who = "render_pdf_batch_to_file";
-  const auto v = batch_to_file_sig().bind(args, kwargs);
+// The sequential and the streamed parallel file batch take the same arguments and differ only in the engine call.
+using HtmlListToFile = Result<uint64_t> (*)(const engine::VellumDex&, const std::vector<std::string>&,
+                                            std::string_view, const std::filesystem::path&);
+
+py::int_ html_list_batch_to_file(PdfEngine& self, const char* who, const Signature& sig, HtmlListToFile render,
+                                 const py::args& args, const py::kwargs& kwargs) {
+  const auto v = sig.bind(args, kwargs);
   SharedAccess access(self);
   const auto html_list = to_text_list(v[0], {who, "html_list"});
   const std::string css = to_text(v[1], {who, "css"});
   const std::string path = to_text(v[2], {who, "path"});
   const auto hash_path = to_optional_text(v[3], {who, "deterministic_hash"});
   return py::int_(batch_to_file(self, path, hash_path, [&](const engine::VellumDex& e) {
-    return engine::render_many_to_file(e, html_list, css, path);
+    return render(e, html_list, css, path);
   }));
 }
 
+py::int_ render_pdf_batch_to_file(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  return html_list_batch_to_file(self, "render_pdf_batch_to_file", batch_to_file_sig(), &engine::render_many_to_file,
+                                 args, kwargs);
+}
+
 py::int_ render_pdf_batch_to_file_parallel(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
-  const char* who = "render_pdf_batch_to_file_parallel";
-  const auto v = batch_to_file_parallel_sig().bind(args, kwargs);
-  SharedAccess access(self);
-  const auto html_list = to_text_list(v[0], {who, "html_list"});
-  const std::string css = to_text(v[1], {who, "css"});
-  const std::string path = to_text(v[2], {who, "path"});
-  const auto hash_path = to_optional_text(v[3], {who, "deterministic_hash"});
-  return py::int_(batch_to_file(self, path, hash_path, [&](const engine::VellumDex& e) {
-    return engine::render_many_to_file_parallel(e, html_list, css, path);
-  }));
+  return html_list_batch_to_file(self, "render_pdf_batch_to_file_parallel", batch_to_file_parallel_sig(),
+                                 &engine::render_many_to_file_parallel, args, kwargs);
 }
 
 py::int_ render_pdf_batch_with_css_to_file(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
