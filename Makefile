@@ -36,14 +36,15 @@ demo: build
 	@PYTHONPATH=$(CURDIR)/$(BUILD_DIR) $(PYTHON) examples/render_html.py examples/article/article.html \
 	  examples/article/article.css out/article.pdf /usr/share/fonts/truetype/dejavu
 	@pdftoppm -png -r 72 out/article.pdf out/article-page
-	@echo "out/article.pdf (HTML + CSS through the Python module) and its pages as PNG:" && ls out/article-page*.png
+	@echo "out/article.pdf (HTML + CSS through the Python module) and its pages as PNG (pdftoppm, then the engine's own):" && \
+	  ls out/article-page*.png out/article-engine_page*.png
 	@for doc in invoice report; do \
 	  PYTHONPATH=$(CURDIR)/$(BUILD_DIR) $(PYTHON) examples/render_html.py examples/$$doc/$$doc.html \
 	    examples/$$doc/$$doc.css out/$$doc.pdf /usr/share/fonts/truetype/dejavu && \
 	  pdftoppm -png -r 72 out/$$doc.pdf out/$$doc-page || exit 1; \
 	done
 	@echo "out/invoice.pdf and out/report.pdf (tables, flex and grid) and their pages as PNG:" && \
-	  ls out/invoice-page*.png out/report-page*.png
+	  ls out/invoice-page*.png out/report-page*.png out/invoice-engine_page*.png out/report-engine_page*.png
 
 install: bootstrap
 	PIP_ROOT_USER_ACTION=ignore $(PYTHON) -m pip install --no-build-isolation .
