@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audit/contract/contract_metadata.h"
+#include "audit/file_digest.h"
 #include "audit/pmr_blocking_summary.h"
-#include "core/sha256_file.h"
 
 namespace vellumdex::audit {
 namespace {
@@ -161,16 +161,9 @@ Value tooling_value(std::string generated_at) {
 }
 
 Result<std::string> file_digest_text(const std::string& path) {
-  sha256::FileDigest d = sha256::file_hex(path);
-  switch (d.failure) {
-    case sha256::FileDigest::Failure::Open:
-      return VellumDexError::io_error_invalid_input("failed to open output file for hashing: " + d.error);
-    case sha256::FileDigest::Failure::Read:
-      return VellumDexError::io_error_invalid_input("failed to read output file for hashing: " + d.error);
-    case sha256::FileDigest::Failure::None:
-      break;
-  }
-  return "sha256:" + d.hex;
+  auto hex = file_sha256_hex(path);
+  if (!hex) return std::move(hex).error();
+  return "sha256:" + *hex;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "audit/contract/contract_metadata.h"
 #include "audit/contract/registry_texts.h"
+#include "audit/coverage_summary_value.h"
 #include "core/utf8.h"
+#include "python/value_tree_py.h"
 
 namespace py = pybind11;
 
@@ -19,17 +21,6 @@ py::dict registry_entry(std::string_view id, const std::string& hash) {
   entry["id"] = to_py_str(id);
   entry["hash"] = to_py_str("sha256:" + hash);
   return entry;
-}
-
-py::dict result_counts_to_py(const audit_contract::CoverageResultCounts& counts) {
-  py::dict d;
-  d["pass"] = counts.pass;
-  d["fail"] = counts.fail;
-  d["warn"] = counts.warn;
-  d["manual_needed"] = counts.manual_needed;
-  d["not_applicable"] = counts.not_applicable;
-  d["unknown"] = counts.unknown;
-  return d;
 }
 
 // The str under `key` as UTF-8, or "" when the key is missing or holds anything else. The dict's own storage is
@@ -70,55 +61,13 @@ py::str audit_contract_registry_py(std::string_view name) {
   return to_py_str(*text);
 }
 
+// One layout for the reports and the module functions: the audit area's value trees.
 py::dict wcag20aa_coverage_summary_to_py(const audit_contract::Wcag20AaCoverageSummary& s) {
-  py::dict d;
-  d["registry_id"] = to_py_str(s.registry_id);
-  d["registry_version"] = s.registry_version;
-  d["wcag_version"] = to_py_str(s.wcag_version);
-  d["target_level"] = to_py_str(s.target_level);
-  d["total_entries"] = s.total_entries;
-  d["success_criteria_total"] = s.success_criteria_total;
-  d["conformance_requirements_total"] = s.conformance_requirements_total;
-  d["mapped_entry_count"] = s.mapped_entry_count;
-  d["mapped_success_criteria_count"] = s.mapped_success_criteria_count;
-  d["mapped_conformance_requirement_count"] = s.mapped_conformance_requirement_count;
-  d["implemented_mapped_entry_count"] = s.implemented_mapped_entry_count;
-  d["implemented_mapped_entry_evaluated_count"] = s.implemented_mapped_entry_evaluated_count;
-  d["implemented_mapped_entry_pending_count"] = s.implemented_mapped_entry_pending_count;
-  d["supporting_only_mapped_entry_count"] = s.supporting_only_mapped_entry_count;
-  d["planned_only_mapped_entry_count"] = s.planned_only_mapped_entry_count;
-  d["unmapped_entry_count"] = s.unmapped_entry_count;
-  d["implemented_mapped_result_counts"] = result_counts_to_py(s.implemented_mapped_result_counts);
-  return d;
+  return py::reinterpret_borrow<py::dict>(value_tree_to_py(audit::wcag20aa_coverage_summary_value(s)));
 }
 
 py::dict section508_html_coverage_summary_to_py(const audit_contract::Section508HtmlCoverageSummary& s) {
-  py::dict d;
-  d["registry_id"] = to_py_str(s.registry_id);
-  d["registry_version"] = s.registry_version;
-  d["profile_id"] = to_py_str(s.profile_id);
-  d["total_entries"] = s.total_entries;
-  d["specific_entries_total"] = s.specific_entries_total;
-  d["inherited_wcag_entries_total"] = s.inherited_wcag_entries_total;
-  d["mapped_entry_count"] = s.mapped_entry_count;
-  d["implemented_mapped_entry_count"] = s.implemented_mapped_entry_count;
-  d["implemented_mapped_entry_evaluated_count"] = s.implemented_mapped_entry_evaluated_count;
-  d["implemented_mapped_entry_pending_count"] = s.implemented_mapped_entry_pending_count;
-  d["supporting_only_mapped_entry_count"] = s.supporting_only_mapped_entry_count;
-  d["planned_only_mapped_entry_count"] = s.planned_only_mapped_entry_count;
-  d["unmapped_entry_count"] = s.unmapped_entry_count;
-  d["specific_mapped_entry_count"] = s.specific_mapped_entry_count;
-  d["specific_implemented_mapped_entry_count"] = s.specific_implemented_mapped_entry_count;
-  d["specific_implemented_mapped_entry_evaluated_count"] = s.specific_implemented_mapped_entry_evaluated_count;
-  d["specific_implemented_mapped_entry_pending_count"] = s.specific_implemented_mapped_entry_pending_count;
-  d["specific_unmapped_entry_count"] = s.specific_unmapped_entry_count;
-  d["inherited_wcag_registry_id"] = to_py_str(s.inherited_wcag_registry_id);
-  d["inherited_wcag_implemented_mapped_entry_count"] = s.inherited_wcag_implemented_mapped_entry_count;
-  d["inherited_wcag_implemented_mapped_entry_evaluated_count"] =
-      s.inherited_wcag_implemented_mapped_entry_evaluated_count;
-  d["inherited_wcag_unmapped_entry_count"] = s.inherited_wcag_unmapped_entry_count;
-  d["implemented_mapped_result_counts"] = result_counts_to_py(s.implemented_mapped_result_counts);
-  return d;
+  return py::reinterpret_borrow<py::dict>(value_tree_to_py(audit::section508_html_coverage_summary_value(s)));
 }
 
 std::vector<audit_contract::RuleVerdictPair> rule_verdict_pairs_from_py(py::handle findings) {

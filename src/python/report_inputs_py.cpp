@@ -117,4 +117,14 @@ py::dict pagination_trace_summary_to_py(const audit::PaginationTraceSummary& sum
   return py::reinterpret_borrow<py::dict>(value_tree_to_py(audit::pagination_trace_summary_value(summary)));
 }
 
+std::string utc_time_stamp_py() {
+  const py::module_ datetime = py::module_::import("datetime");
+  const py::object utc = datetime.attr("timezone").attr("utc");
+  std::string text = py::str(datetime.attr("datetime").attr("now")(utc).attr("isoformat")());
+  for (size_t at = text.find("+00:00"); at != std::string::npos; at = text.find("+00:00", at + 1)) {
+    text.replace(at, 6, "Z");
+  }
+  return text;
+}
+
 }  // namespace vellumdex::python

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "audit/diagnostic_signals.h"
@@ -31,5 +32,8 @@ pybind11::dict diagnostic_signals_to_py(const audit::DiagnosticSignals& signals)
 // As above, with ValueError "pagination_trace_summary must be a dict when supplied".
 std::optional<audit::PaginationTraceSummary> pagination_trace_summary_from_py(pybind11::handle value);
 pybind11::dict pagination_trace_summary_to_py(const audit::PaginationTraceSummary& summary);
+
+// A report's time stamp from the host's clock: datetime.now(timezone.utc).isoformat() with "+00:00" written "Z".
+std::string utc_time_stamp_py();
 
 }  // namespace vellumdex::python

@@ -1,11 +1,6 @@
 #include "python/verify_methods.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,17 +8,43 @@
 #include "audit/pmr_report.h"
 #include "core/file_read.h"
 #include "core/utf8.h"
+#include "engine/a11y_verify.h"
 #include "engine/pmr_verify.h"
+#include "python/a11y_report_py.h"
 #include "python/pdf_engine.h"
 #include "python/report_inputs_py.h"
 #include "python/value_tree_py.h"
+#include "python/verify_temporaries.h"
 
 namespace vellumdex::python {
 
 namespace {
 
+const char* const kA11yHtml = "verify_accessibility_html";
+const char* const kA11yArtifacts = "verify_accessibility_artifacts";
 const char* const kPmrHtml = "verify_paged_media_rank_html";
 const char* const kPmrArtifacts = "verify_paged_media_rank_artifacts";
+
+std::vector<Param> a11y_params(const char* first, const char* second, std::optional<py::object> second_default) {
+  return {{first, {}},
+          {second, std::move(second_default)},
+          {"profile", py::str("strict")},
+          {"mode", py::str("error")},
+          {"render_preview_png_path", none()},
+          {"a11y_report", none()},
+          {"claim_evidence", none()},
+          {"pagination_trace_summary", none()},
+          {"diagnostic_signals", none()}};
+}
+
+const Signature& a11y_html_sig() {
+  static const Signature* s = new Signature(kA11yHtml, a11y_params("html", "css", py::str("")));
+  return *s;
+}
+const Signature& a11y_artifacts_sig() {
+  static const Signature* s = new Signature(kA11yArtifacts, a11y_params("html_path", "css_path", std::nullopt));
+  return *s;
+}
 
 std::vector<Param> pmr_params(const char* first, const char* second, std::optional<py::object> second_default) {
   return {{first, {}},
@@ -84,67 +105,100 @@ PmrArgs convert_pmr_args(const std::vector<py::object>& v, const char* who) {
   return a;
 }
 
-// The report's time stamp from the host's clock, ISO-8601 UTC with "Z".
-std::string utc_time_stamp() {
-  const py::module_ datetime = py::module_::import("datetime");
-  const py::object utc = datetime.attr("timezone").attr("utc");
-  std::string text = py::str(datetime.attr("datetime").attr("now")(utc).attr("isoformat")());
-  for (size_t at = text.find("+00:00"); at != std::string::npos; at = text.find("+00:00", at + 1)) {
-    text.replace(at, 6, "Z");
-  }
-  return text;
-}
-
 py::object report_or_raise(const audit::PmrCoreReport& core, const std::string& html_path,
                            const std::string& css_path, const std::optional<audit::PaginationTraceSummary>& summary,
                            const std::optional<audit::DiagnosticSignals>& signals) {
-  auto report = audit::build_pmr_report(core, html_path, css_path, summary, signals, utc_time_stamp());
+  auto report = audit::build_pmr_report(core, html_path, css_path, summary, signals, utc_time_stamp_py());
   // The builder's hashing failure already reads as a full sentence; it is raised without the kind's prefix.
   if (!report) raise_value_error(report.error().payload());
   return value_tree_to_py(*report);
 }
 
-// The two temporary files of one call, made with unpredictable names and exclusive creation so that nothing else
-// in the temporary directory can be overwritten or read in their place; removed (HTML, then CSS) on every exit.
-class TempPair {
- public:
-  ~TempPair() {
-    if (!html_.empty()) ::unlink(html_.c_str());
-    if (!css_.empty()) ::unlink(css_.c_str());
+// A whole artifact file as UTF-8 text (regular files only); `purpose` names the verification in the message.
+std::string read_artifact(const std::string& path, const char* what, const char* purpose) {
+  std::string bytes;
+  std::string error;
+  if (!file_read::read_regular_file(path, bytes, error)) {
+    raise_value_error(std::string("failed to read ") + what + " artifact for " + purpose + ": " + error);
   }
-  // Empty on success, else the operating system's text.
-  std::string write_html(std::string_view stem, std::string_view text) { return write(html_, stem, ".html", text); }
-  std::string write_css(std::string_view stem, std::string_view text) { return write(css_, stem, ".css", text); }
-  const std::string& html() const { return html_; }
-  const std::string& css() const { return css_; }
-
- private:
-  static std::string write(std::string& out_path, std::string_view stem, const char* suffix, std::string_view text) {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) return ec.message();
-    std::string path = (dir / (std::string(stem) + "XXXXXX" + suffix)).string();
-    const int fd = ::mkstemps(path.data(), static_cast<int>(std::strlen(suffix)));
-    if (fd < 0) return std::strerror(errno);
-    out_path = path;  // from here on the file is ours to remove
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        const std::string message = std::strerror(errno);
-        ::close(fd);
-        return message;
-      }
-      done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) return std::strerror(errno);
-    return {};
+  if (!utf8::is_valid(bytes)) {
+    raise_value_error(std::string("failed to read ") + what + " artifact for " + purpose +
+                      ": stream did not contain valid UTF-8");
   }
+  return bytes;
+}
 
-  std::string html_;
-  std::string css_;
+// The arguments of both accessibility forms after the first two.
+struct A11yArgs {
+  std::string profile;
+  std::string mode;
+  std::optional<std::string> render_preview_png_path;
+  py::object a11y_report;
+  py::object claim_evidence;
 };
+
+A11yArgs convert_a11y_args(const std::vector<py::object>& v, const char* who) {
+  A11yArgs a;
+  a.profile = to_text(v[2], {who, "profile"});
+  a.mode = to_text(v[3], {who, "mode"});
+  a.render_preview_png_path = to_optional_text(v[4], {who, "render_preview_png_path"});
+  a.a11y_report = v[5];
+  a.claim_evidence = v[6];
+  return a;
+}
+
+py::object a11y_report(const audit::A11yVerifierCoreReport& core, std::string html_path, std::string css_path,
+                       A11yArgs& a, std::optional<audit::PaginationTraceSummary> summary,
+                       std::optional<audit::DiagnosticSignals> signals) {
+  A11yVerifyReportPyInputs in;
+  in.html_path = std::move(html_path);
+  in.css_path = std::move(css_path);
+  in.mode = std::move(a.mode);
+  in.render_preview_png_path = std::move(a.render_preview_png_path);
+  in.a11y_report = a.a11y_report;
+  in.claim_evidence = a.claim_evidence;
+  in.pagination_summary = std::move(summary);
+  in.signals = std::move(signals);
+  return build_a11y_verify_report_py(core, in);
+}
+
+py::object verify_accessibility_html(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  const auto v = a11y_html_sig().bind(args, kwargs);
+  SharedAccess access(self);
+  const std::string html = to_text(v[0], {kA11yHtml, "html"});
+  const std::string css = to_text(v[1], {kA11yHtml, "css"});
+  A11yArgs a = convert_a11y_args(v, kA11yHtml);
+
+  const audit::A11yVerifierCoreReport core = engine::verify_accessibility_html_core(*self.engine, html, a.profile);
+  // Converted before any file is written, so a refused input leaves nothing behind.
+  auto summary = pagination_trace_summary_from_py(v[7]);
+  auto signals = diagnostic_signals_from_py(v[8]);
+  VerifyTemporaries temps("vellumdex_a11y_verify");
+  if (auto err = temps.write_html(html); !err.empty()) {
+    raise_value_error("failed to write temp html for verification: " + err);
+  }
+  if (auto err = temps.write_css(css); !err.empty()) {
+    raise_value_error("failed to write temp css for verification: " + err);
+  }
+  return a11y_report(core, utf8::sanitize(temps.html_path()), utf8::sanitize(temps.css_path()), a,
+                     std::move(summary), std::move(signals));
+}
+
+py::object verify_accessibility_artifacts(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  const auto v = a11y_artifacts_sig().bind(args, kwargs);
+  SharedAccess access(self);
+  const std::string html_path = to_text(v[0], {kA11yArtifacts, "html_path"});
+  const std::string css_path = to_text(v[1], {kA11yArtifacts, "css_path"});
+  A11yArgs a = convert_a11y_args(v, kA11yArtifacts);
+
+  const std::string html = read_artifact(html_path, "html", "accessibility verification");
+  // Read only to be sure it is there and is text: the report hashes the file and scans it again itself.
+  read_artifact(css_path, "css", "accessibility verification");
+  auto summary = pagination_trace_summary_from_py(v[7]);
+  auto signals = diagnostic_signals_from_py(v[8]);
+  const audit::A11yVerifierCoreReport core = engine::verify_accessibility_html_core(*self.engine, html, a.profile);
+  return a11y_report(core, html_path, css_path, a, std::move(summary), std::move(signals));
+}
 
 py::object verify_paged_media_rank_html(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
   const auto v = pmr_html_sig().bind(args, kwargs);
@@ -153,12 +207,11 @@ py::object verify_paged_media_rank_html(PdfEngine& self, const py::args& args, c
   const std::string css = to_text(v[1], {kPmrHtml, "css"});
   PmrArgs a = convert_pmr_args(v, kPmrHtml);
 
-  TempPair temps;
-  const std::string stem = "vellumdex_pmr_" + std::to_string(static_cast<uint32_t>(::getpid())) + "_";
-  if (auto err = temps.write_html(stem, html); !err.empty()) {
+  VerifyTemporaries temps("vellumdex_pmr");
+  if (auto err = temps.write_html(html); !err.empty()) {
     raise_value_error("failed to write temp html for PMR verification: " + err);
   }
-  if (auto err = temps.write_css(stem, css); !err.empty()) {
+  if (auto err = temps.write_css(css); !err.empty()) {
     raise_value_error("failed to write temp css for PMR verification: " + err);
   }
   auto summary = pagination_trace_summary_from_py(v[9]);
@@ -168,20 +221,7 @@ py::object verify_paged_media_rank_html(PdfEngine& self, const py::args& args, c
   a.inputs.css_bytes = css.size();
   const audit::PmrCoreReport core =
       engine::verify_paged_media_rank_html_core(*self.engine, html, a.profile, a.mode, a.inputs);
-  return report_or_raise(core, utf8::sanitize(temps.html()), utf8::sanitize(temps.css()), summary, signals);
-}
-
-std::string read_artifact(const std::string& path, const char* what) {
-  std::string bytes;
-  std::string error;
-  if (!file_read::read_regular_file(path, bytes, error)) {
-    raise_value_error(std::string("failed to read ") + what + " artifact for PMR verification: " + error);
-  }
-  if (!utf8::is_valid(bytes)) {
-    raise_value_error(std::string("failed to read ") + what +
-                      " artifact for PMR verification: stream did not contain valid UTF-8");
-  }
-  return bytes;
+  return report_or_raise(core, utf8::sanitize(temps.html_path()), utf8::sanitize(temps.css_path()), summary, signals);
 }
 
 py::object verify_paged_media_rank_artifacts(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
@@ -191,8 +231,8 @@ py::object verify_paged_media_rank_artifacts(PdfEngine& self, const py::args& ar
   const std::string css_path = to_text(v[1], {kPmrArtifacts, "css_path"});
   PmrArgs a = convert_pmr_args(v, kPmrArtifacts);
 
-  const std::string html = read_artifact(html_path, "html");
-  const std::string css = read_artifact(css_path, "css");
+  const std::string html = read_artifact(html_path, "html", "PMR verification");
+  const std::string css = read_artifact(css_path, "css", "PMR verification");
   auto summary = pagination_trace_summary_from_py(v[9]);
   auto signals = diagnostic_signals_from_py(v[10]);
   a.inputs.pagination_trace_summary = summary;
@@ -206,6 +246,8 @@ py::object verify_paged_media_rank_artifacts(PdfEngine& self, const py::args& ar
 }  // namespace
 
 void bind_verify_methods(py::class_<PdfEngine>& cls) {
+  cls.def(kA11yHtml, &verify_accessibility_html, a11y_html_sig().doc(true).c_str());
+  cls.def(kA11yArtifacts, &verify_accessibility_artifacts, a11y_artifacts_sig().doc(true).c_str());
   cls.def(kPmrHtml, &verify_paged_media_rank_html, pmr_html_sig().doc(true).c_str());
   cls.def(kPmrArtifacts, &verify_paged_media_rank_artifacts, pmr_artifacts_sig().doc(true).c_str());
 }

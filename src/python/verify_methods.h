@@ -1,6 +1,6 @@
 #pragma once
-// PdfEngine's paged-media rank verification: audit an HTML document (given as text, or as files already on disk)
-// without rendering it, and return the report dict. The calls hold the Python lock throughout.
+// PdfEngine's verification methods (accessibility and paged-media rank): audit an HTML document (given as text,
+// or as files already on disk) without rendering it, and return the report dict. The calls hold the Python lock.
 #include <pybind11/pybind11.h>
 
 namespace vellumdex::python {

@@ -30,10 +30,13 @@ def test_html_form_hashes_its_temporaries_and_removes_them(tmpdir_env):
     report = PdfEngine(document_lang="en", document_title="Doc").verify_paged_media_rank_html(HTML, "p{}")
     assert report["schema"] == "vellumdex.pmr.v1"
     assert (report["profile"], report["gate"]["mode"]) == ("strict", "error")
-    html_path = report["target"]["html_path"]
-    assert os.path.dirname(html_path) == str(tmpdir_env)
-    assert re.fullmatch(rf"vellumdex_pmr_{os.getpid()}_\w{{6}}\.html", os.path.basename(html_path))
-    assert report["target"]["css_path"].endswith(".css")
+    html_path, css_path = report["target"]["html_path"], report["target"]["css_path"]
+    # Both files sit in a private directory made for the call inside the temporary directory.
+    private = os.path.dirname(html_path)
+    assert os.path.dirname(private) == str(tmpdir_env) and os.path.dirname(css_path) == private
+    assert re.fullmatch(r"vellumdex_verify_\w{6}", os.path.basename(private))
+    assert re.fullmatch(rf"vellumdex_pmr_{os.getpid()}_\d+\.html", os.path.basename(html_path))
+    assert os.path.basename(css_path) == os.path.basename(html_path)[:-len(".html")] + ".css"
     assert report["artifacts"]["html_hash"] == sha(HTML)
     assert report["artifacts"]["css_hash"] == sha("p{}")
     assert audit(report, "pmr.doc.metadata_engine_persistence")["verdict"] == "pass"

@@ -1,55 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "audit/a11y_verifier.h"
 
 namespace au = vellumdex::audit;
 
 namespace {
 
-// One page that touches every fact family.
-constexpr const char* kRichPage = R"html(<!doctype html>
-<html lang="en-GB">
-<head>
-<title> Quarterly   report </title>
-<meta http-equiv="refresh" content="30">
-<link rel="stylesheet" href=" main.css ">
-<link rel="alternate stylesheet" href="print.css">
-<script>var tracking = 1;</script>
-</head>
-<body>
-<main id="content">
-<h1>Results</h1>
-<h2>  </h2>
-<p lang="fr">Bonjour</p><p lang="en_US">Howdy</p>
-<p id="dup">one</p><p id="dup">two</p><p id="dup">three</p><p id="twice">a</p><p id="twice">b</p>
-<div aria-labelledby="dup ghost" aria-describedby="phantom"></div>
-<span onclick="go()">Press the red button on the right</span>
-<span onclick="go()" tabindex="0" onkeydown="go()">Keyboard ok</span>
-<p tabindex="3">Jump</p><p tabindex="x">Bad</p>
-<img src="a.png" alt="Company logo"><img src="b.png"><img src="c.png" title="Chart"><img src="d.png" alt="" aria-label="Conflict">
-<svg aria-hidden="true"><title>Icon</title></svg>
-<figure><img src="bike.png" alt="A red bicycle"><figcaption>A red bicycle.</figcaption></figure>
-<figure><img src="chart.png"></figure>
-<table><caption>Sales</caption><tr><th scope="col">Q</th><th>R</th></tr><tr><td>1</td><td>2</td></tr></table>
-<table><tr><td>no headers</td></tr></table>
-<div><dl><dt>a</dt><dd>1</dd></dl><dl><dt>b</dt><dd>2</dd></dl></div>
-<form>
-<label for="email">E-mail</label><input id="email" type="email" aria-invalid="true" aria-describedby="email-error">
-<p id="email-error">Enter an address</p>
-<input type="text" aria-invalid="true">
-<input type="hidden" name="token">
-<select><option>x</option></select>
-<label><input type="checkbox" checked aria-checked="true"> Agree</label>
-</form>
-<a href="/more">Read more</a> <a href="/home"><img src="h.png" alt="Home"></a> <a href="/report">Annual report</a>
-<ul role="list"><li>item</li></ul>
-<div role="region">unnamed region</div>
-<div data-vd-a11y-signature-status="signed">Signature: J. Doe</div>
-<video autoplay></video><iframe src="x.html"></iframe><marquee>news</marquee>
-</main>
-<main>second</main>
-</body>
-</html>)html";
+// One page that touches every fact family (shared with the Python report's golden test).
+std::string rich_page() {
+  std::ifstream in(std::string(VD_TEST_DATA) + "/audit/a11y_rich_page.html", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string findings_json(const std::vector<au::A11yVerifierFinding>& findings) {
   std::string out;
@@ -61,7 +26,7 @@ std::string findings_json(const std::vector<au::A11yVerifierFinding>& findings) 
 
 TEST(A11yGolden, RichPageFactsAndFindings) {
   const au::A11yVerifierCoreReport report =
-      au::verify_accessibility_html_core({"en-GB", "Quarterly report"}, kRichPage, "transactional");
+      au::verify_accessibility_html_core({"en-GB", "Quarterly report"}, rich_page(), "transactional");
   EXPECT_EQ(report.profile, "transactional");
   EXPECT_EQ(au::a11y_facts_to_value(report.facts).as_object().size(), 52u);
   EXPECT_EQ(au::to_json_text(au::a11y_facts_to_value(report.facts)),
