@@ -368,3 +368,24 @@ def test_signatures():
             "pagination_trace_summary=None, diagnostic_signals=None)")
     assert PdfEngine.verify_accessibility_html.__text_signature__ == '($self, html, css="", ' + tail
     assert PdfEngine.verify_accessibility_artifacts.__text_signature__ == "($self, html_path, css_path, " + tail
+
+
+@pytest.mark.parametrize("method, message", [
+    ("verify_accessibility_html", "^failed to write temp css for verification: "),
+    ("verify_paged_media_rank_html", "^failed to write temp css for PMR verification: "),
+])
+def test_failed_css_write_removes_the_html_temporary(tmpdir_env, method, message):
+    resource = pytest.importorskip("resource")
+    import signal
+    # A file size limit that the HTML fits under and the CSS does not makes the second write fail.
+    soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    old_handler = signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    engine = PdfEngine()
+    resource.setrlimit(resource.RLIMIT_FSIZE, (4096, hard))
+    try:
+        with pytest.raises(ValueError, match=message):
+            getattr(engine, method)(HTML, "p{}" * 4096)
+    finally:
+        resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
+        signal.signal(signal.SIGXFSZ, old_handler)
+    assert list(tmpdir_env.iterdir()) == []
