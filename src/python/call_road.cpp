@@ -102,8 +102,17 @@ std::optional<std::string> as_str(const py::handle& v) {
 }
 
 std::string to_text(const py::handle& v, ArgName n) {
-  if (auto s = as_str(v)) return std::move(*s);
-  wrong_type(v, n, "str");
+  if (!PyUnicode_Check(v.ptr())) wrong_type(v, n, "str");
+  Py_ssize_t size = 0;
+  const char* data = PyUnicode_AsUTF8AndSize(v.ptr(), &size);
+  if (!data) {
+    // A lone surrogate (as in a file name decoded with surrogateescape) has no UTF-8 form; refuse it rather than
+    // replace it, so that a path never silently names another file.
+    PyErr_Clear();
+    raise_value_error(std::string(n.who) + "(): argument '" + n.param +
+                      "' holds a lone surrogate and cannot be encoded as UTF-8");
+  }
+  return std::string(data, static_cast<size_t>(size));
 }
 
 std::optional<std::string> to_optional_text(const py::handle& v, ArgName n) {
@@ -156,12 +165,11 @@ std::vector<std::string> to_text_list(const py::handle& v, ArgName n) {
   if (!PyList_Check(v.ptr()) && !PyTuple_Check(v.ptr())) wrong_type(v, n, "a list or tuple of str");
   std::vector<std::string> out;
   for (auto item : v) {
-    auto s = as_str(item);
-    if (!s) {
+    if (!PyUnicode_Check(item.ptr())) {
       raise_type_error(std::string(n.who) + "(): argument '" + n.param + "' must hold only str, not " +
                        type_name(item));
     }
-    out.push_back(std::move(*s));
+    out.push_back(to_text(item, n));
   }
   return out;
 }

@@ -26,15 +26,19 @@ void bind_pdf_engine_class(py::module_& m) {
         return make_pdf_engine(pdf_engine_signature().bind(args, kwargs));
       }),
       init_doc(sig).c_str());
-  bind_document_properties(cls);
-  bind_artifact_methods(cls);
-  bind_verify_methods(cls);
-  bind_render_methods(cls);
+  // Registration order is the order in which the class lists its members.
+  bind_document_properties(cls);        // register_bundle, the six properties, document_metadata
+  bind_artifact_methods(cls);           // emit_html, emit_css, emit_artifacts
+  bind_verify_methods(cls);             // verify_accessibility_*, verify_paged_media_rank_*
+  bind_render_pdf(cls);
   bind_image_page_methods(cls);
   bind_finalized_pdf_methods(cls);
-  bind_render_variant_methods(cls);
-  bind_compose_planning(cls);
-  bind_trace_methods(cls);
+  bind_page_data_variants(cls);
+  bind_trace_methods(cls);              // export_render_time_*
+  bind_template_binding_variants(cls);
+  bind_compose_planning(cls);           // plan_template_compose
+  bind_glyph_report_variants(cls);
+  bind_render_pdf_to_file(cls);
   bind_batch_render_methods(cls);
 }
 

@@ -133,11 +133,17 @@ py::list render_image_pages_to_dir(PdfEngine& self, const py::args& args, const 
 
 }  // namespace
 
-void bind_render_methods(py::class_<PdfEngine>& cls) {
+void bind_render_pdf(py::class_<PdfEngine>& cls) {
   cls.def("render_pdf", &render_pdf, render_pdf_sig().doc(true).c_str());
-  cls.def("render_pdf_to_file", &render_pdf_to_file, render_pdf_to_file_sig().doc(true).c_str());
+}
+
+void bind_image_page_methods(py::class_<PdfEngine>& cls) {
   cls.def("render_image_pages", &render_image_pages, render_image_pages_sig().doc(true).c_str());
   cls.def("render_image_pages_to_dir", &render_image_pages_to_dir, render_image_pages_to_dir_sig().doc(true).c_str());
+}
+
+void bind_render_pdf_to_file(py::class_<PdfEngine>& cls) {
+  cls.def("render_pdf_to_file", &render_pdf_to_file, render_pdf_to_file_sig().doc(true).c_str());
 }
 
 }  // namespace vellumdex::python

@@ -15,7 +15,10 @@ std::string sha256_file_hex(const std::string& path);
 // Writes the digest text as the whole file; ValueError "failed to write deterministic hash file: {}".
 void write_hash_file(const std::string& path, const std::string& digest);
 
-// Adds the render methods that the engine offers to the PdfEngine class.
-void bind_render_methods(py::class_<struct PdfEngine>& cls);
+// render_pdf; render_image_pages and render_image_pages_to_dir; render_pdf_to_file (bound apart: the class lists
+// them at different places).
+void bind_render_pdf(py::class_<struct PdfEngine>& cls);
+void bind_image_page_methods(py::class_<struct PdfEngine>& cls);
+void bind_render_pdf_to_file(py::class_<struct PdfEngine>& cls);
 
 }  // namespace vellumdex::python

@@ -1,9 +1,6 @@
 #include "python/render_variant_methods.h"
 
-#include <limits>
-
 #include "audit/reading_order_trace.h"
-#include "core/utf8.h"
 #include "engine/render_calls.h"
 #include "python/pdf_engine.h"
 #include "python/render_results_py.h"
@@ -13,64 +10,6 @@
 namespace vellumdex::python {
 
 namespace {
-
-// The default raster resolution, also used by the engine for a dpi of 0.
-constexpr int kDefaultDpi = 150;
-
-uint32_t to_dpi(const py::handle& v, ArgName n) {
-  const uint64_t x = to_count(v, n);
-  if (x > std::numeric_limits<uint32_t>::max()) {
-    raise_overflow_error(std::string(n.who) + "(): argument '" + n.param +
-                         "' is out of range for an unsigned 32-bit integer");
-  }
-  return static_cast<uint32_t>(x);
-}
-
-// Never destroyed: default values are Python objects, which must not be released after the interpreter.
-const Signature& image_pages_sig() {
-  static const Signature* s =
-      new Signature("render_image_pages", {{"html", {}}, {"css", {}}, {"dpi", py::int_(kDefaultDpi)}});
-  return *s;
-}
-const Signature& image_pages_to_dir_sig() {
-  static const Signature* s = new Signature(
-      "render_image_pages_to_dir",
-      {{"html", {}}, {"css", {}}, {"out_dir", {}}, {"dpi", py::int_(kDefaultDpi)}, {"stem", none()}});
-  return *s;
-}
-
-py::list render_image_pages(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
-  const auto v = image_pages_sig().bind(args, kwargs);
-  SharedAccess access(self);
-  const std::string html = to_text(v[0], {"render_image_pages", "html"});
-  const std::string css = to_text(v[1], {"render_image_pages", "css"});
-  const uint32_t dpi = to_dpi(v[2], {"render_image_pages", "dpi"});
-  auto pngs = run_engine_released(self, [&](const engine::VellumDex& e) {
-    return engine::render_image_pages(e, html, css, dpi);
-  });
-  if (!pngs) raise_engine_error(pngs.error());
-  py::list out;
-  for (const auto& png : *pngs) out.append(py::bytes(png));
-  return out;
-}
-
-py::list render_image_pages_to_dir(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
-  const auto v = image_pages_to_dir_sig().bind(args, kwargs);
-  SharedAccess access(self);
-  const std::string html = to_text(v[0], {"render_image_pages_to_dir", "html"});
-  const std::string css = to_text(v[1], {"render_image_pages_to_dir", "css"});
-  const std::string out_dir = to_text(v[2], {"render_image_pages_to_dir", "out_dir"});
-  const uint32_t dpi = to_dpi(v[3], {"render_image_pages_to_dir", "dpi"});
-  // The engine itself replaces an empty or blank stem; an absent one is "render" here.
-  const std::string stem = to_optional_text(v[4], {"render_image_pages_to_dir", "stem"}).value_or("render");
-  auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
-    return engine::render_image_pages_to_dir(e, html, css, out_dir, dpi, stem);
-  });
-  if (!paths) raise_engine_error(paths.error());
-  py::list out;
-  for (const auto& p : *paths) out.append(py::str(utf8::sanitize(p.string())));
-  return out;
-}
 
 py::object page_data_or_none(const std::optional<page_data::PageDataContext>& context) {
   return context ? py::object(page_data_context_to_py(*context)) : py::object(py::none());
@@ -96,23 +35,18 @@ py::tuple render_variant(PdfEngine& self, const char* name, const py::args& args
 
 std::string html_css_doc(const char* name) { return Signature(name, {{"html", {}}, {"css", {}}}).doc(true); }
 
+constexpr const char* kWithPageData = "render_pdf_with_page_data";
+constexpr const char* kWithPageDataAndGlyphs = "render_pdf_with_page_data_and_glyph_report";
+constexpr const char* kWithBindings = "render_pdf_with_page_data_and_template_bindings";
+constexpr const char* kWithBindingsAndGlyphs =
+    "render_pdf_with_page_data_and_template_bindings_and_glyph_report";
+constexpr const char* kWithGlyphs = "render_pdf_with_glyph_report";
+constexpr const char* kWithGlyphsAndReadingOrder =
+    "render_pdf_with_glyph_report_and_render_time_reading_order_trace";
+
 }  // namespace
 
-void bind_image_page_methods(py::class_<PdfEngine>& cls) {
-  cls.def("render_image_pages", &render_image_pages, image_pages_sig().doc(true).c_str());
-  cls.def("render_image_pages_to_dir", &render_image_pages_to_dir, image_pages_to_dir_sig().doc(true).c_str());
-}
-
-void bind_render_variant_methods(py::class_<PdfEngine>& cls) {
-  static const char* const kWithPageData = "render_pdf_with_page_data";
-  static const char* const kWithPageDataAndGlyphs = "render_pdf_with_page_data_and_glyph_report";
-  static const char* const kWithBindings = "render_pdf_with_page_data_and_template_bindings";
-  static const char* const kWithBindingsAndGlyphs =
-      "render_pdf_with_page_data_and_template_bindings_and_glyph_report";
-  static const char* const kWithGlyphs = "render_pdf_with_glyph_report";
-  static const char* const kWithGlyphsAndReadingOrder =
-      "render_pdf_with_glyph_report_and_render_time_reading_order_trace";
-
+void bind_page_data_variants(py::class_<PdfEngine>& cls) {
   cls.def(
       kWithPageData,
       [](PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
@@ -142,6 +76,9 @@ void bind_render_variant_methods(py::class_<PdfEngine>& cls) {
             });
       },
       html_css_doc(kWithPageDataAndGlyphs).c_str());
+}
+
+void bind_template_binding_variants(py::class_<PdfEngine>& cls) {
   cls.def(
       kWithBindings,
       [](PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
@@ -173,6 +110,9 @@ void bind_render_variant_methods(py::class_<PdfEngine>& cls) {
             });
       },
       html_css_doc(kWithBindingsAndGlyphs).c_str());
+}
+
+void bind_glyph_report_variants(py::class_<PdfEngine>& cls) {
   cls.def(
       kWithGlyphs,
       [](PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {

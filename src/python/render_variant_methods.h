@@ -1,12 +1,17 @@
 #pragma once
-// PdfEngine's render variants that return side results next to the PDF, and its PNG page methods.
+// PdfEngine's render variants that return side results next to the PDF. Three groups, bound apart so that the class
+// lists its methods in its documented order.
 #include <pybind11/pybind11.h>
 
 namespace vellumdex::python {
 
 namespace py = pybind11;
 
-void bind_image_page_methods(py::class_<struct PdfEngine>& cls);
-void bind_render_variant_methods(py::class_<struct PdfEngine>& cls);
+// render_pdf_with_page_data, render_pdf_with_page_data_and_glyph_report.
+void bind_page_data_variants(py::class_<struct PdfEngine>& cls);
+// render_pdf_with_page_data_and_template_bindings(_and_glyph_report).
+void bind_template_binding_variants(py::class_<struct PdfEngine>& cls);
+// render_pdf_with_glyph_report(_and_render_time_reading_order_trace).
+void bind_glyph_report_variants(py::class_<struct PdfEngine>& cls);
 
 }  // namespace vellumdex::python
