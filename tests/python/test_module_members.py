@@ -14,8 +14,6 @@ NOT_YET_BOUND = {
     "export_pdf_reading_order_trace",
     "export_pdf_structure_trace",
     "verify_pdf_ua_seed",
-    "PdfEngine.verify_accessibility_html",
-    "PdfEngine.verify_accessibility_artifacts",
     "PdfEngine.export_render_time_structure_trace",
     "PdfEngine.export_render_time_asset_resolution_trace",
     "PdfEngine.export_render_time_typography_drift_trace",
@@ -110,7 +108,11 @@ CONSTRUCTORS = {
 
 
 def bound(qualified):
-    return qualified not in NOT_YET_BOUND
+    """Whether the member must be present: every member except those not bound yet, and those once they are."""
+    if qualified not in NOT_YET_BOUND:
+        return True
+    owner, _, name = qualified.rpartition(".")
+    return hasattr(getattr(_vellumdex, owner) if owner else _vellumdex, name)
 
 
 def public_names(obj):
