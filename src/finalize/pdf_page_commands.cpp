@@ -9,6 +9,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "finalize/pdf_objects.h"
+#include "finalize/pdf_page_list.h"
 #include "finalize/pdf_xobjects.h"
 
 namespace vellumdex::finalize {
@@ -16,18 +17,6 @@ namespace {
 
 VellumDexError raster_error(const std::string& what) {
   return VellumDexError::invalid_configuration("pdf raster error: " + what);
-}
-
-// The page objects in order: /Kids walked depth first, a node met again (a loop or a shared subtree) skipped.
-void collect_pages(QPDFObjectHandle node, int depth, std::set<QPDFObjGen>& seen, std::vector<QPDFObjectHandle>& out) {
-  if (depth > kMaxPageTreeDepth || !node.isDictionary()) return;
-  if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return;
-  QPDFObjectHandle kids = node.getKey("/Kids");
-  if (!kids.isArray()) {
-    out.push_back(node);
-    return;
-  }
-  for (auto& kid : kids.getArrayAsVector()) collect_pages(kid, depth + 1, seen, out);
 }
 
 // The nearest valid box under `key` on the page or its ancestors: four finite numbers; an invalid one is passed
@@ -56,9 +45,7 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
     return raster_error(e.what());
   }
   try {
-    std::vector<QPDFObjectHandle> pages;
-    std::set<QPDFObjGen> seen;
-    collect_pages(pdf.getRoot().getKey("/Pages"), 0, seen, pages);
+    std::vector<QPDFObjectHandle> pages = list_pdf_pages(pdf);
     if (pages.empty()) return raster_error("no pages");
     PdfCommandPages out;
     ImageCache images;

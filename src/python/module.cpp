@@ -5,6 +5,7 @@
 #include "python/audit_functions.h"
 #include "python/finalize_functions.h"
 #include "python/pdf_engine.h"
+#include "python/pdf_text_functions.h"
 #include "python/watermark_spec.h"
 
 namespace py = pybind11;
@@ -22,5 +23,6 @@ PYBIND11_MODULE(_vellumdex, m) {
   vellumdex::python::bind_inspect_template_catalog(m);
   vellumdex::python::bind_asset_functions(m);
   vellumdex::python::bind_audit_functions(m);
+  vellumdex::python::bind_pdf_text_functions(m);
   vellumdex::python::bind_finalize_functions(m);
 }

@@ -1,0 +1,339 @@
+#include "finalize/pdf_page_text.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "core/file_read.h"
+#include "finalize/pdf_content_lexer.h"
+#include "finalize/pdf_font_resource.h"
+#include "finalize/pdf_glyph_names.h"
+#include "finalize/pdf_interpreter.h"
+#include "finalize/pdf_objects.h"
+#include "finalize/pdf_page_list.h"
+#include "finalize/pdf_text_decode.h"
+#include "finalize/pdf_xobjects.h"
+
+namespace vellumdex::finalize {
+namespace {
+
+VellumDexError text_error(std::string what) { return VellumDexError::invalid_configuration(std::move(what)); }
+
+// Readers below this file word their errors for the page renderer; the prefix says nothing in a text report.
+std::string without_raster_prefix(const std::string& text) {
+  constexpr std::string_view prefix = "pdf raster error: ";
+  if (text.compare(0, prefix.size(), prefix) == 0) return text.substr(prefix.size());
+  return text;
+}
+
+struct BudgetExceeded : std::runtime_error {
+  BudgetExceeded() : std::runtime_error("content budget exceeded") {}
+};
+
+// Collects decoded stream bytes while the page's budget lasts; past it the decoder is stopped by a throw, so a
+// compression bomb never expands in memory.
+class BudgetedSink : public Pipeline {
+ public:
+  BudgetedSink(std::string& out, size_t& budget) : Pipeline("text content", nullptr), out_(out), budget_(budget) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (len > budget_) {
+      exceeded_ = true;
+      throw BudgetExceeded();
+    }
+    budget_ -= len;
+    out_.append(reinterpret_cast<const char*>(data), len);
+  }
+  void finish() override {}
+  bool exceeded() const { return exceeded_; }
+
+ private:
+  std::string& out_;
+  size_t& budget_;
+  bool exceeded_ = false;
+};
+
+std::string content_cap_message() {
+  return "decoded content larger than " + std::to_string(kMaxPageTextContentBytes) + " bytes";
+}
+
+// The decoded data of one content stream, counted against `budget`.
+Result<std::string> budgeted_stream_bytes(QPDFObjectHandle stream, size_t& budget) {
+  std::string out;
+  BudgetedSink sink(out, budget);
+  bool ok = false, filtered = false;
+  try {
+    ok = stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, true);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (sink.exceeded()) return text_error(content_cap_message());
+  // A filter the library cannot undo leaves the raw bytes, which are no content.
+  QPDFObjectHandle filters = stream.getDict().getKey("/Filter");
+  const bool has_filters = filters.isName() || (filters.isArray() && filters.getArrayNItems() > 0);
+  if (!ok || (has_filters && !filtered)) return text_error("content stream cannot be decoded");
+  return out;
+}
+
+// The page's content streams decoded and joined with a line feed, so that a token never runs across two.
+Result<std::string> page_text_content(QPDFObjectHandle page, size_t& budget) {
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  std::vector<QPDFObjectHandle> streams;
+  if (contents.isArray()) {
+    for (auto& item : contents.getArrayAsVector())
+      if (item.isStream()) streams.push_back(item);
+  } else if (contents.isStream()) {
+    streams.push_back(contents);
+  }
+  std::string joined;
+  for (auto& stream : streams) {
+    auto bytes = budgeted_stream_bytes(stream, budget);
+    if (!bytes) return std::move(bytes).error();
+    if (!joined.empty()) joined += '\n';
+    joined += *bytes;
+  }
+  return joined;
+}
+
+using FontHandle = std::shared_ptr<const PdfFontResource>;
+// Fonts already read in this call, by object: a font shared by many pages reads its ToUnicode map once.
+using FontCache = std::map<QPDFObjGen, FontHandle>;
+
+// What the text operators need of a page's or form's /Resources.
+struct TextResources {
+  std::map<std::string, FontHandle, std::less<>> fonts;
+  std::map<std::string, QPDFObjGen, std::less<>> xobjects;
+};
+
+std::string key_text(const std::string& key) {
+  return name_bytes_to_string(std::string_view(key).substr(key.empty() || key[0] != '/' ? 0 : 1));
+}
+
+// Reads the fonts and XObject references of a /Resources dictionary. A font that cannot be resolved fails the
+// reading; an entry that resolves to null is absent, as PDF reads a null entry.
+Result<TextResources> text_resources(QPDF* pdf, QPDFObjectHandle resources, FontCache& cache,
+                                     TextResources base = {}) {
+  auto res = resolve_object(pdf, resources);
+  if (!res) return std::move(res).error();
+  if (!res->isDictionary()) return base;
+  auto fonts = resolve_object(pdf, res->getKey("/Font"));
+  if (!fonts) return std::move(fonts).error();
+  if (fonts->isDictionary()) {
+    for (const auto& key : fonts->getKeys()) {
+      QPDFObjectHandle entry = fonts->getKey(key);
+      const bool cacheable = entry.isIndirect();
+      if (cacheable) {
+        if (auto hit = cache.find(entry.getObjGen()); hit != cache.end()) {
+          base.fonts.insert_or_assign(key_text(key), hit->second);
+          continue;
+        }
+      }
+      auto resolved = resolve_object(pdf, entry);
+      if (!resolved) return std::move(resolved).error();
+      if (resolved->isNull()) continue;
+      auto font = resolve_font_resource(pdf, *resolved);
+      if (!font) return std::move(font).error();
+      auto handle = std::make_shared<const PdfFontResource>(std::move(*font));
+      if (cacheable) cache.emplace(entry.getObjGen(), handle);
+      base.fonts.insert_or_assign(key_text(key), std::move(handle));
+    }
+  }
+  auto xobjects = resolve_object(pdf, res->getKey("/XObject"));
+  if (!xobjects) return std::move(xobjects).error();
+  if (xobjects->isDictionary()) {
+    for (const auto& key : xobjects->getKeys()) {
+      QPDFObjectHandle v = xobjects->getKey(key);
+      if (v.isIndirect()) base.xobjects.insert_or_assign(key_text(key), v.getObjGen());
+    }
+  }
+  return base;
+}
+
+// One page's extraction: the running piece, the pieces so far and the budgets shared with the forms it draws.
+class PageTextExtractor {
+ public:
+  PageTextExtractor(QPDF* pdf, FontCache& cache) : pdf_(pdf), cache_(cache) {}
+
+  Result<PdfPageTextPieces> run(QPDFObjectHandle page) {
+    auto content = page_text_content(page, content_budget_);
+    if (!content) return std::move(content).error();
+    auto resources = text_resources(pdf_, page_resources_object(page), cache_);
+    if (!resources) return std::move(resources).error();
+    if (auto r = show(*content, *resources, nullptr); !r) return r.error();
+    close_piece();
+    return std::move(pieces_);
+  }
+
+ private:
+  void close_piece() {
+    if (running_.empty()) return;
+    pieces_.push_back(PdfTextPiece{false, std::move(running_)});
+    running_.clear();
+  }
+  void error_in_place(std::string message) {
+    close_piece();
+    pieces_.push_back(PdfTextPiece{true, std::move(message)});
+  }
+  void end_line() {
+    if (!running_.empty() && running_.back() != '\n') running_ += '\n';
+  }
+  Result<void> append(const std::string& text) {
+    produced_ += text.size();
+    if (produced_ > kMaxPageTextBytes)
+      return text_error("extracted text larger than " + std::to_string(kMaxPageTextBytes) + " bytes");
+    running_ += text;
+    return {};
+  }
+  // Appends the text of a string operand in `font`; text without a usable font is left out.
+  Result<void> show_string(QPDFObjectHandle operand, const PdfFontResource* font) {
+    if (!font) return {};
+    auto text = decode_text_operand(operand, font);
+    if (!text) {
+      error_in_place("string operand cannot be decoded");
+      return {};
+    }
+    return append(*text);
+  }
+
+  // Runs content bytes. `font` is the font selected where the content starts (a form inherits its caller's);
+  // q and Q save and restore it, and whatever the content selects ends with it, as a Do restores the state.
+  Result<void> show(std::string_view content, const TextResources& resources, const PdfFontResource* font) {
+    auto ops = decode_content(content);
+    if (!ops) return std::move(ops).error();
+    std::vector<const PdfFontResource*> saved;
+    for (const ContentOperation& operation : *ops) {
+      const std::string& op = operation.op;
+      const Operands& operands = operation.operands;
+      if (op == "Tf") {
+        close_piece();
+        font = nullptr;
+        if (auto name = op_name(operands)) {
+          auto it = resources.fonts.find(*name);
+          if (it != resources.fonts.end()) font = it->second.get();
+        }
+      } else if (op == "Tj" || op == "'" || op == "\"") {
+        if (op != "Tj") end_line();
+        // Tj and ' take the string first and only; " takes it after the two spacings.
+        const size_t at = op == "\"" ? 2 : 0;
+        QPDFObjectHandle string = operands.size() > at ? operands[at] : QPDFObjectHandle::newNull();
+        if (!string.isString()) {
+          error_in_place(op + " without a string operand");
+          continue;
+        }
+        if (auto r = show_string(string, font); !r) return r;
+      } else if (op == "TJ") {
+        QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
+        if (!array.isArray()) {
+          error_in_place("TJ without an array operand");
+          continue;
+        }
+        for (QPDFObjectHandle& item : array.getArrayAsVector())
+          if (item.isString())
+            if (auto r = show_string(item, font); !r) return r;
+      } else if (op == "ET") {
+        if (running_.empty() || running_.back() != '\n') running_ += '\n';
+      } else if (op == "q") {
+        if (saved.size() >= kMaxSaveDepth)
+          return text_error("graphics states saved more than " + std::to_string(kMaxSaveDepth) + " deep");
+        saved.push_back(font);
+      } else if (op == "Q") {
+        if (!saved.empty()) {
+          font = saved.back();
+          saved.pop_back();
+        }
+      } else if (op == "Do") {
+        if (auto name = op_name(operands)) {
+          auto it = resources.xobjects.find(*name);
+          if (it != resources.xobjects.end())
+            if (auto r = show_form(it->second, resources, font); !r) return r;
+        }
+      }
+    }
+    return {};
+  }
+
+  // A form's text in place: its content runs with its resources over its caller's. A form drawing itself (at any
+  // depth) is cut; nesting and draws past their caps fail the page.
+  Result<void> show_form(QPDFObjGen ref, const TextResources& parent, const PdfFontResource* font) {
+    if (++draws_ > kMaxXObjectDrawsPerPage)
+      return text_error("more than " + std::to_string(kMaxXObjectDrawsPerPage) + " XObjects drawn on one page");
+    QPDFObjectHandle object = pdf_->getObject(ref);
+    if (!object.isStream()) return {};
+    QPDFObjectHandle dict = object.getDict();
+    QPDFObjectHandle subtype = dict.getKey("/Subtype");
+    if (!subtype.isName() || subtype.getName() != "/Form") return {};
+    if (active_forms_.count(ref)) return {};
+    if (active_forms_.size() >= kMaxFormDepth)
+      return text_error("forms nested more than " + std::to_string(kMaxFormDepth) + " deep");
+    auto content = budgeted_stream_bytes(object, content_budget_);
+    if (!content) return std::move(content).error();
+    TextResources own;
+    const TextResources* resources = &parent;
+    if (QPDFObjectHandle res = dict.getKey("/Resources"); !res.isNull()) {
+      auto merged = text_resources(pdf_, res, cache_, parent);
+      if (!merged) return std::move(merged).error();
+      own = std::move(*merged);
+      resources = &own;
+    }
+    active_forms_.insert(ref);
+    auto r = show(*content, *resources, font);
+    active_forms_.erase(ref);
+    return r;
+  }
+
+  QPDF* pdf_;
+  FontCache& cache_;
+  size_t content_budget_ = kMaxPageTextContentBytes;
+  size_t produced_ = 0;
+  size_t draws_ = 0;
+  std::set<QPDFObjGen> active_forms_;
+  std::string running_;
+  PdfPageTextPieces pieces_;
+};
+
+std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf) {
+  std::vector<PdfPageTextPieces> out;
+  FontCache cache;
+  for (QPDFObjectHandle& page : list_pdf_pages(pdf)) {
+    Result<PdfPageTextPieces> pieces = text_error("page cannot be read");
+    try {
+      pieces = PageTextExtractor(&pdf, cache).run(page);
+    } catch (const std::exception& e) {
+      pieces = text_error(e.what());
+    }
+    if (pieces) {
+      out.push_back(std::move(*pieces));
+    } else {
+      out.push_back({PdfTextPiece{true, without_raster_prefix(pieces.error().payload())}});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces_from_bytes(const std::string& bytes,
+                                                                         const std::string& description) {
+  QPDF pdf;
+  try {
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile(description.c_str(), bytes.data(), bytes.size());
+    return pieces_of_pages(pdf);
+  } catch (const std::exception& e) {
+    return text_error(e.what());
+  }
+}
+
+Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces(const std::string& path) {
+  std::string bytes, error;
+  if (!file_read::read_regular_file(path, bytes, error)) return text_error(path + ": " + error);
+  return extract_pdf_text_pieces_from_bytes(bytes, path);
+}
+
+}  // namespace vellumdex::finalize

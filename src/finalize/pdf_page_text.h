@@ -1,0 +1,42 @@
+#pragma once
+// The text of a finished PDF file, page by page, as the ordered pieces its content streams show. Piece rules:
+// text-showing operators append their decoded text to a running piece; a font selection (Tf) closes the running
+// piece when it is not empty; the end of a text object (ET) ends the running line with a line feed; ' and " begin
+// a new line before their text; the end of the page content closes the last piece. Text shown before any font is
+// selected, or in a font the resources lack, is left out. A form drawn with Do shows its text in place, with its
+// resources over the page's. The header stays free of the PDF library so that any area can include it.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vellumdex::finalize {
+
+// Decoded content bytes one page may make the extractor read, its forms counted each time they are drawn. Page
+// content of real files runs to a few megabytes; the cap stops a compression bomb or a form drawn over and over
+// before it exhausts memory.
+inline constexpr size_t kMaxPageTextContentBytes = size_t(32) << 20;
+// Extracted text one page may produce: a ToUnicode map can turn one code into a long text, so the output is
+// bounded apart from the input.
+inline constexpr size_t kMaxPageTextBytes = size_t(64) << 20;
+
+struct PdfTextPiece {
+  bool is_error = false;
+  std::string text;  // the piece's text, or the error's message
+
+  bool operator==(const PdfTextPiece&) const = default;
+};
+
+// One page's pieces in content order. A page whose content, fonts or forms cannot be read, or that passes a
+// cap, holds exactly one error piece.
+using PdfPageTextPieces = std::vector<PdfTextPiece>;
+
+// Loads the PDF at `path` (a regular file, read once) and extracts the pieces of every page of its page list.
+// A file that cannot be read or loaded is an error whose payload is the reason.
+Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces(const std::string& path);
+// The same for PDF bytes in memory; `description` names them in the library's messages.
+Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces_from_bytes(const std::string& bytes,
+                                                                         const std::string& description = "input.pdf");
+
+}  // namespace vellumdex::finalize
