@@ -218,7 +218,6 @@ class PageTextExtractor {
           if (it != resources.fonts.end()) font = it->second.get();
         }
       } else if (op == "Tj" || op == "'" || op == "\"") {
-        if (op != "Tj") end_line();
         // Tj and ' take the string first and only; " takes it after the two spacings.
         const size_t at = op == "\"" ? 2 : 0;
         QPDFObjectHandle string = operands.size() > at ? operands[at] : QPDFObjectHandle::newNull();
@@ -226,6 +225,7 @@ class PageTextExtractor {
           error_in_place(op + " without a string operand");
           continue;
         }
+        if (op != "Tj") end_line();
         if (auto r = show_string(string, font); !r) return r;
       } else if (op == "TJ") {
         QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "finalize/pdf_page_list.h"
+#include "finalize/pdf_page_text.h"
+#include "finalize/pdf_xobjects.h"
+
+namespace vellumdex::finalize {
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+const char* const kFonts =
+    "<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+    " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>";
+
+// A PDF with one page per content text, the fonts /F1 and /F2 on every page; `edit` may add objects (forms) and
+// change pages before the file is written.
+std::string make_pdf(const std::vector<std::string>& contents,
+                     const std::function<void(QPDF&, std::vector<Handle>&)>& edit = {}) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  Handle pages = pdf.getRoot().getKey("/Pages");
+  std::vector<Handle> kids;
+  for (const auto& content : contents) {
+    Handle page = pdf.makeIndirectObject(Handle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    page.replaceKey("/Contents", Handle::newStream(&pdf, content));
+    page.replaceKey("/Resources", Handle::parse(std::string("<< /Font ") + kFonts + " >>"));
+    page.replaceKey("/Parent", pages);
+    kids.push_back(page);
+  }
+  pages.replaceKey("/Kids", Handle::newArray(kids));
+  pages.replaceKey("/Count", Handle::newInteger(static_cast<long long>(kids.size())));
+  if (edit) edit(pdf, kids);
+  QPDFWriter w(pdf);
+  w.setOutputMemory();
+  w.write();
+  auto buf = w.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+}
+
+PdfTextPiece text(std::string t) { return PdfTextPiece{false, std::move(t)}; }
+PdfTextPiece error(std::string t) { return PdfTextPiece{true, std::move(t)}; }
+
+std::vector<PdfPageTextPieces> pieces_of(const std::string& bytes) {
+  auto r = extract_pdf_text_pieces_from_bytes(bytes);
+  EXPECT_TRUE(r) << (r ? "" : r.error().payload());
+  return r ? *r : std::vector<PdfPageTextPieces>{};
+}
+
+// A form XObject holding `content`, with `resources` when given; returns its reference text "N 0 R".
+std::string add_form(QPDF& pdf, const std::string& content, const std::string& resources = "") {
+  Handle form = Handle::newStream(&pdf, content);
+  form.getDict().replaceKey("/Type", Handle::newName("/XObject"));
+  form.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
+  form.getDict().replaceKey("/BBox", Handle::parse("[0 0 612 792]"));
+  if (!resources.empty()) form.getDict().replaceKey("/Resources", Handle::parse(&pdf, resources));
+  return std::to_string(form.getObjectID()) + " 0 R";
+}
+
+void set_xobjects(Handle page, QPDF& pdf, const std::string& dict) {
+  page.getKey("/Resources").replaceKey("/XObject", Handle::parse(&pdf, dict));
+}
+
+TEST(PdfPageText, PieceGranularity) {
+  struct Case {
+    const char* content;
+    PdfPageTextPieces expected;
+  };
+  const std::vector<Case> cases = {
+      {"BT /F1 12 Tf 72 700 Td (Hello) Tj ET", {text("Hello\n")}},
+      // A font selection closes the running piece; ET ends the line only once.
+      {"BT /F1 12 Tf (A) Tj /F2 9 Tf (B) Tj ET BT (C) Tj ET", {text("A"), text("B\nC\n")}},
+      // Text before any font, and in a font the resources lack, is left out.
+      {"BT (x) Tj /F1 12 Tf (y) Tj /F9 12 Tf (z) Tj ET", {text("y"), text("\n")}},
+      // ' and " begin a line; TJ joins its strings and passes over the adjustments.
+      {"BT /F1 12 Tf (a) Tj (b) ' 1 2 (c) \" [(d) -250 (e)] TJ ET", {text("a\nb\ncde\n")}},
+      // Q gives back the font that was selected at q.
+      {"q BT /F1 12 Tf (a) Tj ET Q BT (b) Tj ET BT /F2 8 Tf (c) Tj ET", {text("a\n"), text("c\n")}},
+      // Operators without their operand give an error where they stand.
+      {"BT /F1 12 Tf (a) Tj 5 Tj (b) Tj [(c)] ' /F1 1 Tf (d) TJ ET",
+       {text("a"), error("Tj without a string operand"), text("b"), error("' without a string operand"),
+        error("TJ without an array operand"), text("\n")}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    auto pages = pieces_of(make_pdf({c.content}));
+    ASSERT_EQ(pages.size(), 1u) << c.content;
+    EXPECT_EQ(pages[0], c.expected) << c.content;
+  }
+}
+
+TEST(PdfPageText, FormsShowTheirTextInPlaceWithMergedResources) {
+  auto bytes = make_pdf({"BT /F1 12 Tf (before) Tj ET /X1 Do BT (after) Tj ET"}, [](QPDF& pdf, auto& pages) {
+    // The inner form uses the page's /F1 and its own /F3; it also draws the outer form (a cycle, cut there).
+    std::string inner_ref = add_form(pdf, "BT (inherited) Tj ET BT /F3 10 Tf (own) Tj ET /X1 Do",
+                                     "<< /Font << /F3 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >>");
+    std::string outer_ref = add_form(pdf, "BT /F2 12 Tf (outer) Tj ET /X2 Do /X2 Do");
+    set_xobjects(pages[0], pdf, "<< /X1 " + outer_ref + " >>");
+    Handle outer = pdf.getObjectByID(std::stoi(outer_ref), 0);
+    outer.getDict().replaceKey("/Resources", Handle::parse(&pdf, "<< /XObject << /X2 " + inner_ref + " >> >>"));
+    Handle inner = pdf.getObjectByID(std::stoi(inner_ref), 0);
+    inner.getDict().getKey("/Resources").replaceKey("/XObject", Handle::parse(&pdf, "<< /X1 " + outer_ref + " >>"));
+  });
+  auto pages = pieces_of(bytes);
+  ASSERT_EQ(pages.size(), 1u);
+  // The form starts with its caller's font (/F2 inside the outer form) and ends with it restored: "after" is
+  // shown in /F1 again.
+  EXPECT_EQ(pages[0], (PdfPageTextPieces{text("before\n"), text("outer\ninherited\n"), text("own\ninherited\n"),
+                                         text("own\nafter\n")}));
+}
+
+TEST(PdfPageText, UnreadablePagesGiveOneErrorAndTheRestAreRead) {
+  auto bytes = make_pdf({"BT /F1 12 Tf (one) Tj ET", "BT /F1 12 Tf (two) Tj ET (open", "BT /F1 12 Tf (three) Tj ET",
+                         "BT /F1 12 Tf (four) Tj ET"},
+                        [](QPDF& pdf, auto& pages) {
+                          // Page 3: a content stream whose filter data is damaged.
+                          Handle broken = Handle::newStream(&pdf, "not deflated at all");
+                          broken.getDict().replaceKey("/Filter", Handle::newName("/FlateDecode"));
+                          pages[2].replaceKey("/Contents", broken);
+                          // Page 4: a filter the library does not undo.
+                          Handle odd = Handle::newStream(&pdf, "BT /F1 12 Tf (four) Tj ET");
+                          odd.getDict().replaceKey("/Filter", Handle::newName("/NoSuchDecode"));
+                          pages[3].replaceKey("/Contents", odd);
+                        });
+  auto pages = pieces_of(bytes);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0], PdfPageTextPieces{text("one\n")});
+  for (size_t i = 1; i < 4; ++i) {
+    ASSERT_EQ(pages[i].size(), 1u) << i;
+    EXPECT_TRUE(pages[i][0].is_error) << i;
+    EXPECT_EQ(pages[i][0].text.find("pdf raster error"), std::string::npos) << pages[i][0].text;
+  }
+  EXPECT_NE(pages[1][0].text.find("content stream"), std::string::npos) << pages[1][0].text;
+}
+
+std::string deflated(const std::string& data) {
+  uLongf size = compressBound(data.size());
+  std::string out(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                      data.size(), 9),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+TEST(PdfPageText, CapsOnContentAndFormsFailOnlyTheirPage) {
+  auto bytes = make_pdf({"BT /F1 12 Tf (bomb) Tj ET", "/A Do", "/B Do", "BT /F1 12 Tf (fine) Tj ET"},
+                        [](QPDF& pdf, auto& pages) {
+                          // Page 1: a few kilobytes of compressed content that expand past the cap.
+                          std::string content = "BT /F1 12 Tf (bomb) Tj ET\n" +
+                                                std::string(kMaxPageTextContentBytes, ' ');
+                          Handle bomb = Handle::newStream(&pdf);
+                          bomb.replaceStreamData(deflated(content), Handle::newName("/FlateDecode"), Handle::newNull());
+                          pages[0].replaceKey("/Contents", bomb);
+                          // Page 2: each form draws the next one twice, 2^20 draws in all.
+                          std::string next = add_form(pdf, "BT /F1 12 Tf (leaf) Tj ET");
+                          for (int i = 0; i < 20; ++i)
+                            next = add_form(pdf, "/N Do /N Do", "<< /XObject << /N " + next + " >> >>");
+                          set_xobjects(pages[1], pdf, "<< /A " + next + " >>");
+                          // Page 3: forms nested deeper than the cap, each one distinct.
+                          std::string deep = add_form(pdf, "BT /F1 12 Tf (deep) Tj ET");
+                          for (size_t i = 0; i < kMaxFormDepth + 1; ++i)
+                            deep = add_form(pdf, "/N Do", "<< /XObject << /N " + deep + " >> >>");
+                          set_xobjects(pages[2], pdf, "<< /B " + deep + " >>");
+                        });
+  auto pages = pieces_of(bytes);
+  ASSERT_EQ(pages.size(), 4u);
+  const char* reasons[] = {"larger than", "XObjects drawn", "nested"};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(pages[i].size(), 1u) << i;
+    EXPECT_TRUE(pages[i][0].is_error);
+    EXPECT_NE(pages[i][0].text.find(reasons[i]), std::string::npos) << pages[i][0].text;
+  }
+  EXPECT_EQ(pages[3], PdfPageTextPieces{text("fine\n")});
+}
+
+TEST(PdfPageText, PageTreeLoopsAndSharedPagesAreListedOnce) {
+  auto bytes = make_pdf({"BT /F1 12 Tf (one) Tj ET", "BT /F1 12 Tf (two) Tj ET"}, [](QPDF& pdf, auto& pages) {
+    Handle root_pages = pdf.getRoot().getKey("/Pages");
+    // The second kid is listed twice and the tree names itself as a kid.
+    root_pages.replaceKey("/Kids", Handle::newArray({pages[0], pages[1], pages[1], root_pages}));
+  });
+  QPDF written;
+  written.processMemoryFile("written", bytes.data(), bytes.size());
+  ASSERT_EQ(written.getRoot().getKey("/Pages").getKey("/Kids").getArrayNItems(), 4);  // the writer kept the loop
+  auto pages = pieces_of(bytes);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1], PdfPageTextPieces{text("two\n")});
+}
+
+TEST(PdfPageText, FilesThatDoNotLoadAreErrors) {
+  for (const std::string bytes : {std::string(), std::string("just some text\n")}) {
+    auto r = extract_pdf_text_pieces_from_bytes(bytes);
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().payload().empty());
+  }
+  auto missing = extract_pdf_text_pieces("/no/such/dir/file.pdf");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().payload().rfind("/no/such/dir/file.pdf: ", 0), 0u) << missing.error().payload();
+}
+
+}  // namespace
+}  // namespace vellumdex::finalize
