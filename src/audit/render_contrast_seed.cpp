@@ -1,17 +1,12 @@
 #include "audit/render_contrast_seed.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include "core/image_pixel_size.h"
+#include "audit/image_file_load.h"
 
 namespace vellumdex::audit {
 
@@ -47,39 +42,6 @@ std::string ratio_message(double ratio, bool pass) {
                 ratio);
   return buffer;
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Reads up to `limit` more bytes (all when none); false with errno set on a read error.
-bool read_into(int fd, std::string& out, std::optional<std::size_t> limit) {
-  char buffer[65536];
-  while (!limit || out.size() < *limit) {
-    const std::size_t want = limit ? std::min(sizeof buffer, *limit - out.size()) : sizeof buffer;
-    const ssize_t got = ::read(fd, buffer, want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
-// Bytes enough for any signature the decoder tells formats by.
-constexpr std::size_t kFormatProbeBytes = 16;
 
 }  // namespace
 
@@ -141,29 +103,11 @@ RenderContrastSeed render_contrast_seed_of_pixels(const image_rgba::RgbaImage& i
 }
 
 std::variant<RenderContrastSeed, std::string> analyze_render_contrast_seed_png(std::string_view path) {
-  const std::string path_text(path);
-  FileDescriptor file(::open(path_text.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::string("failed to open render preview PNG: ") + std::strerror(errno);
-
-  std::string bytes;
-  if (!read_into(file.get(), bytes, kFormatProbeBytes)) {
-    return std::string("failed to detect render preview image format: ") + std::strerror(errno);
-  }
-  const std::string decode_prefix = "failed to decode render preview image: ";
-  if (!image_pixels::is_png_or_jpeg(bytes)) return decode_prefix + "unrecognised image format";
-  if (!read_into(file.get(), bytes, std::nullopt)) return decode_prefix + std::strerror(errno);
-
-  // The header's size is checked before decoding, so a few bytes declaring a huge image allocate nothing.
-  const auto size = image_pixels::image_pixel_size(bytes);
-  if (!size) return decode_prefix + "unreadable image header";
-  const uint64_t pixels = uint64_t{size->width} * size->height;
-  if (pixels > image_pixels::kMaxImagePixels) {
-    return decode_prefix + "image of " + std::to_string(size->width) + " x " + std::to_string(size->height) +
-           " pixels exceeds the limit of " + std::to_string(image_pixels::kMaxImagePixels) + " pixels";
-  }
-  const auto image = image_rgba::decode_rgba(bytes);
-  if (!image) return decode_prefix + "corrupt or truncated image data";
-  return render_contrast_seed_of_pixels(*image);
+  auto image = load_image_file_rgba(path, {"failed to open render preview PNG: ",
+                                           "failed to detect render preview image format: ",
+                                           "failed to decode render preview image: "});
+  if (auto* error = std::get_if<std::string>(&image)) return std::move(*error);
+  return render_contrast_seed_of_pixels(std::get<image_rgba::RgbaImage>(image));
 }
 
 Value render_contrast_seed_value(const RenderContrastSeed& seed) {

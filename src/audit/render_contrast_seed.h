@@ -31,8 +31,8 @@ struct RenderContrastSeed {
 
 // The seed of the image file at `path` (PNG or JPEG, told by its content), or one of the error texts
 // "failed to open render preview PNG: ...", "failed to detect render preview image format: ...",
-// "failed to decode render preview image: ...". Images over image_pixels::kMaxImagePixels are refused before
-// any pixel buffer is allocated.
+// "failed to decode render preview image: ...". Images over image_pixels::kMaxImagePixels, and files over
+// file_read::kMaxInputFileBytes, are refused before any pixel buffer is allocated.
 std::variant<RenderContrastSeed, std::string> analyze_render_contrast_seed_png(std::string_view path);
 
 // The seed of decoded pixels (8-bit RGBA, straight alpha).
