@@ -6,6 +6,7 @@
 #include "python/finalize_functions.h"
 #include "python/pdf_engine.h"
 #include "python/pdf_text_functions.h"
+#include "python/sparse_pair_function.h"
 #include "python/watermark_spec.h"
 
 namespace py = pybind11;
@@ -23,6 +24,7 @@ PYBIND11_MODULE(_vellumdex, m) {
   vellumdex::python::bind_inspect_template_catalog(m);
   vellumdex::python::bind_asset_functions(m);
   vellumdex::python::bind_audit_functions(m);
+  vellumdex::python::bind_sparse_pair_function(m);
   vellumdex::python::bind_pdf_text_functions(m);
   vellumdex::python::bind_finalize_functions(m);
 }
