@@ -9,6 +9,7 @@
 #include "core/utf8.h"
 #include "finalize/pdf_glyph_names.h"
 #include "finalize/pdf_operands.h"
+#include "finalize/pdf_stream_read.h"
 
 namespace vellumdex::finalize {
 
@@ -36,14 +37,12 @@ QPDFObjectHandle resolved_key(QPDF* pdf, QPDFObjectHandle dict, const std::strin
   return resolved_or_null(pdf, dict.getKey(key));
 }
 
+// A font stream's decoded data; nothing for a stream that cannot be decoded or expands past kMaxFontStreamBytes.
 std::optional<std::string> stream_bytes(QPDFObjectHandle s) {
-  if (!s.isStream()) return std::nullopt;
-  try {
-    auto buf = s.getStreamData(qpdf_dl_generalized);
-    return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  std::string out;
+  size_t budget = kMaxFontStreamBytes;
+  if (read_stream_within_budget(s, out, budget) != StreamReadOutcome::Read) return std::nullopt;
+  return out;
 }
 
 // The first element of /DescendantFonts (both resolved) when it is a dictionary.

@@ -21,6 +21,10 @@ namespace vellumdex::finalize {
 // Hostile /W arrays and CMaps can name the whole code range over and over; past this many width or mapping
 // writes for one font the rest is ignored (a real font writes each of its at most 65536 codes a few times).
 inline constexpr size_t kMaxCodeTableWrites = size_t(1) << 22;
+// Decoded bytes of one font stream (program, ToUnicode map, CIDToGIDMap). The largest real faces, full CJK
+// fonts, stay near 30 MB; past the cap the stream is treated as unreadable, so a compression bomb in a font
+// cannot exhaust memory.
+inline constexpr size_t kMaxFontStreamBytes = size_t(128) << 20;
 
 using CodeTextMap = std::map<uint16_t, std::string>;
 using CodeWidthMap = std::map<uint16_t, float>;

@@ -3,11 +3,9 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -18,6 +16,7 @@
 #include "finalize/pdf_interpreter.h"
 #include "finalize/pdf_objects.h"
 #include "finalize/pdf_page_list.h"
+#include "finalize/pdf_stream_read.h"
 #include "finalize/pdf_text_decode.h"
 #include "finalize/pdf_xobjects.h"
 
@@ -33,32 +32,6 @@ std::string without_raster_prefix(const std::string& text) {
   return text;
 }
 
-struct BudgetExceeded : std::runtime_error {
-  BudgetExceeded() : std::runtime_error("content budget exceeded") {}
-};
-
-// Collects decoded stream bytes while the page's budget lasts; past it the decoder is stopped by a throw, so a
-// compression bomb never expands in memory.
-class BudgetedSink : public Pipeline {
- public:
-  BudgetedSink(std::string& out, size_t& budget) : Pipeline("text content", nullptr), out_(out), budget_(budget) {}
-  void write(unsigned char const* data, size_t len) override {
-    if (len > budget_) {
-      exceeded_ = true;
-      throw BudgetExceeded();
-    }
-    budget_ -= len;
-    out_.append(reinterpret_cast<const char*>(data), len);
-  }
-  void finish() override {}
-  bool exceeded() const { return exceeded_; }
-
- private:
-  std::string& out_;
-  size_t& budget_;
-  bool exceeded_ = false;
-};
-
 std::string content_cap_message() {
   return "decoded content larger than " + std::to_string(kMaxPageTextContentBytes) + " bytes";
 }
@@ -66,19 +39,15 @@ std::string content_cap_message() {
 // The decoded data of one content stream, counted against `budget`.
 Result<std::string> budgeted_stream_bytes(QPDFObjectHandle stream, size_t& budget) {
   std::string out;
-  BudgetedSink sink(out, budget);
-  bool ok = false, filtered = false;
-  try {
-    ok = stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, true);
-  } catch (const std::exception&) {
-    ok = false;
+  switch (read_stream_within_budget(stream, out, budget)) {
+    case StreamReadOutcome::Read:
+      return out;
+    case StreamReadOutcome::OverBudget:
+      return text_error(content_cap_message());
+    case StreamReadOutcome::Undecodable:
+      break;
   }
-  if (sink.exceeded()) return text_error(content_cap_message());
-  // A filter the library cannot undo leaves the raw bytes, which are no content.
-  QPDFObjectHandle filters = stream.getDict().getKey("/Filter");
-  const bool has_filters = filters.isName() || (filters.isArray() && filters.getArrayNItems() > 0);
-  if (!ok || (has_filters && !filtered)) return text_error("content stream cannot be decoded");
-  return out;
+  return text_error("content stream cannot be decoded");
 }
 
 // The page's content streams decoded and joined with a line feed, so that a token never runs across two.
