@@ -11,7 +11,13 @@
 
 namespace py = pybind11;
 
-PYBIND11_MODULE(_vellumdex, m) {
+// The binding layer's own entry takes the interpreter lock through the main interpreter's thread state, which hangs
+// for ever when the module is imported in a sub-interpreter. The module's entry point below refuses that case first
+// and then hands over to it; the inner entry is not exported, so the module keeps a single entry point.
+#pragma push_macro("PYBIND11_EXPORT")
+#undef PYBIND11_EXPORT
+#define PYBIND11_EXPORT
+PYBIND11_MODULE(_vellumdex_body, m) {
   // Docstrings carry hand-written text signatures, nothing generated.
   py::options options;
   options.disable_function_signatures();
@@ -27,4 +33,16 @@ PYBIND11_MODULE(_vellumdex, m) {
   vellumdex::python::bind_sparse_pair_function(m);
   vellumdex::python::bind_pdf_text_functions(m);
   vellumdex::python::bind_finalize_functions(m);
+}
+#pragma pop_macro("PYBIND11_EXPORT")
+
+extern "C" PYBIND11_EXPORT PyObject* PyInit__vellumdex() {
+  if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
+    PyErr_SetString(PyExc_ImportError, "_vellumdex cannot be imported in a sub-interpreter");
+    return nullptr;
+  }
+  PyObject* def = PyInit__vellumdex_body();
+  // The module takes its name from the import; the definition carries the same one.
+  if (def) reinterpret_cast<PyModuleDef*>(def)->m_name = "_vellumdex";
+  return def;
 }

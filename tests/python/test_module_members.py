@@ -187,3 +187,32 @@ def test_class_docstrings_and_constructors():
     assert public_names(_vellumdex.AssetKind) == ["Css", "Font", "Image", "Pdf", "Svg", "Other"]
     assert [getattr(_vellumdex.AssetKind, k) for k in public_names(_vellumdex.AssetKind)] == [
         "css", "font", "image", "pdf", "svg", "other"]
+
+
+SUBINTERPRETER_IMPORT = """
+import _xxsubinterpreters as interpreters
+import _vellumdex
+sub = interpreters.create()
+interpreters.run_string(sub, '''
+import sys
+sys.path[:] = %r
+try:
+    import _vellumdex
+    print("imported")
+except ImportError as e:
+    print("ImportError:", e)
+''')
+interpreters.destroy(sub)
+print(_vellumdex.AssetKind.Css)
+"""
+
+
+def test_import_in_a_sub_interpreter_fails_and_the_main_module_keeps_working():
+    pytest.importorskip("_xxsubinterpreters")
+    import subprocess
+    import sys
+    # In a child process: a failure here used to be a hang, not an error.
+    done = subprocess.run([sys.executable, "-c", SUBINTERPRETER_IMPORT % (sys.path,)], capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["ImportError: _vellumdex cannot be imported in a sub-interpreter", "css"]
