@@ -9,15 +9,8 @@ import _vellumdex
 # Members that other work binds and that are not in the module yet. Their absence is tolerated; once bound they are
 # checked like every other member (name, place in the order, signature). Remove names from here as they land.
 NOT_YET_BOUND = {
-    "audit_sparse_page_visual_pair",
-    "extract_pdf_page_texts",
-    "export_pdf_reading_order_trace",
     "export_pdf_structure_trace",
     "verify_pdf_ua_seed",
-    "PdfEngine.export_render_time_structure_trace",
-    "PdfEngine.export_render_time_asset_resolution_trace",
-    "PdfEngine.export_render_time_typography_drift_trace",
-    "PdfEngine.export_render_time_region_text_alignment_trace",
 }
 
 CLASSES = ["PdfEngine", "AssetKind", "Asset", "AssetBundle", "WatermarkSpec"]
