@@ -150,7 +150,7 @@ std::optional<FontResolveTrace> FontRegistry::resolve_trace(std::string_view nam
   if (auto file = path_file_name(font->source); file && is_valid_utf8(*file)) {
     trace.file_name = std::string(*file);
   } else {
-    std::string_view trimmed = trim_white_space(font->source);
+    std::string_view trimmed = utf8::trim_white_space(font->source);
     if (!trimmed.empty()) trace.file_name = std::string(trimmed);
   }
   return trace;

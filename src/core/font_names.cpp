@@ -1,7 +1,5 @@
 #include "core/font_names.h"
 
-#include <unicode/uchar.h>
-
 #include "core/font_sfnt_read.h"
 #include "core/font_utf8.h"
 
@@ -9,30 +7,6 @@ namespace vellumdex::font {
 namespace {
 
 bool is_ascii_non_space(unsigned char c) { return c > 0x20 && c < 0x7F; }
-
-}  // namespace
-
-std::string_view trim_white_space(std::string_view s) {
-  size_t begin = 0;
-  while (begin < s.size()) {
-    size_t next = begin;
-    if (!u_isUWhiteSpace(static_cast<UChar32>(next_char_lenient(s, next)))) break;
-    begin = next;
-  }
-  s.remove_prefix(begin);
-  // From the end: step back to the start of the last character (at most three continuation bytes).
-  while (!s.empty()) {
-    size_t start = s.size() - 1;
-    while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    size_t pos = start;
-    const char32_t c = next_char_lenient(s, pos);
-    if (pos != s.size() || !u_isUWhiteSpace(static_cast<UChar32>(c))) break;
-    s.remove_suffix(s.size() - start);
-  }
-  return s;
-}
-
-namespace {
 
 std::string_view strip_char(std::string_view s, char q) {
   while (!s.empty() && s.front() == q) s.remove_prefix(1);
@@ -70,7 +44,7 @@ std::string normalize_name(std::string_view name) {
   const bool plain = !s.empty() && is_ascii_non_space(s.front()) && is_ascii_non_space(s.back()) &&
                      s.front() != '"' && s.back() != '"' && s.front() != '\'' && s.back() != '\'';
   if (!plain) {
-    s = trim_white_space(s);
+    s = utf8::trim_white_space(s);
     s = strip_char(s, '"');
     s = strip_char(s, '\'');
   }

@@ -13,11 +13,9 @@ namespace vellumdex::font {
 // The name a face registers under when it has no other.
 inline constexpr std::string_view kEmbeddedFontName = "EmbeddedFont";
 
-// The text without Unicode White_Space at either end (invalid bytes count as U+FFFD, which is not white space).
-std::string_view trim_white_space(std::string_view s);
-
 // The lookup form of a font name: white space (Unicode White_Space) trimmed at both ends, then every leading and
 // trailing double quote stripped, then every leading and trailing single quote, then ASCII letters lower-cased.
+// Nothing is trimmed again after the quotes, so blanks inside quotes stay. Layout's standard-font checks use it too.
 std::string normalize_name(std::string_view name);
 
 struct FontNames {

@@ -2,16 +2,10 @@
 
 #include <array>
 
-#include "core/utf8.h"
+#include "core/font_names.h"
 
 namespace vellumdex::flowable {
 namespace {
-
-std::string_view strip_char(std::string_view s, char c) {
-  while (!s.empty() && s.front() == c) s.remove_prefix(1);
-  while (!s.empty() && s.back() == c) s.remove_suffix(1);
-  return s;
-}
 
 constexpr std::array<std::string_view, 14> kBase14 = {
     "helvetica", "helvetica-bold", "helvetica-oblique", "helvetica-boldoblique",
@@ -35,19 +29,8 @@ constexpr std::array<StandardFamily, 3> kFamilies = {{
 
 }  // namespace
 
-std::string normalize_font_name(std::string_view name) {
-  std::string_view s = utf8::trim_white_space(name);
-  s = strip_char(s, '"');
-  s = strip_char(s, '\'');
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool is_base14_name(std::string_view name) {
-  const std::string n = normalize_font_name(name);
+  const std::string n = font::normalize_name(name);
   for (std::string_view b : kBase14) {
     if (n == b) return true;
   }

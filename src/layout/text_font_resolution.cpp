@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/canvas.h"
+#include "core/font_names.h"
 #include "layout/standard_fonts.h"
 #include "layout/text_font_access.h"
 
@@ -42,7 +43,7 @@ SharedString resolve_font_variant_name(const font::FontRegistry* registry, const
   const bool bold = weight >= 600;
   if (!bold && !italic) return family;
   const std::string& name = *family;
-  if (const char* standard = standard_variant_name(normalize_font_name(name), bold, italic)) {
+  if (const char* standard = standard_variant_name(font::normalize_name(name), bold, italic)) {
     return make_shared_string(standard);
   }
   if (registry) {
