@@ -3,6 +3,7 @@
 #include "core/font.h"
 #include "core/utf8.h"
 #include "pdf/pdf_stream_writer.h"
+#include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
 
@@ -26,7 +27,6 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, std::string_view ke
 }
 
 void PdfStreamWriter::write_unshaped_glyphs(StreamFont& font, std::string_view text, std::string& out) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   out += '<';
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
@@ -34,8 +34,7 @@ void PdfStreamWriter::write_unshaped_glyphs(StreamFont& font, std::string_view t
     const uint16_t glyph =
         font.registered ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
                         : 0;
-    const char digits[4] = {kHex[glyph >> 12], kHex[(glyph >> 8) & 0xF], kHex[(glyph >> 4) & 0xF], kHex[glyph & 0xF]};
-    out.append(digits, 4);
+    append_hex4(out, glyph);
     // A character without glyph is drawn as glyph 0 and maps to no text.
     if (glyph != 0 && !font.used_glyphs.contains(glyph)) {
       font.used_glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));

@@ -9,12 +9,6 @@
 namespace vellumdex::pdf {
 namespace {
 
-constexpr char kHexUpper[] = "0123456789ABCDEF";
-
-void append_u16_hex(std::string& out, uint32_t unit) {
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHexUpper[(unit >> shift) & 0xF];
-}
-
 }  // namespace
 
 void append_milli(std::string& out, int64_t millis) {
@@ -100,18 +94,22 @@ std::string pdf_text_string(std::string_view text) {
   }
   out.reserve(6 + 4 * text.size());
   out += "<FEFF";
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = utf8::decode_next(text, i);
-    if (c >= 0x10000) {
-      const uint32_t v = c - 0x10000;
-      append_u16_hex(out, 0xD800 + (v >> 10));
-      append_u16_hex(out, 0xDC00 + (v & 0x3FF));
-    } else {
-      append_u16_hex(out, c);
-    }
-  }
+  append_utf16be_hex(out, text);
   out += '>';
   return out;
+}
+
+void append_utf16be_hex(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = utf8::decode_next(text, i);
+    if (c >= 0x10000) {
+      const uint32_t v = c - 0x10000;
+      append_hex4(out, static_cast<uint16_t>(0xD800 + (v >> 10)));
+      append_hex4(out, static_cast<uint16_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+      append_hex4(out, static_cast<uint16_t>(c));
+    }
+  }
 }
 
 std::string escape_pdf_name(std::string_view text) {

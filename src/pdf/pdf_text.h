@@ -36,6 +36,19 @@ std::string pdf_text_string(std::string_view text);
 // gives "Span". The same text always gives the same name.
 std::string escape_pdf_name(std::string_view text);
 
+// The writer's hex digits: upper case in names, hex strings and CMaps.
+inline constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+// A 16-bit code (a glyph id, a UTF-16 unit) as four hex digits.
+inline void append_hex4(std::string& out, uint16_t code) {
+  const char digits[4] = {kHexUpper[code >> 12], kHexUpper[(code >> 8) & 0xF], kHexUpper[(code >> 4) & 0xF],
+                          kHexUpper[code & 0xF]};
+  out.append(digits, 4);
+}
+// The text as UTF-16BE units in hex (a surrogate pair above U+FFFF), without delimiters. Invalid UTF-8 is read
+// leniently (U+FFFD per maximal invalid subpart).
+void append_utf16be_hex(std::string& out, std::string_view text);
+
 // Document metadata text (title, language) as XML 1.0 can hold it: decoded leniently, with every character XML
 // forbids (C0 controls other than tab, line feed and carriage return; U+FFFE, U+FFFF) replaced by U+FFFD. Valid
 // text without such characters comes back unchanged. The information dictionary and the XMP packet both take

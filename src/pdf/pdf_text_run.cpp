@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "core/saturate.h"
+#include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
 namespace {
 
-constexpr char kHexUpper[] = "0123456789ABCDEF";
-
 void append_glyph(std::string& out, uint16_t glyph) {
-  const char g[6] = {'<', kHexUpper[glyph >> 12], kHexUpper[(glyph >> 8) & 0xF], kHexUpper[(glyph >> 4) & 0xF],
-                     kHexUpper[glyph & 0xF], '>'};
-  out.append(g, 6);
+  out += '<';
+  append_hex4(out, glyph);
+  out += '>';
 }
 
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/utf8.h"
+#include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
 namespace {
@@ -24,23 +24,6 @@ constexpr std::string_view kTail =
     "end\n"
     "end\n";
 
-void append_hex4(std::string& out, uint32_t unit) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-}
-
-void append_utf16_hex(std::string& out, std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const char32_t c = utf8::decode_next(text, i);
-    if (c >= 0x10000) {
-      append_hex4(out, ((c - 0x10000) >> 10) | 0xD800);
-      append_hex4(out, (c & 0x3FF) | 0xDC00);
-    } else {
-      append_hex4(out, c);
-    }
-  }
-}
-
 }  // namespace
 
 std::string to_unicode_cmap(const std::map<uint16_t, std::string>& glyph_texts) {
@@ -56,7 +39,7 @@ std::string to_unicode_cmap(const std::map<uint16_t, std::string>& glyph_texts) 
       out += '<';
       append_hex4(out, it->first);
       out += "> <";
-      append_utf16_hex(out, it->second);
+      append_utf16be_hex(out, it->second);
       out += ">\n";
     }
     out += "endbfchar\n";
