@@ -40,6 +40,24 @@ auto resolve_reference_or_name(const ComputedStyle& s, std::string_view t, size_
   return std::nullopt;
 }
 
+// The single-property resolvers: a marked font shorthand gives its `part`, a text of the property's own grammar is
+// read, anything else is followed as a var() reference or a bare custom name. `resolve` turns the declared value
+// into the result against the style (bolder against the current weight, inherit, ...).
+template <typename Spec, typename Parse, typename Resolve, typename Self>
+auto resolve_font_property(const ComputedStyle& s, std::string_view text, size_t d, Spec FontShorthandParts::*part,
+                           Parse&& parse, Resolve&& resolve, Self&& self) -> decltype(self(text, d)) {
+  if (d > kNumberVarDepthLimit) return std::nullopt;
+  const std::string_view t = trim(text);
+  if (t.empty()) return std::nullopt;
+  if (const auto shorthand = shorthand_of(t)) {
+    const auto parts = resolve_font_shorthand_expr(s, *shorthand);
+    if (!parts) return std::nullopt;
+    return resolve((*parts).*part);
+  }
+  if (const auto spec = parse(t)) return resolve(*spec);
+  return resolve_reference_or_name(s, t, d, self);
+}
+
 std::optional<Pt> font_size_of(const ComputedStyle& s, const FontSizeSpec& spec, Pt vw, Pt vh) {
   Pt size;
   switch (spec.kind) {
@@ -143,61 +161,31 @@ std::optional<FontShorthandParts> resolve_font_shorthand_expr_inner(const Comput
 
 std::optional<Pt> resolve_font_size_expr_inner(const ComputedStyle& s, std::string_view text, Pt vw, Pt vh,
                                                size_t d) {
-  if (d > kNumberVarDepthLimit) return std::nullopt;
-  const std::string_view t = trim(text);
-  if (t.empty()) return std::nullopt;
-  if (const auto shorthand = shorthand_of(t)) {
-    const auto parts = resolve_font_shorthand_expr(s, *shorthand);
-    if (!parts) return std::nullopt;
-    return font_size_of(s, parts->font_size, vw, vh);
-  }
-  if (const auto spec = parse_font_size_spec_str(t)) return font_size_of(s, *spec, vw, vh);
-  return resolve_reference_or_name(s, t, d, [&](std::string_view x, size_t depth) {
-    return resolve_font_size_expr_inner(s, x, vw, vh, depth);
-  });
+  return resolve_font_property(
+      s, text, d, &FontShorthandParts::font_size, parse_font_size_spec_str,
+      [&](const FontSizeSpec& spec) { return font_size_of(s, spec, vw, vh); },
+      [&](std::string_view x, size_t depth) { return resolve_font_size_expr_inner(s, x, vw, vh, depth); });
 }
 
 std::optional<FontStyleSpec> resolve_font_style_expr_inner(const ComputedStyle& s, std::string_view text, size_t d) {
-  if (d > kNumberVarDepthLimit) return std::nullopt;
-  const std::string_view t = trim(text);
-  if (t.empty()) return std::nullopt;
-  if (const auto shorthand = shorthand_of(t)) {
-    const auto parts = resolve_font_shorthand_expr(s, *shorthand);
-    if (!parts) return std::nullopt;
-    return parts->font_style;
-  }
-  if (const auto style = parse_font_style_str(t)) return style;
-  return resolve_reference_or_name(
-      s, t, d, [&](std::string_view x, size_t depth) { return resolve_font_style_expr_inner(s, x, depth); });
+  return resolve_font_property(
+      s, text, d, &FontShorthandParts::font_style, parse_font_style_str, [](const FontStyleSpec& spec) { return spec; },
+      [&](std::string_view x, size_t depth) { return resolve_font_style_expr_inner(s, x, depth); });
 }
 
 std::optional<uint16_t> resolve_font_weight_expr_inner(const ComputedStyle& s, std::string_view text, size_t d) {
-  if (d > kNumberVarDepthLimit) return std::nullopt;
-  const std::string_view t = trim(text);
-  if (t.empty()) return std::nullopt;
-  if (const auto shorthand = shorthand_of(t)) {
-    const auto parts = resolve_font_shorthand_expr(s, *shorthand);
-    if (!parts) return std::nullopt;
-    return weight_of(s, parts->font_weight);
-  }
-  if (const auto spec = parse_font_weight_spec_str(t)) return weight_of(s, *spec);
-  return resolve_reference_or_name(
-      s, t, d, [&](std::string_view x, size_t depth) { return resolve_font_weight_expr_inner(s, x, depth); });
+  return resolve_font_property(
+      s, text, d, &FontShorthandParts::font_weight, parse_font_weight_spec_str,
+      [&](const FontWeightSpec& spec) { return weight_of(s, spec); },
+      [&](std::string_view x, size_t depth) { return resolve_font_weight_expr_inner(s, x, depth); });
 }
 
 std::optional<LineHeightSpec> resolve_line_height_expr_inner(const ComputedStyle& s, std::string_view text,
                                                              size_t d) {
-  if (d > kNumberVarDepthLimit) return std::nullopt;
-  const std::string_view t = trim(text);
-  if (t.empty()) return std::nullopt;
-  if (const auto shorthand = shorthand_of(t)) {
-    const auto parts = resolve_font_shorthand_expr(s, *shorthand);
-    if (!parts) return std::nullopt;
-    return line_height_of(s, parts->line_height);
-  }
-  if (const auto spec = parse_line_height_spec_str(t)) return line_height_of(s, *spec);
-  return resolve_reference_or_name(
-      s, t, d, [&](std::string_view x, size_t depth) { return resolve_line_height_expr_inner(s, x, depth); });
+  return resolve_font_property(
+      s, text, d, &FontShorthandParts::line_height, parse_line_height_spec_str,
+      [&](const LineHeightSpec& spec) { return line_height_of(s, spec); },
+      [&](std::string_view x, size_t depth) { return resolve_line_height_expr_inner(s, x, depth); });
 }
 
 void resolve_pending_font_size_var(ComputedStyle& s, Pt vw, Pt vh) {
