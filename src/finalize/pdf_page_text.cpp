@@ -1,5 +1,6 @@
 #include "finalize/pdf_page_text.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,18 +33,26 @@ std::string without_raster_prefix(const std::string& text) {
   return text;
 }
 
-std::string content_cap_message() {
-  return "decoded content larger than " + std::to_string(kMaxPageTextContentBytes) + " bytes";
+// A page's share of a cap: the page's own, or what is left of the document's when that is less.
+struct PageCap {
+  size_t left;
+  std::string message;  // why the page stops when it passes `left`
+};
+
+PageCap page_cap(const char* what, size_t page_cap, size_t document_left, size_t document_cap) {
+  if (document_left < page_cap)
+    return {document_left, what + std::string(" of the document larger than ") + std::to_string(document_cap) + " bytes"};
+  return {page_cap, what + std::string(" larger than ") + std::to_string(page_cap) + " bytes"};
 }
 
-// The decoded data of one content stream, counted against `budget`.
-Result<std::string> budgeted_stream_bytes(QPDFObjectHandle stream, size_t& budget) {
+// The decoded data of one content stream, counted against the page's cap.
+Result<std::string> budgeted_stream_bytes(QPDFObjectHandle stream, PageCap& cap) {
   std::string out;
-  switch (read_stream_within_budget(stream, out, budget)) {
+  switch (read_stream_within_budget(stream, out, cap.left)) {
     case StreamReadOutcome::Read:
       return out;
     case StreamReadOutcome::OverBudget:
-      return text_error(content_cap_message());
+      return text_error(cap.message);
     case StreamReadOutcome::Undecodable:
       break;
   }
@@ -51,7 +60,7 @@ Result<std::string> budgeted_stream_bytes(QPDFObjectHandle stream, size_t& budge
 }
 
 // The page's content streams decoded and joined with a line feed, so that a token never runs across two.
-Result<std::string> page_text_content(QPDFObjectHandle page, size_t& budget) {
+Result<std::string> page_text_content(QPDFObjectHandle page, PageCap& budget) {
   QPDFObjectHandle contents = page.getKey("/Contents");
   std::vector<QPDFObjectHandle> streams;
   if (contents.isArray()) {
@@ -127,10 +136,21 @@ Result<TextResources> text_resources(QPDF* pdf, QPDFObjectHandle resources, Font
 // One page's extraction: the running piece, the pieces so far and the budgets shared with the forms it draws.
 class PageTextExtractor {
  public:
-  PageTextExtractor(QPDF* pdf, FontCache& cache) : pdf_(pdf), cache_(cache) {}
+  PageTextExtractor(QPDF* pdf, FontCache& cache, PageCap content, PageCap text)
+      : pdf_(pdf), cache_(cache), content_(std::move(content)), text_(std::move(text)) {}
 
-  Result<PdfPageTextPieces> run(QPDFObjectHandle page) {
-    auto content = page_text_content(page, content_budget_);
+  // Extracts the page and takes what it used from the document's budgets (failed pages included).
+  Result<PdfPageTextPieces> run(QPDFObjectHandle page, size_t& document_content_left, size_t& document_text_left) {
+    const size_t content_at_start = content_.left, text_at_start = text_.left;
+    auto r = run_page(page);
+    document_content_left -= std::min(document_content_left, content_at_start - content_.left);
+    document_text_left -= std::min(document_text_left, text_at_start - text_.left);
+    return r;
+  }
+
+ private:
+  Result<PdfPageTextPieces> run_page(QPDFObjectHandle page) {
+    auto content = page_text_content(page, content_);
     if (!content) return std::move(content).error();
     auto resources = text_resources(pdf_, page_resources_object(page), cache_);
     if (!resources) return std::move(resources).error();
@@ -139,7 +159,6 @@ class PageTextExtractor {
     return std::move(pieces_);
   }
 
- private:
   void close_piece() {
     if (running_.empty()) return;
     pieces_.push_back(PdfTextPiece{false, std::move(running_)});
@@ -153,9 +172,8 @@ class PageTextExtractor {
     if (!running_.empty() && running_.back() != '\n') running_ += '\n';
   }
   Result<void> append(const std::string& text) {
-    produced_ += text.size();
-    if (produced_ > kMaxPageTextBytes)
-      return text_error("extracted text larger than " + std::to_string(kMaxPageTextBytes) + " bytes");
+    if (text.size() > text_.left) return text_error(text_.message);
+    text_.left -= text.size();
     running_ += text;
     return {};
   }
@@ -240,7 +258,7 @@ class PageTextExtractor {
     if (active_forms_.count(ref)) return {};
     if (active_forms_.size() >= kMaxFormDepth)
       return text_error("forms nested more than " + std::to_string(kMaxFormDepth) + " deep");
-    auto content = budgeted_stream_bytes(object, content_budget_);
+    auto content = budgeted_stream_bytes(object, content_);
     if (!content) return std::move(content).error();
     TextResources own;
     const TextResources* resources = &parent;
@@ -258,21 +276,25 @@ class PageTextExtractor {
 
   QPDF* pdf_;
   FontCache& cache_;
-  size_t content_budget_ = kMaxPageTextContentBytes;
-  size_t produced_ = 0;
+  PageCap content_;
+  PageCap text_;
   size_t draws_ = 0;
   std::set<QPDFObjGen> active_forms_;
   std::string running_;
   PdfPageTextPieces pieces_;
 };
 
-std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf) {
+std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& caps) {
   std::vector<PdfPageTextPieces> out;
   FontCache cache;
+  size_t content_left = caps.document_content, text_left = caps.document_text;
   for (QPDFObjectHandle& page : list_pdf_pages(pdf)) {
     Result<PdfPageTextPieces> pieces = text_error("page cannot be read");
     try {
-      pieces = PageTextExtractor(&pdf, cache).run(page);
+      pieces = PageTextExtractor(&pdf, cache,
+                                 page_cap("decoded content", caps.page_content, content_left, caps.document_content),
+                                 page_cap("extracted text", caps.page_text, text_left, caps.document_text))
+                   .run(page, content_left, text_left);
     } catch (const std::exception& e) {
       pieces = text_error(e.what());
     }
@@ -288,12 +310,13 @@ std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf) {
 }  // namespace
 
 Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces_from_bytes(const std::string& bytes,
-                                                                         const std::string& description) {
+                                                                         const std::string& description,
+                                                                         const PdfTextCaps& caps) {
   QPDF pdf;
   try {
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile(description.c_str(), bytes.data(), bytes.size());
-    return pieces_of_pages(pdf);
+    return pieces_of_pages(pdf, caps);
   } catch (const std::exception& e) {
     return text_error(e.what());
   }

@@ -20,6 +20,11 @@ inline constexpr size_t kMaxPageTextContentBytes = size_t(32) << 20;
 // Extracted text one page may produce: a ToUnicode map can turn one code into a long text, so the output is
 // bounded apart from the input.
 inline constexpr size_t kMaxPageTextBytes = size_t(64) << 20;
+// The same over a whole file: pages may share one content stream or form, so the page caps alone would let a small
+// file decode and hold page cap times page count. A long book holds a few megabytes of text; past these caps each
+// remaining page gives one error piece.
+inline constexpr size_t kMaxDocumentTextContentBytes = size_t(2) << 30;
+inline constexpr size_t kMaxDocumentTextBytes = size_t(256) << 20;
 
 struct PdfTextPiece {
   bool is_error = false;
@@ -35,8 +40,17 @@ using PdfPageTextPieces = std::vector<PdfTextPiece>;
 // Loads the PDF at `path` (a regular file, read once) and extracts the pieces of every page of its page list.
 // A file that cannot be read or loaded is an error whose payload is the reason.
 Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces(const std::string& path);
+// The caps in force (tests lower them).
+struct PdfTextCaps {
+  size_t page_content = kMaxPageTextContentBytes;
+  size_t page_text = kMaxPageTextBytes;
+  size_t document_content = kMaxDocumentTextContentBytes;
+  size_t document_text = kMaxDocumentTextBytes;
+};
+
 // The same for PDF bytes in memory; `description` names them in the library's messages.
 Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces_from_bytes(const std::string& bytes,
-                                                                         const std::string& description = "input.pdf");
+                                                                         const std::string& description = "input.pdf",
+                                                                         const PdfTextCaps& caps = {});
 
 }  // namespace vellumdex::finalize

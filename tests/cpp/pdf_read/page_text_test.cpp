@@ -13,6 +13,12 @@
 #include "finalize/pdf_xobjects.h"
 
 namespace vellumdex::finalize {
+
+// Failure messages show pieces as text (found by argument-dependent lookup, so outside the unnamed namespace).
+void PrintTo(const PdfTextPiece& p, std::ostream* os) {
+  *os << (p.is_error ? "error \"" : "text \"") << p.text << '"';
+}
+
 namespace {
 
 using Handle = QPDFObjectHandle;
@@ -182,6 +188,35 @@ TEST(PdfPageText, CapsOnContentAndFormsFailOnlyTheirPage) {
   EXPECT_EQ(pages[3], PdfPageTextPieces{text("fine\n")});
 }
 
+TEST(PdfPageText, DocumentCapsStopPagesThatShareOneStream) {
+  // Four pages share one content stream of 35 bytes showing 5 bytes of text.
+  const std::string content = "BT /F1 12 Tf 72 700 Td (text) Tj ET";
+  ASSERT_EQ(content.size(), 35u);
+  auto bytes = make_pdf({"", "", "", ""}, [&](QPDF& pdf, auto& pages) {
+    Handle shared = Handle::newStream(&pdf, content);
+    for (auto& page : pages) page.replaceKey("/Contents", shared);
+  });
+  struct Case {
+    PdfTextCaps caps;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {PdfTextCaps{1000, 1000, 35 * 3, 1000}, "decoded content of the document larger than 105 bytes"},
+      {PdfTextCaps{1000, 1000, 1000, 5 * 3}, "extracted text of the document larger than 15 bytes"},
+  };
+  for (const Case& c : cases) {
+    auto r = extract_pdf_text_pieces_from_bytes(bytes, "shared", c.caps);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ((*r)[i], PdfPageTextPieces{text("text\n")}) << c.reason << i;
+    EXPECT_EQ((*r)[3], PdfPageTextPieces{error(c.reason)});
+  }
+  // The page caps name the page.
+  auto r = extract_pdf_text_pieces_from_bytes(bytes, "shared", PdfTextCaps{34, 1000, 1000, 1000});
+  ASSERT_TRUE(r);
+  EXPECT_EQ((*r)[0], PdfPageTextPieces{error("decoded content larger than 34 bytes")});
+}
+
 TEST(PdfPageText, PageTreeLoopsAndSharedPagesAreListedOnce) {
   auto bytes = make_pdf({"BT /F1 12 Tf (one) Tj ET", "BT /F1 12 Tf (two) Tj ET"}, [](QPDF& pdf, auto& pages) {
     Handle root_pages = pdf.getRoot().getKey("/Pages");
@@ -197,7 +232,7 @@ TEST(PdfPageText, PageTreeLoopsAndSharedPagesAreListedOnce) {
 }
 
 TEST(PdfPageText, FilesThatDoNotLoadAreErrors) {
-  for (const std::string bytes : {std::string(), std::string("just some text\n")}) {
+  for (const std::string& bytes : {std::string(), std::string("just some text\n")}) {
     auto r = extract_pdf_text_pieces_from_bytes(bytes);
     ASSERT_FALSE(r);
     EXPECT_FALSE(r.error().payload().empty());
