@@ -4,6 +4,7 @@
 #include "python/asset_classes.h"
 #include "python/audit_functions.h"
 #include "python/finalize_functions.h"
+#include "python/pdf_audit_functions_ua.h"
 #include "python/pdf_engine.h"
 #include "python/pdf_text_functions.h"
 #include "python/sparse_pair_function.h"
@@ -32,6 +33,7 @@ PYBIND11_MODULE(_vellumdex_body, m) {
   vellumdex::python::bind_audit_functions(m);
   vellumdex::python::bind_sparse_pair_function(m);
   vellumdex::python::bind_pdf_text_functions(m);
+  vellumdex::python::bind_pdf_audit_functions_ua(m);
   vellumdex::python::bind_finalize_functions(m);
 }
 #pragma pop_macro("PYBIND11_EXPORT")
