@@ -9,7 +9,6 @@ import _vellumdex
 # Members that other work binds and that are not in the module yet. Their absence is tolerated; once bound they are
 # checked like every other member (name, place in the order, signature). Remove names from here as they land.
 NOT_YET_BOUND = {
-    "export_pdf_structure_trace",
     "verify_pdf_ua_seed",
 }
 
