@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "audit/pagination_trace.h"
 #include "audit/pdf_audit_extractor.h"
+#include "audit/pdf_reading_order_trace.h"
+#include "audit/pdf_structure_trace.h"
 
 namespace vellumdex::audit {
 
@@ -142,6 +145,14 @@ Value pdf_ua_seed_of_traces(const std::string& pdf_path, const std::string& mode
   result.set("generated_at_unix_ms", Value::integer(generated_at_unix_ms));
   result.set("tooling", std::move(tooling));
   return result;
+}
+
+std::variant<Value, std::string> verify_pdf_ua_seed(const std::string& pdf_path, const std::string& mode) {
+  auto structure = build_pdf_structure_trace(pdf_path);
+  if (auto* error = std::get_if<std::string>(&structure)) return std::move(*error);
+  const Value reading_order = build_pdf_reading_order_trace(pdf_path);
+  return pdf_ua_seed_of_traces(pdf_path, mode, std::get<Value>(structure), reading_order, trace_unix_ms_now(),
+                               audit_contract::metadata());
 }
 
 }  // namespace vellumdex::audit

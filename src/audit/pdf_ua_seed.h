@@ -23,4 +23,9 @@ Value pdf_ua_seed_of_traces(const std::string& pdf_path, const std::string& mode
                             const Value& reading_order_trace, std::int64_t generated_at_unix_ms,
                             const audit_contract::AuditContractMetadata& contract);
 
+// Runs the structure trace and then the reading-order trace of the file at `pdf_path` and makes the result with the
+// audit contract's metadata. The one error is the structure trace's "failed to read pdf: {reason}"; a file that
+// reads but does not load gives a result with a "PDF_PARSE_ERROR" warning from each trace.
+std::variant<Value, std::string> verify_pdf_ua_seed(const std::string& pdf_path, const std::string& mode);
+
 }  // namespace vellumdex::audit

@@ -8,9 +8,7 @@ import _vellumdex
 
 # Members that other work binds and that are not in the module yet. Their absence is tolerated; once bound they are
 # checked like every other member (name, place in the order, signature). Remove names from here as they land.
-NOT_YET_BOUND = {
-    "verify_pdf_ua_seed",
-}
+NOT_YET_BOUND = set()
 
 CLASSES = ["PdfEngine", "AssetKind", "Asset", "AssetBundle", "WatermarkSpec"]
 

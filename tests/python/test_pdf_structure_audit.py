@@ -131,3 +131,62 @@ def test_unreadable_paths_and_argument_types(tmp_path):
         vd.export_pdf_structure_trace(str(tmp_path / "x.pdf").encode())
     with pytest.raises(TypeError):
         vd.export_pdf_structure_trace()
+
+
+CHECK_IDS = ["pdf.mark_info.present", "pdf.mark_info.marked_true", "pdf.structure_root.present",
+             "pdf.catalog.lang.present_seed", "pdf.metadata.title.present_seed", "pdf.trace.reading_order.emitted",
+             "pdf.trace.structure.emitted"]
+
+
+def verdicts(result):
+    return [c["verdict"] for c in result["checks"]]
+
+
+def test_seed_of_engine_pdfs(tmp_path):
+    tagged = engine_pdf(tmp_path, "ua.pdf", pdf_profile="pdfua1", document_lang="en", document_title="Report")
+    r = vd.verify_pdf_ua_seed(tagged)
+    assert list(r) == ["schema", "schema_version", "seed_only", "pdf_path", "mode", "ok", "gate", "checks",
+                       "warnings", "generated_at_unix_ms", "tooling"]
+    assert r["schema"] == "vellumdex.pdf.ua_seed_verify.v1" and r["mode"] == "error" and r["pdf_path"] == tagged
+    assert [c["id"] for c in r["checks"]] == CHECK_IDS
+    assert verdicts(r) == ["pass"] * 7
+    assert r["ok"] is True and r["gate"] == {"ok": True, "critical_fail_count": 0, "nonpass_count": 0, "mode": "error"}
+    assert r["warnings"] == []
+    assert r["checks"][5]["evidence"]["total_blocks"] > 0
+    meta = vd.audit_contract_metadata()
+    assert r["tooling"] == {"audit_contract_id": meta["contract_id"], "audit_contract_version": meta["contract_version"],
+                            "audit_contract_fingerprint": meta["contract_fingerprint"]}
+
+    plain = engine_pdf(tmp_path, "plain.pdf")
+    for mode, ok in [("error", False), ("ERROR", False), ("warn", True), ("", True)]:
+        r = vd.verify_pdf_ua_seed(plain, mode=mode)
+        assert verdicts(r)[:3] == ["fail"] * 3, mode
+        assert r["gate"]["critical_fail_count"] == 3 and r["gate"]["mode"] == mode
+        assert r["ok"] is ok and r["gate"]["ok"] is ok, mode
+
+
+@pytest.mark.parametrize("content", [b"", b"not a pdf\n"])
+def test_seed_of_files_that_are_not_pdf(tmp_path, content):
+    path = tmp_path / "x.pdf"
+    path.write_bytes(content)
+    r = vd.verify_pdf_ua_seed(str(path))
+    assert [w["code"] for w in r["warnings"]] == ["PDF_PARSE_ERROR", "PDF_PARSE_ERROR"]
+    assert verdicts(r) == ["fail"] * 3 + ["warn"] * 2 + ["manual_needed"] * 2
+    assert r["gate"]["critical_fail_count"] == 3 and r["gate"]["nonpass_count"] == 7 and r["ok"] is False
+
+
+def test_seed_of_a_page_tree_loop_and_argument_errors(tmp_path):
+    looped = raw_pdf(tmp_path, "loop.pdf", [
+        "<< /Type /Catalog /Pages 2 0 R /MarkInfo << /Marked true >> /StructTreeRoot << >> >>",
+        "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"])
+    r = vd.verify_pdf_ua_seed(looped, "warn")
+    assert verdicts(r)[:3] == ["pass"] * 3 and r["ok"] is True
+    assert r["checks"][5]["verdict"] == "manual_needed"
+    assert r["checks"][5]["evidence"]["total_blocks"] == 0
+    with pytest.raises(ValueError, match="^failed to read pdf: "):
+        vd.verify_pdf_ua_seed(str(tmp_path / "missing.pdf"))
+    with pytest.raises(TypeError, match="mode"):
+        vd.verify_pdf_ua_seed(looped, mode=b"error")
+    with pytest.raises(TypeError, match="pdf_path"):
+        vd.verify_pdf_ua_seed(pdf_path=looped.encode())
