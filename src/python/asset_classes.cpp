@@ -8,6 +8,7 @@
 #include "core/font.h"
 #include "core/utf8.h"
 #include "finalize/pdf_inspect.h"
+#include "python/bare_new_guard.h"
 #include "python/call_road.h"
 #include "python/finalize_functions.h"
 #include "python/option_text.h"
@@ -212,8 +213,10 @@ void bind_asset_classes(py::module_& m) {
   kind.attr("Pdf") = "pdf";
   kind.attr("Svg") = "svg";
   kind.attr("Other") = "other";
+  refuse_bare_new(kind);
 
   py::class_<PyAsset> asset(m, "Asset", py::is_final(), "");
+  refuse_bare_new(asset);
   asset.def(
       "info",
       [](const PyAsset& self, const py::args& args, const py::kwargs& kwargs) {
@@ -229,6 +232,7 @@ void bind_asset_classes(py::module_& m) {
                return PyAssetBundle{};
              }),
              init_doc(*init_sig).c_str());
+  refuse_bare_new(bundle);
   bundle.def(
       "add",
       [](PyAssetBundle& self, const py::args& args, const py::kwargs& kwargs) {

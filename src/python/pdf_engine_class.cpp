@@ -1,4 +1,5 @@
 #include "python/artifact_methods.h"
+#include "python/bare_new_guard.h"
 #include "python/batch_render_methods.h"
 #include "python/compose_planning.h"
 #include "python/document_properties.h"
@@ -26,6 +27,7 @@ void bind_pdf_engine_class(py::module_& m) {
         return make_pdf_engine(pdf_engine_signature().bind(args, kwargs));
       }),
       init_doc(sig).c_str());
+  refuse_bare_new(cls);
   // Registration order is the order in which the class lists its members.
   bind_document_properties(cls);        // register_bundle, the six properties, document_metadata
   bind_artifact_methods(cls);           // emit_html, emit_css, emit_artifacts

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "python/bare_new_guard.h"
 #include "python/call_road.h"
 #include "python/option_text.h"
 
@@ -53,8 +54,8 @@ void bind_watermark_spec_class(py::module_& m) {
                               {"font_name", none()},
                               {"font_size", none()},
                               {"color", none()}});
-  py::class_<PyWatermarkSpec>(m, "WatermarkSpec", py::is_final(), sig.doc(false).c_str())
-      .def(py::init([](const py::args& args, const py::kwargs& kwargs) {
+  py::class_<PyWatermarkSpec> cls(m, "WatermarkSpec", py::is_final(), sig.doc(false).c_str());
+  cls.def(py::init([](const py::args& args, const py::kwargs& kwargs) {
         const auto v = sig.bind(args, kwargs);
         PyWatermarkSpec s;
         s.kind = to_text(v[0], {"WatermarkSpec", "kind"});
@@ -69,6 +70,7 @@ void bind_watermark_spec_class(py::module_& m) {
         return s;
       }),
       init_doc(sig).c_str());
+  refuse_bare_new(cls);
 }
 
 }  // namespace vellumdex::python

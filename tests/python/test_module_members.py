@@ -206,3 +206,22 @@ def test_import_in_a_sub_interpreter_fails_and_the_main_module_keeps_working():
                           timeout=120)
     assert done.returncode == 0, done.stderr
     assert done.stdout.splitlines() == ["ImportError: _vellumdex cannot be imported in a sub-interpreter", "css"]
+
+
+def test_classes_are_closed(tmp_path):
+    (tmp_path / "a.css").write_text("p{}")
+    instances = {"PdfEngine": _vellumdex.PdfEngine(), "Asset": _vellumdex.vendored_asset(str(tmp_path / "a.css"), "css"),
+                 "AssetBundle": _vellumdex.AssetBundle(), "WatermarkSpec": _vellumdex.WatermarkSpec("text", "x")}
+    for name in CLASSES:
+        cls = getattr(_vellumdex, name)
+        with pytest.raises(TypeError):
+            type("Sub", (cls,), {})
+        # __new__ alone would make an instance with nothing behind it, whose methods read uninitialised memory.
+        with pytest.raises(TypeError, match=f"cannot create '{name}' instances with __new__"):
+            cls.__new__(cls)
+        for method in ("__repr__", "__eq__", "__hash__"):
+            assert getattr(cls, method) is getattr(object, method), (name, method)
+    for name, instance in instances.items():
+        with pytest.raises(AttributeError):
+            instance.undeclared = 1
+        assert instance == instance and hash(instance) == object.__hash__(instance)
