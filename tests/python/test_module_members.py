@@ -7,8 +7,88 @@ import pytest
 import _vellumdex
 
 # Members that other work binds and that are not in the module yet. Their absence is tolerated; once bound they are
-# checked like every other member (name, place in the order, signature). Every member is bound now.
+# checked like every other member (name, place in the order, signature). Remove names from here as they land.
 NOT_YET_BOUND = set()
+
+CLASSES = ["PdfEngine", "AssetKind", "Asset", "AssetBundle", "WatermarkSpec"]
+
+# Module functions in registration order, with their parameter lists.
+FUNCTIONS = [
+    ("inspect_pdf", "(path)"),
+    ("build_features", "()"),
+    ("inspect_template_catalog", "(templates)"),
+    ("vendored_asset", "(source, kind, name=None, trusted=False, remote=False)"),
+    ("fetch_asset", "(url)"),
+    ("concat_css", "(parts)"),
+    ("audit_contract_metadata", "()"),
+    ("audit_contract_registry", "(name)"),
+    ("audit_contract_wcag20aa_coverage", "(findings)"),
+    ("audit_contract_section508_html_coverage", "(findings)"),
+    ("audit_contrast_render_png", "(png_path)"),
+    ("audit_sparse_page_visual_pair", "(source_png_path, render_png_path)"),
+    ("extract_pdf_page_texts", "(pdf_path)"),
+    ("export_pdf_reading_order_trace", "(pdf_path)"),
+    ("export_pdf_structure_trace", "(pdf_path)"),
+    ("verify_pdf_ua_seed", '(pdf_path, mode="error")'),
+    ("finalize_stamp_pdf", "(template, overlay, out, page_map=None, dx=0.0, dy=0.0)"),
+    ("finalize_compose_pdf", "(templates, plan, overlay, out, annotation_mode=None)"),
+]
+
+PROPERTIES = ["document_lang", "document_title", "document_css_href", "document_css_source_path",
+              "document_css_media", "document_css_required"]
+
+_A11Y_TAIL = ('profile="strict", mode="error", render_preview_png_path=None, a11y_report=None, claim_evidence=None, '
+              "pagination_trace_summary=None, diagnostic_signals=None)")
+_PMR_TAIL = ('profile="strict", mode="error", overflow_count=None, known_loss_count=None, source_page_count=None, '
+             "render_page_count=None, review_queue_items=None, pagination_trace_summary=None, diagnostic_signals=None)")
+
+# PdfEngine's members in the order of its member table; None marks a property.
+ENGINE_MEMBERS = [
+    ("register_bundle", "(bundle)"),
+    *[(name, None) for name in PROPERTIES],
+    ("document_metadata", "()"),
+    ("emit_html", "(html, out_path, wrap_document=True)"),
+    ("emit_css", "(css, out_path)"),
+    ("emit_artifacts", "(html, css, html_path, css_path, wrap_document=True)"),
+    ("verify_accessibility_html", '(html, css="", ' + _A11Y_TAIL),
+    ("verify_accessibility_artifacts", "(html_path, css_path, " + _A11Y_TAIL),
+    ("verify_paged_media_rank_html", '(html, css="", ' + _PMR_TAIL),
+    ("verify_paged_media_rank_artifacts", "(html_path, css_path, " + _PMR_TAIL),
+    ("render_pdf", "(html, css, deterministic_hash=None)"),
+    ("render_image_pages", "(html, css, dpi=150)"),
+    ("render_image_pages_to_dir", "(html, css, out_dir, dpi=150, stem=None)"),
+    ("render_finalized_pdf_image_pages", "(pdf_path, dpi=150)"),
+    ("render_finalized_pdf_image_pages_to_dir", "(pdf_path, out_dir, dpi=150, stem=None)"),
+    ("render_pdf_with_page_data", "(html, css)"),
+    ("render_pdf_with_page_data_and_glyph_report", "(html, css)"),
+    ("export_render_time_reading_order_trace", "(html, css)"),
+    ("export_render_time_structure_trace", "(html, css)"),
+    ("export_render_time_font_resolution_trace", "(html, css)"),
+    ("export_render_time_asset_resolution_trace", "(html, css)"),
+    ("export_render_time_pagination_trace", "(html, css)"),
+    ("export_render_time_typography_drift_trace", "(html, css)"),
+    ("export_render_time_region_text_alignment_trace", "(html, css)"),
+    ("render_pdf_with_page_data_and_template_bindings", "(html, css)"),
+    ("render_pdf_with_page_data_and_template_bindings_and_glyph_report", "(html, css)"),
+    ("plan_template_compose", "(html, css, templates, dx=0.0, dy=0.0)"),
+    ("render_pdf_with_glyph_report", "(html, css)"),
+    ("render_pdf_with_glyph_report_and_render_time_reading_order_trace", "(html, css)"),
+    ("render_pdf_to_file", "(html, css, path, deterministic_hash=None)"),
+    ("render_pdf_batch", "(html_list, css, deterministic_hash=None)"),
+    ("render_pdf_batch_to_file", "(html_list, css, path, deterministic_hash=None)"),
+    ("render_pdf_batch_with_css", "(jobs, deterministic_hash=None)"),
+    ("render_pdf_batch_with_css_to_file", "(jobs, path, deterministic_hash=None)"),
+    ("render_pdf_batch_parallel", "(html_list, css, deterministic_hash=None)"),
+    ("render_pdf_batch_to_file_parallel_with_page_data", "(html_list, css, path, deterministic_hash=None)"),
+    ("render_pdf_batch_to_file_parallel", "(html_list, css, path, deterministic_hash=None)"),
+]
+
+OTHER_MEMBERS = {
+    "Asset": [("info", "()")],
+    "AssetBundle": [("add", "(asset)"), ("add_file", "(path, kind, name=None, trusted=False, remote=False)"),
+                    ("css", "()"), ("assets_info", "()")],
+    "WatermarkSpec": [],
+}
 
 CONSTRUCTORS = {
     "AssetBundle": "()",
