@@ -7,7 +7,8 @@ import pytest
 import _vellumdex
 
 # Members that other work binds and that are not in the module yet. Their absence is tolerated; once bound they are
-# checked like every other member (name, place in the order, signature). Remove names from here as they land.
+# checked like every other member (name, place in the order, signature). Every member is bound now; the set stays
+# for members that a later change adds to the tables before binding them.
 NOT_YET_BOUND = set()
 
 CLASSES = ["PdfEngine", "AssetKind", "Asset", "AssetBundle", "WatermarkSpec"]
