@@ -127,7 +127,15 @@ bool to_bool(const py::handle& v, ArgName n) {
 }
 
 double to_real64(const py::handle& v, ArgName n) {
-  if (auto d = as_float(v)) return *d;
+  std::optional<double> d;
+  try {
+    d = as_float(v);
+  } catch (py::error_already_set& e) {
+    // An int beyond the float range: the interpreter's OverflowError, naming the parameter.
+    if (!e.matches(PyExc_OverflowError)) throw;
+    raise_overflow_error(std::string(n.who) + "(): argument '" + n.param + "' is too large to convert to float");
+  }
+  if (d) return *d;
   wrong_type(v, n, "a real number");
 }
 

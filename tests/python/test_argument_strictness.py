@@ -17,8 +17,8 @@ OPT_TEXT = [(b"x", TypeError), (1, TypeError), (["x"], TypeError), ("a\udcff", V
 BOOL = [(1, TypeError), (0, TypeError), ("True", TypeError), (None, TypeError)]
 U32 = [(-1, OverflowError), (2**32, OverflowError), (72.0, TypeError), ("150", TypeError), (None, TypeError)]
 OPT_I64 = [(2**63, OverflowError), (-2**63 - 1, OverflowError), (1.0, TypeError), ("1", TypeError)]
-REAL = [("0", TypeError), (None, TypeError), ([0.0], TypeError)]
-OPT_REAL = [("0", TypeError), (b"1", TypeError)]
+REAL = [("0", TypeError), (None, TypeError), ([0.0], TypeError), (10**400, OverflowError)]
+OPT_REAL = [("0", TypeError), (b"1", TypeError), (10**400, OverflowError)]
 TEXT_SEQ = [("ab", TypeError), (b"ab", TypeError), (None, TypeError), (["a", b"b"], TypeError), ([1], TypeError),
             ({"a": "b"}, TypeError), (["\udcff"], ValueError)]
 TEXT_PAIRS = [("ab", TypeError), (None, TypeError), ([["a", "b"]], TypeError), ([("a",)], TypeError),
@@ -29,7 +29,8 @@ PLAN = [("ab", TypeError), (None, TypeError), ([["t", 0, 0, 0.0, 0.0]], TypeErro
         ([("t", "0", 0, 0.0, 0.0)], TypeError), ([("t", 0, 1.0, 0.0, 0.0)], TypeError),
         ([("t", 0, 0, "0", 0.0)], TypeError), ([("t", 0, 0, 0.0, None)], TypeError),
         ([("t", -1, 0, 0.0, 0.0)], OverflowError), ([("t", 0, -1, 0.0, 0.0)], OverflowError),
-        ([("t", 2**64, 0, 0.0, 0.0)], OverflowError)]
+        ([("t", 2**64, 0, 0.0, 0.0)], OverflowError),
+        ([("t", 0, 0, 10**400, 0.0)], OverflowError)]
 OPT_PAGE_PAIRS = [("ab", TypeError), ([[0, 0]], TypeError), ([(0,)], TypeError), ([(0, 0, 0)], TypeError),
                   ([(0, "1")], TypeError), ([(0.0, 1)], TypeError), ([(-1, 0)], OverflowError),
                   ([(0, -1)], OverflowError)]
