@@ -62,9 +62,21 @@ std::array<std::uint64_t, 12> count_pdf_structure_tokens(std::string_view bytes)
     if (!hit) break;
     const char* slash = static_cast<const char*>(hit);
     const size_t left = static_cast<size_t>(end - slash);
-    for (size_t i = 0; i < kPdfStructureTokens.size(); ++i) {
-      const std::string_view token = kPdfStructureTokens[i];
-      if (token.size() <= left && std::memcmp(slash, token.data(), token.size()) == 0) ++counts[i];
+    if (left > 1) {
+      // The tokens are grouped by the letter after the slash; only that group is compared.
+      size_t first = 0, last = 0;
+      switch (slash[1]) {
+        case 'S': first = 0, last = 2; break;
+        case 'M': first = 2, last = 5; break;
+        case 'A': first = 5, last = 7; break;
+        case 'F': first = 7, last = 8; break;
+        case 'T': first = 8, last = 12; break;
+        default: break;
+      }
+      for (size_t i = first; i < last; ++i) {
+        const std::string_view token = kPdfStructureTokens[i];
+        if (token.size() <= left && std::memcmp(slash, token.data(), token.size()) == 0) ++counts[i];
+      }
     }
     p = slash + 1;
   }

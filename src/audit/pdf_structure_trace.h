@@ -30,7 +30,8 @@ struct PdfCatalogFlags {
 std::variant<PdfCatalogFlags, std::string> read_pdf_catalog_flags(std::string_view bytes,
                                                                    const std::string& description);
 
-// The tagging tokens counted, with their leading slash, in the order of "token_counts".
+// The tagging tokens counted, with their leading slash, in the order of "token_counts" (which keeps tokens of one
+// first letter together: the counter relies on it).
 inline constexpr std::array<std::string_view, 12> kPdfStructureTokens = {
     "/StructTreeRoot", "/StructElem", "/MarkInfo", "/Marked", "/MCID", "/Alt",
     "/ActualText",     "/Figure",     "/Table",    "/TH",     "/TD",   "/TR"};
