@@ -8,7 +8,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_COMPILERCHECK := content
 
-.PHONY: bootstrap configure build test test-cpp test-python demo install bench clean clang-build fuzz
+.PHONY: bootstrap configure build test test-cpp test-python demo install bench clean clang-build fuzz fuzz-gcc
 
 bootstrap:
 	@scripts/bootstrap
@@ -67,6 +67,15 @@ fuzz: bootstrap
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVELLUMDEX_FUZZ=ON -DVELLUMDEX_BUILD_TESTS=OFF \
 	  -DVELLUMDEX_BUILD_PYTHON=OFF -DVELLUMDEX_BUILD_EXAMPLES=OFF >/dev/null
 	@cmake --build build/fuzz -j $(JOBS)
+
+# The same targets built with GCC under ASan and UBSan, each as mutate_<target> (a blind mutation driver, for the
+# targets on qpdf-based sources that clang cannot build) next to the tests, also sanitized. Run one for a while,
+# e.g. build/fuzz-gcc/mutate_pdf_content_fuzz -seconds=600 -out=/tmp/pdf_content fuzz/corpus/pdf_content_fuzz,
+# or a test program, e.g. build/fuzz-gcc/test_pdf_read.
+fuzz-gcc: bootstrap
+	@cmake -S . -B build/fuzz-gcc -G Ninja -DVELLUMDEX_SANITIZE=ON -DVELLUMDEX_MUTATE=ON -DVELLUMDEX_BUILD_PYTHON=OFF \
+	  -DVELLUMDEX_BUILD_EXAMPLES=OFF >/dev/null
+	@cmake --build build/fuzz-gcc -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -1,10 +1,9 @@
 #include "engine/pdf_png_pages.h"
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "core/file_read.h"
 #include "finalize/pdf_page_commands.h"
 #include "raster/page_driver.h"
 
@@ -12,10 +11,14 @@ namespace vellumdex::engine {
 
 Result<std::vector<std::string>> pdf_path_to_png_pages(const std::string& path, uint32_t dpi,
                                                        const font::FontRegistry* fonts, bool shape_text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return VellumDexError::io_error(std::error_code(errno ? errno : ENOENT, std::generic_category()));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return VellumDexError::io_error(std::error_code(EIO, std::generic_category()));
+  std::string bytes, error;
+  errno = 0;
+  if (!file_read::read_regular_file(path, bytes, error)) {
+    // Open and read failures keep the system's error; pipes, devices and oversized files get the reader's text.
+    if (errno == ENOENT || errno == EACCES || errno == EISDIR || errno == ENOTDIR)
+      return VellumDexError::io_error(std::error_code(errno, std::generic_category()));
+    return VellumDexError::io_error_invalid_input(path + ": " + error);
+  }
 
   auto parsed = finalize::pdf_bytes_to_command_pages(bytes);
   if (!parsed) return parsed.error();
@@ -31,15 +34,23 @@ Result<std::vector<std::string>> pdf_path_to_png_pages(const std::string& path, 
     registry = &embedded;
   }
 
+  // Consecutive pages of one size are rasterized in one call, so that what the rasterizer decodes once per call
+  // (an image drawn on every page, such as a template's logo) is decoded once for the run.
   std::vector<std::string> pngs;
-  for (auto& page : parsed->pages) {
+  auto& pages = parsed->pages;
+  for (size_t first = 0; first < pages.size();) {
+    size_t end = first + 1;
+    while (end < pages.size() && pages[end].width == pages[first].width && pages[end].height == pages[first].height)
+      ++end;
     canvas::Document doc;
-    doc.page_size = Size{page.width, page.height};
-    doc.pages.push_back(canvas::Page{std::move(page.commands)});
+    doc.page_size = Size{pages[first].width, pages[first].height};
+    for (size_t i = first; i < end; ++i) doc.pages.push_back(canvas::Page{std::move(pages[i].commands)});
     auto rendered = raster::document_to_png_pages(doc, dpi, registry, shape_text);
     if (!rendered) return rendered.error();
-    if (rendered->empty()) return VellumDexError::invalid_configuration("pdf raster error: no rendered page output");
-    pngs.push_back(std::move(rendered->back()));
+    if (rendered->size() != end - first)
+      return VellumDexError::invalid_configuration("pdf raster error: no rendered page output");
+    for (auto& png : *rendered) pngs.push_back(std::move(png));
+    first = end;
   }
   return pngs;
 }

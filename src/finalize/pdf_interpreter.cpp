@@ -30,6 +30,8 @@ class Interpreter {
         return VellumDexError::invalid_configuration("pdf raster error: more than " +
                                                      std::to_string(kMaxCommandsPerPage) + " drawing commands on one page");
     }
+    if (t_.form_content)
+      for (; !stack_.empty(); stack_.pop_back()) out_.emplace_back(canvas::cmd::RestoreState{});
     return {};
   }
 
@@ -200,6 +202,8 @@ class Interpreter {
       if (!stack_.empty()) {
         s_ = std::move(stack_.back());
         stack_.pop_back();
+      } else if (t_.form_content) {
+        return {};  // would restore the bracket around the form
       }
       out_.emplace_back(canvas::cmd::RestoreState{});
     } else if (op == "cm") {

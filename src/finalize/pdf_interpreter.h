@@ -50,6 +50,9 @@ struct InterpretTarget {
   float page_height = 0;
   std::vector<canvas::Command>* out = nullptr;
   XObjectDrawer draw_xobject;
+  // Content of a form: it is drawn inside a SaveState/RestoreState bracket, so a Q past the content's own saves
+  // emits nothing and saves still open at its end are restored; the form's clip and state never leak out.
+  bool form_content = false;
 };
 
 // Interprets the operations with a fresh save stack; `state` is changed in place. Errors: those of Do, and

@@ -49,6 +49,8 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
     if (pages.empty()) return raster_error("no pages");
     PdfCommandPages out;
     ImageCache images;
+    PdfObjectCache objects;
+    FormCache forms;
     for (auto& page : pages) {
       auto box = inherited_box(page, "/CropBox");
       if (!box) box = inherited_box(page, "/MediaBox");
@@ -58,7 +60,7 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
         y0 = std::min((*box)[1], (*box)[3]), y1 = std::max((*box)[1], (*box)[3]);
       const float width = std::max(x1 - x0, 1.0f), height = std::max(y1 - y0, 1.0f);
 
-      auto resources = resources_from_object(&pdf, page_resources_object(page), out.fonts);
+      auto resources = resources_from_object(&pdf, page_resources_object(page), out.fonts, &objects);
       if (!resources) return resources.error();
       auto content = page_content_bytes(page);
       if (!content) return raster_error(content.error().payload());
@@ -66,7 +68,7 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
       PdfCommandPage parsed;
       parsed.width = Pt::from_f32(width);
       parsed.height = Pt::from_f32(height);
-      XObjectContext ctx{&pdf, height, &parsed.commands, &images, &out.fonts, {}, 0, 0};
+      XObjectContext ctx{&pdf, height, &parsed.commands, &images, &out.fonts, {}, 0, 0, &objects, &forms, width};
       ParseState state;
       state.text.ctm = Matrix{1, 0, 0, 1, -x0, -y0};  // the box's lower-left corner is the origin
       if (auto r = interpret_content(ctx, *content, *resources, state); !r) return r.error();

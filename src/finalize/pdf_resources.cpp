@@ -53,7 +53,11 @@ PdfResources PdfResources::merged(const PdfResources& parent, const PdfResources
   return out;
 }
 
-Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, EmbeddedFontMap& embedded) {
+Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, EmbeddedFontMap& embedded,
+                                           PdfObjectCache* cache) {
+  const bool cached_object = cache && object.isIndirect();
+  if (cached_object)
+    if (auto hit = cache->resources.find(object.getObjGen()); hit != cache->resources.end()) return hit->second;
   auto resolved = resolve_object(pdf, object);
   if (!resolved) return std::move(resolved).error();
   PdfResources out;
@@ -65,9 +69,17 @@ Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, E
     if (!fonts) return std::move(fonts).error();
     if (fonts->isDictionary()) {
       for (const auto& key : fonts->getKeys()) {
-        auto font = resolve_font_resource(pdf, fonts->getKey(key));
+        QPDFObjectHandle entry = fonts->getKey(key);
+        if (cache && entry.isIndirect()) {
+          if (auto hit = cache->fonts.find(entry.getObjGen()); hit != cache->fonts.end()) {
+            out.fonts.insert_or_assign(key_text(key), hit->second);
+            continue;
+          }
+        }
+        auto font = resolve_font_resource(pdf, entry);
         if (!font) continue;  // an unreadable font is skipped; the text operators fall back to its name
         if (font->font_program) embedded.insert_first(font->name, font->font_program);
+        if (cache && entry.isIndirect()) cache->fonts.emplace(entry.getObjGen(), *font);
         out.fonts.insert_or_assign(key_text(key), std::move(*font));
       }
     }
@@ -102,6 +114,7 @@ Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, E
   } catch (const std::exception& e) {
     return VellumDexError::invalid_configuration("pdf raster error: " + std::string(e.what()));
   }
+  if (cached_object) cache->resources.emplace(object.getObjGen(), out);
   return out;
 }
 

@@ -48,8 +48,17 @@ struct PdfResources {
   static PdfResources merged(const PdfResources& parent, const PdfResources& form);
 };
 
+// What one document's pages share, read once per object: a font dictionary (its program decoded and parsed, its
+// widths and maps read) and a whole /Resources dictionary are read the first time an indirect object is met.
+struct PdfObjectCache {
+  std::map<QPDFObjGen, PdfFontResource> fonts;
+  std::map<QPDFObjGen, PdfResources> resources;
+};
+
 // Reads a /Resources object. A reference on the way (the object, a category dictionary, an ExtGState entry) that
-// cannot be fetched is "pdf raster error: ..."; everything else unusable is skipped.
-Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle resources, EmbeddedFontMap& embedded);
+// cannot be fetched is "pdf raster error: ..."; everything else unusable is skipped. With a cache, indirect
+// objects already read are taken from it and new ones are added.
+Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle resources, EmbeddedFontMap& embedded,
+                                           PdfObjectCache* cache = nullptr);
 
 }  // namespace vellumdex::finalize

@@ -1,6 +1,7 @@
 #include "finalize/pdf_xobjects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -187,7 +188,7 @@ Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
   return uri("image/png", png);
 }
 
-void place_image(XObjectContext& ctx, const std::string& data_uri, const ParseState& state) {
+void place_image(XObjectContext& ctx, const SharedText& data_uri, const ParseState& state) {
   const Matrix& m = state.text.ctm;
   if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f) return;  // rotated or skewed images are not drawn
   const float x0 = std::min(m.e, m.a + m.e), x1 = std::max(m.e, m.a + m.e);
@@ -197,21 +198,47 @@ void place_image(XObjectContext& ctx, const std::string& data_uri, const ParseSt
                                        Pt::from_f32(y1 - y0), data_uri});
 }
 
+// Whether a form box (its corners on the page) is an upright rectangle holding the whole page, so that clipping
+// to it would change nothing. Skipping that clip matters: a clip costs the rasterizer a masked pass per drawing,
+// and the templates and overlays of stamped and composed files are forms whose box is the page.
+bool box_covers_page(const XObjectContext& ctx, std::array<Pt, 4> xs, std::array<Pt, 4> ys) {
+  if (!(ctx.page_width > 0)) return false;
+  const bool upright = (xs[0] == xs[3] && xs[1] == xs[2] && ys[0] == ys[1] && ys[2] == ys[3]) ||
+                       (xs[0] == xs[1] && xs[2] == xs[3] && ys[0] == ys[3] && ys[1] == ys[2]);
+  if (!upright) return false;
+  const auto [x_min, x_max] = std::minmax_element(xs.begin(), xs.end());
+  const auto [y_min, y_max] = std::minmax_element(ys.begin(), ys.end());
+  return *x_min <= Pt::zero() && *y_min <= Pt::zero() && *x_max >= Pt::from_f32(ctx.page_width) &&
+         *y_max >= Pt::from_f32(ctx.page_height);
+}
+
 Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle stream, const PdfResources& parent,
                        const ParseState& state) {
   if (ctx.active_forms.count(ref)) return {};  // a form never draws itself
   if (ctx.depth >= kMaxFormDepth)
     return raster_error("forms nested more than " + std::to_string(kMaxFormDepth) + " deep");
-  auto content = stream_bytes(stream);
-  if (!content) return raster_error("form content cannot be decoded");
   QPDFObjectHandle dict = stream.getDict();
-  PdfResources resources = parent;
-  if (QPDFObjectHandle res = dict.getKey("/Resources"); res.isDictionary()) {
-    EmbeddedFontMap scratch;
-    auto own = resources_from_object(ctx.pdf, res, ctx.fonts ? *ctx.fonts : scratch);
-    if (!own) return own.error();
-    resources = PdfResources::merged(parent, *own);
+  ParsedForm read;
+  const ParsedForm* form = nullptr;
+  if (ctx.forms)
+    if (auto hit = ctx.forms->find(ref); hit != ctx.forms->end()) form = &hit->second;
+  if (!form) {
+    auto content = stream_bytes(stream);
+    if (!content) return raster_error("form content cannot be decoded");
+    auto ops = decode_content_with_fallback(*content);
+    if (!ops) return ops.error();
+    read.operations = std::make_shared<const std::vector<ContentOperation>>(std::move(*ops));
+    if (QPDFObjectHandle res = dict.getKey("/Resources"); res.isDictionary()) {
+      EmbeddedFontMap scratch;
+      auto own = resources_from_object(ctx.pdf, res, ctx.fonts ? *ctx.fonts : scratch, ctx.objects);
+      if (!own) return own.error();
+      read.own_resources = std::move(*own);
+    }
+    form = ctx.forms ? &ctx.forms->emplace(ref, std::move(read)).first->second : &read;
   }
+  const PdfResources merged_resources =
+      form->own_resources ? PdfResources::merged(parent, *form->own_resources) : PdfResources{};
+  const PdfResources& resources = form->own_resources ? merged_resources : parent;
   const Matrix form_matrix = parse_matrix_object(dict.getKey("/Matrix")).value_or(Matrix{});
   ParseState inner = state;
   inner.text.ctm = multiply(form_matrix, state.text.ctm);
@@ -232,16 +259,19 @@ Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle str
     auto [bx, by] = point(x1, y0);
     auto [cx, cy] = point(x1, y1);
     auto [dx, dy] = point(x0, y1);
-    ctx.out->emplace_back(cmd::MoveTo{ax, ay});
-    ctx.out->emplace_back(cmd::LineTo{bx, by});
-    ctx.out->emplace_back(cmd::LineTo{cx, cy});
-    ctx.out->emplace_back(cmd::LineTo{dx, dy});
-    ctx.out->emplace_back(cmd::ClosePath{});
-    ctx.out->emplace_back(cmd::ClipPath{false});
+    if (!box_covers_page(ctx, {ax, bx, cx, dx}, {ay, by, cy, dy})) {
+      ctx.out->emplace_back(cmd::MoveTo{ax, ay});
+      ctx.out->emplace_back(cmd::LineTo{bx, by});
+      ctx.out->emplace_back(cmd::LineTo{cx, cy});
+      ctx.out->emplace_back(cmd::LineTo{dx, dy});
+      ctx.out->emplace_back(cmd::ClosePath{});
+      ctx.out->emplace_back(cmd::ClipPath{false});
+    }
   }
   ctx.active_forms.insert(ref);
   ++ctx.depth;
-  auto r = interpret_content(ctx, *content, resources, inner);
+  const auto operations = form->operations;  // kept alive whatever the cache does meanwhile
+  auto r = interpret_operations(ctx, *operations, resources, inner);
   --ctx.depth;
   ctx.active_forms.erase(ref);
   if (!r) return r;
@@ -269,8 +299,9 @@ Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResourc
     }
     auto made = image_uri(ctx.pdf, object);
     if (!made) return made.error();
-    if (ctx.images) ctx.images->emplace(ref, *made);
-    place_image(ctx, *made, state);
+    const SharedText data_uri(std::move(*made));
+    if (ctx.images) ctx.images->emplace(ref, data_uri);
+    place_image(ctx, data_uri, state);
     return {};
   } catch (const std::exception& e) {
     return raster_error(e.what());
@@ -289,8 +320,14 @@ Result<void> interpret_content(XObjectContext& ctx, std::string_view content, co
                                ParseState& state) {
   auto ops = decode_content_with_fallback(content);
   if (!ops) return ops.error();
-  InterpretTarget target{ctx.pdf, &resources, ctx.page_height, ctx.out, xobject_drawer(ctx, resources)};
-  return parse_operations(*ops, target, state);
+  return interpret_operations(ctx, *ops, resources, state);
+}
+
+Result<void> interpret_operations(XObjectContext& ctx, const std::vector<ContentOperation>& operations,
+                                  const PdfResources& resources, ParseState& state) {
+  InterpretTarget target{ctx.pdf, &resources, ctx.page_height, ctx.out, xobject_drawer(ctx, resources),
+                         ctx.depth > 0};
+  return parse_operations(operations, target, state);
 }
 
 }  // namespace vellumdex::finalize

@@ -3,6 +3,8 @@
 // resource is a data URI (JPEG passed through, other samples converted to PNG once per file).
 #include <cstddef>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "core/command.h"
+#include "core/shared_text.h"
 #include "core/result.h"
 #include "finalize/pdf_interpreter.h"
 #include "finalize/pdf_resources.h"
@@ -20,8 +23,15 @@ namespace vellumdex::finalize {
 inline constexpr size_t kMaxFormDepth = 32;                  // forms drawn inside forms
 inline constexpr size_t kMaxXObjectDrawsPerPage = 1 << 16;  // Do operators carried out on one page, forms included
 
-// Object reference to data URI, kept for the whole file.
-using ImageCache = std::map<QPDFObjGen, std::string>;
+// Object reference to data URI, kept for the whole file; every drawing of an image shares its one text.
+using ImageCache = std::map<QPDFObjGen, SharedText>;
+
+// A form's content, lexed once, and its own resources.
+struct ParsedForm {
+  std::shared_ptr<const std::vector<ContentOperation>> operations;
+  std::optional<PdfResources> own_resources;
+};
+using FormCache = std::map<QPDFObjGen, ParsedForm>;
 
 // What one page's XObjects share.
 struct XObjectContext {
@@ -33,6 +43,10 @@ struct XObjectContext {
   std::set<QPDFObjGen> active_forms;
   size_t depth = 0;
   size_t draws = 0;
+  // Document-wide caches (either may be null): fonts and resources read once per object, forms lexed once.
+  PdfObjectCache* objects = nullptr;
+  FormCache* forms = nullptr;
+  float page_width = 0;  // 0: unknown (form boxes are then always clipped)
 };
 
 // Draws the XObject under `ref` with the state of its Do.
@@ -45,5 +59,7 @@ XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResources& resources)
 // Interprets content bytes with the given resources and state; the entry point of pages and forms.
 Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResources& resources,
                                ParseState& state);
+Result<void> interpret_operations(XObjectContext& ctx, const std::vector<ContentOperation>& operations,
+                                  const PdfResources& resources, ParseState& state);
 
 }  // namespace vellumdex::finalize

@@ -69,6 +69,63 @@ TEST(PdfPageCommands, ResourcesAndBoxesAreInheritedFromThePageTree) {
   EXPECT_EQ(r->pages[0].commands[0], Command(cmd::SetFontName{"Courier"}));
 }
 
+std::string written(QPDF& pdf) {
+  QPDFWriter w(pdf);
+  w.setOutputMemory();
+  w.write();
+  auto buf = w.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+}
+
+TEST(PdfPageCommands, WhatPagesShareIsReadOnceAndPageSizedFormBoxesClipNothing) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  auto stream = [&](const std::string& data, const std::string& dict) {
+    Handle s = Handle::newStream(&pdf, data);
+    Handle d = Handle::parse(&pdf, dict);
+    for (const auto& key : d.getKeys()) s.getDict().replaceKey(key, d.getKey(key));
+    return pdf.makeIndirectObject(s);
+  };
+  auto ref = [](Handle h) { return std::to_string(h.getObjectID()) + " 0 R"; };
+  Handle jpeg = stream(std::string("\xff\xd8\xff\xe0 jpeg body", 14),
+                       "<< /Subtype /Image /Width 1 /Height 1 /Filter /DCTDecode >>");
+  Handle whole = stream("0 0 1 rg 0 0 300 300 re f", "<< /Subtype /Form /BBox [0 0 200 100] >>");
+  Handle part = stream("0 1 0 rg 0 0 300 300 re f", "<< /Subtype /Form /BBox [0 0 50 50] >>");
+  Handle resources = pdf.makeIndirectObject(Handle::parse(
+      &pdf, "<< /XObject << /J " + ref(jpeg) + " /Whole " + ref(whole) + " /Part " + ref(part) + " >> >>"));
+  Handle pages = pdf.getRoot().getKey("/Pages");
+  std::vector<Handle> kids;
+  for (int i = 0; i < 5; ++i) {
+    Handle page = pdf.makeIndirectObject(Handle::parse(&pdf, "<< /Type /Page /MediaBox [0 0 200 100] >>"));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", Handle::newStream(&pdf, "q 10 0 0 10 5 5 cm /J Do Q /Whole Do /Part Do"));
+    page.replaceKey("/Parent", pages);
+    kids.push_back(page);
+  }
+  pages.replaceKey("/Kids", Handle::newArray(kids));
+  pages.replaceKey("/Count", Handle::newInteger(5));
+
+  auto r = pdf_bytes_to_command_pages(written(pdf));
+  ASSERT_TRUE(r) << r.error().payload();
+  ASSERT_EQ(r->pages.size(), 5u);
+  const std::string* first_uri = nullptr;
+  for (const auto& page : r->pages) {
+    EXPECT_EQ(page.commands, r->pages[0].commands);
+    std::vector<const cmd::DrawImage*> images;
+    size_t clips = 0;
+    for (const auto& c : page.commands) {
+      if (auto* d = c.get_if<cmd::DrawImage>()) images.push_back(d);
+      clips += c.is<cmd::ClipPath>();
+    }
+    ASSERT_EQ(images.size(), 1u);
+    // The JPEG became one data URI for the whole file: every page's drawing holds the same text.
+    if (!first_uri) first_uri = &images[0]->resource_id.str();
+    EXPECT_EQ(&images[0]->resource_id.str(), first_uri);
+    // Only the form whose box is smaller than the page clips.
+    EXPECT_EQ(clips, 1u);
+  }
+}
+
 TEST(PdfPageCommands, FailuresAreRasterErrors) {
   for (const std::string& bad : {std::string("not a pdf at all"), make_pdf({}, "")}) {
     auto r = pdf_bytes_to_command_pages(bad);

@@ -69,5 +69,28 @@ TEST(Resources, EmbeddedProgramsByTaggedNameInOrderFound) {
   EXPECT_EQ(embedded.find("X"), nullptr);
 }
 
+TEST(Resources, ACacheReadsEachIndirectFontAndDictionaryOnce) {
+  Scratch s;
+  EmbeddedFontMap embedded;
+  PdfObjectCache cache;
+  const std::string font = s.ref("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  auto shared = s.indirect("<< /Font << /F1 " + font + " >> >>");
+  ASSERT_TRUE(resources_from_object(s.pdf(), shared, embedded, &cache));
+  // Changing the objects afterwards shows what is read again: nothing, for objects the cache has met.
+  s.pdf()->getObjectByID(std::stoi(font), 0).replaceKey("/BaseFont", s.parse("/Times-Roman"));
+  auto again = resources_from_object(s.pdf(), shared, embedded, &cache);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->fonts.at("F1").name, "Courier");
+  // Another dictionary naming the same font object takes the font from the cache; a direct one is read anew.
+  auto other = resources_from_object(s.pdf(), s.indirect("<< /Font << /F9 " + font + " >> >>"), embedded, &cache);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->fonts.at("F9").name, "Courier");
+  auto uncached = resources_from_object(s.pdf(), s.indirect("<< /Font << /F1 " + font + " >> >>"), embedded);
+  ASSERT_TRUE(uncached);
+  EXPECT_EQ(uncached->fonts.at("F1").name, "Times-Roman");
+  EXPECT_EQ(cache.fonts.size(), 1u);
+  EXPECT_EQ(cache.resources.size(), 2u);
+}
+
 }  // namespace
 }  // namespace vellumdex::finalize

@@ -126,6 +126,27 @@ TEST(FormXObjects, ContentIsClippedToTheBoxUnderTheFormMatrix) {
   EXPECT_EQ(p.out.back(), Command(cmd::RestoreState{}));
 }
 
+TEST(FormXObjects, UnbalancedSavesInAFormStayInsideItsBracket) {
+  // Extra Q cannot pop the box clip or the page's state; q left open is closed before the bracket ends.
+  for (const char* content : {"Q Q 0 0 10 10 re f", "q q 0 0 10 10 re f", "Q q Q Q q 0 0 10 10 re f"}) {
+    Page p;
+    p.add("F", content, "<< /Subtype /Form /BBox [0 0 5 5] >>");
+    ASSERT_TRUE(p.draw("q /F Do 0 0 m 9 9 l S Q"));
+    std::vector<int> depths;
+    int depth = 0;
+    for (const auto& c : p.out) {
+      depth += c.is<cmd::SaveState>() - c.is<cmd::RestoreState>();
+      depths.push_back(depth);
+    }
+    EXPECT_EQ(depth, 0) << content;
+    // The form's bracket (depth 2 inside the page's q) closes before the page's stroke, and only then.
+    const auto fill = std::find(p.out.begin(), p.out.end(), Command(cmd::Fill{})) - p.out.begin();
+    const auto stroke = std::find(p.out.begin(), p.out.end(), Command(cmd::Stroke{})) - p.out.begin();
+    EXPECT_TRUE(std::all_of(depths.begin() + 1, depths.begin() + fill, [](int d) { return d >= 2; })) << content;
+    EXPECT_EQ(depths[stroke], 1) << content;
+  }
+}
+
 TEST(FormXObjects, RecursionAndBlowUpAreBounded) {
   // A form that draws itself draws its own content once.
   Page self;
