@@ -3,6 +3,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -82,6 +85,16 @@ TEST(PdfPngPages, MissingAndForeignFilesFail) {
   std::filesystem::remove(text);
   ASSERT_FALSE(foreign);
   EXPECT_EQ(foreign.error().payload().rfind("pdf raster error: ", 0), 0u);
+  // A pipe is refused at once instead of waiting for a writer.
+  char dir[] = "/tmp/vd_pdf_png_fifo_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/in.pdf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto piped = pdf_path_to_png_pages(fifo, 72, nullptr, false);
+  std::filesystem::remove_all(dir);
+  ASSERT_FALSE(piped);
+  EXPECT_EQ(piped.error().kind(), error::ErrorKind::IoError);
+  EXPECT_NE(piped.error().display().find("not a regular file"), std::string::npos);
 }
 
 TEST(PdfPngPages, EngineRendersItsOwnPdfAtThePageSizeOfItsPngs) {
