@@ -65,31 +65,60 @@ LumaImage resize_luma_triangle(const LumaImage& image, uint32_t width, uint32_t 
   out.pixels.assign(static_cast<std::size_t>(width) * height, 255);
   if (image.width == 0 || image.height == 0 || width == 0 || height == 0) return out;
 
-  // Rows first (each source row shrinks to `width` samples), then columns of that narrower buffer.
+  // The axis whose pass leaves the smaller intermediate buffer goes first (rows on a tie). Rows first on a
+  // 1 x 1,000,000 strip would hold a million resized rows (about 1 GB) for an image of 1 MB.
   const auto across = triangle_taps(image.width, width);
-  std::vector<float> rows(static_cast<std::size_t>(image.height) * width);
-  for (uint32_t y = 0; y < image.height; ++y) {
-    const uint8_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-    float* dst = rows.data() + static_cast<std::size_t>(y) * width;
+  const auto down = triangle_taps(image.height, height);
+  const uint64_t rows_first_cells = uint64_t{image.height} * width;
+  const uint64_t columns_first_cells = uint64_t{image.width} * height;
+  if (rows_first_cells <= columns_first_cells) {
+    // Each source row shrinks to `width` samples, then the columns of that narrower buffer.
+    std::vector<float> rows(rows_first_cells);
+    for (uint32_t y = 0; y < image.height; ++y) {
+      const uint8_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+      float* dst = rows.data() + static_cast<std::size_t>(y) * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        const Taps& t = across[x];
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < t.weights.size(); ++k) sum += t.weights[k] * src[t.first + k];
+        dst[x] = sum;
+      }
+    }
+    std::vector<float> sums(width);
+    for (uint32_t y = 0; y < height; ++y) {
+      const Taps& t = down[y];
+      std::fill(sums.begin(), sums.end(), 0.0f);
+      for (std::size_t k = 0; k < t.weights.size(); ++k) {
+        const float w = t.weights[k];
+        const float* src = rows.data() + static_cast<std::size_t>(t.first + k) * width;
+        for (uint32_t x = 0; x < width; ++x) sums[x] += w * src[x];
+      }
+      uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
+      for (uint32_t x = 0; x < width; ++x) dst[x] = to_level(sums[x]);
+    }
+    return out;
+  }
+
+  // Each source column shrinks to `height` samples, then the rows of that shorter buffer.
+  std::vector<float> columns(columns_first_cells, 0.0f);
+  for (uint32_t y = 0; y < height; ++y) {
+    const Taps& t = down[y];
+    float* dst = columns.data() + static_cast<std::size_t>(y) * image.width;
+    for (std::size_t k = 0; k < t.weights.size(); ++k) {
+      const float w = t.weights[k];
+      const uint8_t* src = image.pixels.data() + static_cast<std::size_t>(t.first + k) * image.width;
+      for (uint32_t x = 0; x < image.width; ++x) dst[x] += w * src[x];
+    }
+  }
+  for (uint32_t y = 0; y < height; ++y) {
+    const float* src = columns.data() + static_cast<std::size_t>(y) * image.width;
+    uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
     for (uint32_t x = 0; x < width; ++x) {
       const Taps& t = across[x];
       float sum = 0.0f;
       for (std::size_t k = 0; k < t.weights.size(); ++k) sum += t.weights[k] * src[t.first + k];
-      dst[x] = sum;
+      dst[x] = to_level(sum);
     }
-  }
-  const auto down = triangle_taps(image.height, height);
-  std::vector<float> sums(width);
-  for (uint32_t y = 0; y < height; ++y) {
-    const Taps& t = down[y];
-    std::fill(sums.begin(), sums.end(), 0.0f);
-    for (std::size_t k = 0; k < t.weights.size(); ++k) {
-      const float w = t.weights[k];
-      const float* src = rows.data() + static_cast<std::size_t>(t.first + k) * width;
-      for (uint32_t x = 0; x < width; ++x) sums[x] += w * src[x];
-    }
-    uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
-    for (uint32_t x = 0; x < width; ++x) dst[x] = to_level(sums[x]);
   }
   return out;
 }

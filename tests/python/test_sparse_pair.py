@@ -1,5 +1,7 @@
 """audit_sparse_page_visual_pair: a header lost from a sparse page, between a source and a render preview."""
 import pathlib
+import subprocess
+import sys
 
 import pytest
 from PIL import Image, ImageDraw
@@ -90,6 +92,22 @@ def test_unreadable_images_raise_the_loader_error(tmp_path):
     for args, pattern in cases:
         with pytest.raises(ValueError, match=pattern):
             vd.audit_sparse_page_visual_pair(*args)
+
+
+def test_a_tall_strip_is_resized_in_little_memory(tmp_path):
+    # A 1 x 1,000,000 PNG is a few kilobytes and one megapixel; resizing it must not cost a gigabyte of rows.
+    # The child process may use 300 MB of data, far above the pair's own needs.
+    strip = saved(tmp_path, "strip.png", Image.new("L", (1, 1_000_000), 255))
+    page = saved(tmp_path, "page.png", header_page())
+    child = (
+        "import resource, sys\n"
+        "resource.setrlimit(resource.RLIMIT_DATA, (300 << 20, 300 << 20))\n"
+        "import _vellumdex as vd\n"
+        "print(vd.audit_sparse_page_visual_pair(sys.argv[1], sys.argv[2])['verdict'])\n"
+    )
+    run = subprocess.run([sys.executable, "-c", child, strip, page], capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.strip() == "not_applicable"
 
 
 def test_signature_and_argument_kinds(tmp_path):

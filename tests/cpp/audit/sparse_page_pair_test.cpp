@@ -198,6 +198,24 @@ TEST(SparsePagePair, ResizeClampsEdgesAndHandlesTinyImages) {
   EXPECT_EQ(au::resize_luma_triangle({}, 4, 4).pixels, std::vector<uint8_t>(16, 255));
 }
 
+TEST(SparsePagePair, TallStripsResizeColumnsFirstWithTheSameGeometry) {
+  // A strip 3 wide and 32000 high shrinks its columns first (its resized rows would need 32000 x 240 samples):
+  // a dark band across rows 9000-9200 must land across preview rows 90-92 and nowhere else, at full width.
+  au::LumaImage strip = white(3, 32000);
+  fill(strip, 0, 9000, 3, 9200);
+  const auto out = au::resize_luma_triangle(strip, 240, 320);
+  for (uint32_t x = 0; x < 240; ++x) {
+    EXPECT_LT(out.at(x, 91), 245) << x;
+    EXPECT_EQ(out.at(x, 50), 255) << x;
+    EXPECT_EQ(out.at(x, 95), 255) << x;
+  }
+  // Its transpose shrinks rows first and gives the band as dark columns at the matching place.
+  au::LumaImage wide = white(32000, 3);
+  fill(wide, 9000, 0, 9200, 3);
+  const auto across = au::resize_luma_triangle(wide, 320, 240);
+  for (uint32_t y = 0; y < 240; ++y) EXPECT_EQ(across.at(91, y), out.at(y, 91)) << y;
+}
+
 TEST(SparsePagePair, LumaWeighsChannelsAndDropsAlpha) {
   const vellumdex::image_rgba::RgbaImage img{4, 1, std::string("\xff\x00\x00\xff"
                                                                "\x00\xff\x00\xff"
