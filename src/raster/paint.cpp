@@ -47,6 +47,11 @@ void paint_direct(Pixmap& target, const ClipMask* clip, cairo_operator_t op, Dra
   if (!clip) {
     cairo_set_operator(cr, op);
     draw(cr);
+  } else if (const auto& r = clip->rect()) {
+    cairo_rectangle(cr, r->x0, r->y0, r->x1 - r->x0, r->y1 - r->y0);
+    cairo_clip(cr);
+    cairo_set_operator(cr, op);
+    draw(cr);
   } else {
     const PixelBox& b = clip->bounds();
     cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);

@@ -94,6 +94,42 @@ TEST(Interpreter, ClipsIntersectAndRestoreBringsTheOuterClipBack) {
   EXPECT_EQ(img.at(75, 5).r, 255);
 }
 
+TEST(Interpreter, UprightRectangleClipsPaintAsTheirMaskWould) {
+  // The same scene under a clip given as a rectangle (painted through a rectangle clip) and as the same outline
+  // with extra points on its sides (painted through the coverage mask): the pixels agree.
+  auto scene = [](std::vector<Command> clip) {
+    std::vector<Command> c{SaveState{}};
+    c.insert(c.end(), clip.begin(), clip.end());
+    c.push_back(SaveState{});
+    c.push_back(ClipRect{pt(12.3), pt(0), pt(80), pt(70.7)});  // nested: the intersection
+    c.push_back(SetOpacity{0.6f, 1});
+    c.push_back(DrawRect{pt(0), pt(0), pt(100), pt(100)});
+    c.push_back(SetBlendMode{MixBlendMode::Multiply});
+    c.push_back(SetFillColor{Color{0.2f, 0.8f, 0.3f}});
+    c.push_back(DrawRect{pt(20), pt(20), pt(60), pt(60)});
+    c.push_back(SetStrokeColor{Color{0, 0, 1}});
+    c.push_back(SetLineWidth{pt(3)});
+    c.push_back(MoveTo{pt(0), pt(100)});
+    c.push_back(LineTo{pt(100), pt(0)});
+    c.push_back(Stroke{});
+    c.push_back(RestoreState{});
+    c.push_back(RestoreState{});
+    return one_page(100, 100, std::move(c));
+  };
+  const double x0 = 5.25, y0 = 7.6, x1 = 90.4, y1 = 80.1;
+  Image fast = render(scene({ClipRect{pt(x0), pt(y0), pt(x1 - x0), pt(y1 - y0)}}), 150);
+  Image masked = render(scene({MoveTo{pt(x0), pt(y0)}, LineTo{pt(50), pt(y0)}, LineTo{pt(x1), pt(y0)},
+                               LineTo{pt(x1), pt(y1)}, LineTo{pt(x0), pt(y1)}, ClosePath{}, ClipPath{false}}),
+                         150);
+  ASSERT_EQ(fast.px.size(), masked.px.size());
+  int worst = 0;
+  for (size_t i = 0; i < fast.px.size(); ++i)
+    worst = std::max(worst, std::abs(int(uint8_t(fast.px[i])) - int(uint8_t(masked.px[i]))));
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(fast.at(4, 30).r, 255);  // left of both clips
+  EXPECT_LT(fast.at(60, 60).g, 255);  // painted inside them
+}
+
 TEST(Interpreter, PathsAreConsumedAndSurviveRestore) {
   auto square = [](double x) {
     return std::vector<Command>{MoveTo{pt(x), pt(10)}, LineTo{pt(x + 10), pt(10)}, LineTo{pt(x + 10), pt(20)},
