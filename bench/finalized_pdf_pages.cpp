@@ -1,5 +1,6 @@
 // Finished PDFs drawn back as pages: a 100-page composed file (a letterhead template with text in an embedded
-// font and a photo, under 100 pages of running text) read into drawing commands, and rendered to PNG at 150 dpi.
+// font and a photo, under 100 pages of running text) read into drawing commands, and rendered to PNG at 150 dpi,
+// also with the overlay shifted so that its form box clips it.
 // Every page draws the same template, fonts and photo, so reading them once per object is what keeps this fast.
 // Reported as milliseconds per page.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base64.h"
@@ -93,7 +95,7 @@ std::string overlay_html() {
 
 // The composed file in a private temporary directory, removed at exit.
 struct ComposedFile {
-  std::filesystem::path dir, path;
+  std::filesystem::path dir, path, shifted_path;
   std::optional<engine::VellumDex> engine;
   std::string error;
 
@@ -122,11 +124,15 @@ struct ComposedFile {
     }
     finalize::TemplateCatalog catalog;
     (void)catalog.insert({"letterhead", tpl.string(), std::nullopt});
-    std::vector<finalize::ComposePlanItem> plan;
-    for (int i = 0; i < kPages; ++i) plan.push_back({"letterhead", 0, static_cast<uint64_t>(i), 0, 0});
-    auto n = finalize::compose_overlay_with_template_catalog_with_annotation_mode(
-        catalog, ovl.string(), path.string(), plan, finalize::AnnotationMode::None);
-    if (!n) error = n.error().display();
+    // Once as laid out, once with the overlay moved 6 pt right and down, so that its box clips it.
+    shifted_path = dir / "composed_shifted.pdf";
+    for (const auto& [out, shift] : {std::pair{path, 0.0f}, std::pair{shifted_path, 6.0f}}) {
+      std::vector<finalize::ComposePlanItem> plan;
+      for (int i = 0; i < kPages; ++i) plan.push_back({"letterhead", 0, static_cast<uint64_t>(i), shift, -shift});
+      auto n = finalize::compose_overlay_with_template_catalog_with_annotation_mode(
+          catalog, ovl.string(), out.string(), plan, finalize::AnnotationMode::None);
+      if (!n) error = n.error().display();
+    }
   }
   ~ComposedFile() {
     std::error_code ec;
@@ -165,19 +171,23 @@ void BM_ComposedPdfToCommands(benchmark::State& state) {
 BENCHMARK(BM_ComposedPdfToCommands)->Unit(benchmark::kMillisecond);
 
 // The whole road: the file to 100 PNG pages at 150 dpi.
-void BM_ComposedPdfToPng150(benchmark::State& state) {
+void png_pages(benchmark::State& state, bool shifted) {
   ComposedFile& f = composed();
   if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
+  const std::string path = (shifted ? f.shifted_path : f.path).string();
   std::chrono::steady_clock::duration total{};
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto pngs = engine::pdf_path_to_png_pages(f.path.string(), 150, f.engine->font_registry.get(), true);
+    auto pngs = engine::pdf_path_to_png_pages(path, 150, f.engine->font_registry.get(), true);
     total += std::chrono::steady_clock::now() - start;
     if (!pngs || pngs->size() != kPages) return state.SkipWithError("composed file did not render");
     benchmark::DoNotOptimize(pngs);
   }
   report_ms_per_page(state, total);
 }
+void BM_ComposedPdfToPng150(benchmark::State& state) { png_pages(state, false); }
+void BM_ShiftedOverlayComposedPdfToPng150(benchmark::State& state) { png_pages(state, true); }
 BENCHMARK(BM_ComposedPdfToPng150)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ShiftedOverlayComposedPdfToPng150)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
