@@ -43,6 +43,50 @@ FontCalcLength only_rem(FixedFactor rem) {
   return c;
 }
 
+// How a font size or a line height names the three results of a length: a factor of the element's font size,
+// a calc of font-relative parts, absolute points. A font size also refuses a negative viewport size.
+template <typename Spec>
+struct FontRelativeForms {
+  Spec (*factor)(FixedFactor);
+  Spec (*calc)(const FontCalcLength&);
+  Spec (*absolute)(Pt);
+  bool viewport_non_negative;
+};
+
+template <typename Spec>
+std::optional<Spec> font_relative_from_length(const css::LengthPercentage& value, const FontRelativeForms<Spec>& as) {
+  using Kind = css::LengthPercentage::Kind;
+  if (value.kind == Kind::Percentage) {
+    if (!(value.fraction >= 0)) return std::nullopt;  // negative or NaN
+    auto f = FixedFactor::from_f32(value.fraction);
+    if (!f) return std::nullopt;
+    return as.factor(*f);
+  }
+  if (value.kind == Kind::Calc) {
+    auto c = font_calc_from_calc(value.calc);
+    if (!c) return std::nullopt;
+    return as.calc(*c);
+  }
+  const LengthUnit unit = value.length.unit;
+  const float n = value.length.value;
+  if (unit == LengthUnit::Em || unit == LengthUnit::Rem) {
+    if (!(n >= 0)) return std::nullopt;
+    auto f = FixedFactor::from_f32(n);
+    if (!f) return std::nullopt;
+    return unit == LengthUnit::Em ? as.factor(*f) : as.calc(only_rem(*f));
+  }
+  if (is_viewport_unit(unit)) {
+    auto c = font_calc_from_length_value(unit, n);
+    if (!c || (as.viewport_non_negative && any_negative(*c))) return std::nullopt;
+    return as.calc(*c);
+  }
+  auto pts = absolute_points(unit, n);
+  if (!pts) return std::nullopt;
+  if (!std::isfinite(*pts)) return as.absolute(Pt{});
+  if (*pts < 0) return std::nullopt;
+  return as.absolute(Pt::from_f32(*pts));
+}
+
 }  // namespace
 
 std::optional<FontCalcLength> font_calc_from_length_value(LengthUnit unit, float n) {
@@ -121,69 +165,15 @@ std::optional<FontCalcLength> font_calc_from_calc(const css::CalcNode& node) {
 }
 
 std::optional<FontSizeSpec> font_size_from_length(const css::LengthPercentage& value) {
-  using Kind = css::LengthPercentage::Kind;
-  if (value.kind == Kind::Percentage) {
-    if (!(value.fraction >= 0)) return std::nullopt;  // negative or NaN
-    auto f = FixedFactor::from_f32(value.fraction);
-    if (!f) return std::nullopt;
-    return FontSizeSpec::Factor(*f);
-  }
-  if (value.kind == Kind::Calc) {
-    auto c = font_calc_from_calc(value.calc);
-    if (!c) return std::nullopt;
-    return FontSizeSpec::Calc(*c);
-  }
-  const LengthUnit unit = value.length.unit;
-  const float n = value.length.value;
-  if (unit == LengthUnit::Em || unit == LengthUnit::Rem) {
-    if (!(n >= 0)) return std::nullopt;
-    auto f = FixedFactor::from_f32(n);
-    if (!f) return std::nullopt;
-    return unit == LengthUnit::Em ? FontSizeSpec::Factor(*f) : FontSizeSpec::Calc(only_rem(*f));
-  }
-  if (is_viewport_unit(unit)) {
-    auto c = font_calc_from_length_value(unit, n);
-    if (!c || any_negative(*c)) return std::nullopt;
-    return FontSizeSpec::Calc(*c);
-  }
-  auto pts = absolute_points(unit, n);
-  if (!pts) return std::nullopt;
-  if (!std::isfinite(*pts)) return FontSizeSpec::Absolute(Pt{});
-  if (*pts < 0) return std::nullopt;
-  return FontSizeSpec::Absolute(Pt::from_f32(*pts));
+  static constexpr FontRelativeForms<FontSizeSpec> kForms{FontSizeSpec::Factor, FontSizeSpec::Calc,
+                                                          FontSizeSpec::Absolute, true};
+  return font_relative_from_length(value, kForms);
 }
 
 std::optional<LineHeightSpec> line_height_from_length(const css::LengthPercentage& value) {
-  using Kind = css::LengthPercentage::Kind;
-  if (value.kind == Kind::Percentage) {
-    if (!(value.fraction >= 0)) return std::nullopt;
-    auto f = FixedFactor::from_f32(value.fraction);
-    if (!f) return std::nullopt;
-    return LineHeightSpec::Percent(*f);
-  }
-  if (value.kind == Kind::Calc) {
-    auto c = font_calc_from_calc(value.calc);
-    if (!c) return std::nullopt;
-    return LineHeightSpec::Calc(*c);
-  }
-  const LengthUnit unit = value.length.unit;
-  const float n = value.length.value;
-  if (unit == LengthUnit::Em || unit == LengthUnit::Rem) {
-    if (!(n >= 0)) return std::nullopt;
-    auto f = FixedFactor::from_f32(n);
-    if (!f) return std::nullopt;
-    return unit == LengthUnit::Em ? LineHeightSpec::Percent(*f) : LineHeightSpec::Calc(only_rem(*f));
-  }
-  if (is_viewport_unit(unit)) {
-    auto c = font_calc_from_length_value(unit, n);
-    if (!c) return std::nullopt;
-    return LineHeightSpec::Calc(*c);
-  }
-  auto pts = absolute_points(unit, n);
-  if (!pts) return std::nullopt;
-  if (!std::isfinite(*pts)) return LineHeightSpec::Length(Pt{});
-  if (*pts < 0) return std::nullopt;
-  return LineHeightSpec::Length(Pt::from_f32(*pts));
+  static constexpr FontRelativeForms<LineHeightSpec> kForms{LineHeightSpec::Percent, LineHeightSpec::Calc,
+                                                            LineHeightSpec::Length, false};
+  return font_relative_from_length(value, kForms);
 }
 
 }  // namespace vellumdex::style
