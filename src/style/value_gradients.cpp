@@ -148,6 +148,16 @@ std::optional<std::vector<types::ShadingStop>> read_stops(const std::vector<std:
   return out;
 }
 
+// With an element every stop must read, its var() and currentcolor resolved against the element; without one,
+// stops that do not read are passed over.
+template <typename DynamicStop, typename StaticStop>
+std::optional<std::vector<types::ShadingStop>> stops_of(const std::vector<std::string>& parts, size_t first,
+                                                        const GradientElementContext* element, DynamicStop&& dynamic,
+                                                        StaticStop&& fixed) {
+  if (element) return read_stops(parts, first, true, [&](std::string_view p) { return dynamic(*element, p); });
+  return read_stops(parts, first, false, fixed);
+}
+
 std::optional<GradientStopSpec> static_conic_stop(std::string_view part) {
   auto [color_text, rest] = split_color_and_rest(utf8::trim_white_space(part));
   auto c = parse_color_string(color_text);
@@ -184,9 +194,7 @@ std::optional<BackgroundPaint::LinearGradient> linear_gradient(const std::vector
     g.angle_deg = *angle;
     first = 1;
   }
-  auto stops = element ? read_stops(parts, first, true,
-                                    [&](std::string_view p) { return parse_gradient_stop_with_style(*element, p); })
-                       : read_stops(parts, first, false, parse_gradient_stop);
+  auto stops = stops_of(parts, first, element, parse_gradient_stop_with_style, parse_gradient_stop);
   if (!stops) return std::nullopt;
   g.stops = std::move(*stops);
   return g;
@@ -201,9 +209,7 @@ std::optional<BackgroundPaint::RadialGradient> radial_gradient(const std::vector
     g.center_y_pct = centre->second;
     first = 1;
   }
-  auto stops = element ? read_stops(parts, first, true,
-                                    [&](std::string_view p) { return parse_gradient_stop_with_style(*element, p); })
-                       : read_stops(parts, first, false, parse_gradient_stop);
+  auto stops = stops_of(parts, first, element, parse_gradient_stop_with_style, parse_gradient_stop);
   if (!stops) return std::nullopt;
   g.stops = std::move(*stops);
   return g;
@@ -217,9 +223,7 @@ std::optional<BackgroundPaint::ConicGradient> conic_gradient(const std::vector<s
     std::tie(g.start_angle_deg, g.center_x_pct, g.center_y_pct) = *pre;
     first = 1;
   }
-  auto stops = element ? read_stops(parts, first, true,
-                                    [&](std::string_view p) { return dynamic_conic_stop(*element, p); })
-                       : read_stops(parts, first, false, static_conic_stop);
+  auto stops = stops_of(parts, first, element, dynamic_conic_stop, static_conic_stop);
   if (!stops) return std::nullopt;
   g.stops = std::move(*stops);
   return g;
