@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "css/color.h"
 #include "css/length.h"
@@ -146,6 +147,19 @@ template <class T>
 void append_css(std::string& out, const StartEnd<T>& v) {
   append_css(out, v.start);
   if (!(v.end == v.start)) out.push_back(' '), append_css(out, v.end);
+}
+
+// The items joined by `separator`, or "none" for an empty list (shadow, filter, transform and dash lists).
+template <class T>
+void append_list_or_none(std::string& out, const std::vector<T>& items, std::string_view separator) {
+  if (items.empty()) {
+    out += "none";
+    return;
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += separator;
+    append_css(out, items[i]);
+  }
 }
 
 }  // namespace vellumdex::css

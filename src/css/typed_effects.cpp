@@ -219,14 +219,7 @@ void append_css(std::string& out, const Shadow& v) {
 }
 
 void append_css(std::string& out, const ShadowList& v) {
-  if (v.shadows.empty()) {
-    out += "none";
-    return;
-  }
-  for (std::size_t i = 0; i < v.shadows.size(); ++i) {
-    if (i) out += ", ";
-    append_css(out, v.shadows[i]);
-  }
+  append_list_or_none(out, v.shadows, ", ");
 }
 
 void append_css(std::string& out, const FilterFunction& v) {
@@ -254,14 +247,7 @@ void append_css(std::string& out, const FilterFunction& v) {
 }
 
 void append_css(std::string& out, const FilterList& v) {
-  if (v.functions.empty()) {
-    out += "none";
-    return;
-  }
-  for (std::size_t i = 0; i < v.functions.size(); ++i) {
-    if (i) out.push_back(' ');
-    append_css(out, v.functions[i]);
-  }
+  append_list_or_none(out, v.functions, " ");
 }
 
 }  // namespace vellumdex::css

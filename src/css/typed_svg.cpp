@@ -114,14 +114,7 @@ void append_css(std::string& out, const LengthPercentageOrNumber& v) {
 }
 
 void append_css(std::string& out, const DashArray& v) {
-  if (v.entries.empty()) {
-    out += "none";
-    return;
-  }
-  for (std::size_t i = 0; i < v.entries.size(); ++i) {
-    if (i) out += ", ";
-    append_css(out, v.entries[i]);
-  }
+  append_list_or_none(out, v.entries, ", ");
 }
 
 }  // namespace vellumdex::css

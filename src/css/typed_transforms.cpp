@@ -331,14 +331,7 @@ void append_css(std::string& out, const TransformFunction& v) {
 }
 
 void append_css(std::string& out, const TransformList& v) {
-  if (v.functions.empty()) {
-    out += "none";
-    return;
-  }
-  for (std::size_t i = 0; i < v.functions.size(); ++i) {
-    if (i) out.push_back(' ');
-    append_css(out, v.functions[i]);
-  }
+  append_list_or_none(out, v.functions, " ");
 }
 
 void append_css(std::string& out, const TranslateValue& v) {
