@@ -405,9 +405,9 @@ void apply_quotes_and_content(ComputedStyle& s, const Context& c) {
             append_content_text(text, parts, it->second);
           }
         } else if (const auto* k = std::get_if<ContentPart::Counter>(&part.value)) {
-          parts.push_back(GeneratedContentPart{GeneratedContentPart::Counter{k->name, k->style}});
+          parts.push_back(GeneratedContentPart{*k});
         } else if (const auto* k = std::get_if<ContentPart::Counters>(&part.value)) {
-          parts.push_back(GeneratedContentPart{GeneratedContentPart::Counters{k->name, k->separator, k->style}});
+          parts.push_back(GeneratedContentPart{*k});
         } else if (const auto* q = std::get_if<ContentPart::Quote>(&part.value)) {
           // No quote depth is kept: every open and close quote uses the first pair.
           if (!s.quotes.empty() && *q == ContentPart::Quote::OpenQuote) {

@@ -62,23 +62,11 @@ struct ContentSpec {
   bool operator==(const ContentSpec&) const = default;
 };
 
-// One computed part of generated content: attr() and quotes have already become text.
+// One computed part of generated content: attr() and quotes have already become text; counters stay as declared.
 struct GeneratedContentPart {
-  struct Text {
-    std::string text;
-    bool operator==(const Text&) const = default;
-  };
-  struct Counter {
-    std::string name;
-    GeneratedCounterStyle style;
-    bool operator==(const Counter&) const = default;
-  };
-  struct Counters {
-    std::string name;
-    std::string separator;
-    GeneratedCounterStyle style;
-    bool operator==(const Counters&) const = default;
-  };
+  using Text = ContentPart::Text;
+  using Counter = ContentPart::Counter;
+  using Counters = ContentPart::Counters;
 
   std::variant<Text, Counter, Counters> value;
   bool operator==(const GeneratedContentPart&) const = default;
