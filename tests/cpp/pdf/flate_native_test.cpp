@@ -1,6 +1,7 @@
 #include "pdf/flate_native.h"
 
 #include "core/sha256.h"
+#include "pdf_test_support.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -13,31 +14,8 @@
 namespace vellumdex::flate_native {
 namespace {
 
-std::string hex(const std::string& s) {
-  static const char* d = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out += d[c >> 4];
-    out += d[c & 15];
-  }
-  return out;
-}
-
-std::string inflate_all(const std::string& z) {
-  std::string out(1 << 16, '\0');
-  for (;;) {
-    uLongf len = out.size();
-    int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(z.data()),
-                        z.size());
-    if (rc == Z_BUF_ERROR) {
-      out.resize(out.size() * 4);
-      continue;
-    }
-    EXPECT_EQ(rc, Z_OK);
-    out.resize(len);
-    return out;
-  }
-}
+using sha256::to_hex;
+using pdf::test::inflate_bytes;
 
 std::string random_text(size_t n, uint32_t seed) {
   // Content-stream-like text: numbers and operators, so that there is something to match.
@@ -63,9 +41,9 @@ TEST(ChunkRanges, SplitsIntoCeilRangesAndGivesOneEmptyRangeForNoInput) {
 }
 
 TEST(ZlibDeflateParallel, ExactStreamsOfSmallInputs) {
-  EXPECT_EQ(hex(zlib_deflate_parallel(std::string_view())), "7801030000000001");
+  EXPECT_EQ(to_hex(zlib_deflate_parallel(std::string_view())), "7801030000000001");
   // One literal 'a', then matches of 258 and 41 at distance 1.
-  EXPECT_EQ(hex(zlib_deflate_parallel(std::string(300, 'a'))), "78014b1c05440300d8a871ad");
+  EXPECT_EQ(to_hex(zlib_deflate_parallel(std::string(300, 'a'))), "78014b1c05440300d8a871ad");
 }
 
 TEST(ZlibDeflateParallel, RoundTripsWithZlibAndEndsWithAdler32) {
@@ -75,7 +53,7 @@ TEST(ZlibDeflateParallel, RoundTripsWithZlibAndEndsWithAdler32) {
   for (const std::string& in : inputs) {
     std::string z = zlib_deflate_parallel(in);
     ASSERT_GE(z.size(), 6u);
-    EXPECT_EQ(inflate_all(z), in) << in.size();
+    EXPECT_EQ(inflate_bytes(z), in) << in.size();
     uint32_t tail = (uint32_t(uint8_t(z[z.size() - 4])) << 24) | (uint32_t(uint8_t(z[z.size() - 3])) << 16) |
                     (uint32_t(uint8_t(z[z.size() - 2])) << 8) | uint32_t(uint8_t(z[z.size() - 1]));
     EXPECT_EQ(tail, adler_of(in)) << in.size();
@@ -87,7 +65,7 @@ TEST(ZlibDeflateParallel, OnlyTheLastOfSeveralBlocksIsFinal) {
   std::string z = zlib_deflate_parallel(in);
   // The first block starts right after the two header bytes: BFINAL 0, BTYPE 01.
   EXPECT_EQ(uint8_t(z[2]) & 0x7, 0b010);
-  EXPECT_EQ(inflate_all(z), in);
+  EXPECT_EQ(inflate_bytes(z), in);
 }
 
 TEST(ZlibDeflateParallel, ChunksAreMatchedIndependently) {
@@ -116,7 +94,7 @@ TEST(ZlibDeflateParallel, SameBytesAtAnyThreadCount) {
   tbb::task_arena(1).execute([&] { one = zlib_deflate_parallel(in); });
   tbb::task_arena(8).execute([&] { eight = zlib_deflate_parallel(in); });
   EXPECT_EQ(one, eight);
-  EXPECT_EQ(inflate_all(one), in);
+  EXPECT_EQ(inflate_bytes(one), in);
 }
 
 }  // namespace
