@@ -7,6 +7,7 @@
 #include "core/types.h"
 #include "core/utf8.h"
 #include "css/serialize.h"
+#include "style/value_colors.h"
 
 namespace vellumdex::style {
 namespace {
@@ -93,17 +94,12 @@ void append_color(std::string& out, const css::CssColor& color) {
     out += "color";  // currentcolor, system colours and mixes of them need the element
     return;
   }
-  float r = clamp01(srgba->r), g = clamp01(srgba->g), b = clamp01(srgba->b);
-  const float a = clamp01(srgba->a);
-  if (a < 1.0f) {  // laid over white; alpha itself is never written
-    r = a * r + (1.0f - a);
-    g = a * g + (1.0f - a);
-    b = a * b + (1.0f - a);
-  }
+  // Laid over white; alpha itself is never written.
+  const Color c = flatten_over_white(Color{clamp01(srgba->r), clamp01(srgba->g), clamp01(srgba->b)}, clamp01(srgba->a));
   out += '#';
-  append_hex_byte(out, r);
-  append_hex_byte(out, g);
-  append_hex_byte(out, b);
+  append_hex_byte(out, c.r);
+  append_hex_byte(out, c.g);
+  append_hex_byte(out, c.b);
 }
 
 void append_angle(std::string& out, const css::AngleItem& angle) {
