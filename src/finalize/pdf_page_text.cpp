@@ -1,7 +1,9 @@
 #include "finalize/pdf_page_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include "finalize/pdf_page_list.h"
 #include "finalize/pdf_stream_read.h"
 #include "finalize/pdf_text_decode.h"
+#include "finalize/pdf_text_emit.h"
 #include "finalize/pdf_xobjects.h"
 
 namespace vellumdex::finalize {
@@ -133,6 +136,56 @@ Result<TextResources> text_resources(QPDF* pdf, QPDFObjectHandle resources, Font
   return base;
 }
 
+// The text state parameters that place shown text: saved by q, restored by Q, inherited by a form.
+struct TextParams {
+  const PdfFontResource* font = nullptr;
+  float font_size = 0;
+  float char_spacing = 0;
+  float word_spacing = 0;
+  float leading = 0;
+  float horizontal_scale = 1;
+};
+
+// Where text goes inside one text object: the text and line matrices, and where the last shown text ended.
+struct TextCursor {
+  Matrix text;
+  Matrix line;
+  std::optional<Matrix> pen;  // unknown at the start of a text object and after text that could not be measured
+};
+
+// A jump from the end of the shown text to the next one, in ems of the font size. Producers that write a whole
+// page in one text object (positioning each line or cell with Td or Tm) set words and lines apart only by such
+// jumps, so they become a space or a line break inside the running piece.
+inline constexpr float kLineJumpEms = 0.5f;   // a baseline move past half an em starts a new line
+inline constexpr float kWordGapEms = 0.15f;   // a forward gap wider than an average letter spacing is a word break
+inline constexpr float kBackJumpEms = 1.0f;   // a move back past an em on the same line starts another run
+
+char separator_between(const Matrix& pen, const Matrix& next, float font_size) {
+  const float dx = next.e - pen.e, dy = next.f - pen.f;
+  if (dx == 0 && dy == 0) return 0;
+  const float det = pen.a * pen.d - pen.b * pen.c;
+  const float em = font_size > 0 && std::isfinite(font_size) ? font_size : 1.0f;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return ' ';
+  // The jump in the text space of the pen: x along the baseline, y across it.
+  const float tx = (pen.d * dx - pen.c * dy) / det, ty = (pen.a * dy - pen.b * dx) / det;
+  if (!std::isfinite(tx) || !std::isfinite(ty)) return ' ';
+  if (std::fabs(ty) > kLineJumpEms * em) return '\n';
+  if (tx > kWordGapEms * em || tx < -kBackJumpEms * em) return ' ';
+  return 0;
+}
+
+void move_text_line(TextCursor& cursor, float tx, float ty) {
+  cursor.line = multiply(Matrix{1, 0, 0, 1, tx, ty}, cursor.line);
+  cursor.text = cursor.line;
+}
+
+void advance_text(Matrix& m, float tx) {
+  m.e += tx * m.a;
+  m.f += tx * m.b;
+}
+
+bool is_ascii_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
+
 // One page's extraction: the running piece, the pieces so far and the budgets shared with the forms it draws.
 class PageTextExtractor {
  public:
@@ -154,7 +207,7 @@ class PageTextExtractor {
     if (!content) return std::move(content).error();
     auto resources = text_resources(pdf_, page_resources_object(page), cache_);
     if (!resources) return std::move(resources).error();
-    if (auto r = show(*content, *resources, nullptr); !r) return r.error();
+    if (auto r = show(*content, *resources, TextParams{}); !r) return r.error();
     close_piece();
     return std::move(pieces_);
   }
@@ -177,33 +230,58 @@ class PageTextExtractor {
     running_ += text;
     return {};
   }
-  // Appends the text of a string operand in `font`; text without a usable font is left out.
-  Result<void> show_string(QPDFObjectHandle operand, const PdfFontResource* font) {
-    if (!font) return {};
+  // Appends the text of a string operand in the current font, set apart from the text before it by the jump
+  // from where that text ended; text without a usable font is left out (and leaves the pen unknown).
+  Result<void> show_string(QPDFObjectHandle operand, const TextParams& params, TextCursor& cursor) {
+    const PdfFontResource* font = params.font;
+    if (!font) {
+      cursor.pen.reset();
+      return {};
+    }
     auto text = decode_text_operand(operand, font);
     if (!text) {
       error_in_place("string operand cannot be decoded");
+      cursor.pen.reset();
       return {};
     }
-    return append(*text);
+    if (cursor.pen && !text->empty() && !running_.empty() && !is_ascii_space(running_.back()) &&
+        !is_ascii_space(text->front()))
+      if (const char sep = separator_between(*cursor.pen, cursor.text, params.font_size))
+        if (auto r = append(std::string(1, sep)); !r) return r;
+    if (auto r = append(*text); !r) return r;
+    PdfTextState state;
+    state.font_size = Pt::from_f32(params.font_size);
+    state.char_spacing = params.char_spacing;
+    state.word_spacing = params.word_spacing;
+    state.horizontal_scale = params.horizontal_scale;
+    const auto advance = estimate_text_advance_from_operand(operand, state, font, *text);
+    if (advance && std::isfinite(*advance)) {
+      advance_text(cursor.text, *advance);
+      cursor.pen = cursor.text;
+    } else {
+      cursor.pen.reset();
+    }
+    return {};
   }
 
-  // Runs content bytes. `font` is the font selected where the content starts (a form inherits its caller's);
+  // Runs content bytes. `params` holds the text state where the content starts (a form inherits its caller's);
   // q and Q save and restore it, and whatever the content selects ends with it, as a Do restores the state.
-  Result<void> show(std::string_view content, const TextResources& resources, const PdfFontResource* font) {
+  Result<void> show(std::string_view content, const TextResources& resources, TextParams params) {
     auto ops = decode_content(content);
     if (!ops) return std::move(ops).error();
-    std::vector<const PdfFontResource*> saved;
+    std::vector<TextParams> saved;
+    TextCursor cursor;
     for (const ContentOperation& operation : *ops) {
       const std::string& op = operation.op;
       const Operands& operands = operation.operands;
       if (op == "Tf") {
         close_piece();
-        font = nullptr;
+        params.font = nullptr;
         if (auto name = op_name(operands)) {
           auto it = resources.fonts.find(*name);
-          if (it != resources.fonts.end()) font = it->second.get();
+          if (it != resources.fonts.end()) params.font = it->second.get();
         }
+        if (auto size = op_f32(operands, 1)) params.font_size = std::fabs(*size);
       } else if (op == "Tj" || op == "'" || op == "\"") {
         // Tj and ' take the string first and only; " takes it after the two spacings.
         const size_t at = op == "\"" ? 2 : 0;
@@ -212,34 +290,66 @@ class PageTextExtractor {
           error_in_place(op + " without a string operand");
           continue;
         }
-        if (op != "Tj") end_line();
-        if (auto r = show_string(string, font); !r) return r;
+        if (op == "\"") {
+          if (auto v = op_f32(operands, 0)) params.word_spacing = *v;
+          if (auto v = op_f32(operands, 1)) params.char_spacing = *v;
+        }
+        if (op != "Tj") {
+          end_line();
+          move_text_line(cursor, 0, -params.leading);
+        }
+        if (auto r = show_string(string, params, cursor); !r) return r;
       } else if (op == "TJ") {
         QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
         if (!array.isArray()) {
           error_in_place("TJ without an array operand");
           continue;
         }
-        for (QPDFObjectHandle& item : array.getArrayAsVector())
-          if (item.isString())
-            if (auto r = show_string(item, font); !r) return r;
+        for (QPDFObjectHandle& item : array.getArrayAsVector()) {
+          if (item.isString()) {
+            if (auto r = show_string(item, params, cursor); !r) return r;
+          } else if (auto n = obj_to_f32(item); n && std::isfinite(*n)) {
+            // An adjustment in thousandths of an em moves the text back (positive) or on (negative).
+            advance_text(cursor.text, -*n / 1000.0f * params.font_size * params.horizontal_scale);
+          }
+        }
+      } else if (op == "Td" || op == "TD") {
+        if (auto v = op_f32_2(operands)) {
+          if (op == "TD") params.leading = -(*v)[1];
+          move_text_line(cursor, (*v)[0], (*v)[1]);
+        }
+      } else if (op == "T*") {
+        move_text_line(cursor, 0, -params.leading);
+      } else if (op == "Tm") {
+        if (auto v = op_f32_6(operands)) cursor.text = cursor.line = Matrix{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]};
+      } else if (op == "TL") {
+        if (auto v = op_f32(operands, 0)) params.leading = *v;
+      } else if (op == "Tc") {
+        if (auto v = op_f32(operands, 0)) params.char_spacing = *v;
+      } else if (op == "Tw") {
+        if (auto v = op_f32(operands, 0)) params.word_spacing = *v;
+      } else if (op == "Tz") {
+        if (auto v = op_f32(operands, 0)) params.horizontal_scale = std::max(*v / 100.0f, 0.0f);
+      } else if (op == "BT") {
+        cursor = TextCursor{};
       } else if (op == "ET") {
         if (running_.empty() || running_.back() != '\n') running_ += '\n';
       } else if (op == "q") {
         if (saved.size() >= kMaxSaveDepth)
           return text_error("graphics states saved more than " + std::to_string(kMaxSaveDepth) + " deep");
-        saved.push_back(font);
+        saved.push_back(params);
       } else if (op == "Q") {
         if (!saved.empty()) {
-          font = saved.back();
+          params = saved.back();
           saved.pop_back();
         }
       } else if (op == "Do") {
         if (auto name = op_name(operands)) {
           auto it = resources.xobjects.find(*name);
           if (it != resources.xobjects.end())
-            if (auto r = show_form(it->second, resources, font); !r) return r;
+            if (auto r = show_form(it->second, resources, params); !r) return r;
         }
+        cursor.pen.reset();
       }
     }
     return {};
@@ -247,7 +357,7 @@ class PageTextExtractor {
 
   // A form's text in place: its content runs with its resources over its caller's. A form drawing itself (at any
   // depth) is cut; nesting and draws past their caps fail the page.
-  Result<void> show_form(QPDFObjGen ref, const TextResources& parent, const PdfFontResource* font) {
+  Result<void> show_form(QPDFObjGen ref, const TextResources& parent, const TextParams& params) {
     if (++draws_ > kMaxXObjectDrawsPerPage)
       return text_error("more than " + std::to_string(kMaxXObjectDrawsPerPage) + " XObjects drawn on one page");
     QPDFObjectHandle object = pdf_->getObject(ref);
@@ -269,7 +379,7 @@ class PageTextExtractor {
       resources = &own;
     }
     active_forms_.insert(ref);
-    auto r = show(*content, *resources, font);
+    auto r = show(*content, *resources, params);
     active_forms_.erase(ref);
     return r;
   }

@@ -83,6 +83,19 @@ def test_text_in_forms_of_stamped_and_composed_pdfs(tmp_path):
         assert " ".join(texts).split() == pdftotext_words(path)
 
 
+def test_a_page_written_in_one_text_object_keeps_its_words_apart(tmp_path):
+    # pdftocairo rewrites a page as one text object whose lines and cells are placed with Td and Tm only.
+    source, rewritten = tmp_path / "engine.pdf", tmp_path / "cairo.pdf"
+    html = ("<h1>Hello World</h1><p>Second line here.</p><table><tr><td>Cell A</td><td>Cell B</td></tr></table>"
+            "<ul><li>one</li><li>two</li></ul>")
+    vd.PdfEngine().render_pdf_to_file(html, "", str(source))
+    subprocess.run(["pdftocairo", "-pdf", str(source), str(rewritten)], check=True)
+    [page] = vd.extract_pdf_page_texts(str(rewritten))["pages"]
+    # pdftotext orders by columns; the words are the same.
+    assert sorted(page["text"].split()) == sorted(pdftotext_words(rewritten))
+    assert page["text"] == "Hello World\nSecond line here.\nCell A Cell B\n\u2022 one\n\u2022 two"
+
+
 def test_pieces_blank_pieces_and_counts(tmp_path):
     fonts = ("<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
              " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>")

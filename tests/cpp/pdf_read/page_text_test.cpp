@@ -86,8 +86,8 @@ TEST(PdfPageText, PieceGranularity) {
       {"BT /F1 12 Tf (A) Tj /F2 9 Tf (B) Tj ET BT (C) Tj ET", {text("A"), text("B\nC\n")}},
       // Text before any font, and in a font the resources lack, is left out.
       {"BT (x) Tj /F1 12 Tf (y) Tj /F9 12 Tf (z) Tj ET", {text("y"), text("\n")}},
-      // ' and " begin a line; TJ joins its strings and passes over the adjustments.
-      {"BT /F1 12 Tf (a) Tj (b) ' 1 2 (c) \" [(d) -250 (e)] TJ ET", {text("a\nb\ncde\n")}},
+      // ' and " begin a line; TJ joins its strings (a small adjustment is kerning, a wide one a word gap).
+      {"BT /F1 12 Tf (a) Tj (b) ' 1 2 (c) \" [(d) 80 (e) -250 (f)] TJ ET", {text("a\nb\ncde f\n")}},
       // Q gives back the font that was selected at q.
       {"q BT /F1 12 Tf (a) Tj ET Q BT (b) Tj ET BT /F2 8 Tf (c) Tj ET", {text("a\n"), text("c\n")}},
       // Operators without their operand give an error where they stand.
@@ -100,6 +100,35 @@ TEST(PdfPageText, PieceGranularity) {
     auto pages = pieces_of(make_pdf({c.content}));
     ASSERT_EQ(pages.size(), 1u) << c.content;
     EXPECT_EQ(pages[0], c.expected) << c.content;
+  }
+}
+
+// Producers that write a whole page in one text object set lines and cells apart only by moving the text
+// position; the jumps become line feeds and spaces inside the piece, so words do not run together.
+TEST(PdfPageText, PositionJumpsInsideOneTextObjectSeparateWords) {
+  struct Case {
+    const char* content;
+    const char* expected;
+  };
+  // /F1 has no widths: each code advances half an em (6 units at size 12).
+  const std::vector<Case> cases = {
+      {"BT /F1 12 Tf 72 700 Td (Hello) Tj 0 -14 Td (World) Tj ET", "Hello\nWorld\n"},
+      {"BT /F1 12 Tf 14 TL 72 700 Td (one) Tj T* (two) Tj 0 -14 TD (three) Tj T* (four) Tj ET",
+       "one\ntwo\nthree\nfour\n"},
+      // A cell further along the same baseline, and a run back to the left of it.
+      {"BT /F1 12 Tf 72 700 Td (Cell A) Tj 100 0 Td (Cell B) Tj -150 0 Td (left) Tj ET", "Cell A Cell B left\n"},
+      // A run placed where the one before ended continues the word; a run already ending in a space adds none.
+      {"BT /F1 12 Tf 72 700 Td (ab) Tj 12 0 Td (cd) Tj (x ) Tj 50 0 Td (y) Tj ET", "abcdx y\n"},
+      // Scaled text matrices with a unit font size, as some producers write them: distances count in ems.
+      {"BT /F1 1 Tf 20 0 0 20 72 700 Tm (Big) Tj 20 0 0 20 110 700 Tm (Same) Tj 10 0 0 10 72 650 Tm (small) Tj ET",
+       "Big Same\nsmall\n"},
+      // A new text object starts with no position to compare against: only ET ends the line.
+      {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT 300 700 Td (b) Tj ET", "a\nb\n"},
+  };
+  for (const Case& c : cases) {
+    auto pages = pieces_of(make_pdf({c.content}));
+    ASSERT_EQ(pages.size(), 1u) << c.content;
+    EXPECT_EQ(pages[0], PdfPageTextPieces{text(c.expected)}) << c.content;
   }
 }
 
