@@ -183,8 +183,12 @@ void list_item_of_list(NodeId node, style::ElementInfo info, style::ComputedStyl
   if (auto paragraph = inside_paragraph(node, marker, style, state, context)) {
     wrap_item(std::move(*paragraph), style, inline_box, context, out);
   } else {
-    std::vector<flowable::FlowableBox> flowables =
-        layout_children_to_flowables(collect_children(node, style, state, context), std::nullopt);
+    std::vector<flowable::FlowableBox> flowables;
+    if (auto paragraph = inline_content_paragraph(node, style, state, context)) {
+      flowables.push_back(std::make_unique<flowable::Paragraph>(std::move(*paragraph)));
+    } else {
+      flowables = layout_children_to_flowables(collect_children(node, style, state, context), std::nullopt);
+    }
     if (!flowables.empty()) {
       wrap_item(assemble(std::move(marker), body_box(std::move(flowables), style), style, context), style,
                 inline_box, context, out);
@@ -301,8 +305,15 @@ LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& in
   }
   // The body is a plain box like the body of a ul/ol item: the element's own box (margins, padding, border,
   // background) is the LI box around marker and body, and drawing it on the body as well would double it.
-  std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
-      inject_pseudo_items(before, collect_children(element, style, state, context), after), std::nullopt);
+  std::vector<flowable::FlowableBox> flowables;
+  std::optional<flowable::Paragraph> paragraph;
+  if (before.empty() && after.empty()) paragraph = inline_content_paragraph(element, style, state, context);
+  if (paragraph) {
+    flowables.push_back(std::make_unique<flowable::Paragraph>(std::move(*paragraph)));
+  } else {
+    flowables = layout_children_to_flowables(
+        inject_pseudo_items(before, collect_children(element, style, state, context), after), std::nullopt);
+  }
   flowable::FlowableBox body;
   if (!flowables.empty()) {
     body = body_box(std::move(flowables), style);

@@ -1,5 +1,6 @@
 #include "html/story_paragraphs.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "html/block_container.h"
@@ -76,6 +77,19 @@ LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_styl
   log_walk_span(context, "story.text.normalize", start);
   if (text.empty()) return {};
   return one(paragraph_item(build_paragraph(std::move(text), parent_style, "P", context)));
+}
+
+std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, const style::ComputedStyle& style,
+                                                            WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const auto children = tree.children(element);
+  if (std::none_of(children.begin(), children.end(), [&](NodeId child) { return tree.is_element(child); })) {
+    return std::nullopt;
+  }
+  if (!inline_children_only(element, style, state, context)) return std::nullopt;
+  std::string text = extract_text(tree, element, style.white_space);
+  if (text.empty()) return std::nullopt;
+  return build_paragraph(std::move(text), style, "P", context);
 }
 
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,

@@ -23,6 +23,12 @@ LayoutItem paragraph_item(flowable::Paragraph paragraph);
 // A text node, styled by its parent: one paragraph with role "P", or nothing when the text normalizes away.
 LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_style, const WalkContext& context);
 
+// Text mixed with inline elements (a link, an emphasised word) under a list item or a table cell: their text as
+// one paragraph with role "P", as a p or div gives it. None when the element has no element child, a child that
+// is not inline, or no text; built child by child, each text node and inline element would take its own line.
+std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, const style::ComputedStyle& style,
+                                                            WalkState& state, const WalkContext& context);
+
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).
 // `pseudo` adds the element's ::before / ::after text to the paragraph, or its items around the children.

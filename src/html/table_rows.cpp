@@ -302,14 +302,18 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   times_.cell_style += ms_since(start);
   info.apply_computed_container_style(cs);
 
-  // Laid-out content for a cell with element children; text otherwise.
+  // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
+  // link, an emphasised word) stays text too: laid out child by child, each piece would take a line of its own.
   flowable::FlowableBox content;
+  bool inline_only = false;
   if (has_element_child(tree_, cell)) {
     const LayoutItems before =
         pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_);
     const LayoutItems after = pseudo_items_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_);
     state_.ancestors.push_back(info);
-    LayoutItems children = collect_children(cell, cs, state_, context_);
+    inline_only = before.empty() && after.empty() && inline_children_only(cell, cs, state_, context_);
+    LayoutItems children;
+    if (!inline_only) children = collect_children(cell, cs, state_, context_);
     state_.ancestors.pop_back();
     std::vector<flowable::FlowableBox> flowables =
         layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after), std::nullopt);
@@ -327,7 +331,11 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   if (!content) {
     start = Clock::now();
     std::string raw;
-    collect_text(tree_, cell, raw);
+    if (inline_only) {
+      raw = extract_text(tree_, cell, cs.white_space);
+    } else {
+      collect_text(tree_, cell, raw);
+    }
     text = apply_text_transform(utf8::trim_white_space(raw), cs.text_transform);
     if (!text.empty()) add(counts_.text_chars, scalar_count(text));
     times_.cell_text += ms_since(start);

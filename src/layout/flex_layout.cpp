@@ -168,7 +168,10 @@ FlexRowLine FlexRowCursor::compute_line(size_t begin) {
       line_width = breaking;
     } else {
       const Pt joined = (line_width + gap_) + breaking;
-      if (joined > w_) break;
+      // Each basis is rounded to whole milli-points on its own, so items meant to fill the line exactly (the
+      // 1/n columns of a grid) can overshoot it by up to half a milli-point apiece: allow one per item.
+      const Pt rounding_slack = Pt::from_millis(static_cast<int64_t>(i - begin + 1));
+      if (joined > w_ + rounding_slack) break;
       line_width = joined;
     }
     content.push_back(cw);

@@ -55,6 +55,21 @@ TEST(FlexLayout, LineBreaking) {
   EXPECT_TRUE(flex_row({}, 0, true).row_lines(pt(50), kUnbounded).empty());
 }
 
+TEST(FlexLayout, ThirdsOfTheRowStayOnOneLine) {
+  // 1/3 of 523.28 pt rounds up to 174.427 pt, so three columns overshoot the row by a milli-point; they must
+  // still share one line. A real overshoot of a whole point still breaks.
+  const LengthSpec third = LengthSpec::Percent(1.0f / 3.0f);
+  std::vector<FlexItem> items;
+  for (const char* name : {"a", "b", "c", "d"}) items.push_back(item(share(Box(name, pt(10), pt(10))), 0, third));
+  const FlexFlowable grid = flex_row(items, 0, true);
+  const Pt width = Pt::from_millis(523280);
+  EXPECT_THAT(grid.row_lines(width, kUnbounded), ElementsAre(ElementsAre(0, 1, 2), ElementsAre(3)));
+  EXPECT_THAT(grid.row_lines(width - pt(1), kUnbounded), ElementsAre(ElementsAre(0, 1, 2), ElementsAre(3)));
+  std::vector<FlexItem> wide{item(share(Box("a", pt(10), pt(10))), 0, LengthSpec::Points(pt(51))),
+                             item(share(Box("b", pt(10), pt(10))), 0, LengthSpec::Points(pt(50)))};
+  EXPECT_THAT(flex_row(wide, 0, true).row_lines(pt(100), kUnbounded), ElementsAre(ElementsAre(0), ElementsAre(1)));
+}
+
 TEST(FlexLayout, DefiniteBasisWiderThanTheRowKeepsItsSize) {
   std::vector<FlexItem> items{item(share(Box("a", pt(10), pt(10))), 0, LengthSpec::Points(pt(400))),
                               box_item("b", 50, 10)};

@@ -178,6 +178,16 @@ TEST(Lists, WhatCountsAndWhatShows) {
             Strings{">> "});
 }
 
+TEST(Lists, TextWithInlineElementsIsOneParagraph) {
+  // A link or an emphasised word inside an item stays on the item's line; a block child still stands alone.
+  EXPECT_EQ(texts_of("<ul><li>Buy <b>milk</b>\n  <a href='#'>now</a>.</li><li>x<p>p</p></li></ul>"),
+            (Strings{"\xE2\x80\xA2 ", "Buy milk now.", "\xE2\x80\xA2 ", "x", "p"}));
+  EXPECT_EQ(texts_of("<div style='display:list-item'>a <em>b</em></div>"), (Strings{"\xE2\x80\xA2 ", "a b"}));
+  // With generated content around it, an element outside lists keeps building its children one by one.
+  EXPECT_EQ(texts_of("<div class=i>a <em>b</em></div>", ".i{display:list-item} .i::before{content:'>'}"),
+            (Strings{"\xE2\x80\xA2 ", ">", "a", "b"}));
+}
+
 TEST(Lists, InsidePositionMakesOneParagraph) {
   EXPECT_EQ(dump_story(story_of("<ol style='list-style-position:inside'><li>x</li></ol>")),
             "Box role=L\n"

@@ -248,10 +248,16 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   EXPECT_EQ(sep[0][0].border_widths[0], LengthSpec::Points(Pt::new_pt(2)));
   EXPECT_EQ(sep[0][0].border_color, (Color{1, 0, 0}));
   EXPECT_EQ(sep[0][1].border_transparent, (flowable::EdgeFlags{true, true, true, true}));
-  // Text and an element: laid-out content, no text; an element giving nothing falls back to the (empty) text.
-  EXPECT_TRUE(sep[1][0].content);
-  EXPECT_TRUE(sep[1][0].text.empty());
+  // Text and an inline element: one text, white space collapsed, so the bold word stays on the line; an element
+  // giving nothing falls back to the (empty) text.
+  EXPECT_FALSE(sep[1][0].content);
+  EXPECT_EQ(sep[1][0].text, "x bold");
   EXPECT_FALSE(sep[1][1].content);
+  // A block element among the children: laid-out content, no text.
+  const Built block = build("<table><tr><td>t <div>d</div></td></tr></table>");
+  const auto& block_cell = all_of<TableFlowable>(block.story).at(0)->data->body_rows[0][0];
+  EXPECT_TRUE(block_cell.content);
+  EXPECT_TRUE(block_cell.text.empty());
   EXPECT_EQ(sep[1][2].text, "keep\n  inner");
   // Laid-out cells get their generated content; text cells do not.
   const Built pseudo = build("<table><tr><td>t <b>b</b></td><td>plain</td></tr></table>", "td::before{content:'>'}");
