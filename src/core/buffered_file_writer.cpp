@@ -7,9 +7,12 @@
 #include <cstring>
 #include <utility>
 
+#include "core/path_nul.h"
+
 namespace vellumdex {
 
 Result<BufferedFileWriter> BufferedFileWriter::create(const std::filesystem::path& path) {
+  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return std::move(named).error();
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -15,7 +15,7 @@ class BufferedFileWriter {
   static constexpr size_t kBufferSize = 8192;
 
   // Opens `path` for writing, creating it (mode 0666 before the umask) or truncating it. Fails with the I/O error
-  // of the open; nothing else is created.
+  // of the open, or at once for a path holding a NUL; nothing else is created.
   static Result<BufferedFileWriter> create(const std::filesystem::path& path);
 
   BufferedFileWriter(BufferedFileWriter&& other) noexcept;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/path_nul.h"
+
 namespace vellumdex::file_read {
 namespace {
 
@@ -18,7 +20,7 @@ std::string too_large_text(uint64_t max_bytes) { return "file larger than " + st
 // Reads at most `limit` bytes; a file with more than `max_bytes` fails. `limit` above `max_bytes` reads whole.
 bool read_file(const std::string& path, uint64_t limit, std::string& bytes, std::string& error, uint64_t max_bytes) {
   bytes.clear();
-  if (path.find('\0') != std::string::npos) {
+  if (path_nul::holds_nul(path)) {
     error = os_error_text(EINVAL);
     return false;
   }

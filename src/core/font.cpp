@@ -8,6 +8,7 @@
 #include "core/font_shaping.h"
 #include "core/font_utf8.h"
 #include "core/font_width_cache.h"
+#include "core/path_nul.h"
 
 namespace vellumdex::font {
 namespace {
@@ -89,6 +90,8 @@ std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> byte
 }
 
 void FontRegistry::register_dir(const std::filesystem::path& dir) {
+  // A NUL would list the directory named by the text before it: skipped like a directory that does not exist.
+  if (path_nul::holds_nul(dir.native())) return;
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec);
   if (ec) return;

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 
+#include "core/path_nul.h"
 #include "engine/merge_documents.h"
 #include "pdf/pdf_entry_points.h"
 
 namespace vellumdex::engine {
 
 Result<OutputFile> create_output_file(const std::filesystem::path& path) {
+  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return std::move(named).error();
   OutputFile file(std::fopen(path.c_str(), "wb"));
   if (!file) return VellumDexError::io_error_from_errno(errno);
   return file;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/path_nul.h"
 #include "core/utf8.h"
 
 #include "engine/pdf_png_pages.h"
@@ -33,6 +34,9 @@ Result<std::vector<std::filesystem::path>> render_finalized_pdf_image_pages_to_d
                                                                                    const std::string& pdf_path,
                                                                                    const std::filesystem::path& dir,
                                                                                    uint32_t dpi, std::string_view stem) {
+  // The directory and the stem make every file name: refused before any page is rendered.
+  if (Result<void> named = path_nul::refuse_nul(dir.native()); !named) return std::move(named).error();
+  if (Result<void> named = path_nul::refuse_nul(stem); !named) return std::move(named).error();
   auto pages = render_finalized_pdf_image_pages(engine, pdf_path, dpi);
   if (!pages) return pages.error();
   std::error_code ec;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/path_nul.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "finalize/template_binding_resolve.h"
@@ -45,6 +46,7 @@ struct FileCloser {
 };
 
 Result<std::monostate> write_text_file(const std::filesystem::path& path, std::string_view text) {
+  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return std::move(named).error();
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -71,6 +73,7 @@ Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view h
 
 Result<uint64_t> render_to_file(const VellumDex& engine, std::string_view html, std::string_view css,
                                 const std::filesystem::path& path) {
+  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return std::move(named).error();
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) return error::VellumDexError::io_error_from_errno(errno);
   Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
@@ -180,6 +183,9 @@ Result<std::vector<std::filesystem::path>> render_image_pages_to_dir(const Vellu
                                                                      std::string_view css,
                                                                      const std::filesystem::path& dir, uint32_t dpi,
                                                                      std::string_view stem) {
+  // The directory and the stem make every file name: refused before any page is rendered.
+  if (Result<void> named = path_nul::refuse_nul(dir.native()); !named) return std::move(named).error();
+  if (Result<void> named = path_nul::refuse_nul(stem); !named) return std::move(named).error();
   Result<std::vector<std::string>> pages = render_image_pages(engine, html, css, dpi);
   if (!pages) return pages.error();
   std::error_code ec;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "core/path_nul.h"
 #include "finalize/pdf_objects.h"
 
 namespace vellumdex::finalize {
@@ -130,6 +131,8 @@ Result<uint64_t> compose_overlay_with_template_catalog_with_annotation_mode(cons
                                                                            const std::string& output_path,
                                                                            const std::vector<ComposePlanItem>& plan,
                                                                            AnnotationMode mode) {
+  // Refused before the inputs are read: the save would otherwise replace the file the text before the NUL names.
+  if (Result<void> named = path_nul::refuse_nul(output_path); !named) return std::move(named).error();
   if (plan.empty()) return VellumDexError::invalid_configuration("compose plan cannot be empty");
   if (catalog.empty()) return VellumDexError::invalid_configuration("template catalog cannot be empty");
 

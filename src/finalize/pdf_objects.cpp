@@ -17,6 +17,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "core/file_read.h"
+#include "core/path_nul.h"
 #include "core/utf8.h"
 
 namespace vellumdex::finalize {
@@ -178,6 +179,7 @@ mode_t current_umask() {
 }  // namespace
 
 Result<void> save_finalized_pdf(QPDF& pdf, const std::string& path, std::string_view minimum_version) {
+  if (Result<void> named = path_nul::refuse_nul(path); !named) return named;
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   std::string tmp = dir + "/.vellumdex-out-XXXXXX";

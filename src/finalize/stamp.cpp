@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/path_nul.h"
 #include "finalize/pdf_objects.h"
 
 namespace vellumdex::finalize {
@@ -67,6 +68,8 @@ std::string free_form_name(QPDFObjectHandle xobjects, uint64_t n) {
 Result<uint64_t> stamp_overlay_on_template_pdf(const std::string& template_path, const std::string& overlay_path,
                                                const std::string& output_path,
                                                const std::optional<StampPageMap>& page_map, float dx, float dy) {
+  // Refused before the inputs are read: the save would otherwise replace the file the text before the NUL names.
+  if (Result<void> named = path_nul::refuse_nul(output_path); !named) return std::move(named).error();
   auto template_report = preflight_finalize_pdf(template_path, "template");
   if (!template_report) return std::move(template_report).error();
   auto overlay_report = preflight_finalize_pdf(overlay_path, "overlay");

@@ -100,7 +100,7 @@ py::str emit_html(PdfEngine& self, const py::args& args, const py::kwargs& kwarg
   const auto v = emit_html_sig().bind(args, kwargs);
   SharedAccess access(self);
   const std::string html = to_text(v[0], {"emit_html", "html"});
-  const std::string out_path = to_text(v[1], {"emit_html", "out_path"});
+  const std::string out_path = to_path_text(v[1], {"emit_html", "out_path"});
   const bool wrap = to_bool(v[2], {"emit_html", "wrap_document"});
   auto written = engine::emit_html_artifact(*self.engine, html, out_path, wrap);
   if (!written) raise_engine_error(written.error());
@@ -116,7 +116,7 @@ py::str emit_css(PdfEngine& self, const py::args& args, const py::kwargs& kwargs
   const auto v = emit_css_sig().bind(args, kwargs);
   SharedAccess access(self);
   const std::string css = to_text(v[0], {"emit_css", "css"});
-  const std::string out_path = to_text(v[1], {"emit_css", "out_path"});
+  const std::string out_path = to_path_text(v[1], {"emit_css", "out_path"});
   auto written = engine::emit_css_artifact(*self.engine, css, out_path);
   if (!written) raise_engine_error(written.error());
   return py::str(*written);
@@ -127,8 +127,8 @@ py::dict emit_artifacts(PdfEngine& self, const py::args& args, const py::kwargs&
   SharedAccess access(self);
   const std::string html = to_text(v[0], {"emit_artifacts", "html"});
   const std::string css = to_text(v[1], {"emit_artifacts", "css"});
-  const std::string html_path = to_text(v[2], {"emit_artifacts", "html_path"});
-  const std::string css_path = to_text(v[3], {"emit_artifacts", "css_path"});
+  const std::string html_path = to_path_text(v[2], {"emit_artifacts", "html_path"});
+  const std::string css_path = to_path_text(v[3], {"emit_artifacts", "css_path"});
   const bool wrap = to_bool(v[4], {"emit_artifacts", "wrap_document"});
   auto html_written = engine::emit_html_artifact(*self.engine, html, html_path, wrap);
   if (!html_written) raise_engine_error(html_written.error());

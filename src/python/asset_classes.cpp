@@ -111,7 +111,7 @@ assets::Asset build_asset(const std::string& source, assets::AssetKind kind, std
 }
 
 assets::Asset build_asset_from_args(const std::vector<py::object>& v, const char* who, const char* source_param) {
-  const std::string source = to_text(v[0], {who, source_param});
+  const std::string source = to_path_text(v[0], {who, source_param});
   const std::string kind_text = to_text(v[1], {who, "kind"});
   auto name = to_optional_text(v[2], {who, "name"});
   const bool trusted = to_bool(v[3], {who, "trusted"});

@@ -61,7 +61,7 @@ py::dict audit_contract_section508_html_coverage(const py::args& args, const py:
 
 py::object audit_contrast_render_png(const py::args& args, const py::kwargs& kwargs) {
   const auto v = contrast_sig().bind(args, kwargs);
-  const std::string path = to_text(v[0], {kContrast, "png_path"});
+  const std::string path = to_path_text(v[0], {kContrast, "png_path"});
   auto seed = audit::analyze_render_contrast_seed_png(path);
   if (auto* error = std::get_if<std::string>(&seed)) raise_value_error(*error);
   return value_tree_to_py(audit::render_contrast_seed_value(std::get<audit::RenderContrastSeed>(seed)));

@@ -86,7 +86,7 @@ py::bytes render_pdf_batch(PdfEngine& self, const py::args& args, const py::kwar
   SharedAccess access(self);
   const auto html_list = to_text_list(v[0], {who, "html_list"});
   const std::string css = to_text(v[1], {who, "css"});
-  const auto hash_path = to_optional_text(v[2], {who, "deterministic_hash"});
+  const auto hash_path = to_optional_path_text(v[2], {who, "deterministic_hash"});
   return batch_to_bytes(self, hash_path, [&](const engine::VellumDex& e) {
     return engine::render_many_to_buffer(e, html_list, css);
   });
@@ -98,7 +98,7 @@ py::bytes render_pdf_batch_parallel(PdfEngine& self, const py::args& args, const
   SharedAccess access(self);
   const auto html_list = to_text_list(v[0], {who, "html_list"});
   const std::string css = to_text(v[1], {who, "css"});
-  const auto hash_path = to_optional_text(v[2], {who, "deterministic_hash"});
+  const auto hash_path = to_optional_path_text(v[2], {who, "deterministic_hash"});
   return batch_to_bytes(self, hash_path, [&](const engine::VellumDex& e) {
     return engine::render_many_to_buffer_parallel(e, html_list, css);
   });
@@ -109,7 +109,7 @@ py::bytes render_pdf_batch_with_css(PdfEngine& self, const py::args& args, const
   const auto v = batch_with_css_sig().bind(args, kwargs);
   SharedAccess access(self);
   const auto jobs = to_jobs(v[0], {who, "jobs"});
-  const auto hash_path = to_optional_text(v[1], {who, "deterministic_hash"});
+  const auto hash_path = to_optional_path_text(v[1], {who, "deterministic_hash"});
   return batch_to_bytes(self, hash_path, [&](const engine::VellumDex& e) {
     return engine::render_many_to_buffer_with_css(e, jobs);
   });
@@ -125,8 +125,8 @@ py::int_ html_list_batch_to_file(PdfEngine& self, const char* who, const Signatu
   SharedAccess access(self);
   const auto html_list = to_text_list(v[0], {who, "html_list"});
   const std::string css = to_text(v[1], {who, "css"});
-  const std::string path = to_text(v[2], {who, "path"});
-  const auto hash_path = to_optional_text(v[3], {who, "deterministic_hash"});
+  const std::string path = to_path_text(v[2], {who, "path"});
+  const auto hash_path = to_optional_path_text(v[3], {who, "deterministic_hash"});
   return py::int_(batch_to_file(self, path, hash_path, [&](const engine::VellumDex& e) {
     return render(e, html_list, css, path);
   }));
@@ -147,8 +147,8 @@ py::int_ render_pdf_batch_with_css_to_file(PdfEngine& self, const py::args& args
   const auto v = batch_with_css_to_file_sig().bind(args, kwargs);
   SharedAccess access(self);
   const auto jobs = to_jobs(v[0], {who, "jobs"});
-  const std::string path = to_text(v[1], {who, "path"});
-  const auto hash_path = to_optional_text(v[2], {who, "deterministic_hash"});
+  const std::string path = to_path_text(v[1], {who, "path"});
+  const auto hash_path = to_optional_path_text(v[2], {who, "deterministic_hash"});
   return py::int_(batch_to_file(self, path, hash_path, [&](const engine::VellumDex& e) {
     return engine::render_many_to_file_with_css(e, jobs, path);
   }));
@@ -162,8 +162,8 @@ py::tuple render_pdf_batch_to_file_parallel_with_page_data(PdfEngine& self, cons
   SharedAccess access(self);
   const auto html_list = to_text_list(v[0], {who, "html_list"});
   const std::string css = to_text(v[1], {who, "css"});
-  const std::string path = to_text(v[2], {who, "path"});
-  const auto hash_path = to_optional_text(v[3], {who, "deterministic_hash"});
+  const std::string path = to_path_text(v[2], {who, "path"});
+  const auto hash_path = to_optional_path_text(v[3], {who, "deterministic_hash"});
   auto result = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_many_to_file_parallel_with_page_data(e, html_list, css, path);
   });

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/path_nul.h"
+
 namespace vellumdex::python {
 
 namespace {
@@ -120,6 +122,24 @@ std::optional<std::string> to_optional_text(const py::handle& v, ArgName n) {
   return to_text(v, n);
 }
 
+void refuse_nul_in_path(std::string_view text, ArgName n) {
+  if (path_nul::holds_nul(text)) {
+    raise_value_error(std::string(n.who) + "(): argument '" + n.param +
+                      "' holds a NUL character and cannot name a file");
+  }
+}
+
+std::string to_path_text(const py::handle& v, ArgName n) {
+  std::string text = to_text(v, n);
+  refuse_nul_in_path(text, n);
+  return text;
+}
+
+std::optional<std::string> to_optional_path_text(const py::handle& v, ArgName n) {
+  if (v.is_none()) return std::nullopt;
+  return to_path_text(v, n);
+}
+
 bool to_bool(const py::handle& v, ArgName n) {
   if (v.ptr() == Py_True) return true;
   if (v.ptr() == Py_False) return false;
@@ -185,6 +205,14 @@ std::vector<std::string> to_text_list(const py::handle& v, ArgName n) {
 std::optional<std::vector<std::string>> to_optional_text_list(const py::handle& v, ArgName n) {
   if (v.is_none()) return std::nullopt;
   return to_text_list(v, n);
+}
+
+std::optional<std::vector<std::string>> to_optional_path_text_list(const py::handle& v, ArgName n) {
+  auto paths = to_optional_text_list(v, n);
+  if (paths) {
+    for (const auto& path : *paths) refuse_nul_in_path(path, n);
+  }
+  return paths;
 }
 
 std::optional<std::map<std::string, std::string>> to_optional_text_map(const py::handle& v, ArgName n) {

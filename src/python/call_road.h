@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/error.h"
@@ -69,6 +70,14 @@ std::optional<uint8_t> to_optional_byte(const py::handle& v, ArgName n);
 std::vector<std::string> to_text_list(const py::handle& v, ArgName n);
 std::optional<std::vector<std::string>> to_optional_text_list(const py::handle& v, ArgName n);
 std::optional<std::map<std::string, std::string>> to_optional_text_map(const py::handle& v, ArgName n);
+
+// File-system paths: converted as texts, then a path holding U+0000 is refused with ValueError naming the
+// parameter, before any work (the operating system would stop reading it at the NUL and name another file).
+std::string to_path_text(const py::handle& v, ArgName n);
+std::optional<std::string> to_optional_path_text(const py::handle& v, ArgName n);
+std::optional<std::vector<std::string>> to_optional_path_text_list(const py::handle& v, ArgName n);
+// The refusal alone, for a text that is a path only in some of its forms (a path or a data URI).
+void refuse_nul_in_path(std::string_view text, ArgName n);
 
 // A Python float of the value (Python float, int, or an object with __float__/__index__); none otherwise.
 std::optional<double> as_float(const py::handle& v);

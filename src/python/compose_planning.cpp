@@ -47,7 +47,7 @@ py::dict plan_template_compose(PdfEngine& self, const py::args& args, const py::
   SharedAccess access(self);
   const std::string html = to_text(v[0], {kName, "html"});
   const std::string css = to_text(v[1], {kName, "css"});
-  const auto entries = to_text_pair_list(v[2], {kName, "templates"});
+  const auto entries = to_text_path_pair_list(v[2], {kName, "templates"});
   const float dx = to_real32(v[3], {kName, "dx"});
   const float dy = to_real32(v[4], {kName, "dy"});
 

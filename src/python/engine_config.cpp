@@ -62,8 +62,8 @@ struct Options {
 Options convert(const std::vector<py::object>& a) {
   auto n = [](const char* p) { return ArgName{"PdfEngine", p}; };
   Options o;
-  o.font_dirs = to_optional_text_list(a[kFontDirs], n("font_dirs"));
-  o.font_files = to_optional_text_list(a[kFontFiles], n("font_files"));
+  o.font_dirs = to_optional_path_text_list(a[kFontDirs], n("font_dirs"));
+  o.font_files = to_optional_path_text_list(a[kFontFiles], n("font_files"));
   o.reuse_xobjects = to_bool(a[kReuseXobjects], n("reuse_xobjects"));
   o.svg_form_xobjects = to_bool(a[kSvgFormXobjects], n("svg_form_xobjects"));
   o.svg_raster_fallback = to_bool(a[kSvgRasterFallback], n("svg_raster_fallback"));
@@ -71,6 +71,8 @@ Options convert(const std::vector<py::object>& a) {
   o.shape_text = to_bool(a[kShapeText], n("shape_text"));
   o.unicode_metrics = to_bool(a[kUnicodeMetrics], n("unicode_metrics"));
   o.icc = to_optional_text(a[kOutputIntentIcc], n("output_intent_icc"));
+  // A file path unless it is a data URI, whose payload may carry any byte, NUL included.
+  if (o.icc && o.icc->rfind("data:", 0) != 0) refuse_nul_in_path(*o.icc, n("output_intent_icc"));
   o.identifier = to_optional_text(a[kOutputIntentIdentifier], n("output_intent_identifier"));
   o.info = to_optional_text(a[kOutputIntentInfo], n("output_intent_info"));
   o.components = to_optional_byte(a[kOutputIntentComponents], n("output_intent_components"));
@@ -116,9 +118,9 @@ Options convert(const std::vector<py::object>& a) {
   o.lazy_budget_ms = to_real64(a[kLazyBudgetMs], n("lazy_budget_ms"));
   o.jit_mode = to_optional_text(a[kJitMode], n("jit_mode"));
   o.debug = to_bool(a[kDebug], n("debug"));
-  o.debug_out = to_optional_text(a[kDebugOut], n("debug_out"));
+  o.debug_out = to_optional_path_text(a[kDebugOut], n("debug_out"));
   o.perf = to_bool(a[kPerf], n("perf"));
-  o.perf_out = to_optional_text(a[kPerfOut], n("perf_out"));
+  o.perf_out = to_optional_path_text(a[kPerfOut], n("perf_out"));
   return o;
 }
 

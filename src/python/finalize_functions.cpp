@@ -109,7 +109,7 @@ const Signature& compose_sig() {
 
 py::dict inspect_pdf(const py::args& args, const py::kwargs& kwargs) {
   const auto v = inspect_pdf_sig().bind(args, kwargs);
-  const std::string path = to_text(v[0], {"inspect_pdf", "path"});
+  const std::string path = to_path_text(v[0], {"inspect_pdf", "path"});
   const finalize::PdfInspectReport report = inspect_or_raise(path);
   py::dict d;
   d["path"] = path;
@@ -126,15 +126,15 @@ py::dict inspect_pdf(const py::args& args, const py::kwargs& kwargs) {
 
 py::dict inspect_template_catalog(const py::args& args, const py::kwargs& kwargs) {
   const auto v = inspect_catalog_sig().bind(args, kwargs);
-  const auto entries = to_text_pair_list(v[0], {"inspect_template_catalog", "templates"});
+  const auto entries = to_text_path_pair_list(v[0], {"inspect_template_catalog", "templates"});
   return template_catalog_entries_to_py(inspect_template_catalog_entries(entries));
 }
 
 py::dict finalize_stamp_pdf(const py::args& args, const py::kwargs& kwargs) {
   const auto v = stamp_sig().bind(args, kwargs);
-  const std::string tpl = to_text(v[0], {"finalize_stamp_pdf", "template"});
-  const std::string overlay = to_text(v[1], {"finalize_stamp_pdf", "overlay"});
-  const std::string out = to_text(v[2], {"finalize_stamp_pdf", "out"});
+  const std::string tpl = to_path_text(v[0], {"finalize_stamp_pdf", "template"});
+  const std::string overlay = to_path_text(v[1], {"finalize_stamp_pdf", "overlay"});
+  const std::string out = to_path_text(v[2], {"finalize_stamp_pdf", "out"});
   std::optional<finalize::StampPageMap> page_map;
   if (!v[3].is_none()) page_map = to_count_pair_list(v[3], {"finalize_stamp_pdf", "page_map"});
   const float dx = to_real32(v[4], {"finalize_stamp_pdf", "dx"});
@@ -176,10 +176,10 @@ std::vector<finalize::ComposePlanItem> to_compose_plan(const py::handle& v) {
 
 py::dict finalize_compose_pdf(const py::args& args, const py::kwargs& kwargs) {
   const auto v = compose_sig().bind(args, kwargs);
-  const auto entries = to_text_pair_list(v[0], {"finalize_compose_pdf", "templates"});
+  const auto entries = to_text_path_pair_list(v[0], {"finalize_compose_pdf", "templates"});
   auto plan = to_compose_plan(v[1]);
-  const std::string overlay = to_text(v[2], {"finalize_compose_pdf", "overlay"});
-  const std::string out = to_text(v[3], {"finalize_compose_pdf", "out"});
+  const std::string overlay = to_path_text(v[2], {"finalize_compose_pdf", "overlay"});
+  const std::string out = to_path_text(v[3], {"finalize_compose_pdf", "out"});
   // The mode is settled before any file is touched.
   const finalize::AnnotationMode mode = annotation_mode_from_py(v[4]);
   finalize::TemplateCatalog catalog;

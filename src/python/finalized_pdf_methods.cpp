@@ -35,10 +35,10 @@ py::list render_finalized_pdf_image_pages_to_dir(PdfEngine& self, const py::args
   static const char* const kWho = "render_finalized_pdf_image_pages_to_dir";
   const auto v = finalized_pages_to_dir_sig().bind(args, kwargs);
   SharedAccess access(self);
-  const std::string path = to_text(v[0], {kWho, "pdf_path"});
-  const std::string out_dir = to_text(v[1], {kWho, "out_dir"});
+  const std::string path = to_path_text(v[0], {kWho, "pdf_path"});
+  const std::string out_dir = to_path_text(v[1], {kWho, "out_dir"});
   const uint32_t dpi = dpi_arg(v[2], kWho);
-  const std::string stem = to_optional_text(v[3], {kWho, "stem"}).value_or("render");
+  const std::string stem = to_optional_path_text(v[3], {kWho, "stem"}).value_or("render");
   auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_finalized_pdf_image_pages_to_dir(e, path, out_dir, dpi, stem);
   });
@@ -52,7 +52,7 @@ py::list render_finalized_pdf_image_pages(PdfEngine& self, const py::args& args,
   static const char* const kWho = "render_finalized_pdf_image_pages";
   const auto v = finalized_pages_sig().bind(args, kwargs);
   SharedAccess access(self);
-  const std::string path = to_text(v[0], {kWho, "pdf_path"});
+  const std::string path = to_path_text(v[0], {kWho, "pdf_path"});
   const uint64_t dpi = to_count(v[1], {kWho, "dpi"});
   if (dpi > std::numeric_limits<uint32_t>::max())
     raise_overflow_error(std::string(kWho) + "(): argument 'dpi' is out of range for an unsigned 32-bit integer");

@@ -27,7 +27,7 @@ const Signature& ua_seed_sig() {
 
 py::object export_pdf_structure_trace(const py::args& args, const py::kwargs& kwargs) {
   const auto v = structure_trace_sig().bind(args, kwargs);
-  const std::string path = to_text(v[0], {kStructureTrace, "pdf_path"});
+  const std::string path = to_path_text(v[0], {kStructureTrace, "pdf_path"});
   auto trace = audit::build_pdf_structure_trace(path);
   if (auto* error = std::get_if<std::string>(&trace)) raise_value_error(*error);
   return value_tree_to_py(std::get<audit::Value>(trace));
@@ -35,7 +35,7 @@ py::object export_pdf_structure_trace(const py::args& args, const py::kwargs& kw
 
 py::object verify_pdf_ua_seed(const py::args& args, const py::kwargs& kwargs) {
   const auto v = ua_seed_sig().bind(args, kwargs);
-  const std::string path = to_text(v[0], {kUaSeed, "pdf_path"});
+  const std::string path = to_path_text(v[0], {kUaSeed, "pdf_path"});
   const std::string mode = to_text(v[1], {kUaSeed, "mode"});
   auto result = audit::verify_pdf_ua_seed(path, mode);
   if (auto* error = std::get_if<std::string>(&result)) raise_value_error(*error);

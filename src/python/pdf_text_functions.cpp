@@ -25,12 +25,12 @@ const Signature& reading_order_sig() {
 
 py::object extract_pdf_page_texts(const py::args& args, const py::kwargs& kwargs) {
   const auto v = page_texts_sig().bind(args, kwargs);
-  return value_tree_to_py(audit::build_pdf_page_text_extract(to_text(v[0], {kPageTexts, "pdf_path"})));
+  return value_tree_to_py(audit::build_pdf_page_text_extract(to_path_text(v[0], {kPageTexts, "pdf_path"})));
 }
 
 py::object export_pdf_reading_order_trace(const py::args& args, const py::kwargs& kwargs) {
   const auto v = reading_order_sig().bind(args, kwargs);
-  return value_tree_to_py(audit::build_pdf_reading_order_trace(to_text(v[0], {kReadingOrder, "pdf_path"})));
+  return value_tree_to_py(audit::build_pdf_reading_order_trace(to_path_text(v[0], {kReadingOrder, "pdf_path"})));
 }
 
 }  // namespace

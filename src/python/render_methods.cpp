@@ -53,7 +53,7 @@ py::bytes render_pdf(PdfEngine& self, const py::args& args, const py::kwargs& kw
   SharedAccess access(self);
   const std::string html = to_text(v[0], {"render_pdf", "html"});
   const std::string css = to_text(v[1], {"render_pdf", "css"});
-  const auto hash_path = to_optional_text(v[2], {"render_pdf", "deterministic_hash"});
+  const auto hash_path = to_optional_path_text(v[2], {"render_pdf", "deterministic_hash"});
   auto pdf = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_to_buffer(e, html, css);
   });
@@ -68,8 +68,8 @@ py::int_ render_pdf_to_file(PdfEngine& self, const py::args& args, const py::kwa
   SharedAccess access(self);
   const std::string html = to_text(v[0], {"render_pdf_to_file", "html"});
   const std::string css = to_text(v[1], {"render_pdf_to_file", "css"});
-  const std::string path = to_text(v[2], {"render_pdf_to_file", "path"});
-  const auto hash_path = to_optional_text(v[3], {"render_pdf_to_file", "deterministic_hash"});
+  const std::string path = to_path_text(v[2], {"render_pdf_to_file", "path"});
+  const auto hash_path = to_optional_path_text(v[3], {"render_pdf_to_file", "deterministic_hash"});
   auto written = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_to_file(e, html, css, path);
   });
@@ -119,9 +119,9 @@ py::list render_image_pages_to_dir(PdfEngine& self, const py::args& args, const 
   const char* who = "render_image_pages_to_dir";
   const std::string html = to_text(v[0], {who, "html"});
   const std::string css = to_text(v[1], {who, "css"});
-  const std::string out_dir = to_text(v[2], {who, "out_dir"});
+  const std::string out_dir = to_path_text(v[2], {who, "out_dir"});
   const uint32_t dpi = to_dpi(v[3], who);
-  const std::string stem = to_optional_text(v[4], {who, "stem"}).value_or("render");
+  const std::string stem = to_optional_path_text(v[4], {who, "stem"}).value_or("render");
   auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_image_pages_to_dir(e, html, css, out_dir, dpi, stem);
   });

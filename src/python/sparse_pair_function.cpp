@@ -20,8 +20,8 @@ const Signature& sparse_pair_sig() {
 
 py::object audit_sparse_page_visual_pair(const py::args& args, const py::kwargs& kwargs) {
   const auto v = sparse_pair_sig().bind(args, kwargs);
-  const std::string source = to_text(v[0], {kSparsePair, "source_png_path"});
-  const std::string render = to_text(v[1], {kSparsePair, "render_png_path"});
+  const std::string source = to_path_text(v[0], {kSparsePair, "source_png_path"});
+  const std::string render = to_path_text(v[1], {kSparsePair, "render_png_path"});
   auto analysis = audit::analyze_sparse_page_visual_pair(source, render);
   if (auto* error = std::get_if<std::string>(&analysis)) raise_value_error(*error);
   return value_tree_to_py(

@@ -30,6 +30,12 @@ std::vector<std::pair<std::string, std::string>> to_text_pair_list(const py::han
   return out;
 }
 
+std::vector<std::pair<std::string, std::string>> to_text_path_pair_list(const py::handle& v, ArgName n) {
+  auto pairs = to_text_pair_list(v, n);
+  for (const auto& pair : pairs) refuse_nul_in_path(pair.second, n);
+  return pairs;
+}
+
 std::vector<std::pair<uint64_t, uint64_t>> to_count_pair_list(const py::handle& v, ArgName n) {
   std::vector<std::pair<uint64_t, uint64_t>> out;
   const auto items = to_sequence(v, n);

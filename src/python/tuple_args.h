@@ -20,6 +20,8 @@ std::vector<py::handle> to_sequence(const py::handle& v, ArgName n);
 py::tuple to_tuple_item(const py::handle& item, size_t index, size_t arity, const char* shape, ArgName n);
 
 std::vector<std::pair<std::string, std::string>> to_text_pair_list(const py::handle& v, ArgName n);
+// Pairs (name, file path): as above, and a path holding U+0000 is refused (see to_path_text).
+std::vector<std::pair<std::string, std::string>> to_text_path_pair_list(const py::handle& v, ArgName n);
 std::vector<std::pair<uint64_t, uint64_t>> to_count_pair_list(const py::handle& v, ArgName n);
 
 }  // namespace vellumdex::python

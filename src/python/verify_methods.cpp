@@ -141,7 +141,7 @@ A11yArgs convert_a11y_args(const std::vector<py::object>& v, const char* who) {
   A11yArgs a;
   a.profile = to_text(v[2], {who, "profile"});
   a.mode = to_text(v[3], {who, "mode"});
-  a.render_preview_png_path = to_optional_text(v[4], {who, "render_preview_png_path"});
+  a.render_preview_png_path = to_optional_path_text(v[4], {who, "render_preview_png_path"});
   a.a11y_report = v[5];
   a.claim_evidence = v[6];
   return a;
@@ -187,8 +187,8 @@ py::object verify_accessibility_html(PdfEngine& self, const py::args& args, cons
 py::object verify_accessibility_artifacts(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
   const auto v = a11y_artifacts_sig().bind(args, kwargs);
   SharedAccess access(self);
-  const std::string html_path = to_text(v[0], {kA11yArtifacts, "html_path"});
-  const std::string css_path = to_text(v[1], {kA11yArtifacts, "css_path"});
+  const std::string html_path = to_path_text(v[0], {kA11yArtifacts, "html_path"});
+  const std::string css_path = to_path_text(v[1], {kA11yArtifacts, "css_path"});
   A11yArgs a = convert_a11y_args(v, kA11yArtifacts);
 
   const std::string html = read_artifact(html_path, "html", "accessibility verification");
@@ -227,8 +227,8 @@ py::object verify_paged_media_rank_html(PdfEngine& self, const py::args& args, c
 py::object verify_paged_media_rank_artifacts(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
   const auto v = pmr_artifacts_sig().bind(args, kwargs);
   SharedAccess access(self);
-  const std::string html_path = to_text(v[0], {kPmrArtifacts, "html_path"});
-  const std::string css_path = to_text(v[1], {kPmrArtifacts, "css_path"});
+  const std::string html_path = to_path_text(v[0], {kPmrArtifacts, "html_path"});
+  const std::string css_path = to_path_text(v[1], {kPmrArtifacts, "css_path"});
   PmrArgs a = convert_pmr_args(v, kPmrArtifacts);
 
   const std::string html = read_artifact(html_path, "html", "PMR verification");

@@ -47,6 +47,29 @@ OPT_TEXT_MAP = [({"k": 1}, TypeError), ({1: "x"}, TypeError), ([("k", "sum")], T
 OPT_WATERMARK = [("text", TypeError), ({"kind": "text"}, TypeError), (AssetBundle(), TypeError)]
 
 
+class NulPath:
+    """A path whose text before its NUL names a file in the test's scratch directory. The operating system would
+    stop reading the path there, so the call would open another file than the one named: it must be refused, and the
+    scratch directory stay empty."""
+
+
+NUL = NulPath()
+PATH = TEXT + [(NUL, ValueError)]
+OPT_PATH = OPT_TEXT + [(NUL, ValueError)]
+PATH_PAIRS = TEXT_PAIRS + [([("t", NUL)], ValueError)]
+OPT_PATH_LIST = OPT_TEXT_LIST + [([NUL], ValueError)]
+
+
+def with_nul_paths(value, scratch):
+    if isinstance(value, NulPath):
+        return str(scratch / "victim") + "\0x"
+    if isinstance(value, list):
+        return [with_nul_paths(v, scratch) for v in value]
+    if isinstance(value, tuple):
+        return tuple(with_nul_paths(v, scratch) for v in value)
+    return value
+
+
 class Existing:
     """A placeholder for a small file that exists: the dict inputs of the artifact checks convert only after both
     artifacts have been read."""
@@ -57,40 +80,40 @@ class Existing:
 HTML = ("html", "", TEXT)
 CSS = ("css", "", TEXT)
 HTML_CSS = [HTML, CSS]
-HASH = ("deterministic_hash", None, OPT_TEXT)
+HASH = ("deterministic_hash", None, OPT_PATH)
 PROFILE_MODE = [("profile", "strict", TEXT), ("mode", "error", TEXT)]
 TRACE_INPUTS = [("pagination_trace_summary", None, OPT_DICT), ("diagnostic_signals", None, OPT_DICT)]
-A11Y_TAIL = PROFILE_MODE + [("render_preview_png_path", None, OPT_TEXT), ("a11y_report", None, ANY),
+A11Y_TAIL = PROFILE_MODE + [("render_preview_png_path", None, OPT_PATH), ("a11y_report", None, ANY),
                             ("claim_evidence", None, ANY)] + TRACE_INPUTS
 PMR_TAIL = PROFILE_MODE + [(name, None, OPT_I64) for name in (
     "overflow_count", "known_loss_count", "source_page_count", "render_page_count",
     "review_queue_items")] + TRACE_INPUTS
 HTML_LIST = ("html_list", ["<p>x</p>"], TEXT_SEQ)
 JOBS = ("jobs", [("<p>x</p>", "")], TEXT_PAIRS)
-TEMPLATES = ("templates", [("t", NOWHERE + ".pdf")], TEXT_PAIRS)
+TEMPLATES = ("templates", [("t", NOWHERE + ".pdf")], PATH_PAIRS)
 ASSET_TAIL = [("kind", "css", TEXT), ("name", None, OPT_TEXT), ("trusted", False, BOOL), ("remote", False, BOOL)]
 
 # Each member, with its parameters in order: (name, a value of the right kind, the wrong values).
 ENGINE_METHODS = {
     "register_bundle": [("bundle", None, BUNDLE)],
     "document_metadata": [],
-    "emit_html": [HTML, ("out_path", NOWHERE + ".html", TEXT), ("wrap_document", True, BOOL)],
-    "emit_css": [CSS, ("out_path", NOWHERE + ".css", TEXT)],
-    "emit_artifacts": [HTML, CSS, ("html_path", NOWHERE + ".html", TEXT), ("css_path", NOWHERE + ".css", TEXT),
+    "emit_html": [HTML, ("out_path", NOWHERE + ".html", PATH), ("wrap_document", True, BOOL)],
+    "emit_css": [CSS, ("out_path", NOWHERE + ".css", PATH)],
+    "emit_artifacts": [HTML, CSS, ("html_path", NOWHERE + ".html", PATH), ("css_path", NOWHERE + ".css", PATH),
                        ("wrap_document", True, BOOL)],
     "verify_accessibility_html": [HTML, CSS] + A11Y_TAIL,
-    "verify_accessibility_artifacts": [("html_path", Existing("a.html"), TEXT),
-                                       ("css_path", Existing("a.css"), TEXT)] + A11Y_TAIL,
+    "verify_accessibility_artifacts": [("html_path", Existing("a.html"), PATH),
+                                       ("css_path", Existing("a.css"), PATH)] + A11Y_TAIL,
     "verify_paged_media_rank_html": [HTML, CSS] + PMR_TAIL,
-    "verify_paged_media_rank_artifacts": [("html_path", Existing("a.html"), TEXT),
-                                          ("css_path", Existing("a.css"), TEXT)] + PMR_TAIL,
+    "verify_paged_media_rank_artifacts": [("html_path", Existing("a.html"), PATH),
+                                          ("css_path", Existing("a.css"), PATH)] + PMR_TAIL,
     "render_pdf": HTML_CSS + [HASH],
     "render_image_pages": HTML_CSS + [("dpi", 150, U32)],
-    "render_image_pages_to_dir": HTML_CSS + [("out_dir", NOWHERE, TEXT), ("dpi", 150, U32),
-                                             ("stem", None, OPT_TEXT)],
-    "render_finalized_pdf_image_pages": [("pdf_path", NOWHERE + ".pdf", TEXT), ("dpi", 150, U32)],
-    "render_finalized_pdf_image_pages_to_dir": [("pdf_path", NOWHERE + ".pdf", TEXT), ("out_dir", NOWHERE, TEXT),
-                                                ("dpi", 150, U32), ("stem", None, OPT_TEXT)],
+    "render_image_pages_to_dir": HTML_CSS + [("out_dir", NOWHERE, PATH), ("dpi", 150, U32),
+                                             ("stem", None, OPT_PATH)],
+    "render_finalized_pdf_image_pages": [("pdf_path", NOWHERE + ".pdf", PATH), ("dpi", 150, U32)],
+    "render_finalized_pdf_image_pages_to_dir": [("pdf_path", NOWHERE + ".pdf", PATH), ("out_dir", NOWHERE, PATH),
+                                                ("dpi", 150, U32), ("stem", None, OPT_PATH)],
     **{name: HTML_CSS for name in (
         "render_pdf_with_page_data", "render_pdf_with_page_data_and_glyph_report",
         "export_render_time_reading_order_trace", "export_render_time_structure_trace",
@@ -100,39 +123,39 @@ ENGINE_METHODS = {
         "render_pdf_with_page_data_and_template_bindings_and_glyph_report", "render_pdf_with_glyph_report",
         "render_pdf_with_glyph_report_and_render_time_reading_order_trace")},
     "plan_template_compose": HTML_CSS + [TEMPLATES, ("dx", 0.0, REAL), ("dy", 0.0, REAL)],
-    "render_pdf_to_file": HTML_CSS + [("path", NOWHERE + ".pdf", TEXT), HASH],
+    "render_pdf_to_file": HTML_CSS + [("path", NOWHERE + ".pdf", PATH), HASH],
     "render_pdf_batch": [HTML_LIST, CSS, HASH],
-    "render_pdf_batch_to_file": [HTML_LIST, CSS, ("path", NOWHERE + ".pdf", TEXT), HASH],
+    "render_pdf_batch_to_file": [HTML_LIST, CSS, ("path", NOWHERE + ".pdf", PATH), HASH],
     "render_pdf_batch_with_css": [JOBS, HASH],
-    "render_pdf_batch_with_css_to_file": [JOBS, ("path", NOWHERE + ".pdf", TEXT), HASH],
+    "render_pdf_batch_with_css_to_file": [JOBS, ("path", NOWHERE + ".pdf", PATH), HASH],
     "render_pdf_batch_parallel": [HTML_LIST, CSS, HASH],
-    "render_pdf_batch_to_file_parallel_with_page_data": [HTML_LIST, CSS, ("path", NOWHERE + ".pdf", TEXT), HASH],
-    "render_pdf_batch_to_file_parallel": [HTML_LIST, CSS, ("path", NOWHERE + ".pdf", TEXT), HASH],
+    "render_pdf_batch_to_file_parallel_with_page_data": [HTML_LIST, CSS, ("path", NOWHERE + ".pdf", PATH), HASH],
+    "render_pdf_batch_to_file_parallel": [HTML_LIST, CSS, ("path", NOWHERE + ".pdf", PATH), HASH],
 }
 
 MODULE_FUNCTIONS = {
-    "inspect_pdf": [("path", NOWHERE + ".pdf", TEXT)],
+    "inspect_pdf": [("path", NOWHERE + ".pdf", PATH)],
     "build_features": [],
     "inspect_template_catalog": [TEMPLATES],
-    "vendored_asset": [("source", NOWHERE + ".css", TEXT)] + ASSET_TAIL,
+    "vendored_asset": [("source", NOWHERE + ".css", PATH)] + ASSET_TAIL,
     "fetch_asset": [("url", "http://127.0.0.1:9/", TEXT)],
     "concat_css": [("parts", ["a"], TEXT_SEQ)],
     "audit_contract_metadata": [],
     "audit_contract_registry": [("name", "wcag20aa_registry.v1", TEXT)],
     "audit_contract_wcag20aa_coverage": [("findings", [], FINDINGS)],
     "audit_contract_section508_html_coverage": [("findings", [], FINDINGS)],
-    "audit_contrast_render_png": [("png_path", NOWHERE + ".png", TEXT)],
-    "audit_sparse_page_visual_pair": [("source_png_path", NOWHERE + ".png", TEXT),
-                                      ("render_png_path", NOWHERE + ".png", TEXT)],
-    "extract_pdf_page_texts": [("pdf_path", NOWHERE + ".pdf", TEXT)],
-    "export_pdf_reading_order_trace": [("pdf_path", NOWHERE + ".pdf", TEXT)],
-    "export_pdf_structure_trace": [("pdf_path", NOWHERE + ".pdf", TEXT)],
-    "verify_pdf_ua_seed": [("pdf_path", NOWHERE + ".pdf", TEXT), ("mode", "error", TEXT)],
-    "finalize_stamp_pdf": [("template", NOWHERE + "t.pdf", TEXT), ("overlay", NOWHERE + "o.pdf", TEXT),
-                           ("out", NOWHERE + ".pdf", TEXT), ("page_map", None, OPT_PAGE_PAIRS),
+    "audit_contrast_render_png": [("png_path", NOWHERE + ".png", PATH)],
+    "audit_sparse_page_visual_pair": [("source_png_path", NOWHERE + ".png", PATH),
+                                      ("render_png_path", NOWHERE + ".png", PATH)],
+    "extract_pdf_page_texts": [("pdf_path", NOWHERE + ".pdf", PATH)],
+    "export_pdf_reading_order_trace": [("pdf_path", NOWHERE + ".pdf", PATH)],
+    "export_pdf_structure_trace": [("pdf_path", NOWHERE + ".pdf", PATH)],
+    "verify_pdf_ua_seed": [("pdf_path", NOWHERE + ".pdf", PATH), ("mode", "error", TEXT)],
+    "finalize_stamp_pdf": [("template", NOWHERE + "t.pdf", PATH), ("overlay", NOWHERE + "o.pdf", PATH),
+                           ("out", NOWHERE + ".pdf", PATH), ("page_map", None, OPT_PAGE_PAIRS),
                            ("dx", 0.0, REAL), ("dy", 0.0, REAL)],
     "finalize_compose_pdf": [TEMPLATES, ("plan", [("t", 0, 0, 0.0, 0.0)], PLAN),
-                             ("overlay", NOWHERE + "o.pdf", TEXT), ("out", NOWHERE + ".pdf", TEXT),
+                             ("overlay", NOWHERE + "o.pdf", PATH), ("out", NOWHERE + ".pdf", PATH),
                              ("annotation_mode", None, OPT_TEXT)],
 }
 
@@ -140,7 +163,7 @@ ASSET_METHODS = {"info": []}
 
 BUNDLE_METHODS = {
     "add": [("asset", None, ASSET)],
-    "add_file": [("path", NOWHERE + ".css", TEXT)] + ASSET_TAIL,
+    "add_file": [("path", NOWHERE + ".css", PATH)] + ASSET_TAIL,
     "css": [],
     "assets_info": [],
 }
@@ -149,14 +172,14 @@ BUNDLE_METHODS = {
 def engine_parameters():
     kinds = {"object": ANY, "opt_text": OPT_TEXT, "text": TEXT, "bool": BOOL, "opt_size": OPT_REAL, "real": REAL,
              "opt_byte": OPT_BYTE, "count": COUNT, "opt_text_list": OPT_TEXT_LIST, "opt_text_map": OPT_TEXT_MAP,
-             "opt_watermark": OPT_WATERMARK}
+             "opt_watermark": OPT_WATERMARK, "opt_path": OPT_PATH, "opt_path_list": OPT_PATH_LIST}
     rows = [
         ("page_width page_height margin page_margins", None, "object"),
-        ("font_dirs font_files", None, "opt_text_list"),
+        ("font_dirs font_files", None, "opt_path_list"),
         ("reuse_xobjects", True, "bool"), ("svg_form_xobjects svg_raster_fallback", False, "bool"),
         ("unicode_support shape_text unicode_metrics", True, "bool"),
         ("pdf_version pdf_profile", None, "object"),
-        ("output_intent_icc output_intent_identifier output_intent_info", None, "opt_text"),
+        ("output_intent_icc", None, "opt_path"), ("output_intent_identifier output_intent_info", None, "opt_text"),
         ("output_intent_components", None, "opt_byte"),
         ("color_space document_lang document_title header_first header_each header_last", None, "opt_text"),
         ("header_x header_y_from_top", None, "object"), ("header_font_name", None, "opt_text"),
@@ -175,7 +198,7 @@ def engine_parameters():
         ("template_binding", None, "object"), ("layout_strategy", None, "opt_text"),
         ("accept_lazy_layout_cost", False, "bool"), ("lazy_max_passes", 4, "count"),
         ("lazy_budget_ms", 50.0, "real"), ("jit_mode", None, "opt_text"), ("debug", False, "bool"),
-        ("debug_out", None, "opt_text"), ("perf", False, "bool"), ("perf_out", None, "opt_text"),
+        ("debug_out", None, "opt_path"), ("perf", False, "bool"), ("perf_out", None, "opt_path"),
     ]
     params = [(name, default, kinds[kind]) for names, default, kind in rows for name in names.split()]
     assert len(params) == 66
@@ -233,13 +256,14 @@ def names_parameter(message, param):
 
 
 @pytest.mark.parametrize("owner,name,params", member_cases())
-def test_every_parameter_refuses_wrong_kinds(owner, name, params, engine, artifacts):
+def test_every_parameter_refuses_wrong_kinds(owner, name, params, engine, artifacts, tmp_path):
     fn = resolve(owner, name, engine, artifacts)
     if fn is None:
         pytest.skip(f"{name} is not bound yet")
     good = good_values(params, artifacts)
     for param, _, wrong_values in params:
         for wrong, exc in wrong_values:
+            wrong = with_nul_paths(wrong, tmp_path)
             # Once by keyword, once by position: both roads convert the same way.
             by_keyword = dict(good, **{param: wrong})
             by_position = list(by_keyword.values())
@@ -247,6 +271,7 @@ def test_every_parameter_refuses_wrong_kinds(owner, name, params, engine, artifa
                 with pytest.raises(exc) as info:
                     fn(*args, **kwargs)
                 assert names_parameter(str(info.value), param), (name, param, wrong, str(info.value))
+                assert not any(tmp_path.iterdir()), (name, param, wrong)
 
 
 @pytest.mark.parametrize("owner,name,params", member_cases())
@@ -306,3 +331,8 @@ def test_properties_cannot_be_deleted(name):
     with pytest.raises(AttributeError, match="^can't delete attribute$"):
         delattr(engine, name)
     assert getattr(engine, name) == before
+
+
+def test_a_data_uri_icc_may_carry_nul_bytes():
+    # Only the file form of output_intent_icc is a path; a data URI's payload is the profile's bytes as they stand.
+    assert PdfEngine(output_intent_icc="data:,ab\0cd") is not None

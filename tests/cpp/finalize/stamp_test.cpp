@@ -1,6 +1,7 @@
 // Stamping overlay pages onto template pages.
 #include <gtest/gtest.h>
 
+#include "finalize/compose.h"
 #include "finalize/stamp.h"
 #include "finalize_test_support.h"
 
@@ -65,6 +66,23 @@ TEST(Stamp, MismatchAndRangeErrorsWriteNothing) {
   auto missing = stamp_overlay_on_template_pdf(f.tpl, f.dir.file("none.pdf"), f.out, std::nullopt, 0, 0);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().payload(), "pdf compose error: No such file or directory");
+}
+
+TEST(Stamp, OutputPathWithANulReplacesNothing) {
+  StampFiles f;
+  make_pdf(f.tpl, text_pages("T", 1));
+  make_pdf(f.ovl, text_pages("O", 1));
+  { std::ofstream(f.out) << "kept"; }
+  const std::string nul_out = f.out + std::string("\0.new", 5);
+  auto stamped = stamp_overlay_on_template_pdf(f.tpl, f.ovl, nul_out, std::nullopt, 0, 0);
+  ASSERT_FALSE(stamped);
+  EXPECT_EQ(stamped.error().display(), "io error: path contains a NUL character");
+  // Refused before the plan and the catalog are looked at.
+  auto composed = compose_overlay_with_template_catalog_with_annotation_mode(TemplateCatalog{}, f.ovl, nul_out, {},
+                                                                             AnnotationMode::LinkOnly);
+  ASSERT_FALSE(composed);
+  EXPECT_EQ(composed.error().display(), "io error: path contains a NUL character");
+  EXPECT_EQ(slurp(f.out), "kept");
 }
 
 TEST(Stamp, PageMapOffsetsAndEmptyMap) {
