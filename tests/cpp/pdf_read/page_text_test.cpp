@@ -246,18 +246,37 @@ TEST(PdfPageText, DocumentCapsStopPagesThatShareOneStream) {
   EXPECT_EQ((*r)[0], PdfPageTextPieces{error("decoded content larger than 34 bytes")});
 }
 
-TEST(PdfPageText, PageTreeLoopsAndSharedPagesAreListedOnce) {
+TEST(PdfPageText, PageTreeLoopsAreCutAndRepeatedPagesListedAsTheyStand) {
   auto bytes = make_pdf({"BT /F1 12 Tf (one) Tj ET", "BT /F1 12 Tf (two) Tj ET"}, [](QPDF& pdf, auto& pages) {
     Handle root_pages = pdf.getRoot().getKey("/Pages");
-    // The second kid is listed twice and the tree names itself as a kid.
-    root_pages.replaceKey("/Kids", Handle::newArray({pages[0], pages[1], pages[1], root_pages}));
+    // The first page stands twice, the tree names itself as a kid, and a node under it names the root again.
+    Handle middle = pdf.makeIndirectObject(Handle::parse("<< /Type /Pages /Count 1 >>"));
+    middle.replaceKey("/Kids", Handle::newArray({pages[1], root_pages}));
+    root_pages.replaceKey("/Kids", Handle::newArray({pages[0], middle, pages[0], root_pages}));
   });
   QPDF written;
   written.processMemoryFile("written", bytes.data(), bytes.size());
   ASSERT_EQ(written.getRoot().getKey("/Pages").getKey("/Kids").getArrayNItems(), 4);  // the writer kept the loop
   auto pages = pieces_of(bytes);
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[1], PdfPageTextPieces{text("two\n")});
+  // Page 3 is the first page again, as viewers number it.
+  EXPECT_EQ(pages, (std::vector<PdfPageTextPieces>{{text("one\n")}, {text("two\n")}, {text("one\n")}}));
+}
+
+TEST(PdfPageText, APageTreeThatDoublesAtEveryLevelStopsWithAnError) {
+  auto bytes = make_pdf({"BT /F1 12 Tf (leaf) Tj ET"}, [](QPDF& pdf, auto& pages) {
+    // 64 levels, each naming the level below twice: 2^64 pages from a few kilobytes.
+    Handle level = pages[0];
+    for (int i = 0; i < 64; ++i) {
+      Handle node = pdf.makeIndirectObject(Handle::parse("<< /Type /Pages >>"));
+      node.replaceKey("/Kids", Handle::newArray({level, level}));
+      level = node;
+    }
+    pdf.getRoot().getKey("/Pages").replaceKey("/Kids", Handle::newArray({level}));
+  });
+  auto r = extract_pdf_text_pieces_from_bytes(bytes);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().payload().find("page tree has more than 1048576 nodes"), std::string::npos)
+      << r.error().payload();
 }
 
 TEST(PdfPageText, FilesThatDoNotLoadAreErrors) {
