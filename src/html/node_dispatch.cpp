@@ -168,9 +168,15 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     } else if (is_flex_or_grid(style.display)) {
       items = flex_container_flowables(node, style, state, context);
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
-        inline_children_only(node, style, state, context)) {
+               inline_children_only(node, style, state, context)) {
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo);
+    } else if (std::optional<std::string> text =
+                   style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock
+                       ? inline_text_with_line_breaks(node, style, state, context)
+                       : std::nullopt) {
+      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag),
+                                      tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
     } else {
       LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)
                                          : collect_children(node, style, state, context);

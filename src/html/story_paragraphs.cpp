@@ -86,19 +86,28 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
   if (std::none_of(children.begin(), children.end(), [&](NodeId child) { return tree.is_element(child); })) {
     return std::nullopt;
   }
-  if (!inline_children_only(element, style, state, context)) return std::nullopt;
-  std::string text = extract_text(tree, element, style.white_space);
-  if (text.empty()) return std::nullopt;
-  return build_paragraph(std::move(text), style, "P", context);
+  std::optional<std::string> text;
+  if (inline_children_only(element, style, state, context)) {
+    text = extract_text(tree, element, style.white_space);
+  } else {
+    text = inline_text_with_line_breaks(element, style, state, context);
+  }
+  if (!text || text->empty()) return std::nullopt;
+  return build_paragraph(std::move(*text), style, "P", context);
 }
 
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo) {
+  std::optional<std::string> inline_text;
   if (inline_children_only(element, style, state, context)) {
     const auto start = walk_clock(context);
-    std::string text = extract_text(*context.tree, element, style.white_space);
+    inline_text = extract_text(*context.tree, element, style.white_space);
     log_walk_span(context, "story.text.extract", start);
-    text = join_pseudo_text(std::move(text), style, pseudo, context);
+  } else {
+    inline_text = inline_text_with_line_breaks(element, style, state, context);
+  }
+  if (inline_text) {
+    std::string text = join_pseudo_text(std::move(*inline_text), style, pseudo, context);
     if (text.empty()) return container_flowables_with_role({}, style, role, context.bundle.get());
     return container_flowables_with_role(one(paragraph_item(build_paragraph(std::move(text), style, role, context))),
                                          style, std::nullopt, context.bundle.get());
@@ -140,9 +149,9 @@ LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& st
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
                                     std::optional<std::string_view> text_role,
                                     std::optional<std::string_view> box_role, const WalkContext& context,
-                                    const PseudoParts& pseudo) {
-  std::string text = join_pseudo_text(extract_text(*context.tree, element, style.white_space), style, pseudo, context,
-                                      /*outside_element=*/true);
+                                    const PseudoParts& pseudo, std::optional<std::string> inline_text) {
+  if (!inline_text) inline_text = extract_text(*context.tree, element, style.white_space);
+  std::string text = join_pseudo_text(std::move(*inline_text), style, pseudo, context, /*outside_element=*/true);
   if (text.empty()) return container_flowables_with_role({}, style, box_role, context.bundle.get());
   return container_flowables_with_role(one(paragraph_item(build_paragraph(std::move(text), style, text_role, context))),
                                        style, box_role, context.bundle.get());

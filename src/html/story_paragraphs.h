@@ -40,10 +40,12 @@ LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const W
 // li not laid out as a list item: "- " and its text, one paragraph with role LI and no box.
 LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
 // A listed block tag whose children are all inline: one paragraph (role by tag) in a box (role L for dl).
+// `inline_text` is the element's text when the caller has it already (inline_text_with_line_breaks).
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
                                     std::optional<std::string_view> text_role,
                                     std::optional<std::string_view> box_role, const WalkContext& context,
-                                    const PseudoParts& pseudo = {});
+                                    const PseudoParts& pseudo = {},
+                                    std::optional<std::string> inline_text = std::nullopt);
 // br: a spacer of the larger of line height and font size; hr: half a line height.
 LayoutItems line_break_items(const style::ComputedStyle& style);
 LayoutItems rule_items(const style::ComputedStyle& style);

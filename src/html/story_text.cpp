@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <array>
+#include <vector>
 
 #include "core/utf8.h"
 #include "layout/paragraph.h"
@@ -259,6 +260,67 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
     }
   }
   return true;
+}
+
+namespace {
+
+// The text below a node cut into lines at every br, as collect_text gathers it.
+void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::string>& lines) {
+  if (tree.is_element(node)) {
+    if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
+    if (tree.is_element_named(node, "br")) {
+      lines.emplace_back();
+      return;
+    }
+  }
+  if (tree.kind(node) == NodeKind::Text) {
+    lines.back() += tree.text(node);
+    return;
+  }
+  if (tree.kind(node) == NodeKind::Comment) return;
+  for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines);
+}
+
+}  // namespace
+
+std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
+                                                        WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  bool has_break = false;
+  for (NodeId child : tree.children(node)) {
+    if (!tree.is_element(child)) continue;
+    if (tree.is_element_named(child, "br")) {
+      has_break = true;
+      continue;
+    }
+    if (name_in(tree, child, {"hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe", "object"})) {
+      return std::nullopt;
+    }
+    switch (child_display(child, style, state, context)) {
+      case DisplayMode::Inline:
+      case DisplayMode::InlineBlock:
+      case DisplayMode::InlineFlex:
+      case DisplayMode::InlineGrid:
+      case DisplayMode::Contents:
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (!has_break) return std::nullopt;
+  std::vector<std::string> lines(1);
+  for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines);
+  if (lines.size() > 1 && normalize_text(lines.back(), style.white_space).empty()) lines.pop_back();
+  std::string text;
+  bool has_text = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    const std::string line = normalize_text(lines[i], style.white_space);
+    has_text = has_text || !line.empty();
+    text += line;
+  }
+  if (!has_text) return std::nullopt;
+  return text;
 }
 
 bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

@@ -39,6 +39,12 @@ bool node_has_renderable_content(const DomTree& tree, NodeId node);
 // or breaking element. Each child is styled for the test and the style dropped.
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
+// Text and inline elements broken by br children ("a<br>b"): one text whose line feeds are the breaks, each
+// line normalized on its own and a break at the very end dropped. None unless a br is a child, every other
+// element child passes inline_children_only's test and some text is left; built child by child, each break
+// would stand between two paragraphs as a blank line.
+std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
+                                                        WalkState& state, const WalkContext& context);
 // Like inline_children_only, but img, svg and input and inline tables pass, and at least one child must be
 // content (a passing element or text that does not normalize away).
 bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

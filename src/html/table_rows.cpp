@@ -305,13 +305,20 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
   // link, an emphasised word) stays text too: laid out child by child, each piece would take a line of its own.
   flowable::FlowableBox content;
-  bool inline_only = false;
+  std::optional<std::string> inline_text;
   if (has_element_child(tree_, cell)) {
     const LayoutItems before =
         pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_);
     const LayoutItems after = pseudo_items_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_);
     state_.ancestors.push_back(info);
-    inline_only = before.empty() && after.empty() && inline_children_only(cell, cs, state_, context_);
+    if (before.empty() && after.empty()) {
+      if (inline_children_only(cell, cs, state_, context_)) {
+        inline_text = extract_text(tree_, cell, cs.white_space);
+      } else {
+        inline_text = inline_text_with_line_breaks(cell, cs, state_, context_);
+      }
+    }
+    const bool inline_only = inline_text.has_value();
     LayoutItems children;
     if (!inline_only) children = collect_children(cell, cs, state_, context_);
     state_.ancestors.pop_back();
@@ -331,8 +338,8 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   if (!content) {
     start = Clock::now();
     std::string raw;
-    if (inline_only) {
-      raw = extract_text(tree_, cell, cs.white_space);
+    if (inline_text) {
+      raw = std::move(*inline_text);
     } else {
       collect_text(tree_, cell, raw);
     }

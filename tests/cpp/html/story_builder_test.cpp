@@ -105,6 +105,21 @@ TEST(StoryBuilder, DumpOfHeadingsParagraphPreAndSpacers) {
             "Spacer height=7200\n");
 }
 
+TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
+  // Each br is a line feed of one paragraph, the lines normalized apart, a break at the end dropped; the pieces
+  // do not become paragraphs with a line-high spacer (a blank line) between them.
+  EXPECT_EQ(dump_story(story_of("<p>a <b>b</b><br>\n  c<br></p><div>x<br><br>y</div>")),
+            "ContainerFlowable\n"
+            "  Paragraph role=P text=[a b\nc]\n"
+            "ContainerFlowable\n"
+            "  Paragraph text=[x\n\ny]\n");
+  // Without other text, or beside a block child, a br stays a spacer.
+  EXPECT_EQ(dump_story(story_of("<p><br></p>")), "ContainerFlowable role=P\n  Spacer height=14400\n");
+  EXPECT_EQ(dump_story(story_of("<div>a<br><p>b</p></div>")),
+            "ContainerFlowable\n  Paragraph role=P text=[a]\n  Spacer height=14400\n  ContainerFlowable\n"
+            "    Paragraph role=P text=[b]\n");
+}
+
 TEST(StoryBuilder, InlineRunsGroupIntoRows) {
   LayoutItems items;
   for (int i = 0; i < 3; ++i) items.push_back(item_of(ItemKind::Inline, Pt::new_pt(1)));

@@ -183,6 +183,7 @@ TEST(Lists, TextWithInlineElementsIsOneParagraph) {
   EXPECT_EQ(texts_of("<ul><li>Buy <b>milk</b>\n  <a href='#'>now</a>.</li><li>x<p>p</p></li></ul>"),
             (Strings{"\xE2\x80\xA2 ", "Buy milk now.", "\xE2\x80\xA2 ", "x", "p"}));
   EXPECT_EQ(texts_of("<div style='display:list-item'>a <em>b</em></div>"), (Strings{"\xE2\x80\xA2 ", "a b"}));
+  EXPECT_EQ(texts_of("<ol><li>one<br>two <i>2</i></li></ol>"), (Strings{"1. ", "one\ntwo 2"}));
   // With generated content around it, an element outside lists keeps building its children one by one.
   EXPECT_EQ(texts_of("<div class=i>a <em>b</em></div>", ".i{display:list-item} .i::before{content:'>'}"),
             (Strings{"\xE2\x80\xA2 ", ">", "a", "b"}));

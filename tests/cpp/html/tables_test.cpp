@@ -258,6 +258,11 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   const auto& block_cell = all_of<TableFlowable>(block.story).at(0)->data->body_rows[0][0];
   EXPECT_TRUE(block_cell.content);
   EXPECT_TRUE(block_cell.text.empty());
+  // Line breaks among the text are line feeds of the cell's text.
+  const Built breaks = build("<table><tr><td>c1<br>\n c2 <b>b</b></td></tr></table>");
+  const auto& break_cell = all_of<TableFlowable>(breaks.story).at(0)->data->body_rows[0][0];
+  EXPECT_FALSE(break_cell.content);
+  EXPECT_EQ(break_cell.text, "c1\nc2 b");
   EXPECT_EQ(sep[1][2].text, "keep\n  inner");
   // Laid-out cells get their generated content; text cells do not.
   const Built pseudo = build("<table><tr><td>t <b>b</b></td><td>plain</td></tr></table>", "td::before{content:'>'}");
