@@ -9,135 +9,70 @@ void follow_color(ComputedStyle& s) {
   if (s.text_decoration_color_is_current_color) s.text_decoration_color = s.color;
 }
 
+// Copies the members from the snapshot when the flag is set.
+template <auto... Members>
+void restore(ComputedStyle& s, const RevertLayerDelta& r, RevertFlag flag, const ComputedStyle& snap) {
+  if (r.get(flag)) ((s.*Members = snap.*Members), ...);
+}
+
+using S = ComputedStyle;
+
 // The single flags from colour to word break, without direction and writing mode.
 void restore_leading_flags(ComputedStyle& s, const RevertLayerDelta& r, const ComputedStyle& snap) {
-  if (r.get(F::color)) {
-    s.color = snap.color;
-    s.color_var = snap.color_var;
-    follow_color(s);
-  }
-  if (r.get(F::background_color)) {
-    s.background = snap.background;
-    s.background_var = snap.background_var;
-    s.background_var_layers_only = snap.background_var_layers_only;
-  }
-  if (r.get(F::width)) {
-    s.width = snap.width;
-    s.width_var = snap.width_var;
-  }
-  if (r.get(F::height)) {
-    s.height = snap.height;
-    s.height_var = snap.height_var;
-  }
-  if (r.get(F::box_sizing)) s.box_sizing = snap.box_sizing;
-  if (r.get(F::display)) s.display = snap.display;
-  if (r.get(F::visibility)) s.visibility = snap.visibility;
-  if (r.get(F::position)) s.position = snap.position;
-  if (r.get(F::z_index)) s.z_index = snap.z_index;
-  if (r.get(F::opacity)) s.opacity = snap.opacity;
-  if (r.get(F::filter)) s.paint_filter = snap.paint_filter;
-  if (r.get(F::backdrop_filter)) s.backdrop_filter = snap.backdrop_filter;
-  if (r.get(F::will_change_backdrop_root)) s.will_change_backdrop_root = snap.will_change_backdrop_root;
-  if (r.get(F::mask_backdrop_root)) s.mask_backdrop_root = snap.mask_backdrop_root;
-  if (r.get(F::clip_path)) {
-    s.clip_path = snap.clip_path;
-    s.clip_path_box = snap.clip_path_box;
-    s.clip_path_inset = snap.clip_path_inset;
-  }
-  if (r.get(F::box_shadow)) {
-    s.box_shadow = snap.box_shadow;
-    s.box_shadows = snap.box_shadows;
-  }
-  if (r.get(F::text_shadow)) {
-    s.text_shadow = snap.text_shadow;
-    s.text_shadow_var = snap.text_shadow_var;
-  }
-  if (r.get(F::text_decoration_line)) {
-    s.text_decoration_underline = snap.text_decoration_underline;
-    s.text_decoration_overline = snap.text_decoration_overline;
-    s.text_decoration_line_through = snap.text_decoration_line_through;
-  }
-  if (r.get(F::text_decoration_color)) {
-    s.text_decoration_color = snap.text_decoration_color;
-    s.text_decoration_color_is_current_color = snap.text_decoration_color_is_current_color;
-    s.text_decoration_color_var = snap.text_decoration_color_var;
-    follow_color(s);
-  }
-  if (r.get(F::text_decoration_thickness)) {
-    s.text_decoration_thickness = snap.text_decoration_thickness;
-    s.text_decoration_thickness_var = snap.text_decoration_thickness_var;
-  }
-  if (r.get(F::text_decoration_style)) s.text_decoration_style = snap.text_decoration_style;
-  if (r.get(F::text_underline_offset)) {
-    s.text_underline_offset = snap.text_underline_offset;
-    s.text_underline_offset_var = snap.text_underline_offset_var;
-  }
-  if (r.get(F::text_underline_position)) {
-    s.text_underline_position = snap.text_underline_position;
-    s.text_underline_position_var = snap.text_underline_position_var;
-  }
-  if (r.get(F::text_overflow)) s.text_overflow = snap.text_overflow;
-  if (r.get(F::text_indent)) {
-    s.text_indent = snap.text_indent;
-    s.text_indent_hanging = snap.text_indent_hanging;
-    s.text_indent_each_line = snap.text_indent_each_line;
-  }
-  if (r.get(F::letter_spacing)) s.letter_spacing = snap.letter_spacing;
-  if (r.get(F::word_spacing)) s.word_spacing = snap.word_spacing;
-  if (r.get(F::tab_size)) s.tab_size = snap.tab_size;
-  if (r.get(F::text_align)) s.text_align = snap.text_align;
-  if (r.get(F::text_align_last)) s.text_align_last = snap.text_align_last;
-  if (r.get(F::text_justify)) {
-    s.text_justify = snap.text_justify;
-    s.text_justify_var = snap.text_justify_var;
-  }
-  if (r.get(F::text_transform)) s.text_transform = snap.text_transform;
-  if (r.get(F::white_space_collapse)) {
-    s.white_space = snap.white_space;
-    s.white_space_var = snap.white_space_var;
-  }
-  if (r.get(F::text_wrap_mode)) {
-    s.text_wrap_mode = snap.text_wrap_mode;
-    s.text_wrap_mode_var = snap.text_wrap_mode_var;
-  }
-  if (r.get(F::text_wrap_style)) {
-    s.text_wrap_style = snap.text_wrap_style;
-    s.text_wrap_style_var = snap.text_wrap_style_var;
-  }
-  if (r.get(F::vertical_align)) {
-    s.vertical_align = snap.vertical_align;
-    s.vertical_align_var = snap.vertical_align_var;
-  }
-  if (r.get(F::list_style_type)) {
-    s.list_style_type = snap.list_style_type;
-    s.list_style_marker = snap.list_style_marker;
-    s.list_style_symbols = snap.list_style_symbols;
-  }
-  if (r.get(F::list_style_image)) {
-    s.list_style_image = snap.list_style_image;
-    s.list_style_image_paint = snap.list_style_image_paint;
-  }
-  if (r.get(F::list_style_position)) s.list_style_position = snap.list_style_position;
-  if (r.get(F::word_break)) s.word_break = snap.word_break;
+  restore<&S::color, &S::color_var>(s, r, F::color, snap);
+  if (r.get(F::color)) follow_color(s);
+  restore<&S::background, &S::background_var, &S::background_var_layers_only>(s, r, F::background_color, snap);
+  restore<&S::width, &S::width_var>(s, r, F::width, snap);
+  restore<&S::height, &S::height_var>(s, r, F::height, snap);
+  restore<&S::box_sizing>(s, r, F::box_sizing, snap);
+  restore<&S::display>(s, r, F::display, snap);
+  restore<&S::visibility>(s, r, F::visibility, snap);
+  restore<&S::position>(s, r, F::position, snap);
+  restore<&S::z_index>(s, r, F::z_index, snap);
+  restore<&S::opacity>(s, r, F::opacity, snap);
+  restore<&S::paint_filter>(s, r, F::filter, snap);
+  restore<&S::backdrop_filter>(s, r, F::backdrop_filter, snap);
+  restore<&S::will_change_backdrop_root>(s, r, F::will_change_backdrop_root, snap);
+  restore<&S::mask_backdrop_root>(s, r, F::mask_backdrop_root, snap);
+  restore<&S::clip_path, &S::clip_path_box, &S::clip_path_inset>(s, r, F::clip_path, snap);
+  restore<&S::box_shadow, &S::box_shadows>(s, r, F::box_shadow, snap);
+  restore<&S::text_shadow, &S::text_shadow_var>(s, r, F::text_shadow, snap);
+  restore<&S::text_decoration_underline, &S::text_decoration_overline, &S::text_decoration_line_through>(
+      s, r, F::text_decoration_line, snap);
+  restore<&S::text_decoration_color, &S::text_decoration_color_is_current_color, &S::text_decoration_color_var>(
+      s, r, F::text_decoration_color, snap);
+  if (r.get(F::text_decoration_color)) follow_color(s);
+  restore<&S::text_decoration_thickness, &S::text_decoration_thickness_var>(s, r, F::text_decoration_thickness, snap);
+  restore<&S::text_decoration_style>(s, r, F::text_decoration_style, snap);
+  restore<&S::text_underline_offset, &S::text_underline_offset_var>(s, r, F::text_underline_offset, snap);
+  restore<&S::text_underline_position, &S::text_underline_position_var>(s, r, F::text_underline_position, snap);
+  restore<&S::text_overflow>(s, r, F::text_overflow, snap);
+  restore<&S::text_indent, &S::text_indent_hanging, &S::text_indent_each_line>(s, r, F::text_indent, snap);
+  restore<&S::letter_spacing>(s, r, F::letter_spacing, snap);
+  restore<&S::word_spacing>(s, r, F::word_spacing, snap);
+  restore<&S::tab_size>(s, r, F::tab_size, snap);
+  restore<&S::text_align>(s, r, F::text_align, snap);
+  restore<&S::text_align_last>(s, r, F::text_align_last, snap);
+  restore<&S::text_justify, &S::text_justify_var>(s, r, F::text_justify, snap);
+  restore<&S::text_transform>(s, r, F::text_transform, snap);
+  restore<&S::white_space, &S::white_space_var>(s, r, F::white_space_collapse, snap);
+  restore<&S::text_wrap_mode, &S::text_wrap_mode_var>(s, r, F::text_wrap_mode, snap);
+  restore<&S::text_wrap_style, &S::text_wrap_style_var>(s, r, F::text_wrap_style, snap);
+  restore<&S::vertical_align, &S::vertical_align_var>(s, r, F::vertical_align, snap);
+  restore<&S::list_style_type, &S::list_style_marker, &S::list_style_symbols>(s, r, F::list_style_type, snap);
+  restore<&S::list_style_image, &S::list_style_image_paint>(s, r, F::list_style_image, snap);
+  restore<&S::list_style_position>(s, r, F::list_style_position, snap);
+  restore<&S::word_break>(s, r, F::word_break, snap);
 }
 
 // Line break to block overflow; the inline and block axes read the writing mode as it now stands.
 // Returns whether an overflow axis was restored.
 bool restore_trailing_flags(ComputedStyle& s, const RevertLayerDelta& r, const ComputedStyle& snap) {
-  if (r.get(F::line_break)) {
-    s.line_break = snap.line_break;
-    s.line_break_var = snap.line_break_var;
-  }
-  if (r.get(F::hyphens)) {
-    s.hyphens = snap.hyphens;
-    s.hyphens_var = snap.hyphens_var;
-  }
-  if (r.get(F::hyphenate_character)) {
-    s.hyphenate_character = snap.hyphenate_character;
-    s.hyphenate_character_var = snap.hyphenate_character_var;
-  }
-  if (r.get(F::mix_blend_mode)) s.mix_blend_mode = snap.mix_blend_mode;
-  if (r.get(F::isolation)) s.isolation = snap.isolation;
+  restore<&S::line_break, &S::line_break_var>(s, r, F::line_break, snap);
+  restore<&S::hyphens, &S::hyphens_var>(s, r, F::hyphens, snap);
+  restore<&S::hyphenate_character, &S::hyphenate_character_var>(s, r, F::hyphenate_character, snap);
+  restore<&S::mix_blend_mode>(s, r, F::mix_blend_mode, snap);
+  restore<&S::isolation>(s, r, F::isolation, snap);
   const bool horizontal = s.writing_mode == WritingModeMode::HorizontalTb;
   bool overflow = false;
   if (r.get(F::overflow_x)) {
@@ -211,8 +146,8 @@ void copy_revert_layer_border_color(ComputedStyle& style, BoxSide side, const Co
 void apply_revert_layer_delta(ComputedStyle& s, const RevertLayerDelta& r, const ComputedStyle& snap) {
   if (r.is_empty()) return;
   restore_leading_flags(s, r, snap);
-  if (r.get(F::direction)) s.direction = snap.direction;
-  if (r.get(F::writing_mode)) s.writing_mode = snap.writing_mode;
+  restore<&S::direction>(s, r, F::direction, snap);
+  restore<&S::writing_mode>(s, r, F::writing_mode, snap);
   if (restore_trailing_flags(s, r, snap)) {
     s.overflow = (s.overflow_x == OverflowMode::Hidden || s.overflow_y == OverflowMode::Hidden) ? OverflowMode::Hidden
                                                                                              : OverflowMode::Visible;
@@ -222,16 +157,10 @@ void apply_revert_layer_delta(ComputedStyle& s, const RevertLayerDelta& r, const
   restore_sides(r, RevertGroup::inset, inset);
   restore_logical_sides(s, r, F::inset_inline_start, inset);
 
-  if (r.get(F::outline_width)) s.outline_width = snap.outline_width;
-  if (r.get(F::outline_style)) {
-    s.outline_style = snap.outline_style;
-    s.outline_visible = snap.outline_visible;
-  }
-  if (r.get(F::outline_color)) s.outline_color = snap.outline_color;
-  if (r.get(F::outline_offset)) {
-    s.outline_offset = snap.outline_offset;
-    s.outline_offset_var = snap.outline_offset_var;
-  }
+  restore<&S::outline_width>(s, r, F::outline_width, snap);
+  restore<&S::outline_style, &S::outline_visible>(s, r, F::outline_style, snap);
+  restore<&S::outline_color>(s, r, F::outline_color, snap);
+  restore<&S::outline_offset, &S::outline_offset_var>(s, r, F::outline_offset, snap);
 
   auto margin = [&](BoxSide side) { side_of(s.margin, side) = side_of(snap.margin, side); };
   auto padding = [&](BoxSide side) { side_of(s.padding, side) = side_of(snap.padding, side); };
