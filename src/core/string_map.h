@@ -16,6 +16,13 @@ struct StringViewHash {
 template <typename V>
 using StringMap = std::unordered_map<std::string, V, StringViewHash, std::equal_to<>>;
 
+// The value for `key`, or null when there is none.
+template <typename V>
+const V* string_map_find(const StringMap<V>& map, std::string_view key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+
 // The entry for `key`, created from `V{}` when missing.
 template <typename V>
 V& string_map_entry(StringMap<V>& map, std::string_view key) {

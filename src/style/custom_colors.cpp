@@ -27,11 +27,6 @@ ColorWithAlpha clamped(Color c, float alpha) {
   return ColorWithAlpha{Color{clamp01(c.r), clamp01(c.g), clamp01(c.b)}, clamp01(alpha)};
 }
 
-const std::string* find_text(const StringMap<std::string>& map, std::string_view key) {
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
-}
-
 bool contains_var(std::string_view t) { return ascii_lower(t).find("var(") != std::string::npos; }
 
 // "name(" ... ")" with the name case-insensitive: the text between the first "(" and the final ")".
@@ -126,7 +121,7 @@ std::optional<SpaceArgs> hue_space_args(const ComputedStyle& s, std::string_view
   if (args.tokens.size() == 1) {
     if (const auto ref = parse_var_function(args.tokens[0])) {
       std::string text;
-      if (const std::string* raw = find_text(s.custom_raw_values(), ref->name)) {
+      if (const std::string* raw = string_map_find(s.custom_raw_values(), ref->name)) {
         text = *raw;
       } else if (ref->fallback) {
         text = *ref->fallback;
@@ -298,7 +293,7 @@ std::optional<ColorWithAlpha> resolve_custom_color_with_alpha(const ComputedStyl
   };
   if (auto c = typed(key)) return c;
   for (size_t k = 0; k < kColorNameLinks; ++k) {
-    const std::string* v = find_text(s.custom_unresolved_values(), key);
+    const std::string* v = string_map_find(s.custom_unresolved_values(), key);
     if (!v) return std::nullopt;
     if (auto c = typed(*v)) return c;
     if (!is_bare_custom_name(*v)) return resolve_custom_color_expr_with_alpha_inner(s, *v, d + 1 + k);
@@ -331,10 +326,8 @@ std::optional<std::string> substitute_vars_in_color_expr(const ComputedStyle& s,
     const auto ref = parse_var_function(text.substr(at, close + 1 - at));
     if (!ref) return std::nullopt;
     std::string replacement;
-    if (const std::string* raw = find_text(s.custom_raw_values(), ref->name)) {
-      replacement = *raw;
-    } else if (const std::string* low = find_text(s.custom_unresolved_values(), ref->name)) {
-      replacement = *low;
+    if (const std::string* own = custom_property_text(s.custom_raw_values(), s.custom_unresolved_values(), ref->name)) {
+      replacement = *own;
     } else if (const auto c = resolve_custom_color_with_alpha(s, ref->name, d)) {
       replacement = rgb_text(*c);
     } else if (ref->fallback) {

@@ -9,35 +9,12 @@ namespace {
 
 std::string_view trim(std::string_view s) { return utf8::trim_white_space(s); }
 
-const std::string* find_text(const StringMap<std::string>& map, std::string_view key) {
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
-}
-
 // The shorthand text after the marker, when the text carries one.
 std::optional<std::string_view> shorthand_of(std::string_view t) {
   if (t.size() < kFontShorthandMarker.size() || t.substr(0, kFontShorthandMarker.size()) != kFontShorthandMarker) {
     return std::nullopt;
   }
   return t.substr(kFontShorthandMarker.size());
-}
-
-// var() references and bare names of the depth-12 font resolvers: the raw text first, then the lower-cased one.
-template <typename Self>
-auto resolve_reference_or_name(const ComputedStyle& s, std::string_view t, size_t d, Self&& self)
-    -> decltype(self(t, d)) {
-  if (const auto ref = parse_var_function(t)) {
-    if (auto v = self(std::string_view(ref->name), d + 1)) return v;
-    if (ref->fallback) return self(std::string_view(*ref->fallback), d + 1);
-    return std::nullopt;
-  }
-  if (is_bare_custom_name(t)) {
-    const std::string key = ascii_lower(t);
-    const std::string* v = find_text(s.custom_raw_values(), key);
-    if (!v) v = find_text(s.custom_unresolved_values(), key);
-    if (v) return self(std::string_view(*v), d + 1);
-  }
-  return std::nullopt;
 }
 
 // The single-property resolvers: a marked font shorthand gives its `part`, a text of the property's own grammar is
@@ -55,7 +32,7 @@ auto resolve_font_property(const ComputedStyle& s, std::string_view text, size_t
     return resolve((*parts).*part);
   }
   if (const auto spec = parse(t)) return resolve(*spec);
-  return resolve_reference_or_name(s, t, d, self);
+  return follow_reference_or_name(s.custom_raw_values(), s.custom_unresolved_values(), t, d, self);
 }
 
 std::optional<Pt> font_size_of(const ComputedStyle& s, const FontSizeSpec& spec, Pt vw, Pt vh) {
@@ -115,17 +92,13 @@ std::optional<FontSpec> resolve_custom_font_spec_from_maps_inner(const StringMap
   auto self = [&](std::string_view x, size_t depth) {
     return resolve_custom_font_spec_from_maps_inner(stacks, unresolved, x, depth, r);
   };
-  if (const auto ref = parse_var_function(t)) {
-    if (auto v = self(ref->name, d + 1)) return v;
-    if (ref->fallback) return self(*ref->fallback, d + 1);
-    return std::nullopt;
-  }
+  if (const auto ref = parse_var_function(t)) return follow_var_reference(*ref, d, self);
   if (is_bare_custom_name(t)) {
     std::string key = ascii_lower(t);
     if (r.resolving(key)) return std::nullopt;
     VarStackGuard guard(r, key);
     if (auto it = stacks.find(key); it != stacks.end()) return FontSpec::Stack(it->second);
-    if (const std::string* v = find_text(unresolved, key)) return self(*v, d + 1);
+    if (const std::string* v = string_map_find(unresolved, key)) return self(*v, d + 1);
     return std::nullopt;
   }
   return font_spec_from_raw_string(t);
@@ -143,18 +116,14 @@ std::optional<FontShorthandParts> resolve_font_shorthand_expr_inner(const Comput
   if (t.empty()) return std::nullopt;
   if (auto parts = parse_font_shorthand_raw(t)) return parts;
   auto self = [&](std::string_view x, size_t depth) { return resolve_font_shorthand_expr_inner(s, x, depth, r); };
-  if (const auto ref = parse_var_function(t)) {
-    if (auto v = self(ref->name, d + 1)) return v;
-    if (ref->fallback) return self(*ref->fallback, d + 1);
-    return std::nullopt;
-  }
+  if (const auto ref = parse_var_function(t)) return follow_var_reference(*ref, d, self);
   if (is_bare_custom_name(t)) {
     std::string key = ascii_lower(t);
     if (r.resolving(key)) return std::nullopt;
     VarStackGuard guard(r, key);
-    const std::string* v = find_text(s.custom_raw_values(), key);
-    if (!v) v = find_text(s.custom_unresolved_values(), key);
-    if (v) return self(*v, d + 1);
+    if (const std::string* v = custom_property_text(s.custom_raw_values(), s.custom_unresolved_values(), key)) {
+      return self(*v, d + 1);
+    }
   }
   return std::nullopt;
 }

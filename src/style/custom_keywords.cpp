@@ -15,11 +15,6 @@ constexpr size_t kLimit = kNumberVarDepthLimit;
 
 std::string_view trim(std::string_view s) { return utf8::trim_white_space(s); }
 
-const std::string* find_text(const StringMap<std::string>& map, std::string_view key) {
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
-}
-
 template <typename T>
 using Resolver = std::optional<T> (*)(const ComputedStyle&, std::string_view, size_t);
 
@@ -32,18 +27,8 @@ std::optional<T> resolve_with(const ComputedStyle& s, std::string_view text, siz
   const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   if (std::optional<T> v = own(t, d)) return v;
-  if (const auto ref = parse_var_function(t)) {
-    if (auto v = self(s, ref->name, d + 1)) return v;
-    if (ref->fallback) return self(s, *ref->fallback, d + 1);
-    return std::nullopt;
-  }
-  if (is_bare_custom_name(t)) {
-    const std::string key = ascii_lower(t);
-    const std::string* v = find_text(s.custom_raw_values(), key);
-    if (!v) v = find_text(s.custom_unresolved_values(), key);
-    if (v) return self(s, *v, d + 1);
-  }
-  return std::nullopt;
+  return follow_reference_or_name(s.custom_raw_values(), s.custom_unresolved_values(), t, d,
+                                  [&](std::string_view x, size_t depth) { return self(s, x, depth); });
 }
 
 // The text after a marker that starts `t` byte for byte.

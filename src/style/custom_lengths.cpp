@@ -89,14 +89,6 @@ std::optional<std::vector<SignedTerm>> split_sum_terms(std::string_view s, bool&
   return terms;
 }
 
-// Shared handling of a var() reference: the name, then the fallback, each one level deeper.
-template <typename Resolve>
-auto resolve_reference(const VarReference& ref, size_t depth, Resolve&& resolve) -> decltype(resolve(ref.name, depth)) {
-  if (auto v = resolve(std::string_view(ref.name), depth + 1)) return v;
-  if (ref.fallback) return resolve(std::string_view(*ref.fallback), depth + 1);
-  return std::nullopt;
-}
-
 std::optional<LengthSpec> resolve_sum(const StringMap<LengthSpec>& lengths, const StringMap<std::string>& unresolved,
                                       std::string_view s, size_t depth, VarResolution& r) {
   bool leading_minus = false;
@@ -178,11 +170,6 @@ std::optional<float> number_of_typed_length(const LengthSpec& l) {
   }
 }
 
-const std::string* find_text(const StringMap<std::string>& map, std::string_view key) {
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
-}
-
 }  // namespace
 
 std::optional<LengthSpec> resolve_custom_length_from_maps(const StringMap<LengthSpec>& lengths,
@@ -202,13 +189,13 @@ std::optional<LengthSpec> resolve_custom_length_from_maps_inner(const StringMap<
   auto self = [&](std::string_view x, size_t d) {
     return resolve_custom_length_from_maps_inner(lengths, unresolved, x, d, r);
   };
-  if (const auto ref = parse_var_function(t)) return resolve_reference(*ref, depth, self);
+  if (const auto ref = parse_var_function(t)) return follow_var_reference(*ref, depth, self);
   if (is_bare_custom_name(t)) {
     std::string key = ascii_lower(t);
     if (r.resolving(key)) return std::nullopt;
     VarStackGuard guard(r, key);
     if (auto it = lengths.find(key); it != lengths.end()) return it->second;
-    if (const std::string* v = find_text(unresolved, key)) return self(*v, depth + 1);
+    if (const std::string* v = string_map_find(unresolved, key)) return self(*v, depth + 1);
     return std::nullopt;
   }
   if (depth == kLengthVarDepthLimit) return length_spec_from_string(t);
@@ -227,7 +214,7 @@ std::optional<float> resolve_custom_scalar_from_maps_inner(const StringMap<Lengt
   auto self = [&](std::string_view x, size_t d) {
     return resolve_custom_scalar_from_maps_inner(lengths, unresolved, x, d, r);
   };
-  if (const auto ref = parse_var_function(t)) return resolve_reference(*ref, depth, self);
+  if (const auto ref = parse_var_function(t)) return follow_var_reference(*ref, depth, self);
   if (is_bare_custom_name(t)) {
     std::string key = ascii_lower(t);
     if (r.resolving(key)) return std::nullopt;
@@ -235,7 +222,7 @@ std::optional<float> resolve_custom_scalar_from_maps_inner(const StringMap<Lengt
     if (auto it = lengths.find(key); it != lengths.end()) {
       if (auto n = number_of_typed_length(it->second)) return n;
     }
-    if (const std::string* v = find_text(unresolved, key)) return self(*v, depth + 1);
+    if (const std::string* v = string_map_find(unresolved, key)) return self(*v, depth + 1);
     return std::nullopt;
   }
   if (t.back() == '%') {
@@ -249,14 +236,14 @@ std::optional<float> resolve_custom_number_inner(const ComputedStyle& style, std
   const std::string_view t = utf8::trim_white_space(text);
   if (t.empty()) return std::nullopt;
   auto self = [&](std::string_view x, size_t d) { return resolve_custom_number_inner(style, x, d); };
-  if (const auto ref = parse_var_function(t)) return resolve_reference(*ref, depth, self);
+  if (const auto ref = parse_var_function(t)) return follow_var_reference(*ref, depth, self);
   if (is_bare_custom_name(t)) {
     const std::string key = ascii_lower(t);
     const auto& lengths = style.custom_lengths();
     if (auto it = lengths.find(key); it != lengths.end()) {
       if (auto n = number_of_typed_length(it->second)) return n;
     }
-    if (const std::string* v = find_text(style.custom_unresolved_values(), key)) return self(*v, depth + 1);
+    if (const std::string* v = string_map_find(style.custom_unresolved_values(), key)) return self(*v, depth + 1);
     return std::nullopt;
   }
   if (t.back() == '%') {
@@ -287,14 +274,12 @@ std::optional<TransformOps> resolve_custom_transform_ops_from_maps_inner(const S
   auto self = [&](std::string_view x, size_t d) {
     return resolve_custom_transform_ops_from_maps_inner(unresolved, raw, x, parser, d, r);
   };
-  if (const auto ref = parse_var_function(t)) return resolve_reference(*ref, depth, self);
+  if (const auto ref = parse_var_function(t)) return follow_var_reference(*ref, depth, self);
   if (is_bare_custom_name(t)) {
     std::string key = ascii_lower(t);
     if (r.resolving(key)) return std::nullopt;
     VarStackGuard guard(r, key);
-    const std::string* v = find_text(raw, key);
-    if (!v) v = find_text(unresolved, key);
-    if (v) return self(*v, depth + 1);
+    if (const std::string* v = custom_property_text(raw, unresolved, key)) return self(*v, depth + 1);
     return std::nullopt;
   }
   return parser(t);

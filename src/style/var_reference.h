@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/string_map.h"
+#include "style/value_number.h"
+
 namespace vellumdex::style {
 
 // Depth limits: a resolver called deeper than its limit yields nothing. Lengths, scalars, transform lists and
@@ -33,6 +36,37 @@ std::optional<VarReference> parse_var_function(std::string_view text);
 
 // A text of at least two bytes starting with "--".
 bool is_bare_custom_name(std::string_view text);
+
+// A custom property's text for a lower-cased name: its raw value, else its unresolved one; null for neither.
+inline const std::string* custom_property_text(const StringMap<std::string>& raw,
+                                               const StringMap<std::string>& unresolved, std::string_view key) {
+  const std::string* v = string_map_find(raw, key);
+  return v ? v : string_map_find(unresolved, key);
+}
+
+// A var() reference followed: its name, then its fallback, each one level deeper.
+template <typename Resolve>
+auto follow_var_reference(const VarReference& ref, size_t depth, Resolve&& resolve)
+    -> decltype(resolve(std::string_view(ref.name), depth)) {
+  if (auto v = resolve(std::string_view(ref.name), depth + 1)) return v;
+  if (ref.fallback) return resolve(std::string_view(*ref.fallback), depth + 1);
+  return std::nullopt;
+}
+
+// For resolvers whose depth limit is their only cycle guard: a var() reference is followed, a bare custom name
+// resolves its custom_property_text one level deeper; any other text gives nothing.
+template <typename Resolve>
+auto follow_reference_or_name(const StringMap<std::string>& raw, const StringMap<std::string>& unresolved,
+                              std::string_view text, size_t depth, Resolve&& resolve)
+    -> decltype(resolve(text, depth)) {
+  if (const auto ref = parse_var_function(text)) return follow_var_reference(*ref, depth, resolve);
+  if (is_bare_custom_name(text)) {
+    if (const std::string* v = custom_property_text(raw, unresolved, ascii_lower(text))) {
+      return resolve(std::string_view(*v), depth + 1);
+    }
+  }
+  return std::nullopt;
+}
 
 // One resolution's shared state: the names whose values are being resolved (innermost last) and the steps
 // spent. Created empty by each entry point.
