@@ -219,14 +219,33 @@ class AutoWidths {
     if (a >= tmax && tmax <= 0) {
       share_evenly(out, a);
     } else if (a >= tmax) {
+      // The room left goes to the columns without a width of their own, in proportion to their content, so a
+      // column given 100 pt stays 100 pt; only when no such column has content do all columns grow.
+      std::vector<bool> takes(n_);
+      __int128 takers_max = 0;
+      for (size_t i = 0; i < n_; ++i) {
+        takes[i] = pref_[i] <= 0;
+        if (takes[i]) takers_max += max_[i];
+      }
+      if (takers_max <= 0) {
+        takes.assign(n_, true);
+        takers_max = tmax;
+      }
       const __int128 e = static_cast<__int128>(a) - tmax;
       __int128 given = 0;
       for (size_t i = 0; i < n_; ++i) {
-        const __int128 share = static_cast<__int128>(max_[i]) * e / tmax;
+        out[i] = max_[i];
+        if (!takes[i]) continue;
+        const __int128 share = static_cast<__int128>(max_[i]) * e / takers_max;
         out[i] = saturate(max_[i] + share);
         given += share;
       }
-      hand_out_leftover(out, e - given);
+      __int128 leftover = e - given;
+      for (size_t i = 0; i < n_ && leftover > 0; ++i) {
+        if (!takes[i]) continue;
+        out[i] = saturate(static_cast<__int128>(out[i]) + 1);
+        --leftover;
+      }
     } else if (a <= tmin) {
       out = min_;
     } else {

@@ -66,13 +66,19 @@ TEST(ColumnWidths, HintsAndCellWidthsAreFloors) {
   TableFlowable t({row({text_cell("a"), text_cell("abc")})});
   t = std::move(t).with_column_width_hints({ColumnWidthHint{len(50)}});
   EXPECT_THAT(widths_of(t, 30), ElementsAre(pt(50), pt(21.6)));
-  EXPECT_THAT(widths_of(t, 200), ElementsAre(mpt(139'665), mpt(60'335)));
+  // With room to spare the hinted column keeps its 50 pt and the other column takes the rest.
+  EXPECT_THAT(widths_of(t, 200), ElementsAre(pt(50), pt(150)));
 
   // A cell width raises the preferred width, which raises min and max; percentages are of the available width.
   TableCell half = text_cell("a");
   half.width = LengthSpec::Percent(0.5f);
   const TableFlowable pct({row({std::move(half), text_cell("b")})});
-  EXPECT_THAT(widths_of(pct, 20), ElementsAre(mpt(11'628), mpt(8'372)));  // floors 10 and 7.2
+  EXPECT_THAT(widths_of(pct, 20), ElementsAre(pt(10), pt(10)));  // floors 10 and 7.2; the rest to b
+
+  // When every column has a width of its own, all of them grow in proportion.
+  TableFlowable all({row({text_cell("a"), text_cell("b")})});
+  all = std::move(all).with_column_width_hints({ColumnWidthHint{len(30)}, ColumnWidthHint{len(10)}});
+  EXPECT_THAT(widths_of(all, 80), ElementsAre(pt(60), pt(20)));
 }
 
 TEST(ColumnWidths, FixedLayoutReadsHintsAndTheFirstRowOnly) {
