@@ -34,10 +34,44 @@ void collect_text(const DomTree& tree, NodeId node, std::string& out) {
   for (NodeId child : tree.children(node)) collect_text(tree, child, out);
 }
 
+namespace {
+
+// The text below a node cut into lines at every br, as collect_text gathers it.
+void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::string>& lines) {
+  if (tree.is_element(node)) {
+    if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
+    if (tree.is_element_named(node, "br")) {
+      lines.emplace_back();
+      return;
+    }
+  }
+  if (tree.kind(node) == NodeKind::Text) {
+    lines.back() += tree.text(node);
+    return;
+  }
+  if (tree.kind(node) == NodeKind::Comment) return;
+  for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines);
+}
+
+}  // namespace
+
 std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
+  if (mode != WhiteSpaceMode::Normal && mode != WhiteSpaceMode::NoWrap && mode != WhiteSpaceMode::PreserveSpaces) {
+    std::string text;
+    collect_text(tree, node, text);
+    return normalize_text(text, mode);
+  }
+  // These modes turn a line feed into a space, so the line feed of a br is kept apart from the text's own:
+  // each line between breaks is normalized alone, and a break that ends the text adds no empty line.
+  std::vector<std::string> lines(1);
+  collect_text_lines(tree, node, lines);
+  if (lines.size() > 1 && normalize_text(lines.back(), mode).empty()) lines.pop_back();
   std::string text;
-  collect_text(tree, node, text);
-  return normalize_text(text, mode);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += normalize_text(lines[i], mode);
+  }
+  return text;
 }
 
 namespace {
@@ -262,26 +296,6 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
   return true;
 }
 
-namespace {
-
-// The text below a node cut into lines at every br, as collect_text gathers it.
-void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::string>& lines) {
-  if (tree.is_element(node)) {
-    if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
-    if (tree.is_element_named(node, "br")) {
-      lines.emplace_back();
-      return;
-    }
-  }
-  if (tree.kind(node) == NodeKind::Text) {
-    lines.back() += tree.text(node);
-    return;
-  }
-  if (tree.kind(node) == NodeKind::Comment) return;
-  for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines);
-}
-
-}  // namespace
 
 std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
                                                         WalkState& state, const WalkContext& context) {
@@ -308,18 +322,8 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     }
   }
   if (!has_break) return std::nullopt;
-  std::vector<std::string> lines(1);
-  for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines);
-  if (lines.size() > 1 && normalize_text(lines.back(), style.white_space).empty()) lines.pop_back();
-  std::string text;
-  bool has_text = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    const std::string line = normalize_text(lines[i], style.white_space);
-    has_text = has_text || !line.empty();
-    text += line;
-  }
-  if (!has_text) return std::nullopt;
+  std::string text = extract_text(tree, node, style.white_space);
+  if (text.find_first_not_of('\n') == std::string::npos) return std::nullopt;
   return text;
 }
 

@@ -13,7 +13,9 @@ namespace vellumdex::html {
 
 // Appends the node's text: text nodes as they are, br as a line feed; script and style add nothing.
 void collect_text(const DomTree& tree, NodeId node, std::string& out);
-// collect_text into an empty buffer, then normalize_text.
+// collect_text into an empty buffer, then normalize_text; under the modes that turn line feeds into spaces
+// (normal, nowrap, preserve-spaces) each br still breaks the line: the lines between breaks are normalized one
+// by one and joined with line feeds, and a break at the very end is dropped.
 std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
 // White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
 // become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping

@@ -113,6 +113,12 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
             "  Paragraph role=P text=[a b\nc]\n"
             "ContainerFlowable\n"
             "  Paragraph text=[x\n\ny]\n");
+  // A br inside an inline element breaks the line too; pre keeps its own line feeds.
+  EXPECT_EQ(dump_story(story_of("<p>a <span>b<br> c</span></p><pre>x<br>y</pre>")),
+            "ContainerFlowable\n"
+            "  Paragraph role=P text=[a b\nc]\n"
+            "ContainerFlowable\n"
+            "  Paragraph role=Code text=[x\ny] pre nowrap\n");
   // Without other text, or beside a block child, a br stays a spacer.
   EXPECT_EQ(dump_story(story_of("<p><br></p>")), "ContainerFlowable role=P\n  Spacer height=14400\n");
   EXPECT_EQ(dump_story(story_of("<div>a<br><p>b</p></div>")),
