@@ -100,13 +100,9 @@ AlignContentMode content_mode_of(AlignKeyword k) {
   }
 }
 
+// Any other word reads as the start.
 AlignContentMode content_mode_of_ident(std::string_view k) {
-  if (k == "end" || k == "flex-end") return AlignContentMode::FlexEnd;
-  if (k == "center") return AlignContentMode::Center;
-  if (k == "space-between") return AlignContentMode::SpaceBetween;
-  if (k == "space-around") return AlignContentMode::SpaceAround;
-  if (k == "space-evenly") return AlignContentMode::SpaceEvenly;
-  return AlignContentMode::FlexStart;
+  return justify_content_mode_from_keyword(k).value_or(AlignContentMode::FlexStart);
 }
 
 AlignSelfMode self_mode_of(AlignKeyword k) {
