@@ -39,29 +39,27 @@ LayoutItem wrapper_item(flowable::FlowableBox wrapper, const style::ComputedStyl
 LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
   if (items.empty()) return items;
   LayoutItems out;
+  // The insets, their em and rem bases and the pagination record, which both wrappers take alike.
+  auto place = [&](auto& wrapper) {
+    wrapper.left = s.inset_left;
+    wrapper.top = s.inset_top;
+    wrapper.right = s.inset_right;
+    wrapper.bottom = s.inset_bottom;
+    wrapper.pagination_record = pagination_of(s);
+    wrapper.font_size = s.font_size;
+    wrapper.root_font_size = s.root_font_size;
+  };
   if (s.position == style::PositionMode::Absolute || s.position == style::PositionMode::Fixed) {
     auto wrapper = std::make_unique<flowable::AbsolutePositionedFlowable>(positioned_content(std::move(items), s));
-    wrapper->left = s.inset_left;
-    wrapper->top = s.inset_top;
-    wrapper->right = s.inset_right;
-    wrapper->bottom = s.inset_bottom;
+    place(*wrapper);
     wrapper->width = s.width;
     wrapper->height = s.height;
-    wrapper->pagination_record = pagination_of(s);
-    wrapper->font_size = s.font_size;
-    wrapper->root_font_size = s.root_font_size;
     wrapper->z = s.z_index;
     wrapper->fixed = s.position == style::PositionMode::Fixed;
     out.push_back(wrapper_item(std::move(wrapper), s));
   } else {
     auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(positioned_content(std::move(items), s));
-    wrapper->left = s.inset_left;
-    wrapper->top = s.inset_top;
-    wrapper->right = s.inset_right;
-    wrapper->bottom = s.inset_bottom;
-    wrapper->pagination_record = pagination_of(s);
-    wrapper->font_size = s.font_size;
-    wrapper->root_font_size = s.root_font_size;
+    place(*wrapper);
     out.push_back(wrapper_item(std::move(wrapper), s));
   }
   return out;
