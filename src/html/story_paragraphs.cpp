@@ -82,10 +82,7 @@ LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_styl
 std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, const style::ComputedStyle& style,
                                                             WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  const auto children = tree.children(element);
-  if (std::none_of(children.begin(), children.end(), [&](NodeId child) { return tree.is_element(child); })) {
-    return std::nullopt;
-  }
+  if (inline_content_pieces(tree, element, style.white_space) < 2) return std::nullopt;
   std::optional<std::string> text;
   if (inline_children_only(element, style, state, context)) {
     text = extract_text(tree, element, style.white_space);

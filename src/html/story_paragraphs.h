@@ -24,8 +24,9 @@ LayoutItem paragraph_item(flowable::Paragraph paragraph);
 LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_style, const WalkContext& context);
 
 // Text mixed with inline elements (a link, an emphasised word) under a list item or a table cell: their text as
-// one paragraph with role "P", as a p or div gives it. None when the element has no element child, a child that
-// is not inline, or no text; built child by child, each text node and inline element would take its own line.
+// one paragraph with role "P", as a p or div gives it. None when the children hold fewer than two pieces of
+// content (a lone element keeps its own style), a child that is not inline, or no text; built child by child,
+// each text node and inline element would take its own line.
 std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, const style::ComputedStyle& style,
                                                             WalkState& state, const WalkContext& context);
 

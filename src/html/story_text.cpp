@@ -297,6 +297,18 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
 }
 
 
+size_t inline_content_pieces(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
+  size_t pieces = 0;
+  for (NodeId child : tree.children(node)) {
+    if (tree.is_element(child)) {
+      if (!tree.is_element_named(child, "br")) ++pieces;
+    } else if (tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), mode).empty()) {
+      ++pieces;
+    }
+  }
+  return pieces;
+}
+
 std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
                                                         WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
@@ -321,7 +333,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
         return std::nullopt;
     }
   }
-  if (!has_break) return std::nullopt;
+  if (!has_break || inline_content_pieces(tree, node, style.white_space) < 2) return std::nullopt;
   std::string text = extract_text(tree, node, style.white_space);
   if (text.find_first_not_of('\n') == std::string::npos) return std::nullopt;
   return text;

@@ -41,9 +41,13 @@ bool node_has_renderable_content(const DomTree& tree, NodeId node);
 // or breaking element. Each child is styled for the test and the style dropped.
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
+// The pieces of content among the node's children: elements other than br, and text that does not normalize
+// away. Text and inline elements are joined into one paragraph only when there are two pieces or more: a lone
+// element keeps the paragraph its own style gives it.
+size_t inline_content_pieces(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
 // Text and inline elements broken by br children ("a<br>b"): one text whose line feeds are the breaks, each
 // line normalized on its own and a break at the very end dropped. None unless a br is a child, every other
-// element child passes inline_children_only's test and some text is left; built child by child, each break
+// element child passes inline_children_only's test and there are two pieces of content or more; built child by child, each break
 // would stand between two paragraphs as a blank line.
 std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
                                                         WalkState& state, const WalkContext& context);

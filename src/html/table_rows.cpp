@@ -311,7 +311,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
         pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_);
     const LayoutItems after = pseudo_items_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_);
     state_.ancestors.push_back(info);
-    if (before.empty() && after.empty()) {
+    if (before.empty() && after.empty() && inline_content_pieces(tree_, cell, cs.white_space) >= 2) {
       if (inline_children_only(cell, cs, state_, context_)) {
         inline_text = extract_text(tree_, cell, cs.white_space);
       } else {

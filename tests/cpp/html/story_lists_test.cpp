@@ -97,25 +97,25 @@ std::vector<std::string> markers_of(std::string_view html, std::string_view css 
   return out;
 }
 
-// Every paragraph text, in order.
-void collect_texts(const flowable::Flowable& f, std::vector<std::string>& out) {
+// Every paragraph text, in order (with its font size in points when asked).
+void collect_texts(const flowable::Flowable& f, std::vector<std::string>& out, bool sizes = false) {
   if (auto* para = dynamic_cast<const flowable::Paragraph*>(&f)) {
-    out.push_back(para->text);
+    out.push_back(sizes ? para->text + "@" + std::to_string(para->style.font_size.to_millis() / 1000) : para->text);
   } else if (auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&f)) {
-    collect_texts(*item->marker, out);
-    collect_texts(*item->body, out);
+    collect_texts(*item->marker, out, sizes);
+    collect_texts(*item->body, out, sizes);
   } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
-    for (const auto& child : box->children.items()) collect_texts(*child, out);
+    for (const auto& child : box->children.items()) collect_texts(*child, out, sizes);
   } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
-    for (const auto& child : row->children) collect_texts(*child.flowable, out);
+    for (const auto& child : row->children) collect_texts(*child.flowable, out, sizes);
   } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
-    collect_texts(*meta->inner, out);
+    collect_texts(*meta->inner, out, sizes);
   }
 }
 
-std::vector<std::string> texts_of(std::string_view html, std::string_view css = "") {
+std::vector<std::string> texts_of(std::string_view html, std::string_view css = "", bool sizes = false) {
   std::vector<std::string> out;
-  for (const auto& f : story_of(html, css)) collect_texts(*f, out);
+  for (const auto& f : story_of(html, css)) collect_texts(*f, out, sizes);
   return out;
 }
 
@@ -184,6 +184,9 @@ TEST(Lists, TextWithInlineElementsIsOneParagraph) {
             (Strings{"\xE2\x80\xA2 ", "Buy milk now.", "\xE2\x80\xA2 ", "x", "p"}));
   EXPECT_EQ(texts_of("<div style='display:list-item'>a <em>b</em></div>"), (Strings{"\xE2\x80\xA2 ", "a b"}));
   EXPECT_EQ(texts_of("<ol><li>one<br>two <i>2</i></li></ol>"), (Strings{"1. ", "one\ntwo 2"}));
+  // A lone inline element keeps the paragraph of its own style (a link, a bold word); so does one with a br.
+  EXPECT_EQ(texts_of("<ul><li> <b>x</b> </li><li><b>y</b><br></li></ul>", "li{font-size:10pt} b{font-size:20pt}", true),
+            (Strings{"\xE2\x80\xA2 @10", "x@20", "\xE2\x80\xA2 @10", "y@20"}));
   // With generated content around it, an element outside lists keeps building its children one by one.
   EXPECT_EQ(texts_of("<div class=i>a <em>b</em></div>", ".i{display:list-item} .i::before{content:'>'}"),
             (Strings{"\xE2\x80\xA2 ", ">", "a", "b"}));

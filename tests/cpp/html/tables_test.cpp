@@ -258,6 +258,14 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   const auto& block_cell = all_of<TableFlowable>(block.story).at(0)->data->body_rows[0][0];
   EXPECT_TRUE(block_cell.content);
   EXPECT_TRUE(block_cell.text.empty());
+  // A lone inline element is laid out in its own style.
+  const Built lone = build("<table><tr><td> <b>Total</b> </td></tr></table>", "b{font-size:20pt}");
+  const auto& lone_cell = all_of<TableFlowable>(lone.story).at(0)->data->body_rows[0][0];
+  ASSERT_TRUE(lone_cell.content);
+  std::vector<const flowable::Paragraph*> lone_paragraphs;
+  find_all<flowable::Paragraph>(*lone_cell.content, lone_paragraphs);
+  ASSERT_EQ(lone_paragraphs.size(), 1u);
+  EXPECT_EQ(lone_paragraphs[0]->style.font_size, Pt::new_pt(20));
   // Line breaks among the text are line feeds of the cell's text.
   const Built breaks = build("<table><tr><td>c1<br>\n c2 <b>b</b></td></tr></table>");
   const auto& break_cell = all_of<TableFlowable>(breaks.story).at(0)->data->body_rows[0][0];
