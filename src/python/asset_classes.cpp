@@ -1,6 +1,7 @@
 #include "python/asset_classes.h"
 
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,20 @@
 #include "python/tuple_args.h"
 
 namespace vellumdex::python {
+
+BundleReadAccess::BundleReadAccess(PyAssetBundle& b) : b_(b) {
+  if (b_.exclusive) throw std::runtime_error("AssetBundle is already mutably borrowed");
+  ++b_.shared_count;
+}
+
+BundleReadAccess::~BundleReadAccess() { --b_.shared_count; }
+
+BundleChangeAccess::BundleChangeAccess(PyAssetBundle& b) : b_(b) {
+  if (b_.exclusive || b_.shared_count > 0) throw std::runtime_error("AssetBundle is already borrowed");
+  b_.exclusive = true;
+}
+
+BundleChangeAccess::~BundleChangeAccess() { b_.exclusive = false; }
 
 namespace {
 
@@ -237,6 +252,7 @@ void bind_asset_classes(py::module_& m) {
       "add",
       [](PyAssetBundle& self, const py::args& args, const py::kwargs& kwargs) {
         const auto v = add_sig().bind(args, kwargs);
+        BundleChangeAccess access(self);
         if (!py::isinstance<PyAsset>(v[0])) {
           raise_type_error(std::string("add(): argument 'asset' must be Asset, not ") + Py_TYPE(v[0].ptr())->tp_name);
         }
@@ -247,6 +263,7 @@ void bind_asset_classes(py::module_& m) {
       "add_file",
       [](PyAssetBundle& self, const py::args& args, const py::kwargs& kwargs) {
         const auto v = add_file_sig().bind(args, kwargs);
+        BundleChangeAccess access(self);
         assets::Asset built = build_asset_from_args(v, "add_file", "path");
         // Appended only once built and checked, so a failure leaves the bundle as it was.
         self.bundle.assets.push_back(built);
@@ -255,15 +272,17 @@ void bind_asset_classes(py::module_& m) {
       add_file_sig().doc(true).c_str());
   bundle.def(
       "css",
-      [](const PyAssetBundle& self, const py::args& args, const py::kwargs& kwargs) {
+      [](PyAssetBundle& self, const py::args& args, const py::kwargs& kwargs) {
         no_args_sig("css").bind(args, kwargs);
+        BundleReadAccess access(self);
         return py::str(self.bundle.css_text());
       },
       no_args_sig("css").doc(true).c_str());
   bundle.def(
       "assets_info",
-      [](const PyAssetBundle& self, const py::args& args, const py::kwargs& kwargs) {
+      [](PyAssetBundle& self, const py::args& args, const py::kwargs& kwargs) {
         no_args_sig("assets_info").bind(args, kwargs);
+        BundleReadAccess access(self);
         py::list out;
         for (const auto& a : self.bundle.assets) out.append(asset_info(a));
         return out;

@@ -23,6 +23,35 @@ struct PyAsset {
 
 struct PyAssetBundle {
   assets::AssetBundle bundle;
+  // Access state, changed only with the Python lock held: read by n calls, or changed by one. A call that reads
+  // the asset list can run Python code (a collection's callbacks, another thread while urllib waits), so a change
+  // arriving meanwhile is refused instead of moving the list under the reader.
+  uint64_t shared_count = 0;
+  bool exclusive = false;
+};
+
+// Read access to a bundle for the length of one call; RuntimeError at once while a change is under way.
+class BundleReadAccess {
+ public:
+  explicit BundleReadAccess(PyAssetBundle& b);
+  ~BundleReadAccess();
+  BundleReadAccess(const BundleReadAccess&) = delete;
+  BundleReadAccess& operator=(const BundleReadAccess&) = delete;
+
+ private:
+  PyAssetBundle& b_;
+};
+
+// Change access to a bundle for the length of one call; RuntimeError at once while any other access is held.
+class BundleChangeAccess {
+ public:
+  explicit BundleChangeAccess(PyAssetBundle& b);
+  ~BundleChangeAccess();
+  BundleChangeAccess(const BundleChangeAccess&) = delete;
+  BundleChangeAccess& operator=(const BundleChangeAccess&) = delete;
+
+ private:
+  PyAssetBundle& b_;
 };
 
 // Registers AssetKind, Asset and AssetBundle, in that order.

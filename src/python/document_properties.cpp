@@ -103,8 +103,10 @@ void register_bundle(PdfEngine& self, const py::args& args, const py::kwargs& kw
     raise_type_error(std::string("register_bundle(): argument 'bundle' must be AssetBundle, not ") +
                      Py_TYPE(v[0].ptr())->tp_name);
   }
+  auto& bundle = v[0].cast<PyAssetBundle&>();
+  BundleReadAccess bundle_access(bundle);
   engine::VellumDexBuilder changed = self.builder;
-  changed.register_bundle(v[0].cast<const PyAssetBundle&>().bundle);  // a copy: later additions stay out
+  changed.register_bundle(bundle.bundle);  // a copy: later additions stay out
   rebuild_with(self, std::move(changed));
 }
 

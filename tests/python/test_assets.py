@@ -1,4 +1,5 @@
 """Asset classes, asset module functions and bundle registration."""
+import gc
 import http.server
 import shutil
 import subprocess
@@ -12,10 +13,15 @@ from _vellumdex import Asset, AssetBundle, AssetKind, PdfEngine, build_features,
 
 DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 CAP = 64 << 20  # the remote body cap
+SLOW_ARRIVED = threading.Event()  # /slow answers only once SLOW_RELEASE is set
+SLOW_RELEASE = threading.Event()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        if self.path == "/slow":
+            SLOW_ARRIVED.set()
+            SLOW_RELEASE.wait(10)
         if self.path == "/big":
             self.send_response(200)
             self.end_headers()
@@ -149,3 +155,62 @@ def test_register_bundle_replaces_the_previous_bundle(tmp_path):
     with pytest.raises(TypeError, match="'bundle'"):
         engine.register_bundle([])
     assert "AssetBundle" in vars(_vellumdex)
+
+
+def test_bundle_refuses_changes_while_it_is_read(tmp_path):
+    # A collection callback runs Python code in the middle of assets_info; a change made there used to move the
+    # asset list under the reader (names read back from freed memory).
+    css = tmp_path / "a.css"
+    css.write_text("p{}")
+    bundle = AssetBundle()
+    for i in range(4):
+        bundle.add_file(str(css), "css", f"n{i}")
+    outcomes = []
+
+    def change_during_collection(phase, info):
+        if phase == "start" and len(outcomes) < 100:
+            try:
+                bundle.add_file(str(css), "css", "late")
+                outcomes.append("appended")
+            except RuntimeError as e:
+                outcomes.append(str(e))
+
+    threshold = gc.get_threshold()
+    gc.callbacks.append(change_during_collection)
+    gc.set_threshold(1)
+    try:
+        infos = bundle.assets_info()
+    finally:
+        gc.set_threshold(*threshold)
+        gc.callbacks.remove(change_during_collection)
+    # Collections also run just before and after the call, where a change is fine; inside it they are refused.
+    assert "AssetBundle is already borrowed" in outcomes
+    assert set(outcomes) <= {"appended", "AssetBundle is already borrowed"}
+    names = [i["name"] for i in infos]
+    assert names[:4] == ["n0", "n1", "n2", "n3"] and set(names[4:]) <= {"late"}
+    bundle.add_file(str(css), "css", "after")  # the read access ended with the call
+    assert [i["name"] for i in bundle.assets_info()][-1] == "after"
+
+
+def test_bundle_is_held_while_a_remote_asset_is_fetched(server, tmp_path):
+    css = tmp_path / "a.css"
+    css.write_text("h1{}")
+    bundle, engine = AssetBundle(), PdfEngine()
+    errors = []
+    SLOW_ARRIVED.clear()
+    SLOW_RELEASE.clear()
+    fetch = threading.Thread(target=lambda: errors.extend(
+        [] if bundle.add_file(server + "/slow", "css", remote=True) else ["no asset"]))
+    fetch.start()
+    try:
+        assert SLOW_ARRIVED.wait(10)
+        for refused in (bundle.css, bundle.assets_info, lambda: bundle.add_file(str(css), "css"),
+                        lambda: engine.register_bundle(bundle)):
+            with pytest.raises(RuntimeError, match="^AssetBundle is already (mutably )?borrowed$"):
+                refused()
+    finally:
+        SLOW_RELEASE.set()
+        fetch.join(10)
+    assert errors == [] and bundle.css() == "p { color: red }"
+    engine.register_bundle(bundle)
+    assert engine.emit_css("", str(tmp_path / "o.css")) == "p { color: red }"
