@@ -1,8 +1,10 @@
 """Module functions over finished PDFs: inspection, the template catalog, stamping and composing."""
+import io
 import subprocess
 
 import pikepdf
 import pytest
+from PIL import Image, ImageOps
 
 import _vellumdex
 from _vellumdex import PdfEngine, finalize_compose_pdf, finalize_stamp_pdf, inspect_pdf, inspect_template_catalog
@@ -35,6 +37,18 @@ def pdfs(tmp_path_factory):
 def page_count(path):
     with pikepdf.open(path) as pdf:
         return len(pdf.pages)
+
+
+def page_words(path):
+    text = subprocess.run(["pdftotext", path, "-"], check=True, capture_output=True, text=True).stdout
+    return [sorted(page.split()) for page in text.split("\f")[:-1]]
+
+
+def ink_box(path, page):
+    """Bounding box in pixels at 72 dpi of everything drawn on a page."""
+    png = subprocess.run(["pdftoppm", "-r", "72", "-png", "-f", str(page), "-l", str(page), path],
+                         check=True, capture_output=True).stdout
+    return ImageOps.invert(Image.open(io.BytesIO(png)).convert("L")).getbbox()
 
 
 def test_inspect_pdf_dict_in_order(pdfs):
@@ -195,6 +209,28 @@ def test_plan_then_compose_five_pages_on_a_two_page_template(pdfs, tmp_path):
     assert finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["five"], out)["pages_written"] == 5
     subprocess.run(["qpdf", "--check", out], check=True, capture_output=True)
     assert page_count(out) == 5
+    # Each composed page holds its template page under its own overlay page.
+    assert page_words(out) == [["O1", "T1"], ["O2", "T2"], ["O3", "T1"], ["O4", "T2"], ["O5", "T1"]]
+
+
+def test_stamp_puts_the_mapped_overlay_page_on_its_template_page_shifted_by_the_offsets(tmp_path):
+    engine = PdfEngine()
+    template, overlay = str(tmp_path / "t.pdf"), str(tmp_path / "o.pdf")
+    engine.render_pdf_to_file("<p>T1</p>" + PAGE_BREAK.format("T2"), "", template)
+    engine.render_pdf_to_file('<div style="width:72pt;height:72pt;background:#000"></div>' + PAGE_BREAK.format("O2"),
+                              "", overlay)
+    blank_template = str(tmp_path / "blank.pdf")
+    engine.render_pdf_to_file("<p> </p>", "", blank_template)
+    out = str(tmp_path / "s.pdf")
+    # (template page, overlay page): the second overlay page goes on the first template page only.
+    assert finalize_stamp_pdf(template, overlay, out, [(0, 1)])["pages_written"] == 1
+    assert page_words(out) == [["O2", "T1"], ["T2"]]
+    # Offsets are in PDF units, y up: dx 36 moves the square right, dy -36 moves it down.
+    finalize_stamp_pdf(blank_template, overlay, out, [(0, 0)])
+    x0, y0, x1, y1 = ink_box(out, 1)
+    assert (x1 - x0, y1 - y0) == (72, 72)
+    finalize_stamp_pdf(blank_template, overlay, out, [(0, 0)], dx=36, dy=-36)
+    assert ink_box(out, 1) == (x0 + 36, y0 + 36, x1 + 36, y1 + 36)
 
 
 def test_plan_failures(pdfs):
