@@ -187,7 +187,8 @@ void list_item_of_list(NodeId node, style::ElementInfo info, style::ComputedStyl
     if (auto paragraph = inline_content_paragraph(node, style, state, context)) {
       flowables.push_back(std::make_unique<flowable::Paragraph>(std::move(*paragraph)));
     } else {
-      flowables = layout_children_to_flowables(collect_children(node, style, state, context), std::nullopt);
+      flowables = layout_children_to_flowables(collect_children_joining_inline_runs(node, style, state, context),
+                                               std::nullopt);
     }
     if (!flowables.empty()) {
       wrap_item(assemble(std::move(marker), body_box(std::move(flowables), style), style, context), style,
@@ -312,7 +313,8 @@ LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& in
     flowables.push_back(std::make_unique<flowable::Paragraph>(std::move(*paragraph)));
   } else {
     flowables = layout_children_to_flowables(
-        inject_pseudo_items(before, collect_children(element, style, state, context), after), std::nullopt);
+        inject_pseudo_items(before, collect_children_joining_inline_runs(element, style, state, context), after),
+        std::nullopt);
   }
   flowable::FlowableBox body;
   if (!flowables.empty()) {

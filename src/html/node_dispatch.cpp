@@ -179,7 +179,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
     } else {
       LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)
-                                         : collect_children(node, style, state, context);
+                                         : collect_children_joining_inline_runs(node, style, state, context);
       items = container_flowables_with_role(inject_pseudo_items(before, std::move(children), after), style, box_role,
                                             bundle);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 
 #include "html/block_container.h"
 #include "html/story_text.h"
@@ -91,6 +92,45 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
   }
   if (!text || text->empty()) return std::nullopt;
   return build_paragraph(std::move(*text), style, "P", context);
+}
+
+LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
+                                                 const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const std::span<const NodeId> children = tree.children(node);
+  // Only text of the block's own can make a run worth joining; without it nothing is styled twice.
+  const bool has_own_text = std::any_of(children.begin(), children.end(), [&](NodeId child) {
+    return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), style.white_space).empty();
+  });
+  if (!has_own_text) return collect_children(node, style, state, context);
+  LayoutItems out;
+  auto append = [&](NodeId child) {
+    for (LayoutItem& item : node_to_flowables(child, style, state, context)) out.push_back(std::move(item));
+  };
+  size_t i = 0;
+  while (i < children.size()) {
+    size_t j = i;
+    size_t pieces = 0;
+    while (j < children.size() && is_inline_content_child(children[j], style, state, context)) {
+      const NodeId child = children[j];
+      if (tree.is_element(child) ? !tree.is_element_named(child, "br")
+                                 : tree.kind(child) == NodeKind::Text &&
+                                       !normalize_text(tree.text(child), style.white_space).empty()) {
+        ++pieces;
+      }
+      ++j;
+    }
+    if (pieces >= 2) {
+      std::string text = extract_text_of_nodes(tree, children.subspan(i, j - i), style.white_space);
+      if (!text.empty()) out.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
+      i = j;
+      continue;
+    }
+    const size_t end = std::max(j, i + 1);
+    for (size_t k = i; k < end; ++k) append(children[k]);
+    i = end;
+  }
+  return out;
 }
 
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,

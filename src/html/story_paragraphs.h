@@ -30,6 +30,13 @@ LayoutItems text_node_items(NodeId node, const style::ComputedStyle& parent_styl
 std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, const style::ComputedStyle& style,
                                                             WalkState& state, const WalkContext& context);
 
+// The children of a block that mixes text and inline elements with blocks (`<li>Top <b>x</b><ul>..</ul></li>`):
+// each run of text and inline elements holding two pieces of content or more becomes one paragraph with role
+// "P" in the block's style, as an anonymous block box does; every other child goes through the dispatcher
+// alone. A block without text of its own among its children is built as collect_children builds it.
+LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
+                                                 const WalkContext& context);
+
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).
 // `pseudo` adds the element's ::before / ::after text to the paragraph, or its items around the children.

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "core/utf8.h"
@@ -56,15 +57,19 @@ void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::strin
 }  // namespace
 
 std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
+  return extract_text_of_nodes(tree, std::span<const NodeId>(&node, 1), mode);
+}
+
+std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode) {
   if (mode != WhiteSpaceMode::Normal && mode != WhiteSpaceMode::NoWrap && mode != WhiteSpaceMode::PreserveSpaces) {
     std::string text;
-    collect_text(tree, node, text);
+    for (NodeId node : nodes) collect_text(tree, node, text);
     return normalize_text(text, mode);
   }
   // These modes turn a line feed into a space, so the line feed of a br is kept apart from the text's own:
   // each line between breaks is normalized alone, and a break that ends the text adds no empty line.
   std::vector<std::string> lines(1);
-  collect_text_lines(tree, node, lines);
+  for (NodeId node : nodes) collect_text_lines(tree, node, lines);
   if (lines.size() > 1 && normalize_text(lines.back(), mode).empty()) lines.pop_back();
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -296,6 +301,26 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
   return true;
 }
 
+
+bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+                             const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  if (!tree.is_element(child)) return true;
+  if (tree.is_element_named(child, "br")) return true;
+  if (name_in(tree, child, {"hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe", "object"})) {
+    return false;
+  }
+  switch (child_display(child, parent_style, state, context)) {
+    case DisplayMode::Inline:
+    case DisplayMode::InlineBlock:
+    case DisplayMode::InlineFlex:
+    case DisplayMode::InlineGrid:
+    case DisplayMode::Contents:
+      return true;
+    default:
+      return false;
+  }
+}
 
 size_t inline_content_pieces(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
   size_t pieces = 0;

@@ -3,6 +3,7 @@
 // text-transform, the missing-glyph report of a run, last-line alignment, and the tests that tell whether an
 // element's children are all inline.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ void collect_text(const DomTree& tree, NodeId node, std::string& out);
 // (normal, nowrap, preserve-spaces) each br still breaks the line: the lines between breaks are normalized one
 // by one and joined with line feeds, and a break at the very end is dropped.
 std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
+// extract_text over several sibling nodes read as one text.
+std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode);
 // White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
 // become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
 // single line feeds under pre-line) and trim the ends.
@@ -41,6 +44,10 @@ bool node_has_renderable_content(const DomTree& tree, NodeId node);
 // or breaking element. Each child is styled for the test and the style dropped.
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
+// A child that can stand in a line of text: any text or comment node, br, and an element of inline display
+// that is not replaced (img, svg, input, ...) nor hr. The element is styled for the test and the style dropped.
+bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+                             const WalkContext& context);
 // The pieces of content among the node's children: elements other than br, and text that does not normalize
 // away. Text and inline elements are joined into one paragraph only when there are two pieces or more: a lone
 // element keeps the paragraph its own style gives it.

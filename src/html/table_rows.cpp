@@ -8,6 +8,7 @@
 #include "html/block_container.h"
 #include "html/generated_content.h"
 #include "html/owner_metadata.h"
+#include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
 #include "layout/container_flowable.h"
@@ -320,7 +321,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     }
     const bool inline_only = inline_text.has_value();
     LayoutItems children;
-    if (!inline_only) children = collect_children(cell, cs, state_, context_);
+    if (!inline_only) children = collect_children_joining_inline_runs(cell, cs, state_, context_);
     state_.ancestors.pop_back();
     std::vector<flowable::FlowableBox> flowables =
         layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after), std::nullopt);

@@ -119,6 +119,19 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
             "  Paragraph role=P text=[a b\nc]\n"
             "ContainerFlowable\n"
             "  Paragraph role=Code text=[x\ny] pre nowrap\n");
+  // Beside block children, each run of text and inline elements is one paragraph in the block's style; a block
+  // without text of its own builds each child alone (the span keeps its own style).
+  EXPECT_EQ(dump_story(story_of("<div>Text <b>x</b><p>p</p> tail <i>y</i></div><div><span>T</span><p>q</p></div>",
+                                "span{font-size:20pt}")),
+            "ContainerFlowable\n"
+            "  Paragraph role=P text=[Text x]\n"
+            "  ContainerFlowable\n"
+            "    Paragraph role=P text=[p]\n"
+            "  Paragraph role=P text=[tail y]\n"
+            "ContainerFlowable\n"
+            "  Paragraph role=P text=[T]\n"
+            "  ContainerFlowable\n"
+            "    Paragraph role=P text=[q]\n");
   // Without other text, or beside a block child, a br stays a spacer.
   EXPECT_EQ(dump_story(story_of("<p><br></p>")), "ContainerFlowable role=P\n  Spacer height=14400\n");
   EXPECT_EQ(dump_story(story_of("<div>a<br><p>b</p></div>")),

@@ -187,9 +187,11 @@ TEST(Lists, TextWithInlineElementsIsOneParagraph) {
   // A lone inline element keeps the paragraph of its own style (a link, a bold word); so does one with a br.
   EXPECT_EQ(texts_of("<ul><li> <b>x</b> </li><li><b>y</b><br></li></ul>", "li{font-size:10pt} b{font-size:20pt}", true),
             (Strings{"\xE2\x80\xA2 @10", "x@20", "\xE2\x80\xA2 @10", "y@20"}));
-  // With generated content around it, an element outside lists keeps building its children one by one.
+  // Generated content stays apart; the text runs beside it and beside block children are joined.
   EXPECT_EQ(texts_of("<div class=i>a <em>b</em></div>", ".i{display:list-item} .i::before{content:'>'}"),
-            (Strings{"\xE2\x80\xA2 ", ">", "a", "b"}));
+            (Strings{"\xE2\x80\xA2 ", ">", "a b"}));
+  EXPECT_EQ(texts_of("<ul><li>Top <b>item</b><ul><li>n</li></ul>after <i>it</i></li></ul>"),
+            (Strings{"\xE2\x80\xA2 ", "Top item", "\xE2\x80\xA2 ", "n", "after it"}));
 }
 
 TEST(Lists, InsidePositionMakesOneParagraph) {

@@ -254,10 +254,14 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   EXPECT_EQ(sep[1][0].text, "x bold");
   EXPECT_FALSE(sep[1][1].content);
   // A block element among the children: laid-out content, no text.
-  const Built block = build("<table><tr><td>t <div>d</div></td></tr></table>");
+  const Built block = build("<table><tr><td>t <b>b</b><div>d</div></td></tr></table>");
   const auto& block_cell = all_of<TableFlowable>(block.story).at(0)->data->body_rows[0][0];
   EXPECT_TRUE(block_cell.content);
   EXPECT_TRUE(block_cell.text.empty());
+  std::vector<const flowable::Paragraph*> block_paragraphs;
+  find_all<flowable::Paragraph>(*block_cell.content, block_paragraphs);
+  ASSERT_EQ(block_paragraphs.size(), 2u);
+  EXPECT_EQ(block_paragraphs[0]->text, "t b");  // the text run beside the block is one paragraph
   // A lone inline element is laid out in its own style.
   const Built lone = build("<table><tr><td> <b>Total</b> </td></tr></table>", "b{font-size:20pt}");
   const auto& lone_cell = all_of<TableFlowable>(lone.story).at(0)->data->body_rows[0][0];
