@@ -114,9 +114,7 @@ Value build_a11y_blocking_issue_summary(const std::vector<A11yVerifierFinding>& 
       set_optional(v, k, evidence_value(*f, k));
     }
     if (auto codes = evidence_list_value(evidence_value(*f, "suspect_cause_codes"))) {
-      Value list = Value::array();
-      for (auto& c : *codes) list.push(Value::text(std::move(c)));
-      v.set("suspect_cause_codes", std::move(list));
+      v.set("suspect_cause_codes", text_list_value(*codes));
     }
     set_optional(v, "failure_kind", evidence_value(*f, "failure_kind"));
     auto observed = evidence_value(*f, "observed_lang");

@@ -2,16 +2,6 @@
 
 namespace vellumdex::audit {
 
-namespace {
-
-Value texts(const std::vector<std::string>& items) {
-  Value out = Value::array();
-  for (const std::string& s : items) out.push(Value::text(s));
-  return out;
-}
-
-}  // namespace
-
 Value a11y_facts_to_value(const A11yVerifierFacts& f) {
   Value out = Value::object();
   const auto count = [&](const char* key, uint64_t v) { out.set(key, Value::unsigned_integer(v)); };
@@ -22,11 +12,11 @@ Value a11y_facts_to_value(const A11yVerifierFacts& f) {
   count("main_count", f.main_count);
   count("part_lang_attr_count", f.part_lang_attr_count);
   count("invalid_part_lang_attr_count", f.invalid_part_lang_attr_count);
-  out.set("duplicate_ids", texts(f.duplicate_ids));
+  out.set("duplicate_ids", text_list_value(f.duplicate_ids));
   Value refs = Value::array();
   for (const auto& [attr, id] : f.missing_id_references) refs.push(Value::array({Value::text(attr), Value::text(id)}));
   out.set("missing_id_references", std::move(refs));
-  out.set("stylesheet_hrefs", texts(f.stylesheet_hrefs));
+  out.set("stylesheet_hrefs", text_list_value(f.stylesheet_hrefs));
   out.set("has_stylesheet_link", Value::boolean(f.has_stylesheet_link));
   count("script_element_count", f.script_element_count);
   count("embedded_active_content_count", f.embedded_active_content_count);

@@ -1,24 +1,12 @@
 #include "audit/a11y_report_gate.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "audit/contract/gate_levels.h"
+#include "audit/layout_guards.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
-
-namespace {
-
-bool above_zero(const std::optional<std::int64_t>& count) { return count.has_value() && *count > 0; }
-
-Value text_list(const std::vector<std::string>& items) {
-  Value list = Value::array();
-  for (const std::string& item : items) list.push(Value::text(item));
-  return list;
-}
-
-}  // namespace
 
 std::optional<std::string> normalize_a11y_gate_mode(std::string_view mode) {
   std::string normalized(utf8::trim_white_space(mode));
@@ -70,40 +58,8 @@ A11yReportGate decide_a11y_gate(const std::vector<A11yVerifierFinding>& findings
   }
 
   if (signals) {
-    const DiagnosticSignals& s = *signals;
-    const bool low_coverage = pagination_summary && above_zero(pagination_summary->low_coverage_page_count);
-    const bool overflow = pagination_summary && above_zero(pagination_summary->overflow_event_count);
-    const bool collapse = signal_raised(s.layout_collapse_detected) || low_coverage;
-
-    // Guards hold whatever the mode: a layout that went wrong makes the report unusable as evidence.
-    const std::pair<const char*, bool> guards[] = {
-        {"vd.a11y.layout.page_count_guard", signal_raised(s.page_count_mismatch)},
-        {"vd.a11y.layout.collapse_guard", collapse},
-        {"vd.a11y.typography.spacing_guard", signal_raised(s.typography_spacing_drift_detected)},
-        {"vd.a11y.visual.sparse_page_header_guard", signal_raised(s.sparse_page_header_omission_detected)},
-    };
-    for (const auto& [id, triggered] : guards) {
-      if (!triggered) continue;
-      if (std::find(gate.failed_rule_ids.begin(), gate.failed_rule_ids.end(), id) != gate.failed_rule_ids.end()) {
-        continue;
-      }
-      gate.failed_rule_ids.emplace_back(id);
-      ++gate.error_count;
-    }
-
-    const std::pair<const char*, bool> reasons[] = {
-        {"page_count_mismatch", signal_raised(s.page_count_mismatch)},
-        {"layout_collapse_detected", collapse},
-        {"pagination_overflow_detected", signal_raised(s.pagination_overflow_detected) || overflow},
-        {"token_fragmentation_detected", signal_raised(s.token_fragmentation_detected)},
-        {"typography_wrap_drift_detected", signal_raised(s.typography_wrap_drift_detected)},
-        {"typography_spacing_drift_detected", signal_raised(s.typography_spacing_drift_detected)},
-        {"sparse_page_header_omission_detected", signal_raised(s.sparse_page_header_omission_detected)},
-        {"semantic_table_alignment_drift", signal_raised(s.semantic_table_alignment_drift)},
-    };
-    for (const auto& [code, holds] : reasons) {
-      if (holds) gate.reason_codes.emplace_back(code);
-    }
+    gate.error_count += append_raised_layout_guards("vd.a11y.", *signals, pagination_summary, gate.failed_rule_ids);
+    gate.reason_codes = layout_reason_codes(*signals, pagination_summary);
   }
   gate.ok = gate.error_count == 0;
   return gate;
@@ -133,8 +89,8 @@ Value a11y_report_gate_value(const A11yReportGate& gate) {
   v.set("mode", Value::text(gate.mode));
   v.set("error_count", Value::unsigned_integer(gate.error_count));
   v.set("warn_count", Value::unsigned_integer(gate.warn_count));
-  v.set("failed_rule_ids", text_list(gate.failed_rule_ids));
-  v.set("reason_codes", text_list(gate.reason_codes));
+  v.set("failed_rule_ids", text_list_value(gate.failed_rule_ids));
+  v.set("reason_codes", text_list_value(gate.reason_codes));
   return v;
 }
 

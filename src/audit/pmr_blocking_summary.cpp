@@ -95,9 +95,7 @@ Value blocking_entry(const PmrCoreAudit& a, bool gate_failed, const std::optiona
     set_text(entry, key, evidence_value(a, key));
   }
   if (const auto codes = evidence_list_value(evidence_value(a, "suspect_cause_codes"))) {
-    Value list = Value::array();
-    for (const std::string& c : *codes) list.push(Value::text(c));
-    entry.set("suspect_cause_codes", std::move(list));
+    entry.set("suspect_cause_codes", text_list_value(*codes));
   }
   set_text(entry, "diagnostic_ref", diagnostic_ref);
   set_text(entry, "failure_kind", evidence_value(a, "failure_kind"));

@@ -9,6 +9,7 @@
 
 #include "audit/contract/contract_metadata.h"
 #include "audit/file_digest.h"
+#include "audit/layout_guards.h"
 #include "audit/pmr_blocking_summary.h"
 
 namespace vellumdex::audit {
@@ -17,55 +18,6 @@ namespace {
 constexpr std::string_view kSchema = "vellumdex.pmr.v1";
 constexpr std::string_view kVellumDexVersion = "1.0.0";
 constexpr std::string_view kReportSchemaVersion = "1.0.0-draft";
-
-struct Guard {
-  std::string_view id;
-  bool (*holds)(const DiagnosticSignals&, const std::optional<PaginationTraceSummary>&);
-};
-
-constexpr std::array<Guard, 4> kGuards{{
-    {"pmr.layout.page_count_guard",
-     [](const DiagnosticSignals& s, const std::optional<PaginationTraceSummary>&) {
-       return signal_raised(s.page_count_mismatch);
-     }},
-    {"pmr.layout.collapse_guard",
-     [](const DiagnosticSignals& s, const std::optional<PaginationTraceSummary>& summary) {
-       return signal_raised(s.layout_collapse_detected) ||
-              (summary && summary->low_coverage_page_count.value_or(0) > 0);
-     }},
-    {"pmr.typography.spacing_guard",
-     [](const DiagnosticSignals& s, const std::optional<PaginationTraceSummary>&) {
-       return signal_raised(s.typography_spacing_drift_detected);
-     }},
-    {"pmr.visual.sparse_page_header_guard",
-     [](const DiagnosticSignals& s, const std::optional<PaginationTraceSummary>&) {
-       return signal_raised(s.sparse_page_header_omission_detected);
-     }},
-}};
-
-Value text_list(const std::vector<std::string>& items) {
-  Value list = Value::array();
-  for (const std::string& s : items) list.push(Value::text(s));
-  return list;
-}
-
-std::vector<std::string> reason_codes(const DiagnosticSignals& s, const std::optional<PaginationTraceSummary>& summary) {
-  std::vector<std::string> codes;
-  const auto add = [&](bool when, std::string_view code) {
-    if (when) codes.emplace_back(code);
-  };
-  add(signal_raised(s.page_count_mismatch), "page_count_mismatch");
-  add(signal_raised(s.layout_collapse_detected) || (summary && summary->low_coverage_page_count.value_or(0) > 0),
-      "layout_collapse_detected");
-  add(signal_raised(s.pagination_overflow_detected) || (summary && summary->overflow_event_count.value_or(0) > 0),
-      "pagination_overflow_detected");
-  add(signal_raised(s.token_fragmentation_detected), "token_fragmentation_detected");
-  add(signal_raised(s.typography_wrap_drift_detected), "typography_wrap_drift_detected");
-  add(signal_raised(s.typography_spacing_drift_detected), "typography_spacing_drift_detected");
-  add(signal_raised(s.sparse_page_header_omission_detected), "sparse_page_header_omission_detected");
-  add(signal_raised(s.semantic_table_alignment_drift), "semantic_table_alignment_drift");
-  return codes;
-}
 
 Value category_value(const PmrCoreCategory& c) {
   Value v = Value::object();
@@ -212,14 +164,10 @@ Result<Value> build_pmr_report(const PmrCoreReport& core, const std::string& htm
   bool ok = core.gate.ok;
   std::vector<std::string> reasons;
   if (signals) {
-    for (const Guard& g : kGuards) {
-      if (!g.holds(*signals, summary)) continue;
-      if (std::find(failed_ids.begin(), failed_ids.end(), g.id) != failed_ids.end()) continue;
-      failed_ids.emplace_back(g.id);
-      if (error_count < UINT64_MAX) ++error_count;
-      ok = false;
-    }
-    reasons = reason_codes(*signals, summary);
+    const std::uint64_t raised = append_raised_layout_guards("pmr.", *signals, summary, failed_ids);
+    error_count = raised > UINT64_MAX - error_count ? UINT64_MAX : error_count + raised;
+    if (raised > 0) ok = false;
+    reasons = layout_reason_codes(*signals, summary);
   }
 
   Value report = Value::object();
@@ -244,8 +192,8 @@ Result<Value> build_pmr_report(const PmrCoreReport& core, const std::string& htm
   gate.set("mode", Value::text(core.gate.mode));
   gate.set("error_count", Value::unsigned_integer(error_count));
   gate.set("warn_count", Value::unsigned_integer(core.gate.warn_count));
-  gate.set("failed_audit_ids", text_list(failed_ids));
-  gate.set("reason_codes", text_list(reasons));
+  gate.set("failed_audit_ids", text_list_value(failed_ids));
+  gate.set("reason_codes", text_list_value(reasons));
   report.set("gate", std::move(gate));
 
   Value categories = Value::array();

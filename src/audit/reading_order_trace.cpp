@@ -39,9 +39,7 @@ Value block_value(const TraceTextBlockRow& b) {
   bbox.set("h", Value::real(h));
   v.set("bbox", std::move(bbox));
   v.set("top_role", b.top_role ? Value::text(*b.top_role) : Value::none());
-  Value path = Value::array();
-  for (const std::string& role : b.tag_path) path.push(Value::text(role));
-  v.set("tag_path", std::move(path));
+  v.set("tag_path", text_list_value(b.tag_path));
   v.set("owner", trace_owner_value(b.owner));
   return v;
 }

@@ -31,6 +31,12 @@ Value& Value::push(Value value) {
   return items.back();
 }
 
+Value text_list_value(const std::vector<std::string>& items) {
+  Value list = Value::array();
+  for (const std::string& item : items) list.push(Value::text(item));
+  return list;
+}
+
 namespace {
 
 void append_json(std::string& out, const Value& value, std::initializer_list<std::string_view> masked) {

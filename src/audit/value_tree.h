@@ -59,6 +59,9 @@ class Value {
   Data data_;
 };
 
+// An array of the texts, in order.
+Value text_list_value(const std::vector<std::string>& items);
+
 // Compact JSON in the layout of Python's json.dumps defaults (", " and ": " separators), floats in the engine's
 // float form, non-finite floats as null. Members named in `masked_keys` (at any depth) are written as the text
 // "<masked>", so that golden texts can leave out time stamps.
