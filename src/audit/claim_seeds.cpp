@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
@@ -12,17 +13,6 @@ namespace {
 constexpr std::string_view kWcag = "wcag20";
 
 const char* flag_text(bool flag) { return flag ? "true" : "false"; }
-
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 struct SeedCase {
   std::string_view applicability;
@@ -353,7 +343,7 @@ void append_claim_evidence_seeds(std::vector<A11yVerifierFinding>& seeds, const 
   const auto wcag = [&](std::string_view k) { return claims.get(kWcag, k); };
 
   // Complete processes: only a transactional profile declares a multi-step process; no claim can assess it.
-  if (equals_ascii_ignoring_case(core.profile, "transactional")) {
+  if (ascii_case::equal_ignoring_case(core.profile, "transactional")) {
     seeds.push_back(seed("vd.a11y.claim.complete_processes_scope_seed", {"applicable", "manual_needed", "medium"},
                          "Transactional/profile process conformance requires complete-process scope evidence; manual "
                          "review required.",

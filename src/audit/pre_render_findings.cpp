@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
@@ -31,17 +32,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCodeRul
     {"SIGNATURE_METHOD_INVALID", kSignatures},
 }};
 
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view pre_render_rule_for_code(std::string_view trimmed_code) {
@@ -57,7 +47,7 @@ std::vector<A11yVerifierFinding> findings_from_pre_render_diagnostics(
   for (const PreRenderDiagnostic& d : diagnostics) {
     const std::string_view rule = pre_render_rule_for_code(utf8::trim_white_space(d.code));
     if (rule.empty()) continue;
-    const bool error = equals_ascii_ignoring_case(utf8::trim_white_space(d.severity), "error");
+    const bool error = ascii_case::equal_ignoring_case(utf8::trim_white_space(d.severity), "error");
 
     A11yVerifierFinding f;
     f.rule_id = std::string(rule);

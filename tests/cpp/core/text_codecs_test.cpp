@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/ascii_case.h"
 #include "core/base64.h"
 #include "core/sha256.h"
 #include "core/utf8.h"
@@ -32,6 +33,16 @@ TEST(Utf8, WhiteSpaceTrimming) {
   EXPECT_EQ(u::trim_white_space("\xE3\x80\x80 x y\xC2\xA0\n"), "x y");
   EXPECT_EQ(u::trim_white_space(" \t "), "");
   EXPECT_EQ(u::trim_ascii_whitespace("\xC2\xA0x "), "\xC2\xA0x");
+}
+
+TEST(AsciiCase, FoldsOnlyAsciiLetters) {
+  using vellumdex::ascii_case::equal_ignoring_case;
+  EXPECT_TRUE(equal_ignoring_case("Transactional", "tRANSACTIONAL"));
+  EXPECT_TRUE(equal_ignoring_case("", ""));
+  EXPECT_FALSE(equal_ignoring_case("error", "errors"));
+  EXPECT_FALSE(equal_ignoring_case("@", "`"));                 // one apart from 'A' and 'a', yet not letters
+  EXPECT_FALSE(equal_ignoring_case("\xC3\x89", "\xC3\xA9"));  // É and é: non-ASCII is compared as it stands
+  EXPECT_TRUE(equal_ignoring_case("\xC3\xA9X", "\xC3\xA9x"));
 }
 
 TEST(Base64, PublishedVectors) {
