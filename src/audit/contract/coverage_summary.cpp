@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audit/contract/contract_metadata.h"
+#include "audit/ranks.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit_contract {
@@ -186,21 +187,12 @@ Wcag20AaCoverageSummary wcag_summary(const VerdictsByRule& verdicts) {
 
 }  // namespace
 
-int coverage_verdict_rank(std::string_view verdict) {
-  if (verdict == "fail") return 5;
-  if (verdict == "warn") return 4;
-  if (verdict == "manual_needed") return 3;
-  if (verdict == "pass") return 2;
-  if (verdict == "not_applicable") return 1;
-  return 0;
-}
-
 std::optional<std::string> worst_verdict(std::span<const std::string> verdicts) {
   if (verdicts.empty()) return std::nullopt;
   const std::string* worst = &verdicts.front();
-  int worst_rank = coverage_verdict_rank(*worst);
+  int worst_rank = audit::a11y_verdict_rank(*worst);
   for (const auto& verdict : verdicts.subspan(1)) {
-    const int rank = coverage_verdict_rank(verdict);
+    const int rank = audit::a11y_verdict_rank(verdict);
     if (rank > worst_rank) {
       worst = &verdict;
       worst_rank = rank;

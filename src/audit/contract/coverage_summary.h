@@ -76,10 +76,7 @@ struct Section508HtmlCoverageSummary {
 
 using RuleVerdictPair = std::pair<std::string, std::string>;  // (rule id, verdict)
 
-// Rank of a verdict text for coverage ("fail" 5 ... "not_applicable" 1, any other text 0), byte for byte.
-int coverage_verdict_rank(std::string_view verdict);
-
-// The highest-ranked verdict, the EARLIEST among equal ranks (unlike the report ranks, which keep the later one);
+// The highest-ranked verdict (audit::a11y_verdict_rank), the EARLIEST among equal ranks (unlike the report ranks, which keep the later one);
 // nothing for an empty list.
 std::optional<std::string> worst_verdict(std::span<const std::string> verdicts);
 
