@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +8,10 @@
 
 #include "audit/render_contrast_seed.h"
 #include "core/png_encode.h"
+#include "png_fixtures.h"
 
 namespace au = vellumdex::audit;
+using vellumdex::testing_support::png_header_only;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,26 +33,6 @@ std::string png_of(uint32_t w, uint32_t h, Rgba background, std::size_t ink = 0,
   std::string png, error;
   EXPECT_TRUE(vellumdex::png_encode::encode_rgba_png(px.data(), w, h, w * 4, png, error)) << error;
   return png;
-}
-
-void put_be32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-// A PNG signature and IHDR chunk claiming w x h RGBA pixels, then an empty IDAT chunk.
-std::string png_header_only(uint32_t w, uint32_t h) {
-  std::string chunk = "IHDR";
-  put_be32(chunk, w);
-  put_be32(chunk, h);
-  chunk += std::string("\x08\x06\x00\x00\x00", 5);
-  std::string out("\x89PNG\r\n\x1a\n", 8);
-  put_be32(out, 13);
-  out += chunk;
-  put_be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size())));
-  put_be32(out, 0);  // an empty IDAT chunk: the header reader stops at the first image data
-  out += "IDAT";
-  put_be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4)));
-  return out;
 }
 
 class TempDir {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <string>
@@ -9,8 +8,10 @@
 #include "audit/sparse_page_pair.h"
 #include "../common/temp_dir.h"
 #include "core/png_encode.h"
+#include "png_fixtures.h"
 
 namespace au = vellumdex::audit;
+using vellumdex::testing_support::png_header_only;
 using vellumdex::testing_support::TempDir;
 
 namespace {
@@ -50,26 +51,6 @@ std::string write_file(const TempDir& dir, const std::string& name, const std::s
   const auto path = dir / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path.string();
-}
-
-void put_be32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-// A PNG signature and an IHDR chunk claiming w x h RGBA pixels, then an empty IDAT chunk.
-std::string png_header_only(uint32_t w, uint32_t h) {
-  std::string chunk = "IHDR";
-  put_be32(chunk, w);
-  put_be32(chunk, h);
-  chunk += std::string("\x08\x06\x00\x00\x00", 5);
-  std::string out("\x89PNG\r\n\x1a\n", 8);
-  put_be32(out, 13);
-  out += chunk;
-  put_be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size())));
-  put_be32(out, 0);
-  out += "IDAT";
-  put_be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4)));
-  return out;
 }
 
 std::string error_of(const std::string& source, const std::string& render) {
