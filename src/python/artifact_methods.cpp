@@ -7,7 +7,9 @@
 
 #include "core/utf8.h"
 #include "engine/render_calls.h"
+#include "python/document_properties.h"
 #include "python/pdf_engine.h"
+#include "python/text_py.h"
 
 namespace vellumdex::python {
 
@@ -26,18 +28,6 @@ std::string html_escape_attr(std::string_view text) {
   }
   return out;
 }
-
-namespace {
-
-// Trimmed, and absent when blank.
-std::optional<std::string> trimmed_or_absent(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  const std::string_view t = utf8::trim_white_space(*text);
-  if (t.empty()) return std::nullopt;
-  return std::string(t);
-}
-
-}  // namespace
 
 CssLinkInjection inject_css_link(std::string_view html, const std::optional<std::string>& href,
                                  const std::optional<std::string>& media) {
@@ -73,10 +63,6 @@ void rewrite_html(const std::string& path, const std::string& text) {
   if (std::fclose(f) != 0 || !written) {
     raise_value_error(std::string("failed to write html artifact: ") + std::strerror(written ? errno : saved));
   }
-}
-
-py::object text_or_none(const std::optional<std::string>& text) {
-  return text ? py::object(py::str(*text)) : py::object(py::none());
 }
 
 // Never destroyed: default values are Python objects, which must not be released after the interpreter.

@@ -13,6 +13,7 @@
 #include "python/call_road.h"
 #include "python/finalize_functions.h"
 #include "python/option_text.h"
+#include "python/text_py.h"
 #include "python/tuple_args.h"
 
 namespace vellumdex::python {
@@ -134,12 +135,6 @@ assets::Asset build_asset_from_args(const std::vector<py::object>& v, const char
   auto kind = parse_asset_kind(kind_text);
   if (!kind) raise_value_error(kind.error);
   return build_asset(source, *kind.value, std::move(name), trusted, remote, who);
-}
-
-py::list text_list(const std::vector<std::string>& texts) {
-  py::list out;
-  for (const auto& t : texts) out.append(t);
-  return out;
 }
 
 py::dict asset_info(const assets::Asset& a) {

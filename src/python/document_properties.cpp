@@ -7,6 +7,7 @@
 #include "core/utf8.h"
 #include "python/asset_classes.h"
 #include "python/pdf_engine.h"
+#include "python/text_py.h"
 
 namespace vellumdex::python {
 
@@ -26,8 +27,6 @@ void rebuild_with(PdfEngine& self, engine::VellumDexBuilder changed) {
   self.builder = std::move(changed);
 }
 
-namespace {
-
 std::optional<std::string> trimmed_or_absent(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   const std::string_view t = utf8::trim_white_space(*text);
@@ -35,9 +34,7 @@ std::optional<std::string> trimmed_or_absent(const std::optional<std::string>& t
   return std::string(t);
 }
 
-py::object text_or_none(const std::optional<std::string>& text) {
-  return text ? py::object(py::str(*text)) : py::object(py::none());
-}
+namespace {
 
 using Field = std::optional<std::string> PdfEngine::*;
 using BuilderField = std::optional<std::string> pdf::PdfOptions::*;

@@ -7,6 +7,7 @@
 #include "finalize/stamp.h"
 #include "finalize/template_catalog.h"
 #include "python/call_road.h"
+#include "python/text_py.h"
 #include "python/tuple_args.h"
 
 namespace vellumdex::python {
@@ -45,12 +46,6 @@ py::dict composition_to_py(const std::vector<finalize::PdfInspectCode>& issues) 
   d["supported"] = issues.empty();
   d["issues"] = std::move(names);
   return d;
-}
-
-py::list text_list(const std::vector<std::string>& texts) {
-  py::list out;
-  for (const auto& t : texts) out.append(t);
-  return out;
 }
 
 py::dict profile_to_py(const finalize::PdfProfileInspection& p) {
