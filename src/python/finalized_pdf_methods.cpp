@@ -1,9 +1,7 @@
 #include "python/finalized_pdf_methods.h"
 
-#include <limits>
-
-#include "core/utf8.h"
 #include "engine/finalized_pdf_pages.h"
+#include "python/image_pages_py.h"
 #include "python/pdf_engine.h"
 
 namespace vellumdex::python {
@@ -24,28 +22,19 @@ const Signature& finalized_pages_to_dir_sig() {
   return *s;
 }
 
-uint32_t dpi_arg(const py::handle& v, const char* who) {
-  const uint64_t dpi = to_count(v, {who, "dpi"});
-  if (dpi > std::numeric_limits<uint32_t>::max())
-    raise_overflow_error(std::string(who) + "(): argument 'dpi' is out of range for an unsigned 32-bit integer");
-  return static_cast<uint32_t>(dpi);
-}
-
 py::list render_finalized_pdf_image_pages_to_dir(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
   static const char* const kWho = "render_finalized_pdf_image_pages_to_dir";
   const auto v = finalized_pages_to_dir_sig().bind(args, kwargs);
   SharedAccess access(self);
   const std::string path = to_path_text(v[0], {kWho, "pdf_path"});
   const std::string out_dir = to_path_text(v[1], {kWho, "out_dir"});
-  const uint32_t dpi = dpi_arg(v[2], kWho);
+  const uint32_t dpi = to_dpi(v[2], kWho);
   const std::string stem = to_optional_path_text(v[3], {kWho, "stem"}).value_or("render");
   auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_finalized_pdf_image_pages_to_dir(e, path, out_dir, dpi, stem);
   });
   if (!paths) raise_engine_error(paths.error());
-  py::list out;
-  for (const auto& p : *paths) out.append(py::str(utf8::sanitize(p.string())));
-  return out;
+  return page_paths_to_py(*paths);
 }
 
 py::list render_finalized_pdf_image_pages(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
@@ -53,16 +42,12 @@ py::list render_finalized_pdf_image_pages(PdfEngine& self, const py::args& args,
   const auto v = finalized_pages_sig().bind(args, kwargs);
   SharedAccess access(self);
   const std::string path = to_path_text(v[0], {kWho, "pdf_path"});
-  const uint64_t dpi = to_count(v[1], {kWho, "dpi"});
-  if (dpi > std::numeric_limits<uint32_t>::max())
-    raise_overflow_error(std::string(kWho) + "(): argument 'dpi' is out of range for an unsigned 32-bit integer");
+  const uint32_t dpi = to_dpi(v[1], kWho);
   auto pages = run_engine_released(self, [&](const engine::VellumDex& e) {
-    return engine::render_finalized_pdf_image_pages(e, path, static_cast<uint32_t>(dpi));
+    return engine::render_finalized_pdf_image_pages(e, path, dpi);
   });
   if (!pages) raise_engine_error(pages.error());
-  py::list out;
-  for (const auto& png : *pages) out.append(py::bytes(png));
-  return out;
+  return png_pages_to_py(*pages);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "core/sha256.h"
 #include "core/sha256_file.h"
-#include "core/utf8.h"
 #include "engine/render_calls.h"
+#include "python/image_pages_py.h"
 #include "python/pdf_engine.h"
 
 namespace vellumdex::python {
@@ -90,14 +90,6 @@ const Signature& render_image_pages_to_dir_sig() {
   return *s;
 }
 
-// The dpi as an unsigned 32-bit count (0 means 150 to the engine).
-uint32_t to_dpi(const py::handle& v, const char* who) {
-  const uint64_t dpi = to_count(v, {who, "dpi"});
-  if (dpi > UINT32_MAX)
-    raise_overflow_error(std::string(who) + "(): argument 'dpi' is out of range for an unsigned 32-bit integer");
-  return static_cast<uint32_t>(dpi);
-}
-
 py::list render_image_pages(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
   const auto v = render_image_pages_sig().bind(args, kwargs);
   SharedAccess access(self);
@@ -108,9 +100,7 @@ py::list render_image_pages(PdfEngine& self, const py::args& args, const py::kwa
     return engine::render_image_pages(e, html, css, dpi);
   });
   if (!pages) raise_engine_error(pages.error());
-  py::list out;
-  for (const auto& png : *pages) out.append(py::bytes(png));
-  return out;
+  return png_pages_to_py(*pages);
 }
 
 py::list render_image_pages_to_dir(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
@@ -126,9 +116,7 @@ py::list render_image_pages_to_dir(PdfEngine& self, const py::args& args, const 
     return engine::render_image_pages_to_dir(e, html, css, out_dir, dpi, stem);
   });
   if (!paths) raise_engine_error(paths.error());
-  py::list out;
-  for (const auto& path : *paths) out.append(py::str(utf8::sanitize(path.string())));
-  return out;
+  return page_paths_to_py(*paths);
 }
 
 }  // namespace
