@@ -43,14 +43,6 @@ def only(report, rule_id):
     return found
 
 
-@pytest.fixture
-def tmpdir_env(tmp_path, monkeypatch):
-    d = tmp_path / "tmp"
-    d.mkdir()
-    monkeypatch.setenv("TMPDIR", str(d))
-    return d
-
-
 RICH_CLAIMS = {
     "technology_support": {"assessed": True, "basis_recorded": True},
     "wcag20": {

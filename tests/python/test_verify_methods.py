@@ -18,14 +18,6 @@ def sha(text):
     return "sha256:" + hashlib.sha256(text.encode("utf-8")).hexdigest()
 
 
-@pytest.fixture
-def tmpdir_env(tmp_path, monkeypatch):
-    d = tmp_path / "tmp"
-    d.mkdir()
-    monkeypatch.setenv("TMPDIR", str(d))
-    return d
-
-
 def test_html_form_hashes_its_temporaries_and_removes_them(tmpdir_env):
     report = PdfEngine(document_lang="en", document_title="Doc").verify_paged_media_rank_html(HTML, "p{}")
     assert report["schema"] == "vellumdex.pmr.v1"
