@@ -80,28 +80,28 @@ uint64_t batch_to_file(const PdfEngine& self, const std::string& path, const std
   return *written;
 }
 
-py::bytes render_pdf_batch(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
-  const char* who = "render_pdf_batch";
-  const auto v = batch_sig().bind(args, kwargs);
+// The sequential and the parallel in-memory batch take the same arguments and differ only in the engine call.
+using HtmlListToBytes = Result<std::string> (*)(const engine::VellumDex&, const std::vector<std::string>&,
+                                                std::string_view);
+
+py::bytes html_list_batch_to_bytes(PdfEngine& self, const char* who, const Signature& sig, HtmlListToBytes render,
+                                   const py::args& args, const py::kwargs& kwargs) {
+  const auto v = sig.bind(args, kwargs);
   SharedAccess access(self);
   const auto html_list = to_text_list(v[0], {who, "html_list"});
   const std::string css = to_text(v[1], {who, "css"});
   const auto hash_path = to_optional_path_text(v[2], {who, "deterministic_hash"});
-  return batch_to_bytes(self, hash_path, [&](const engine::VellumDex& e) {
-    return engine::render_many_to_buffer(e, html_list, css);
-  });
+  return batch_to_bytes(self, hash_path, [&](const engine::VellumDex& e) { return render(e, html_list, css); });
+}
+
+py::bytes render_pdf_batch(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
+  return html_list_batch_to_bytes(self, "render_pdf_batch", batch_sig(), &engine::render_many_to_buffer, args,
+                                  kwargs);
 }
 
 py::bytes render_pdf_batch_parallel(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
-  const char* who = "render_pdf_batch_parallel";
-  const auto v = batch_parallel_sig().bind(args, kwargs);
-  SharedAccess access(self);
-  const auto html_list = to_text_list(v[0], {who, "html_list"});
-  const std::string css = to_text(v[1], {who, "css"});
-  const auto hash_path = to_optional_path_text(v[2], {who, "deterministic_hash"});
-  return batch_to_bytes(self, hash_path, [&](const engine::VellumDex& e) {
-    return engine::render_many_to_buffer_parallel(e, html_list, css);
-  });
+  return html_list_batch_to_bytes(self, "render_pdf_batch_parallel", batch_parallel_sig(),
+                                  &engine::render_many_to_buffer_parallel, args, kwargs);
 }
 
 py::bytes render_pdf_batch_with_css(PdfEngine& self, const py::args& args, const py::kwargs& kwargs) {
