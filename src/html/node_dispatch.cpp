@@ -175,7 +175,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                    style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock
                        ? inline_text_with_line_breaks(node, style, state, context)
                        : std::nullopt) {
-      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag),
+      // Lines joined across br keep the role P that their text nodes had when built one by one, so tagged
+      // output keeps them as paragraphs.
+      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
     } else {
       LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)

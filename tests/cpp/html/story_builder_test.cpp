@@ -112,7 +112,7 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
             "ContainerFlowable\n"
             "  Paragraph role=P text=[a b\nc]\n"
             "ContainerFlowable\n"
-            "  Paragraph text=[x\n\ny]\n");
+            "  Paragraph role=P text=[x\n\ny]\n");
   // A br inside an inline element breaks the line too; pre keeps its own line feeds.
   EXPECT_EQ(dump_story(story_of("<p>a <span>b<br> c</span></p><pre>x<br>y</pre>")),
             "ContainerFlowable\n"
