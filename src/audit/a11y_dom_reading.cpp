@@ -1,5 +1,6 @@
 #include "audit/a11y_dom_reading.h"
 
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit::a11y_dom {
@@ -30,23 +31,15 @@ std::vector<std::string_view> tokens(std::string_view s) {
 
 bool has_tokens(const std::string* value) { return non_blank(value); }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool is_affirmative(const std::string* value) {
   if (value == nullptr) return false;
-  const std::string v = ascii_lower(trim(*value));
+  const std::string v = ascii_case::lower(trim(*value));
   return v == "1" || v == "on" || v == "yes" || v == "true";
 }
 
 std::string role_value(const DomTree& tree, NodeId id) {
   const std::string* role = tree.attribute(id, "role");
-  return role == nullptr ? std::string() : ascii_lower(trim(*role));
+  return role == nullptr ? std::string() : ascii_case::lower(trim(*role));
 }
 
 bool text_content_blank(const DomTree& tree, NodeId id) {

@@ -19,7 +19,6 @@ bool non_blank(const std::string* value);
 // The value split at runs of White_Space, empty pieces dropped.
 std::vector<std::string_view> tokens(std::string_view s);
 bool has_tokens(const std::string* value);
-std::string ascii_lower(std::string_view s);
 // Trimmed and ASCII-lower-cased, one of "1", "on", "yes", "true".
 bool is_affirmative(const std::string* value);
 // The trimmed, ASCII-lower-cased role attribute; empty when absent.

@@ -6,6 +6,7 @@
 
 #include "audit/a11y_dom_reading.h"
 #include "audit/a11y_text.h"
+#include "core/ascii_case.h"
 
 namespace vellumdex::audit {
 
@@ -65,7 +66,7 @@ uint64_t redundant_states(const DomTree& tree, NodeId id, std::string_view t) {
   if (t == "option") n += redundant("selected", "aria-selected");
   if (t == "input") {
     const std::string* type = tree.attribute(id, "type");
-    const std::string kind = type == nullptr ? std::string() : ascii_lower(trim(*type));
+    const std::string kind = type == nullptr ? std::string() : ascii_case::lower(trim(*type));
     if (kind == "checkbox" || kind == "radio") n += redundant("checked", "aria-checked");
   }
   return n;
@@ -97,7 +98,7 @@ void visit_link(const DomTree& tree, NodeId id, A11yVerifierFacts& facts) {
   static constexpr std::array<std::string_view, 6> kGeneric{"here",       "more",       "more...",
                                                             "read more",  "click here", "learn more"};
   ++facts.link_count;
-  const std::string text = ascii_lower(a11y_normalize_text(tree.text_content(id)));
+  const std::string text = ascii_case::lower(a11y_normalize_text(tree.text_content(id)));
   if (!named_by_aria(tree, id) && text.empty()) {
     ++facts.unnamed_link_count;
     return;
@@ -126,14 +127,14 @@ A11yFormControlRecord form_control_record(const DomTree& tree, NodeId id) {
   if (const std::string* v = tree.attribute(id, "aria-describedby")) r.described_by = *v;
   if (const std::string* v = tree.attribute(id, "aria-errormessage")) r.error_message = *v;
   if (const std::string* v = tree.attribute(id, "aria-invalid"); non_blank(v)) {
-    const std::string state = ascii_lower(trim(*v));
+    const std::string state = ascii_case::lower(trim(*v));
     r.invalid = state != "0" && state != "no" && state != "off" && state != "false";
   }
   return r;
 }
 
 void visit_element(const DomTree& tree, NodeId id, A11yVerifierFacts& f, A11yElementPassState& state) {
-  const std::string t = ascii_lower(tree.tag(id));
+  const std::string t = ascii_case::lower(tree.tag(id));
 
   // Element kinds.
   if (t == "html") state.saw_html = true;
@@ -215,7 +216,7 @@ void visit_element(const DomTree& tree, NodeId id, A11yVerifierFacts& f, A11yEle
   }
 
   if (const std::string* rel = tree.attribute(id, "rel")) {
-    const std::string lowered = ascii_lower(*rel);
+    const std::string lowered = ascii_case::lower(*rel);
     for (std::string_view token : tokens(lowered)) {
       if (token != "stylesheet") continue;
       if (const std::string* href = tree.attribute(id, "href"); non_blank(href)) {

@@ -4,15 +4,13 @@
 
 #include "audit/contract/gate_levels.h"
 #include "audit/layout_guards.h"
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
 
 std::optional<std::string> normalize_a11y_gate_mode(std::string_view mode) {
-  std::string normalized(utf8::trim_white_space(mode));
-  for (char& c : normalized) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string normalized = ascii_case::lower(utf8::trim_white_space(mode));
   if (normalized.empty()) return std::string("error");
   if (normalized == "off" || normalized == "warn" || normalized == "error") return normalized;
   return std::nullopt;

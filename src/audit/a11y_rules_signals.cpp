@@ -2,6 +2,7 @@
 #include "audit/a11y_dom_reading.h"
 #include "audit/a11y_rules.h"
 #include "audit/phrase_filter.h"
+#include "core/ascii_case.h"
 #include "html/dom.h"
 
 namespace vellumdex::audit::a11y_rules {
@@ -19,7 +20,7 @@ const std::vector<std::string>& sensory_phrases() {
 }  // namespace
 
 void push_sensory_characteristics(Findings& out, const A11yVerifierFacts& f) {
-  const std::vector<std::string> hits = filter_strings_containing(sensory_phrases(), a11y_dom::ascii_lower(f.body_text));
+  const std::vector<std::string> hits = filter_strings_containing(sensory_phrases(), ascii_case::lower(f.body_text));
   std::string joined;
   for (size_t i = 0; i < hits.size(); ++i) {
     if (i > 0) joined += '|';
@@ -39,7 +40,7 @@ void push_sensory_characteristics(Findings& out, const A11yVerifierFacts& f) {
 
 void push_signature_semantics(Findings& out, const A11yVerifierFacts& f, std::string_view profile) {
   if (!html::ascii_iequals(profile, "transactional") && !html::ascii_iequals(profile, "cav")) return;
-  const std::string lowered = a11y_dom::ascii_lower(f.body_text);
+  const std::string lowered = ascii_case::lower(f.body_text);
   const bool cue = lowered.find("signature") != std::string::npos || lowered.find("signed") != std::string::npos;
   auto ev = evidence({count_pair("signature_semantic_count", f.signature_semantic_count),
                       {"signature_cue_text_present", cue ? "true" : "false"}});

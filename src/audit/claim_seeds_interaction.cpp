@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "audit/claim_seeds.h"
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
@@ -39,10 +40,7 @@ A11yVerifierFinding interaction_seed(std::string_view rule_id, std::string_view 
 }  // namespace
 
 FocusStyleSignals scan_focus_style_signals(std::string_view css) {
-  std::string lowered(css);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lowered = ascii_case::lower(css);
   static constexpr std::array<std::string_view, 6> kSuppressions = {
       "outline:none", "outline: none", "outline:0", "outline: 0", "outline-width:0", "outline-width: 0"};
   FocusStyleSignals signals;

@@ -6,6 +6,7 @@
 #include "audit/pdf_audit_extractor.h"
 #include "audit/pdf_reading_order_trace.h"
 #include "audit/pdf_structure_trace.h"
+#include "core/ascii_case.h"
 
 namespace vellumdex::audit {
 
@@ -61,14 +62,7 @@ Value text(std::string_view s) { return Value::text(std::string(s)); }
 }  // namespace
 
 bool pdf_ua_seed_mode_blocks(std::string_view mode) {
-  constexpr std::string_view kError = "error";
-  if (mode.size() != kError.size()) return false;
-  for (size_t i = 0; i < mode.size(); ++i) {
-    char c = mode[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kError[i]) return false;
-  }
-  return true;
+  return ascii_case::equal_ignoring_case(mode, "error");
 }
 
 Value pdf_ua_seed_of_traces(const std::string& pdf_path, const std::string& mode, const Value& structure_trace,

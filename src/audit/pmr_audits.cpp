@@ -3,20 +3,13 @@
 
 #include "audit/phrase_filter.h"
 #include "audit/pmr_core.h"
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string count_text(std::int64_t v) { return std::to_string(v); }
 std::string count_text(std::uint64_t v) { return std::to_string(v); }
@@ -297,8 +290,8 @@ std::vector<PmrCoreAudit> run_pmr_audits(const A11yVerifierFacts& facts, const P
                                          std::string_view html, std::string_view profile,
                                          const PmrCoreInputs& inputs) {
   AuditList out;
-  const std::string lower_profile = ascii_lower(profile);
-  const std::string lower_text = ascii_lower(facts.body_text);
+  const std::string lower_profile = ascii_case::lower(profile);
+  const std::string lower_text = ascii_case::lower(facts.body_text);
   const bool lang_passed = audit_lang(out, facts, expected);
   const bool title_passed = audit_title(out, facts, expected);
   audit_metadata_persistence(out, expected, lang_passed, title_passed);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audit/contract/gate_levels.h"
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
@@ -95,10 +96,7 @@ PmrOverall pmr_overall(std::span<const PmrCoreCategory> categories, std::uint64_
 }
 
 std::string pmr_normalize_gate_mode(std::string_view mode) {
-  std::string out(utf8::trim_white_space(mode));
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string out = ascii_case::lower(utf8::trim_white_space(mode));
   if (out.empty()) out = "error";
   return out;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ascii_case.h"
 #include "core/file_read.h"
 #include "core/font.h"
 #include "core/utf8.h"
@@ -70,10 +71,7 @@ bool has_font_extension(const std::string& source) {
   if (!last) return false;
   const size_t dot = last->rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
-  std::string ext(last->substr(dot + 1));
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string ext = ascii_case::lower(last->substr(dot + 1));
   return ext == "ttf" || ext == "otf";
 }
 

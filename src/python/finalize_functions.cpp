@@ -7,6 +7,7 @@
 #include "finalize/stamp.h"
 #include "finalize/template_catalog.h"
 #include "python/call_road.h"
+#include "python/option_text.h"
 #include "python/text_py.h"
 #include "python/tuple_args.h"
 
@@ -144,10 +145,7 @@ py::dict finalize_stamp_pdf(const py::args& args, const py::kwargs& kwargs) {
 
 finalize::AnnotationMode annotation_mode_from_py(const py::handle& value) {
   if (value.is_none()) return finalize::AnnotationMode::LinkOnly;
-  std::string text(utf8::trim_white_space(to_text(value, {"finalize_compose_pdf", "annotation_mode"})));
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string text = keyword_text(to_text(value, {"finalize_compose_pdf", "annotation_mode"}));
   if (text == "off" || text == "none") return finalize::AnnotationMode::None;
   if (text.empty() || text == "default" || text == "link_only" || text == "link-only") {
     return finalize::AnnotationMode::LinkOnly;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/ascii_case.h"
 #include "core/base64.h"
 #include "core/file_read.h"
 #include "core/quoted_form.h"
@@ -77,10 +78,7 @@ std::optional<T> lookup(std::string_view key, const Word<T> (&table)[N]) {
 }  // namespace
 
 std::string keyword_text(std::string_view text) {
-  std::string out(utf8::trim_white_space(text));
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+  return ascii_case::lower(utf8::trim_white_space(text));
 }
 
 std::string quoted_form(std::string_view text) { return text_form::quoted_form(text); }

@@ -3,20 +3,13 @@
 #include <array>
 
 #include "audit/contract/contract_metadata.h"
+#include "core/ascii_case.h"
 
 namespace vellumdex::audit_contract {
 
 namespace {
 
 constexpr std::string_view kA11yIdPrefix = "vd.a11y.";
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool is_a11y_rule_id(const nlohmann::json& id) {
   return id.is_string() && id.get_ref<const std::string&>().starts_with(kA11yIdPrefix);
@@ -39,11 +32,11 @@ GateOverrideMap build_profile_overrides(const nlohmann::json& registry) {
           auto level = item.find("level");
           if (id == item.end() || !is_a11y_rule_id(*id)) continue;  // "pmr." overrides come from the fixed table
           if (level == item.end() || !level->is_string()) continue;
-          inner[id->get<std::string>()] = ascii_lower(level->get_ref<const std::string&>());
+          inner[id->get<std::string>()] = ascii_case::lower(level->get_ref<const std::string&>());
         }
       }
     }
-    map[ascii_lower(name)] = std::move(inner);
+    map[ascii_case::lower(name)] = std::move(inner);
   }
   return map;
 }
@@ -57,7 +50,7 @@ GateLevelMap build_default_levels(const nlohmann::json& registry) {
     auto id = entry.find("id");
     if (id == entry.end() || !is_a11y_rule_id(*id)) continue;
     auto level = entry.find("default_gate_level");
-    std::string value = (level != entry.end() && level->is_string()) ? ascii_lower(level->get_ref<const std::string&>())
+    std::string value = (level != entry.end() && level->is_string()) ? ascii_case::lower(level->get_ref<const std::string&>())
                                                                       : std::string("warn");
     map[id->get<std::string>()] = std::move(value);
   }
@@ -94,7 +87,7 @@ const GateLevelMap& a11y_default_gate_levels() {
 
 std::optional<std::string> a11y_profile_gate_override(std::string_view profile, std::string_view rule_id) {
   const GateOverrideMap& map = a11y_profile_gate_overrides();
-  auto found = map.find(ascii_lower(profile));
+  auto found = map.find(ascii_case::lower(profile));
   if (found == map.end()) return std::nullopt;
   auto level = found->second.find(std::string(rule_id));
   if (level == found->second.end()) return std::nullopt;
@@ -110,7 +103,7 @@ std::string a11y_effective_gate_level(std::string_view profile, std::string_view
 }
 
 std::optional<std::string_view> pmr_profile_gate_override(std::string_view profile, std::string_view audit_id) {
-  const std::string lowered = ascii_lower(profile);
+  const std::string lowered = ascii_case::lower(profile);
   for (const PmrOverrideRow& row : kPmrOverrides) {
     if (row.profile == lowered && row.audit_id == audit_id) return row.level;
   }

@@ -43,6 +43,7 @@ TEST(AsciiCase, FoldsOnlyAsciiLetters) {
   EXPECT_FALSE(equal_ignoring_case("@", "`"));                 // one apart from 'A' and 'a', yet not letters
   EXPECT_FALSE(equal_ignoring_case("\xC3\x89", "\xC3\xA9"));  // É and é: non-ASCII is compared as it stands
   EXPECT_TRUE(equal_ignoring_case("\xC3\xA9X", "\xC3\xA9x"));
+  EXPECT_EQ(vellumdex::ascii_case::lower("Off@[Z]\xC3\x89"), "off@[z]\xC3\x89");
 }
 
 TEST(Base64, PublishedVectors) {
