@@ -23,9 +23,24 @@ bool inside_svg(const DomTree& t, NodeId id) {
   return false;
 }
 
+// Whether some '<' in the text is followed by one of the tag names the scan reports, in any letter case. The
+// parser makes a link, style or script element only from such a start tag, so without one the full parse (as
+// costly as the story build's own) cannot find anything.
+bool may_hold_reported_tag(std::string_view html) {
+  static constexpr std::array<std::string_view, 3> kNames = {"link", "style", "script"};
+  for (size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    const std::string_view rest = html.substr(at + 1);
+    for (std::string_view name : kNames) {
+      if (rest.size() >= name.size() && ascii_iequals(rest.substr(0, name.size()), name)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
+  if (!may_hold_reported_tag(html)) return {};
   const DomTree t = DomTree::parse(html);
   std::vector<std::string> stylesheets, fonts, scripts;
   size_t style_blocks = 0;

@@ -77,6 +77,25 @@ TEST(HtmlAssetWarnings, StyleBlocksInsideSvgAreNotCounted) {
             "Detected @import which will be ignored.");
 }
 
+// The scan skips its parse when no start tag of a reported element can be in the text; tags in any letter case
+// and a '<' as the last character must not fool that shortcut.
+TEST(HtmlAssetWarnings, TagNamesInAnyCaseAndTextWithoutTags) {
+  struct Case {
+    const char* html;
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {R"(<P>x</P><SCRIPT SRC="a.js"></SCRIPT>)", {"script"}},
+      {R"(<LiNk ReL="stylesheet" href="s.css">)", {"stylesheet"}},
+      {"<sTyLe>p{}</sTyLe>", {"style-tag"}},
+      {"<p>link style script, a < b, x <", {}},
+      {"<", {}},
+      {"", {}},
+      {"<!-- <script src=a.js></script> -->", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(codes(scan_html_asset_warnings(c.html)), c.codes) << c.html;
+}
+
 TEST(TemplatePlaceholders, OnlyAttributeValuesCount) {
   EXPECT_FALSE(template_uses_attribute_placeholders("<p>Page {page} of {pages}</p>"));
   EXPECT_TRUE(template_uses_attribute_placeholders(R"(<img alt="page {page}">)"));
