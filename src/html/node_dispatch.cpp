@@ -131,7 +131,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   state.ancestors.push_back(info);
 
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
-    LayoutItems items = inject_pseudo_items(before, collect_children(node, style, state, context), after);
+    LayoutItems items =
+        inject_pseudo_items(before, collect_children_joining_inline_runs(node, style, state, context), after);
     state.ancestors.pop_back();
     state.counters.pop_reset_scopes(reset_scopes);
     return items;
@@ -188,7 +189,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (is_table_display(style.display)) {
     items = table_container_flowables(node, style, state, context);
   } else {
-    items = inject_pseudo_items(before, collect_children(node, style, state, context), after);
+    items = inject_pseudo_items(before, collect_children_joining_inline_runs(node, style, state, context), after);
   }
   return finish_element_items(std::move(items), style, owner_pairs, flex_item_basis, reset_scopes, state);
 }

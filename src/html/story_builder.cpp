@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "html/story_items.h"
+#include "html/story_paragraphs.h"
 
 namespace vellumdex::html {
 
@@ -65,7 +66,8 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   if (const NodeId body = tree.first_element_named("body"); body != kNoNode) {
     const style::ComputedStyle body_style = style_outer_element(body, root, state, context, "story.style.body");
     const auto collect_start = walk_clock(context);
-    items = collect_children(body, body_style, state, context);
+    // A bare fragment ("Hello <b>world</b>") reads as one line, as in any block.
+    items = collect_children_joining_inline_runs(body, body_style, state, context);
     log_walk_span(context, "story.collect", collect_start);
   } else {
     const auto collect_start = walk_clock(context);

@@ -150,7 +150,9 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
                                          style, std::nullopt, context.bundle.get());
   }
   const bool mixed = inline_or_replaced_children_only(element, style, state, context);
-  LayoutItems items = inject_pseudo_parts(pseudo, collect_children(element, style, state, context));
+  LayoutItems items = inject_pseudo_parts(pseudo, mixed ? collect_children(element, style, state, context)
+                                                       : collect_children_joining_inline_runs(element, style, state,
+                                                                                              context));
   if (mixed) {
     const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
     for (LayoutItem& item : items) {

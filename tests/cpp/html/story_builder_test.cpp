@@ -132,6 +132,13 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
             "  Paragraph role=P text=[T]\n"
             "  ContainerFlowable\n"
             "    Paragraph role=P text=[q]\n");
+  // A bare fragment, and an inline element flattened among blocks, read as one line each.
+  EXPECT_EQ(dump_story(story_of("Hello <b>world</b>, <i>you</i>")), "Paragraph role=P text=[Hello world, you]\n");
+  EXPECT_EQ(dump_story(story_of("<div><address>Street<br>City</address><p>q</p></div>")),
+            "ContainerFlowable\n"
+            "  Paragraph role=P text=[Street\nCity]\n"
+            "  ContainerFlowable\n"
+            "    Paragraph role=P text=[q]\n");
   // Without other text, or beside a block child, a br stays a spacer.
   EXPECT_EQ(dump_story(story_of("<p><br></p>")), "ContainerFlowable role=P\n  Spacer height=14400\n");
   EXPECT_EQ(dump_story(story_of("<div>a<br><p>b</p></div>")),
