@@ -18,9 +18,9 @@ namespace vellumdex::finalize {
 
 // The text state of the page interpreter that these functions read.
 struct PdfTextState {
-  Matrix ctm;
+  Matrix ctm{};
   Pt font_size = Pt::new_pt(0);
-  Matrix text_matrix;
+  Matrix text_matrix{};
   int text_render_mode = 0;
   float char_spacing = 0;
   float word_spacing = 0;

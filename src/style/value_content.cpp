@@ -18,11 +18,6 @@ namespace {
 using css::TokenItem;
 using css::TokenList;
 
-bool is_ident(const TokenItem& t, std::string_view lower) {
-  const auto* id = t.get<css::IdentItem>();
-  return id && css::equals_ignore_ascii_case(id->text, lower);
-}
-
 bool function_is(const css::FunctionItem& f, std::string_view lower) {
   return css::equals_ignore_ascii_case(f.name, lower);
 }

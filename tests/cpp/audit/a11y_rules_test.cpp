@@ -8,7 +8,7 @@ namespace {
 
 // A copy of the first finding of a rule.
 au::A11yVerifierFinding find(const std::vector<au::A11yVerifierFinding>& findings, std::string_view rule) {
-  for (const auto f : findings) {
+  for (const auto& f : findings) {
     if (f.rule_id == rule) return f;
   }
   ADD_FAILURE() << "no finding for " << rule;
@@ -18,14 +18,14 @@ au::A11yVerifierFinding find(const std::vector<au::A11yVerifierFinding>& finding
 std::vector<au::A11yVerifierFinding> all_of(const std::vector<au::A11yVerifierFinding>& findings,
                                             std::string_view rule) {
   std::vector<au::A11yVerifierFinding> out;
-  for (const auto f : findings) {
+  for (const auto& f : findings) {
     if (f.rule_id == rule) out.push_back(f);
   }
   return out;
 }
 
 std::string value_of(const au::A11yVerifierFinding& f, std::string_view key) {
-  for (const auto [k, v] : f.evidence.at(0).values) {
+  for (const auto& [k, v] : f.evidence.at(0).values) {
     if (k == key) return v;
   }
   ADD_FAILURE() << "no evidence " << key;
@@ -72,7 +72,7 @@ TEST(A11yRules, LanguageRuleAgainstEngineMetadata) {
       {"EN", "en", "fail", "metadata_mismatch"},
       {"en", "", "fail", "metadata_mismatch"},
   };
-  for (const auto c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.lang.value_or("<absent>"));
     au::A11yVerifierFacts facts;
     facts.lang = c.lang;
@@ -141,7 +141,7 @@ TEST(A11yRules, NamingRule) {
       {1, 0, "fail", "high", "high"},
       {1, 3, "fail", "high", "high"},
   };
-  for (const auto c : cases) {
+  for (const auto& c : cases) {
     au::A11yVerifierFacts facts;
     facts.empty_heading_count = c.heading;
     facts.unlabeled_region_count = c.region;

@@ -52,7 +52,7 @@ Document three_pages() {
            "wrapped_w=12000|wrapped_h=16000|placed_x=50000|placed_y=50000|placed_w=12000|placed_h=16000|"
            "owner_selector_b64=" + b64("section.intro")),
       meta("__vd_bbox", "50000,50000,12000,16000"),
-      cmd::BeginTag{"P"},
+      cmd::BeginTag{"P", {}, {}, {}, {}, {}},
       text("Intro", 50, 50),
       cmd::EndTag{},
       meta("__vd_diag_scope_end", "flowable"),

@@ -101,7 +101,7 @@ TEST(TraceTextBlocks, ArtifactsTagsOwnersNotesAndForms) {
       text("after one end"),  // the first end already closed the artifact
       cmd::EndMarkedContent{},
       cmd::EndMarkedContent{},  // never below zero
-      cmd::BeginTag{"P"},
+      cmd::BeginTag{"P", {}, {}, {}, {}, {}},
       meta("vd.owner.tag", "p"),
       meta("__vd_diag_scope_begin", "flowable"),
       meta("vd.owner.tag", "span"),

@@ -78,8 +78,10 @@ ComputedStyle unusual_parent() {
   p.background_clips.resize(1);
   p.clip_path = flowable::ClipPathShapeSpec{flowable::ClipPathShapeSpec::ReferenceBox{}};
   p.clip_path_inset = flowable::ClipPathShapeSpec::Inset{L(1), L(1), L(1), L(1), std::nullopt};
-  p.paint_filter = PaintFilterSpec{0.5f};
-  p.backdrop_filter = PaintFilterSpec{0.5f};
+  PaintFilterSpec half_saturated;
+  half_saturated.saturate = 0.5f;
+  p.paint_filter = half_saturated;
+  p.backdrop_filter = half_saturated;
   p.will_change_backdrop_root = p.mask_backdrop_root = p.isolation = true;
   p.mix_blend_mode = types::MixBlendMode::Multiply;
   p.opacity = 0.5f;

@@ -196,7 +196,7 @@ TEST(RenderPipeline, WarningsComeFirstAndLayoutErrorsPassThrough) {
 
 TEST(RenderPipeline, PageDataDescribesThePagesBeforeOverlays) {
   VellumDexBuilder b;
-  b.paginated_context = page_data::PaginatedContextSpec{};
+  b.set_paginated_context({});
   b.set_page_footer("Footer", "Footer", std::nullopt, "Helvetica", 36, 20, 9, Color::black());
   const VellumDex e = engine_with(std::move(b));
   auto with_data = render_with_page_data(e, "<p>a</p><p style='break-before:page'>b</p>", "");

@@ -110,7 +110,9 @@ TEST(SpillStore, EveryCommandKindRoundTripsBitExact) {
       EXPECT_TRUE(form->commands[1].is<cmd::DefineIsolatedForm>());
     }
     // More shadows than any fixed limit: the codec carries every filter the parser accepts.
-    if (const auto* f = c.get_if<cmd::ApplyBackdropFilter>()) EXPECT_EQ(f->filter.drop_shadows.size(), 100u);
+    if (const auto* f = c.get_if<cmd::ApplyBackdropFilter>()) {
+      EXPECT_EQ(f->filter.drop_shadows.size(), 100u);
+    }
   }
   EXPECT_TRUE(loaded->pages[1].commands.empty());
 }

@@ -283,7 +283,9 @@ TEST(StoryText, InlineChildTests) {
   };
   for (const Case& c : cases) {
     const DomTree tree = DomTree::parse(c.html);
-    WalkContext context{&tree, &resolver};
+    WalkContext context;
+    context.tree = &tree;
+    context.resolver = &resolver;
     WalkState state;
     const ComputedStyle parent = resolver.default_style();
     const NodeId div = tree.first_element_named("div");

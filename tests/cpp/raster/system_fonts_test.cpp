@@ -81,7 +81,9 @@ TEST(SystemFonts, RequestsAndFileNames) {
     const SystemFontRequest r = parse_system_font_request(c.name);
     EXPECT_EQ(r.family, c.family) << c.name;
     EXPECT_EQ(r.style, c.style) << c.name;
-    if (!c.files.empty()) EXPECT_EQ(system_font_file_names(r), c.files) << c.name;
+    if (!c.files.empty()) {
+      EXPECT_EQ(system_font_file_names(r), c.files) << c.name;
+    }
   }
   for (const char* unsafe : {"../../etc/passwd", "a/b", "a\\b"})
     EXPECT_TRUE(system_font_file_names(parse_system_font_request(unsafe)).empty()) << unsafe;
@@ -136,7 +138,9 @@ TEST(SystemFonts, MissesStayCachedButInspectionLooksAgain) {
   copy_font(dir / "vdcachetestfamily.ttf");
   // The recorded miss is kept: resolving does not look at the disk again.
   const auto again = resolve_system_font_bytes(name);
-  if (!before) EXPECT_FALSE(again) << "miss was not cached";
+  if (!before) {
+    EXPECT_FALSE(again) << "miss was not cached";
+  }
   // Inspection searches again, finds the new file and stores it; resolution then sees it.
   const auto trace = inspect_system_font_resolution(name);
   ASSERT_TRUE(trace);

@@ -17,8 +17,11 @@ using flowable::ShapeControlPoint;
 LengthSpec px(float v) { return LengthSpec::Points(Pt::from_f32(v * 0.75f)); }
 LengthSpec pct(float f) { return LengthSpec::Percent(f); }
 
-const ClipPathShapeSpec::Path* path_of(const std::optional<ClipPathSpec>& spec) {
-  return spec ? std::get_if<ClipPathShapeSpec::Path>(&spec->shape.value) : nullptr;
+// A copy, so that the result of a parse may be passed straight in.
+std::optional<ClipPathShapeSpec::Path> path_of(const std::optional<ClipPathSpec>& spec) {
+  const auto* path = spec ? std::get_if<ClipPathShapeSpec::Path>(&spec->shape.value) : nullptr;
+  if (!path) return std::nullopt;
+  return *path;
 }
 std::optional<ClipPathShapeSpec::Shape> shape_of(std::string_view args) {
   std::optional<ClipPathShapeSpec> s = parse_clip_path_shape_args(args);
@@ -35,14 +38,14 @@ std::optional<ShapeCommand> command_of(const std::string& command) {
 TEST(ClipPathPath, FillRuleAndQuoting) {
   for (const char* text : {"path(evenodd, 'M0 0 H10 V10 Z')", "path(evenodd 'M0 0 H10 V10 Z')",
                            "path(EVENODD,'M0 0 H10 V10 Z')", "path(evenodd,M0 0 H10 V10 Z)"}) {
-    const auto* p = path_of(parse_clip_path_spec_str(text));
+    const auto p = path_of(parse_clip_path_spec_str(text));
     ASSERT_TRUE(p) << text;
     EXPECT_TRUE(p->evenodd) << text;
     EXPECT_TRUE(p->fill_rule_given) << text;
     EXPECT_EQ(p->data, "M0 0 H10 V10 Z") << text;
     EXPECT_EQ(p->commands.size(), 4u) << text;
   }
-  const auto* p = path_of(parse_clip_path_spec_str("path(nonzero 'M 0 0 L 100 0')"));
+  const auto p = path_of(parse_clip_path_spec_str("path(nonzero 'M 0 0 L 100 0')"));
   ASSERT_TRUE(p);
   EXPECT_FALSE(p->evenodd);
   EXPECT_TRUE(p->fill_rule_given);

@@ -14,10 +14,13 @@ using flowable::ShapeRadius;
 LengthSpec px(float v) { return LengthSpec::Points(Pt::from_f32(v * 0.75f)); }
 LengthSpec pct(float f) { return LengthSpec::Percent(f); }
 
+// A copy, so that the result of a parse may be passed straight in.
 template <typename T>
-const T* shape_of(const std::optional<ClipPathSpec>& spec) {
-  if (!spec || spec->kind != ClipPathSpec::Kind::Value) return nullptr;
-  return std::get_if<T>(&spec->shape.value);
+std::optional<T> shape_of(const std::optional<ClipPathSpec>& spec) {
+  if (!spec || spec->kind != ClipPathSpec::Kind::Value) return std::nullopt;
+  const T* shape = std::get_if<T>(&spec->shape.value);
+  if (!shape) return std::nullopt;
+  return *shape;
 }
 
 TEST(ClipPathValue, KeywordsAndReferenceBoxes) {
@@ -43,7 +46,7 @@ TEST(ClipPathValue, KeywordsAndReferenceBoxes) {
 }
 
 TEST(ClipPathValue, CircleAndEllipse) {
-  const auto* c = shape_of<ClipPathShapeSpec::Circle>(parse_clip_path_spec_str("circle()"));
+  auto c = shape_of<ClipPathShapeSpec::Circle>(parse_clip_path_spec_str("circle()"));
   ASSERT_TRUE(c);
   EXPECT_EQ(*c, (ClipPathShapeSpec::Circle{pct(0.5f), pct(0.5f), ShapeRadius::of_length(pct(0.5f))}));
   c = shape_of<ClipPathShapeSpec::Circle>(parse_clip_path_spec_str("circle(at 10px)"));
@@ -63,7 +66,7 @@ TEST(ClipPathValue, CircleAndEllipse) {
     EXPECT_EQ(parse_clip_path_spec_str(bad), std::nullopt) << bad;
   }
 
-  const auto* e = shape_of<ClipPathShapeSpec::Ellipse>(parse_clip_path_spec_str("ellipse()"));
+  auto e = shape_of<ClipPathShapeSpec::Ellipse>(parse_clip_path_spec_str("ellipse()"));
   ASSERT_TRUE(e);
   EXPECT_EQ(*e, (ClipPathShapeSpec::Ellipse{pct(0.5f), pct(0.5f), ShapeRadius::of_length(pct(0.5f)),
                                             ShapeRadius::of_length(pct(0.5f))}));
@@ -77,7 +80,7 @@ TEST(ClipPathValue, CircleAndEllipse) {
 }
 
 TEST(ClipPathValue, InsetWithCornerRadii) {
-  const auto* i = shape_of<ClipPathShapeSpec::Inset>(parse_clip_path_spec_str("inset(10px 20px 30px)"));
+  auto i = shape_of<ClipPathShapeSpec::Inset>(parse_clip_path_spec_str("inset(10px 20px 30px)"));
   ASSERT_TRUE(i);
   EXPECT_EQ(*i, (ClipPathShapeSpec::Inset{px(10), px(20), px(30), px(20), std::nullopt}));
   i = shape_of<ClipPathShapeSpec::Inset>(parse_clip_path_spec_str("inset(5% ROUND 10px / 20px 30px)"));
@@ -104,7 +107,7 @@ TEST(ClipPathValue, CornerRule) {
 }
 
 TEST(ClipPathValue, RectXywhAndPolygon) {
-  const auto* r = shape_of<ClipPathShapeSpec::Rect>(parse_clip_path_spec_str("rect(10px, auto, 30px, 5px)"));
+  auto r = shape_of<ClipPathShapeSpec::Rect>(parse_clip_path_spec_str("rect(10px, auto, 30px, 5px)"));
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, (ClipPathShapeSpec::Rect{px(10), LengthSpec::Auto(), px(30), px(5), std::nullopt}));
   r = shape_of<ClipPathShapeSpec::Rect>(parse_clip_path_spec_str("rect(10px AUTO 30px 5px round 4px)"));
@@ -115,12 +118,12 @@ TEST(ClipPathValue, RectXywhAndPolygon) {
   // With a corner radius commas never separate.
   EXPECT_EQ(parse_clip_path_spec_str("rect(1px, 2px, 3px, 4px round 4px)"), std::nullopt);
 
-  const auto* x = shape_of<ClipPathShapeSpec::Xywh>(parse_clip_path_spec_str("xywh(1px 2px -3px 50%)"));
+  auto x = shape_of<ClipPathShapeSpec::Xywh>(parse_clip_path_spec_str("xywh(1px 2px -3px 50%)"));
   ASSERT_TRUE(x);  // no sign check, and not turned into an inset
   EXPECT_EQ(*x, (ClipPathShapeSpec::Xywh{px(1), px(2), px(-3), pct(0.5f), std::nullopt}));
   EXPECT_EQ(parse_clip_path_spec_str("xywh(1px 2px 3px)"), std::nullopt);
 
-  const auto* p = shape_of<ClipPathShapeSpec::Polygon>(parse_clip_path_spec_str("polygon(evenodd, 0 0, 100% 0, 0 100%)"));
+  auto p = shape_of<ClipPathShapeSpec::Polygon>(parse_clip_path_spec_str("polygon(evenodd, 0 0, 100% 0, 0 100%)"));
   ASSERT_TRUE(p);
   EXPECT_TRUE(p->evenodd);
   EXPECT_TRUE(p->fill_rule_given);
