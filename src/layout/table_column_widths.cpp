@@ -122,8 +122,13 @@ class AutoWidths {
                        res(cell.border_widths[1]);
       Pt cmin, cmax;
       if (cell.content) {
-        cmin = cell.content->intrinsic_width().value_or(Pt{});
-        cmax = pt_max(cmin, cell.content->wrap(pt_max(approx_span, Pt::new_pt(1)), kUnboundedHeight).width);
+        // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
+        // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
+        // made a table with a long paragraph in a cell wider than the page, and the text ran off its edge.
+        const Pt one_line = cell.content->intrinsic_width().value_or(Pt{});
+        const Pt wrapped = cell.content->wrap(pt_max(approx_span, Pt::new_pt(1)), kUnboundedHeight).width;
+        cmin = pt_min(one_line, wrapped);
+        cmax = pt_max(one_line, wrapped);
       } else {
         cmax = cell.max_line_width();
         if (cell.no_wrap) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include "layout/paragraph.h"
 #include "table_test_support.h"
 
 namespace vellumdex::flowable {
@@ -60,6 +61,20 @@ TEST(ColumnWidths, SpanningCellsAddTheirExcess) {
 
   const TableFlowable narrower({row({text_cell("ab"), text_cell("cd")}), row({text_cell("abc", 14.4, 2)})});
   EXPECT_THAT(widths_of(narrower, 1), ElementsAre(pt(14.4), pt(14.4)));
+}
+
+TEST(ColumnWidths, WrappingContentIsNoWiderThanItsShareAtMinimum) {
+  // A paragraph of 40 five-letter words is 1437.6 pt on one line: as the column's minimum it made the table far
+  // wider than the 300 pt available. It wraps, so its minimum is its width at the fair share (150 pt).
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += i ? " abcde" : "abcde";
+  TableCell long_text = text_cell("");
+  long_text.content = std::make_unique<Paragraph>(words);
+  const TableFlowable t({row({text_cell("label"), std::move(long_text)})});
+  const std::vector<Pt> widths = widths_of(t, 300);
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(widths[0] + widths[1], pt(300));
+  EXPECT_EQ(widths[0], pt(36));  // "label", its minimum and maximum
 }
 
 TEST(ColumnWidths, HintsAndCellWidthsAreFloors) {
