@@ -60,6 +60,12 @@ QPDFObjectHandle stream(QPDF& pdf, const std::string& data, const std::string& d
   return pdf.makeIndirectObject(s);
 }
 
+// The bytes of a literal, NULs included.
+template <size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 std::string ref(QPDFObjectHandle h) { return std::to_string(h.getObjectID()) + " 0 R"; }
 
 void run_page(std::string_view input) {
@@ -70,17 +76,17 @@ void run_page(std::string_view input) {
   QPDF pdf;
   pdf.emptyPDF();
   pdf.setSuppressWarnings(true);
-  auto im1 = stream(pdf, std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12),
+  auto im1 = stream(pdf, bytes("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff"),
                     "<< /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>");
-  auto im2 = stream(pdf, std::string("\x01\x20", 2),
+  auto im2 = stream(pdf, bytes("\x01\x20"),
                     "<< /Subtype /Image /Width 3 /Height 1 /BitsPerComponent 4 "
                     "/ColorSpace [/Indexed /DeviceRGB 2 <FF000000FF000000FF>] >>");
-  auto im3 = stream(pdf, std::string("\xff\xd8\xff\xe0 not really a jpeg", 24),
+  auto im3 = stream(pdf, bytes("\xff\xd8\xff\xe0 not really a jpeg"),
                     "<< /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8 "
                     "/Filter /DCTDecode >>");
-  auto mask = stream(pdf, std::string("\x00\x80\xff\x40", 4),
+  auto mask = stream(pdf, bytes("\x00\x80\xff\x40"),
                      "<< /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 >>");
-  auto im4 = stream(pdf, std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90", 9),
+  auto im4 = stream(pdf, bytes("\x10\x20\x30\x40\x50\x60\x70\x80\x90"),
                     "<< /Subtype /Image /Width 3 /Height 3 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask " +
                         ref(mask) + " >>");
   auto font = pdf.makeIndirectObject(QPDFObjectHandle::parse(

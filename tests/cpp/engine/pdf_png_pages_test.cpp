@@ -38,7 +38,8 @@ std::filesystem::path write_pdf(const std::string& file, const std::vector<std::
   pages.replaceKey("/Kids", Handle::newArray(kids));
   pages.replaceKey("/Count", Handle::newInteger(static_cast<long long>(boxes.size())));
   auto path = std::filesystem::temp_directory_path() / file;
-  QPDFWriter w(pdf, path.string().c_str());
+  const std::string name = path.string();  // the writer keeps the pointer until write()
+  QPDFWriter w(pdf, name.c_str());
   w.write();
   return path;
 }
