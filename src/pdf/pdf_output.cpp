@@ -2,8 +2,15 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 
 #include "core/utf8.h"
+#include "pdf/flate_native.h"
 
 namespace vellumdex::pdf {
 
@@ -21,13 +28,50 @@ void PdfOutput::record_offset(uint64_t id) {
   if (id < object_offsets_.size()) object_offsets_[id] = position_;
 }
 
-Result<void> PdfOutput::write(std::string_view bytes) {
+Result<void> PdfOutput::write_now(std::string_view bytes) {
   Result<void> r = sink_.write(bytes);
   if (r) position_ += bytes.size();
   return r;
 }
 
+Result<void> PdfOutput::write(std::string_view bytes) {
+  if (!queued_.empty()) {
+    if (Result<void> r = write_queued(); !r) return r;
+  }
+  return write_now(bytes);
+}
+
+void PdfOutput::queue_deflated_stream_then_object(uint64_t stream_id, std::string data, uint64_t object_id,
+                                                  std::string body) {
+  queued_.push_back({stream_id, std::move(data), object_id, std::move(body)});
+}
+
+Result<void> PdfOutput::write_queued() {
+  // Taken out first: the writes below see an empty queue.
+  std::vector<QueuedPair> pairs = std::move(queued_);
+  queued_.clear();
+  if (pairs.empty()) return {};
+  // Each deflate waits on pool work of its own, so the loop runs isolated.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, pairs.size(), 1),
+        [&](const tbb::blocked_range<size_t>& r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) pairs[i].data = flate_native::zlib_deflate_parallel(pairs[i].data);
+        },
+        tbb::simple_partitioner());
+  });
+  for (const QueuedPair& pair : pairs) {
+    queued_deflated_bytes_ += pair.data.size();
+    if (Result<void> r = write_pdf_stream_object(pair.stream_id, "/Filter /FlateDecode", pair.data); !r) return r;
+    if (Result<void> r = write_pdf_object(pair.object_id, pair.body); !r) return r;
+  }
+  return {};
+}
+
 Result<void> PdfOutput::write_pdf_object(uint64_t id, std::string_view body) {
+  if (!queued_.empty()) {
+    if (Result<void> r = write_queued(); !r) return r;
+  }
   record_offset(id);
   std::string text = std::to_string(id);
   text.reserve(text.size() + body.size() + 16);
@@ -38,6 +82,9 @@ Result<void> PdfOutput::write_pdf_object(uint64_t id, std::string_view body) {
 }
 
 Result<void> PdfOutput::write_pdf_stream_object(uint64_t id, std::string_view extra, std::string_view data) {
+  if (!queued_.empty()) {
+    if (Result<void> r = write_queued(); !r) return r;
+  }
   record_offset(id);
   std::string head = std::to_string(id);
   head += " 0 obj\n<< ";

@@ -2,6 +2,7 @@
 // The byte bookkeeping of one PDF file: the sink, the number of bytes written, object numbers and the offset of
 // every written object for the cross-reference table.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,29 @@ class PdfOutput {
   // A stream object: "<< {extra} /Length {n} >>" (or "<< /Length {n} >>" when extra is blank), the data.
   Result<void> write_pdf_stream_object(uint64_t id, std::string_view extra, std::string_view data);
 
+  // Defers a stream object whose data is to be deflated ("/Filter /FlateDecode"), followed by a plain object.
+  // Deferred pairs are deflated together on the worker pool and reach the file in the order they were queued,
+  // before any other write; write_queued puts them there now. The bytes are the same as writing each pair at once.
+  void queue_deflated_stream_then_object(uint64_t stream_id, std::string data, uint64_t object_id, std::string body);
+  size_t queued() const { return queued_.size(); }
+  Result<void> write_queued();
+  // Bytes of deflated data written for queued stream objects.
+  uint64_t queued_deflated_bytes() const { return queued_deflated_bytes_; }
+
   PdfSink& sink() { return sink_; }
 
  private:
   void record_offset(uint64_t id);
+  Result<void> write_now(std::string_view bytes);
+
+  struct QueuedPair {
+    uint64_t stream_id = 0;
+    std::string data;  // raw, then deflated
+    uint64_t object_id = 0;
+    std::string body;
+  };
+  std::vector<QueuedPair> queued_;
+  uint64_t queued_deflated_bytes_ = 0;
 
   PdfSink sink_;
   uint64_t position_ = 0;

@@ -19,6 +19,10 @@ constexpr std::string_view kBinaryMarker = "%\xE2\xE3\xCF\xD3\n";
 // Two documents of one writer count as the same page size within this many milli-points.
 constexpr int64_t kPageSizeToleranceMillis = 10;
 
+// Pages whose content waits to be deflated together: enough to keep the pool busy, few enough that their raw
+// content stays small beside the document itself.
+constexpr size_t kMaxQueuedPages = 32;
+
 uint64_t saturating_add(uint64_t a, uint64_t b) {
   return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
 }
@@ -117,7 +121,7 @@ Result<void> PdfStreamWriter::add_document(size_t index, const Document& documen
   for (const Page& page : document.pages) {
     if (Result<void> r = add_page(page); !r) return r;
   }
-  return {};
+  return out_.write_queued();
 }
 
 Result<void> PdfStreamWriter::add_page(const Page& page) {
@@ -138,7 +142,15 @@ Result<void> PdfStreamWriter::add_page(const Page& page) {
   Result<std::string> content = render_commands(page.commands, page_height_, page_index);
   if (!content) return std::move(content).error();
   page_content_lengths_.push_back(content->size());
-  if (Result<void> r = write_content_stream_object(content_id, {}, *content); !r) return r;
+  // A content stream to deflate waits with its page object: the pages between two other writes are deflated
+  // together on the pool (the file's bytes and order stay those of writing each page at once).
+  const bool deflate_later = options_.compress_content_streams && content->size() >= options_.compress_threshold;
+  if (!deflate_later) {
+    if (Result<void> r = write_content_stream_object(content_id, {}, *content); !r) return r;
+  } else {
+    content_raw_bytes_ = saturating_add(content_raw_bytes_, content->size());
+    compressed_streams_ = saturating_add(compressed_streams_, 1);
+  }
   page_ids_.push_back(page_id);
 
   const PdfProfileRequirements& req = profile_requirements(options_.pdf_profile);
@@ -164,7 +176,10 @@ Result<void> PdfStreamWriter::add_page(const Page& page) {
     body += " /Tabs /S";
   }
   body += " >>";
-  return out_.write_pdf_object(page_id, body);
+  if (!deflate_later) return out_.write_pdf_object(page_id, body);
+  out_.queue_deflated_stream_then_object(content_id, std::move(*content), page_id, std::move(body));
+  if (out_.queued() >= kMaxQueuedPages) return out_.write_queued();
+  return {};
 }
 
 Result<void> PdfStreamWriter::write_content_stream_object(uint64_t id, std::string_view extra_entries,

@@ -92,7 +92,7 @@ class PdfStreamWriter {
   const std::vector<uint64_t>& page_content_lengths() const { return page_content_lengths_; }
   const std::vector<PdfResourceRef>& ext_gstates() const { return ext_gstates_; }
   uint64_t content_raw_bytes() const { return content_raw_bytes_; }
-  uint64_t content_encoded_bytes() const { return content_encoded_bytes_; }
+  uint64_t content_encoded_bytes() const { return content_encoded_bytes_ + out_.queued_deflated_bytes(); }
   uint64_t compressed_streams() const { return compressed_streams_; }
   const std::vector<PdfResourceRef>& images() const { return images_; }
   const std::vector<PdfResourceRef>& forms() const { return forms_; }

@@ -21,7 +21,7 @@ const char* json_bool(bool v) { return v ? "true" : "false"; }
 void PdfStreamWriter::log_writer_records(const FinishedObjects& done, double ms) {
   if (!debug_logger_ && !perf_logger_) return;
   const PdfProfileRequirements& req = profile_requirements(options_.pdf_profile);
-  const uint64_t ratio = content_ratio_ppm(content_raw_bytes_, content_encoded_bytes_);
+  const uint64_t ratio = content_ratio_ppm(content_raw_bytes_, content_encoded_bytes());
   const perf::CountEntry link_counts[] = {
       {"bytes", out_.position()},
       {"pages", page_ids_.size()},
@@ -32,7 +32,7 @@ void PdfStreamWriter::log_writer_records(const FinishedObjects& done, double ms)
       {"extgstates", ext_gstates_.size()},
       {"image_bytes", image_state_.bytes},
       {"content_stream_raw_bytes", content_raw_bytes_},
-      {"content_stream_encoded_bytes", content_encoded_bytes_},
+      {"content_stream_encoded_bytes", content_encoded_bytes()},
       {"content_stream_compressed", compressed_streams_},
       {"content_stream_ratio_ppm", ratio},
   };

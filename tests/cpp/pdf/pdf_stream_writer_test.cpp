@@ -211,6 +211,76 @@ TEST(PdfStreamWriter, PageSizesOutsidePdfsRangeAreRefused) {
 }
 
 // Whatever a page leaves open is closed at its end, so every BDC and BMC has its EMC; a form alike.
+// Page contents are deflated in batches. An object written while a page is drawn (a form), a page too small to
+// deflate, more pages than one batch and a second document must all keep the file order of writing each page at
+// once, with every offset right and the counts summed.
+TEST(PdfStreamWriter, BatchedPageDeflateKeepsFileOrderAroundOtherWrites) {
+  std::vector<std::vector<Command>> pages;
+  for (int i = 0; i < 70; ++i) {
+    std::vector<Command> page;
+    if (i == 40) page.push_back(DefineForm{"f", pt(10), pt(10), red_rect()});
+    const int rects = i == 5 ? 1 : 8 + i % 3;  // page 5 stays below the deflate threshold
+    for (int k = 0; k < rects; ++k) page.push_back(DrawRect{pt(i), pt(k), pt(10), pt(10)});
+    pages.push_back(std::move(page));
+  }
+  const Document doc = make_document(a4(), pages);
+  const Document second = make_document(a4(), {pages[7], pages[8]});
+
+  std::string bytes;
+  Result<PdfStreamWriter> w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), a4().width, a4().height, nullptr, {});
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->add_document(0, doc));
+  ASSERT_TRUE(w->add_document(1, second));
+  const uint64_t compressed = w->compressed_streams(), raw = w->content_raw_bytes(), encoded = w->content_encoded_bytes();
+  ASSERT_TRUE(w->finish());
+  const ParsedPdf p = parse_pdf(bytes);
+  Result<std::string> plain_bytes = try_write({doc, second}, uncompressed(), a4());
+  ASSERT_TRUE(plain_bytes);
+  const ParsedPdf plain = parse_pdf(*plain_bytes);
+
+  // Pages in tree order, each with its content stream.
+  std::vector<uint64_t> page_ids, content_ids;
+  const std::string kids = p.object(4);
+  for (size_t at = kids.find("/Kids [") + 7; at < kids.size() && kids[at] != ']';) {
+    const size_t end = kids.find(" 0 R", at);
+    page_ids.push_back(std::stoull(kids.substr(at, end - at)));
+    at = end + 4;
+    if (kids[at] == ' ') ++at;
+  }
+  ASSERT_EQ(page_ids.size(), 72u);
+  uint64_t form_id = 0, raw_sum = 0, encoded_sum = 0;
+  for (uint64_t id = 1; id < p.size; ++id) {
+    if (p.object(id).find("/Subtype /Form") != std::string::npos) form_id = id;
+  }
+  ASSERT_NE(form_id, 0u);
+  for (size_t i = 0; i < page_ids.size(); ++i) {
+    const std::string page = p.object(page_ids[i]);
+    const size_t at = page.find("/Contents ") + 10;
+    content_ids.push_back(std::stoull(page.substr(at)));
+    const uint64_t c = content_ids.back();
+    EXPECT_EQ(p.stream(c), plain.stream(c)) << "page " << i;
+    EXPECT_EQ(p.object(c).find("/FlateDecode") != std::string::npos, i != 5) << "page " << i;
+    raw_sum += p.stream(c).size();
+    const std::string obj = p.object(c);
+    const size_t len = obj.find("/Length ") + 8;
+    encoded_sum += std::stoull(obj.substr(len));
+    EXPECT_LT(p.offsets[c], p.offsets[page_ids[i]]) << "page " << i;
+    if (i > 0) {
+      EXPECT_LT(p.offsets[page_ids[i - 1]], p.offsets[c]) << "page " << i;
+    }
+  }
+  // The form is written while page 40 is drawn: after page 39, before page 40's content.
+  EXPECT_LT(p.offsets[page_ids[39]], p.offsets[form_id]);
+  EXPECT_LT(p.offsets[form_id], p.offsets[content_ids[40]]);
+  EXPECT_EQ(compressed, 71u);
+  EXPECT_EQ(raw, raw_sum + p.stream(form_id).size());
+  EXPECT_EQ(encoded, encoded_sum + std::stoull(p.object(form_id).substr(p.object(form_id).find("/Length ") + 8)));
+  // The library reads it back too.
+  TempDir dir;
+  write_file(dir.path() / "batched.pdf", bytes);
+  EXPECT_EQ(run_quiet("qpdf --check '" + (dir.path() / "batched.pdf").string() + "'"), 0);
+}
+
 TEST(PdfStreamWriter, MarkedContentLeftOpenIsClosedAtTheEndOfTheStream) {
   BeginTag tag;
   tag.role = "P";
