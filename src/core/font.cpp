@@ -136,7 +136,9 @@ Result<std::string> FontRegistry::register_bytes_with_source_kind(std::vector<ui
 }
 
 std::optional<size_t> FontRegistry::resolve_index(std::string_view name) const {
-  auto it = name_index_.find(normalize_name(name));
+  // Looked up on every measure: the lookup form goes into a per-thread buffer rather than a new string.
+  thread_local std::string lookup;
+  auto it = name_index_.find(normalize_name_into(name, lookup));
   if (it == name_index_.end()) return std::nullopt;
   return it->second;
 }
@@ -162,9 +164,12 @@ std::optional<FontResolveTrace> FontRegistry::resolve_trace(std::string_view nam
 size_t FontRegistry::width_cache_len() const { return width_cache_->len(); }
 
 Pt FontRegistry::measure_text_width(std::string_view font_name, Pt size, std::string_view text) const {
-  auto it = name_index_.find(normalize_name(font_name));
-  if (it == name_index_.end()) return unregistered_font_width(size, text);
-  const uint32_t index = it->second;
+  return measure_indexed(resolve_index(font_name), size, text);
+}
+
+Pt FontRegistry::measure_indexed(std::optional<size_t> found, Pt size, std::string_view text) const {
+  if (!found) return unregistered_font_width(size, text);
+  const auto index = static_cast<uint32_t>(*found);
   const int64_t size_millis = size.to_millis();
   // The lock is taken once to look up and once to insert, never while measuring.
   if (auto cached = width_cache_->get(WidthKeyView{text, index, size_millis})) return *cached;

@@ -139,7 +139,13 @@ class FontRegistry {
   std::optional<std::string> register_face(std::vector<uint8_t> bytes, std::string_view label, std::string source,
                                            FontSourceKind kind);
   types::Pt measure_registered(const RegisteredFont& font, types::Pt size, std::string_view text) const;
+  // measure_text_width for a name already looked up: the registered font at `index`, or none.
+  types::Pt measure_indexed(std::optional<size_t> index, types::Pt size, std::string_view text) const;
   bool font_has_glyph(const RegisteredFont& font, char32_t c) const;
+  // The runs of split_text_by_fallbacks as views of the text, handed to emit with their chain entry.
+  template <typename Emit>
+  void for_each_fallback_run(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
+                             std::string_view text, Emit&& emit) const;
 
   std::vector<RegisteredFont> fonts_;
   std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> name_index_;

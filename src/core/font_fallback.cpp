@@ -1,5 +1,6 @@
 // Font chains: splitting text into runs over the fonts that can draw it, measuring such runs, and reporting the
 // characters no font of a chain can draw.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ using types::Pt;
 struct ChainEntry {
   const SharedFontName* handle;
   std::string_view text;
-  const RegisteredFont* font;  // null when the name reaches no registered font
+  const RegisteredFont* font;   // null when the name reaches no registered font
+  std::optional<size_t> index;  // where `font` sits in the registry
 };
 
 std::string_view name_text(const SharedFontName& name) { return name ? std::string_view(*name) : std::string_view(); }
@@ -31,37 +33,57 @@ bool FontRegistry::font_has_glyph(const RegisteredFont& font, char32_t c) const 
   return glyph_index_for_codepoint(face, c, select_symbol_subtable(face).fallback).has_value();
 }
 
-std::vector<FontRun> FontRegistry::split_text_by_fallbacks(const SharedFontName& primary,
-                                                           std::span<const SharedFontName> fallbacks,
-                                                           std::string_view text) const {
-  std::vector<FontRun> runs;
-  if (text.empty()) return runs;
-  std::vector<ChainEntry> chain;
-  chain.reserve(1 + fallbacks.size());
-  chain.push_back({&primary, name_text(primary), resolve(name_text(primary))});
-  for (const auto& name : fallbacks) chain.push_back({&name, name_text(name), resolve(name_text(name))});
+template <typename Emit>
+void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
+                                         std::string_view text, Emit&& emit) const {
+  if (text.empty()) return;
+  // Chains are short: the usual few names need no allocation, and each name is looked up once per call.
+  constexpr size_t kInlineEntries = 8;
+  ChainEntry inline_chain[kInlineEntries];
+  std::vector<ChainEntry> long_chain;
+  const size_t n = 1 + fallbacks.size();
+  ChainEntry* chain = inline_chain;
+  if (n > kInlineEntries) {
+    long_chain.resize(n);
+    chain = long_chain.data();
+  }
+  const auto entry_of = [&](const SharedFontName& name) {
+    const std::optional<size_t> index = resolve_index(name_text(name));
+    return ChainEntry{&name, name_text(name), index ? &fonts_[*index] : nullptr, index};
+  };
+  chain[0] = entry_of(primary);
+  for (size_t i = 0; i < fallbacks.size(); ++i) chain[i + 1] = entry_of(fallbacks[i]);
 
   const ChainEntry* run_entry = nullptr;
   size_t run_start = 0;
   for (size_t pos = 0; pos < text.size();) {
     const size_t start = pos;
     const char32_t c = next_char_lenient(text, pos);
-    const ChainEntry* chosen = &chain.front();  // a character no font has stays with the primary
-    for (const ChainEntry& entry : chain) {
-      if (entry.font != nullptr && font_has_glyph(*entry.font, c)) {
-        chosen = &entry;
+    const ChainEntry* chosen = &chain[0];  // a character no font has stays with the primary
+    for (size_t i = 0; i < n; ++i) {
+      if (chain[i].font != nullptr && font_has_glyph(*chain[i].font, c)) {
+        chosen = &chain[i];
         break;
       }
     }
     if (run_entry == nullptr) {
       run_entry = chosen;
     } else if (chosen->text != run_entry->text) {
-      runs.push_back({std::string(text.substr(run_start, start - run_start)), *run_entry->handle});
+      emit(text.substr(run_start, start - run_start), *run_entry);
       run_entry = chosen;
       run_start = start;
     }
   }
-  runs.push_back({std::string(text.substr(run_start)), *run_entry->handle});
+  emit(text.substr(run_start), *run_entry);
+}
+
+std::vector<FontRun> FontRegistry::split_text_by_fallbacks(const SharedFontName& primary,
+                                                           std::span<const SharedFontName> fallbacks,
+                                                           std::string_view text) const {
+  std::vector<FontRun> runs;
+  for_each_fallback_run(primary, fallbacks, text, [&](std::string_view run, const ChainEntry& entry) {
+    runs.push_back({std::string(run), *entry.handle});
+  });
   return runs;
 }
 
@@ -70,10 +92,12 @@ Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary
                                                    std::string_view text) const {
   // Without fallbacks the split is one run of the whole text in the primary font.
   if (fallbacks.empty()) return measure_text_width(name_text(primary), size, text);
+  // Each run in the font its entry's name reaches: the index looked up for the chain stands in for the name,
+  // and the runs stay views of the text.
   Pt total = Pt::zero();
-  for (const FontRun& run : split_text_by_fallbacks(primary, fallbacks, text)) {
-    total += measure_text_width(name_text(run.font_name), size, run.text);
-  }
+  for_each_fallback_run(primary, fallbacks, text, [&](std::string_view run, const ChainEntry& entry) {
+    total += measure_indexed(entry.index, size, run);
+  });
   return total;
 }
 

@@ -39,6 +39,12 @@ std::string decode_utf16be(sfnt::Bytes b) {
 }  // namespace
 
 std::string normalize_name(std::string_view name) {
+  std::string out;
+  normalize_name_into(name, out);
+  return out;
+}
+
+std::string_view normalize_name_into(std::string_view name, std::string& out) {
   std::string_view s = name;
   // Fast path: most names start and end with a plain ASCII letter and need only lower-casing.
   const bool plain = !s.empty() && is_ascii_non_space(s.front()) && is_ascii_non_space(s.back()) &&
@@ -48,7 +54,7 @@ std::string normalize_name(std::string_view name) {
     s = strip_char(s, '"');
     s = strip_char(s, '\'');
   }
-  std::string out(s);
+  out.assign(s);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }

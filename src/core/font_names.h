@@ -17,6 +17,9 @@ inline constexpr std::string_view kEmbeddedFontName = "EmbeddedFont";
 // trailing double quote stripped, then every leading and trailing single quote, then ASCII letters lower-cased.
 // Nothing is trimmed again after the quotes, so blanks inside quotes stay. Layout's standard-font checks use it too.
 std::string normalize_name(std::string_view name);
+// normalize_name written into `out` (its old text replaced), for lookups on the measuring road that should not
+// allocate a fresh string per call; returns a view of `out`.
+std::string_view normalize_name_into(std::string_view name, std::string& out);
 
 struct FontNames {
   std::string primary;

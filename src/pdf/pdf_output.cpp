@@ -56,7 +56,9 @@ Result<void> PdfOutput::write_queued() {
     tbb::parallel_for(
         tbb::blocked_range<size_t>(0, pairs.size(), 1),
         [&](const tbb::blocked_range<size_t>& r) {
-          for (size_t i = r.begin(); i != r.end(); ++i) pairs[i].data = flate_native::zlib_deflate_parallel(pairs[i].data);
+          for (size_t i = r.begin(); i != r.end(); ++i) {
+            pairs[i].data = flate_native::zlib_deflate_parallel(pairs[i].data);
+          }
         },
         tbb::simple_partitioner());
   });

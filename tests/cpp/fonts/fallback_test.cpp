@@ -82,6 +82,28 @@ TEST(MeasureTextWidthWithFallbacks, SumsTheRuns) {
   EXPECT_EQ(r.measure_text_width_with_fallbacks(primary, fallbacks, size, ""), Pt::zero());
 }
 
+// A long chain (unknown names before the font that draws Hebrew) splits and measures as a short one does.
+TEST(MeasureWithFallbacks, LongChainsWithUnknownNames) {
+  FontRegistry r = latin_then_dejavu();
+  const SharedFontName primary = make_font_name("Liberation Sans");
+  Chain fallbacks;
+  for (int i = 0; i < 11; ++i) fallbacks.push_back(make_font_name("No Such Font " + std::to_string(i)));
+  fallbacks.push_back(make_font_name("dejavu sans"));
+  const std::string text = "Hi \u05E9\u05DC.";
+  EXPECT_EQ(plain(r.split_text_by_fallbacks(primary, fallbacks, text)),
+            (std::vector<RunText>{
+                {"Hi ", "Liberation Sans"}, {"\u05E9\u05DC", "dejavu sans"}, {".", "Liberation Sans"}}));
+  const Pt size = Pt::new_pt(12);
+  EXPECT_EQ(r.measure_text_width_with_fallbacks(primary, fallbacks, size, text),
+            r.measure_text_width("Liberation Sans", size, "Hi ") +
+                r.measure_text_width("DejaVu Sans", size, "\u05E9\u05DC") +
+                r.measure_text_width("Liberation Sans", size, "."));
+  // With a primary no font answers to, the last entry draws everything.
+  const SharedFontName unknown = make_font_name("Missing Primary");
+  EXPECT_EQ(r.measure_text_width_with_fallbacks(unknown, fallbacks, size, text),
+            r.measure_text_width("DejaVu Sans", size, text));
+}
+
 TEST(SplitTextByFallbacks, SymbolFontsAnswerThroughTheirFallbackSubtable) {
   FontRegistry r = testing::registry_with_fixture("symbol_only.ttf");  // A at U+F041 only
   auto runs = r.split_text_by_fallbacks(make_font_name("Primary"), Chain{make_font_name("Sym Only")}, "AB");

@@ -227,11 +227,13 @@ TEST(PdfStreamWriter, BatchedPageDeflateKeepsFileOrderAroundOtherWrites) {
   const Document second = make_document(a4(), {pages[7], pages[8]});
 
   std::string bytes;
-  Result<PdfStreamWriter> w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), a4().width, a4().height, nullptr, {});
+  Result<PdfStreamWriter> w =
+      PdfStreamWriter::create(PdfSink::to_buffer(&bytes), a4().width, a4().height, nullptr, {});
   ASSERT_TRUE(w);
   ASSERT_TRUE(w->add_document(0, doc));
   ASSERT_TRUE(w->add_document(1, second));
-  const uint64_t compressed = w->compressed_streams(), raw = w->content_raw_bytes(), encoded = w->content_encoded_bytes();
+  const uint64_t compressed = w->compressed_streams(), raw = w->content_raw_bytes();
+  const uint64_t encoded = w->content_encoded_bytes();
   ASSERT_TRUE(w->finish());
   const ParsedPdf p = parse_pdf(bytes);
   Result<std::string> plain_bytes = try_write({doc, second}, uncompressed(), a4());
