@@ -159,6 +159,9 @@ class TableBuilder {
   TableCell build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
                        PreviousInfos& previous_cells);
   void log_perf(Clock::time_point start) const;
+  // The times of the steps are read only by the perf log: without one the clock is not read per row and cell.
+  Clock::time_point now() const { return walk_clock(context_); }
+  double elapsed_ms(Clock::time_point start) const { return context_.perf ? ms_since(start) : 0.0; }
 
   const DomTree& tree_;
   const style::StyleResolver& resolver_;
@@ -199,14 +202,14 @@ const TableBuilder::Group& TableBuilder::group_of(const RowSource& source) {
 }
 
 std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t position, size_t sibling_count) {
-  auto start = Clock::now();
+  auto start = now();
   const Group& group = group_of(source);
-  times_.row_style += ms_since(start);
+  times_.row_style += elapsed_ms(start);
   state_.ancestors.push_back(group.info);
 
-  start = Clock::now();
+  start = now();
   ElementInfo info = positioned_info(tree_, source.node, position, sibling_count, siblings_, previous_rows_);
-  times_.row_info += ms_since(start);
+  times_.row_info += elapsed_ms(start);
   add(counts_.row_info_calls, 1);
   if (resolver_.debug_logger) {
     resolver_.debug_logger->log_json(std::string("{\"type\":\"table.row\",\"kind\":\"") +
@@ -216,7 +219,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
                                      std::to_string(info.sibling_count) + "}");
   }
 
-  start = Clock::now();
+  start = now();
   RowContext row;
   row.header = source.is_header;
   row.group = source.group;
@@ -237,7 +240,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
     own_style = resolver_.compute_style(info, group.style, inline_style_of(tree_, source.node), state_.ancestors);
     row.row_style = &own_style;
   }
-  times_.row_style += ms_since(start);
+  times_.row_style += elapsed_ms(start);
   const ComputedStyle& rs = *row.row_style;
   info.apply_computed_container_style(rs);
 
@@ -275,12 +278,12 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   const size_t colspan = span_attr(tree_, cell, "colspan", resolver_);
   const bool th = tree_.tag(cell) == "th";
 
-  auto start = Clock::now();
+  auto start = now();
   ElementInfo info = positioned_info(tree_, cell, index, std::max<size_t>(count, 1), siblings_, previous_cells);
-  times_.cell_info += ms_since(start);
+  times_.cell_info += elapsed_ms(start);
   add(counts_.cell_info_calls, 1);
 
-  start = Clock::now();
+  start = now();
   const bool num_only = info.classes.size() == 1 && info.classes.front() == "num";
   const bool cacheable = row.cached && !tree_.has_attribute(cell, "style") && !tree_.has_attribute(cell, "id") &&
                          (info.classes.empty() || num_only) && th == row.header;
@@ -300,7 +303,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     add(counts_.cell_miss, 1);
     cs = resolver_.compute_style(info, *row.row_style, inline_style_of(tree_, cell), state_.ancestors);
   }
-  times_.cell_style += ms_since(start);
+  times_.cell_style += elapsed_ms(start);
   info.apply_computed_container_style(cs);
 
   // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
@@ -337,7 +340,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   }
   std::string text;
   if (!content) {
-    start = Clock::now();
+    start = now();
     std::string raw;
     if (inline_text) {
       raw = std::move(*inline_text);
@@ -346,15 +349,15 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     }
     text = apply_text_transform(utf8::trim_white_space(raw), cs.text_transform);
     if (!text.empty()) add(counts_.text_chars, scalar_count(text));
-    times_.cell_text += ms_since(start);
+    times_.cell_text += elapsed_ms(start);
   }
 
   flowable::TextStyle text_style = cs.to_text_style();
   if (cs.overflow != style::OverflowMode::Hidden) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   if (!text.empty()) {
-    start = Clock::now();
+    start = now();
     report_missing_glyphs(context_.report, context_.fonts.get(), text_style, text);
-    times_.glyph_report += ms_since(start);
+    times_.glyph_report += elapsed_ms(start);
     add(counts_.glyph_calls, 1);
   }
 
