@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "core/ascii_case.h"
 #include "engine/batch_stream_order.h"
 #include "engine/batch_output.h"
 #include "engine/batch_task.h"
@@ -29,17 +30,6 @@ namespace {
 
 template <typename D>
 double ms_of(D d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::optional<std::string_view> env(const char* name) {
   const char* value = std::getenv(name);
@@ -115,7 +105,7 @@ size_t batch_channel_capacity(size_t pool_threads) {
 std::optional<std::filesystem::path> spill_root_from(std::optional<std::string_view> spill_switch,
                                                      std::optional<std::string_view> spill_dir) {
   if (spill_dir) return std::filesystem::path(std::string(*spill_dir));
-  const bool on = spill_switch && (*spill_switch == "1" || ascii_iequals(*spill_switch, "true"));
+  const bool on = spill_switch && (*spill_switch == "1" || ascii_case::equal_ignoring_case(*spill_switch, "true"));
   if (!on) return std::nullopt;
   std::error_code ec;
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/ascii_case.h"
 #include "core/quoted_form.h"
 #include "core/utf8.h"
 
@@ -10,15 +11,8 @@ namespace {
 
 constexpr std::string_view kPageTemplateKey = "vd.page_template";
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool switches_on(std::string_view value) {
-  const auto v = ascii_lower(utf8::trim_white_space(value));
+  const auto v = ascii_case::lower(utf8::trim_white_space(value));
   return v.empty() || v == "1" || v == "on" || v == "yes" || v == "true";
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <span>
 
+#include "core/ascii_case.h"
 #include "core/file_read.h"
 #include "core/font_face.h"
 #include "core/utf8.h"
@@ -17,22 +18,6 @@ std::string_view strip_char(std::string_view s, char c) {
   while (!s.empty() && s.front() == c) s.remove_prefix(1);
   while (!s.empty() && s.back() == c) s.remove_suffix(1);
   return s;
-}
-
-void ascii_lower(std::string& s) {
-  for (char& ch : s)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
@@ -202,9 +187,7 @@ std::string normalize_font_family(std::string_view text) {
   std::string_view s = utf8::trim_white_space(text);
   s = strip_char(s, '"');
   s = strip_char(s, '\'');
-  std::string out(s);
-  ascii_lower(out);
-  return out;
+  return ascii_case::lower(s);
 }
 
 std::vector<std::string> font_family_candidates(std::string_view name) {
@@ -285,7 +268,7 @@ std::vector<std::string> system_font_file_names(const SystemFontRequest& request
   auto add = [&out](std::string_view name) {
     if (!safe_file_name(name)) return;
     for (const auto& n : out)
-      if (ascii_iequal(n, name)) return;
+      if (ascii_case::equal_ignoring_case(n, name)) return;
     out.emplace_back(name);
   };
   const int style = static_cast<int>(request.style);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "core/ascii_case.h"
 #include "core/font.h"
 #include "core/font_face.h"
 #include "core/font_shaping.h"
@@ -425,13 +426,7 @@ bool raster_debug_text_enabled() {
   if (!v) return false;
   const std::string_view s(v);
   if (s.empty() || s == "0" || !utf8::is_valid(s)) return false;
-  if (s.size() == 5) {
-    std::string lower(s);
-    for (char& ch : lower)
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    if (lower == "false") return false;
-  }
-  return true;
+  return !ascii_case::equal_ignoring_case(s, "false");
 }
 
 void draw_text_command(RasterContext& ctx, const RasterState& state, const canvas::Command& command) {
