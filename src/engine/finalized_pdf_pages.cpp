@@ -1,13 +1,8 @@
 #include "engine/finalized_pdf_pages.h"
 
-#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <system_error>
 
-#include "core/path_nul.h"
-#include "core/utf8.h"
-
+#include "engine/output_files.h"
 #include "engine/pdf_png_pages.h"
 
 namespace vellumdex::engine {
@@ -34,26 +29,10 @@ Result<std::vector<std::filesystem::path>> render_finalized_pdf_image_pages_to_d
                                                                                    const std::string& pdf_path,
                                                                                    const std::filesystem::path& dir,
                                                                                    uint32_t dpi, std::string_view stem) {
-  // The directory and the stem make every file name: refused before any page is rendered.
-  if (Result<void> named = path_nul::refuse_nul(dir.native()); !named) return std::move(named).error();
-  if (Result<void> named = path_nul::refuse_nul(stem); !named) return std::move(named).error();
+  if (Result<void> named = refuse_nul_in_page_files(dir, stem); !named) return std::move(named).error();
   auto pages = render_finalized_pdf_image_pages(engine, pdf_path, dpi);
   if (!pages) return pages.error();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return VellumDexError::io_error(ec);
-  const std::string name = utf8::trim_white_space(stem).empty() ? std::string("render") : std::string(stem);
-  std::vector<std::filesystem::path> paths;
-  for (size_t i = 0; i < pages->size(); ++i) {
-    std::filesystem::path path = dir / (name + "_page" + std::to_string(i + 1) + ".png");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return VellumDexError::io_error(std::error_code(errno ? errno : EIO, std::generic_category()));
-    out.write((*pages)[i].data(), static_cast<std::streamsize>((*pages)[i].size()));
-    out.close();
-    if (!out) return VellumDexError::io_error(std::error_code(EIO, std::generic_category()));
-    paths.push_back(std::move(path));
-  }
-  return paths;
+  return write_page_files(*pages, dir, stem);
 }
 
 }  // namespace vellumdex::engine

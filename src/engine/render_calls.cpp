@@ -1,18 +1,17 @@
 #include "engine/render_calls.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <system_error>
 
 #include "core/path_nul.h"
+#include "engine/output_files.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/html_snippet.h"
 #include "pdf/pdf_entry_points.h"
 #include "raster/page_driver.h"
-#include "core/utf8.h"
 #include <chrono>
 
 namespace vellumdex::engine {
@@ -44,21 +43,6 @@ Result<PipelineResult> run_pipeline(const VellumDex& engine, std::string_view ht
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-Result<std::monostate> write_text_file(const std::filesystem::path& path, std::string_view text) {
-  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return std::move(named).error();
-  std::error_code ec;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return error::VellumDexError::io_error(ec);
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return error::VellumDexError::io_error_from_errno(errno);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return error::VellumDexError::io_error_from_errno(errno ? errno : EIO);
-  return std::monostate{};
-}
 
 }  // namespace
 
@@ -183,30 +167,16 @@ Result<std::vector<std::filesystem::path>> render_image_pages_to_dir(const Vellu
                                                                      std::string_view css,
                                                                      const std::filesystem::path& dir, uint32_t dpi,
                                                                      std::string_view stem) {
-  // The directory and the stem make every file name: refused before any page is rendered.
-  if (Result<void> named = path_nul::refuse_nul(dir.native()); !named) return std::move(named).error();
-  if (Result<void> named = path_nul::refuse_nul(stem); !named) return std::move(named).error();
+  if (Result<void> named = refuse_nul_in_page_files(dir, stem); !named) return std::move(named).error();
   Result<std::vector<std::string>> pages = render_image_pages(engine, html, css, dpi);
   if (!pages) return pages.error();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return error::VellumDexError::io_error(ec);
-  const std::string name = utf8::trim_white_space(stem).empty() ? std::string("render") : std::string(stem);
-  std::vector<std::filesystem::path> paths;
-  for (size_t i = 0; i < pages->size(); ++i) {
-    std::filesystem::path path = dir / (name + "_page" + std::to_string(i + 1) + ".png");
-    Result<std::monostate> written = write_text_file(path, (*pages)[i]);
-    if (!written) return written.error();
-    paths.push_back(std::move(path));
-  }
-  return paths;
+  return write_page_files(*pages, dir, stem);
 }
 
 Result<std::string> emit_css_artifact(const VellumDex& engine, std::string_view css,
                                       const std::filesystem::path& path) {
   std::string text = merge_css(engine, css);
-  Result<std::monostate> written = write_text_file(path, text);
-  if (!written) return written.error();
+  if (Result<void> written = write_whole_file(path, text); !written) return std::move(written).error();
   return text;
 }
 
@@ -226,8 +196,7 @@ std::string html_artifact_text(const VellumDex& engine, std::string_view html, b
 Result<std::string> emit_html_artifact(const VellumDex& engine, std::string_view html,
                                        const std::filesystem::path& path, bool wrap) {
   std::string text = html_artifact_text(engine, html, wrap);
-  Result<std::monostate> written = write_text_file(path, text);
-  if (!written) return written.error();
+  if (Result<void> written = write_whole_file(path, text); !written) return std::move(written).error();
   return text;
 }
 

@@ -1,0 +1,49 @@
+#include "engine/output_files.h"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "core/error.h"
+#include "core/path_nul.h"
+#include "core/utf8.h"
+
+namespace vellumdex::engine {
+
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return named;
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return error::VellumDexError::io_error(ec);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return error::VellumDexError::io_error_from_errno(errno);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return error::VellumDexError::io_error_from_errno(errno ? errno : EIO);
+  return {};
+}
+
+Result<void> refuse_nul_in_page_files(const std::filesystem::path& dir, std::string_view stem) {
+  if (Result<void> named = path_nul::refuse_nul(dir.native()); !named) return named;
+  return path_nul::refuse_nul(stem);
+}
+
+Result<std::vector<std::filesystem::path>> write_page_files(const std::vector<std::string>& pages,
+                                                            const std::filesystem::path& dir,
+                                                            std::string_view stem) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return error::VellumDexError::io_error(ec);
+  const std::string name = utf8::trim_white_space(stem).empty() ? std::string("render") : std::string(stem);
+  std::vector<std::filesystem::path> paths;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    std::filesystem::path path = dir / (name + "_page" + std::to_string(i + 1) + ".png");
+    if (Result<void> written = write_whole_file(path, pages[i]); !written) return std::move(written).error();
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+}  // namespace vellumdex::engine

@@ -1,0 +1,25 @@
+#pragma once
+// Whole files the engine writes for a caller: artifacts, and rendered pages as numbered PNG files.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vellumdex::engine {
+
+// Writes (creates or truncates) the file with its parent directories. A path holding a NUL is refused.
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// A directory or stem holding a NUL is refused: they make every page file's name, so the callers check them
+// before rendering anything.
+Result<void> refuse_nul_in_page_files(const std::filesystem::path& dir, std::string_view stem);
+
+// The pages written as "{stem}_page{n}.png" (n from 1; a blank stem is "render") into the directory, created with
+// its parents. Returns the paths in page order; stops at the first failure.
+Result<std::vector<std::filesystem::path>> write_page_files(const std::vector<std::string>& pages,
+                                                            const std::filesystem::path& dir,
+                                                            std::string_view stem);
+
+}  // namespace vellumdex::engine
