@@ -21,6 +21,19 @@ Result<pdf::PdfStreamWriter> create_stream_writer(const VellumDex& engine, std::
                                       engine.perf_logger);
 }
 
+Result<StreamedBatchOutput> open_streamed_batch(const VellumDex& engine, std::string_view css,
+                                                const std::filesystem::path& path) {
+  Result<OutputFile> file = create_output_file(path);
+  if (!file) return std::move(file).error();
+  Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
+  if (!context) return std::move(context).error();
+  if (context->page_templates.empty()) return error::VellumDexError::no_page_template();
+  Result<pdf::PdfStreamWriter> writer =
+      create_stream_writer(engine, file->get(), context->page_templates.front().page_size);
+  if (!writer) return std::move(writer).error();
+  return StreamedBatchOutput{std::move(*file), std::move(*context), std::move(*writer)};
+}
+
 Result<std::string> merged_pdf_bytes(const VellumDex& engine, std::vector<canvas::Document> documents) {
   Result<canvas::Document> merged = merge_documents(std::move(documents));
   if (!merged) return merged.error();

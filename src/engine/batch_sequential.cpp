@@ -20,21 +20,17 @@ Result<canvas::Document> render_one(const VellumDex& engine, size_t index, std::
 
 Result<uint64_t> render_many_to_file(const VellumDex& engine, const std::vector<std::string>& html_list,
                                      std::string_view css, const std::filesystem::path& path) {
-  Result<OutputFile> file = create_output_file(path);
-  if (!file) return std::move(file).error();
-  Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
-  if (!context) return std::move(context).error();
-  if (context->page_templates.empty()) return error::VellumDexError::no_page_template();
-  Result<pdf::PdfStreamWriter> writer =
-      create_stream_writer(engine, file->get(), context->page_templates.front().page_size);
-  if (!writer) return std::move(writer).error();
+  Result<StreamedBatchOutput> output = open_streamed_batch(engine, css, path);
+  if (!output) return std::move(output).error();
+  const RenderContext& context = output->context;
+  pdf::PdfStreamWriter& writer = output->writer;
   for (size_t i = 0; i < html_list.size(); ++i) {
-    Result<canvas::Document> document = render_one(engine, i, html_list[i], *context);
+    Result<canvas::Document> document = render_one(engine, i, html_list[i], context);
     if (!document) return std::move(document).error();
-    Result<void> added = writer->add_document(i, *document);
+    Result<void> added = writer.add_document(i, *document);
     if (!added) return added.error();
   }
-  Result<uint64_t> written = writer->finish();
+  Result<uint64_t> written = writer.finish();
   if (!written) return written;
   write_batch_summary(engine, "render_many_to_writer");
   return written;

@@ -141,18 +141,14 @@ std::string short_duration_text(std::chrono::nanoseconds duration) {
 
 Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std::vector<std::string>& html_list,
                                               std::string_view css, const std::filesystem::path& path) {
-  Result<OutputFile> file = create_output_file(path);
-  if (!file) return std::move(file).error();
   const auto total_start = Clock::now();
-  Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
-  if (!context) return std::move(context).error();
-  if (context->page_templates.empty()) return error::VellumDexError::no_page_template();
-  Result<pdf::PdfStreamWriter> writer =
-      create_stream_writer(engine, file->get(), context->page_templates.front().page_size);
-  if (!writer) return std::move(writer).error();
+  Result<StreamedBatchOutput> output = open_streamed_batch(engine, css, path);
+  if (!output) return std::move(output).error();
+  const RenderContext& context = output->context;
+  pdf::PdfStreamWriter& writer = output->writer;
   if (html_list.empty()) {
     // The header is on its way to the file already; the file keeps it.
-    std::fflush(file->get());
+    std::fflush(output->file.get());
     return error::VellumDexError::empty_document_set();
   }
 
@@ -171,13 +167,13 @@ Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std
   const bool timing = !replay && env("VELLUMDEX_TIMING") == std::optional<std::string_view>("1");
   const size_t count = html_list.size();
   const DocumentRenderer render = [&](size_t i) {
-    return replay ? replayed_document(engine, i, html_list[i], *context)
-                  : plain_document(engine, i, html_list[i], *context);
+    return replay ? replayed_document(engine, i, html_list[i], context)
+                  : plain_document(engine, i, html_list[i], context);
   };
   StreamStats stats;
   Result<void> streamed =
       stream_documents_in_order(count, threads, capacity, render,
-                                replay ? StreamWriterMode::Replay : StreamWriterMode::Plain, store.get(), *writer, stats);
+                                replay ? StreamWriterMode::Replay : StreamWriterMode::Plain, store.get(), writer, stats);
   if (!streamed) return streamed.error();
 
   if (replay) {
@@ -185,13 +181,13 @@ Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std
       engine.debug_logger->log_json(R"({"type":"jit.spill","files":)" + std::to_string(store->files()) +
                                     R"(,"bytes":)" + std::to_string(store->bytes()) + "}");
     }
-    return writer->finish();
+    return writer.finish();
   }
   if (timing) {
     std::fprintf(stderr, "[vellumdex] parallel pipeline: recv_wait=%s write_time=%s\n",
                  short_duration_text(stats.recv_wait).c_str(), short_duration_text(stats.write_time).c_str());
   }
-  Result<uint64_t> written = writer->finish();
+  Result<uint64_t> written = writer.finish();
   if (!written) return written;
   if (const perf::PerfLogger* perf = engine.perf_log()) {
     perf->log_span_ms("batch.recv_wait", std::nullopt, ms_of(stats.recv_wait));
