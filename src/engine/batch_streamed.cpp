@@ -20,7 +20,6 @@
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "engine/spill_store.h"
-#include "finalize/template_binding_resolve.h"
 
 namespace vellumdex::engine {
 
@@ -37,12 +36,6 @@ std::optional<std::string_view> env(const char* name) {
   return std::string_view(value);
 }
 
-uint64_t command_count(const canvas::Document& document) {
-  uint64_t n = 0;
-  for (const canvas::Page& page : document.pages) n += page.commands.size();
-  return n;
-}
-
 Result<canvas::Document> plain_document(const VellumDex& engine, size_t index, std::string_view html,
                                         const RenderContext& context) {
   Result<PipelineResult> result = run_document_task(engine, index, html, context);
@@ -53,30 +46,18 @@ Result<canvas::Document> plain_document(const VellumDex& engine, size_t index, s
 // Lay out, plan and replay one document. No asset-warning scan: these documents print no warning lines.
 Result<canvas::Document> replayed_document(const VellumDex& engine, size_t index, std::string_view html,
                                            const RenderContext& context) {
-  flowable::TableIdCounter table_ids;
-  Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
-      engine, index, html, context.page_templates, context.resolver, nullptr, table_ids, html_story_builder());
+  Result<LaidOutWithLayers> laid_out =
+      lay_out_with_layers(engine, index, html, context.page_templates, context.resolver, nullptr);
   if (!laid_out) return std::move(laid_out).error();
-  StoryLayoutResult layout = std::move(*laid_out);
+  const StoryLayoutResult& layout = laid_out->layout;
+  const std::optional<page_data::PageDataContext>& page_data = laid_out->page_data;
+  const OverlayDocuments& layers = laid_out->layers;
 
-  std::optional<page_data::PageDataContext> page_data;
-  if (engine.paginated_context) {
-    page_data = page_data::compute_page_data_context(*engine.paginated_context, layout.document.pages);
-  }
   const auto plan_start = Clock::now();
-  uint64_t binding_decisions = 0;
-  if (engine.template_binding_spec) {
-    auto decisions = finalize::resolve_template_bindings_for_document(layout.document, *engine.template_binding_spec);
-    if (!decisions) return std::move(decisions).error();
-    binding_decisions = decisions->size();
-  }
-  OverlayDocuments layers =
-      build_overlay_documents(engine, layout.document, page_data ? &*page_data : nullptr, nullptr,
-                              html_snippet_renderer(engine, context.resolver, nullptr));
   jit::DocPlan plan = jit::plan_document_with_overlay(
       index, layout.document, layers.background ? &*layers.background : nullptr,
       layers.overlay ? &*layers.overlay : nullptr, page_data, engine.debug_logger, engine.font_registry.get());
-  const double plan_ms = ms_of(Clock::now() - plan_start);
+  const double plan_ms = laid_out->layers_ms + ms_of(Clock::now() - plan_start);
 
   if (engine.debug_logger) {
     log_jit_metrics(*engine.debug_logger, index, engine.jit_mode, engine.pdf_options,
@@ -89,8 +70,8 @@ Result<canvas::Document> replayed_document(const VellumDex& engine, size_t index
     perf->log_span_ms("plan", index, plan_ms);
     perf->log_counts("doc", index,
                      {{"pages", layout.document.pages.size()},
-                      {"commands", command_count(layout.document)},
-                      {"template_bindings", binding_decisions}});
+                      {"commands", command_count(layout.document.pages)},
+                      {"template_bindings", laid_out->binding_decisions}});
   }
   const types::Size page_size = plan.page_size;
   return jit::ops_to_document(page_size, jit::paint_plan_parallel(plan, engine.debug_logger));

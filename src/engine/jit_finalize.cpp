@@ -37,13 +37,13 @@ struct FormCounts {
   }
 };
 
+}  // namespace
+
 uint64_t command_count(const std::vector<canvas::Page>& pages) {
   uint64_t n = 0;
   for (const auto& p : pages) n += p.commands.size();
   return n;
 }
-
-}  // namespace
 
 const char* jit_mode_name(JitMode mode) {
   switch (mode) {

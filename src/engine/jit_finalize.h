@@ -27,6 +27,9 @@ canvas::Document finalize_with_jit(const VellumDex& engine, size_t doc_index, ca
                                    std::optional<page_data::PageDataContext> page_data,
                                    std::optional<jit::DocPlan> plan);
 
+// The drawing commands on all the pages (for the metrics records and counts).
+uint64_t command_count(const std::vector<canvas::Page>& pages);
+
 struct JitTimings {
   double story_ms = 0, layout_ms = 0, plan_ms = 0;
   std::optional<double> finalize_ms;  // none when finalization was not timed

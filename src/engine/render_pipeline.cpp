@@ -21,12 +21,6 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-uint64_t command_count(const canvas::Document& document) {
-  uint64_t n = 0;
-  for (const canvas::Page& page : document.pages) n += page.commands.size();
-  return n;
-}
-
 }  // namespace
 
 StoryBuilder html_story_builder() {
@@ -49,34 +43,47 @@ HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::
   };
 }
 
+Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t doc_index, std::string_view html,
+                                              const std::vector<page_template::PageTemplate>& page_templates,
+                                              const style::StyleResolver& resolver,
+                                              glyph_report::MissingGlyphReport* report) {
+  flowable::TableIdCounter table_ids;
+  Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
+      engine, doc_index, html, page_templates, resolver, report, table_ids, html_story_builder());
+  if (!laid_out) return laid_out.error();
+  LaidOutWithLayers out{std::move(*laid_out), std::nullopt, 0, {}, 0};
+  if (engine.paginated_context) {
+    out.page_data = page_data::compute_page_data_context(*engine.paginated_context, out.layout.document.pages);
+  }
+
+  const auto start = Clock::now();
+  // The decisions are only counted here; the calls that return them resolve them on the final document.
+  if (engine.template_binding_spec) {
+    Result<std::vector<finalize::PageBindingDecision>> decisions =
+        finalize::resolve_template_bindings_for_document(out.layout.document, *engine.template_binding_spec);
+    if (!decisions) return decisions.error();
+    out.binding_decisions = decisions->size();
+  }
+  out.layers = build_overlay_documents(engine, out.layout.document, out.page_data ? &*out.page_data : nullptr, report,
+                                       html_snippet_renderer(engine, resolver, report));
+  out.layers_ms = ms_since(start);
+  return out;
+}
+
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
     glyph_report::MissingGlyphReport* report) {
   report_asset_warnings(doc_index, html::scan_html_asset_warnings(html), engine.debug_log());
 
-  flowable::TableIdCounter table_ids;
-  Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
-      engine, doc_index, html, page_templates, resolver, report, table_ids, html_story_builder());
+  Result<LaidOutWithLayers> laid_out =
+      lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report);
   if (!laid_out) return laid_out.error();
-  StoryLayoutResult layout = std::move(*laid_out);
-
-  std::optional<page_data::PageDataContext> page_data;
-  if (engine.paginated_context) {
-    page_data = page_data::compute_page_data_context(*engine.paginated_context, layout.document.pages);
-  }
+  StoryLayoutResult& layout = laid_out->layout;
+  std::optional<page_data::PageDataContext>& page_data = laid_out->page_data;
+  OverlayDocuments& layers = laid_out->layers;
 
   const auto plan_start = Clock::now();
-  // The decisions are only counted here; the calls that return them resolve them on the final document.
-  uint64_t binding_decisions = 0;
-  if (engine.template_binding_spec) {
-    Result<std::vector<finalize::PageBindingDecision>> decisions =
-        finalize::resolve_template_bindings_for_document(layout.document, *engine.template_binding_spec);
-    if (!decisions) return decisions.error();
-    binding_decisions = decisions->size();
-  }
-  OverlayDocuments layers = build_overlay_documents(engine, layout.document, page_data ? &*page_data : nullptr,
-                                                    report, html_snippet_renderer(engine, resolver, report));
   std::optional<jit::DocPlan> plan;
   if (engine.jit_mode != JitMode::Off) {
     plan = jit::plan_document_with_overlay(doc_index, layout.document,
@@ -84,7 +91,7 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
                                            layers.overlay ? &*layers.overlay : nullptr, page_data,
                                            engine.debug_logger, engine.font_registry.get());
   }
-  const double plan_ms = ms_since(plan_start);
+  const double plan_ms = laid_out->layers_ms + ms_since(plan_start);
 
   canvas::Document final_document;
   std::optional<double> finalize_ms;
@@ -112,8 +119,8 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
     if (finalize_ms) perf->log_span_ms("finalize", doc_index, *finalize_ms);
     perf->log_counts("doc", doc_index,
                      {{"pages", final_document.pages.size()},
-                      {"commands", command_count(final_document)},
-                      {"template_bindings", binding_decisions}});
+                      {"commands", command_count(final_document.pages)},
+                      {"template_bindings", laid_out->binding_decisions}});
   }
   return PipelineResult{std::move(final_document), std::move(page_data)};
 }

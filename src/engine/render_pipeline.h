@@ -3,6 +3,7 @@
 // engine's strategy, page data, overlays and background, the JIT plan and the finalization, with the timing and
 // metric records. Writes no PDF: the render calls hand the document on.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,23 @@ StoryBuilder html_story_builder();
 // SVG flags, and the call's report.
 HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::StyleResolver& resolver,
                                           glyph_report::MissingGlyphReport* report);
+
+// A document laid out, with its page data, the count of its template-binding decisions and its overlay layers:
+// what every render road does before it plans and paints. `layers_ms` times the binding decisions and the layers
+// (it belongs to the plan step in the logs).
+struct LaidOutWithLayers {
+  StoryLayoutResult layout;
+  std::optional<page_data::PageDataContext> page_data;  // present exactly when the engine has a paginated context
+  uint64_t binding_decisions = 0;
+  OverlayDocuments layers;
+  double layers_ms = 0;
+};
+
+// Fails where layout fails or the engine's template bindings cannot be resolved on the document.
+Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t doc_index, std::string_view html,
+                                              const std::vector<page_template::PageTemplate>& page_templates,
+                                              const style::StyleResolver& resolver,
+                                              glyph_report::MissingGlyphReport* report);
 
 // Fails only where layout fails; the asset warnings are printed first in any case.
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
