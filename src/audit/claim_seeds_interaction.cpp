@@ -6,19 +6,14 @@
 
 #include "audit/claim_seeds.h"
 #include "core/ascii_case.h"
+#include "core/byte_search.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
 
 namespace {
 
-std::uint64_t count_occurrences(std::string_view text, std::string_view pattern) {
-  std::uint64_t n = 0;
-  for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + pattern.size())) {
-    ++n;
-  }
-  return n;
-}
+using byte_search::count_occurrences;
 
 A11yVerifierFinding interaction_seed(std::string_view rule_id, std::string_view applicability, std::string_view verdict,
                                      std::string_view confidence, std::string_view message,

@@ -1,7 +1,5 @@
 #include "finalize/pdf_inspect.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -9,28 +7,15 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include "core/byte_search.h"
 #include "core/file_read.h"
 #include "core/utf8.h"
 
 namespace vellumdex::finalize {
 namespace {
 
-// The C library's memmem skips ahead by whole needle lengths; it reads a 50 MB file many times faster than a
-// search that stops at every byte matching the needle's first one ('/' and 'p' are everywhere in a PDF).
-bool contains(std::string_view hay, std::string_view needle) {
-  return memmem(hay.data(), hay.size(), needle.data(), needle.size()) != nullptr;
-}
-
-uint64_t count_occurrences(std::string_view hay, std::string_view needle) {
-  uint64_t n = 0;
-  const char* at = hay.data();
-  const char* const end = hay.data() + hay.size();
-  while (const void* hit = memmem(at, static_cast<size_t>(end - at), needle.data(), needle.size())) {
-    ++n;
-    at = static_cast<const char*>(hit) + needle.size();
-  }
-  return n;
-}
+using byte_search::contains;
+using byte_search::count_occurrences;
 
 struct ClaimPair {
   const char* claim;

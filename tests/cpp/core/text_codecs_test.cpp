@@ -2,6 +2,7 @@
 
 #include "core/ascii_case.h"
 #include "core/base64.h"
+#include "core/byte_search.h"
 #include "core/sha256.h"
 #include "core/utf8.h"
 
@@ -44,6 +45,15 @@ TEST(AsciiCase, FoldsOnlyAsciiLetters) {
   EXPECT_FALSE(equal_ignoring_case("\xC3\x89", "\xC3\xA9"));  // É and é: non-ASCII is compared as it stands
   EXPECT_TRUE(equal_ignoring_case("\xC3\xA9X", "\xC3\xA9x"));
   EXPECT_EQ(vellumdex::ascii_case::lower("Off@[Z]\xC3\x89"), "off@[z]\xC3\x89");
+}
+
+TEST(ByteSearch, CountsNonOverlappingOccurrences) {
+  using vellumdex::byte_search::count_occurrences;
+  EXPECT_EQ(count_occurrences("aaaa", "aa"), 2u);
+  EXPECT_EQ(count_occurrences("/Font /FontFile2 /FontFile", "/FontFile"), 2u);
+  EXPECT_EQ(count_occurrences("abc", "abcd"), 0u);
+  EXPECT_EQ(count_occurrences("abc", ""), 0u);  // an empty needle matches nowhere rather than everywhere
+  EXPECT_TRUE(vellumdex::byte_search::contains(std::string_view("a\0b", 3), std::string_view("\0b", 2)));
 }
 
 TEST(Base64, PublishedVectors) {
