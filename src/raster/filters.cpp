@@ -372,11 +372,8 @@ Result<void> draw_filtered_form(RasterContext& ctx, const RasterState& state, co
   auto it = ctx.resources->forms.find(c.resource_id);
   if (it == ctx.resources->forms.end()) return {};
   const std::shared_ptr<const FormDefinition> form = it->second;
-  if (!ctx.resources->layers.acquire()) return {};
-  struct Release {
-    LayerBudget& b;
-    ~Release() { b.release(); }
-  } release{ctx.resources->layers};
+  const LayerLease lease(ctx.resources->layers);
+  if (!lease) return {};
   auto scratch = Pixmap::create(ctx.target->width(), ctx.target->height());
   if (!scratch) return {};
   const float fw = form->width.to_f32(), fh = form->height.to_f32();

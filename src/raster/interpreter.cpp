@@ -124,11 +124,8 @@ Result<void> draw_form(RasterContext& ctx, const RasterState& state, const DrawF
   compose(inner, Affine{sx, 0, 0, sy, c.x.to_f32(), c.y.to_f32()});
   if (!form->isolated) return paint_form_commands(ctx, *ctx.target, *form, std::move(inner));
 
-  if (!ctx.resources->layers.acquire()) return {};
-  struct Release {
-    LayerBudget& b;
-    ~Release() { b.release(); }
-  } release{ctx.resources->layers};
+  const LayerLease lease(ctx.resources->layers);
+  if (!lease) return {};
   auto layer = Pixmap::create(ctx.target->width(), ctx.target->height());
   if (!layer) return {};
   inner.blend_mode = MixBlendMode::Normal;

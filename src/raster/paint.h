@@ -99,4 +99,19 @@ class LayerBudget {
   size_t skipped_ = 0;
 };
 
+// One layer of the budget held for a scope; false when the budget was spent (the layer is then skipped).
+class LayerLease {
+ public:
+  explicit LayerLease(LayerBudget& budget) : budget_(budget.acquire() ? &budget : nullptr) {}
+  ~LayerLease() {
+    if (budget_) budget_->release();
+  }
+  LayerLease(const LayerLease&) = delete;
+  LayerLease& operator=(const LayerLease&) = delete;
+  explicit operator bool() const { return budget_ != nullptr; }
+
+ private:
+  LayerBudget* budget_;
+};
+
 }  // namespace vellumdex::raster
