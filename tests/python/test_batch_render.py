@@ -2,7 +2,6 @@
 import hashlib
 import io
 import subprocess
-import threading
 
 import pikepdf
 import pytest
@@ -86,22 +85,9 @@ def test_parallel_forms_give_the_sequential_bytes(engine, tmp_path):
     assert first_pages == sorted(first_pages) and len(set(first_pages)) == 12
 
 
-def test_parallel_batches_from_several_threads(engine):
+def test_parallel_batches_from_several_threads(engine, run_in_threads):
     expected = engine.render_pdf_batch(DOCS, "")
-    results, errors = [], []
-
-    def work():
-        try:
-            results.append(engine.render_pdf_batch_parallel(DOCS, ""))
-        except Exception as e:  # pragma: no cover - reported below
-            errors.append(e)
-
-    threads = [threading.Thread(target=work) for _ in range(3)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert not errors and results == [expected] * 3
+    assert run_in_threads(lambda: engine.render_pdf_batch_parallel(DOCS, ""), 3) == [expected] * 3
 
 
 def test_with_css_applies_each_jobs_own_css(engine, tmp_path):

@@ -60,24 +60,11 @@ def test_render_errors(tmp_path):
         engine.render_pdf("<p>x</p>", "", deterministic_hash=None, extra=1)
 
 
-def test_threads_render_on_one_engine_at_once():
+def test_threads_render_on_one_engine_at_once(run_in_threads):
     engine = PdfEngine()
     html = "".join(f"<p>Paragraph {i} with some words to lay out.</p>" for i in range(400))
     expected = engine.render_pdf(html, "")
-    results, errors = [], []
-
-    def work():
-        try:
-            results.append(engine.render_pdf(html, ""))
-        except Exception as e:  # pragma: no cover - reported below
-            errors.append(e)
-
-    threads = [threading.Thread(target=work) for _ in range(4)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert not errors and results == [expected] * 4
+    assert run_in_threads(lambda: engine.render_pdf(html, ""), 4) == [expected] * 4
 
 
 def test_real_document_pages_text_order_and_fonts():
