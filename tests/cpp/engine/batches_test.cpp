@@ -20,25 +20,15 @@
 #include "engine/batch_task.h"
 #include "engine/spill_store.h"
 #include "pdf/pdf_stream_writer.h"
+#include "engine_test_support.h"
 
 using namespace vellumdex;
 using namespace vellumdex::engine;
 using vellumdex::testing_support::TempDir;
+using vellumdex::testing_support::engine_with;
+using vellumdex::testing_support::read_file;
 
 namespace {
-
-VellumDex engine_with(VellumDexBuilder b) {
-  auto e = std::move(b).build();
-  EXPECT_TRUE(e.ok()) << e.error().display();
-  return std::move(e).value();
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 size_t count_of(const std::string& text, const std::string& needle) {
   size_t n = 0;

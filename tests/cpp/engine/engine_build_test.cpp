@@ -10,21 +10,16 @@
 
 #include "../common/temp_dir.h"
 #include "engine/vellum_dex.h"
+#include "engine_test_support.h"
 
 using namespace vellumdex;
 using namespace vellumdex::engine;
 using vellumdex::testing_support::TempDir;
+using vellumdex::testing_support::read_file;
 
 namespace {
 
 const std::filesystem::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string build_error(VellumDexBuilder b) {
   auto built = std::move(b).build();

@@ -15,24 +15,19 @@
 #include "engine/batch_streamed.h"
 #include "engine/finalized_pdf_pages.h"
 #include "engine/render_calls.h"
+#include "engine_test_support.h"
 
 using namespace vellumdex;
 using namespace vellumdex::engine;
 using namespace std::string_literals;
 using vellumdex::testing_support::TempDir;
+using vellumdex::testing_support::read_file;
 
 namespace {
 
 template <typename T>
 std::string outcome(const Result<T>& r) {
   return r.ok() ? "ok" : r.error().display();
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace

@@ -2,16 +2,12 @@
 
 #include "engine/pmr_verify.h"
 #include "engine/render_calls.h"
+#include "engine_test_support.h"
 
 using namespace vellumdex::engine;
+using vellumdex::testing_support::engine_with;
 
 namespace {
-
-VellumDex engine_with(VellumDexBuilder b) {
-  auto e = std::move(b).build();
-  EXPECT_TRUE(e.ok()) << e.error().display();
-  return std::move(e).value();
-}
 
 const vellumdex::audit::PmrCoreAudit& persistence(const vellumdex::audit::PmrCoreReport& r) { return r.audits[2]; }
 

@@ -9,27 +9,13 @@
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "html/html_snippet.h"
+#include "engine_test_support.h"
 
 using namespace vellumdex;
 using namespace vellumdex::engine;
 using vellumdex::testing_support::TempDir;
-
-namespace {
-
-VellumDex engine_with(VellumDexBuilder b) {
-  auto e = std::move(b).build();
-  EXPECT_TRUE(e.ok()) << e.error().display();
-  return std::move(e).value();
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
+using vellumdex::testing_support::engine_with;
+using vellumdex::testing_support::read_file;
 
 TEST(RenderCalls, CssPageSizeUnlessTheEngineSetsOne) {
   const VellumDex plain = engine_with({});

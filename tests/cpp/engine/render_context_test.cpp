@@ -6,30 +6,20 @@
 
 #include "../common/temp_dir.h"
 #include "engine/render_context.h"
+#include "engine_test_support.h"
 
 using namespace vellumdex;
 using namespace vellumdex::engine;
 using vellumdex::testing_support::TempDir;
+using vellumdex::testing_support::engine_with;
+using vellumdex::testing_support::read_file;
 
 namespace {
-
-VellumDex engine_with(VellumDexBuilder b) {
-  auto e = std::move(b).build();
-  EXPECT_TRUE(e.ok());
-  return std::move(e).value();
-}
 
 RenderContext context(const VellumDex& e, std::string_view css) {
   auto c = build_render_context(e, css, 0);
   EXPECT_TRUE(c.ok()) << c.error().display();
   return std::move(c).value();
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 types::Rect frame(const RenderContext& c, size_t i = 0) { return c.page_templates.at(i).frames.at(0); }
