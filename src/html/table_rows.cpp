@@ -180,6 +180,8 @@ class TableBuilder {
   // Shared styles: one row style per row group; one cell style per row group, cell kind and "num" class.
   std::map<NodeId, ComputedStyle> row_styles_;
   std::map<std::tuple<NodeId, bool, bool>, ComputedStyle> cell_styles_;
+  // The last cell's font stack, resolved once and handed on: a run of cells in one style resolves it once.
+  flowable::FontStackMemo font_stack_seed_;
   Counters counts_;
   TimeSums times_;
 };
@@ -412,6 +414,9 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   }
   out.content = std::move(content);
   out.empty_cells_hide = cs.empty_cells == style::EmptyCellsMode::Hide;
+  out.seed_font_stack(font_stack_seed_);
+  out.font_stack();
+  font_stack_seed_ = out.font_stack_memo();
   return out;
 }
 

@@ -82,6 +82,10 @@ class TableCell {
   void draw_text_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view text) const;
 
   std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
+  // Starts the cell's font stack memo from another one (cells of one table mostly share a style); the memo still
+  // resolves again when the inputs differ.
+  void seed_font_stack(const FontStackMemo& memo) { font_stack_memo_ = memo; }
+  const FontStackMemo& font_stack_memo() const { return font_stack_memo_; }
   const font::FontRegistry* registry() const { return font_registry.get(); }
   // What measuring and drawing the cell's text reads.
   TextStyleContext text_style_context() const {

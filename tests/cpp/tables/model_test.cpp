@@ -138,6 +138,31 @@ TEST(TableModel, CellLineHeightFromTheFontWhenNormal) {
   EXPECT_EQ(make("DejaVu Sans", true, nullptr), pt(10));
 }
 
+// A cell seeded with another cell's font stack keeps it only when its own font inputs are the same.
+TEST(TableModel, SeededFontStackIsResolvedAgainForOtherInputs) {
+  const auto reg = std::make_shared<font::FontRegistry>();
+  reg->register_file_with_source("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font::FontSourceKind::File);
+  reg->register_file_with_source("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                 font::FontSourceKind::File);
+  const SharedString family = make_shared_string("DejaVu Sans");
+  auto make = [&](uint16_t weight) {
+    TextStyle st;
+    st.font_name = family;
+    st.font_weight = weight;
+    return TableCell("x", st, 0, 0, zero_edge_lengths(), std::nullopt, CellBorder{}, std::nullopt, nullptr,
+                     std::nullopt, 1, pt(12), reg, false, false);
+  };
+  const TableCell regular = make(400);
+  const auto regular_stack = regular.font_stack();
+  TableCell same = make(400);
+  same.seed_font_stack(regular.font_stack_memo());
+  EXPECT_EQ(same.font_stack(), regular_stack);  // the very entry, not resolved again
+  TableCell bold = make(700);
+  bold.seed_font_stack(regular.font_stack_memo());
+  EXPECT_EQ(*bold.font_stack()->stack.primary, "DejaVu Sans Bold");
+  EXPECT_EQ(*regular.font_stack()->stack.primary, "DejaVu Sans");
+}
+
 TEST(TableModel, DebugSwitchValues) {
   struct Case {
     const char* value;
