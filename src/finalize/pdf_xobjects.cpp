@@ -66,7 +66,9 @@ std::optional<Samples> decode_samples(QPDF* pdf, QPDFObjectHandle stream, const 
   if (!space) return std::nullopt;
   const auto* direct = std::get_if<RasterDirectColor>(&*space);
   const uint64_t comps = direct ? component_count(*direct) : 1;
-  if ((pixels * comps * bits + 7) / 8 > data.size()) return std::nullopt;
+  // Each row starts on a byte boundary: rows of 1, 2 and 4-bit samples are padded to whole bytes.
+  const uint64_t row_bytes = (uint64_t{*w} * comps * bits + 7) / 8;
+  if (row_bytes * *h > data.size()) return std::nullopt;
   const uint32_t max = (1u << bits) - 1;
   size_t bit = 0;
   auto next = [&]() -> uint32_t {
@@ -77,6 +79,7 @@ std::optional<Samples> decode_samples(QPDF* pdf, QPDFObjectHandle stream, const 
   Samples out{*w, *h, {}};
   out.rgb.reserve(pixels);
   for (uint64_t p = 0; p < pixels; ++p) {
+    if (p % *w == 0) bit = (p / *w) * row_bytes * 8;
     if (direct) {
       uint8_t c[4] = {0, 0, 0, 0};
       for (uint64_t k = 0; k < comps; ++k) c[k] = static_cast<uint8_t>(next() * 255 / max);

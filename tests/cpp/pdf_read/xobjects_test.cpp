@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data_uri.h"
+#include "core/image_rgba.h"
 #include "finalize/pdf_xobjects.h"
 #include "pdf_read_test_support.h"
 
@@ -92,6 +94,27 @@ TEST(ImageXObjects, IndexedSamplesPickTheirOwnPaletteEntry) {
   auto drawn = p.images_drawn();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0]->resource_id, drawn[1]->resource_id);
+}
+
+TEST(ImageXObjects, RowsOfNarrowSamplesStartOnAByte) {
+  // 3 x 2 one-bit grey: each row is padded to a whole byte, so row 2 is the second byte, not bits 3-5 of the first.
+  Page p;
+  p.add("Im", "\xA0\x40", "<< /Subtype /Image /Width 3 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1 >>");
+  ASSERT_TRUE(p.draw("/Im Do"));
+  ASSERT_EQ(p.images_drawn().size(), 1u);
+  auto png = data_uri::decode_data_uri(std::string(p.images_drawn()[0]->resource_id.str()), data_uri::Base64Marker::Parameter);
+  ASSERT_TRUE(png);
+  auto img = image_rgba::decode_rgba(png->bytes);
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width * img->height, 6u);
+  std::string greys;
+  for (size_t i = 0; i < 6; ++i) greys += img->pixels[i * 4] ? 'w' : 'k';
+  EXPECT_EQ(greys, "wkwkwk");
+
+  // One byte holds all six bits but not two padded rows: the samples are short.
+  Page short_rows;
+  short_rows.add("Im", "\xA0", "<< /Subtype /Image /Width 3 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1 >>");
+  EXPECT_FALSE(short_rows.draw("/Im Do"));
 }
 
 TEST(ImageXObjects, JpegsPassThroughOnceAndAfterOtherFilters) {
