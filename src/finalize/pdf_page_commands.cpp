@@ -52,12 +52,16 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
     PdfObjectCache objects;
     FormCache forms;
     for (auto& page : pages) {
-      auto box = inherited_box(page, "/CropBox");
-      if (!box) box = inherited_box(page, "/MediaBox");
       float x0 = 0, y0 = 0, x1 = 612, y1 = 792;
-      if (box)
-        x0 = std::min((*box)[0], (*box)[2]), x1 = std::max((*box)[0], (*box)[2]),
-        y0 = std::min((*box)[1], (*box)[3]), y1 = std::max((*box)[1], (*box)[3]);
+      if (auto media = inherited_box(page, "/MediaBox"))
+        x0 = std::min((*media)[0], (*media)[2]), x1 = std::max((*media)[0], (*media)[2]),
+        y0 = std::min((*media)[1], (*media)[3]), y1 = std::max((*media)[1], (*media)[3]);
+      // The visible page is the crop box within the media box; a crop box outside it is ignored.
+      if (auto crop = inherited_box(page, "/CropBox")) {
+        const float cx0 = std::max(x0, std::min((*crop)[0], (*crop)[2])), cx1 = std::min(x1, std::max((*crop)[0], (*crop)[2]));
+        const float cy0 = std::max(y0, std::min((*crop)[1], (*crop)[3])), cy1 = std::min(y1, std::max((*crop)[1], (*crop)[3]));
+        if (cx1 > cx0 && cy1 > cy0) x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
+      }
       const float width = std::max(x1 - x0, 1.0f), height = std::max(y1 - y0, 1.0f);
 
       auto resources = resources_from_object(&pdf, page_resources_object(page), out.fonts, &objects);

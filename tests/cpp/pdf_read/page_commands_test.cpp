@@ -59,6 +59,28 @@ TEST(PdfPageCommands, PagesSizesAndTheBoxOrigin) {
   EXPECT_EQ(r->pages[1].commands[0], Command(cmd::MoveTo{Pt::from_f32(110), Pt::from_f32(672)}));
 }
 
+TEST(PdfPageCommands, TheCropBoxIsCutToTheMediaBox) {
+  struct Case {
+    const char* page;
+    float width, height, move_x, move_y;  // the page size and where the point (110, 120) lands
+  };
+  const Case cases[] = {
+      {"<< /Type /Page /MediaBox [100 100 300 400] /CropBox [105 110 200 300] >>", 95, 190, 5, 180},
+      // A crop box reaching past the media box shows only the media box.
+      {"<< /Type /Page /MediaBox [100 100 300 400] /CropBox [0 0 1000 1000] >>", 200, 300, 10, 280},
+      // A crop box wholly outside the media box is ignored.
+      {"<< /Type /Page /MediaBox [100 100 300 400] /CropBox [500 500 600 600] >>", 200, 300, 10, 280},
+  };
+  for (const auto& c : cases) {
+    auto r = pdf_bytes_to_command_pages(make_pdf({c.page}, "110 120 m 130 140 l S"));
+    ASSERT_TRUE(r) << r.error().payload();
+    const auto& page = r->pages.at(0);
+    EXPECT_EQ(page.width, Pt::from_f32(c.width)) << c.page;
+    EXPECT_EQ(page.height, Pt::from_f32(c.height)) << c.page;
+    EXPECT_EQ(page.commands.at(0), Command(cmd::MoveTo{Pt::from_f32(c.move_x), Pt::from_f32(c.move_y)})) << c.page;
+  }
+}
+
 TEST(PdfPageCommands, ResourcesAndBoxesAreInheritedFromThePageTree) {
   auto r = pdf_bytes_to_command_pages(make_pdf(
       {"<< /Type /Page /MediaBox [0 0 1] >>"}, "BT /F1 10 Tf ET",
