@@ -191,14 +191,25 @@ Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
   return uri("image/png", png);
 }
 
+// The image fills the unit square of user space under the matrix, its first row at the top (y = 1).
 void place_image(XObjectContext& ctx, const SharedText& data_uri, const ParseState& state) {
   const Matrix& m = state.text.ctm;
-  if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f) return;  // rotated or skewed images are not drawn
-  const float x0 = std::min(m.e, m.a + m.e), x1 = std::max(m.e, m.a + m.e);
-  const float y0 = std::min(m.f, m.d + m.f), y1 = std::max(m.f, m.d + m.f);
-  if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return;
-  ctx.out->emplace_back(cmd::DrawImage{Pt::from_f32(x0), Pt::from_f32(ctx.page_height - y1), Pt::from_f32(x1 - x0),
-                                       Pt::from_f32(y1 - y0), data_uri});
+  if (!std::isfinite(m.a + m.b + m.c + m.d + m.e + m.f)) return;
+  const bool upright = std::fabs(m.b) <= 1e-4f && std::fabs(m.c) <= 1e-4f;
+  if (upright && m.a > 0 && m.d > 0) {
+    ctx.out->emplace_back(cmd::DrawImage{Pt::from_f32(m.e), Pt::from_f32(ctx.page_height - (m.d + m.f)),
+                                         Pt::from_f32(m.a), Pt::from_f32(m.d), data_uri});
+    return;
+  }
+  // Mirrored, rotated or skewed: draw into a unit box under the matrix, taken into the y-down page frame (the
+  // image's row v lands at user y = 1 - v).
+  const float det = m.a * m.d - m.b * m.c;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-6f) return;  // the square collapses to a line: nothing shows
+  ctx.out->emplace_back(cmd::SaveState{});
+  ctx.out->emplace_back(cmd::ConcatMatrix{m.a, -m.b, -m.c, m.d, Pt::from_f32(m.c + m.e),
+                                          Pt::from_f32(ctx.page_height - (m.d + m.f))});
+  ctx.out->emplace_back(cmd::DrawImage{Pt::zero(), Pt::zero(), Pt::from_f32(1), Pt::from_f32(1), data_uri});
+  ctx.out->emplace_back(cmd::RestoreState{});
 }
 
 // Whether a form box (its corners on the page) is an upright rectangle holding the whole page, so that clipping

@@ -60,3 +60,35 @@ def test_pages_written_to_a_directory(tmp_path):
     assert (out / "doc_page1.png").read_bytes() == engine.render_finalized_pdf_image_pages(str(pdf), 72)[0]
     assert engine.render_finalized_pdf_image_pages_to_dir(str(pdf), str(out), dpi=72, stem="  ")[0].endswith(
         "render_page1.png")
+
+
+def test_flipped_and_turned_images_keep_their_orientation(tmp_path):
+    """A 2 x 2 image (red, green over blue, white) placed upside down, mirrored and turned a quarter: each pixel
+    lands where the matrix puts it, as in every viewer."""
+    import pikepdf
+    from pikepdf import Dictionary, Name
+
+    pixels = bytes([255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255])
+    pdf = pikepdf.new()
+    img = pdf.make_stream(pixels, Type=Name.XObject, Subtype=Name.Image, Width=2, Height=2,
+                          ColorSpace=Name.DeviceRGB, BitsPerComponent=8)
+    content = (b"q 40 0 0 -40 10 150 cm /I Do Q "   # upside down, box x 10..50, y (down) 50..90
+               b"q -40 0 0 40 110 110 cm /I Do Q "  # mirrored, box x 70..110, y 50..90
+               b"q 0 40 -40 0 180 110 cm /I Do Q")  # quarter turn, box x 140..180, y 50..90
+    pdf.pages.append(pikepdf.Page(Dictionary(Type=Name.Page, MediaBox=[0, 0, 200, 200],
+                                             Contents=pdf.make_stream(content),
+                                             Resources=Dictionary(XObject=Dictionary(I=img)))))
+    path = tmp_path / "turned.pdf"
+    pdf.save(path)
+    page = image(PdfEngine().render_finalized_pdf_image_pages(str(path), dpi=72)[0])
+    red, green, blue, white = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
+    # Sample the centre of each quarter of each box: top-left, top-right, bottom-left, bottom-right.
+    # Pixels are smoothed when scaled up, so each sample is read as the nearest of the four colours.
+    def nearest(c):
+        return min((red, green, blue, white), key=lambda k: sum((a - b) ** 2 for a, b in zip(c, k)))
+
+    def quarters(x0):
+        return [nearest(page.getpixel((x0 + dx, 50 + dy))) for dy in (10, 30) for dx in (10, 30)]
+    assert quarters(10) == [blue, white, red, green]
+    assert quarters(70) == [green, red, white, blue]
+    assert quarters(140) == [green, white, red, blue]

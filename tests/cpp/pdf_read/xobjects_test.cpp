@@ -4,6 +4,7 @@
 #include <qpdf/Pl_Flate.hh>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -128,11 +129,38 @@ TEST(ImageXObjects, JpegsPassThroughOnceAndAfterOtherFilters) {
   EXPECT_EQ(p.images.size(), 2u);  // the repeated image is converted once
   EXPECT_EQ(drawn[0]->resource_id, drawn[1]->resource_id);
   EXPECT_EQ(drawn[0]->resource_id, drawn[2]->resource_id);  // the Flate layer is undone first
-  // Rotated images are not drawn.
-  Page rotated;
-  rotated.add("J", kJpeg, "<< /Subtype /Image /Width 1 /Height 1 /Filter /DCTDecode >>");
-  ASSERT_TRUE(rotated.draw("0 1 -1 0 0 0 cm /J Do"));
-  EXPECT_TRUE(rotated.images_drawn().empty());
+}
+
+TEST(ImageXObjects, MirroredAndRotatedImagesAreDrawnUnderTheirMatrix) {
+  struct Case {
+    const char* cm;
+    float top_left[2], bottom_right[2];  // where the image's first and last pixel corners land on the 792 pt page
+  };
+  const Case cases[] = {
+      {"50 0 0 -50 10 140 cm", {10, 702}, {60, 652}},   // upside down
+      {"-50 0 0 50 140 10 cm", {140, 732}, {90, 782}},  // left to right
+      {"0 50 -50 0 100 200 cm", {50, 592}, {100, 542}}, // a quarter turn
+  };
+  for (const auto& c : cases) {
+    Page p;
+    p.add("J", kJpeg, "<< /Subtype /Image /Width 1 /Height 1 /Filter /DCTDecode >>");
+    ASSERT_TRUE(p.draw(std::string(c.cm) + " /J Do"));
+    ASSERT_EQ(p.out.size(), 4u) << c.cm;
+    EXPECT_EQ(p.out[0], Command(cmd::SaveState{}));
+    EXPECT_EQ(p.out[2], Command(cmd::DrawImage{Pt::zero(), Pt::zero(), Pt::from_f32(1), Pt::from_f32(1), p.images_drawn()[0]->resource_id}));
+    EXPECT_EQ(p.out[3], Command(cmd::RestoreState{}));
+    const auto& m = p.out[1].get<cmd::ConcatMatrix>();
+    auto at = [&](float x, float y) { return std::array<float, 2>{m.a * x + m.c * y + m.e.to_f32(), m.b * x + m.d * y + m.f.to_f32()}; };
+    for (auto [got, want] : {std::pair{at(0, 0), c.top_left}, std::pair{at(1, 1), c.bottom_right}}) {
+      EXPECT_NEAR(got[0], want[0], 0.01) << c.cm;
+      EXPECT_NEAR(got[1], want[1], 0.01) << c.cm;
+    }
+  }
+  // A matrix that flattens the square draws nothing.
+  Page flat;
+  flat.add("J", kJpeg, "<< /Subtype /Image /Width 1 /Height 1 /Filter /DCTDecode >>");
+  ASSERT_TRUE(flat.draw("10 10 20 20 0 0 cm /J Do"));
+  EXPECT_TRUE(flat.out.empty());
 }
 
 TEST(FormXObjects, ContentIsClippedToTheBoxUnderTheFormMatrix) {
