@@ -12,13 +12,13 @@
 #include <fstream>
 #include <set>
 
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "core/file_read.h"
 #include "core/path_nul.h"
 #include "core/utf8.h"
+#include "finalize/pdf_stream_read.h"
 
 namespace vellumdex::finalize {
 
@@ -106,15 +106,45 @@ Result<std::unique_ptr<LoadedPdf>> load_finalize_pdf(const std::string& path) {
   return loaded;
 }
 
-Result<std::string> page_content_bytes(QPDFObjectHandle page) {
+std::string page_content_over_budget_text() {
+  return "page content larger than " + std::to_string(kMaxPageContentBytes) + " bytes";
+}
+
+Result<std::string> page_content_bytes(QPDFObjectHandle page, size_t& budget) {
   std::string out;
   try {
-    Pl_String sink("page content", nullptr, out);
-    page.pipePageContents(&sink);
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    std::vector<QPDFObjectHandle> streams;
+    if (contents.isArray()) {
+      for (auto& item : contents.getArrayAsVector())
+        if (item.isStream()) streams.push_back(item);
+    } else if (contents.isStream()) {
+      streams.push_back(contents);
+    }
+    // Streams are joined with a line feed unless the previous one ends in one, so no token runs across two.
+    bool need_newline = false;
+    for (auto& stream : streams) {
+      if (need_newline) out += '\n';
+      const size_t before = out.size();
+      switch (read_stream_within_budget(stream, out, budget, qpdf_dl_specialized)) {
+        case StreamReadOutcome::Read:
+          break;
+        case StreamReadOutcome::OverBudget:
+          return pdf_compose_err(page_content_over_budget_text());
+        case StreamReadOutcome::Undecodable:
+          return pdf_compose_err("page content stream cannot be decoded");
+      }
+      need_newline = out.size() == before || out.back() != '\n';
+    }
   } catch (const std::exception& e) {
     return pdf_compose_err(e.what());
   }
   return out;
+}
+
+Result<std::string> page_content_bytes(QPDFObjectHandle page) {
+  size_t budget = kMaxPageContentBytes;
+  return page_content_bytes(page, budget);
 }
 
 Result<QPDFObjectHandle> import_page_as_form(QPDF& target, QPDF& source, QPDFObjectHandle page) {

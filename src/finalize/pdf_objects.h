@@ -1,6 +1,7 @@
 #pragma once
 // The object-level operations that stamping and composing share: loading inputs, library errors as engine
 // errors, names, page boxes and resources (inherited through the page tree), page forms, and saving.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,8 +52,12 @@ struct LoadedPdf {
 };
 Result<std::unique_ptr<LoadedPdf>> load_finalize_pdf(const std::string& path);
 
-// All content streams of the page, decoded and joined in order.
+// All content streams of the page, decoded and joined in order. Decoding stops with an error once the page passes
+// kMaxPageContentBytes; the overload counts down a budget the caller shares with the page's forms.
 Result<std::string> page_content_bytes(QPDFObjectHandle page);
+Result<std::string> page_content_bytes(QPDFObjectHandle page, size_t& budget);
+// Why a page past the budget stops (without the caller's prefix).
+std::string page_content_over_budget_text();
 
 // The page of `source` as a form XObject of `target`: /Type /XObject, /Subtype /Form, /FormType 1, /BBox = the
 // page box (in the page's own coordinates, so an offset box keeps its origin), /Resources = the page resources,

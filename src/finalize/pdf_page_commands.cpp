@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include <qpdf/QPDF.hh>
 
@@ -17,6 +19,13 @@ namespace {
 
 VellumDexError raster_error(const std::string& what) {
   return VellumDexError::invalid_configuration("pdf raster error: " + what);
+}
+
+// The page content reader is shared with stamping and composing and words its errors for them.
+std::string without_compose_prefix(const std::string& text) {
+  constexpr std::string_view prefix = "pdf compose error: ";
+  if (text.compare(0, prefix.size(), prefix) == 0) return text.substr(prefix.size());
+  return text;
 }
 
 // The nearest valid box under `key` on the page or its ancestors: four finite numbers; an invalid one is passed
@@ -66,13 +75,15 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
 
       auto resources = resources_from_object(&pdf, page_resources_object(page), out.fonts, &objects);
       if (!resources) return resources.error();
-      auto content = page_content_bytes(page);
-      if (!content) return raster_error(content.error().payload());
+      size_t content_left = kMaxPageContentBytes;
+      auto content = page_content_bytes(page, content_left);
+      if (!content) return raster_error(without_compose_prefix(content.error().payload()));
 
       PdfCommandPage parsed;
       parsed.width = Pt::from_f32(width);
       parsed.height = Pt::from_f32(height);
       XObjectContext ctx{&pdf, height, &parsed.commands, &images, &out.fonts, {}, 0, 0, &objects, &forms, width};
+      ctx.content_left = content_left;
       ParseState state;
       state.text.ctm = Matrix{1, 0, 0, 1, -x0, -y0};  // the box's lower-left corner is the origin
       if (auto r = interpret_content(ctx, *content, *resources, state); !r) return r.error();

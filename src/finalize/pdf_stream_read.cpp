@@ -34,7 +34,8 @@ class BudgetedSink : public Pipeline {
 
 }  // namespace
 
-StreamReadOutcome read_stream_within_budget(QPDFObjectHandle stream, std::string& out, size_t& budget) {
+StreamReadOutcome read_stream_within_budget(QPDFObjectHandle stream, std::string& out, size_t& budget,
+                                            qpdf_stream_decode_level_e level) {
   try {
     if (!stream.isStream()) return StreamReadOutcome::Undecodable;
   } catch (const std::exception&) {
@@ -44,7 +45,7 @@ StreamReadOutcome read_stream_within_budget(QPDFObjectHandle stream, std::string
   BudgetedSink sink(data, budget);
   bool ok = false, filtered = false, has_filters = false;
   try {
-    ok = stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, true);
+    ok = stream.pipeStreamData(&sink, &filtered, 0, level, true, true);
     // A filter the library cannot undo leaves the raw bytes, which are not the data.
     QPDFObjectHandle filters = stream.getDict().getKey("/Filter");
     has_filters = filters.isName() || (filters.isArray() && filters.getArrayNItems() > 0);

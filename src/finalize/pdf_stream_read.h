@@ -14,7 +14,13 @@ enum class StreamReadOutcome {
   OverBudget,   // the decoded data passed the budget (what came before it is discarded)
 };
 
+// Decoded content bytes one page may make the page renderer, stamping or composing read, its forms counted each
+// time they are drawn. Page content of real files runs to a few megabytes; the cap stops a compression bomb
+// before it exhausts memory.
+inline constexpr size_t kMaxPageContentBytes = size_t(32) << 20;
+
 // Appends the decoded data of `stream` to `out` and counts it down from `budget`. Only on Read does `out` grow.
-StreamReadOutcome read_stream_within_budget(QPDFObjectHandle stream, std::string& out, size_t& budget);
+StreamReadOutcome read_stream_within_budget(QPDFObjectHandle stream, std::string& out, size_t& budget,
+                                            qpdf_stream_decode_level_e level = qpdf_dl_generalized);
 
 }  // namespace vellumdex::finalize

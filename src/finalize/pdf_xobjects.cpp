@@ -10,6 +10,7 @@
 #include "core/image_pixel_size.h"
 #include "core/png_encode.h"
 #include "finalize/pdf_color_spaces.h"
+#include "finalize/pdf_objects.h"
 
 namespace vellumdex::finalize {
 namespace {
@@ -236,10 +237,23 @@ Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle str
   const ParsedForm* form = nullptr;
   if (ctx.forms)
     if (auto hit = ctx.forms->find(ref); hit != ctx.forms->end()) form = &hit->second;
-  if (!form) {
-    auto content = stream_bytes(stream);
-    if (!content) return raster_error("form content cannot be decoded");
-    auto ops = decode_content_with_fallback(*content);
+  const std::string over_budget = page_content_over_budget_text();
+  if (form) {
+    // A form drawn again counts again, so a small form drawn over and over cannot pass the page's budget.
+    if (form->content_bytes > ctx.content_left) return raster_error(over_budget);
+    ctx.content_left -= form->content_bytes;
+  } else {
+    std::string content;
+    switch (read_stream_within_budget(stream, content, ctx.content_left)) {
+      case StreamReadOutcome::Read:
+        break;
+      case StreamReadOutcome::OverBudget:
+        return raster_error(over_budget);
+      case StreamReadOutcome::Undecodable:
+        return raster_error("form content cannot be decoded");
+    }
+    read.content_bytes = content.size();
+    auto ops = decode_content_with_fallback(content);
     if (!ops) return ops.error();
     read.operations = std::make_shared<const std::vector<ContentOperation>>(std::move(*ops));
     if (QPDFObjectHandle res = dict.getKey("/Resources"); res.isDictionary()) {

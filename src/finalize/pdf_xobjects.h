@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "finalize/pdf_interpreter.h"
 #include "finalize/pdf_resources.h"
+#include "finalize/pdf_stream_read.h"
 
 namespace vellumdex::finalize {
 
@@ -30,6 +31,7 @@ using ImageCache = std::map<QPDFObjGen, SharedText>;
 struct ParsedForm {
   std::shared_ptr<const std::vector<ContentOperation>> operations;
   std::optional<PdfResources> own_resources;
+  size_t content_bytes = 0;  // decoded, charged to the page's budget at every draw
 };
 using FormCache = std::map<QPDFObjGen, ParsedForm>;
 
@@ -47,6 +49,7 @@ struct XObjectContext {
   PdfObjectCache* objects = nullptr;
   FormCache* forms = nullptr;
   float page_width = 0;  // 0: unknown (form boxes are then always clipped)
+  size_t content_left = kMaxPageContentBytes;  // decoded content the page may still read, its forms included
 };
 
 // Draws the XObject under `ref` with the state of its Do.

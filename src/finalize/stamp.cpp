@@ -27,10 +27,17 @@ class SaveDepthCounter : public QPDFObjectHandle::ParserCallbacks {
   int depth = 0;
 };
 
-int unclosed_save_depth(QPDFObjectHandle page) {
+// Content past the page budget is an error; content that cannot be decoded or parsed counts as balanced.
+Result<int> unclosed_save_depth(QPDF& scratch, QPDFObjectHandle page) {
+  auto content = page_content_bytes(page);
+  if (!content) {
+    if (content.error().payload() == pdf_compose_err(page_content_over_budget_text()).payload())
+      return std::move(content).error();
+    return 0;
+  }
   try {
     SaveDepthCounter counter;
-    page.parsePageContents(&counter);
+    QPDFObjectHandle::parseContentStream(scratch.newStream(std::move(*content)), &counter);
     return counter.depth;
   } catch (const std::exception&) {
     return 0;
@@ -39,12 +46,14 @@ int unclosed_save_depth(QPDFObjectHandle page) {
 
 // Brackets the page's existing content in q ... Q (closing whatever it left open) so that its state changes cannot
 // move or scale what is drawn after it.
-void isolate_page_content(QPDF& pdf, QPDFObjectHandle page) {
-  const int open = unclosed_save_depth(page);
+Result<void> isolate_page_content(QPDF& pdf, QPDF& scratch, QPDFObjectHandle page) {
+  auto open = unclosed_save_depth(scratch, page);
+  if (!open) return std::move(open).error();
   page.addPageContents(pdf.newStream(std::string("q\n")), true);
   std::string close = "\n";
-  for (int i = 0; i <= open; ++i) close += "Q\n";
+  for (int i = 0; i <= *open; ++i) close += "Q\n";
   page.addPageContents(pdf.newStream(close), false);
+  return {};
 }
 
 QPDFObjectHandle dictionary_copy_or_empty(QPDFObjectHandle h) {
@@ -100,6 +109,8 @@ Result<uint64_t> stamp_overlay_on_template_pdf(const std::string& template_path,
 
   QPDF& target = (*tpl)->pdf;
   std::set<size_t> isolated;
+  QPDF scratch;  // holds the decoded template content while its saves are counted
+  scratch.emptyPDF();
   for (size_t k = 0; k < pairs.size(); ++k) {
     const auto [t, o] = pairs[k];
     auto form = import_page_as_form(target, (*ovl)->pdf, (*ovl)->pages[o]);
@@ -114,7 +125,8 @@ Result<uint64_t> stamp_overlay_on_template_pdf(const std::string& template_path,
       xobjects.replaceKey(name, *form);
       resources.replaceKey("/XObject", xobjects);
       page.replaceKey("/Resources", resources);
-      if (isolated.insert(t).second) isolate_page_content(target, page);
+      if (isolated.insert(t).second)
+        if (auto r = isolate_page_content(target, scratch, page); !r) return std::move(r).error();
       const std::string content =
           "q 1 0 0 1 " + pdf_offset_text(dx) + " " + pdf_offset_text(dy) + " cm " + name + " Do Q\n";
       page.addPageContents(target.newStream(content), false);

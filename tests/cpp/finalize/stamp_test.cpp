@@ -1,7 +1,9 @@
 // Stamping overlay pages onto template pages.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "finalize/compose.h"
+#include "finalize/pdf_stream_read.h"
 #include "finalize/stamp.h"
 #include "finalize_test_support.h"
 
@@ -66,6 +68,33 @@ TEST(Stamp, MismatchAndRangeErrorsWriteNothing) {
   auto missing = stamp_overlay_on_template_pdf(f.tpl, f.dir.file("none.pdf"), f.out, std::nullopt, 0, 0);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().payload(), "pdf compose error: No such file or directory");
+}
+
+// A few kilobytes that decode to one byte more than a page may hold, as the first page's content.
+void give_first_page_a_content_bomb(QPDF& pdf) {
+  const std::string zeros(kMaxPageContentBytes + 1, '\0');
+  uLongf size = compressBound(zeros.size());
+  std::string packed(size, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(zeros.data()),
+                      zeros.size(), 9),
+            Z_OK);
+  packed.resize(size);
+  Handle bomb = pdf.newStream();
+  bomb.replaceStreamData(packed, Handle::newName("/FlateDecode"), Handle::newNull());
+  QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle().replaceKey("/Contents", bomb);
+}
+
+TEST(Stamp, ContentPastThePageBudgetIsRefused) {
+  const std::string over = "pdf compose error: page content larger than " + std::to_string(kMaxPageContentBytes) + " bytes";
+  for (bool bomb_in_template : {false, true}) {
+    StampFiles f;
+    make_pdf(f.tpl, text_pages("T", 1), bomb_in_template ? give_first_page_a_content_bomb : nullptr);
+    make_pdf(f.ovl, text_pages("O", 1), bomb_in_template ? nullptr : give_first_page_a_content_bomb);
+    auto r = stamp_overlay_on_template_pdf(f.tpl, f.ovl, f.out, std::nullopt, 0, 0);
+    ASSERT_FALSE(r) << bomb_in_template;
+    EXPECT_EQ(r.error().payload(), over);
+    EXPECT_FALSE(std::filesystem::exists(f.out));
+  }
 }
 
 TEST(Stamp, OutputPathWithANulReplacesNothing) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +9,7 @@
 namespace vellumdex::finalize {
 namespace {
 
+using test::deflated_zeros;
 using test::Handle;
 using test::Scratch;
 
@@ -146,32 +145,6 @@ TEST(FontResource, ProgramsAndDescendantReferences) {
   PdfFontResource cff = read(s, "<< /Subtype /Type1 /FontDescriptor " + desc + " >>");
   ASSERT_TRUE(cff.font_program);
   EXPECT_FALSE(cff.program_is_sfnt);
-}
-
-// `size` zero bytes deflated, without holding them in memory.
-std::string deflated_zeros(size_t size) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit(&z, 1), Z_OK);
-  const std::string zeros(1 << 20, '\0');
-  std::string out;
-  char chunk[1 << 16];
-  for (size_t left = size;;) {
-    const size_t n = std::min(left, zeros.size());
-    left -= n;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    z.avail_in = static_cast<uInt>(n);
-    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-    int rc = Z_OK;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(chunk);
-      z.avail_out = sizeof chunk;
-      rc = deflate(&z, flush);
-      out.append(chunk, sizeof chunk - z.avail_out);
-    } while (z.avail_out == 0);
-    if (rc == Z_STREAM_END || left == 0) break;
-  }
-  deflateEnd(&z);
-  return out;
 }
 
 TEST(FontResource, FontStreamsThatExpandPastTheCapReadAsMissing) {

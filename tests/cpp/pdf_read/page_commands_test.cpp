@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "finalize/pdf_page_commands.h"
+#include "finalize/pdf_stream_read.h"
+#include "pdf_read_test_support.h"
 
 namespace vellumdex::finalize {
 namespace {
@@ -158,6 +160,60 @@ TEST(PdfPageCommands, FailuresAreRasterErrors) {
   auto bad_content = pdf_bytes_to_command_pages(make_pdf({"<< /Type /Page >>"}, "(unterminated Tj"));
   ASSERT_FALSE(bad_content);
   EXPECT_NE(bad_content.error().payload().find("unterminated string"), std::string::npos);
+}
+
+// Page content past the page's budget is refused before it fills memory, whether it comes from the page's own
+// streams or from a form drawn many times.
+TEST(PdfPageCommands, ContentPastThePageBudgetIsRefused) {
+  const std::string over = "pdf raster error: page content larger than " + std::to_string(kMaxPageContentBytes) + " bytes";
+  QPDF pdf;
+  pdf.emptyPDF();
+  Handle pages = pdf.getRoot().getKey("/Pages");
+  // A form of 1 MiB (a path and spaces), compressed to a few kilobytes.
+  const std::string form_content = "0 0 m 10 10 l S" + std::string((size_t(1) << 20) - 15, ' ');
+  Handle form = Handle::newStream(&pdf, form_content);
+  form.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
+  form.getDict().replaceKey("/BBox", Handle::parse(&pdf, "[0 0 612 792]"));
+  form = pdf.makeIndirectObject(form);
+  auto add_page = [&](Handle contents) {
+    Handle page = pdf.makeIndirectObject(Handle::parse(&pdf, "<< /Type /Page >>"));
+    page.replaceKey("/Resources", Handle::parse(&pdf, "<< /XObject << /A " + std::to_string(form.getObjectID()) + " 0 R >> >>"));
+    page.replaceKey("/Contents", contents);
+    page.replaceKey("/Parent", pages);
+    return page;
+  };
+  auto draws = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "/A Do\n";
+    return s;
+  };
+  Handle bomb = Handle::newStream(&pdf);
+  bomb.replaceStreamData(test::deflated_zeros(kMaxPageContentBytes + 1), Handle::newName("/FlateDecode"),
+                         Handle::newNull());
+  struct Case {
+    Handle contents;
+    std::string error;  // empty: the page renders
+  };
+  const std::vector<Case> cases = {
+      {bomb, over},
+      // The bomb as the second stream of an array: the budget spans the page's streams.
+      {Handle::newArray({Handle::newStream(&pdf, "0 0 m"), bomb}), over},
+      {Handle::newStream(&pdf, draws(31)), ""},
+      // A form counts at every draw, though it is decoded once.
+      {Handle::newStream(&pdf, draws(33)), over},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    pages.replaceKey("/Kids", Handle::newArray({add_page(cases[i].contents)}));
+    pages.replaceKey("/Count", Handle::newInteger(1));
+    auto r = pdf_bytes_to_command_pages(written(pdf));
+    if (cases[i].error.empty()) {
+      ASSERT_TRUE(r) << i << ": " << r.error().payload();
+      EXPECT_FALSE(r->pages[0].commands.empty());
+    } else {
+      ASSERT_FALSE(r) << i;
+      EXPECT_EQ(r.error().payload(), cases[i].error) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // Helpers of the PDF reading tests: a scratch document to hold objects, objects parsed from PDF text, and streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <zlib.h>
 
 namespace vellumdex::finalize::test {
 
@@ -34,5 +36,31 @@ class Scratch {
  private:
   QPDF pdf_;
 };
+
+// `size` zero bytes deflated, without holding them in memory.
+inline std::string deflated_zeros(size_t size) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+  const std::string zeros(1 << 20, '\0');
+  std::string out;
+  char chunk[1 << 16];
+  for (size_t left = size;;) {
+    const size_t n = std::min(left, zeros.size());
+    left -= n;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = static_cast<uInt>(n);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc = Z_OK;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.avail_out = sizeof chunk;
+      rc = deflate(&z, flush);
+      out.append(chunk, sizeof chunk - z.avail_out);
+    } while (z.avail_out == 0);
+    if (rc == Z_STREAM_END || left == 0) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
 
 }  // namespace vellumdex::finalize::test
