@@ -26,6 +26,24 @@ void on_error(png_structp png, png_const_charp message) {
 }
 void on_warning(png_structp, png_const_charp) {}
 
+// The libpng calls under its error jump, in a frame of their own: a longjmp back here skips only plain data, never
+// a string or vector whose state the jump could leave stale. False when libpng reported an error.
+bool write_rgba_rows(png_structp writer, png_infop info, png_bytepp rows, WriteState* state, uint32_t width,
+                     uint32_t height) {
+  if (setjmp(png_jmpbuf(writer))) return false;
+  png_set_write_fn(writer, state, write_bytes, flush_nothing);
+  // Page images are mostly flat colour: run-length deflate of "up"-filtered rows is fast and still small.
+  png_set_compression_level(writer, 1);
+  png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_strategy(writer, Z_RLE);
+  png_set_IHDR(writer, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(writer, info);
+  png_write_image(writer, rows);
+  png_write_end(writer, nullptr);
+  return true;
+}
+
 }  // namespace
 
 bool encode_rgba_png(const uint8_t* rgba, uint32_t width, uint32_t height, size_t stride, std::string& png,
@@ -49,24 +67,13 @@ bool encode_rgba_png(const uint8_t* rgba, uint32_t width, uint32_t height, size_
     error = "cannot create the PNG writer";
     return false;
   }
-  // Only plain data lives across setjmp: the rows and the state were made before it.
-  if (setjmp(png_jmpbuf(writer))) {
-    png_destroy_write_struct(&writer, &info);
+  const bool written = write_rgba_rows(writer, info, rows.data(), &state, width, height);
+  png_destroy_write_struct(&writer, &info);
+  if (!written) {
     error = state.message.empty() ? "libpng error" : state.message;
     png.clear();
     return false;
   }
-  png_set_write_fn(writer, &state, write_bytes, flush_nothing);
-  // Page images are mostly flat colour: run-length deflate of "up"-filtered rows is fast and still small.
-  png_set_compression_level(writer, 1);
-  png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_strategy(writer, Z_RLE);
-  png_set_IHDR(writer, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(writer, info);
-  png_write_image(writer, rows.data());
-  png_write_end(writer, nullptr);
-  png_destroy_write_struct(&writer, &info);
   return true;
 }
 
