@@ -7,6 +7,7 @@
 #include "core/saturate.h"
 #include "finalize/pdf_glyph_names.h"
 #include "finalize/pdf_operands.h"
+#include "finalize/pdf_stream_read.h"
 
 namespace vellumdex::finalize {
 
@@ -254,8 +255,9 @@ std::optional<std::string> lookup_table_bytes(QPDF* pdf, QPDFObjectHandle object
     QPDFObjectHandle o = resolved_or_null(pdf, object);
     if (o.isString()) return o.getStringValue();
     if (o.isStream()) {
-      auto buf = o.getStreamData(qpdf_dl_generalized);
-      return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+      std::string out;
+      size_t budget = kMaxColorSpaceStreamBytes;
+      if (read_stream_within_budget(o, out, budget) == StreamReadOutcome::Read) return out;
     }
   } catch (const std::exception&) {
   }

@@ -19,6 +19,18 @@ enum class StreamReadOutcome {
 // before it exhausts memory.
 inline constexpr size_t kMaxPageContentBytes = size_t(32) << 20;
 
+// Decoded bytes past what an image's samples need (rows padded to whole bytes) that its stream may still carry:
+// writers may pad the data or end it with a line feed.
+inline constexpr size_t kImageDataSlackBytes = 4096;
+
+// Decoded bytes an image stream may give when its samples do not bound it: a JPEG under outer filters, or an
+// embedded PNG or JPEG file in a stream without a readable sample layout.
+inline constexpr size_t kMaxEncodedImageBytes = size_t(128) << 20;
+
+// Decoded bytes of a colour-space stream (an indexed palette or a sampled tint table): real ones are a few
+// kilobytes.
+inline constexpr size_t kMaxColorSpaceStreamBytes = size_t(16) << 20;
+
 // Appends the decoded data of `stream` to `out` and counts it down from `budget`. Only on Read does `out` grow.
 StreamReadOutcome read_stream_within_budget(QPDFObjectHandle stream, std::string& out, size_t& budget,
                                             qpdf_stream_decode_level_e level = qpdf_dl_generalized);

@@ -11,6 +11,7 @@
 #include "core/png_encode.h"
 #include "finalize/pdf_color_spaces.h"
 #include "finalize/pdf_objects.h"
+#include "finalize/pdf_stream_read.h"
 
 namespace vellumdex::finalize {
 namespace {
@@ -48,15 +49,21 @@ struct Samples {
   std::vector<RgbBytes> rgb;
 };
 
-// The pixels of an image or soft-mask stream as RGB; nothing when anything is missing, out of range or short.
-// Indexed images index their palette by the raw sample value.
-std::optional<Samples> decode_samples(QPDF* pdf, QPDFObjectHandle stream, const std::string& data) {
-  QPDFObjectHandle dict = stream.getDict();
+// How an image or soft-mask stream's samples are laid out, read from its dictionary alone.
+struct SampleLayout {
+  uint32_t width = 0, height = 0;
+  int bits = 8;
+  RasterColorSpace space;
+  uint64_t comps = 1;
+  uint64_t row_bytes = 0;
+};
+
+// The layout of a stream's samples; nothing when anything is missing or out of range.
+std::optional<SampleLayout> sample_layout(QPDF* pdf, QPDFObjectHandle dict) {
   auto w = dimension(dict, "/Width");
   auto h = dimension(dict, "/Height");
   if (!w || !h) return std::nullopt;
-  const uint64_t pixels = uint64_t{*w} * *h;
-  if (pixels > image_pixels::kMaxImagePixels) return std::nullopt;
+  if (uint64_t{*w} * *h > image_pixels::kMaxImagePixels) return std::nullopt;
   int bits = 8;
   if (auto b = obj_to_f32(dict.getKey("/BitsPerComponent")))
     bits = static_cast<int>(std::clamp(std::round(*b), 0.0f, 255.0f));
@@ -69,7 +76,25 @@ std::optional<Samples> decode_samples(QPDF* pdf, QPDFObjectHandle stream, const 
   const uint64_t comps = direct ? component_count(*direct) : 1;
   // Each row starts on a byte boundary: rows of 1, 2 and 4-bit samples are padded to whole bytes.
   const uint64_t row_bytes = (uint64_t{*w} * comps * bits + 7) / 8;
-  if (row_bytes * *h > data.size()) return std::nullopt;
+  return SampleLayout{*w, *h, bits, std::move(*space), comps, row_bytes};
+}
+
+// The decoded bytes an image may have: what its samples need plus a little slack for padding writers add. At
+// most 2^26 pixels of four 8-bit components, so a small stream can never expand into gigabytes.
+size_t image_data_budget(const SampleLayout& layout) {
+  return static_cast<size_t>(layout.row_bytes * layout.height) + kImageDataSlackBytes;
+}
+
+// The pixels of an image or soft-mask stream as RGB; nothing when the data is short or a sample is out of range.
+// Indexed images index their palette by the raw sample value.
+std::optional<Samples> decode_samples(const SampleLayout& layout, const std::string& data) {
+  const uint32_t w = layout.width;
+  const uint64_t pixels = uint64_t{w} * layout.height;
+  const int bits = layout.bits;
+  const auto* direct = std::get_if<RasterDirectColor>(&layout.space);
+  const uint64_t comps = layout.comps;
+  const uint64_t row_bytes = layout.row_bytes;
+  if (row_bytes * layout.height > data.size()) return std::nullopt;
   const uint32_t max = (1u << bits) - 1;
   size_t bit = 0;
   auto next = [&]() -> uint32_t {
@@ -77,17 +102,17 @@ std::optional<Samples> decode_samples(QPDF* pdf, QPDFObjectHandle stream, const 
     for (int i = 0; i < bits; ++i, ++bit) v = (v << 1) | ((static_cast<uint8_t>(data[bit / 8]) >> (7 - bit % 8)) & 1);
     return v;
   };
-  Samples out{*w, *h, {}};
+  Samples out{w, layout.height, {}};
   out.rgb.reserve(pixels);
   for (uint64_t p = 0; p < pixels; ++p) {
-    if (p % *w == 0) bit = (p / *w) * row_bytes * 8;
+    if (p % w == 0) bit = (p / w) * row_bytes * 8;
     if (direct) {
       uint8_t c[4] = {0, 0, 0, 0};
       for (uint64_t k = 0; k < comps; ++k) c[k] = static_cast<uint8_t>(next() * 255 / max);
       auto rgb = rgb_from_bytes(*direct, std::span<const uint8_t>(c, comps));
       if (!rgb) return std::nullopt;
       out.rgb.push_back(*rgb);
-    } else if (const auto* idx = std::get_if<RasterIndexed>(&*space)) {
+    } else if (const auto* idx = std::get_if<RasterIndexed>(&layout.space)) {
       const size_t n = component_count(idx->base);
       const size_t off = size_t{next()} * n;
       if (off + n > idx->lookup.size()) return std::nullopt;
@@ -96,29 +121,37 @@ std::optional<Samples> decode_samples(QPDF* pdf, QPDFObjectHandle stream, const 
       if (!rgb) return std::nullopt;
       out.rgb.push_back(*rgb);
     } else {
-      const auto& sep = std::get<RasterSeparation>(*space);
+      const auto& sep = std::get<RasterSeparation>(layout.space);
       out.rgb.push_back(sep.table[next() * 255 / max]);
     }
   }
   return out;
 }
 
-std::optional<std::string> stream_bytes(QPDFObjectHandle stream) {
-  try {
-    auto buf = stream.getStreamData(qpdf_dl_generalized);
-    return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
-  } catch (const std::exception&) {
-    return std::nullopt;
+// The decoded data of an image stream, or nothing when it cannot be decoded; past `budget` bytes an error, the
+// decoder stopped before the data is held.
+Result<std::optional<std::string>> image_stream_bytes(QPDFObjectHandle stream, size_t budget) {
+  std::string out;
+  size_t left = budget;
+  switch (read_stream_within_budget(stream, out, left)) {
+    case StreamReadOutcome::Read: return std::optional<std::string>(std::move(out));
+    case StreamReadOutcome::Undecodable: return std::optional<std::string>();
+    case StreamReadOutcome::OverBudget: break;
   }
+  return raster_error("image data larger than " + std::to_string(budget) + " bytes");
 }
 
 // The soft mask's alpha at the base image's size (nearest sample), or nothing.
-std::optional<std::vector<uint8_t>> soft_mask_alpha(QPDF* pdf, QPDFObjectHandle mask, uint32_t w, uint32_t h) {
-  if (!mask.isStream()) return std::nullopt;
-  auto data = stream_bytes(mask);
-  if (!data) return std::nullopt;
-  auto s = decode_samples(pdf, mask, *data);
-  if (!s) return std::nullopt;
+Result<std::optional<std::vector<uint8_t>>> soft_mask_alpha(QPDF* pdf, QPDFObjectHandle mask, uint32_t w, uint32_t h) {
+  using Alpha = std::optional<std::vector<uint8_t>>;
+  if (!mask.isStream()) return Alpha();
+  auto layout = sample_layout(pdf, mask.getDict());
+  if (!layout) return Alpha();
+  auto data = image_stream_bytes(mask, image_data_budget(*layout));
+  if (!data) return data.error();
+  if (!*data) return Alpha();
+  auto s = decode_samples(*layout, **data);
+  if (!s) return Alpha();
   std::vector<uint8_t> alpha(size_t{w} * h, 255);
   for (uint32_t i = 0; i < h; ++i) {
     const uint32_t si = std::min<uint64_t>(uint64_t{s->height} * i / h, s->height - 1);
@@ -128,16 +161,17 @@ std::optional<std::vector<uint8_t>> soft_mask_alpha(QPDF* pdf, QPDFObjectHandle 
       alpha[size_t{i} * w + j] = static_cast<uint8_t>(((c[0] + c[1] + c[2]) * 21846) >> 16);
     }
   }
-  return alpha;
+  return Alpha(std::move(alpha));
 }
 
 // The bytes of a DCT image with the filters before DCTDecode undone.
-std::optional<std::string> jpeg_bytes(QPDF* pdf, QPDFObjectHandle stream, const std::vector<QPDFObjectHandle>& filters) {
+Result<std::optional<std::string>> jpeg_bytes(QPDF* pdf, QPDFObjectHandle stream,
+                                              const std::vector<QPDFObjectHandle>& filters) {
   auto raw = stream.getRawStreamData();
   std::string bytes(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
-  if (filters.size() == 1) return bytes;
+  if (filters.size() == 1) return std::optional<std::string>(std::move(bytes));
   QPDFObjectHandle last = filters.back();
-  if (!last.isName() || last.getName() != "/DCTDecode") return std::nullopt;
+  if (!last.isName() || last.getName() != "/DCTDecode") return std::optional<std::string>();
   QPDFObjectHandle inner = QPDFObjectHandle::newStream(pdf, bytes);
   std::vector<QPDFObjectHandle> before(filters.begin(), filters.end() - 1);
   inner.getDict().replaceKey("/Filter", QPDFObjectHandle::newArray(before));
@@ -146,7 +180,7 @@ std::optional<std::string> jpeg_bytes(QPDF* pdf, QPDFObjectHandle stream, const 
     parms.pop_back();
     inner.getDict().replaceKey("/DecodeParms", QPDFObjectHandle::newArray(parms));
   }
-  return stream_bytes(inner);
+  return image_stream_bytes(inner, kMaxEncodedImageBytes);
 }
 
 Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
@@ -157,8 +191,9 @@ Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
   });
   if (dct) {
     auto bytes = jpeg_bytes(pdf, stream, filters);
-    if (!bytes) return unsupported_image();
-    return uri("image/jpeg", *bytes);
+    if (!bytes) return bytes.error();
+    if (!*bytes) return unsupported_image();
+    return uri("image/jpeg", **bytes);
   }
   if (filters.empty()) {
     auto raw = stream.getRawStreamData();
@@ -169,12 +204,15 @@ Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
   if (auto w = dimension(dict, "/Width"), h = dimension(dict, "/Height");
       w && h && uint64_t{*w} * *h > image_pixels::kMaxImagePixels)
     return raster_error("image of " + std::to_string(*w) + " x " + std::to_string(*h) + " pixels is too large");
-  auto data = stream_bytes(stream);
-  if (!data) return unsupported_image();
-  auto samples = decode_samples(pdf, stream, *data);
+  // Without a readable layout the data can only be an embedded PNG or JPEG file, bounded by the encoded cap.
+  auto layout = sample_layout(pdf, dict);
+  auto data = image_stream_bytes(stream, layout ? image_data_budget(*layout) : kMaxEncodedImageBytes);
+  if (!data) return data.error();
+  if (!*data) return unsupported_image();
+  auto samples = layout ? decode_samples(*layout, **data) : std::nullopt;
   if (!samples) {
-    if (is_png(*data)) return uri("image/png", *data);
-    if (is_jpeg(*data)) return uri("image/jpeg", *data);
+    if (is_png(**data)) return uri("image/png", **data);
+    if (is_jpeg(**data)) return uri("image/jpeg", **data);
     return unsupported_image();
   }
   std::vector<uint8_t> rgba(samples->rgb.size() * 4);
@@ -184,8 +222,10 @@ Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
     rgba[i * 4 + 2] = samples->rgb[i][2];
     rgba[i * 4 + 3] = 255;
   }
-  if (auto alpha = soft_mask_alpha(pdf, dict.getKey("/SMask"), samples->width, samples->height))
-    for (size_t i = 0; i < alpha->size(); ++i) rgba[i * 4 + 3] = (*alpha)[i];
+  auto alpha = soft_mask_alpha(pdf, dict.getKey("/SMask"), samples->width, samples->height);
+  if (!alpha) return alpha.error();
+  if (*alpha)
+    for (size_t i = 0; i < (*alpha)->size(); ++i) rgba[i * 4 + 3] = (**alpha)[i];
   std::string png, error;
   if (!png_encode::encode_rgba_png(rgba.data(), samples->width, samples->height, size_t{samples->width} * 4, png, error))
     return raster_error(error);

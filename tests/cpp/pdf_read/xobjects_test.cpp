@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/data_uri.h"
 #include "core/image_rgba.h"
+#include "finalize/pdf_stream_read.h"
 #include "finalize/pdf_xobjects.h"
 #include "pdf_read_test_support.h"
 
@@ -129,6 +131,64 @@ TEST(ImageXObjects, JpegsPassThroughOnceAndAfterOtherFilters) {
   EXPECT_EQ(p.images.size(), 2u);  // the repeated image is converted once
   EXPECT_EQ(drawn[0]->resource_id, drawn[1]->resource_id);
   EXPECT_EQ(drawn[0]->resource_id, drawn[2]->resource_id);  // the Flate layer is undone first
+}
+
+TEST(ImageXObjects, CompressionBombsAreStoppedAtWhatTheSamplesNeed) {
+  // A 100 x 50 RGB image needs 15000 bytes; its stream may decode to that plus the slack, never more.
+  const size_t image_budget = 100 * 50 * 3 + kImageDataSlackBytes;
+  const size_t mask_budget = 10 * 10 + kImageDataSlackBytes;
+  const std::string rgb = "/Subtype /Image /Width 100 /Height 50 /ColorSpace /DeviceRGB /BitsPerComponent 8";
+  auto over = [](size_t budget) { return "pdf raster error: image data larger than " + std::to_string(budget) + " bytes"; };
+  struct Case {
+    const char* what;
+    std::function<void(Page&)> build;
+    std::string error;  // empty: the image is drawn
+  };
+  const std::vector<Case> cases = {
+      {"samples at the budget", [&](Page& p) { p.add("Im", test::deflated_zeros(image_budget), "<< " + rgb + " /Filter /FlateDecode >>"); }, ""},
+      {"samples one byte over", [&](Page& p) { p.add("Im", test::deflated_zeros(image_budget + 1), "<< " + rgb + " /Filter /FlateDecode >>"); },
+       over(image_budget)},
+      {"soft mask at the budget",
+       [&](Page& p) {
+         const std::string mask = p.s.stream_ref(test::deflated_zeros(mask_budget),
+                                                 "<< /Width 10 /Height 10 /ColorSpace /DeviceGray /Filter /FlateDecode >>");
+         p.add("Im", std::string(3, '\0'), "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /SMask " + mask + " >>");
+       },
+       ""},
+      {"soft mask one byte over",
+       [&](Page& p) {
+         const std::string mask = p.s.stream_ref(test::deflated_zeros(mask_budget + 1),
+                                                 "<< /Width 10 /Height 10 /ColorSpace /DeviceGray /Filter /FlateDecode >>");
+         p.add("Im", std::string(3, '\0'), "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /SMask " + mask + " >>");
+       },
+       over(mask_budget)},
+      {"jpeg under a flate bomb",
+       [&](Page& p) {
+         Handle j = p.add("Im", "", "<< /Subtype /Image /Width 1 /Height 1 >>");
+         j.replaceStreamData(test::deflated_zeros(kMaxEncodedImageBytes + 1), Handle::parse("[/FlateDecode /DCTDecode]"),
+                             Handle::newNull());
+       },
+       over(kMaxEncodedImageBytes)},
+      {"palette stream one byte over its cap",
+       [&](Page& p) {
+         const std::string palette = p.s.stream_ref(test::deflated_zeros(kMaxColorSpaceStreamBytes + 1), "<< /Filter /FlateDecode >>");
+         p.add("Im", "\x00", "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace [/Indexed /DeviceRGB 1 " + palette + "] >>");
+       },
+       "pdf raster error: unsupported image xobject encoding"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page p;
+    c.build(p);
+    auto r = p.draw("/Im Do");
+    if (c.error.empty()) {
+      ASSERT_TRUE(r) << r.error().payload();
+      EXPECT_EQ(p.images_drawn().size(), 1u);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().payload(), c.error);
+    }
+  }
 }
 
 TEST(ImageXObjects, MirroredAndRotatedImagesAreDrawnUnderTheirMatrix) {
