@@ -1,4 +1,5 @@
 #include "audit/font_resolution_trace.h"
+#include "audit/render_time_trace_head.h"
 
 #include <array>
 #include <string>
@@ -271,11 +272,7 @@ Value build_render_time_font_resolution_trace_with_lookup(std::span<const canvas
   warn(counts.system_fallback, "host system raster fallback");
   warn(counts.unresolved, "unresolved raster font target");
 
-  Value trace = Value::object();
-  trace.set("schema", Value::text("vellumdex.font_resolution_trace.v1"));
-  trace.set("schema_version", Value::integer(1));
-  trace.set("extractor", Value::text("render_time_commands"));
-  trace.set("source", Value::text("engine_render_time"));
+  Value trace = render_time_trace_head("vellumdex.font_resolution_trace.v1", false);
   trace.set("summary", std::move(summary));
   trace.set("fonts", std::move(entries));
   trace.set("warnings", std::move(warnings));

@@ -1,4 +1,5 @@
 #include "audit/reading_order_trace.h"
+#include "audit/render_time_trace_head.h"
 
 #include <cmath>
 #include <string>
@@ -46,12 +47,7 @@ Value block_value(const TraceTextBlockRow& b) {
 
 template <typename Collect>
 Value build_trace(const canvas::Document& document, Collect&& collect) {
-  Value result = Value::object();
-  result.set("schema", Value::text("vellumdex.pdf.reading_order_trace.v1"));
-  result.set("schema_version", Value::integer(1));
-  result.set("seed_only", Value::boolean(true));
-  result.set("extractor", Value::text("render_time_commands"));
-  result.set("source", Value::text("engine_render_time"));
+  Value result = render_time_trace_head("vellumdex.pdf.reading_order_trace.v1", true);
 
   const float page_w = document.page_size.width.to_f32();
   const float page_h = document.page_size.height.to_f32();

@@ -1,4 +1,5 @@
 #include "audit/region_alignment_trace.h"
+#include "audit/render_time_trace_head.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,11 +202,7 @@ Value build_trace(const canvas::Document& document, Collect&& collect) {
     warnings.push(std::move(w));
   }
 
-  Value trace = Value::object();
-  trace.set("schema", Value::text("vellumdex.region_text_alignment_trace.v1"));
-  trace.set("schema_version", Value::integer(1));
-  trace.set("extractor", Value::text("render_time_commands"));
-  trace.set("source", Value::text("engine_render_time"));
+  Value trace = render_time_trace_head("vellumdex.region_text_alignment_trace.v1", false);
   trace.set("pages", std::move(pages));
   trace.set("summary", std::move(summary));
   trace.set("warnings", std::move(warnings));

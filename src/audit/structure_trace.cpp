@@ -1,4 +1,5 @@
 #include "audit/structure_trace.h"
+#include "audit/render_time_trace_head.h"
 
 #include <cstdint>
 #include <string>
@@ -137,12 +138,7 @@ Value build_render_time_structure_trace(const canvas::Document& document) {
   summary.set("tag_balance_underflow_count", u64(doc.underflows));
   summary.set("tag_balance_ok", Value::boolean(doc.underflows == 0 && doc.end_tags <= doc.begin_tags));
 
-  Value trace = Value::object();
-  trace.set("schema", Value::text("vellumdex.pdf.structure_trace.v1"));
-  trace.set("schema_version", Value::integer(1));
-  trace.set("seed_only", Value::boolean(true));
-  trace.set("extractor", Value::text("render_time_commands"));
-  trace.set("source", Value::text("engine_render_time"));
+  Value trace = render_time_trace_head("vellumdex.pdf.structure_trace.v1", true);
   trace.set("ok", Value::boolean(true));
   trace.set("summary", std::move(summary));
   trace.set("token_counts", std::move(roles));

@@ -1,4 +1,5 @@
 #include "audit/typography_drift_trace.h"
+#include "audit/render_time_trace_head.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,11 +140,7 @@ Value build_trace(const canvas::Document& document, Collect&& collect) {
   warn("TOKEN_FRAGMENTATION_DETECTED", risk_counts[kFragmentation]);
   warn("TYPOGRAPHY_WRAP_DRIFT_DETECTED", risk_counts[kWrapDrift]);
 
-  Value trace = Value::object();
-  trace.set("schema", Value::text("vellumdex.typography_drift_trace.v1"));
-  trace.set("schema_version", Value::integer(1));
-  trace.set("extractor", Value::text("render_time_commands"));
-  trace.set("source", Value::text("engine_render_time"));
+  Value trace = render_time_trace_head("vellumdex.typography_drift_trace.v1", false);
   trace.set("pages", std::move(pages));
   trace.set("summary", std::move(summary));
   trace.set("warnings", std::move(warnings));
