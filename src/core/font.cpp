@@ -9,6 +9,7 @@
 #include "core/font_utf8.h"
 #include "core/font_width_cache.h"
 #include "core/path_nul.h"
+#include "core/standard_font_widths.h"
 
 namespace vellumdex::font {
 namespace {
@@ -25,10 +26,9 @@ bool is_font_extension(std::string_view path) {
   return lower == "ttf" || lower == "otf";
 }
 
-// The fixed width of a name no font answers to: max(0.6 x size, 1 pt) per character, in whole milli-points.
+// The fixed width of a name that neither a font nor a standard face answers to: max(0.6 x size, 1 pt) per character, in whole milli-points.
 Pt unregistered_font_width(Pt size, std::string_view text) {
-  Pt per_char = Pt::from_f32(size.to_f32() * 0.6f);
-  per_char = types::pt_max(per_char, Pt::new_pt(1));
+  const Pt per_char = fallback_char_width(size);
   const __int128 millis = __int128{per_char.to_millis()} * static_cast<__int128>(count_chars_lenient(text));
   const __int128 clamped = std::clamp<__int128>(millis, std::numeric_limits<int64_t>::min(),
                                                 std::numeric_limits<int64_t>::max());
@@ -73,16 +73,28 @@ std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> byte
   font.source = std::move(source);
   font.source_kind = kind;
   font.is_cff = metrics.is_cff;
+  font.style = face_style(*face, names.subfamily);
+  if (names.family) font.family_key = normalize_name(*names.family);
   font.face_ = std::move(*face);
   font.shaping_ = std::make_unique<ShapingFace>(std::span<const uint8_t>(font.data));
 
   const auto index = static_cast<uint32_t>(fonts_.size());
   fonts_.push_back(std::move(font));
-  // The first registration of a name wins, also between names of different fonts.
+  const RegisteredFont& added = fonts_.back();
+  if (!added.family_key.empty()) families_[added.family_key].push_back(index);
+  // The first registration of a name wins, also between names of different fonts; but a family name shared by
+  // faces of that family reaches the face nearest a regular request, whichever file came first.
   name_index_.reserve(name_index_.size() + 1 + names.aliases.size());
   auto add = [&](const std::string& n) {
     std::string key = normalize_name(n);
-    if (!key.empty()) name_index_.try_emplace(std::move(key), index);
+    if (key.empty()) return;
+    auto [it, inserted] = name_index_.try_emplace(std::move(key), index);
+    if (inserted || it->first != added.family_key) return;
+    const RegisteredFont& holder = fonts_[it->second];
+    if (holder.family_key == added.family_key &&
+        face_match_rank(added.style, 400, FaceSlant::Normal) < face_match_rank(holder.style, 400, FaceSlant::Normal)) {
+      it->second = index;
+    }
   };
   add(names.primary);
   for (const auto& alias : names.aliases) add(alias);
@@ -143,6 +155,28 @@ std::optional<size_t> FontRegistry::resolve_index(std::string_view name) const {
   return it->second;
 }
 
+std::optional<size_t> FontRegistry::match_face(std::string_view family, uint16_t weight, FaceSlant slant) const {
+  thread_local std::string lookup;
+  auto it = families_.find(normalize_name_into(family, lookup));
+  if (it == families_.end()) return std::nullopt;
+  std::optional<size_t> best;
+  FaceMatchRank best_rank{};
+  for (uint32_t index : it->second) {
+    const FaceMatchRank rank = face_match_rank(fonts_[index].style, weight, slant);
+    if (!best || rank < best_rank) {
+      best = index;
+      best_rank = rank;
+    }
+  }
+  return best;
+}
+
+const std::string* FontRegistry::reachable_name(size_t index) const {
+  if (index >= fonts_.size()) return nullptr;
+  const std::string& name = fonts_[index].name;
+  return resolve_index(name) == index ? &name : nullptr;
+}
+
 const RegisteredFont* FontRegistry::resolve(std::string_view name) const {
   auto index = resolve_index(name);
   return index ? &fonts_[*index] : nullptr;
@@ -164,7 +198,12 @@ std::optional<FontResolveTrace> FontRegistry::resolve_trace(std::string_view nam
 size_t FontRegistry::width_cache_len() const { return width_cache_->len(); }
 
 Pt FontRegistry::measure_text_width(std::string_view font_name, Pt size, std::string_view text) const {
-  return measure_indexed(resolve_index(font_name), size, text);
+  if (auto index = resolve_index(font_name)) return measure_indexed(index, size, text);
+  // A standard name without a file is drawn in the viewer's standard font: measured with its published widths.
+  if (const StandardFontWidths* standard = standard_font_for_name(font_name)) {
+    return measure_standard_text(*standard, size, text);
+  }
+  return unregistered_font_width(size, text);
 }
 
 Pt FontRegistry::measure_indexed(std::optional<size_t> found, Pt size, std::string_view text) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/font_face.h"
+#include "core/font_face_style.h"
 #include "core/font_metrics.h"
 #include "core/font_names.h"
 #include "core/glyph_report.h"
@@ -39,6 +40,8 @@ struct RegisteredFont {
   std::string source;
   FontSourceKind source_kind = FontSourceKind::Bytes;
   bool is_cff = false;  // CFF (version 1) outlines
+  std::string family_key;  // the family name in lookup form; empty when the face names none
+  FaceStyle style;         // weight, width and slant, which tell the faces of one family apart
 
   // The parsed view of face 0 of data, for glyph lookups.
   const FontFace& face() const { return face_; }
@@ -101,9 +104,17 @@ class FontRegistry {
   const RegisteredFont* resolve(std::string_view name) const;
   std::optional<size_t> resolve_index(std::string_view name) const;
   std::optional<FontResolveTrace> resolve_trace(std::string_view name) const;
+  // The face of the family (a family name, compared in lookup form) that best answers a request for the weight
+  // and slant, in the CSS font-matching order; ties go to the face registered first, so the answer does not
+  // depend on the order of the files. None when no registered face has that family name.
+  std::optional<size_t> match_face(std::string_view family, uint16_t weight, FaceSlant slant) const;
+  // A name that reaches the font at the index (its primary name), or null when that name reaches another font.
+  const std::string* reachable_name(size_t index) const;
 
-  // The width of the text in the named font at the size. A name no font answers to gets the fixed width of
-  // max(0.6 x size, 1 pt) per character. Never fails; safe from any number of threads.
+  // The width of the text in the named font at the size. A standard PDF font name (or a usual name of one of
+  // its faces) that no file answers to is measured with the standard face's published widths; any other name no
+  // font answers to gets the fixed width of max(0.6 x size, 1 pt) per character. Never fails; safe from any
+  // number of threads.
   types::Pt measure_text_width(std::string_view font_name, types::Pt size, std::string_view text) const;
 
   // Cuts the text into runs, each drawn by the first chain entry (primary, then fallbacks) whose font has a
@@ -149,6 +160,8 @@ class FontRegistry {
 
   std::vector<RegisteredFont> fonts_;
   std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> name_index_;
+  // Family name (lookup form) to its faces, in registration order.
+  std::unordered_map<std::string, std::vector<uint32_t>, NameHash, std::equal_to<>> families_;
   std::unique_ptr<SharedWidthCache> width_cache_;
   bool shape_text_ = true;
 };

@@ -96,7 +96,7 @@ Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary
   // and the runs stay views of the text.
   Pt total = Pt::zero();
   for_each_fallback_run(primary, fallbacks, text, [&](std::string_view run, const ChainEntry& entry) {
-    total += measure_indexed(entry.index, size, run);
+    total += entry.index ? measure_indexed(entry.index, size, run) : measure_text_width(entry.text, size, run);
   });
   return total;
 }

@@ -62,7 +62,7 @@ std::string_view normalize_name_into(std::string_view name, std::string& out) {
 }
 
 FontNames font_names(const FontFace& face, std::optional<std::string_view> label) {
-  std::optional<std::string> family, full, postscript;
+  std::optional<std::string> family, full, postscript, subfamily;
   const sfnt::Bytes name = face.table(sfnt_tag("name"));
   auto count = sfnt::u16(name, 2), string_offset = sfnt::u16(name, 4);
   if (count && string_offset) {
@@ -76,6 +76,7 @@ FontNames font_names(const FontFace& face, std::optional<std::string_view> label
       if (name_id == 1 || name_id == 16) slot = &family;
       if (name_id == 4) slot = &full;
       if (name_id == 6) slot = &postscript;
+      if (name_id == 2 || name_id == 17) slot = &subfamily;
       if (slot == nullptr || slot->has_value()) continue;
       // Only Unicode-encoded records can be decoded; Macintosh records among others are skipped.
       if (!(platform == 0 || (platform == 3 && (encoding == 0 || encoding == 1)))) continue;
@@ -104,6 +105,8 @@ FontNames font_names(const FontFace& face, std::optional<std::string_view> label
   for (const auto* alias : {&family, &full, &postscript, &stem}) {
     if (alias->has_value() && **alias != names.primary) names.aliases.push_back(**alias);
   }
+  names.family = std::move(family);
+  names.subfamily = std::move(subfamily);
   return names;
 }
 

@@ -25,6 +25,8 @@ struct FontNames {
   std::string primary;
   // Family, full name, PostScript name and label stem, each when present and not equal to the primary.
   std::vector<std::string> aliases;
+  std::optional<std::string> family;     // name id 1 or 16, the first decodable record
+  std::optional<std::string> subfamily;  // name id 2 or 17, likewise ("Bold Italic" ...)
 };
 
 // The names of a parsed face, from its Unicode-decodable name records (platform 0, or platform 3 encoding 0/1)

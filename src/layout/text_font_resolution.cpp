@@ -1,10 +1,13 @@
 #include "layout/text_font_resolution.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/canvas.h"
+#include "core/font.h"
 #include "core/font_names.h"
+#include "core/standard_font_widths.h"
 #include "layout/standard_fonts.h"
 #include "layout/text_font_access.h"
 
@@ -30,7 +33,32 @@ SharedString first_registered(const font::FontRegistry& registry, const std::str
 }
 
 bool known_name(const font::FontRegistry& registry, std::string_view name) {
-  return registry_knows(registry, name) || is_base14_name(name);
+  return registry_knows(registry, name) || is_base14_name(name) || font::standard_font_alias(name).has_value();
+}
+
+// The first registered "<family> Bold", "<family> Italic" ... name for the request; null when none resolves.
+SharedString suffixed_variant(const font::FontRegistry& registry, const std::string& family, bool bold,
+                              bool italic) {
+  SharedString found;
+  if (bold && italic) {
+    found = first_registered(registry, family, kBoldItalicSuffixes);
+    if (!found) found = first_registered(registry, family, kBoldSuffixes);
+    if (!found) found = first_registered(registry, family, kItalicSuffixes);
+  } else if (bold) {
+    found = first_registered(registry, family, kBoldSuffixes);
+  } else if (italic) {
+    found = first_registered(registry, family, kItalicSuffixes);
+  }
+  return found;
+}
+
+font::FaceSlant face_slant(flowable::FontStyleSpec style) {
+  switch (style.kind) {
+    case FontStyleSpec::Kind::Normal: return font::FaceSlant::Normal;
+    case FontStyleSpec::Kind::Italic: return font::FaceSlant::Italic;
+    case FontStyleSpec::Kind::Oblique: return font::FaceSlant::Oblique;
+  }
+  return font::FaceSlant::Normal;
 }
 
 }  // namespace
@@ -38,26 +66,40 @@ bool known_name(const font::FontRegistry& registry, std::string_view name) {
 SharedString resolve_font_variant_name(const font::FontRegistry* registry, const SharedString& family_in,
                                        uint16_t weight, flowable::FontStyleSpec font_style) {
   // A style built without a name reads as the default family.
-  const SharedString& family = family_in ? family_in : default_font_name();
+  SharedString family = family_in ? family_in : default_font_name();
+  // "Times", "Arial", "Courier New" ... without a file of that name are drawn and measured as the standard face.
+  if (!registry || !registry_knows(*registry, *family)) {
+    if (auto standard = font::standard_font_alias(*family)) family = make_shared_string(std::string(*standard));
+  }
   const bool italic = font_style.is_slanted();
   const bool bold = weight >= 600;
-  if (!bold && !italic) return family;
   const std::string& name = *family;
-  if (const char* standard = standard_variant_name(font::normalize_name(name), bold, italic)) {
-    return make_shared_string(standard);
-  }
-  if (registry) {
-    SharedString found;
-    if (bold && italic) {
-      found = first_registered(*registry, name, kBoldItalicSuffixes);
-      if (!found) found = first_registered(*registry, name, kBoldSuffixes);
-      if (!found) found = first_registered(*registry, name, kItalicSuffixes);
-    } else if (bold) {
-      found = first_registered(*registry, name, kBoldSuffixes);
-    } else {
-      found = first_registered(*registry, name, kItalicSuffixes);
+  if (bold || italic) {
+    if (const char* standard = standard_variant_name(font::normalize_name(name), bold, italic)) {
+      return make_shared_string(standard);
     }
-    if (found) return found;
+  }
+  std::optional<size_t> matched;
+  if (registry) matched = registry->match_face(name, weight, face_slant(font_style));
+  // Faces whose tables do not tell them apart (all regular, say) leave the choice to the names below.
+  if (matched) {
+    const font::FaceStyle& face = registry->fonts()[*matched].style;
+    const bool fits = (face.weight >= 600) == bold && (face.slant != font::FaceSlant::Normal) == italic;
+    if (!fits) matched.reset();
+  }
+  if (matched) {
+    // The family's faces answer by their weight and slant; the family name itself, or the usual
+    // "<family> Bold" ... names, are kept when they reach the same face.
+    if (registry->resolve_index(name) == matched) return family;
+    if (SharedString suffixed = suffixed_variant(*registry, name, bold, italic);
+        suffixed && registry->resolve_index(*suffixed) == matched) {
+      return suffixed;
+    }
+    if (const std::string* face_name = registry->reachable_name(*matched)) return make_shared_string(*face_name);
+  }
+  if (!bold && !italic) return family;
+  if (registry) {
+    if (SharedString found = suffixed_variant(*registry, name, bold, italic)) return found;
   }
   return family;
 }

@@ -7,16 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/winansi_code.h"
+
 namespace vellumdex::pdf {
 
-// The byte that stands for the character in WinAnsiEncoding: characters below U+0080 and U+00A0..U+00FF are
-// their own byte, the 27 characters of 0x80..0x9F have those bytes; none for every other character (U+0080..
-// U+009F included).
-std::optional<uint8_t> winansi_byte(char32_t c);
-
-// The character a WinAnsiEncoding byte stands for; none for the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90
-// and 0x9D.
-std::optional<char32_t> winansi_char(uint8_t byte);
+using winansi_code::winansi_byte;
+using winansi_code::winansi_char;
 
 struct WinAnsiText {
   std::string body;      // the escaped bytes, without the parentheses

@@ -20,12 +20,51 @@ FontRegistry dejavu_sans() {
 
 TEST(MeasureTextWidth, UnregisteredNamesUseTheFixedWidth) {
   FontRegistry r;  // empty
-  EXPECT_EQ(r.measure_text_width("Helvetica", Pt::new_pt(10), "Hello"), Pt::new_pt(30));
-  EXPECT_EQ(r.measure_text_width("Helvetica", Pt::new_pt(1), "abc"), Pt::new_pt(3));  // 1 pt floor per character
-  EXPECT_EQ(r.measure_text_width("Helvetica", Pt::new_pt(10), ""), Pt::zero());
-  EXPECT_EQ(r.measure_text_width("Helvetica", pt_millis(12345), "\u05E9\xFF"), pt_millis(2 * 7407));
+  EXPECT_EQ(r.measure_text_width("Nowhere Sans", Pt::new_pt(10), "Hello"), Pt::new_pt(30));
+  EXPECT_EQ(r.measure_text_width("Nowhere Sans", Pt::new_pt(1), "abc"), Pt::new_pt(3));  // 1 pt floor per character
+  EXPECT_EQ(r.measure_text_width("Nowhere Sans", Pt::new_pt(10), ""), Pt::zero());
+  EXPECT_EQ(r.measure_text_width("Nowhere Sans", pt_millis(12345), "\u05E9\xFF"), pt_millis(2 * 7407));
   EXPECT_EQ(r.measure_text_width("x", Pt::max(), "ab"), Pt::max());  // saturates
   EXPECT_EQ(r.width_cache_len(), 0u);  // no caching for such names
+}
+
+TEST(MeasureTextWidth, StandardNamesWithoutFilesUseThePublishedWidths) {
+  FontRegistry r;  // empty
+  struct Case {
+    const char* font;
+    const char* text;
+    int64_t millis;  // at 10 pt
+  };
+  const Case cases[] = {
+      {"Helvetica", "Hello", 22780},         // 722 + 556 + 222 + 222 + 556
+      {"Arial", "Hello", 22780},             // the usual name of the same face
+      {"  'helvetica-bold' ", "Hi", 10000},  // 722 + 278
+      {"Times-Roman", "Hello", 22220},       // 722 + 444 + 278 + 278 + 500
+      {"Times", "Hello", 22220},
+      {"Times New Roman", "Hello", 22220},
+      {"Times-Italic", "f", 2780},
+      {"Courier", "Hello", 30000},  // 600 each
+      {"Courier New", "\u00E9\u20AC", 12000},  // Latin-1 and a WinAnsi byte from 0x80..0x9F
+      {"Helvetica", "\u2264", 11680},           // drawn as "<=": 584 + 584
+      {"Helvetica", "a\u05E9", 5560 + 6000},    // a character WinAnsi lacks keeps 0.6 em
+      {"Symbol", "a", 6310},                      // the built-in code 97 (alpha)
+      {"ZapfDingbats", "a", 7890},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(r.measure_text_width(c.font, Pt::new_pt(10), c.text), pt_millis(c.millis)) << c.font << " " << c.text;
+  }
+  // The same widths through a fallback chain whose entries have no files.
+  const SharedFontName helvetica = make_font_name("Helvetica");
+  const SharedFontName courier = make_font_name("Courier");
+  EXPECT_EQ(r.measure_text_width_with_fallbacks(helvetica, std::span(&courier, 1), Pt::new_pt(10), "Hello"),
+            pt_millis(22780));
+  // A file registered under a standard name (here by its file stem) answers for it.
+  FontRegistry with_file;
+  ASSERT_TRUE(with_file.register_bytes_with_source_kind(testing::read_bytes(kDejaVuDir / "DejaVuSans.ttf"),
+                                                        "Helvetica.ttf", FontSourceKind::Bytes).ok());
+  EXPECT_EQ(with_file.measure_text_width("Helvetica", Pt::new_pt(10), "Hello"),
+            with_file.measure_text_width("DejaVu Sans", Pt::new_pt(10), "Hello"));
+  EXPECT_NE(with_file.measure_text_width("Helvetica", Pt::new_pt(10), "Hello"), pt_millis(22780));
 }
 
 TEST(MeasureTextWidth, SimpleTextUsesTheMetricsWithKerning) {

@@ -1,7 +1,11 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "font_test_support.h"
 
@@ -286,6 +290,105 @@ TEST(FontRegistry, CollectionRegistersItsFirstFace) {
   EXPECT_EQ(*primary, "Beta-Bold");
   EXPECT_EQ(r.resolve("Alpha"), nullptr);
   EXPECT_EQ(r.fonts()[0].metrics.widths['A' - 32], 600);
+}
+
+}  // namespace
+}  // namespace vellumdex::font
+
+namespace vellumdex::font {
+namespace {
+
+using testing::kLiberationDir;
+
+struct FaceRequest {
+  const char* family;
+  uint16_t weight;
+  FaceSlant slant;
+  const char* face;  // the primary name of the face that must answer
+};
+
+// Registers the files in the given order, then checks every request, by the family name alone (regular) and
+// through match_face.
+void expect_faces(const std::filesystem::path& dir, std::vector<std::string> files,
+                  std::span<const FaceRequest> requests) {
+  for (int order = 0; order < 2; ++order) {
+    if (order == 1) std::reverse(files.begin(), files.end());
+    FontRegistry r;
+    for (const auto& f : files) r.register_file_with_source(dir / f, FontSourceKind::File);
+    ASSERT_EQ(r.fonts().size(), files.size());
+    for (const FaceRequest& q : requests) {
+      auto index = r.match_face(q.family, q.weight, q.slant);
+      ASSERT_TRUE(index) << q.family;
+      EXPECT_EQ(r.fonts()[*index].name, q.face) << q.family << " " << q.weight << " order " << order;
+      ASSERT_NE(r.reachable_name(*index), nullptr);
+      EXPECT_EQ(r.resolve(*r.reachable_name(*index)), &r.fonts()[*index]);
+      if (q.weight == 400 && q.slant == FaceSlant::Normal) {
+        EXPECT_EQ(r.resolve(q.family)->name, q.face) << q.family << " order " << order;
+      }
+    }
+  }
+}
+
+TEST(FaceMatching, LiberationFacesByWeightAndSlant) {
+  const FaceRequest requests[] = {
+      {"Liberation Sans", 400, FaceSlant::Normal, "LiberationSans"},
+      {"Liberation Sans", 700, FaceSlant::Normal, "LiberationSans-Bold"},
+      {"Liberation Sans", 400, FaceSlant::Italic, "LiberationSans-Italic"},
+      {"Liberation Sans", 700, FaceSlant::Italic, "LiberationSans-BoldItalic"},
+      {"Liberation Sans", 500, FaceSlant::Normal, "LiberationSans"},      // lighter before heavier at 500
+      {"Liberation Sans", 600, FaceSlant::Normal, "LiberationSans-Bold"},  // heavier first above 500
+      {"Liberation Sans", 300, FaceSlant::Oblique, "LiberationSans-Italic"},
+      {"Liberation Serif", 400, FaceSlant::Normal, "LiberationSerif"},
+      {"Liberation Serif", 700, FaceSlant::Normal, "LiberationSerif-Bold"},
+      {"Liberation Serif", 400, FaceSlant::Italic, "LiberationSerif-Italic"},
+      {"Liberation Serif", 800, FaceSlant::Italic, "LiberationSerif-BoldItalic"},
+      {"Liberation Mono", 400, FaceSlant::Normal, "LiberationMono"},
+      {"Liberation Mono", 700, FaceSlant::Normal, "LiberationMono-Bold"},
+      {"Liberation Mono", 400, FaceSlant::Italic, "LiberationMono-Italic"},
+      {"Liberation Mono", 700, FaceSlant::Italic, "LiberationMono-BoldItalic"},
+  };
+  std::vector<std::string> files;
+  for (const char* family : {"Sans", "Serif", "Mono"}) {
+    for (const char* face : {"Bold", "BoldItalic", "Italic", "Regular"}) {
+      files.push_back(std::string("Liberation") + family + "-" + face + ".ttf");
+    }
+  }
+  expect_faces(kLiberationDir, files, requests);
+}
+
+TEST(FaceMatching, DejaVuFacesAndTheNearestFaceWhenOneIsMissing) {
+  const FaceRequest requests[] = {
+      {"DejaVu Sans", 400, FaceSlant::Normal, "DejaVuSans"},
+      {"DejaVu Sans", 700, FaceSlant::Normal, "DejaVuSans-Bold"},
+      {"DejaVu Sans", 400, FaceSlant::Italic, "DejaVuSans-Oblique"},
+      {"DejaVu Sans", 700, FaceSlant::Italic, "DejaVuSans-BoldOblique"},
+      {"DejaVu Serif", 400, FaceSlant::Normal, "DejaVuSerif"},
+      {"DejaVu Serif", 700, FaceSlant::Normal, "DejaVuSerif-Bold"},
+      {"DejaVu Serif", 400, FaceSlant::Italic, "DejaVuSerif-Italic"},
+      {"DejaVu Serif", 700, FaceSlant::Italic, "DejaVuSerif-BoldItalic"},
+      // No bold italic mono file below: bold italic falls to the italic (slant before weight), bold to bold.
+      {"DejaVu Sans Mono", 400, FaceSlant::Normal, "DejaVuSansMono"},
+      {"DejaVu Sans Mono", 700, FaceSlant::Normal, "DejaVuSansMono-Bold"},
+      {"DejaVu Sans Mono", 700, FaceSlant::Italic, "DejaVuSansMono-Oblique"},
+  };
+  expect_faces(kDejaVuDir,
+               {"DejaVuSans-Bold.ttf", "DejaVuSans-BoldOblique.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans.ttf",
+                "DejaVuSerif-Bold.ttf", "DejaVuSerif-BoldItalic.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif.ttf",
+                "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono.ttf"},
+               requests);
+}
+
+TEST(FaceMatching, WholeDirectoriesGiveTheRegularFaceForTheFamilyName) {
+  FontRegistry r;
+  r.register_dir(kLiberationDir);
+  r.register_dir(kDejaVuDir);
+  for (const auto& [family, face] : std::vector<std::pair<std::string, std::string>>{
+           {"Liberation Sans", "LiberationSans"}, {"Liberation Serif", "LiberationSerif"},
+           {"Liberation Mono", "LiberationMono"}, {"DejaVu Sans", "DejaVuSans"}, {"DejaVu Serif", "DejaVuSerif"}}) {
+    ASSERT_NE(r.resolve(family), nullptr) << family;
+    EXPECT_EQ(r.resolve(family)->name, face);
+  }
+  EXPECT_FALSE(r.match_face("Nowhere Sans", 400, FaceSlant::Normal));
 }
 
 }  // namespace
