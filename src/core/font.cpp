@@ -129,12 +129,24 @@ void FontRegistry::register_dir(const std::filesystem::path& dir) {
 }
 
 void FontRegistry::register_file_with_source(const std::filesystem::path& path, FontSourceKind kind) {
-  if (!is_font_extension(path.native())) return;
+  (void)register_font_file(path, kind);
+}
+
+Result<std::string> FontRegistry::register_font_file(const std::filesystem::path& path, FontSourceKind kind) {
+  const std::string label = to_valid_utf8(path.native());
+  if (!is_font_extension(path.native())) {
+    return VellumDexError::asset_error("font file " + label + " is not a .ttf or .otf file");
+  }
   // Regular files only, opened without blocking and up to the input cap: a FIFO named x.ttf or a link to
-  // /dev/zero is skipped like any unreadable file.
+  // /dev/zero is refused like any unreadable file.
   std::string text, error;
-  if (!file_read::read_regular_file(path.native(), text, error)) return;
-  register_face(std::vector<uint8_t>(text.begin(), text.end()), path.native(), to_valid_utf8(path.native()), kind);
+  if (!file_read::read_regular_file(path.native(), text, error)) {
+    return VellumDexError::asset_error("font file " + label + " cannot be read: " + error);
+  }
+  auto primary =
+      register_face(std::vector<uint8_t>(text.begin(), text.end()), path.native(), std::string(label), kind);
+  if (!primary) return VellumDexError::asset_error("invalid font data for " + label);
+  return std::move(*primary);
 }
 
 Result<std::string> FontRegistry::register_bytes_with_source_kind(std::vector<uint8_t> bytes,

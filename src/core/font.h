@@ -95,6 +95,9 @@ class FontRegistry {
   // Registers one font file with extension ttf or otf (any case); read and parse failures and other
   // extensions are ignored silently.
   void register_file_with_source(const std::filesystem::path& path, FontSourceKind kind);
+  // The same for a file named on its own, where a file that is not registered is the caller's error: the primary
+  // name, or an asset error naming the file (another extension, not a readable regular file, not a font).
+  Result<std::string> register_font_file(const std::filesystem::path& path, FontSourceKind kind);
   // Registers font bytes under the label ("EmbeddedFont" when none) and returns the primary name, or the asset
   // error "invalid font data for {label}" when the bytes are not a font.
   Result<std::string> register_bytes_with_source_kind(std::vector<uint8_t> bytes, std::optional<std::string> label,

@@ -66,7 +66,11 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
   registry->set_shape_text(b.unicode_metrics);
   // The first registration of a name wins: directory fonts shadow file fonts, and both shadow bundle fonts.
   for (const auto& dir : b.font_dirs) registry->register_dir(dir);
-  for (const auto& file : b.font_files) registry->register_file_with_source(file, font::FontSourceKind::File);
+  // A font file named on its own that cannot be registered would leave its text in some other font unnoticed.
+  for (const auto& file : b.font_files) {
+    auto added = registry->register_font_file(file, font::FontSourceKind::File);
+    if (!added) return std::move(added).error();
+  }
   for (const assets::Asset& a : b.assets.assets) {
     if (a.kind != assets::AssetKind::Font) continue;
     auto added = registry->register_bytes_with_source_kind(std::vector<uint8_t>(a.data.begin(), a.data.end()),

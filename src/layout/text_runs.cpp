@@ -120,6 +120,8 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
 }  // namespace
 
 Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {
+  // Text of size 0 is not drawn and takes no room.
+  if (ctx.style.font_size <= Pt{}) return Pt{};
   if (contains_soft_hyphen(s)) return measure_text_in_style(ctx, strip_soft_hyphens(s));
 
   const PerfContext* perf = current_perf_context();
@@ -141,6 +143,7 @@ Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {
 }
 
 void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  if (ctx.style.font_size <= Pt{}) return;
   if (contains_soft_hyphen(s)) {
     draw_text_in_style(canvas, ctx, x, y, strip_soft_hyphens(s));
     return;

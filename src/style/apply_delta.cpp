@@ -940,7 +940,8 @@ void rebuild_derived(ComputedStyle& s) {
 void final_fixups(ComputedStyle& s, const Context& c) {
   if (s.orphans == 0) s.orphans = 1;
   if (s.widows == 0) s.widows = 1;
-  if (s.font_size <= Pt{}) s.font_size = c.root_font_size;
+  // 0 is a valid size (text that draws nothing); only a size below it falls back.
+  if (s.font_size < Pt{}) s.font_size = c.root_font_size;
 }
 
 }  // namespace

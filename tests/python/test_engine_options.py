@@ -129,7 +129,7 @@ def test_earliest_step_wins(kwargs, message):
     dict(page_width="8.5in", page_height="11in", margin=dict(top="20mm"), page_margins={1: 10, " N ": "1in", "+2": 5}),
     dict(page_margins={}),
     dict(page_width="10cm"),  # only one side: parsed, then ignored
-    dict(font_dirs=("/no/such/dir",), font_files=["/etc/hostname"]),
+    dict(font_dirs=("/no/such/dir",)),
     dict(pdf_version=" PDF2.0 ", pdf_profile=" A ", output_intent_icc=icc_uri()),
     dict(pdf_profile="pdfua1", color_space="SRGB", document_lang=""),
     dict(output_intent_icc=icc_uri(), pdf_profile="pdfa2b", output_intent_components=4),
