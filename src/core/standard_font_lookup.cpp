@@ -54,6 +54,10 @@ std::optional<std::string_view> standard_font_alias(std::string_view name) {
 }
 
 const StandardFontWidths* standard_font_for_name(std::string_view name) {
+  // On the measuring road: names as the layout writes them match exactly, without a lookup form.
+  for (const StandardFontWidths& f : kStandardFontWidths) {
+    if (f.name == name) return &f;
+  }
   thread_local std::string lookup;
   const std::string_view key = normalize_name_into(name, lookup);
   if (const StandardFontWidths* f = by_standard_name(key)) return f;
@@ -70,6 +74,12 @@ Pt measure_standard_text(const StandardFontWidths& font, Pt size, std::string_vi
   int64_t units = 0;      // published widths, 1/1000 em
   int64_t fallbacks = 0;  // characters the font cannot draw
   for (size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[pos]);
+    if (byte >= 0x20 && byte < 0x80 && width_of(byte) != 0) {  // printable ASCII is its own byte
+      units += width_of(byte);
+      ++pos;
+      continue;
+    }
     const char32_t c = next_char_lenient(text, pos);
     if (c == 0x2264 || c == 0x2265) {  // drawn as "<=" and ">="
       units += width_of(c == 0x2264 ? '<' : '>') + width_of('=');
