@@ -393,3 +393,44 @@ TEST(FaceMatching, WholeDirectoriesGiveTheRegularFaceForTheFamilyName) {
 
 }  // namespace
 }  // namespace vellumdex::font
+
+namespace vellumdex::font {
+namespace {
+
+TEST(FaceMatching, CssOrderOverWidthSlantAndWeight) {
+  struct Case {
+    uint16_t weight;
+    FaceSlant slant;
+    std::vector<FaceStyle> faces;
+    size_t expected;  // index into faces
+  };
+  const FaceStyle w300{300}, w500{500}, w600{600}, w200{200}, w400{400}, w800{800};
+  const FaceStyle italic400{400, 5, FaceSlant::Italic}, oblique700{700, 5, FaceSlant::Oblique};
+  const FaceStyle condensed400{400, 3}, expanded400{400, 7}, semicondensed700{700, 4};
+  const Case cases[] = {
+      {400, FaceSlant::Normal, {w300, w600, w500}, 2},  // 400: up to 500 first
+      {450, FaceSlant::Normal, {w300, w600, w400}, 2},  // then lighter
+      {400, FaceSlant::Normal, {w600, w800}, 0},        // then heavier, nearest first
+      {300, FaceSlant::Normal, {w400, w200}, 1},        // below 400: lighter first
+      {600, FaceSlant::Normal, {w400, w800}, 1},        // above 500: heavier first
+      {600, FaceSlant::Normal, {w400, w500}, 1},        // then the nearest lighter
+      {400, FaceSlant::Italic, {oblique700, w400}, 0},  // slant before weight
+      {400, FaceSlant::Italic, {oblique700, italic400}, 1},
+      {400, FaceSlant::Normal, {italic400, oblique700}, 1},    // normal prefers oblique to italic
+      {700, FaceSlant::Normal, {condensed400, semicondensed700, expanded400}, 1},  // width first, narrower
+      {400, FaceSlant::Normal, {expanded400, condensed400}, 1},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    size_t best = 0;
+    for (size_t f = 1; f < c.faces.size(); ++f) {
+      if (face_match_rank(c.faces[f], c.weight, c.slant) < face_match_rank(c.faces[best], c.weight, c.slant)) {
+        best = f;
+      }
+    }
+    EXPECT_EQ(best, c.expected) << "case " << i;
+  }
+}
+
+}  // namespace
+}  // namespace vellumdex::font
