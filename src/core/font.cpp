@@ -119,7 +119,8 @@ void FontRegistry::register_dir(const std::filesystem::path& dir) {
   }
   // Byte order of the names: the operating system's listing order differs between machines and file systems.
   // The stem is compared before the extension so that a face's base file comes before its variants
-  // ("DejaVuSans.ttf" before "DejaVuSans-Bold.ttf"): a family name then resolves to the regular face.
+  // ("DejaVuSans.ttf" before "DejaVuSans-Bold.ttf"). Family names do not depend on this order: they go to the
+  // face nearest a regular request.
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
     const auto sa = a.stem().native(), sb = b.stem().native();
     if (sa != sb) return sa < sb;
