@@ -11,6 +11,7 @@
 #include "style/computed_style_debug.h"
 #include "style/custom_fonts.h"
 #include "style/declaration_blocks.h"
+#include "style/deferred_apply.h"
 #include "style/known_loss.h"
 #include "style/pending_vars.h"
 #include "style/registered_property.h"
@@ -41,14 +42,23 @@ std::string element_path(const ElementInfo& element, const Ancestors& ancestors)
   return path;
 }
 
-// The shared context of every delta applied to one element (or pseudo-element).
+// The shared context of every delta applied to one element (or pseudo-element). Declarations holding var()
+// need the element's final custom properties: the first pass leaves them out and notes that it met one; the
+// second pass, given the custom properties the first one computed, applies them substituted in block order.
 struct Applier {
   ComputedStyle& style;
   const ComputedStyle& parent;
   const StyleResolver& resolver;
   const ElementInfo& element;
+  const StringMap<std::string>* custom_values = nullptr;
+  bool* met_deferred = nullptr;
 
   void operator()(const StyleDelta& delta) const {
+    const bool deferred = apply_with_deferred(delta, custom_values, [this](const StyleDelta& d) { apply_one(d); });
+    if (deferred && met_deferred) *met_deferred = true;
+  }
+
+  void apply_one(const StyleDelta& delta) const {
     apply_delta(style, delta, resolver.registered_properties, parent, parent.font_size, parent.line_height,
                 parent.root_font_size, element, resolver.viewport_width, resolver.viewport_height);
   }
@@ -162,18 +172,9 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
   const debug::DebugLogger* log = debug_logger ? &*debug_logger : nullptr;
   const std::string path = log ? element_path(element, ancestors) : std::string();
 
-  ComputedStyle style = ComputedStyle::inherit_from(parent);
-  apply_custom_property_registrations(style, registered_properties);
-  const Applier apply{style, parent, *this, element};
-
-  if (element.is_root)
-    for (const auto& d : root_fallback_normal) apply(*d);
-
   const auto normal = matched_rules(normal_rules, normal_index, element, ancestors, PseudoElement::None,
                                     normal_layer_key, layer_count);
   if (log && !normal.empty()) log_match(*log, path, normal);
-  apply_rules(normal, apply, normal_layer_key, layer_count);
-
   StyleDelta inline_normal, inline_important;
   if (inline_style) {
     const auto block = css::parse_declaration_list(*inline_style);
@@ -184,14 +185,29 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
       inline_important = std::move(deltas.second);
     }
   }
-  apply(inline_normal);
-
-  if (element.is_root)
-    for (const auto& d : root_fallback_important) apply(*d);
   const auto important = matched_rules(important_rules, important_index, element, ancestors, PseudoElement::None,
                                        important_layer_key, layer_count);
-  apply_rules(important, apply, important_layer_key, layer_count);
-  apply(inline_important);
+
+  ComputedStyle style = ComputedStyle::inherit_from(parent);
+  const auto cascade = [&](const StringMap<std::string>* custom_values, bool* met_deferred) {
+    if (custom_values) style = ComputedStyle::inherit_from(parent);
+    apply_custom_property_registrations(style, registered_properties);
+    const Applier apply{style, parent, *this, element, custom_values, met_deferred};
+    if (element.is_root)
+      for (const auto& d : root_fallback_normal) apply(*d);
+    apply_rules(normal, apply, normal_layer_key, layer_count);
+    apply(inline_normal);
+    if (element.is_root)
+      for (const auto& d : root_fallback_important) apply(*d);
+    apply_rules(important, apply, important_layer_key, layer_count);
+    apply(inline_important);
+  };
+  bool met_deferred = false;
+  cascade(nullptr, &met_deferred);
+  if (met_deferred) {
+    const CustomProperties custom = style.custom_properties;
+    cascade(&custom.raw_values(), nullptr);
+  }
 
   resolve_pending_font_size_var(style, viewport_width, viewport_height);
   resolve_pending_line_height_var(style);
@@ -234,16 +250,25 @@ std::optional<ComputedStyle> StyleResolver::compute_pseudo_style_stack(const Ele
   if (normal.empty() && important.empty()) return std::nullopt;
 
   ComputedStyle style = ComputedStyle::inherit_from(element_style);
-  apply_custom_property_registrations(style, registered_properties);
-  const Applier apply{style, element_style, *this, element};
   // ::marker keeps its box when the last rule declaring content asked for one (none included).
   bool marker_content = false;
   const auto track_content = [&](const RuleEntry& e) {
     if (pseudo != PseudoElement::Marker) return;
     if (const auto* c = e.delta->content()) marker_content = content_spec_generates_marker(*c);
   };
-  apply_rules(normal, apply, normal_layer_key, layer_count, track_content);
-  apply_rules(important, apply, important_layer_key, layer_count, track_content);
+  const auto cascade = [&](const StringMap<std::string>* custom_values, bool* met_deferred) {
+    if (custom_values) style = ComputedStyle::inherit_from(element_style);
+    apply_custom_property_registrations(style, registered_properties);
+    const Applier apply{style, element_style, *this, element, custom_values, met_deferred};
+    apply_rules(normal, apply, normal_layer_key, layer_count, track_content);
+    apply_rules(important, apply, important_layer_key, layer_count, track_content);
+  };
+  bool met_deferred = false;
+  cascade(nullptr, &met_deferred);
+  if (met_deferred) {
+    const CustomProperties custom = style.custom_properties;
+    cascade(&custom.raw_values(), nullptr);
+  }
 
   resolve_pending_font_size_var(style, viewport_width, viewport_height);
   resolve_pending_line_height_var(style);

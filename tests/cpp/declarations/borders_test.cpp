@@ -95,12 +95,12 @@ TEST(Borders, TokenLists) {
       {"border-top-color: unset", "border_top_color: initial\n"},
       {"border-top-width: var(--w)", "border_width.top_var: var_expr(\"var(--w)\", 1.0)\n"},
       {"border-top-width: 3px; border-top-width: var(--w)", "border_width.top_var: var_expr(\"var(--w)\", 1.0)\n"},
-      {"border-inline-end-style: var(--s) dotted", "border_style_logical.inline_end: dotted\n"},
-      {"border-top-style: var(--s)", ""},
-      {"border-radius: var(--r)", ""},
-      {"border-spacing: var(--x)", ""},
+      {"border-inline-end-style: var(--s) dotted", "deferred border-inline-end-style: var(--s) dotted\n"},
+      {"border-top-style: var(--s)", "deferred border-top-style: var(--s)\n"},
+      {"border-radius: var(--r)", "deferred border-radius: var(--r)\n"},
+      {"border-spacing: var(--x)", "deferred border-spacing: var(--x)\n"},
       // No deferral: the length beside the reference is read.
-      {"border-spacing: 2px var(--x)", "border_spacing: (1.500pt, 1.500pt)\n"},
+      {"border-spacing: 2px var(--x)", "deferred border-spacing: 2px var(--x)\n"},
   });
   // The shorthand: a plain var() becomes a bare name for the colour; width and style are read beside it.
   const std::string d = dump_css("border: 1px solid var(--C)");
@@ -123,7 +123,7 @@ TEST(Outline, StylesAndRevertLayer) {
       // The parser supplies the omitted colour (currentcolor) and style (none).
       {"outline: thick", "outline_width: 3.750pt\noutline_color: currentcolor\noutline_visible: false\n"},
       {"outline-color: currentcolor", "outline_color: currentcolor\n"},
-      {"outline-color: var(--c)", ""},
+      {"outline-color: var(--c)", "deferred outline-color: var(--c)\n"},
       {"outline: 1px solid red; outline: revert-layer",
        "revert_layer: outline_width outline_style outline_color\n"},
       {"outline: revert-layer; outline-width: 2px",

@@ -17,7 +17,7 @@ StyleDelta custom(std::string_view name, std::string_view value, StyleDelta delt
 }
 
 TEST(CustomArm, NamesOutsideTheTableAreIgnored) {
-  for (const char* block : {"-webkit-transform: scale(2)", "list-style: square var(--x)", "x: 1", "frobnicate: none"}) {
+  for (const char* block : {"-webkit-transform: scale(2)", "x: 1", "frobnicate: none"}) {
     EXPECT_TRUE(apply(block).is_empty()) << block;
   }
   EXPECT_EQ(apply("--: 1px").custom_raw_values().count("--"), 1u);
