@@ -43,25 +43,44 @@ std::string element_path(const ElementInfo& element, const Ancestors& ancestors)
 }
 
 // The shared context of every delta applied to one element (or pseudo-element). Declarations holding var()
-// need the element's final custom properties: the first pass leaves them out and notes that it met one; the
-// second pass, given the custom properties the first one computed, applies them substituted in block order.
+// are applied substituted against `custom_values`, the element's final custom properties, in block order.
 struct Applier {
   ComputedStyle& style;
   const ComputedStyle& parent;
   const StyleResolver& resolver;
   const ElementInfo& element;
   const StringMap<std::string>* custom_values = nullptr;
-  bool* met_deferred = nullptr;
 
   void operator()(const StyleDelta& delta) const {
-    const bool deferred = apply_with_deferred(delta, custom_values, [this](const StyleDelta& d) { apply_one(d); });
-    if (deferred && met_deferred) *met_deferred = true;
+    apply_with_deferred(delta, custom_values, [this](const StyleDelta& d) {
+      apply_delta(style, d, resolver.registered_properties, parent, parent.font_size, parent.line_height,
+                  parent.root_font_size, element, resolver.viewport_width, resolver.viewport_height);
+    });
   }
+};
 
-  void apply_one(const StyleDelta& delta) const {
-    apply_delta(style, delta, resolver.registered_properties, parent, parent.font_size, parent.line_height,
-                parent.root_font_size, element, resolver.viewport_width, resolver.viewport_height);
+bool any_deferred(const std::vector<const RuleEntry*>& rules) {
+  return std::any_of(rules.begin(), rules.end(), [](const RuleEntry* e) { return e->delta->deferred(); });
+}
+
+// The custom properties the cascade will end with: only the blocks' custom-property assignments, in cascade
+// order, over the inherited ones. Declarations holding var() read these, so they are known before the cascade.
+class CustomGatherer {
+ public:
+  CustomGatherer(const ComputedStyle& start, const RegisteredProperties& registrations)
+      : style_(start), registrations_(registrations) {}
+  void operator()(const StyleDelta& delta) {
+    apply_with_deferred(delta, nullptr,
+                        [this](const StyleDelta& d) { apply_custom_property_delta(style_, d, registrations_); });
   }
+  void rules(const std::vector<const RuleEntry*>& list) {
+    for (const RuleEntry* e : list) (*this)(*e->delta);
+  }
+  const CustomProperties& result() const { return style_.custom_properties; }
+
+ private:
+  ComputedStyle style_;
+  const RegisteredProperties& registrations_;
 };
 
 using LayerKey = std::size_t (*)(const RuleEntry&, std::size_t layer_count);
@@ -189,25 +208,36 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
                                        important_layer_key, layer_count);
 
   ComputedStyle style = ComputedStyle::inherit_from(parent);
-  const auto cascade = [&](const StringMap<std::string>* custom_values, bool* met_deferred) {
-    if (custom_values) style = ComputedStyle::inherit_from(parent);
-    apply_custom_property_registrations(style, registered_properties);
-    const Applier apply{style, parent, *this, element, custom_values, met_deferred};
-    if (element.is_root)
-      for (const auto& d : root_fallback_normal) apply(*d);
-    apply_rules(normal, apply, normal_layer_key, layer_count);
-    apply(inline_normal);
-    if (element.is_root)
-      for (const auto& d : root_fallback_important) apply(*d);
-    apply_rules(important, apply, important_layer_key, layer_count);
-    apply(inline_important);
+  apply_custom_property_registrations(style, registered_properties);
+  const auto root_deferred = [&](const auto& deltas) {
+    return element.is_root &&
+           std::any_of(deltas.begin(), deltas.end(), [](const auto& d) { return d->deferred() != nullptr; });
   };
-  bool met_deferred = false;
-  cascade(nullptr, &met_deferred);
-  if (met_deferred) {
-    const CustomProperties custom = style.custom_properties;
-    cascade(&custom.raw_values(), nullptr);
+  const bool deferred = any_deferred(normal) || any_deferred(important) || inline_normal.deferred() ||
+                        inline_important.deferred() || root_deferred(root_fallback_normal) ||
+                        root_deferred(root_fallback_important);
+  CustomProperties custom;
+  if (deferred) {
+    CustomGatherer gather(style, registered_properties);
+    if (element.is_root)
+      for (const auto& d : root_fallback_normal) gather(*d);
+    gather.rules(normal);
+    gather(inline_normal);
+    if (element.is_root)
+      for (const auto& d : root_fallback_important) gather(*d);
+    gather.rules(important);
+    gather(inline_important);
+    custom = gather.result();
   }
+  const Applier apply{style, parent, *this, element, &custom.raw_values()};
+  if (element.is_root)
+    for (const auto& d : root_fallback_normal) apply(*d);
+  apply_rules(normal, apply, normal_layer_key, layer_count);
+  apply(inline_normal);
+  if (element.is_root)
+    for (const auto& d : root_fallback_important) apply(*d);
+  apply_rules(important, apply, important_layer_key, layer_count);
+  apply(inline_important);
 
   resolve_pending_font_size_var(style, viewport_width, viewport_height);
   resolve_pending_line_height_var(style);
@@ -256,19 +286,17 @@ std::optional<ComputedStyle> StyleResolver::compute_pseudo_style_stack(const Ele
     if (pseudo != PseudoElement::Marker) return;
     if (const auto* c = e.delta->content()) marker_content = content_spec_generates_marker(*c);
   };
-  const auto cascade = [&](const StringMap<std::string>* custom_values, bool* met_deferred) {
-    if (custom_values) style = ComputedStyle::inherit_from(element_style);
-    apply_custom_property_registrations(style, registered_properties);
-    const Applier apply{style, element_style, *this, element, custom_values, met_deferred};
-    apply_rules(normal, apply, normal_layer_key, layer_count, track_content);
-    apply_rules(important, apply, important_layer_key, layer_count, track_content);
-  };
-  bool met_deferred = false;
-  cascade(nullptr, &met_deferred);
-  if (met_deferred) {
-    const CustomProperties custom = style.custom_properties;
-    cascade(&custom.raw_values(), nullptr);
+  apply_custom_property_registrations(style, registered_properties);
+  CustomProperties custom;
+  if (any_deferred(normal) || any_deferred(important)) {
+    CustomGatherer gather(style, registered_properties);
+    gather.rules(normal);
+    gather.rules(important);
+    custom = gather.result();
   }
+  const Applier apply{style, element_style, *this, element, &custom.raw_values()};
+  apply_rules(normal, apply, normal_layer_key, layer_count, track_content);
+  apply_rules(important, apply, important_layer_key, layer_count, track_content);
 
   resolve_pending_font_size_var(style, viewport_width, viewport_height);
   resolve_pending_line_height_var(style);

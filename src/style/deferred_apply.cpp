@@ -1,6 +1,8 @@
 #include "style/deferred_apply.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "css/declaration.h"
 #include "style/declaration_dispatch.h"
@@ -9,6 +11,9 @@
 namespace vellumdex::style {
 
 namespace {
+
+// Distinct substituted declarations remembered per thread; a document with more starts the memory afresh.
+constexpr size_t kSubstitutedReadCacheEntries = 4096;
 
 // The one declaration of `text` when it is exactly one normal declaration of `kind` without var().
 std::optional<StyleDelta> read_declaration(css::PropertyKind kind, const std::string& text) {
@@ -28,13 +33,21 @@ std::optional<StyleDelta> read_declaration(css::PropertyKind kind, const std::st
 
 }  // namespace
 
-StyleDelta substituted_delta(const DeferredDeclaration& d, const StringMap<std::string>& raw_values) {
-  const std::string name(css::property_name(d.kind));
-  if (const auto value = substitute_var_text(d.tokens, raw_values)) {
-    if (auto delta = read_declaration(d.kind, name + ": " + *value)) return std::move(*delta);
-  }
-  if (auto delta = read_declaration(d.kind, name + ": unset")) return std::move(*delta);
-  return {};
+std::shared_ptr<const StyleDelta> substituted_delta(const DeferredDeclaration& d,
+                                                    const StringMap<std::string>& raw_values) {
+  std::string text(css::property_name(d.kind));
+  text += ": ";
+  const auto value = substitute_var_text(d.tokens, raw_values);
+  text += value ? *value : std::string_view("unset");
+  // Themes repeat the same few substituted values over every element: read each text once per thread.
+  thread_local std::unordered_map<std::string, std::shared_ptr<const StyleDelta>> read;
+  if (const auto it = read.find(text); it != read.end()) return it->second;
+  std::optional<StyleDelta> delta = read_declaration(d.kind, text);
+  if (!delta && value) delta = read_declaration(d.kind, std::string(css::property_name(d.kind)) + ": unset");
+  if (read.size() >= kSubstitutedReadCacheEntries) read.clear();
+  auto stored = std::make_shared<const StyleDelta>(delta ? std::move(*delta) : StyleDelta{});
+  read.emplace(std::move(text), stored);
+  return stored;
 }
 
 }  // namespace vellumdex::style

@@ -3,14 +3,17 @@
 // properties and read as if written so; a value its property's grammar rejects after substitution applies
 // `unset` (the inherited value for inherited properties, the initial value for the others).
 
+#include <memory>
+
 #include "core/string_map.h"
 #include "style/deferred_declaration.h"
 
 namespace vellumdex::style {
 
 // The delta that one deferred declaration stands for once substituted against `raw_values` (lower-cased custom
-// property names to their CSS text).
-StyleDelta substituted_delta(const DeferredDeclaration& d, const StringMap<std::string>& raw_values);
+// property names to their CSS text). Shared: the same substituted text gives the same delta.
+std::shared_ptr<const StyleDelta> substituted_delta(const DeferredDeclaration& d,
+                                                    const StringMap<std::string>& raw_values);
 
 // Applies a block's delta through `apply_one` (called with each StyleDelta in turn): the delta itself, then each
 // declaration it deferred, substituted against `custom_values` (left out when null, as in a first pass that
@@ -22,8 +25,8 @@ bool apply_with_deferred(const StyleDelta& delta, const StringMap<std::string>* 
   const DeferredDeclarations* deferred = delta.deferred();
   if (!deferred) return false;
   for (const DeferredDeclaration& d : *deferred) {
-    if (custom_values) apply_one(substituted_delta(d, *custom_values));
-    apply_one(d.after);
+    if (custom_values) apply_one(*substituted_delta(d, *custom_values));
+    if (!d.after.is_empty()) apply_one(d.after);
   }
   return true;
 }

@@ -1,5 +1,8 @@
 #include "style/var_substitution.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "css/tokenizer.h"
 #include "style/var_reference.h"
 
@@ -8,6 +11,23 @@ namespace vellumdex::style {
 namespace {
 
 enum class Outcome { Ok, Invalid, OverLimit };
+
+// Custom property texts read as tokens, remembered per thread (a theme's few values are read on every element);
+// a document with more distinct texts starts the memory afresh.
+constexpr size_t kTokenCacheEntries = 4096;
+
+// The tokens of a custom property's text; null when the text is past the tokenizer's limits. Shared, so that
+// a nested lookup that starts the memory afresh leaves the outer lists alive.
+std::shared_ptr<const css::TokenList> tokens_of(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::shared_ptr<const css::TokenList>> cache;
+  if (const auto it = cache.find(text); it != cache.end()) return it->second;
+  if (cache.size() >= kTokenCacheEntries) cache.clear();
+  const css::TokenStream ts = css::tokenize(text);
+  std::shared_ptr<const css::TokenList> tokens;
+  if (!ts.over_limits()) tokens = std::make_shared<const css::TokenList>(css::build_token_list(ts, ts.trim(ts.all())));
+  cache.emplace(text, tokens);
+  return tokens;
+}
 
 struct Substitution {
   const StringMap<std::string>& raw;
@@ -22,12 +42,11 @@ struct Substitution {
     if (resolution.resolving(name)) return Outcome::Invalid;
     const std::string* text = string_map_find(raw, name);
     if (!text) return Outcome::Invalid;
-    const css::TokenStream ts = css::tokenize(*text);
-    if (ts.over_limits()) return Outcome::OverLimit;
-    const css::TokenList tokens = css::build_token_list(ts, ts.trim(ts.all()));
+    const std::shared_ptr<const css::TokenList> tokens = tokens_of(*text);
+    if (!tokens) return Outcome::OverLimit;
     VarStackGuard guard(resolution, name);
     css::TokenList own;
-    const Outcome o = append(tokens, depth + 1, own);
+    const Outcome o = append(*tokens, depth + 1, own);
     if (o != Outcome::Ok) return o;
     out.insert(out.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
     return Outcome::Ok;
