@@ -6,7 +6,7 @@ from _vellumdex import PdfEngine
 
 HTML = '<div class="a"><div class="b"><p>Styled text</p></div></div>'
 THEME = (":root { --brand: Courier; --s: 2pt 3pt 4pt rgba(255, 0, 0, .5); --o: .5; --f: grayscale(1);"
-         " --hero: linear-gradient(red, blue); --m: auto; --bad: 12pt }"
+         " --hero: linear-gradient(red, blue); --m: auto; --bad: 12pt; --edge: 2pt solid red; --g: 4pt }"
          " .b { width: 100pt; height: 40pt; background: #0c0 }")
 
 # Explosive nesting: every level doubles the text, far past any real value.
@@ -24,6 +24,9 @@ CASES = [
     (".b { background-image: var(--hero) }", ".b { background-image: linear-gradient(red, blue) }"),
     (".b { background: var(--hero), #00f }", ".b { background: linear-gradient(red, blue), #00f }"),
     (".b { margin-left: var(--m); margin-right: var(--m) }", ".b { margin-left: auto; margin-right: auto }"),
+    (".b { padding: var(--g) 2pt }", ".b { padding: 4pt 2pt }"),
+    (".b { border: var(--edge) }", ".b { border: 2pt solid red }"),
+    (".b { text-shadow: 1pt 1pt var(--x, rgba(255, 0, 0, .5)) }", ".b { text-shadow: 1pt 1pt rgba(255, 0, 0, .5) }"),
     # A custom property set by a later rule counts; a later plain declaration wins over an earlier var().
     (".b { opacity: var(--late) } .b { --late: .5 }", ".b { opacity: .5 }"),
     (".b { opacity: var(--o) } .b { opacity: 1 }", ""),

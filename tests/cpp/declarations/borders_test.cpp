@@ -81,9 +81,12 @@ TEST(Borders, TransparentSidesAreNotWhite) {
   EXPECT_NE(d.find("border_width.top: 1.500pt"), std::string::npos);
   EXPECT_NE(d.find("border_color: transparent"), std::string::npos);
   EXPECT_NE(d.find("border_left_color: transparent"), std::string::npos);
-  // A token-list shorthand with a transparent colour item or name.
-  EXPECT_NE(dump_css("border: var(--w) solid transparent").find("border_top_color: transparent"), std::string::npos);
-  EXPECT_NE(dump_css("border: var(--w) solid #ff000000").find("border_top_color: transparent"), std::string::npos);
+  // A shorthand with var() and a transparent colour, once substituted.
+  const StringMap<std::string> w{{"--w", "2px"}};
+  EXPECT_NE(testing::dump_substituted("border: var(--w) solid transparent", w).find("border_left_color: transparent"),
+            std::string::npos);
+  EXPECT_NE(testing::dump_substituted("border: var(--w) solid #ff000000", w).find("border_left_color: transparent"),
+            std::string::npos);
 }
 
 TEST(Borders, TokenLists) {
@@ -102,15 +105,12 @@ TEST(Borders, TokenLists) {
       // No deferral: the length beside the reference is read.
       {"border-spacing: 2px var(--x)", "deferred border-spacing: 2px var(--x)\n"},
   });
-  // The shorthand: a plain var() becomes a bare name for the colour; width and style are read beside it.
-  const std::string d = dump_css("border: 1px solid var(--C)");
-  EXPECT_NE(d.find("border_width.top: 0.750pt"), std::string::npos);
-  EXPECT_NE(d.find("border_top_color_var: \"--c\""), std::string::npos);
-  EXPECT_NE(d.find("border_style.top: solid"), std::string::npos);
-  // A named colour beside a var() is the colour; the reference is the width.
-  const std::string w = dump_css("border-top: var(--w) solid red");
-  EXPECT_EQ(w, std::string("border_width.top_var: var_expr(\"var(--w)\", 1.0)\n") + line("border_top_color", kRed) +
-                   "border_style.top: solid\n");
+  // The shorthands wait for substitution and then read as if written out: the reference is whatever it holds.
+  const StringMap<std::string> custom{{"--c", "red"}, {"--w", "2px"}};
+  EXPECT_EQ(testing::dump_substituted("border: 1px solid var(--C)", custom), dump_css("border: 1px solid red"));
+  EXPECT_EQ(testing::dump_substituted("border-top: var(--w) solid red", custom), dump_css("border-top: 2px solid red"));
+  // A reference that names nothing makes the value invalid: the shorthand is unset.
+  EXPECT_EQ(testing::dump_substituted("border-top: var(--nothing) solid red", custom), dump_css("border-top: unset"));
 }
 
 TEST(Outline, StylesAndRevertLayer) {
