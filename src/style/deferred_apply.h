@@ -2,8 +2,8 @@
 // Applying the declarations a block held with var(): each is substituted against the element's custom
 // properties and read as if written so; a value its property's grammar rejects after substitution applies
 // `unset` (the inherited value for inherited properties, the initial value for the others).
-
 #include <memory>
+#include <string>
 
 #include "core/string_map.h"
 #include "style/deferred_declaration.h"
