@@ -35,6 +35,17 @@ std::string big_sheet() {
   return css;
 }
 
+// The same sheet with a theme of custom properties on the root and every fifth rule reading its values through
+// var(), as framework sheets do.
+std::string var_sheet() {
+  std::string css = ":root { --gap: 4pt; --brand: #336699; --shade: rgba(0, 0, 0, .25); --wide: 120pt }\n";
+  for (int i = 0; i < 1000; ++i) {
+    css += ".c" + std::to_string(i % 100) + " { width: var(--wide); color: var(--brand); margin-top: var(--gap);" +
+           " box-shadow: 0 1pt 2pt var(--shade) }\n";
+  }
+  return css + big_sheet();
+}
+
 struct Node {
   ElementInfo info;
   int parent = -1;
@@ -77,8 +88,8 @@ void BM_BuildResolver(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildResolver)->Unit(benchmark::kMillisecond);
 
-void BM_StyleDocument(benchmark::State& state) {
-  const StyleResolver r = StyleResolver::new_with_debug_and_viewport(big_sheet(), std::nullopt, std::nullopt);
+void style_document(benchmark::State& state, const std::string& sheet) {
+  const StyleResolver r = StyleResolver::new_with_debug_and_viewport(sheet, std::nullopt, std::nullopt);
   const std::vector<Node> nodes = big_document();
   for (auto _ : state) {
     std::vector<ComputedStyle> styles;
@@ -103,6 +114,11 @@ void BM_StyleDocument(benchmark::State& state) {
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
 }
+
+void BM_StyleDocument(benchmark::State& state) { style_document(state, big_sheet()); }
 BENCHMARK(BM_StyleDocument)->Unit(benchmark::kMillisecond);
+
+void BM_StyleDocumentVars(benchmark::State& state) { style_document(state, var_sheet()); }
+BENCHMARK(BM_StyleDocumentVars)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -857,11 +857,11 @@ void erase_name(Map& map, const std::string& name) {
   if (auto it = map.find(name); it != map.end()) map.erase(it);
 }
 
-void apply_custom_properties(ComputedStyle& s, const Context& c) {
-  const CustomProperties& declared = c.delta.custom_properties();
+void apply_custom_properties(ComputedStyle& s, const StyleDelta& delta, const RegisteredProperties& registrations) {
+  const CustomProperties& declared = delta.custom_properties();
   if (declared.empty()) return;
   InvalidCustomPropertyNames invalid;
-  collect_invalid_custom_property_names(declared.raw_values(), c.registrations, invalid);
+  collect_invalid_custom_property_names(declared.raw_values(), registrations, invalid);
   CustomPropertyMaps& m = s.custom_properties.edit();
   auto stored = [&](const std::string& name) { return invalid.find(name) == invalid.end(); };
   for (const auto& [name, v] : declared.lengths()) {
@@ -895,8 +895,8 @@ void apply_custom_properties(ComputedStyle& s, const Context& c) {
   }
   // A value that does not suit its registration behaves as the registered initial value.
   for (const std::string& name : invalid) {
-    auto reg = c.registrations.find(name);
-    if (reg == c.registrations.end()) continue;
+    auto reg = registrations.find(name);
+    if (reg == registrations.end()) continue;
     s.clear_custom_property_value(name);
     if (reg->second.initial_value) s.set_custom_property_raw_value(name, *reg->second.initial_value);
   }
@@ -946,6 +946,11 @@ void final_fixups(ComputedStyle& s, const Context& c) {
 
 }  // namespace
 
+void apply_custom_property_delta(ComputedStyle& style, const StyleDelta& delta,
+                                 const RegisteredProperties& registrations) {
+  apply_custom_properties(style, delta, registrations);
+}
+
 void apply_delta(ComputedStyle& style, const StyleDelta& delta, const RegisteredProperties& registrations,
                  const ComputedStyle& parent, Pt parent_font_size, LineHeightSpec parent_line_height,
                  Pt root_font_size, const ElementInfo& element, Pt viewport_width, Pt viewport_height) {
@@ -978,7 +983,7 @@ void apply_delta(ComputedStyle& style, const StyleDelta& delta, const Registered
   apply_borders(style, c);
   apply_effects(style, c);
   apply_layout(style, c);
-  apply_custom_properties(style, c);
+  apply_custom_properties(style, delta, registrations);
   apply_edge_references(style, c);
   final_fixups(style, c);
 }

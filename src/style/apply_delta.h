@@ -18,4 +18,8 @@ void apply_delta(ComputedStyle& style, const StyleDelta& delta, const Registered
                  const ComputedStyle& parent, Pt parent_font_size, LineHeightSpec parent_line_height,
                  Pt root_font_size, const ElementInfo& element, Pt viewport_width, Pt viewport_height);
 
+// Only the block's custom properties (with their @property checks), as apply_delta stores them.
+void apply_custom_property_delta(ComputedStyle& style, const StyleDelta& delta,
+                                 const RegisteredProperties& registrations);
+
 }  // namespace vellumdex::style

@@ -11,6 +11,7 @@
 #include "style/computed_style_debug.h"
 #include "style/custom_fonts.h"
 #include "style/declaration_blocks.h"
+#include "style/deferred_apply.h"
 #include "style/known_loss.h"
 #include "style/pending_vars.h"
 #include "style/registered_property.h"
@@ -41,17 +42,45 @@ std::string element_path(const ElementInfo& element, const Ancestors& ancestors)
   return path;
 }
 
-// The shared context of every delta applied to one element (or pseudo-element).
+// The shared context of every delta applied to one element (or pseudo-element). Declarations holding var()
+// are applied substituted against `custom_values`, the element's final custom properties, in block order.
 struct Applier {
   ComputedStyle& style;
   const ComputedStyle& parent;
   const StyleResolver& resolver;
   const ElementInfo& element;
+  const StringMap<std::string>* custom_values = nullptr;
 
   void operator()(const StyleDelta& delta) const {
-    apply_delta(style, delta, resolver.registered_properties, parent, parent.font_size, parent.line_height,
-                parent.root_font_size, element, resolver.viewport_width, resolver.viewport_height);
+    apply_with_deferred(delta, custom_values, [this](const StyleDelta& d) {
+      apply_delta(style, d, resolver.registered_properties, parent, parent.font_size, parent.line_height,
+                  parent.root_font_size, element, resolver.viewport_width, resolver.viewport_height);
+    });
   }
+};
+
+bool any_deferred(const std::vector<const RuleEntry*>& rules) {
+  return std::any_of(rules.begin(), rules.end(), [](const RuleEntry* e) { return e->delta->deferred(); });
+}
+
+// The custom properties the cascade will end with: only the blocks' custom-property assignments, in cascade
+// order, over the inherited ones. Declarations holding var() read these, so they are known before the cascade.
+class CustomGatherer {
+ public:
+  CustomGatherer(const ComputedStyle& start, const RegisteredProperties& registrations)
+      : style_(start), registrations_(registrations) {}
+  void operator()(const StyleDelta& delta) {
+    apply_with_deferred(delta, nullptr,
+                        [this](const StyleDelta& d) { apply_custom_property_delta(style_, d, registrations_); });
+  }
+  void rules(const std::vector<const RuleEntry*>& list) {
+    for (const RuleEntry* e : list) (*this)(*e->delta);
+  }
+  const CustomProperties& result() const { return style_.custom_properties; }
+
+ private:
+  ComputedStyle style_;
+  const RegisteredProperties& registrations_;
 };
 
 using LayerKey = std::size_t (*)(const RuleEntry&, std::size_t layer_count);
@@ -162,18 +191,9 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
   const debug::DebugLogger* log = debug_logger ? &*debug_logger : nullptr;
   const std::string path = log ? element_path(element, ancestors) : std::string();
 
-  ComputedStyle style = ComputedStyle::inherit_from(parent);
-  apply_custom_property_registrations(style, registered_properties);
-  const Applier apply{style, parent, *this, element};
-
-  if (element.is_root)
-    for (const auto& d : root_fallback_normal) apply(*d);
-
   const auto normal = matched_rules(normal_rules, normal_index, element, ancestors, PseudoElement::None,
                                     normal_layer_key, layer_count);
   if (log && !normal.empty()) log_match(*log, path, normal);
-  apply_rules(normal, apply, normal_layer_key, layer_count);
-
   StyleDelta inline_normal, inline_important;
   if (inline_style) {
     const auto block = css::parse_declaration_list(*inline_style);
@@ -184,12 +204,38 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
       inline_important = std::move(deltas.second);
     }
   }
-  apply(inline_normal);
-
-  if (element.is_root)
-    for (const auto& d : root_fallback_important) apply(*d);
   const auto important = matched_rules(important_rules, important_index, element, ancestors, PseudoElement::None,
                                        important_layer_key, layer_count);
+
+  ComputedStyle style = ComputedStyle::inherit_from(parent);
+  apply_custom_property_registrations(style, registered_properties);
+  const auto root_deferred = [&](const auto& deltas) {
+    return element.is_root &&
+           std::any_of(deltas.begin(), deltas.end(), [](const auto& d) { return d->deferred() != nullptr; });
+  };
+  const bool deferred = any_deferred(normal) || any_deferred(important) || inline_normal.deferred() ||
+                        inline_important.deferred() || root_deferred(root_fallback_normal) ||
+                        root_deferred(root_fallback_important);
+  CustomProperties custom;
+  if (deferred) {
+    CustomGatherer gather(style, registered_properties);
+    if (element.is_root)
+      for (const auto& d : root_fallback_normal) gather(*d);
+    gather.rules(normal);
+    gather(inline_normal);
+    if (element.is_root)
+      for (const auto& d : root_fallback_important) gather(*d);
+    gather.rules(important);
+    gather(inline_important);
+    custom = gather.result();
+  }
+  const Applier apply{style, parent, *this, element, &custom.raw_values()};
+  if (element.is_root)
+    for (const auto& d : root_fallback_normal) apply(*d);
+  apply_rules(normal, apply, normal_layer_key, layer_count);
+  apply(inline_normal);
+  if (element.is_root)
+    for (const auto& d : root_fallback_important) apply(*d);
   apply_rules(important, apply, important_layer_key, layer_count);
   apply(inline_important);
 
@@ -234,14 +280,21 @@ std::optional<ComputedStyle> StyleResolver::compute_pseudo_style_stack(const Ele
   if (normal.empty() && important.empty()) return std::nullopt;
 
   ComputedStyle style = ComputedStyle::inherit_from(element_style);
-  apply_custom_property_registrations(style, registered_properties);
-  const Applier apply{style, element_style, *this, element};
   // ::marker keeps its box when the last rule declaring content asked for one (none included).
   bool marker_content = false;
   const auto track_content = [&](const RuleEntry& e) {
     if (pseudo != PseudoElement::Marker) return;
     if (const auto* c = e.delta->content()) marker_content = content_spec_generates_marker(*c);
   };
+  apply_custom_property_registrations(style, registered_properties);
+  CustomProperties custom;
+  if (any_deferred(normal) || any_deferred(important)) {
+    CustomGatherer gather(style, registered_properties);
+    gather.rules(normal);
+    gather.rules(important);
+    custom = gather.result();
+  }
+  const Applier apply{style, element_style, *this, element, &custom.raw_values()};
   apply_rules(normal, apply, normal_layer_key, layer_count, track_content);
   apply_rules(important, apply, important_layer_key, layer_count, track_content);
 

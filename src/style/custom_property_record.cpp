@@ -33,7 +33,9 @@ void record_custom_property(std::string_view name, const css::TokenList& tokens,
   const std::string text = tokens_debug_string_with_options(tokens, true);
   const std::string trimmed(utf8::trim_white_space(text));
   std::string lowered = css::ascii_lower(trimmed);
-  string_map_entry(maps.raw_values, name) = trimmed;
+  // The raw text is CSS that reads back as the declared tokens (colours with their alpha, units as written):
+  // var() substitution splices it into other values.
+  string_map_entry(maps.raw_values, name) = std::string(utf8::trim_white_space(css::to_css(tokens)));
 
   if (std::optional<ColorWithAlpha> c = custom_color(tokens, text)) {
     string_map_entry(maps.colors, name) = c->color;

@@ -1,11 +1,15 @@
 #include "style/declaration_dispatch.h"
 
+#include <memory>
 #include <string>
 
 #include "core/utf8.h"
 #include "css/tokenizer.h"
 #include "style/declaration_arms.h"
+#include "style/deferred_declaration.h"
 #include "style/token_serializer.h"
+#include "style/var_roads.h"
+#include "style/var_substitution.h"
 
 namespace vellumdex::style {
 namespace {
@@ -43,15 +47,27 @@ bool is_revert_layer_value(const css::TokenList& tokens) {
 
 void apply_properties(std::span<const css::Declaration> declarations, StyleDelta& delta) {
   const DeclarationArms& arms = declaration_arms();
+  // A declaration holding var() waits for the element's custom properties; what follows it in the block goes
+  // into its `after` delta, so that applying the list in order keeps the block's order.
+  std::shared_ptr<DeferredDeclarations> deferred;
+  StyleDelta* target = &delta;
   for (const css::Declaration& d : declarations) {
     if (const auto* typed = std::get_if<css::TypedDeclaration>(&d.value)) {
-      if (const TypedArm arm = arms.typed[static_cast<size_t>(typed->kind)]) arm(typed->kind, typed->value, delta);
+      if (const TypedArm arm = arms.typed[static_cast<size_t>(typed->kind)]) arm(typed->kind, typed->value, *target);
     } else if (const auto* unparsed = std::get_if<css::UnparsedDeclaration>(&d.value)) {
-      apply_token_list(arms, unparsed->kind, unparsed->tokens, delta);
+      const auto k = static_cast<size_t>(unparsed->kind);
+      if ((arms.typed[k] || arms.tokens[k]) && substitutes_var_as_text(unparsed->kind) && holds_var(unparsed->tokens)) {
+        if (!deferred) deferred = std::make_shared<DeferredDeclarations>();
+        deferred->push_back(DeferredDeclaration{unparsed->kind, unparsed->tokens, {}});
+        target = &deferred->back().after;
+      } else {
+        apply_token_list(arms, unparsed->kind, unparsed->tokens, *target);
+      }
     } else if (const auto* custom = std::get_if<css::CustomDeclaration>(&d.value)) {
-      if (arms.custom) arms.custom(css::ascii_lower(custom->name), custom->tokens, delta);
+      if (arms.custom) arms.custom(css::ascii_lower(custom->name), custom->tokens, *target);
     }
   }
+  if (deferred) delta.set_deferred(std::move(deferred));
 }
 
 }  // namespace vellumdex::style

@@ -13,6 +13,8 @@
 #include "style/value_effects.h"
 #include "style/value_gradients.h"
 #include "style/value_shadows_filters.h"
+#include "style/var_roads.h"
+#include "style/var_substitution.h"
 
 namespace vellumdex::style {
 
@@ -183,9 +185,11 @@ void check_one(const css::Declaration& decl, const Emitter& out) {
   // its grammar rejected the value (the CSS layer then keeps it as a custom declaration under the known name).
   const css::TokenList* tokens = nullptr;
   std::optional<PropertyKind> known;
+  bool substituted_later = false;  // its value is only known once var() is substituted for the element
   if (const auto* u = std::get_if<css::UnparsedDeclaration>(&decl.value)) {
     tokens = &u->tokens;
     known = u->kind;
+    substituted_later = substitutes_var_as_text(u->kind) && holds_var(u->tokens);
   } else if (const auto* c = std::get_if<css::CustomDeclaration>(&decl.value); c && !c->is_dashed) {
     tokens = &c->tokens;
     known = css::property_kind_from_name(css::ascii_lower(c->name));
@@ -193,10 +197,12 @@ void check_one(const css::Declaration& decl, const Emitter& out) {
   if (known) {
     const std::string name(css::property_name(*known));
     const std::string text = tokens_debug_string_with_options(*tokens, false);
-    if (*known == PropertyKind::Opacity) {
-      if (!opacity_reads(text)) out.effects("opacity");
-    } else if (const auto ok = effect_value_supported(*known, text); ok && !*ok) {
-      out.effects(name);
+    if (!substituted_later) {
+      if (*known == PropertyKind::Opacity) {
+        if (!opacity_reads(text)) out.effects("opacity");
+      } else if (const auto ok = effect_value_supported(*known, text); ok && !*ok) {
+        out.effects(name);
+      }
     }
     if (*known == PropertyKind::Background) check_conic(text, out);
     if (in(kNoEffectProperties, name))

@@ -1,5 +1,7 @@
 #include "style/style_delta.h"
 
+#include "style/deferred_declaration.h"
+
 namespace vellumdex::style {
 namespace {
 
@@ -93,7 +95,7 @@ const char* style_delta_field_name(StyleDeltaField f) {
 }
 
 StyleDelta::StyleDelta(const StyleDelta& other)
-    : mask_(other.mask_), revert_layer_(other.revert_layer_), custom_(other.custom_) {
+    : mask_(other.mask_), revert_layer_(other.revert_layer_), custom_(other.custom_), deferred_(other.deferred_) {
   copy_slots_from(other);
 }
 
@@ -101,7 +103,8 @@ StyleDelta::StyleDelta(StyleDelta&& other) noexcept
     : mask_(other.mask_),
       slots_(std::move(other.slots_)),
       revert_layer_(other.revert_layer_),
-      custom_(std::move(other.custom_)) {
+      custom_(std::move(other.custom_)),
+      deferred_(std::move(other.deferred_)) {
   other.mask_ = {};
   other.slots_.clear();
   other.revert_layer_ = {};
@@ -123,6 +126,7 @@ StyleDelta& StyleDelta::operator=(StyleDelta&& other) noexcept {
     slots_ = std::move(other.slots_);
     revert_layer_ = other.revert_layer_;
     custom_ = std::move(other.custom_);
+    deferred_ = std::move(other.deferred_);
     other.mask_ = {};
     other.slots_.clear();
     other.revert_layer_ = {};
@@ -157,7 +161,7 @@ void StyleDelta::clear(Field f) {
 }
 
 bool StyleDelta::is_empty() const {
-  if (!revert_layer_.is_empty() || !custom_.empty()) return false;
+  if (!revert_layer_.is_empty() || !custom_.empty() || deferred_) return false;
   if (slots_.empty()) return true;
   bool empty = true;
   for_each_present([&](Field f) {
@@ -233,6 +237,7 @@ void StyleDelta::request_revert_layer(RevertFlag flag) {
 
 bool operator==(const StyleDelta& a, const StyleDelta& b) {
   if (a.mask_ != b.mask_ || !(a.revert_layer_ == b.revert_layer_) || !(a.custom_ == b.custom_)) return false;
+  if (a.deferred_ != b.deferred_ && (!a.deferred_ || !b.deferred_ || *a.deferred_ != *b.deferred_)) return false;
   size_t i = 0;
   bool equal = true;
   a.for_each_present([&](StyleDeltaField f) {

@@ -9,6 +9,7 @@
 // empty. Small trivially copyable values live in their slot; larger ones are allocated one by one.
 #include <array>
 #include <bit>
+#include <memory>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -38,6 +39,9 @@
 #include "style/text_values.h"
 
 namespace vellumdex::style {
+
+struct DeferredDeclaration;
+using DeferredDeclarations = std::vector<DeferredDeclaration>;
 
 enum class StyleDeltaField : uint8_t {
 #define VD_X(name, Type, flag) name,
@@ -215,6 +219,10 @@ class StyleDelta {
   const StringMap<std::string>& custom_raw_values() const { return custom_.raw_values(); }
   const StringMap<FontNameStack>& custom_font_stacks() const { return custom_.font_stacks(); }
 
+  // --- Declarations holding var(), in block order after the members above (null when none). Shared by copies.
+  const DeferredDeclarations* deferred() const { return deferred_.get(); }
+  void set_deferred(std::shared_ptr<const DeferredDeclarations> d) { deferred_ = std::move(d); }
+
   friend bool operator==(const StyleDelta& a, const StyleDelta& b);
 
  private:
@@ -263,6 +271,7 @@ class StyleDelta {
   std::vector<Slot> slots_;
   RevertLayerDelta revert_layer_;
   CustomProperties custom_;
+  std::shared_ptr<const DeferredDeclarations> deferred_;
 };
 
 }  // namespace vellumdex::style

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "core/number_text.h"
+#include "style/deferred_declaration.h"
 
 namespace vellumdex::style {
 namespace {
@@ -617,6 +618,17 @@ std::string dump_style_delta(const StyleDelta& delta) {
     out += '\n';
   }
   put_custom_properties(out, delta.custom_properties().maps());
+  // Declarations holding var(), each followed by what the block declares after it.
+  if (const DeferredDeclarations* deferred = delta.deferred()) {
+    for (const DeferredDeclaration& d : *deferred) {
+      out += "deferred ";
+      out += css::property_name(d.kind);
+      out += ": ";
+      out += css::to_css(d.tokens);
+      out += '\n';
+      out += dump_style_delta(d.after);
+    }
+  }
   return out;
 }
 

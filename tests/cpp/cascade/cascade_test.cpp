@@ -243,9 +243,9 @@ TEST(Cascade, KnownLossEvents) {
     if (l.starts_with(R"x({"type":"jit.known_loss")x")) events.push_back(l);
     if (l.starts_with(R"x({"type":"debug.summary")x")) summary = l;
   }
+  // opacity: var(--o) is not reported: its value is only known once substituted for an element.
   const std::vector<std::string> expected = {
       R"x({"type":"jit.known_loss","code":"LAYOUT_MODE_NORMALIZED","property":"display","requested":"ruby-text","applied":"block","reason":"display_ruby_internal_not_supported","selector":".r"})x",
-      R"x({"type":"jit.known_loss","code":"FILTERS_EFFECTS_FALLBACK","property":"opacity","fallback":"effect-ignored","selector":".r"})x",
       R"x({"type":"jit.known_loss","code":"DECLARATION_PARSED_NO_EFFECT","property":"grid-area","selector":".r"})x",
       R"x({"type":"jit.known_loss","code":"DECLARATION_PARSED_NO_EFFECT","property":"made-up","selector":".r"})x",
       R"x({"type":"jit.known_loss","code":"MULTICOL_SINGLE_COLUMN_FALLBACK","property":"column-count","fallback":"single-column","selector":".r"})x",

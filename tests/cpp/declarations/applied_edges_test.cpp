@@ -5,6 +5,7 @@
 
 #include "decl_harness.h"
 #include "style/apply_delta.h"
+#include "style/deferred_apply.h"
 
 namespace vellumdex::style {
 namespace {
@@ -13,8 +14,10 @@ SideLengths margins_of(std::string_view css, std::string_view g) {
   ComputedStyle parent = ComputedStyle::root_default();
   parent.set_custom_property_raw_value("--g", std::string(g));
   ComputedStyle s = ComputedStyle::inherit_from(parent);
-  apply_delta(s, testing::apply_css(css), RegisteredProperties{}, parent, parent.font_size, parent.line_height,
-              parent.root_font_size, ElementInfo{}, Pt::new_pt(600), Pt::new_pt(800));
+  apply_with_deferred(testing::apply_css(css), &parent.custom_raw_values(), [&](const StyleDelta& d) {
+    apply_delta(s, d, RegisteredProperties{}, parent, parent.font_size, parent.line_height, parent.root_font_size,
+                ElementInfo{}, Pt::new_pt(600), Pt::new_pt(800));
+  });
   return s.margin;
 }
 

@@ -5,6 +5,7 @@
 
 #include "decl_harness.h"
 #include "style/decl_backgrounds.h"
+#include "style/deferred_declaration.h"
 
 namespace vellumdex::style {
 namespace {
@@ -68,11 +69,12 @@ TEST(BackgroundImageDeclarations, PaintsClearingAndDeferral) {
   // none is an explicit empty list, so it clears images set before.
   EXPECT_EQ(dump_css("background-image: url(a.png); background-image: none"), "background_layers: []\n");
 
+  // var() waits for substitution; the colour before it stays.
   auto deferred = apply_css("background-color: red; background-image: linear-gradient(var(--Accent), blue)");
-  EXPECT_FALSE(deferred.has_background_color());
-  ASSERT_TRUE(deferred.background_color_var());
-  EXPECT_EQ(*deferred.background_color_var(), "linear-gradient(var(--accent), blue)");
+  EXPECT_TRUE(deferred.has_background_color());
   EXPECT_FALSE(deferred.has_background_layers());
+  ASSERT_TRUE(deferred.deferred());
+  EXPECT_EQ(deferred.deferred()->size(), 1u);
 }
 
 TEST(BackgroundLayerDeclarations, ListsReplaceWhole) {
@@ -130,10 +132,9 @@ TEST(BackgroundShorthand, ColourImagesAndDeferral) {
   EXPECT_EQ(paint_kinds(gradient), (std::vector<std::string>{"linear"}));
   EXPECT_EQ(*gradient.background_color(), DeclaredColor::Rgb(Color{0, 0, 1}));
 
-  EXPECT_EQ(dump_css("background: var(--bg)"), "background_color_var: \"var(--bg)\"\n");
+  EXPECT_EQ(dump_css("background: var(--bg)"), "deferred background: var(--bg)\n");
   EXPECT_EQ(dump_css("background: inherit"), "");
-  EXPECT_EQ(dump_css("background: var(--Bg) url(Hero.PNG)"),
-            "background_color_var: \"var(--bg) url(\"Hero.PNG\")\"\n");
+  EXPECT_EQ(dump_css("background: var(--Bg) url(Hero.PNG)"), "deferred background: var(--Bg) url(\"Hero.PNG\")\n");
   EXPECT_EQ(deferred_background_text("  URL('A.png') Var(--X)  "), "url('A.png') var(--x)");
 }
 

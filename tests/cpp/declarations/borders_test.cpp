@@ -81,9 +81,12 @@ TEST(Borders, TransparentSidesAreNotWhite) {
   EXPECT_NE(d.find("border_width.top: 1.500pt"), std::string::npos);
   EXPECT_NE(d.find("border_color: transparent"), std::string::npos);
   EXPECT_NE(d.find("border_left_color: transparent"), std::string::npos);
-  // A token-list shorthand with a transparent colour item or name.
-  EXPECT_NE(dump_css("border: var(--w) solid transparent").find("border_top_color: transparent"), std::string::npos);
-  EXPECT_NE(dump_css("border: var(--w) solid #ff000000").find("border_top_color: transparent"), std::string::npos);
+  // A shorthand with var() and a transparent colour, once substituted.
+  const StringMap<std::string> w{{"--w", "2px"}};
+  EXPECT_NE(testing::dump_substituted("border: var(--w) solid transparent", w).find("border_left_color: transparent"),
+            std::string::npos);
+  EXPECT_NE(testing::dump_substituted("border: var(--w) solid #ff000000", w).find("border_left_color: transparent"),
+            std::string::npos);
 }
 
 TEST(Borders, TokenLists) {
@@ -95,22 +98,19 @@ TEST(Borders, TokenLists) {
       {"border-top-color: unset", "border_top_color: initial\n"},
       {"border-top-width: var(--w)", "border_width.top_var: var_expr(\"var(--w)\", 1.0)\n"},
       {"border-top-width: 3px; border-top-width: var(--w)", "border_width.top_var: var_expr(\"var(--w)\", 1.0)\n"},
-      {"border-inline-end-style: var(--s) dotted", "border_style_logical.inline_end: dotted\n"},
-      {"border-top-style: var(--s)", ""},
-      {"border-radius: var(--r)", ""},
-      {"border-spacing: var(--x)", ""},
+      {"border-inline-end-style: var(--s) dotted", "deferred border-inline-end-style: var(--s) dotted\n"},
+      {"border-top-style: var(--s)", "deferred border-top-style: var(--s)\n"},
+      {"border-radius: var(--r)", "deferred border-radius: var(--r)\n"},
+      {"border-spacing: var(--x)", "deferred border-spacing: var(--x)\n"},
       // No deferral: the length beside the reference is read.
-      {"border-spacing: 2px var(--x)", "border_spacing: (1.500pt, 1.500pt)\n"},
+      {"border-spacing: 2px var(--x)", "deferred border-spacing: 2px var(--x)\n"},
   });
-  // The shorthand: a plain var() becomes a bare name for the colour; width and style are read beside it.
-  const std::string d = dump_css("border: 1px solid var(--C)");
-  EXPECT_NE(d.find("border_width.top: 0.750pt"), std::string::npos);
-  EXPECT_NE(d.find("border_top_color_var: \"--c\""), std::string::npos);
-  EXPECT_NE(d.find("border_style.top: solid"), std::string::npos);
-  // A named colour beside a var() is the colour; the reference is the width.
-  const std::string w = dump_css("border-top: var(--w) solid red");
-  EXPECT_EQ(w, std::string("border_width.top_var: var_expr(\"var(--w)\", 1.0)\n") + line("border_top_color", kRed) +
-                   "border_style.top: solid\n");
+  // The shorthands wait for substitution and then read as if written out: the reference is whatever it holds.
+  const StringMap<std::string> custom{{"--c", "red"}, {"--w", "2px"}};
+  EXPECT_EQ(testing::dump_substituted("border: 1px solid var(--C)", custom), dump_css("border: 1px solid red"));
+  EXPECT_EQ(testing::dump_substituted("border-top: var(--w) solid red", custom), dump_css("border-top: 2px solid red"));
+  // A reference that names nothing makes the value invalid: the shorthand is unset.
+  EXPECT_EQ(testing::dump_substituted("border-top: var(--nothing) solid red", custom), dump_css("border-top: unset"));
 }
 
 TEST(Outline, StylesAndRevertLayer) {
@@ -123,7 +123,7 @@ TEST(Outline, StylesAndRevertLayer) {
       // The parser supplies the omitted colour (currentcolor) and style (none).
       {"outline: thick", "outline_width: 3.750pt\noutline_color: currentcolor\noutline_visible: false\n"},
       {"outline-color: currentcolor", "outline_color: currentcolor\n"},
-      {"outline-color: var(--c)", ""},
+      {"outline-color: var(--c)", "deferred outline-color: var(--c)\n"},
       {"outline: 1px solid red; outline: revert-layer",
        "revert_layer: outline_width outline_style outline_color\n"},
       {"outline: revert-layer; outline-width: 2px",

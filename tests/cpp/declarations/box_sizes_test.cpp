@@ -36,7 +36,7 @@ TEST(BoxSizes, TypedAndTokenForms) {
       {"min-block-size: var(--x); min-block-size: initial", "min_block_size: initial\n"},
       {"box-sizing: border-box", "box_sizing: 1\n"},
       {"box-sizing: inherit", "box_sizing: 0\n"},
-      {"box-sizing: var(--b)", ""},
+      {"box-sizing: var(--b)", "deferred box-sizing: var(--b)\n"},
   });
 }
 
@@ -80,13 +80,12 @@ TEST(Margins, SidesShorthandsAndLogical) {
       {"padding-top: inherit", "padding.top: inherit\n"},
       {"padding: unset", "padding.top: initial\npadding.right: initial\npadding.bottom: initial\n"
                          "padding.left: initial\n"},
-      {"margin-top: calc(var(--M) + 10px)", "margin.top_var: var_expr(\"calc(var(--m) + 7.500pt)\", 1.0)\n"},
-      // The later declaration decides: a value after an expression drops it, and the reverse.
-      {"margin-top: var(--m); margin-top: 2pt", "margin.top: 2.000pt\n"},
-      {"margin-top: var(--m); margin-top: inherit", "margin.top: inherit\n"},
-      {"margin-top: 2pt; margin-top: var(--m)", "margin.top_var: var_expr(\"var(--m)\", 1.0)\n"},
-      {"margin-inline: calc(var(--g)*2)", "margin_inline_start_var: var_expr(\"calc(var(--g)*2)\", 1.0)\n"
-                                           "margin_inline_end_var: var_expr(\"calc(var(--g)*2)\", 1.0)\n"},
+      {"margin-top: calc(var(--M) + 10px)", "deferred margin-top: calc(var(--M) + 10px)\n"},
+      // Block order stays: what follows a deferred declaration applies after its substituted value.
+      {"margin-top: var(--m); margin-top: 2pt", "deferred margin-top: var(--m)\nmargin.top: 2.000pt\n"},
+      {"margin-top: var(--m); margin-top: inherit", "deferred margin-top: var(--m)\nmargin.top: inherit\n"},
+      {"margin-top: 2pt; margin-top: var(--m)", "margin.top: 2.000pt\ndeferred margin-top: var(--m)\n"},
+      {"margin-inline: calc(var(--g)*2)", "deferred margin-inline: calc(var(--g)*2)\n"},
       {"margin-block: 1px 2px", "margin_block_start: 0.750pt\nmargin_block_end: 1.500pt\n"},
       {"padding-inline-end: 1em", "padding_inline_end: em(1.0)\n"},
       {"margin-block-start: inherit", "margin_block_start: inherit\n"},
@@ -98,7 +97,7 @@ TEST(BorderSpacing, TypedPairDirect) {
       {"border-spacing: 2px", "border_spacing: (1.500pt, 1.500pt)\n"},
       {"border-spacing: 2px 4px", "border_spacing: (1.500pt, 3.000pt)\n"},
       {"border-spacing: 2ex 4px", "border_spacing: (3.000pt, 3.000pt)\n"},
-      {"border-spacing: var(--s)", ""},
+      {"border-spacing: var(--s)", "deferred border-spacing: var(--s)\n"},
   });
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "style/decl_display.h"
+#include "style/deferred_declaration.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {
@@ -51,8 +52,15 @@ TEST(DisplayDeclarations, DisplayText) {
     apply_display_from_raw(d, c.text);
     EXPECT_EQ(d.display() ? std::optional(*d.display()) : std::nullopt, c.spec) << c.text;
   }
-  EXPECT_EQ(*delta_of("display: var(--d); display: flex").display(), DisplaySpec::of(DisplayMode::Flex));
-  EXPECT_EQ(*delta_of("display: flex; display: var(--d)").display(), DisplaySpec::of(DisplayMode::Flex));
+  // A var() value waits for substitution, in block order with the declarations around it.
+  const StyleDelta later = delta_of("display: var(--d); display: flex");
+  ASSERT_TRUE(later.deferred());
+  EXPECT_FALSE(later.display());
+  EXPECT_EQ(*later.deferred()->front().after.display(), DisplaySpec::of(DisplayMode::Flex));
+  const StyleDelta earlier = delta_of("display: flex; display: var(--d)");
+  EXPECT_EQ(*earlier.display(), DisplaySpec::of(DisplayMode::Flex));
+  ASSERT_TRUE(earlier.deferred());
+  EXPECT_TRUE(earlier.deferred()->front().after.is_empty());
 }
 
 TEST(DisplayDeclarations, VisibilityAndPosition) {

@@ -1,6 +1,7 @@
 // Flex, alignment, gap and grid declarations.
 #include <gtest/gtest.h>
 
+#include "style/deferred_declaration.h"
 #include "style/decl_flex_grid.h"
 #include "decl_harness.h"
 
@@ -41,16 +42,12 @@ TEST(FlexDeclarations, GrowShrinkBasisOrder) {
   EXPECT_EQ(*delta_of("flex-basis: inherit").flex_basis(), LengthSpec::Inherit());
   EXPECT_EQ(*delta_of("flex-basis: var(--b); flex-basis: auto").flex_basis(), LengthSpec::Auto());
 
-  const struct {
-    const char* value;
-    int32_t order;
-  } orders[] = {{"2.5 var(--x)", 3}, {"-2.5 var(--x)", -3}, {"1e10 var(--x)", 2147483647}};
-  for (const auto& c : orders) {
-    const StyleDelta o = delta_of(std::string("order: ") + c.value);
-    ASSERT_TRUE(o.order()) << c.value;
-    EXPECT_EQ(*o.order(), c.order) << c.value;
+  // A value holding var() waits for substitution: nothing is read from the numbers around the reference.
+  for (const char* value : {"2.5 var(--x)", "calc(2 + var(--x))"}) {
+    const StyleDelta o = delta_of(std::string("order: ") + value);
+    EXPECT_FALSE(o.order()) << value;
+    ASSERT_TRUE(o.deferred()) << value;
   }
-  EXPECT_FALSE(delta_of("order: calc(2 + var(--x))").order());
   EXPECT_EQ(*delta_of("flex-order: 4").order(), 4);
 }
 
@@ -94,7 +91,9 @@ TEST(GridDeclarations, TrackCountsAndLines) {
   d = delta_of("grid-area: 2 / 3 / 4 / 5");
   EXPECT_EQ(*d.grid_column_start(), 3u);
   d = delta_of("grid-row: var(--r); grid-area: 4 / var(--c)");
-  EXPECT_EQ(*d.grid_row_start(), 4u);
+  EXPECT_FALSE(d.grid_row_start());
+  ASSERT_TRUE(d.deferred());
+  EXPECT_EQ(d.deferred()->size(), 2u);
 }
 
 }  // namespace

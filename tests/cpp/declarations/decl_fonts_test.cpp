@@ -1,6 +1,7 @@
 // Font declarations from CSS text: typed values, token lists with var() and CSS-wide keywords, the shorthand.
 #include <gtest/gtest.h>
 
+#include "style/deferred_declaration.h"
 #include "style/decl_fonts.h"
 #include "decl_harness.h"
 
@@ -47,12 +48,14 @@ TEST(FontDeclarations, DeferredTexts) {
   EXPECT_EQ(*d.font_weight(), FontWeightSpec::Weight(700));
   EXPECT_FALSE(d.font_weight_var());
 
-  d = delta_of("font-family: var(--F)");
+  // A family list holding var() waits for substitution, the whole list at once.
+  d = delta_of("font-family: var(--F), serif");
   EXPECT_FALSE(d.font_family());
-  EXPECT_EQ(*d.font_family_var(), "var(--F)");
-  d = delta_of("font-family: var(--f); font-family: 'serif', mono");
   EXPECT_FALSE(d.font_family_var());
-  EXPECT_EQ(names(d.font_family()), (Names{"serif", "mono"}));  // the typed list appends nothing
+  ASSERT_TRUE(d.deferred());
+  d = delta_of("font-family: var(--f); font-family: 'serif', mono");
+  ASSERT_TRUE(d.deferred());
+  EXPECT_EQ(names(d.deferred()->front().after.font_family()), (Names{"serif", "mono"}));
 
   d = delta_of("font-size: calc(var(--s) * 2)");
   EXPECT_EQ(*d.font_size_var(), "calc(var(--s) * 2)");

@@ -9,6 +9,7 @@
 
 #include "css/declaration.h"
 #include "style/declaration_dispatch.h"
+#include "style/deferred_apply.h"
 #include "style/style_delta_dump.h"
 
 namespace vellumdex::style::testing {
@@ -23,6 +24,14 @@ inline StyleDelta apply_css(std::string_view declarations) {
 }
 
 inline std::string dump_css(std::string_view declarations) { return dump_style_delta(apply_css(declarations)); }
+
+// The first declaration of the text that holds var(), substituted against `custom` (lower-cased names to their
+// CSS text), in its canonical dump; empty when nothing was deferred.
+inline std::string dump_substituted(std::string_view declarations, const StringMap<std::string>& custom) {
+  const StyleDelta delta = apply_css(declarations);
+  if (!delta.deferred() || delta.deferred()->empty()) return {};
+  return dump_style_delta(*substituted_delta(delta.deferred()->front(), custom));
+}
 
 // The delta of a single declaration "name: value" whose shape is forced to a token list (as if the value held
 // var()), for arms that only a token list reaches.

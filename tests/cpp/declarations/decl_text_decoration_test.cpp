@@ -95,14 +95,15 @@ TEST(TextDecorationDeclarations, UnderlineAndShadow) {
   const StyleDelta s = delta_of("text-shadow: 1px 1px 2px red");
   ASSERT_TRUE(s.text_shadow() && s.text_shadow()->value.size() == 1);
   EXPECT_EQ(s.text_shadow()->value[0].color, (Color{1, 0, 0}));
-  // A var() where a colour may stand is the shadow's colour text; elsewhere the whole text is deferred.
-  const StyleDelta colored = delta_of("text-shadow: 1px 1px VAR(--c)");
-  ASSERT_TRUE(colored.text_shadow() && colored.text_shadow()->value.size() == 1);
-  EXPECT_EQ(colored.text_shadow()->value[0].color_text, "var(--c)");
+  // A shadow list holding var() is substituted whole, a fallback colour with its alpha.
+  const StringMap<std::string> custom{{"--c", "rgba(255, 0, 0, .5)"}};
+  EXPECT_EQ(testing::dump_substituted("text-shadow: 1px 1px VAR(--c)", custom),
+            testing::dump_css("text-shadow: 1px 1px rgba(255, 0, 0, .5)"));
+  EXPECT_EQ(testing::dump_substituted("text-shadow: 1px 1px var(--x, rgba(0, 0, 255, .25))", custom),
+            testing::dump_css("text-shadow: 1px 1px rgba(0, 0, 255, .25)"));
   const StyleDelta deferred = delta_of("text-shadow: 1px 1px 2px red; text-shadow: VAR(--S)");
-  EXPECT_FALSE(deferred.text_shadow());
-  ASSERT_TRUE(deferred.text_shadow_var());
-  EXPECT_EQ(*deferred.text_shadow_var(), "var(--s)");
+  EXPECT_TRUE(deferred.text_shadow());
+  ASSERT_TRUE(deferred.deferred());
 }
 
 }  // namespace

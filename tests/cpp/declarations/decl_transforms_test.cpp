@@ -87,7 +87,10 @@ TEST(TransformDeclarations, Origin) {
 TEST(ContainerDeclarations, TypesNamesShorthand) {
   EXPECT_EQ(*delta_of("container-type: inline-size").container_type(),
             ContainerQueryTypeSpec::of(ContainerTypeMode::InlineSize));
-  EXPECT_FALSE(delta_of("container-type: size; container-type: var(--t)").container_type());
+  // The var() value is substituted after the block's earlier value.
+  const StyleDelta t = delta_of("container-type: size; container-type: var(--t)");
+  EXPECT_TRUE(t.container_type());
+  EXPECT_TRUE(t.deferred());
   EXPECT_EQ(*delta_of("container-name: none").container_name(), ContainerNamesSpec::None());
   EXPECT_EQ(*delta_of("container-name: Sidebar main").container_name(), ContainerNamesSpec::Names({"Sidebar", "main"}));
 

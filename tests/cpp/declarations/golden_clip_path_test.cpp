@@ -40,7 +40,7 @@ TEST(GoldenClipPath, Table) {
       {"clip-path: circle(1px); clip-path: revert-layer",
        "revert_layer: clip_path\n"},
       {"clip-path: none; clip-path: var(--x)",
-       "clip_path: none\n"},
+       "clip_path: none\ndeferred clip-path: var(--x)\n"},
       {"clip-path: none; clip-path: url(#c)",
        "clip_path: none\n"},
   };

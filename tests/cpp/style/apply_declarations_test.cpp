@@ -6,6 +6,7 @@
 #include "css/declaration.h"
 #include "style/apply_delta.h"
 #include "style/declaration_blocks.h"
+#include "style/deferred_apply.h"
 #include "style/revert_layer_restore.h"
 
 namespace vellumdex::style {
@@ -25,11 +26,26 @@ struct Element {
   ElementInfo info;
   RegisteredProperties registrations;
 
+  // The blocks in order, as the cascade applies them: a second pass substitutes var() once the first has
+  // gathered the custom properties.
   ComputedStyle style(std::initializer_list<std::string_view> blocks) const {
-    ComputedStyle s = ComputedStyle::inherit_from(parent);
-    for (std::string_view css : blocks) {
-      apply_delta(s, delta_of(css), registrations, parent, parent.font_size, parent.line_height,
-                  parent.root_font_size, info, Pt::new_pt(600), Pt::new_pt(800));
+    std::vector<StyleDelta> deltas;
+    for (std::string_view css : blocks) deltas.push_back(delta_of(css));
+    ComputedStyle s;
+    bool deferred = false;
+    const auto pass = [&](const StringMap<std::string>* custom) {
+      s = ComputedStyle::inherit_from(parent);
+      for (const StyleDelta& d : deltas) {
+        deferred |= apply_with_deferred(d, custom, [&](const StyleDelta& one) {
+          apply_delta(s, one, registrations, parent, parent.font_size, parent.line_height, parent.root_font_size,
+                      info, Pt::new_pt(600), Pt::new_pt(800));
+        });
+      }
+    };
+    pass(nullptr);
+    if (deferred) {
+      const CustomProperties custom = s.custom_properties;
+      pass(&custom.raw_values());
     }
     return s;
   }
@@ -71,8 +87,12 @@ TEST(ApplyDeclarations, VarEdgesResolveAgainstCustomProperties) {
   EXPECT_EQ(e.style({"margin-top: 2pt; margin-top: var(--m)"}).margin.top, pt(1.5));
   EXPECT_EQ(e.style({"margin-top: calc(var(--m) * 2)"}).margin.top, pt(3));
   EXPECT_EQ(e.style({"margin-inline-start: var(--x)"}).margin.left, pt(4));
-  // Undefined: the side keeps what it had before the block (the var() dropped the block's own 2pt).
-  EXPECT_EQ(e.style({"margin-top: 7pt", "margin-top: 2pt; margin-top: var(--nothing)"}).margin.top, pt(7));
+  // Undefined: invalid once substituted, so the side takes its initial value.
+  EXPECT_EQ(e.style({"margin-top: 7pt", "margin-top: 2pt; margin-top: var(--nothing)"}).margin.top, pt(0));
+  // auto is a margin, and a later block's custom property counts.
+  e.parent.set_custom_property_raw_value("--a", "auto");
+  EXPECT_EQ(e.style({"margin-left: var(--a)"}).margin.left, LengthSpec::Auto());
+  EXPECT_EQ(e.style({"margin-left: var(--m)", "--m: 6pt"}).margin.left, pt(6));
 }
 
 TEST(ApplyDeclarations, WeightsAndFilters) {

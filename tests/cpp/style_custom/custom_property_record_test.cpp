@@ -37,10 +37,10 @@ TEST(CustomPropertyRecord, OneTypedReadingPerAssignment) {
   };
   const Case cases[] = {
       {"#ff0000", "color", "#ff0000"},
-      {" 12px ", "length", "9.000pt"},  // lengths are written back in points
+      {" 12px ", "length", "12px"},  // the raw text keeps units as written
       {"\"Inter\", serif", "font", "\"Inter\", serif"},
       {"calc(var(--Gap) * 2)", "unresolved", "calc(var(--Gap) * 2)"},
-      {"var(--x) 10px", "unresolved", "var(--x) 7.500pt"},
+      {"var(--x) 10px", "unresolved", "var(--x) 10px"},
       {"Repeat(2, 1FR)", "unresolved", "Repeat(2, 1FR)"},
       {"", "unresolved", ""},
   };
@@ -61,6 +61,7 @@ TEST(CustomPropertyRecord, ColoursKeepTheirAlphaUncomposited) {
   ASSERT_EQ(typed_kind(d, "--c"), "color");
   EXPECT_EQ(d.custom_colors().at("--c"), (Color{1, 0, 0}));
   EXPECT_NEAR(d.custom_color_alphas().at("--c"), 0.5f, 1.0f / 255);  // the parser keeps 8-bit alpha
+  EXPECT_EQ(d.custom_raw_values().at("--c"), "#ff000080");
   d = record("--c: 255, 0, 0");
   ASSERT_EQ(typed_kind(d, "--c"), "color");
   EXPECT_EQ(d.custom_colors().at("--c"), (Color{1, 0, 0}));
@@ -74,7 +75,7 @@ TEST(CustomPropertyRecord, ALaterAssignmentReplacesTheEarlierOne) {
   const StyleDelta d = record("--x: red; --x: 4px");
   EXPECT_EQ(typed_kind(d, "--x"), "length");
   EXPECT_FALSE(d.custom_color_alphas().contains("--x"));
-  EXPECT_EQ(d.custom_raw_values().at("--x"), "3.000pt");
+  EXPECT_EQ(d.custom_raw_values().at("--x"), "4px");
   EXPECT_EQ(d.custom_raw_values().size(), 1u);
 }
 
