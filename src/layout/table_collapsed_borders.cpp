@@ -165,14 +165,25 @@ CollapsedBorders TableFlowable::collapsed_border_for_cell(size_t draw_index, siz
   return collapsed_border_at(position_of(draw_index), start_col, colspan, widths, cell);
 }
 
-ColumnSums::ColumnSums(const std::vector<Pt>& widths) : sums_(widths.size() + 1) {
+ColumnSums::ColumnSums(const std::vector<Pt>& widths) : widths_(widths) {
+  if (widths.size() <= kDirectColumns) {
+    for (const Pt w : widths) total_ = total_ + w;
+    return;
+  }
+  sums_.resize(widths.size() + 1);
   for (size_t j = 0; j < widths.size(); ++j) sums_[j + 1] = sums_[j] + widths[j];
+  total_ = sums_.back();
 }
 
 Pt ColumnSums::span(size_t start, size_t count) const {
-  const size_t last = sums_.size() - 1;
+  const size_t last = widths_.size();
   const size_t a = start < last ? start : last;
   const size_t b = count < last - a ? a + count : last;
+  if (sums_.empty()) {
+    Pt w;
+    for (size_t j = a; j < b; ++j) w = w + widths_[j];
+    return w;
+  }
   return sums_[b] - sums_[a];
 }
 

@@ -37,16 +37,21 @@ struct CollapsedBorders {
   bool operator==(const CollapsedBorders&) const = default;
 };
 
-// Running sums of column widths, so that a span's width costs two lookups.
+// Column widths summed once per row, so that a span's width costs two lookups however many columns it covers.
+// Few columns are summed directly (no running sums to allocate).
 class ColumnSums {
  public:
+  // `widths` must outlive this.
   explicit ColumnSums(const std::vector<Pt>& widths);
   // The width of `count` columns from `start`, cut at the last column.
   Pt span(size_t start, size_t count) const;
-  Pt total() const { return sums_.back(); }
+  Pt total() const { return total_; }
 
  private:
-  std::vector<Pt> sums_;
+  static constexpr size_t kDirectColumns = 16;
+  const std::vector<Pt>& widths_;
+  std::vector<Pt> sums_;  // running sums, only past kDirectColumns columns
+  Pt total_;
 };
 
 // The spacing and column space of a table at one available width.
