@@ -1,9 +1,11 @@
 """Table rows taller than a page continue on the next page: every cell is cut at the same height and the rest of
 each cell opens the next page's part of the row, under the repeated header row. Checked on the PDF text."""
+import io
 import json
 import subprocess
 from pathlib import Path
 
+import pikepdf
 import pytest
 
 from _vellumdex import PdfEngine
@@ -75,13 +77,18 @@ def test_a_row_that_fits_a_page_moves_whole():
 
 
 def test_an_image_cell_moves_whole_below_the_cut():
+    # The tall row starts low on the first page: its text continues over the pages, its image (too tall for the
+    # room left, short enough for a page) opens the next page whole.
     badge = EXAMPLES / "data" / "badge.png"
-    html = (f'<table><tr><td>{PARAS}</td><td><p>ImgTop</p><img src="{badge}" style="width: 150pt; height: 150pt"></td>'
-            f'</tr></table>')
+    html = ('<table><tr style="height: 300pt"><td>TopRow</td><td></td></tr>'
+            f'<tr><td>{PARAS}</td><td><img src="{badge}" style="width: 150pt; height: 300pt"></td></tr></table>')
     pdf = render(html)
     pages = page_texts(pdf)
     assert words_in_order(pages, numbered("Para", 200)) == numbered("Para", 200)
-    assert any("ImgTop" in page for page in pages)
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        draws = [sum(1 for _, op in pikepdf.parse_content_stream(page) if str(op) == "Do") for page in doc.pages]
+    assert draws[:2] == [0, 1] and sum(draws) == 1
+    assert "Para000" in pages[0]
 
 
 def test_cut_rows_keep_their_cell_backgrounds_on_every_page(tmp_path):
