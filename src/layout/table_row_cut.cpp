@@ -2,6 +2,8 @@
 // after its last whole line, a cell with content through the content's own split, and what is below the cut
 // continues in the row's next part, top-aligned.
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "layout/container_layout.h"
@@ -18,6 +20,14 @@ std::string join_lines(const std::vector<LineLayout>& lines, size_t from, size_t
     out += lines[i].text;
   }
   return out;
+}
+
+// Gives the part the lines it holds at the width they were laid out for, so that it is not laid out again.
+void seed_lines(TableCell& part, const std::vector<LineLayout>& lines, size_t from, size_t to, Pt inner) {
+  auto held = std::make_shared<const std::vector<LineLayout>>(lines.begin() + static_cast<ptrdiff_t>(from),
+                                                              lines.begin() + static_cast<ptrdiff_t>(to));
+  const int64_t key = pt_max(inner, Pt::new_pt(1)).to_millis();
+  part.layout_cache->with([&](TextLayoutCache& c) { c.insert(key, std::move(held)); });
 }
 
 // How many lines of height `line_height` fit `room`.
@@ -92,9 +102,11 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     }
     if (fit > 0) {
       head.text = join_lines(*lines, 0, fit);
+      seed_lines(head, *lines, 0, fit, m.inner);
       progress = true;
     }
     tail.text = join_lines(*lines, fit, lines->size());
+    seed_lines(tail, *lines, fit, lines->size(), m.inner);
     tail_empty = false;
   });
   // Cells without width draw nothing; they stay whole above the cut.
