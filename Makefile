@@ -45,6 +45,11 @@ demo: build
 	done
 	@echo "out/invoice.pdf and out/report.pdf (tables, flex and grid) and their pages as PNG:" && \
 	  ls out/invoice-page*.png out/report-page*.png out/invoice-engine_page*.png out/report-engine_page*.png
+	@PYTHONPATH=$(CURDIR)/$(BUILD_DIR) $(PYTHON) examples/render_html.py examples/longtable/longtable.html \
+	  examples/longtable/longtable.css out/longtable.pdf /usr/share/fonts/truetype/dejavu
+	@pdftoppm -png -r 72 out/longtable.pdf out/longtable-page
+	@echo "out/longtable.pdf (one table row whose cells run over three pages) and its pages as PNG:" && \
+	  ls out/longtable-page*.png out/longtable-engine_page*.png
 
 install: bootstrap
 	PIP_ROOT_USER_ACTION=ignore $(PYTHON) -m pip install --no-build-isolation .

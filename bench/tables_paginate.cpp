@@ -1,7 +1,9 @@
 // Paginates one long table (a header row repeated on every page, four columns of DejaVu Sans text) through
 // the pagination driver, with separate and with collapsed borders, at 1,000 to 5,000 body rows: the time per
 // row should stay flat as the table grows. The "mixed widths" cases give the first page a narrower frame, so
-// the row-layout cache (built at the first width) does not serve the pages after it.
+// the row-layout cache (built at the first width) does not serve the pages after it. The "tall row" cases hold
+// one row whose text cell runs over many pages (cut across its cells on each): the time per line should stay
+// about flat as the cell grows.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -109,6 +111,41 @@ void run(benchmark::State& state, bool collapse, bool mixed_widths) {
       benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_TableTallRow(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  registry();
+  const SharedString td = make_shared_string("TD");
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    if (i) text += '\n';
+    text += kWords[i % 14];
+    text += ' ';
+    text += std::to_string(i);
+  }
+  size_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TableIdCounter ids;
+    TableRow row{cell("1", false, td), cell(text, false, td), cell("side", false, td)};
+    TableRow header{cell("No.", false, td), cell("Text", false, td), cell("Note", false, td)};
+    auto table = std::make_unique<TableFlowable>(TableFlowable({std::move(row)}, ids).with_header({std::move(header)}));
+    table->repeat_header = true;
+    DocTemplate doc;
+    const Size page{Pt::from_millis(595'280), Pt::from_millis(841'890)};
+    doc.page_templates.push_back(PageTemplate{
+        "Page1", {types::Rect{Pt::new_pt(36), Pt::new_pt(36), page.width - Pt::new_pt(72), page.height - Pt::new_pt(72)}},
+        page, nullptr});
+    doc.story.push_back(std::move(table));
+    state.ResumeTiming();
+    auto built = std::move(doc).build();
+    pages = built.ok() ? built.value().pages.size() : 0;
+    benchmark::DoNotOptimize(built);
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
 void BM_TableSeparate(benchmark::State& state) { run(state, false, false); }
 void BM_TableCollapsed(benchmark::State& state) { run(state, true, false); }
 void BM_TableSeparateMixedWidths(benchmark::State& state) { run(state, false, true); }
@@ -118,5 +155,6 @@ BENCHMARK(BM_TableSeparate)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kM
 BENCHMARK(BM_TableCollapsed)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableSeparateMixedWidths)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableCollapsedMixedWidths)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableTallRow)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

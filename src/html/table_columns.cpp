@@ -1,5 +1,6 @@
 #include "html/table_columns.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/utf8.h"
@@ -38,6 +39,31 @@ size_t span_attr(const DomTree& tree, NodeId element, std::string_view attribute
                                     ",\"cap\":" + std::to_string(kMaxTableSpan) + "}");
   }
   return static_cast<size_t>(kMaxTableSpan);
+}
+
+namespace {
+
+void log_columns_capped(const style::StyleResolver& resolver, std::string_view what, size_t dropped) {
+  if (!resolver.debug_logger) return;
+  resolver.debug_logger->log_json("{\"type\":\"table.columns_capped\",\"what\":\"" + std::string(what) +
+                                  "\",\"dropped\":" + std::to_string(dropped) +
+                                  ",\"cap\":" + std::to_string(kMaxTableColumns) + "}");
+}
+
+}  // namespace
+
+void cap_row_spans(std::vector<flowable::TableCell>& row, const style::StyleResolver& resolver) {
+  size_t used = 0;
+  size_t dropped = 0;
+  for (flowable::TableCell& cell : row) {
+    const size_t room = used < kMaxTableColumns ? kMaxTableColumns - used : 0;
+    const size_t span = std::max<size_t>(cell.colspan, 1);
+    const size_t kept = std::max<size_t>(std::min(span, room), 1);
+    dropped += span - kept;
+    cell.colspan = kept;
+    used += kept;
+  }
+  if (dropped > 0) log_columns_capped(resolver, "colspan", dropped);
 }
 
 SideBorders side_borders_of(const ComputedStyle& style) {
@@ -117,8 +143,15 @@ ElementInfo positioned_info(const DomTree& tree, NodeId element, size_t index, s
 ColumnMetadata collect_column_metadata(const DomTree& tree, NodeId table, const ComputedStyle& table_style,
                                        const style::StyleResolver& resolver, std::vector<ElementInfo>& ancestors) {
   ColumnMetadata out;
-  auto append = [&out](size_t count, const std::optional<flowable::ColumnWidthHint>& hint,
-                       const std::optional<flowable::ColumnBorderSpec>& border, auto group_for, bool is_collapsed) {
+  size_t dropped = 0;
+  auto append = [&out, &dropped](size_t count, const std::optional<flowable::ColumnWidthHint>& hint,
+                                 const std::optional<flowable::ColumnBorderSpec>& border, auto group_for,
+                                 bool is_collapsed) {
+    const size_t room = kMaxTableColumns - out.width_hints.size();
+    if (count > room) {
+      dropped += count - room;
+      count = room;
+    }
     for (size_t t = 0; t < count; ++t) {
       out.width_hints.push_back(hint);
       out.borders.push_back(border);
@@ -165,6 +198,7 @@ ColumnMetadata collect_column_metadata(const DomTree& tree, NodeId table, const 
     }
     ancestors.pop_back();
   }
+  if (dropped > 0) log_columns_capped(resolver, "col", dropped);
   return out;
 }
 

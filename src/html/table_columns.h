@@ -16,6 +16,14 @@ namespace vellumdex::html {
 // Spans beyond this many columns are taken as this many: each column costs an entry in every per-column list
 // and a width in every row layout, and no printed table is a thousand columns wide.
 inline constexpr uint64_t kMaxTableSpan = 1000;
+// A table's columns beyond this many are dropped (col and colgroup spans) or not spanned (a cell's colspan is
+// cut to the columns left, each cell keeping one): capped spans still add up, and every column costs its entries
+// whatever declared it. The same reasoning as the span cap; cells past it keep a column each, so no text is lost.
+inline constexpr size_t kMaxTableColumns = 1000;
+
+// Cuts the cells' spans so that the row covers at most kMaxTableColumns columns (each cell keeps at least one),
+// reporting a cut to the resolver's debug log as a "table.columns_capped" event.
+void cap_row_spans(std::vector<flowable::TableCell>& row, const style::StyleResolver& resolver);
 
 // A span attribute value: trimmed; an optional leading "+", then ASCII digits that fit 64 bits; anything else
 // (empty, a sign alone, "-", a fraction) gives 1, and 0 gives 1. Not capped.

@@ -268,6 +268,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   for (size_t i = 0; i < cells.size(); ++i) {
     out.push_back(build_cell(cells[i], i + 1, cells.size(), row, previous_cells));
   }
+  cap_row_spans(out, resolver_);
   state_.ancestors.pop_back();
   state_.ancestors.pop_back();
   if (out.empty()) return std::nullopt;

@@ -19,9 +19,27 @@ class OversizedFirstPartScope {
   bool previous_;
 };
 
+thread_local Pt tls_splitting_frame_height = Pt::zero();
+
+// Records the height of the frame whose split calls run meanwhile.
+class SplittingFrameScope {
+ public:
+  explicit SplittingFrameScope(Pt height) : previous_(tls_splitting_frame_height) {
+    tls_splitting_frame_height = height;
+  }
+  ~SplittingFrameScope() { tls_splitting_frame_height = previous_; }
+  SplittingFrameScope(const SplittingFrameScope&) = delete;
+  SplittingFrameScope& operator=(const SplittingFrameScope&) = delete;
+
+ private:
+  Pt previous_;
+};
+
 }  // namespace
 
 bool oversized_first_part_allowed() { return tls_oversized_first_part; }
+
+Pt splitting_frame_height() { return tls_splitting_frame_height; }
 
 FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   FrameAddTrace trace;
@@ -69,7 +87,12 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
     return outcome(FrameAddResult::Placed, kReasonFitsInRemainingHeight, nullptr);
   }
 
-  if (auto parts = f->split(width, rem); parts && parts->first && parts->rest) {
+  std::optional<flowable::SplitParts> parts;
+  {
+    const SplittingFrameScope frame_height(height);
+    parts = f->split(width, rem);
+  }
+  if (parts && parts->first && parts->rest) {
     const Size first = parts->first->wrap(width, rem);
     // A first part with no height is no progress, except when a forced break ended it: the content before
     // the break then simply has no height, and refusing the part would push everything after the break onto
@@ -89,6 +112,7 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   std::optional<flowable::SplitParts> last_resort;
   {
     const OversizedFirstPartScope allow;
+    const SplittingFrameScope frame_height(height);
     last_resort = f->split(width, rem);
   }
   if (last_resort && last_resort->first && last_resort->rest) {

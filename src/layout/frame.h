@@ -73,4 +73,9 @@ struct Frame {
 // that what follows the oversized part continues on the next page instead of being drawn past the edge too.
 bool oversized_first_part_allowed();
 
+// The whole height of the frame that asks for a split, on the calling thread while the frame's split calls run
+// (0 outside them): a part taller than it would not fit the next page either, so splitting it here loses no
+// chance of keeping it whole.
+Pt splitting_frame_height();
+
 }  // namespace vellumdex::frame

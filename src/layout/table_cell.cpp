@@ -141,8 +141,8 @@ TableCell::TableCell(std::string text_in, TextStyle style_in, uint8_t text_align
   width_root_font_size = root_font_size;
 }
 
-TableCell::TableCell(const TableCell& other)
-    : text(other.text),
+TableCell::TableCell(const TableCell& other, bool with_content)
+    : text(with_content ? other.text : std::string()),
       style(other.style),
       text_align(other.text_align),
       vertical_align(other.vertical_align),
@@ -163,8 +163,8 @@ TableCell::TableCell(const TableCell& other)
       width_font_size(other.width_font_size),
       width_root_font_size(other.width_root_font_size),
       min_height(other.min_height),
-      content(other.content ? other.content->clone_box() : nullptr),
-      layout_cache(other.layout_cache),
+      content(with_content && other.content ? other.content->clone_box() : nullptr),
+      layout_cache(with_content ? other.layout_cache : new_text_layout_cache()),
       width_cache(other.width_cache),
       border_styles(other.border_styles),
       border_hidden(other.border_hidden),
@@ -183,6 +183,8 @@ TableCell::TableCell(const TableCell& other)
       visible(other.visible),
       empty_cells_hide(other.empty_cells_hide),
       font_stack_memo_(other.font_stack_memo_) {}
+
+TableCell TableCell::shell() const { return TableCell(*this, false); }
 
 TableCell& TableCell::operator=(const TableCell& other) {
   if (this != &other) *this = TableCell(other);

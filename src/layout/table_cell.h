@@ -64,7 +64,7 @@ class TableCell {
             std::shared_ptr<const font::FontRegistry> font_registry, bool preserve_spaces, bool no_wrap);
 
   // Copies clone the nested content and share both text caches.
-  TableCell(const TableCell& other);
+  TableCell(const TableCell& other) : TableCell(other, true) {}
   TableCell& operator=(const TableCell& other);
   TableCell(TableCell&&) noexcept = default;
   TableCell& operator=(TableCell&&) noexcept = default;
@@ -92,6 +92,9 @@ class TableCell {
     return {style, font_registry, font_stack_memo_, width_cache, "layout.tablecell.width"};
   }
   size_t span() const { return colspan; }
+  // The cell's box without its text or content (and with a text cache of its own): what the parts of a cut cell
+  // start from.
+  TableCell shell() const;
 
   // Content and text.
   std::string text;  // a line feed is always a hard line break
@@ -141,6 +144,8 @@ class TableCell {
   bool empty_cells_hide = false;
 
  private:
+  TableCell(const TableCell& other, bool with_content);
+
   FontStackMemo font_stack_memo_;
 };
 

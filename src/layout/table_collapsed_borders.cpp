@@ -83,18 +83,12 @@ OutlineLineStyle collapsed_style(OutlineLineStyle s) {
 
 class Resolver {
  public:
-  Resolver(const TableFlowable& table, const std::vector<Pt>& widths)
-      : t_(table), widths_(widths), n_(widths.size() > 0 ? widths.size() : 1) {
-    for (size_t j = 0; j < n_; ++j) table_width_ = table_width_ + width_of(j);
-  }
+  Resolver(const TableFlowable& table, const std::vector<Pt>& widths, const ColumnSums& sums)
+      : t_(table), widths_(widths), sums_(sums), n_(widths.size() > 0 ? widths.size() : 1) {}
 
   size_t columns() const { return n_; }
   Pt width_of(size_t j) const { return j < widths_.size() ? widths_[j] : Pt{}; }
-  Pt span_width(size_t start, size_t span) const {
-    Pt w;
-    for (size_t j = start; j < start + span; ++j) w = w + width_of(j);
-    return w;
-  }
+  Pt span_width(size_t start, size_t span) const { return sums_.span(start, span); }
 
   // A cell's own side, against the cell's width.
   Candidate cell_side(const TableCell& c, Pt cell_width, size_t s) const {
@@ -123,23 +117,33 @@ class Resolver {
             rec.border_styles[s], source, rec.border_hidden[s]};
   }
   Candidate table_side(size_t s) const {
-    return {resolve(t_.border_widths[s], table_width_, t_.font_size, t_.root_font_size), t_.border_colors[s],
+    return {resolve(t_.border_widths[s], sums_.total(), t_.font_size, t_.root_font_size), t_.border_colors[s],
             t_.border_styles[s], kSourceTable, t_.border_hidden[s]};
   }
 
-  // The first cell of the row whose columns contain column j, with its own width.
-  struct Neighbour {
-    const TableCell* cell = nullptr;
-    Pt width;
-  };
-  Neighbour cell_covering(const TableRow& row, size_t j) const {
+  // Calls f(cell, width) for each cell of the row covering some column of [start, end), left to right.
+  template <typename F>
+  void for_each_cell_over(const TableRow& row, size_t start, size_t end, F&& f) const {
     size_t k = 0;
     for (const TableCell& c : row) {
+      if (k >= end) return;
       const size_t span = table_cell_span(c.colspan, k, n_);
-      if (k <= j && j < k + span) return {&c, span_width(k, span)};
+      if (k + span > start) f(c, span_width(k, span));
       k += span;
     }
-    return {};
+  }
+
+  // The cell of `row` starting at column j, just after `cell` when `cell` is one of the row's cells.
+  const TableCell* cell_at(const TableRow& row, const TableCell& cell, size_t j) const {
+    if (!row.empty() && &cell >= row.data() && &cell < row.data() + row.size()) {
+      const size_t next = static_cast<size_t>(&cell - row.data()) + 1;
+      return next < row.size() ? &row[next] : nullptr;
+    }
+    const TableCell* found = nullptr;
+    for_each_cell_over(row, j, j + 1, [&](const TableCell& c, Pt) {
+      if (!found) found = &c;
+    });
+    return found;
   }
 
  private:
@@ -149,8 +153,8 @@ class Resolver {
 
   const TableFlowable& t_;
   const std::vector<Pt>& widths_;
+  const ColumnSums& sums_;
   size_t n_;
-  Pt table_width_;
 };
 
 }  // namespace
@@ -161,9 +165,37 @@ CollapsedBorders TableFlowable::collapsed_border_for_cell(size_t draw_index, siz
   return collapsed_border_at(position_of(draw_index), start_col, colspan, widths, cell);
 }
 
+ColumnSums::ColumnSums(const std::vector<Pt>& widths) : widths_(widths) {
+  if (widths.size() <= kDirectColumns) {
+    for (const Pt w : widths) total_ = total_ + w;
+    return;
+  }
+  sums_.resize(widths.size() + 1);
+  for (size_t j = 0; j < widths.size(); ++j) sums_[j + 1] = sums_[j] + widths[j];
+  total_ = sums_.back();
+}
+
+Pt ColumnSums::span(size_t start, size_t count) const {
+  const size_t last = widths_.size();
+  const size_t a = start < last ? start : last;
+  const size_t b = count < last - a ? a + count : last;
+  if (sums_.empty()) {
+    Pt w;
+    for (size_t j = a; j < b; ++j) w = w + widths_[j];
+    return w;
+  }
+  return sums_[b] - sums_[a];
+}
+
 CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size_t start, size_t colspan,
                                                     const std::vector<Pt>& widths, const TableCell& cell) const {
-  const Resolver r(*this, widths);
+  return collapsed_border_at(pos, start, colspan, widths, ColumnSums(widths), cell);
+}
+
+CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size_t start, size_t colspan,
+                                                    const std::vector<Pt>& widths, const ColumnSums& sums,
+                                                    const TableCell& cell) const {
+  const Resolver r(*this, widths, sums);
   const size_t n = r.columns();
   const size_t span = table_cell_span(colspan, start, widths.size());
   const size_t e = start + span;
@@ -185,13 +217,13 @@ CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size
   bottom.offer(r.row_side(cell, cell_width, kBottom));
   if (cell.last_in_row_group) bottom.offer(r.row_group_side(cell, cell_width, kBottom));
   if (pos.next_row) {
-    for (size_t j = start; j < e; ++j) {
-      const auto nb = r.cell_covering(*pos.next_row, j);
-      if (!nb.cell) continue;
-      bottom.offer(r.cell_side(*nb.cell, nb.width, kTop));
-      bottom.offer(r.row_side(*nb.cell, nb.width, kTop));
-      if (nb.cell->first_in_row_group) bottom.offer(r.row_group_side(*nb.cell, nb.width, kTop));
-    }
+    // Each cell below is offered once, however many of this cell's columns it covers: offering the same
+    // candidate again never changes the winner.
+    r.for_each_cell_over(*pos.next_row, start, e, [&](const TableCell& below, Pt width) {
+      bottom.offer(r.cell_side(below, width, kTop));
+      bottom.offer(r.row_side(below, width, kTop));
+      if (below.first_in_row_group) bottom.offer(r.row_group_side(below, width, kTop));
+    });
   } else {
     bottom.offer(r.table_side(kBottom));
   }
@@ -212,7 +244,9 @@ CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size
   if (const auto* c = r.column(e - 1)) right.offer(r.column_side(*c, e - 1, kRight, kSourceColumn));
   if (e < n) {
     if (pos.row) {
-      if (const auto nb = r.cell_covering(*pos.row, e); nb.cell) right.offer(r.cell_side(*nb.cell, nb.width, kLeft));
+      if (const TableCell* next = r.cell_at(*pos.row, cell, e)) {
+        right.offer(r.cell_side(*next, r.span_width(e, table_cell_span(next->colspan, e, widths.size())), kLeft));
+      }
     }
     if (const auto* c = r.column(e)) right.offer(r.column_side(*c, e, kLeft, kSourceColumn));
     if (const auto* g = r.column_group(e); g && g->starts_group) {

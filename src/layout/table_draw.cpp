@@ -92,15 +92,19 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
   if (tag_role) canvas.begin_tag("TBody", std::nullopt, std::nullopt, table_id, std::nullopt, true);
   size_t last_visible = end;
   for (size_t r = row_start; r < end; ++r) {
-    if (table_row_visible(d.body_rows[r])) last_visible = r;
+    if (table_row_visible(body_row(r))) last_visible = r;
   }
   size_t draw_index = include_header ? nh : 0;
   for (size_t r = row_start; r < end; ++r, ++draw_index) {
-    const TableRow& cells = d.body_rows[r];
-    const RowRef row = cache ? row_ref(draw_index, cells, &cache->body_row_heights[r], &cache->body_row_lines[r])
-                             : row_ref(draw_index, cells, nullptr, nullptr);
+    const TableRow& cells = body_row(r);
+    const bool part = body_row_is_part(r);
+    const RowRef row = cache && !part
+                           ? row_ref(draw_index, cells, &cache->body_row_heights[r], &cache->body_row_lines[r])
+                           : row_ref(draw_index, cells, nullptr, nullptr);
     if (row.height <= Pt{}) continue;
-    if (r < d.body_row_meta.size()) {
+    // A row's metadata goes with its first part only.
+    const bool continued = first_row_part && r == row_start;
+    if (r < d.body_row_meta.size() && !continued) {
       for (const auto& [key, value] : d.body_row_meta[r]) canvas.meta(key, value);
     }
     if (shade_rows && draw_index % 2 == 0) {

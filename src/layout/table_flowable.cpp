@@ -118,7 +118,17 @@ const TableRow* TableFlowable::row_at_draw_index(size_t draw_index) const {
   }
   const size_t end = body_end();
   if (row_start >= end || i >= end - row_start) return nullptr;
-  return &data->body_rows[row_start + i];
+  return &body_row(row_start + i);
+}
+
+const TableRow& TableFlowable::body_row(size_t r) const {
+  if (last_row_part && r + 1 == row_end) return *last_row_part;
+  if (first_row_part && r == row_start) return *first_row_part;
+  return data->body_rows[r];
+}
+
+bool TableFlowable::body_row_is_part(size_t r) const {
+  return (last_row_part && r + 1 == row_end) || (first_row_part && r == row_start);
 }
 
 RowPosition TableFlowable::position_of(size_t draw_index) const {

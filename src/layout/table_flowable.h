@@ -37,6 +37,23 @@ struct CollapsedBorders {
   bool operator==(const CollapsedBorders&) const = default;
 };
 
+// Column widths summed once per row, so that a span's width costs two lookups however many columns it covers.
+// Few columns are summed directly (no running sums to allocate).
+class ColumnSums {
+ public:
+  // `widths` must outlive this.
+  explicit ColumnSums(const std::vector<Pt>& widths);
+  // The width of `count` columns from `start`, cut at the last column.
+  Pt span(size_t start, size_t count) const;
+  Pt total() const { return total_; }
+
+ private:
+  static constexpr size_t kDirectColumns = 16;
+  const std::vector<Pt>& widths_;
+  std::vector<Pt> sums_;  // running sums, only past kDirectColumns columns
+  Pt total_;
+};
+
 // The spacing and column space of a table at one available width.
 struct TableGeometry {
   size_t columns = 1;
@@ -96,12 +113,25 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
                                                 const std::vector<Pt>& widths) const;
   // A row measured at a known position (the form the two operations above reduce to).
   RowLayout measure_row(const TableRow& cells, const RowPosition& position, const std::vector<Pt>& widths) const;
+  // The four border widths (top, right, bottom, left) a cell's box takes at a position, `width` being its box
+  // width over its columns.
+  std::array<Pt, 4> cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start, size_t span,
+                                       const std::vector<Pt>& widths, Pt width) const;
+
+  // Body row r as this fragment draws it: the part of a cut row that this fragment holds, else the data's row.
+  const TableRow& body_row(size_t r) const;
+  // True when body row r of this fragment is only a part of the data's row.
+  bool body_row_is_part(size_t r) const;
 
   // The borders of one cell under the collapsing model.
   CollapsedBorders collapsed_border_for_cell(size_t draw_index, size_t start_col, size_t colspan,
                                              const std::vector<Pt>& widths, const TableCell& cell) const;
   CollapsedBorders collapsed_border_at(const RowPosition& position, size_t start_col, size_t colspan,
                                        const std::vector<Pt>& widths, const TableCell& cell) const;
+  // The same with the running sums of `widths` computed once for the row.
+  CollapsedBorders collapsed_border_at(const RowPosition& position, size_t start_col, size_t colspan,
+                                       const std::vector<Pt>& widths, const ColumnSums& sums,
+                                       const TableCell& cell) const;
 
   // Paints one row: its cells' tags, boxes and content, left to right from (x, y). `lines`, when given, holds
   // the lines of each text cell already laid out.
@@ -111,6 +141,11 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   std::shared_ptr<TableFlowableData> data;
   size_t row_start = 0;
   size_t row_end = 0;
+  // A row taller than the page is cut across its cells: the fragment that ends with it holds its upper part
+  // (last_row_part, in place of body row row_end - 1), the next fragment the rest (first_row_part, in place of
+  // body row row_start). The last part wins where both name one row.
+  std::shared_ptr<const TableRow> first_row_part;
+  std::shared_ptr<const TableRow> last_row_part;
   bool include_header = true;
   bool repeat_header = false;
   bool shade_rows = false;
@@ -131,9 +166,25 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   uint32_t table_id = 0;
 
  private:
+  // The split that cuts body row r across its cells at `height` (see cut_table_row); none when nothing of it
+  // fits above the cut or nothing is left below it.
+  std::optional<SplitParts> split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const;
   // The data, copied first when another table shares it, with its caches emptied.
   TableFlowableData& data_for_change();
 };
+
+// A row cut across its cells at one height: `head` holds what fits above the cut, `tail` the rest, empty when
+// nothing is left below it.
+struct RowCut {
+  TableRow head;
+  TableRow tail;
+  bool tail_empty = false;
+};
+// Cuts `row` (standing at `position`) so that every cell fits `height` above the cut: a text cell at a line, a
+// cell with content through the content's own split (whole below the cut when it cannot split). None when the
+// cut would leave nothing above it.
+std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& row, const RowPosition& position,
+                                    const std::vector<Pt>& widths, Pt height);
 
 // A row is visible when it has no cells or its first cell is not collapsed.
 inline bool table_row_visible(const TableRow& row) { return row.empty() || !row.front().row_collapsed; }

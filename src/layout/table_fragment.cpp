@@ -52,7 +52,7 @@ RowPosition FragmentRows::position_in_piece(size_t draw_index, size_t end) const
   auto row_at = [&](size_t di) -> const TableRow* {
     if (di < nh) return &d.header_rows[di];
     const size_t r = t_.row_start + (di - nh);
-    return r < end ? &d.body_rows[r] : nullptr;
+    return r < end ? &t_.body_row(r) : nullptr;
   };
   RowPosition p;
   p.row = row_at(draw_index);
@@ -74,21 +74,31 @@ Pt FragmentRows::header_height(size_t end) const {
 
 Pt FragmentRows::body_height(size_t from, size_t to, size_t end) const {
   if (from >= to) return Pt{};
-  if (cache_) return cache_->body_row_offsets[to] - cache_->body_row_offsets[from];
-  Pt total = memo_->offsets[to] - memo_->offsets[from];
-  if (t_.border_collapse == BorderCollapseMode::Separate) return total;
-  // With collapsed borders the memo holds each row as it stands between two draw rows; the piece's first draw
-  // row and its last row take other borders and are measured where they stand.
-  auto correct = [&](size_t r) {
+  Pt total = cache_ ? cache_->body_row_offsets[to] - cache_->body_row_offsets[from] : memo_->offsets[to] - memo_->offsets[from];
+  auto base = [&](size_t r) { return cache_ ? cache_->body_row_heights[r] : memo_->heights[r]; };
+  // Rows measured where they stand, each once: the parts of a cut row (which the cache and the memo do not
+  // hold), and with collapsed borders the piece's first draw row and its last row, which take other borders
+  // than the memo's rows between two draw rows.
+  size_t measured[4];
+  size_t count = 0;
+  auto measure_at = [&](size_t r) {
     if (r < from || r >= to) return;
+    for (size_t i = 0; i < count; ++i) {
+      if (measured[i] == r) return;
+    }
+    measured[count++] = r;
     const size_t di = t_.draw_index_of_body_row(r);
-    const Pt actual = t_.measure_row(t_.data->body_rows[r], position_in_piece(di, end), widths()).height;
-    total = total - memo_->heights[r] + actual;
+    const Pt actual = t_.measure_row(t_.body_row(r), position_in_piece(di, end), widths()).height;
+    total = total - base(r) + actual;
   };
-  const size_t first = t_.row_start;
-  const size_t last = end - 1;
-  if (t_.draw_index_of_body_row(first) == 0 && first != last) correct(first);
-  correct(last);
+  if (t_.first_row_part) measure_at(t_.row_start);
+  if (t_.last_row_part && t_.row_end > 0) measure_at(t_.row_end - 1);
+  if (!cache_ && t_.border_collapse != BorderCollapseMode::Separate) {
+    const size_t first = t_.row_start;
+    const size_t last = end - 1;
+    if (t_.draw_index_of_body_row(first) == 0 && first != last) measure_at(first);
+    measure_at(last);
+  }
   return total;
 }
 

@@ -1,6 +1,7 @@
 // Painting one table row: per cell its structure tag, its box (background, inset shadow, border sides) and its
 // content (a nested flowable or its own text lines), left to right.
 #include <array>
+#include <optional>
 
 #include "core/canvas.h"
 #include "core/utf8.h"
@@ -61,6 +62,9 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     return p;
   }();
 
+  std::optional<ColumnSums> sums;
+  if (border_collapse != BorderCollapseMode::Separate) sums.emplace(widths);
+
   size_t k = 0;
   for (size_t ci = 0; ci < cells.size(); ++ci) {
     const TableCell& cell = cells[ci];
@@ -90,7 +94,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       styles = cell.border_styles;
       unpainted = cell.border_transparent;
     } else {
-      const CollapsedBorders cb = collapsed_border_at(position, start, span, widths, cell);
+      const CollapsedBorders cb = collapsed_border_at(position, start, span, widths, *sums, cell);
       bw = cb.widths;
       colors = cb.colors;
       styles = cb.styles;

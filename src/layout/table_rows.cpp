@@ -3,6 +3,7 @@
 #include <array>
 
 #include "layout/container_layout.h"
+#include "layout/table_cell_boxes.h"
 #include "layout/table_flowable.h"
 #include "layout/text_measure.h"
 
@@ -15,37 +16,19 @@ RowLayout measure_cells(const TableRow& cells, const std::vector<Pt>& widths, Bo
   RowLayout out;
   if (!table_row_visible(cells)) return out;
   out.lines.resize(cells.size());
-  const size_t ncols = widths.size();
-  size_t cursor = 0;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const TableCell& cell = cells[i];
-    const size_t start = cursor;
-    const size_t span = table_cell_span(cell.colspan, start, ncols);
-    cursor += span;
-    Pt width;
-    for (size_t j = start; j < start + span; ++j) width = width + (j < ncols ? widths[j] : Pt{});
-    if (width <= Pt{}) continue;
-
-    const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
-    auto res = [&](const LengthSpec& l) { return l.resolve_height(width, fs, rfs); };
-    const std::array<Pt, 4> b = borders(cell, start, span, width);
-    const Pt top = res(cell.padding[0]) + b[0];
-    const Pt right = res(cell.padding[1]) + b[1];
-    const Pt bottom = res(cell.padding[2]) + b[2];
-    const Pt left = res(cell.padding[3]) + b[3];
-    const Pt inner = pt_max(width - left - right, Pt{});
-
+  for_each_cell_box(cells, widths, borders, [&](const CellBoxMetrics& m) {
+    const TableCell& cell = cells[m.index];
     Pt content_height;
     if (cell.content) {
-      content_height = cell.content->wrap(inner, kUnboundedHeight).height;
+      content_height = cell.content->wrap(m.inner, kUnboundedHeight).height;
     } else {
-      LaidOutLines lines = cell.layout_lines(inner);
+      LaidOutLines lines = cell.layout_lines(m.inner);
       content_height = pt_times_count(cell.line_height, lines->size());
-      out.lines[i] = std::move(lines);
+      out.lines[m.index] = std::move(lines);
     }
-    const Pt cell_height = pt_max(cell.min_height, top + content_height + bottom);
+    const Pt cell_height = pt_max(cell.min_height, m.top + content_height + m.bottom);
     out.height = pt_max(out.height, cell_height);
-  }
+  });
   out.height = pt_max(out.height, Pt{});
   return out;
 }
@@ -53,20 +36,22 @@ RowLayout measure_cells(const TableRow& cells, const std::vector<Pt>& widths, Bo
 }  // namespace
 
 RowLayout TableLayoutCache::row_height_and_lines(const TableRow& cells, const std::vector<Pt>& widths) {
-  return measure_cells(cells, widths, [](const TableCell& cell, size_t, size_t, Pt width) {
-    std::array<Pt, 4> b;
-    for (size_t s = 0; s < 4; ++s) {
-      b[s] = cell.border_widths[s].resolve_height(width, cell.style.font_size, cell.root_font_size);
-    }
-    return b;
-  });
+  return measure_cells(cells, widths,
+                       [](const TableCell& cell, size_t, size_t, Pt width) { return separate_border_widths(cell, width); });
+}
+
+std::array<Pt, 4> TableFlowable::cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start,
+                                                    size_t span, const std::vector<Pt>& widths, Pt width) const {
+  if (border_collapse == BorderCollapseMode::Separate) return separate_border_widths(cell, width);
+  return collapsed_border_at(position, start, span, widths, cell).widths;
 }
 
 RowLayout TableFlowable::measure_row(const TableRow& cells, const RowPosition& position,
                                      const std::vector<Pt>& widths) const {
   if (border_collapse == BorderCollapseMode::Separate) return TableLayoutCache::row_height_and_lines(cells, widths);
+  const ColumnSums sums(widths);
   return measure_cells(cells, widths, [&](const TableCell& cell, size_t start, size_t span, Pt) {
-    return collapsed_border_at(position, start, span, widths, cell).widths;
+    return collapsed_border_at(position, start, span, widths, sums, cell).widths;
   });
 }
 

@@ -75,8 +75,24 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   // The first piece is measured as a piece: with collapsed borders its last row then takes the table's bottom
   // border, which may be wider than the edge it shared with the next row. Keep the piece within the height.
   while (g_row > row_start && g_row < end && rows.piece_height(g_row) > avail_h) --g_row;
+  // A row that would not fit the asking frame even at its top (under the header) is cut here, below the rows
+  // that fit, instead of opening the next page.
+  if (const Pt frame_h = frame::splitting_frame_height(); frame_h > Pt{} && g_row < end && left > Pt{}) {
+    const size_t v = rows.first_visible_body_row(g_row, end);
+    if (v < end && header_h + edge + rows.body_height(v, v + 1, v + 1) > frame_h) {
+      const uint32_t before = rows.visible_body_rows(row_start, v);
+      const Pt height = left - run_height(v) - (before > 0 ? sv : Pt{});
+      if (height > Pt{}) {
+        if (auto parts = split_inside_row(v, rows.widths(), height)) return parts;
+      }
+    }
+  }
   if (oversized_ok && rows.visible_body_rows(row_start, g_row) == 0) {
     const size_t v = rows.first_visible_body_row(row_start, end);
+    // On an empty frame a first row taller than the height left is cut across its cells.
+    if (v < end && left > Pt{}) {
+      if (auto parts = split_inside_row(v, rows.widths(), left)) return parts;
+    }
     if (v < end) {
       g_row = v + 1;
       while (g_row < end && rows.visible_body_rows(g_row, g_row + 1) == 0) ++g_row;
@@ -86,12 +102,48 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
 
   auto first = std::make_unique<TableFlowable>(*this);
   first->row_end = g_row;
+  first->last_row_part = nullptr;
   first->pagination_record.break_before = BreakAfter::Auto;
   first->pagination_record.break_after = BreakAfter::Auto;
   auto rest = std::make_unique<TableFlowable>(*this);
   rest->row_start = g_row;
+  rest->first_row_part = nullptr;
   rest->include_header = repeat_header;
   rest->pagination_record.break_before = BreakAfter::Auto;
+  return SplitParts{std::move(first), std::move(rest)};
+}
+
+std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const {
+  // The row stands last in the first piece: with collapsed borders it takes the table's bottom border there.
+  RowPosition position;
+  position.row = &body_row(r);
+  position.first_draw_row = draw_index_of_body_row(r) == 0;
+  std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height);
+  if (!cut) return std::nullopt;
+  const bool rest_left = !cut->tail_empty || r + 1 < body_end();
+  if (!rest_left) return std::nullopt;
+
+  auto first = std::make_unique<TableFlowable>(*this);
+  first->row_end = r + 1;
+  first->last_row_part = std::make_shared<const TableRow>(std::move(cut->head));
+  first->pagination_record.break_before = BreakAfter::Auto;
+  first->pagination_record.break_after = BreakAfter::Auto;
+  auto rest = std::make_unique<TableFlowable>(*this);
+  if (cut->tail_empty) {
+    rest->row_start = r + 1;
+    rest->first_row_part = nullptr;
+  } else {
+    rest->row_start = r;
+    rest->first_row_part = std::make_shared<const TableRow>(std::move(cut->tail));
+    // The part this fragment ended with has been cut: the rest of it is the new first part.
+    if (r + 1 == row_end) rest->last_row_part = nullptr;
+  }
+  rest->include_header = repeat_header;
+  rest->pagination_record.break_before = BreakAfter::Auto;
+  if (table_debug_enabled()) {
+    table_debug_write("[table.debug.split_row] id=" + std::to_string(table_id) + " row=" + std::to_string(r) +
+                      " height_pt=" + table_debug_pt(height) + "\n");
+  }
   return SplitParts{std::move(first), std::move(rest)};
 }
 

@@ -149,6 +149,29 @@ TEST(CollapsedBorders, ASpanningCellTakesTheStrongestBorderBelowIt) {
   EXPECT_EQ(b.colors[2], kGreen);
 }
 
+// Widths against the spanned columns and the whole table, and the neighbours below a wide span, in a table of
+// many columns.
+TEST(CollapsedBorders, WideSpansInATableOfManyColumns) {
+  const std::vector<Pt> widths(40, pt(10));
+  auto percent = [](TableCell c) {
+    c.border_widths = {LengthSpec::Percent(0.01f), LengthSpec::Percent(0.01f), LengthSpec::Percent(0.01f),
+                       LengthSpec::Percent(0.01f)};
+    return c;
+  };
+  TableCell a = percent(text_cell("a", 14.4, 30));  // 300 pt wide: 3 pt sides
+  TableCell b = percent(text_cell("b", 14.4, 10));  // 100 pt wide: 1 pt sides
+  TableRow below;
+  for (int j = 0; j < 40; ++j) below.push_back(bordered(j == 29 ? 5 : j == 35 ? 7 : 0.5));
+  TableFlowable t = collapsed({{a, b}, below});
+  t.border_widths = {LengthSpec::Percent(0.01f), LengthSpec::Percent(0.01f), LengthSpec::Percent(0.01f),
+                     LengthSpec::Percent(0.01f)};  // 400 pt wide: 4 pt
+  const TableRow& row = *t.row_at_draw_index(0);
+  const CollapsedBorders ba = t.collapsed_border_for_cell(0, 0, 30, widths, row[0]);
+  const CollapsedBorders bb = t.collapsed_border_for_cell(0, 30, 10, widths, row[1]);
+  EXPECT_EQ(ba.widths, (std::array<Pt, 4>{pt(4), pt(3), pt(5), pt(4)}));
+  EXPECT_EQ(bb.widths, (std::array<Pt, 4>{pt(4), pt(4), pt(7), Pt{}}));
+}
+
 TEST(CollapsedBorders, FragmentEdgesTakeTheTableBorder) {
   TableFlowable t = collapsed({{bordered(1)}, {bordered(1)}, {bordered(1)}});
   t = std::move(t).with_header({{bordered(1)}});

@@ -77,6 +77,8 @@ TEST(TablePagination, HeaderRepeatsWithOneTableIdOnEveryPage) {
   EXPECT_EQ(rows, expected);
 }
 
+// The row's height is shared out: it fills its page below the row before it, and what does not fit opens the
+// next page (an empty part of the cell), followed by the rows after it.
 TEST(TablePagination, ARowTallerThanThePageKeepsTheRowsAfterIt) {
   std::vector<TableRow> body;
   body.push_back({text_cell("first", 20)});
@@ -88,11 +90,10 @@ TEST(TablePagination, ARowTallerThanThePageKeepsTheRowsAfterIt) {
   auto doc = std::move(t).build();
   ASSERT_TRUE(doc.ok());
   const auto pages = summarize(*doc);
-  ASSERT_EQ(pages.size(), 3u);
-  EXPECT_THAT(pages[0].texts, ElementsAre("first"));
-  EXPECT_THAT(pages[1].texts, ElementsAre("giant"));
-  EXPECT_THAT(pages[2].texts, ElementsAre("after1", "after2"));
-  EXPECT_EQ(pages[2].lowest_text_y, pt(40));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_THAT(pages[0].texts, ElementsAre("first", "giant"));
+  EXPECT_THAT(pages[1].texts, ElementsAre("", "after1", "after2"));
+  EXPECT_EQ(pages[1].lowest_text_y, pt(160));
 }
 
 TEST(TablePagination, ATableAfterOtherContentMovesOnWhole) {

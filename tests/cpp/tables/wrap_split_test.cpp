@@ -228,25 +228,84 @@ TEST(TableSplit, CollapsedFirstPieceFitsWithTheTableBottom) {
   EXPECT_EQ(parts->first->wrap(pt(100), pt(65)).height, pt(55));
 }
 
-// Only when an empty frame asks as its last resort does a table whose first row does not fit hand back that
-// row alone.
-TEST(TableSplit, OversizedFirstRowOnlyAsAnEmptyFramesLastResort) {
+// A first row that does not fit is cut across its cells only when it could not fit the asking frame whole; a
+// row whose height alone is too tall shares it out over the pages.
+TEST(TableSplit, FirstRowTallerThanTheFrameIsCut) {
   const TableFlowable t = TableFlowable(rows_of_heights({300, 10, 10})).with_header(rows_of_heights({15}));
   frame::Frame f{pt(0), pt(0), pt(100), pt(200), Pt{}};
   auto canvas = new_canvas();
   auto outcome = f.add(t.clone_box(), canvas);
   ASSERT_TRUE(outcome.split());
-  EXPECT_EQ(outcome.trace.reason, frame::kReasonForcedOversizedFirstPart);
+  EXPECT_EQ(outcome.trace.reason, frame::kReasonSplitToFit);
   EXPECT_EQ(f.cursor_y, pt(200));
-  // Recorded like a forced placement: the frame's width and remaining height.
-  EXPECT_EQ(outcome.trace.placed, (types::Rect{pt(0), pt(0), pt(100), pt(200)}));
-  EXPECT_EQ(as_table(outcome.flowable).row_start, 1u);
+  const TableFlowable& rest = as_table(outcome.flowable);
+  EXPECT_EQ(rest.row_start, 0u);
+  ASSERT_TRUE(rest.first_row_part);
+  EXPECT_FALSE(rest.include_header);
+  EXPECT_EQ(rest.wrap(pt(100), pt(1e6)).height, pt(115 + 10 + 10));
   EXPECT_FALSE(frame::oversized_first_part_allowed());
-  // The same table offered to a frame that holds something moves on whole.
-  frame::Frame used{pt(0), pt(0), pt(100), pt(200), pt(10)};
-  EXPECT_TRUE(used.add(t.clone_box(), canvas).not_placed());
-  // And split alone never returns it.
+  // Offered to a frame that holds something, it is cut below what the frame holds: it could not fit the frame
+  // at its top either.
+  frame::Frame used{pt(0), pt(0), pt(100), pt(200), pt(50)};
+  outcome = used.add(t.clone_box(), canvas);
+  ASSERT_TRUE(outcome.split());
+  ASSERT_TRUE(outcome.trace.placed);
+  EXPECT_EQ(outcome.trace.placed->height, pt(150));
+  // A row that fits the frame moves on whole.
+  const TableFlowable fits = TableFlowable(rows_of_heights({180, 10})).with_header(rows_of_heights({15}));
+  frame::Frame used_again{pt(0), pt(0), pt(100), pt(200), pt(50)};
+  EXPECT_TRUE(used_again.add(fits.clone_box(), canvas).not_placed());
+  // And split alone never cuts it.
   EXPECT_FALSE(split_at(t, 200));
+}
+
+// Lays the flowable out on frames of the given height until nothing is left; the texts drawn on each frame.
+std::vector<std::vector<std::string>> texts_per_frame(FlowableBox f, double height) {
+  std::vector<std::vector<std::string>> pages;
+  while (f && pages.size() < 20) {
+    frame::Frame frame{pt(0), pt(0), pt(200), pt(height), Pt{}};
+    auto canvas = new_canvas();
+    f = frame.add(std::move(f), canvas).flowable;
+    pages.push_back(drawn_texts(canvas.current_commands()));
+  }
+  return pages;
+}
+
+std::string numbered_lines(const std::string& prefix, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i ? "\n" : "") + prefix + std::to_string(100 + i);
+  return out;
+}
+
+// Every cell of a row taller than the page is cut at the same height: each text continues on the next page
+// under the repeated header, in both border models, and nothing is lost or drawn twice.
+TEST(TableSplit, TallRowContinuesInEveryCell) {
+  for (const BorderCollapseMode mode : {BorderCollapseMode::Separate, BorderCollapseMode::Collapse}) {
+    std::vector<TableRow> rows;
+    rows.push_back({text_cell("top", 10), text_cell("top", 10)});
+    rows.push_back({text_cell(numbered_lines("a", 45), 10), text_cell(numbered_lines("b", 20), 10)});
+    rows.push_back({text_cell("end", 10), text_cell("end", 10)});
+    TableFlowable t = TableFlowable(std::move(rows)).with_header({{text_cell("H", 10), text_cell("H", 10)}});
+    t.repeat_header = true;
+    t.border_collapse = mode;
+    t.border_widths = {len(1), len(1), len(1), len(1)};
+    const auto pages = texts_per_frame(t.clone_box(), 200);
+    ASSERT_GE(pages.size(), 3u);
+    std::vector<std::string> a, b;
+    for (const auto& page : pages) {
+      EXPECT_EQ(page.front(), "H");
+      for (const std::string& s : page) {
+        if (s[0] == 'a') a.push_back(s);
+        if (s[0] == 'b') b.push_back(s);
+      }
+    }
+    std::vector<std::string> want_a, want_b;
+    for (int i = 0; i < 45; ++i) want_a.push_back("a" + std::to_string(100 + i));
+    for (int i = 0; i < 20; ++i) want_b.push_back("b" + std::to_string(100 + i));
+    EXPECT_EQ(a, want_a);
+    EXPECT_EQ(b, want_b);
+    EXPECT_EQ(pages.back().back(), "end");
+  }
 }
 
 }  // namespace
