@@ -4,6 +4,7 @@
 
 #include "css/tokenizer.h"
 #include "html/dom.h"
+#include "html/nesting_cut.h"
 
 namespace vellumdex::html {
 
@@ -40,7 +41,9 @@ bool may_hold_reported_tag(std::string_view html) {
 }  // namespace
 
 std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
-  if (!may_hold_reported_tag(html)) return {};
+  // html and body sit above the elements the nesting scan counts.
+  const bool may_nest_too_deep = scan_nesting(html).max_depth + 2 > kMaxDomDepth;
+  if (!may_hold_reported_tag(html) && !may_nest_too_deep) return {};
   const DomTree t = DomTree::parse(html);
   std::vector<std::string> stylesheets, fonts, scripts;
   size_t style_blocks = 0;
@@ -91,6 +94,13 @@ std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
                    "HTML <script src=...> detected. VellumDex does not execute JS; remove scripts or precompute "
                    "markup.",
                    std::move(scripts)});
+  }
+  if (t.flattened_elements() > 0) {
+    out.push_back({"depth-cap",
+                   "HTML nests elements deeper than " + std::to_string(kMaxDomDepth) + " levels; " +
+                       std::to_string(t.flattened_elements()) +
+                       " deeper element(s) were placed at that depth, their content kept.",
+                   {}});
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/debug.h"
+#include "html/nesting_cut.h"
 
 namespace vellumdex::html {
 
@@ -149,25 +150,41 @@ struct DomBuilder {
       size_t depth;  // element depth the node would have: 1 for the root element
     };
     std::vector<Pending> stack;
-    const auto push_children = [&](const GumboVector& children, NodeId parent, size_t depth) {
+    // Children of an element at the depth cap do not nest further: from its first element child on, they
+    // follow it as siblings, so deeper content keeps its order and its boxes at the cap's depth.
+    const auto push_children = [&](const GumboVector& children, NodeId parent, NodeId outer, size_t depth) {
+      unsigned first_element = children.length;
+      if (depth > kMaxDomDepth) {
+        for (unsigned i = 0; i < children.length; ++i) {
+          const auto type = static_cast<const GumboNode*>(children.data[i])->type;
+          if (type == GUMBO_NODE_ELEMENT || type == GUMBO_NODE_TEMPLATE) {
+            first_element = i;
+            break;
+          }
+        }
+      }
       for (unsigned i = children.length; i-- > 0;) {
-        stack.push_back({static_cast<const GumboNode*>(children.data[i]), parent, depth});
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (i >= first_element) {
+          if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) ++tree.flattened_elements_;
+          stack.push_back({child, outer, depth - 1});
+        } else {
+          stack.push_back({child, parent, depth});
+        }
       }
     };
-    push_children(root->v.document.children, 0, 1);
+    push_children(root->v.document.children, 0, kNoNode, 1);
     while (!stack.empty()) {
       const Pending p = stack.back();
       stack.pop_back();
       switch (p.node->type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
-          if (p.depth > kMaxDomDepth) {
-            ++tree.cut_subtrees_;
-            break;
-          }
           const NodeId id = add_element(p.node->v.element, p.parent);
           // A template's contents belong to a separate fragment that is never rendered.
-          if (p.node->type == GUMBO_NODE_ELEMENT) push_children(p.node->v.element.children, id, p.depth + 1);
+          if (p.node->type == GUMBO_NODE_ELEMENT) {
+            push_children(p.node->v.element.children, id, p.parent, p.depth + 1);
+          }
           break;
         }
         case GUMBO_NODE_TEXT:
@@ -204,12 +221,19 @@ DomTree DomTree::parse(std::string_view html, const debug::DebugLogger* logger) 
   options.deallocator = &AllocationList::deallocate;
   options.userdata = &allocations;
   options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
+  const NestingScan scan = scan_nesting(html);
+  std::string cut_text;
+  if (!scan.cuts.empty()) {
+    cut_text = apply_nesting_cuts(html, scan);
+    html = cut_text;
+  }
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   DomBuilder{tree}.copy(output->document);
+  tree.flattened_elements_ += scan.cut_elements;
   // `allocations` frees gumbo's whole output when it goes out of scope.
-  if (logger != nullptr && tree.cut_subtrees_ > 0) {
+  if (logger != nullptr && tree.flattened_elements_ > 0) {
     logger->log_json(R"({"type":"html.depth_cap","max_depth":)" + std::to_string(kMaxDomDepth) +
-                     R"(,"cut_subtrees":)" + std::to_string(tree.cut_subtrees_) + "}");
+                     R"(,"flattened_elements":)" + std::to_string(tree.flattened_elements_) + "}");
   }
   return tree;
 }
