@@ -21,7 +21,7 @@ constexpr std::string_view kVoid[] = {
 constexpr std::string_view kMerged[] = {"body", "head", "html"};
 
 constexpr std::string_view kRawText[] = {"iframe", "noembed",  "noframes", "plaintext",
-                                                      "script", "style",    "textarea", "title"};
+                                                      "script", "style",    "textarea", "title", "xmp"};
 
 // Start tags that close an open p first.
 constexpr std::string_view kClosesP[] = {
