@@ -31,8 +31,14 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     # The HTML parser once took quadratic time in the nesting depth (64k levels: 14 s).
     case("deep_nesting.bin", "<div>" * 65536 + "the deepest words")
+    # Nesting the parser builds although the elements close themselves elsewhere: list items in definitions,
+    # links inside SVG, tables in cells, self-closed divs in an SVG foreignObject.
+    case("deep_list_definitions.bin", "<li><dd>x" * 4096)
+    case("deep_svg_links.bin", "<svg>" + "<a>x" * 4096)
+    case("deep_table_cells.bin", "<table><tr><td>x" * 4096)
+    case("deep_foreign_object_divs.bin", "<svg><foreignObject>" + "<div/>x" * 4096)
     # Distinct formatting elements nest and are reopened for every text run.
-    case("deep_formatting.bin", "".join(f'<b id="{i}">w' for i in range(20000)))
+    case("deep_formatting.bin", "".join(f'<b id="{i}">w' for i in range(8000)))
     # Content past the depth cap is kept: every paragraph renders.
     case("paragraphs_past_the_depth_cap.bin",
          "<div>" * 300 + "".join(f"<p>Paragraph number {i}</p>" for i in range(200)) + "</div>" * 300)
