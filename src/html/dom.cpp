@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -54,6 +55,24 @@ struct AllocationList {
     }
   }
 };
+
+bool is_table_part(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_COLGROUP:
+    case GUMBO_TAG_COL:
+      return true;
+    default:
+      return false;
+  }
+}
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -141,6 +160,20 @@ struct DomBuilder {
     return add(std::move(node), parent);
   }
 
+  bool is_html_named(NodeId id, std::initializer_list<std::string_view> names) const {
+    if (id == kNoNode || tree.nodes_[id].kind != NodeKind::Element || tree.nodes_[id].ns != ElementNamespace::Html) {
+      return false;
+    }
+    return std::find(names.begin(), names.end(), std::string_view(tree.nodes_[id].data)) != names.end();
+  }
+
+  // Where content past the depth cap goes: the element's parent, or the element above the table when the parent
+  // is a table, row group or row, which read only rows and cells.
+  NodeId spill_parent(NodeId parent) const {
+    while (is_html_named(parent, {"table", "tbody", "thead", "tfoot", "tr"})) parent = tree.nodes_[parent].parent;
+    return parent;
+  }
+
   void copy(const GumboNode* root) {
     tree.nodes_.clear();
     add(DomTree::Node{}, kNoNode);
@@ -148,6 +181,7 @@ struct DomBuilder {
       const GumboNode* node;
       NodeId parent;
       size_t depth;  // element depth the node would have: 1 for the root element
+      bool unwrap = false;  // a table part past the cap: its content goes on without it
     };
     std::vector<Pending> stack;
     // Children of an element at the depth cap do not nest further: from its first element child on, they
@@ -166,8 +200,13 @@ struct DomBuilder {
       for (unsigned i = children.length; i-- > 0;) {
         const auto* child = static_cast<const GumboNode*>(children.data[i]);
         if (i >= first_element) {
-          if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) ++tree.flattened_elements_;
-          stack.push_back({child, outer, depth - 1});
+          bool unwrap = false;
+          if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
+            ++tree.flattened_elements_;
+            unwrap = child->type == GUMBO_NODE_ELEMENT && child->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                     is_table_part(child->v.element.tag);
+          }
+          stack.push_back({child, outer, depth - 1, unwrap});
         } else {
           stack.push_back({child, parent, depth});
         }
@@ -180,10 +219,15 @@ struct DomBuilder {
       switch (p.node->type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
+          if (p.unwrap) {
+            // Rows and cells outside their table would be dropped whole: their content takes their place.
+            push_children(p.node->v.element.children, p.parent, p.parent, kMaxDomDepth + 1);
+            break;
+          }
           const NodeId id = add_element(p.node->v.element, p.parent);
           // A template's contents belong to a separate fragment that is never rendered.
           if (p.node->type == GUMBO_NODE_ELEMENT) {
-            push_children(p.node->v.element.children, id, p.parent, p.depth + 1);
+            push_children(p.node->v.element.children, id, spill_parent(p.parent), p.depth + 1);
           }
           break;
         }

@@ -168,6 +168,29 @@ TEST(DomTree, ElementsPastTheCapFollowTheDeepestKeptOneInOrder) {
   }
 }
 
+// Rows and cells are read only inside their table: past the cap they give way to their content, which follows
+// the table, so no text is lost wherever the cap falls in the table.
+TEST(DomTree, TablePartsPastTheCapGiveWayToTheirContent) {
+  for (size_t divs = kMaxDomDepth - 8; divs <= kMaxDomDepth; ++divs) {
+    SCOPED_TRACE(divs);
+    std::string html;
+    for (size_t i = 0; i < divs; ++i) html += "<div>";
+    html += "<table><tr><td>a<p>b</p></td><td>c</td></tr></table>after";
+    const DomTree t = DomTree::parse(html);
+    EXPECT_EQ(t.text_content(t.document()), "abcafter");
+    for (NodeId id = 0; id < t.size(); ++id) {
+      if (!t.is_element(id)) continue;
+      EXPECT_LE(element_depth(t, id), kMaxDomDepth);
+      const std::string& parent = t.tag(t.parent(id));
+      if (t.tag(id) == "td") {
+        EXPECT_EQ(parent, "tr");
+      } else if (t.tag(id) == "tr") {
+        EXPECT_TRUE(parent == "tbody" || parent == "table") << parent;
+      }
+    }
+  }
+}
+
 TEST(DomTree, ParsesAnyBytes) {
   const std::string bytes("<p\0a>\xff\xfe<b>x</p></b>&#0;", 24);
   const DomTree t = DomTree::parse(bytes);
