@@ -27,8 +27,13 @@ foreach(src ${VD_FUZZ_SOURCES})
     target_link_libraries(replay_${name} PRIVATE vellumdex)
     add_test(NAME fuzz_replay_${name}
              COMMAND replay_${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${PROJECT_SOURCE_DIR}/fuzz/found/${name})
-    # A found slow input that became slow again fails here.
-    set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 120)
+    # A found slow input that became slow again fails here. The whole-render inputs replay in about a second;
+    # their blow-ups cost tens of seconds together.
+    if(name STREQUAL "render_fuzz")
+      set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 30)
+    else()
+      set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 120)
+    endif()
   endif()
   if(VELLUMDEX_MUTATE AND NOT VELLUMDEX_FUZZ)
     add_executable(mutate_${name} ${src} ${PROJECT_SOURCE_DIR}/fuzz/mutate_main.cpp)

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_read.h"
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -145,6 +147,12 @@ std::optional<PixelSize> image_file_pixel_size(std::string_view path) {
 bool is_png_or_jpeg(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   return is_png(data, bytes.size()) || is_jpeg(data, bytes.size());
+}
+
+bool file_starts_as_png_or_jpeg(const std::string& path) {
+  constexpr size_t kSignatureBytes = 8;
+  std::string head, error;
+  return file_read::read_regular_file_prefix(path, kSignatureBytes, head, error) && is_png_or_jpeg(head);
 }
 
 std::optional<PixelSize> decodable_image_pixel_size(std::string_view bytes) {

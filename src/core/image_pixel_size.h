@@ -28,6 +28,9 @@ std::optional<PixelSize> image_file_pixel_size(std::string_view path);
 
 // Whether the signature of `bytes` names a PNG or JPEG image.
 bool is_png_or_jpeg(std::string_view bytes);
+// Whether the regular file at `path` starts with a PNG or JPEG signature: checked before a file is read whole, so
+// a large file that is no picture costs a few bytes of reading.
+bool file_starts_as_png_or_jpeg(const std::string& path);
 
 // image_pixel_size, none past kMaxImagePixels: the size of an image that can also be decoded.
 std::optional<PixelSize> decodable_image_pixel_size(std::string_view bytes);

@@ -170,7 +170,8 @@ ResolvedAsset resolve_image_asset(const AssetBundle* bundle, std::string_view ra
 }
 
 std::optional<std::string> renderable_image_source(const AssetBundle* bundle, std::string_view source) {
-  ResolvedAsset r = resolve_image_asset(bundle, source);
+  // A file's path is the answer: its head tells whether it is there and readable, its bytes are not needed.
+  ResolvedAsset r = resolve_image_asset_reading(bundle, source, true, nullptr);
   if (!r.trace.resolved) return std::nullopt;
   if (r.trace.resolved_via == kViaBundle) {
     return "data:" + r.trace.mime.value_or("application/octet-stream") + ";base64," +
@@ -181,7 +182,11 @@ std::optional<std::string> renderable_image_source(const AssetBundle* bundle, st
 }
 
 std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bundle, std::string_view source) {
-  ResolvedAsset r = resolve_image_asset(bundle, source);
+  // A file is read whole only once its head shows a drawing.
+  std::optional<std::string> file_path;
+  ResolvedAsset r = resolve_image_asset_reading(bundle, source, true, &file_path);
+  if (!r.trace.resolved || r.trace.content_kind != kContentSvg) return std::nullopt;
+  if (file_path) r = resolve_image_asset(bundle, source);
   if (!r.trace.resolved || r.trace.content_kind != kContentSvg || !utf8::is_valid(r.bytes)) return std::nullopt;
   std::string_view text = r.bytes;
   while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

@@ -2,18 +2,12 @@
 
 #include <cerrno>
 
-#include "core/path_nul.h"
 #include "engine/merge_documents.h"
 #include "pdf/pdf_entry_points.h"
 
 namespace vellumdex::engine {
 
-Result<OutputFile> create_output_file(const std::filesystem::path& path) {
-  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return std::move(named).error();
-  OutputFile file(std::fopen(path.c_str(), "wb"));
-  if (!file) return VellumDexError::io_error_from_errno(errno);
-  return file;
-}
+Result<OutputFile> create_output_file(const std::filesystem::path& path) { return ReplacingFile::create(path); }
 
 Result<pdf::PdfStreamWriter> create_stream_writer(const VellumDex& engine, std::FILE* file, Size page_size) {
   return pdf::PdfStreamWriter::create(pdf::PdfSink::to_file(file), page_size.width, page_size.height,

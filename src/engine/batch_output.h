@@ -11,17 +11,16 @@
 #include "core/command.h"
 #include "core/result.h"
 #include "engine/render_context.h"
+#include "engine/replacing_file.h"
 #include "engine/vellum_dex.h"
 #include "pdf/pdf_stream_writer.h"
 
 namespace vellumdex::engine {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+using OutputFile = ReplacingFile;
 
-// Creates or truncates the file (mode 0666 before the umask). It stays, possibly empty, when the batch fails.
+// The output beside the target; the call commits it when the whole PDF is written, so a failed batch leaves the
+// target as it was.
 Result<OutputFile> create_output_file(const std::filesystem::path& path);
 
 // A streaming writer over the open file with the engine's fonts, a copy of its PDF options and its loggers.

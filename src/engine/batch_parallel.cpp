@@ -51,6 +51,7 @@ Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const 
   results.clear();
   Result<uint64_t> written = write_merged_pdf(engine, std::move(documents), file->get());
   if (!written) return std::move(written).error();
+  if (Result<void> committed = file->commit(); !committed) return committed.error();
   out.bytes = *written;
   return out;
 }

@@ -32,6 +32,7 @@ Result<uint64_t> render_many_to_file(const VellumDex& engine, const std::vector<
   }
   Result<uint64_t> written = writer.finish();
   if (!written) return written;
+  if (Result<void> committed = output->file.commit(); !committed) return committed.error();
   write_batch_summary(engine, "render_many_to_writer");
   return written;
 }
@@ -73,7 +74,10 @@ Result<uint64_t> render_many_to_file_with_css(const VellumDex& engine, const std
     Result<void> added = writer->add_document(i, *document);
     if (!added) return added.error();
   }
-  return writer->finish();
+  Result<uint64_t> written = writer->finish();
+  if (!written) return written;
+  if (Result<void> committed = file->commit(); !committed) return committed.error();
+  return written;
 }
 
 Result<std::string> render_many_to_buffer_with_css(const VellumDex& engine, const std::vector<BatchJob>& jobs) {

@@ -127,11 +127,7 @@ Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std
   if (!output) return std::move(output).error();
   const RenderContext& context = output->context;
   pdf::PdfStreamWriter& writer = output->writer;
-  if (html_list.empty()) {
-    // The header is on its way to the file already; the file keeps it.
-    std::fflush(output->file.get());
-    return error::VellumDexError::empty_document_set();
-  }
+  if (html_list.empty()) return error::VellumDexError::empty_document_set();
 
   const bool replay = engine.jit_mode == JitMode::PlanAndReplay;
   std::unique_ptr<spill::SpillStore> store;
@@ -162,7 +158,10 @@ Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std
       engine.debug_logger->log_json(R"({"type":"jit.spill","files":)" + std::to_string(store->files()) +
                                     R"(,"bytes":)" + std::to_string(store->bytes()) + "}");
     }
-    return writer.finish();
+    Result<uint64_t> written = writer.finish();
+    if (!written) return written;
+    if (Result<void> committed = output->file.commit(); !committed) return committed.error();
+    return written;
   }
   if (timing) {
     std::fprintf(stderr, "[vellumdex] parallel pipeline: recv_wait=%s write_time=%s\n",
@@ -170,6 +169,7 @@ Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std
   }
   Result<uint64_t> written = writer.finish();
   if (!written) return written;
+  if (Result<void> committed = output->file.commit(); !committed) return committed.error();
   if (const perf::PerfLogger* perf = engine.perf_log()) {
     perf->log_span_ms("batch.recv_wait", std::nullopt, ms_of(stats.recv_wait));
     perf->log_span_ms("batch.send_wait", std::nullopt, static_cast<double>(stats.send_wait_ns) / 1e6);

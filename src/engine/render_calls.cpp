@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/path_nul.h"
 #include "engine/output_files.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
+#include "engine/replacing_file.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/html_snippet.h"
 #include "pdf/pdf_entry_points.h"
@@ -40,10 +40,6 @@ Result<PipelineResult> run_pipeline(const VellumDex& engine, std::string_view ht
                                                                       context->resolver, report);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view html, std::string_view css) {
@@ -57,16 +53,15 @@ Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view h
 
 Result<uint64_t> render_to_file(const VellumDex& engine, std::string_view html, std::string_view css,
                                 const std::filesystem::path& path) {
-  if (Result<void> named = path_nul::refuse_nul(path.native()); !named) return std::move(named).error();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return error::VellumDexError::io_error_from_errno(errno);
+  Result<ReplacingFile> file = ReplacingFile::create(path);
+  if (!file) return std::move(file).error();
   Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
   if (!result) return result.error();
   Result<uint64_t> written = pdf::document_to_pdf_with_metrics_and_registry_to_writer_with_logs(
       result->document, nullptr, engine.font_registry, engine.pdf_options, engine.debug_logger, engine.perf_logger,
-      file.get());
+      file->get());
   if (!written) return written.error();
-  if (std::fflush(file.get()) != 0) return error::VellumDexError::io_error_from_errno(errno);
+  if (Result<void> committed = file->commit(); !committed) return committed.error();
   write_summary(engine, "render_to_writer");
   return written;
 }

@@ -48,8 +48,8 @@ struct PdfWithReportAndDocument {
 };
 
 Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view html, std::string_view css);
-// Creates or truncates the file before rendering (so a failed render leaves it empty or partial); returns the
-// number of bytes written.
+// Writes the PDF beside the file and renames it over the file once complete (a failed render leaves the file as
+// it was; a path that exists and is no regular file is refused); returns the number of bytes written.
 Result<uint64_t> render_to_file(const VellumDex& engine, std::string_view html, std::string_view css,
                                 const std::filesystem::path& path);
 Result<PdfWithPageData> render_with_page_data(const VellumDex& engine, std::string_view html, std::string_view css);

@@ -1,9 +1,11 @@
 #include "html/asset_warnings.h"
 
+#include <algorithm>
 #include <array>
 
 #include "css/tokenizer.h"
 #include "html/dom.h"
+#include "html/nesting_cut.h"
 
 namespace vellumdex::html {
 
@@ -37,10 +39,29 @@ bool may_hold_reported_tag(std::string_view html) {
   return false;
 }
 
+// The most start tags open at once, counting each end tag as closing one, by the tags' opening characters alone:
+// it bounds the nesting from above wherever end tags are written (void elements only make it larger).
+size_t most_open_start_tags(std::string_view html) {
+  size_t open = 0, most = 0;
+  for (size_t at = html.find('<'); at != std::string_view::npos && at + 1 < html.size(); at = html.find('<', at + 1)) {
+    const char c = html[at + 1];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      most = std::max(most, ++open);
+    } else if (c == '/' && open > 0) {
+      --open;
+    }
+  }
+  return most;
+}
+
 }  // namespace
 
 std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
-  if (!may_hold_reported_tag(html)) return {};
+  // html and body sit above the elements the nesting scan counts; the scan runs only when enough start tags are
+  // open at once for such nesting.
+  const bool may_nest_too_deep =
+      most_open_start_tags(html) + 2 > kMaxDomDepth && scan_nesting(html).max_depth + 2 > kMaxDomDepth;
+  if (!may_hold_reported_tag(html) && !may_nest_too_deep) return {};
   const DomTree t = DomTree::parse(html);
   std::vector<std::string> stylesheets, fonts, scripts;
   size_t style_blocks = 0;
@@ -91,6 +112,13 @@ std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
                    "HTML <script src=...> detected. VellumDex does not execute JS; remove scripts or precompute "
                    "markup.",
                    std::move(scripts)});
+  }
+  if (t.flattened_elements() > 0) {
+    out.push_back({"depth-cap",
+                   "HTML nests elements deeper than " + std::to_string(kMaxDomDepth) + " levels; " +
+                       std::to_string(t.flattened_elements()) +
+                       " deeper element(s) were placed at that depth, their content kept.",
+                   {}});
   }
   return out;
 }

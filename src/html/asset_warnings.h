@@ -9,13 +9,13 @@
 namespace vellumdex::html {
 
 struct HtmlAssetWarning {
-  std::string code;                // "stylesheet", "font-preload", "style-tag" or "script"
+  std::string code;                // "stylesheet", "font-preload", "style-tag", "script" or "depth-cap"
   std::string message;             // the sentence shown to the user
   std::vector<std::string> items;  // the offending references in document order (may be empty)
   bool operator==(const HtmlAssetWarning&) const = default;
 };
 
-// At most one warning of each code, in the order stylesheet, font-preload, style-tag, script.
+// At most one warning of each code, in the order stylesheet, font-preload, style-tag, script, depth-cap.
 std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html);
 
 // Whether any attribute value of any element holds "{page}", "{pages}", "{sum:" or "{total:". Text content is

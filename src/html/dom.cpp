@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "core/debug.h"
+#include "html/nesting_cut.h"
 
 namespace vellumdex::html {
 
@@ -53,6 +55,24 @@ struct AllocationList {
     }
   }
 };
+
+bool is_table_part(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_COLGROUP:
+    case GUMBO_TAG_COL:
+      return true;
+    default:
+      return false;
+  }
+}
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -140,6 +160,20 @@ struct DomBuilder {
     return add(std::move(node), parent);
   }
 
+  bool is_html_named(NodeId id, std::initializer_list<std::string_view> names) const {
+    if (id == kNoNode || tree.nodes_[id].kind != NodeKind::Element || tree.nodes_[id].ns != ElementNamespace::Html) {
+      return false;
+    }
+    return std::find(names.begin(), names.end(), std::string_view(tree.nodes_[id].data)) != names.end();
+  }
+
+  // Where content past the depth cap goes: the element's parent, or the element above the table when the parent
+  // is a table, row group or row, which read only rows and cells.
+  NodeId spill_parent(NodeId parent) const {
+    while (is_html_named(parent, {"table", "tbody", "thead", "tfoot", "tr"})) parent = tree.nodes_[parent].parent;
+    return parent;
+  }
+
   void copy(const GumboNode* root) {
     tree.nodes_.clear();
     add(DomTree::Node{}, kNoNode);
@@ -147,27 +181,54 @@ struct DomBuilder {
       const GumboNode* node;
       NodeId parent;
       size_t depth;  // element depth the node would have: 1 for the root element
+      bool unwrap = false;  // a table part past the cap: its content goes on without it
     };
     std::vector<Pending> stack;
-    const auto push_children = [&](const GumboVector& children, NodeId parent, size_t depth) {
+    // Children of an element at the depth cap do not nest further: from its first element child on, they
+    // follow it as siblings, so deeper content keeps its order and its boxes at the cap's depth.
+    const auto push_children = [&](const GumboVector& children, NodeId parent, NodeId outer, size_t depth) {
+      unsigned first_element = children.length;
+      if (depth > kMaxDomDepth) {
+        for (unsigned i = 0; i < children.length; ++i) {
+          const auto type = static_cast<const GumboNode*>(children.data[i])->type;
+          if (type == GUMBO_NODE_ELEMENT || type == GUMBO_NODE_TEMPLATE) {
+            first_element = i;
+            break;
+          }
+        }
+      }
       for (unsigned i = children.length; i-- > 0;) {
-        stack.push_back({static_cast<const GumboNode*>(children.data[i]), parent, depth});
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (i >= first_element) {
+          bool unwrap = false;
+          if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
+            ++tree.flattened_elements_;
+            unwrap = child->type == GUMBO_NODE_ELEMENT && child->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                     is_table_part(child->v.element.tag);
+          }
+          stack.push_back({child, outer, depth - 1, unwrap});
+        } else {
+          stack.push_back({child, parent, depth});
+        }
       }
     };
-    push_children(root->v.document.children, 0, 1);
+    push_children(root->v.document.children, 0, kNoNode, 1);
     while (!stack.empty()) {
       const Pending p = stack.back();
       stack.pop_back();
       switch (p.node->type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
-          if (p.depth > kMaxDomDepth) {
-            ++tree.cut_subtrees_;
+          if (p.unwrap) {
+            // Rows and cells outside their table would be dropped whole: their content takes their place.
+            push_children(p.node->v.element.children, p.parent, p.parent, kMaxDomDepth + 1);
             break;
           }
           const NodeId id = add_element(p.node->v.element, p.parent);
           // A template's contents belong to a separate fragment that is never rendered.
-          if (p.node->type == GUMBO_NODE_ELEMENT) push_children(p.node->v.element.children, id, p.depth + 1);
+          if (p.node->type == GUMBO_NODE_ELEMENT) {
+            push_children(p.node->v.element.children, id, spill_parent(p.parent), p.depth + 1);
+          }
           break;
         }
         case GUMBO_NODE_TEXT:
@@ -204,12 +265,19 @@ DomTree DomTree::parse(std::string_view html, const debug::DebugLogger* logger) 
   options.deallocator = &AllocationList::deallocate;
   options.userdata = &allocations;
   options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
+  const NestingScan scan = scan_nesting(html);
+  std::string cut_text;
+  if (!scan.cuts.empty()) {
+    cut_text = apply_nesting_cuts(html, scan);
+    html = cut_text;
+  }
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   DomBuilder{tree}.copy(output->document);
+  tree.flattened_elements_ += scan.cut_elements;
   // `allocations` frees gumbo's whole output when it goes out of scope.
-  if (logger != nullptr && tree.cut_subtrees_ > 0) {
+  if (logger != nullptr && tree.flattened_elements_ > 0) {
     logger->log_json(R"({"type":"html.depth_cap","max_depth":)" + std::to_string(kMaxDomDepth) +
-                     R"(,"cut_subtrees":)" + std::to_string(tree.cut_subtrees_) + "}");
+                     R"(,"flattened_elements":)" + std::to_string(tree.flattened_elements_) + "}");
   }
   return tree;
 }

@@ -18,7 +18,8 @@ class DebugLogger;
 
 namespace vellumdex::html {
 
-// Elements nested deeper than this are cut from the tree together with their subtrees. The story builder and
+// Elements nested deeper than this are flattened: they follow the deepest element kept as its siblings, so their
+// text and boxes stay, in order, while no element sits deeper than the cap. The story builder and
 // the verifiers walk the tree recursively, and each level holds computed styles of several kilobytes on the
 // stack; 128 levels keep that walk inside a worker thread's stack with room to spare, while real documents stay
 // far shallower.
@@ -44,7 +45,7 @@ struct DomAttribute {
 class DomTree {
  public:
   // Parses any text into a document; missing html, head and body elements are created as browsers do. With a
-  // logger, a depth cut is reported as one "html.depth_cap" event.
+  // logger, flattening past the depth cap is reported as one "html.depth_cap" event.
   static DomTree parse(std::string_view html, const debug::DebugLogger* logger = nullptr);
 
   NodeId document() const { return 0; }
@@ -84,8 +85,9 @@ class DomTree {
   // The first such element, or kNoNode.
   NodeId first_element_named(std::string_view name) const;
 
-  // How many subtrees the depth cap cut away.
-  size_t cut_subtrees() const { return cut_subtrees_; }
+  // How many elements sat deeper than the depth cap (moved up to it, or left out of the parse when nested far
+  // deeper still, their text kept).
+  size_t flattened_elements() const { return flattened_elements_; }
 
  private:
   struct Node {
@@ -102,7 +104,7 @@ class DomTree {
   friend struct DomBuilder;
 
   std::vector<Node> nodes_;
-  size_t cut_subtrees_ = 0;
+  size_t flattened_elements_ = 0;
 };
 
 // Equality after ASCII lower-casing, the comparison of tag, attribute, id and class names.

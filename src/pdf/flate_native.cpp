@@ -268,9 +268,11 @@ struct EncodedBlock {
 
 void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool last, EncodedBlock& block) {
   const FixedCodes& f = fixed_codes();
-  // At most 9 bits per input byte, plus the block header and the end code.
-  block.bytes.resize(2 * chunk_length + 16);
-  BitPacker bits(block.bytes.data());
+  // At most 9 bits per input byte, plus the block header and the end code. The block is packed into a buffer
+  // of the worker's and kept at its exact size: blocks at their bound would hold twice the input at once.
+  thread_local std::vector<uint8_t> scratch;
+  scratch.resize(2 * chunk_length + 16);
+  BitPacker bits(scratch.data());
   bits.put(last ? 0b011u : 0b010u, 3);  // BFINAL, then BTYPE 01 (fixed Huffman)
   for (uint32_t tok : tokens) {
     if (!(tok & kMatchFlag)) {
@@ -285,7 +287,7 @@ void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool
   }
   bits.put(f.code[256], f.bits[256]);  // end of block
   block.bits = bits.bit_count();
-  block.bytes.resize(static_cast<size_t>(bits.finish() - block.bytes.data()));
+  block.bytes.assign(scratch.data(), bits.finish());
 }
 
 std::vector<uint32_t>& thread_tokens() {
@@ -363,7 +365,10 @@ void deflate_into(const uint8_t* data, size_t n, Out& out) {
   });
   const uint32_t checksum = combine_adler(partials);
 
-  out.resize(2 * n + 66);
+  // The exact length: header, the blocks' bits in whole bytes, checksum.
+  size_t total_bits = 0;
+  for (const EncodedBlock& block : blocks) total_bits += block.bits;
+  out.resize(2 + (total_bits + 7) / 8 + 4);
   uint8_t* base = reinterpret_cast<uint8_t*>(out.data());
   base[0] = 0x78;
   base[1] = 0x01;

@@ -80,7 +80,12 @@ ImageLoad load_image(std::string_view source) {
   }
   // Regular files only, up to the input cap: reading a FIFO or /dev/zero would never end.
   std::string bytes, error;
-  if (!file_read::read_regular_file(std::string(source), bytes, error)) return failed(ImageFailure::Unreadable);
+  const std::string path(source);
+  // The signature first: a large file that is no picture is not read whole.
+  std::string head;
+  if (!file_read::read_regular_file_prefix(path, 8, head, error)) return failed(ImageFailure::Unreadable);
+  if (!sniff_image_format(head)) return failed(ImageFailure::UnsupportedFormat);
+  if (!file_read::read_regular_file(path, bytes, error)) return failed(ImageFailure::Unreadable);
   return decode_image_bytes(bytes);
 }
 

@@ -1,5 +1,6 @@
 // PdfEngine's constructor: the 66 options converted, applied to a builder in a fixed order of steps (the first
 // failing step decides the error), and the engine built once.
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -143,9 +144,22 @@ Color running_text_color(const std::optional<std::string>& text) {
   return c ? *c : kRunningTextGrey;
 }
 
+// A page side that is not a number of points a page can have (NaN, infinite, zero, negative, or far past the
+// maximum, where the value would be clamped before the size check saw it) is refused by name, as given.
+void check_page_side(const char* option, const py::handle& given, std::optional<float> points) {
+  if (!points) return;
+  constexpr float kFarPastTheMaximum = 1e6f;
+  const float v = *points;
+  if (std::isfinite(v) && v > 0 && Pt::from_f32(v) > Pt::from_millis(0) && v <= kFarPastTheMaximum) return;
+  raise_value_error(std::string(option) + " must be a length above 0 and at most " +
+                    std::to_string(engine::kMaxPageSidePt) + " pt, got " + py::repr(given).cast<std::string>());
+}
+
 void apply_page_size(VellumDexBuilder& b, const py::handle& width, const py::handle& height) {
   const auto w = parse_py_length(width);
   const auto h = parse_py_length(height);
+  check_page_side("page_width", width, w);
+  check_page_side("page_height", height, h);
   if (!w || !h) return;
   b.page_size = {Pt::from_f32(*w), Pt::from_f32(*h)};
   b.page_size_explicit = true;

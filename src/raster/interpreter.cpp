@@ -5,6 +5,7 @@
 
 #include "core/data_uri.h"
 #include "core/file_read.h"
+#include "core/image_pixel_size.h"
 #include "raster/command_hooks.h"
 #include "raster/raster_limits.h"
 
@@ -97,6 +98,7 @@ std::shared_ptr<const Pixmap> load_image(const std::string& resource_id) {
     hint = media_type;
   } else {
     std::string error;
+    if (!image_pixels::file_starts_as_png_or_jpeg(resource_id)) return nullptr;
     if (!file_read::read_regular_file(resource_id, bytes, error)) return nullptr;
   }
   auto pixmap = decode_image_to_pixmap(bytes, hint);

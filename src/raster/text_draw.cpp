@@ -2,6 +2,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,40 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   return out;
 }
 
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // With a pixel of slack for antialiasing.
+  bool meets(const Box& o) const { return x0 <= o.x1 + 1 && o.x0 - 1 <= x1 && y0 <= o.y1 + 1 && o.y0 - 1 <= y1; }
+};
+
+// A box around every point of the outline, control points included.
+Box outline_box(const PathRecord& outline) {
+  Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& seg : outline.segments) {
+    const int points = seg.op == PathRecord::Op::Curve ? 3 : seg.op == PathRecord::Op::Close ? 0 : 1;
+    for (int i = 0; i < points; ++i) {
+      box.x0 = std::min<double>(box.x0, seg.pts[2 * i]);
+      box.x1 = std::max<double>(box.x1, seg.pts[2 * i]);
+      box.y0 = std::min<double>(box.y0, seg.pts[2 * i + 1]);
+      box.y1 = std::max<double>(box.y1, seg.pts[2 * i + 1]);
+    }
+  }
+  return box;
+}
+
+Box mapped_box(const Box& box, const Affine& m) {
+  Box out{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const double x : {box.x0, box.x1}) {
+    for (const double y : {box.y0, box.y1}) {
+      out.x0 = std::min(out.x0, m.apply_x(x, y));
+      out.x1 = std::max(out.x1, m.apply_x(x, y));
+      out.y0 = std::min(out.y0, m.apply_y(x, y));
+      out.y1 = std::max(out.y1, m.apply_y(x, y));
+    }
+  }
+  return out;
+}
+
 // Several glyph outlines filled as one path, each under its own matrix inside the fill's transform.
 class GlyphBatch final : public PathSource {
  public:
@@ -193,10 +228,17 @@ class GlyphBatch final : public PathSource {
     cairo_matrix_t outer;
     cairo_get_matrix(cr, &outer);
     const Affine base{outer.xx, outer.yx, outer.xy, outer.yy, outer.x0, outer.y0};
+    // Glyphs wholly outside the clip (the page, at least) are left out: a long word runs far past the page, and
+    // adding its glyphs would cost as much as drawing them.
+    cairo_identity_matrix(cr);
+    Box visible;
+    cairo_clip_extents(cr, &visible.x0, &visible.y0, &visible.x1, &visible.y1);
+    cairo_set_matrix(cr, &outer);
     bool any = false;
     for (const auto& [outline, m] : items_) {
       const Affine full = base * m;
       if (!full.usable()) continue;
+      if (!mapped_box(outline_box(*outline), full).meets(visible)) continue;
       const cairo_matrix_t cm = full.to_cairo();
       cairo_set_matrix(cr, &cm);
       any = RecordedPath(*outline).add_to(cr) || any;

@@ -6,10 +6,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -63,18 +65,58 @@ bool is_self_contained_ref(std::string_view v) {
   return (!v.empty() && v.front() == '#') || (v.size() >= 5 && equals_ascii_ci(v.substr(0, 5), "data:"));
 }
 
-// Drops every reference to something outside the markup, so rendering reads no file and no network.
+// Whether a font or font-size value may give a negative size, which the rasterizer's text layout rejects with a
+// critical message: a negative number, or a calc() that may compute one.
+bool may_be_negative_font_size(std::string_view value) {
+  for (size_t i = 0; i + 1 < value.size(); ++i) {
+    const char next = value[i + 1];
+    if (value[i] == '-' && ((next >= '0' && next <= '9') || next == '.')) return true;
+  }
+  return ascii_lower_copy(std::string(value)).find("calc(") != std::string::npos;
+}
+
+// The CSS text (a style attribute or sheet) with every font and font-size declaration that may give a negative
+// size blanked out.
+std::string without_negative_font_sizes(std::string text) {
+  const std::string lower = ascii_lower_copy(text);
+  for (size_t at = lower.find("font"); at != std::string::npos; at = lower.find("font", at + 4)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '-')) continue;
+    size_t i = at + 4;
+    if (lower.compare(i, 5, "-size") == 0) i += 5;
+    while (i < lower.size() && std::isspace(static_cast<unsigned char>(lower[i]))) ++i;
+    if (i >= lower.size() || lower[i] != ':') continue;
+    const size_t end = std::min(lower.find(';', i), lower.find('}', i));
+    const size_t stop = end == std::string::npos ? lower.size() : end;
+    if (may_be_negative_font_size(std::string_view(text).substr(i + 1, stop - i - 1))) {
+      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(stop),
+                ' ');
+    }
+  }
+  return text;
+}
+
+// Drops every reference to something outside the markup, so rendering reads no file and no network, and every
+// font size that may be negative.
 struct Sanitizer : pugi::xml_tree_walker {
   std::vector<pugi::xml_node> includes;
   bool for_each(pugi::xml_node& n) override {
     if (n.type() != pugi::node_element) return true;
     if (local_name(n) == "include") includes.push_back(n);
+    if (local_name(n) == "style") {
+      for (pugi::xml_node text : n.children()) {
+        if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) {
+          text.set_value(without_negative_font_sizes(text.value()).c_str());
+        }
+      }
+    }
     std::vector<pugi::xml_attribute> drop;
     for (pugi::xml_attribute a : n.attributes()) {
       std::string_view name = a.name();
       const size_t colon = name.find(':');
       if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
       if (name == "href" && !is_self_contained_ref(a.value())) drop.push_back(a);
+      if ((name == "font-size" || name == "font") && may_be_negative_font_size(a.value())) drop.push_back(a);
+      if (name == "style") a.set_value(without_negative_font_sizes(a.value()).c_str());
     }
     for (const pugi::xml_attribute& a : drop) n.remove_attribute(a);
     return true;

@@ -8,6 +8,7 @@ import _vellumdex
 from _vellumdex import PdfEngine, WatermarkSpec
 
 LENGTH_TYPE = "page_width/page_height must be a number (points) or a string like '8.5in'/'210mm'"
+PAGE_SIDE = "{} must be a length above 0 and at most 14400 pt, got {}"
 MARGINS_TYPE = ("page_margins values must be a number (points) or a dict like "
                 "{'top':'20mm','right':'10mm','bottom':'10mm','left':'10mm'}")
 PAGE_MARGINS_DICT = "page_margins must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}"
@@ -33,6 +34,14 @@ CONSTRUCTOR_ERRORS = [
     (dict(page_width=1, page_height="1 2mm"), 'Invalid length: "1 2mm"'),
     (dict(page_width=14401, page_height=100),
      "invalid configuration: page size 14401.000 x 100.000 pt exceeds the maximum of 14400 pt per side"),
+    # a side no page can have is named as given, before any clamping
+    (dict(page_width=float("nan"), page_height=100), PAGE_SIDE.format("page_width", "nan")),
+    (dict(page_width=100, page_height=float("-inf")), PAGE_SIDE.format("page_height", "-inf")),
+    (dict(page_width=-5), PAGE_SIDE.format("page_width", "-5")),
+    (dict(page_width=0, page_height=100), PAGE_SIDE.format("page_width", "0")),
+    (dict(page_width=1e-9, page_height=100), PAGE_SIDE.format("page_width", "1e-09")),
+    (dict(page_width="0mm", page_height=100), PAGE_SIDE.format("page_width", "'0mm'")),
+    (dict(page_width=100, page_height=2**31), PAGE_SIDE.format("page_height", "2147483648")),
     # step 2: margin
     (dict(margin=[1, 2]), MARGINS_TYPE),
     (dict(margin="abc"), 'Invalid length: "abc"'),

@@ -90,3 +90,15 @@ def test_argument_types_and_signatures(tmp_path):
 def test_impossible_raster_size_is_a_value_error():
     with pytest.raises(ValueError, match="invalid configuration: invalid raster size"):
         PdfEngine().render_image_pages("<p>x</p>", "", 20000)
+
+
+def test_glyphs_past_the_page_edge_are_left_out_and_the_visible_ones_drawn():
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    css = 'p { font-family: "DejaVu Sans" }'
+    # One word far wider than the page, unrotated and rotated: the page shows the same as for a word that just
+    # overflows it.
+    for style in ("", "p { transform: rotate(90deg) }"):
+        long_word = engine.render_image_pages("<p>" + "x" * 100000 + "</p>", css + style, 72)
+        overflowing = engine.render_image_pages("<p>" + "x" * 1000 + "</p>", css + style, 72)
+        assert long_word == overflowing
+        assert darkest_top(long_word[0]) < 64 or style

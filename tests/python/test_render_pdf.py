@@ -2,6 +2,7 @@
 import base64
 import hashlib
 import io
+import os
 import subprocess
 import threading
 import time
@@ -58,6 +59,56 @@ def test_render_errors(tmp_path):
             engine.render_pdf(*args)
     with pytest.raises(TypeError):
         engine.render_pdf("<p>x</p>", "", deterministic_hash=None, extra=1)
+
+
+def test_a_failed_render_leaves_the_file_it_was_to_write(tmp_path):
+    engine = PdfEngine(pdf_profile="pdfua1")  # no embeddable font: every render fails
+    out = tmp_path / "kept.pdf"
+    out.write_bytes(b"the user's file")
+    calls = [
+        lambda: engine.render_pdf_to_file("<p>x</p>", "", str(out)),
+        lambda: engine.render_pdf_batch_to_file(["<p>x</p>"], "", str(out)),
+        lambda: engine.render_pdf_batch_to_file_parallel(["<p>x</p>"], "", str(out)),
+        lambda: engine.render_pdf_batch_with_css_to_file([("<p>x</p>", "")], str(out)),
+        lambda: engine.render_pdf_batch_to_file_parallel_with_page_data(["<p>x</p>"], "", str(out)),
+    ]
+    for call in calls:
+        with pytest.raises(ValueError, match="pdfua1 requires embedded fonts"):
+            call()
+        assert out.read_bytes() == b"the user's file"
+        assert [p.name for p in tmp_path.iterdir()] == ["kept.pdf"]
+    with pytest.raises(ValueError):
+        engine.render_pdf_to_file("<p>x</p>", "", str(tmp_path / "new.pdf"))
+    assert [p.name for p in tmp_path.iterdir()] == ["kept.pdf"]
+
+
+def test_output_paths_that_are_no_regular_file_are_refused(tmp_path):
+    engine = PdfEngine()
+    fifo = tmp_path / "pipe"
+    os.mkfifo(fifo)
+    for target in (fifo, tmp_path):
+        with pytest.raises(ValueError, match="not a regular file"):
+            engine.render_pdf_to_file("<p>x</p>", "", str(target))
+        with pytest.raises(ValueError, match="not a regular file"):
+            engine.render_pdf_batch_to_file(["<p>x</p>"], "", str(target))
+    # A new file gets the usual permissions, not those of a private temporary file.
+    out = tmp_path / "new.pdf"
+    engine.render_pdf_to_file("<p>x</p>", "", str(out))
+    umask = os.umask(0)
+    os.umask(umask)
+    assert out.stat().st_mode & 0o777 == 0o666 & ~umask
+
+
+def test_content_nested_past_the_depth_cap_is_rendered_and_named_once(capfd):
+    engine = PdfEngine()
+    html = "<div>" * 300 + "".join(f"<p>Paragraph number {i}</p>" for i in range(200)) + "</div>" * 300
+    text = pdf_text(engine.render_pdf(html, ""))
+    assert [i for i in range(200) if f"Paragraph number {i}" not in text] == []
+    err = capfd.readouterr().err
+    assert err.count("HTML nests elements deeper than 128 levels") == 1
+    # Nesting far deeper still is cut before parsing, its text kept.
+    text = pdf_text(engine.render_pdf("<div><span>" * 40000 + "the deepest words", ""))
+    assert "the deepest words" in text
 
 
 def test_threads_render_on_one_engine_at_once(run_in_threads):

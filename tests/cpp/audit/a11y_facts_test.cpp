@@ -277,11 +277,11 @@ TEST(A11yFacts, DescriptionListRuns) {
   }
 }
 
-TEST(A11yFacts, DeepNestingIsCutByTheDocumentTree) {
+TEST(A11yFacts, DeepNestingIsFlattenedByTheDocumentTree) {
   std::string html;
   for (int i = 0; i < 1000; ++i) html += "<div><span>";
   html += "<img>";
   const auto f = verify_accessibility_html_facts(html);
   EXPECT_TRUE(f.has_html_head_body);
-  EXPECT_EQ(f.image_count, 0u);  // below the depth cap
+  EXPECT_EQ(f.image_count, 1u);  // kept past the depth cap, at the cap's depth
 }

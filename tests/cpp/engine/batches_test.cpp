@@ -2,8 +2,10 @@
 #include <stdlib.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <fstream>
 #include <sstream>
@@ -29,6 +31,14 @@ using vellumdex::testing_support::engine_with;
 using vellumdex::testing_support::read_file;
 
 namespace {
+
+// The names in a directory, sorted: a failed batch leaves no temporary file behind.
+std::vector<std::string> files_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 size_t count_of(const std::string& text, const std::string& needle) {
   size_t n = 0;
@@ -179,15 +189,15 @@ TEST(SequentialBatch, EmptyListsAndMixedPageSizes) {
   }
   auto empty_parallel_file = render_many_to_file_parallel_with_page_data(e, {}, "", dir / "p.pdf");
   ASSERT_FALSE(empty_parallel_file.ok());
-  EXPECT_TRUE(std::filesystem::exists(dir / "p.pdf"));
-  EXPECT_EQ(std::filesystem::file_size(dir / "p.pdf"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "p.pdf"));
 
   const std::vector<BatchJob> mixed = {{"<p>a</p>", "@page{size:A4}"}, {"<p>b</p>", "@page{size:A5}"}};
   auto file = render_many_to_file_with_css(e, mixed, dir / "mixed.pdf");
   ASSERT_FALSE(file.ok());
   EXPECT_EQ(file.error().kind(), error::ErrorKind::IoError);
   EXPECT_NE(file.error().display().find("mixed page sizes"), std::string::npos) << file.error().display();
-  EXPECT_GT(std::filesystem::file_size(dir / "mixed.pdf"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "mixed.pdf"));
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"empty.pdf", "empty_jobs.pdf"}));
   auto buffer = render_many_to_buffer_with_css(e, mixed);
   ASSERT_FALSE(buffer.ok());
   EXPECT_EQ(buffer.error().display(), "documents have inconsistent page sizes");
@@ -201,6 +211,7 @@ TEST(SequentialBatch, StopsAtTheFirstFailingDocument) {
   // The third job asks for a page no PDF can hold: its render context fails.
   std::vector<BatchJob> jobs = {{"<p>one</p>", ""}, {"<p>two</p>", ""}, {"<p>three</p>", "@page{size:6000in 10in}"},
                                 {"<p>four</p>", ""}, {"<p>five</p>", ""}};
+  std::ofstream(dir / "out.pdf") << "earlier";
   auto written = render_many_to_file_with_css(e, jobs, dir / "out.pdf");
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().kind(), error::ErrorKind::InvalidConfiguration) << written.error().display();
@@ -208,10 +219,9 @@ TEST(SequentialBatch, StopsAtTheFirstFailingDocument) {
   EXPECT_NE(log.find("\"doc_id\":1"), std::string::npos);
   EXPECT_EQ(log.find("\"doc_id\":3"), std::string::npos);
   EXPECT_EQ(log.find("debug.summary"), std::string::npos);
-  // The first two documents' pages are in the file; it is not a complete PDF.
-  const std::string file = read_file(dir / "out.pdf");
-  EXPECT_EQ(count_of(file, "/Type /Page\n") + count_of(file, "/Type /Page "), 2u) << file.substr(0, 400);
-  EXPECT_EQ(file.find("%%EOF"), std::string::npos);
+  // Nothing of the failed batch replaces the file that was there.
+  EXPECT_EQ(read_file(dir / "out.pdf"), "earlier");
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"debug.log", "out.pdf"}));
   auto buffer = render_many_to_buffer_with_css(e, jobs);
   ASSERT_FALSE(buffer.ok());
   EXPECT_EQ(buffer.error().kind(), error::ErrorKind::InvalidConfiguration);
@@ -249,7 +259,7 @@ TEST(ParallelBatch, PagesInInputOrderAndOnePageDataEntryPerDocument) {
 
   auto failing = render_many_to_file_parallel_with_page_data(e, good, "@page{size:6000in 10in}", dir / "f.pdf");
   ASSERT_FALSE(failing.ok());
-  EXPECT_EQ(std::filesystem::file_size(dir / "f.pdf"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "f.pdf"));
 }
 
 TEST(StreamOrder, ReturnsTheFirstErrorItsWriterReceivesAfterEveryTaskEnded) {
@@ -397,8 +407,7 @@ TEST(StreamedBatch, FailuresEmptyListsAndTheTimingLine) {
   auto empty = render_many_to_file_parallel(e, {}, "", dir / "empty.pdf");
   ASSERT_FALSE(empty.ok());
   EXPECT_EQ(empty.error().display(), "no documents provided to merge");
-  EXPECT_EQ(read_file(dir / "empty.pdf").rfind("%PDF-", 0), 0u);
-  EXPECT_EQ(read_file(dir / "empty.pdf").find("%%EOF"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "empty.pdf"));
 
   ::testing::internal::CaptureStderr();
   auto ok = in_pool(2, [&] { return render_many_to_file_parallel(e, invoices(3), "", dir / "ok.pdf"); });

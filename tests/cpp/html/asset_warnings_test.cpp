@@ -96,6 +96,16 @@ TEST(HtmlAssetWarnings, TagNamesInAnyCaseAndTextWithoutTags) {
   for (const auto& c : cases) EXPECT_EQ(codes(scan_html_asset_warnings(c.html)), c.codes) << c.html;
 }
 
+TEST(HtmlAssetWarnings, NestingPastTheDepthCapIsNamedOnce) {
+  std::string html;
+  for (int i = 0; i < 300; ++i) html += "<div>";
+  html += "text";
+  const auto ws = scan_html_asset_warnings(html);
+  ASSERT_EQ(codes(ws), std::vector<std::string>{"depth-cap"});
+  EXPECT_NE(ws[0].message.find("deeper than 128 levels"), std::string::npos);
+  EXPECT_NE(ws[0].message.find("174 deeper element(s)"), std::string::npos);
+}
+
 TEST(TemplatePlaceholders, OnlyAttributeValuesCount) {
   EXPECT_FALSE(template_uses_attribute_placeholders("<p>Page {page} of {pages}</p>"));
   EXPECT_TRUE(template_uses_attribute_placeholders(R"(<img alt="page {page}">)"));

@@ -105,8 +105,8 @@ TEST(DomTree, HidesTemplateContentsAndCountsScriptAndStyleAsText) {
   EXPECT_EQ(t.text_content(t.first_element_named("div")), "as()p{}b");
 }
 
-TEST(DomTree, CutsNestingBeyondTheCapAndReportsIt) {
-  // Far deeper than any recursive teardown survives; spans keep the parser itself linear.
+TEST(DomTree, FlattensNestingBeyondTheCapKeepingTextAndReportsIt) {
+  // Far deeper than any recursive teardown survives, and deep enough that the parser only sees part of it.
   constexpr size_t kLevels = 200000;
   std::string html;
   html.reserve(kLevels * 6 + 8);
@@ -119,21 +119,76 @@ TEST(DomTree, CutsNestingBeyondTheCapAndReportsIt) {
   const DomTree t = DomTree::parse(html, &*logger);
   logger->flush();
 
-  EXPECT_EQ(t.cut_subtrees(), 1u);
+  // html and body hold the first two levels.
+  const size_t flattened = kLevels - (kMaxDomDepth - 2);
+  EXPECT_EQ(t.flattened_elements(), flattened);
   size_t deepest = 0;
   for (NodeId i = 0; i < t.size(); ++i) {
     if (t.is_element(i)) deepest = std::max(deepest, element_depth(t, i));
   }
   EXPECT_EQ(deepest, kMaxDomDepth);
-  EXPECT_EQ(t.text_content(t.document()), "");
+  EXPECT_EQ(t.text_content(t.document()), "deep");
 
   std::ifstream in(dir / "debug.log");
   std::stringstream log;
   log << in.rdbuf();
-  EXPECT_EQ(log.str(), R"({"type":"html.depth_cap","max_depth":128,"cut_subtrees":1})" "\n");
+  EXPECT_EQ(log.str(), R"({"type":"html.depth_cap","max_depth":128,"flattened_elements":)" +
+                           std::to_string(flattened) + "}\n");
 
-  // Without a logger the cut still happens, silently.
-  EXPECT_EQ(DomTree::parse(html).cut_subtrees(), 1u);
+  // Without a logger the flattening still happens, silently.
+  EXPECT_EQ(DomTree::parse(html).flattened_elements(), flattened);
+}
+
+TEST(DomTree, ElementsPastTheCapFollowTheDeepestKeptOneInOrder) {
+  std::string html;
+  for (int i = 0; i < 300; ++i) html += "<div>";
+  html += "top";
+  for (int i = 0; i < 200; ++i) html += "<p>para " + std::to_string(i) + " <b>bold</b> tail</p>";
+  html += "after";
+  for (int i = 0; i < 300; ++i) html += "</div>";
+  html += "<p>outside</p>";
+  const DomTree t = DomTree::parse(html);
+
+  const std::vector<NodeId> ps = t.elements_named("p");
+  ASSERT_EQ(ps.size(), 201u);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(element_depth(t, ps[i]), kMaxDomDepth);
+    EXPECT_EQ(t.text_content(ps[i]), "para " + std::to_string(i) + " ") << i;
+  }
+  // The paragraphs' own children past the cap follow them as siblings; every text stays, in order.
+  std::string expected = "top";
+  for (int i = 0; i < 200; ++i) expected += "para " + std::to_string(i) + " bold tail";
+  expected += "afteroutside";
+  EXPECT_EQ(t.text_content(t.document()), expected);
+  EXPECT_EQ(element_depth(t, ps[200]), 3u);
+  // The tree's promises hold: parents come first, subtrees are contiguous.
+  for (NodeId id = 1; id < t.size(); ++id) {
+    EXPECT_LT(t.parent(id), id);
+    EXPECT_LE(t.subtree_end(id), t.subtree_end(t.parent(id)));
+  }
+}
+
+// Rows and cells are read only inside their table: past the cap they give way to their content, which follows
+// the table, so no text is lost wherever the cap falls in the table.
+TEST(DomTree, TablePartsPastTheCapGiveWayToTheirContent) {
+  for (size_t divs = kMaxDomDepth - 8; divs <= kMaxDomDepth; ++divs) {
+    SCOPED_TRACE(divs);
+    std::string html;
+    for (size_t i = 0; i < divs; ++i) html += "<div>";
+    html += "<table><tr><td>a<p>b</p></td><td>c</td></tr></table>after";
+    const DomTree t = DomTree::parse(html);
+    EXPECT_EQ(t.text_content(t.document()), "abcafter");
+    for (NodeId id = 0; id < t.size(); ++id) {
+      if (!t.is_element(id)) continue;
+      EXPECT_LE(element_depth(t, id), kMaxDomDepth);
+      const std::string& parent = t.tag(t.parent(id));
+      if (t.tag(id) == "td") {
+        EXPECT_EQ(parent, "tr");
+      } else if (t.tag(id) == "tr") {
+        EXPECT_TRUE(parent == "tbody" || parent == "table") << parent;
+      }
+    }
+  }
 }
 
 TEST(DomTree, ParsesAnyBytes) {

@@ -1,9 +1,13 @@
 #include "layout/image_pixel_size.h"
 
+#include "core/image_pixel_size.h"
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <fstream>
 
 #include "painters_test_support.h"
 
@@ -58,6 +62,18 @@ TEST(ImagePixelSize, FilesThatAreNotRegularAreNeverRead) {
   const std::string fifo = (dir / "pipe.png").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(image_file_pixel_size(fifo), std::nullopt);
+  EXPECT_FALSE(image_pixels::file_starts_as_png_or_jpeg(fifo));
+}
+
+TEST(ImagePixelSize, AFileIsAPictureByItsSignature) {
+  test::TempDir dir;
+  EXPECT_TRUE(image_pixels::file_starts_as_png_or_jpeg(data_path("red_200x100.png")));
+  EXPECT_TRUE(image_pixels::file_starts_as_png_or_jpeg(data_path("blue_40x80.jpg")));
+  const std::string text = (dir / "not_a_picture.png").string();
+  std::ofstream(text) << std::string(1 << 16, 'x');
+  EXPECT_FALSE(image_pixels::file_starts_as_png_or_jpeg(text));
+  EXPECT_FALSE(image_pixels::file_starts_as_png_or_jpeg((dir / "missing.png").string()));
+  EXPECT_FALSE(image_pixels::file_starts_as_png_or_jpeg((dir / "").string()));
 }
 
 }  // namespace

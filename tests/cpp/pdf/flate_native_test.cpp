@@ -60,6 +60,20 @@ TEST(ZlibDeflateParallel, RoundTripsWithZlibAndEndsWithAdler32) {
   }
 }
 
+// A large picture's samples compress to a small stream, and the stream holds no more memory than its length:
+// buffers at the encoder's bound would keep twice the input alive.
+TEST(ZlibDeflateParallel, TheStreamHoldsOnlyItsLength) {
+  const std::string in(8u << 20, 'p');
+  const std::string z = zlib_deflate_parallel(in);
+  EXPECT_EQ(inflate_bytes(z), in);
+  EXPECT_LT(z.size(), in.size() / 64);
+  EXPECT_LT(z.capacity(), z.size() + 64);
+  const std::vector<uint8_t> bytes(in.begin(), in.end());
+  const std::vector<uint8_t> zv = zlib_deflate_parallel(std::span<const uint8_t>(bytes));
+  EXPECT_EQ(std::string(zv.begin(), zv.end()), z);
+  EXPECT_LT(zv.capacity(), zv.size() + 64);
+}
+
 TEST(ZlibDeflateParallel, OnlyTheLastOfSeveralBlocksIsFinal) {
   std::string in = random_text(131073, 3);
   std::string z = zlib_deflate_parallel(in);

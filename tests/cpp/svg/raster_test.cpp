@@ -15,6 +15,28 @@
 namespace vellumdex::svg {
 namespace {
 
+// A negative font size never reaches the text layout of the rasterizer, in any of the ways SVG can give one; the
+// text still renders at a usable size.
+TEST(SvgRasterFallback, NegativeFontSizesAreDropped) {
+  const char* texts[] = {
+      "<text x='5' y='30' font-size='-5'>Hi</text>",
+      "<text x='5' y='30' style='fill:black; font-size : -5px'>Hi</text>",
+      "<text x='5' y='30' style='font: -4px serif'>Hi</text>",
+      "<text x='5' y='30' font-size='calc(1px - 9px)'>Hi</text>",
+      "<style>text { font-size:-7px } rect { fill: red }</style><text x='5' y='30'>Hi</text>",
+      "<style><![CDATA[text{FONT-SIZE:-.5em}]]></style><text x='5' y='30'>Hi</text>",
+  };
+  for (const char* text : texts) {
+    const std::string svg =
+        std::string("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>") + text + "</svg>";
+    ::testing::internal::CaptureStderr();
+    const auto uri = rasterize_svg_to_data_uri(svg, Pt::new_pt(100), Pt::new_pt(50));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(uri.has_value()) << text;
+    EXPECT_EQ(err.find("CRITICAL"), std::string::npos) << text << err;
+  }
+}
+
 TEST(SvgRasterFallback, Detection) {
   struct Case {
     const char* svg;

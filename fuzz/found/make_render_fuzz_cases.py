@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the small reproducers of slow or hostile documents into fuzz/found/render_fuzz/, one file per case.
+
+Each file is the input of the render fuzz target: CSS, one NUL byte, then HTML. ctest replays them in the ordinary
+build under a timeout, so a case that became slow again fails there. Run it again after changing a case:
+    python3 fuzz/found/make_render_fuzz_cases.py
+"""
+import base64
+import struct
+import zlib
+from pathlib import Path
+
+OUT = Path(__file__).resolve().parent / "render_fuzz"
+
+
+def png(width, height, rgb):
+    """A PNG of one colour, written with the standard library alone."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    row = b"\0" + bytes(rgb) * width
+    raw = zlib.compress(row * height, 9)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+
+
+def case(name, html, css=""):
+    (OUT / name).write_bytes(css.encode() + b"\0" + html.encode())
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    # The HTML parser once took quadratic time in the nesting depth (64k levels: 14 s).
+    case("deep_nesting.bin", "<div>" * 65536 + "the deepest words")
+    # Nesting the parser builds although the elements close themselves elsewhere: list items in definitions,
+    # links inside SVG, tables in cells, self-closed divs in an SVG foreignObject.
+    case("deep_list_definitions.bin", "<li><dd>x" * 4096)
+    case("deep_svg_links.bin", "<svg>" + "<a>x" * 4096)
+    case("deep_table_cells.bin", "<table><tr><td>x" * 4096)
+    case("deep_foreign_object_divs.bin", "<svg><foreignObject>" + "<div/>x" * 4096)
+    # Distinct formatting elements nest and are reopened for every text run.
+    case("deep_formatting.bin", "".join(f'<b id="{i}">w' for i in range(8000)))
+    # Content past the depth cap is kept: every paragraph renders.
+    case("paragraphs_past_the_depth_cap.bin",
+         "<div>" * 300 + "".join(f"<p>Paragraph number {i}</p>" for i in range(200)) + "</div>" * 300)
+    # One word far wider than the page: the PNG road once drew every glyph off the page (100k glyphs: 8 s).
+    case("long_word.bin", "<p>" + "x" * 100000 + "</p>")
+    # A large regular file named by many images, no image at all: it was read whole for each reference.
+    case("many_images_of_one_large_file.bin", '<img src="/proc/self/exe">' * 100)
+    # A large picture of few bytes: its samples were held several times over while compressed.
+    uri = "data:image/png;base64," + base64.b64encode(png(4000, 4000, (200, 30, 30))).decode()
+    case("large_png_data_uri.bin", f'<img src="{uri}" style="width:100px">')
+    # Negative font sizes on the SVG raster road reached the text layout of the rasterizer.
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><defs><filter id="f"/></defs>'
+           '<style>text{font-size:-7px}</style>'
+           '<text x="5" y="20" font-size="-5" filter="url(#f)">a</text>'
+           '<text x="5" y="40" style="font: -4px serif" filter="url(#f)">b</text></svg>')
+    case("svg_negative_font_size.bin", svg)
+    # Page sizes no PDF can hold are refused.
+    for name, size in [("page_too_wide.bin", "6000in 10in"), ("page_negative.bin", "-5in 5in"),
+                       ("page_huge.bin", "1e30pt 1e30pt")]:
+        case(name, "<p>x</p>", "@page { size: %s }" % size)
+
+
+if __name__ == "__main__":
+    main()
