@@ -68,6 +68,9 @@ struct A11yVerifierFacts {
   uint64_t figure_alt_length_budget = kFigureAltLengthBudget;
   uint64_t figure_alt_over_budget_count = 0;
   uint64_t figure_max_alt_len = 0;
+  // The root `lang` attribute exactly as written (present whenever the attribute is, blank or not): the rank
+  // audit judges the value untrimmed, so " en" and "" are present but invalid there, not valid or missing.
+  std::optional<std::string> lang_as_written;
   double figure_caption_redundancy_threshold = kFigureCaptionRedundancyThreshold;
   uint64_t figure_caption_redundancy_count = 0;
   double figure_max_caption_similarity = 0.0;
@@ -79,7 +82,8 @@ struct A11yVerifierFacts {
   bool operator==(const A11yVerifierFacts&) const = default;
 };
 
-// The record as a value tree, one member per field in field order (an absent `lang` is None; a missing id
+// The record as a value tree, one member per field in field order, `lang_as_written` left out as the rank
+// audit's own input (an absent `lang` is None; a missing id
 // reference is a two-item array [attribute, id]; a table is {th_count, scoped_th_count, has_caption}).
 Value a11y_facts_to_value(const A11yVerifierFacts& facts);
 

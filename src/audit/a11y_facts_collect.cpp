@@ -12,6 +12,7 @@ A11yVerifierFacts verify_accessibility_html_facts(std::string_view html_text) {
 
   if (const html::NodeId root = tree.first_element_named("html"); root != html::kNoNode) {
     if (const std::string* lang = tree.attribute(root, "lang")) {
+      facts.lang_as_written = *lang;
       const std::string_view v = a11y_dom::trim(*lang);
       if (!v.empty()) facts.lang = std::string(v);
     }

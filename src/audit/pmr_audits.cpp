@@ -55,12 +55,12 @@ class AuditList {
 };
 
 bool audit_lang(AuditList& out, const A11yVerifierFacts& facts, const PmrExpectedMetadata& expected) {
-  const std::string l = facts.lang.value_or("");
+  const std::string l = facts.lang_as_written.value_or("");
   const std::string e = expected.document_lang.value_or("");
   std::string verdict = "fail";
   std::string message;
   std::string kind;
-  if (!facts.lang) {
+  if (!facts.lang_as_written) {
     message = "HTML lang attribute is missing.";
     kind = "missing";
   } else if (!lang_value_is_valid(l)) {

@@ -138,18 +138,33 @@ void Canvas::apply_backdrop_filter(Pt x, Pt y, Pt width, Pt height, Pt radius, P
 
 std::optional<uint32_t> Canvas::begin_tag(std::string_view role, std::optional<std::string> alt,
                                           std::optional<std::string> scope, std::optional<uint32_t> table_id,
-                                          std::optional<uint16_t> col_index, bool group_only) {
+                                          std::optional<uint16_t> col_index, bool group_only, uint32_t col_span,
+                                          uint32_t row_span) {
   std::optional<uint32_t> mcid;
   if (!group_only) {
     mcid = next_mcid_;
     if (next_mcid_ != std::numeric_limits<uint32_t>::max()) ++next_mcid_;
   }
   current_.emplace_back(
-      cmd::BeginTag{std::string(role), mcid, std::move(alt), std::move(scope), table_id, col_index, group_only});
+      cmd::BeginTag{std::string(role), mcid, std::move(alt), std::move(scope), table_id, col_index, group_only,
+                    col_span, row_span});
   return mcid;
 }
 
 void Canvas::end_tag() { current_.emplace_back(cmd::EndTag{}); }
+
+size_t Canvas::begin_decoration() {
+  current_.emplace_back(cmd::BeginArtifact{std::nullopt, true});
+  return current_.size() - 1;
+}
+
+void Canvas::end_decoration(size_t begin_index) {
+  if (begin_index + 1 == current_.size() && current_.back().kind() == CommandKind::BeginArtifact) {
+    current_.pop_back();
+    return;
+  }
+  current_.emplace_back(cmd::EndMarkedContent{});
+}
 
 void Canvas::record_flowable_bounds(Pt x, Pt y, Pt width, Pt height) {
   // Four signed 64-bit integers and three commas always fit.

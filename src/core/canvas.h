@@ -74,8 +74,13 @@ class Canvas {
   // returns); a group-only element has none and leaves the counter alone.
   std::optional<uint32_t> begin_tag(std::string_view role, std::optional<std::string> alt,
                                     std::optional<std::string> scope, std::optional<uint32_t> table_id,
-                                    std::optional<uint16_t> col_index, bool group_only);
+                                    std::optional<uint16_t> col_index, bool group_only, uint32_t col_span = 1,
+                                    uint32_t row_span = 1);
   void end_tag();
+  // Brackets box decorations (backgrounds, borders, shadows, outlines) as a tagged-only artifact. The end drops
+  // a bracket that recorded nothing, so a box without decorations adds no commands.
+  size_t begin_decoration();
+  void end_decoration(size_t begin_index);
   // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.
   void record_flowable_bounds(Pt x, Pt y, Pt width, Pt height);
   // Appends any command unchanged; the remembered state is not touched.

@@ -316,17 +316,25 @@ void append_command_text(std::string& out, const Command& c) {
     }
     case CommandKind::BeginTag: {
       const auto& t = c.get<BeginTag>();
-      return Record(out, name)
-          .f("role", t.role)
+      Record r(out, name);
+      r.f("role", t.role)
           .f("mcid", t.mcid)
           .f("alt", t.alt)
           .f("scope", t.scope)
           .f("table_id", t.table_id)
           .f("col_index", t.col_index)
-          .f("group_only", t.group_only)
-          .end();
+          .f("group_only", t.group_only);
+      if (t.col_span != 1) r.f("col_span", t.col_span);
+      if (t.row_span != 1) r.f("row_span", t.row_span);
+      return r.end();
     }
-    case CommandKind::BeginArtifact: return Record(out, name).f("subtype", c.get<BeginArtifact>().subtype).end();
+    case CommandKind::BeginArtifact: {
+      const auto& a = c.get<BeginArtifact>();
+      Record r(out, name);
+      r.f("subtype", a.subtype);
+      if (a.tagged_only) r.f("tagged_only", true);
+      return r.end();
+    }
     case CommandKind::BeginOptionalContent:
       return Record(out, name).f("name", c.get<BeginOptionalContent>().name).end();
   }

@@ -264,13 +264,18 @@ struct BeginTag {
   std::optional<uint32_t> table_id;
   std::optional<uint16_t> col_index;
   bool group_only = false;
+  // The columns and rows a table cell spans (1: none); cells spanning more carry them as table attributes.
+  uint32_t col_span = 1;
+  uint32_t row_span = 1;
   bool operator==(const BeginTag&) const = default;
 };
 struct EndTag { VD_COMMAND_KIND(EndTag); bool operator==(const EndTag&) const = default; };
-// Opens artifact (untagged decoration) content.
+// Opens artifact (untagged decoration) content. A `tagged_only` artifact is marked only in tagged output (box
+// backgrounds and borders): elsewhere it writes nothing, so untagged files keep their bytes.
 struct BeginArtifact {
   VD_COMMAND_KIND(BeginArtifact);
   std::optional<std::string> subtype;
+  bool tagged_only = false;
   bool operator==(const BeginArtifact&) const = default;
 };
 // Opens content of the named optional-content group.

@@ -1,17 +1,38 @@
 #include "engine/finalized_pdf_pages.h"
 
 #include <chrono>
+#include <cstdio>
+
+#include "core/json_text.h"
 
 #include "engine/output_files.h"
 #include "engine/pdf_png_pages.h"
 
 namespace vellumdex::engine {
 
+std::string skipped_image_stderr_line(const finalize::SkippedImage& image) {
+  return "[vellumdex][raster] page " + std::to_string(image.page_index + 1) + ": image " +
+         json_text::json_escape(image.object) + " (" + json_text::json_escape(image.encoding) +
+         ") cannot be decoded; drawn as nothing";
+}
+
+std::string skipped_image_debug_record(const finalize::SkippedImage& image) {
+  return R"({"type":"raster.image_skipped","page":)" + std::to_string(image.page_index + 1) + R"(,"object":")" +
+         json_text::json_escape(image.object) + R"(","encoding":")" + json_text::json_escape(image.encoding) + "\"}";
+}
+
 Result<std::vector<std::string>> render_finalized_pdf_image_pages(const VellumDex& engine, const std::string& pdf_path,
                                                                   uint32_t dpi) {
   const auto start = std::chrono::steady_clock::now();
-  auto pages = pdf_path_to_png_pages(pdf_path, dpi, engine.font_registry.get(), engine.pdf_options.shape_text);
+  std::vector<finalize::SkippedImage> skipped;
+  auto pages =
+      pdf_path_to_png_pages(pdf_path, dpi, engine.font_registry.get(), engine.pdf_options.shape_text, &skipped);
   if (!pages) return pages.error();
+  for (const finalize::SkippedImage& image : skipped) {
+    const std::string line = skipped_image_stderr_line(image) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    if (engine.debug_logger) engine.debug_logger->log_json(skipped_image_debug_record(image));
+  }
   if (const perf::PerfLogger* perf = engine.perf_log()) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     perf->log_span_ms("raster.finalized_pdf", 0, ms);

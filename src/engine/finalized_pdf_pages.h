@@ -8,11 +8,19 @@
 
 #include "core/result.h"
 #include "engine/vellum_dex.h"
+#include "finalize/pdf_xobjects.h"
 
 namespace vellumdex::engine {
 
+// "[vellumdex][raster] page {n}: image {object} ({encoding}) cannot be decoded; drawn as nothing" (n from 1),
+// without the line feed; the file's own text is JSON-escaped so that it cannot end the line or forge another.
+std::string skipped_image_stderr_line(const finalize::SkippedImage& image);
+// {"type":"raster.image_skipped","page":n,"object":..,"encoding":..}
+std::string skipped_image_debug_record(const finalize::SkippedImage& image);
+
 // One PNG per page of the PDF file, drawn with the engine's fonts and shaping switch (`dpi` 0 means 150). Timed
-// as "raster.finalized_pdf" with the page count when a perf logger is configured.
+// as "raster.finalized_pdf" with the page count when a perf logger is configured. An image that cannot be decoded
+// is drawn as nothing: one standard-error line per image, and its record in the debug log when there is one.
 Result<std::vector<std::string>> render_finalized_pdf_image_pages(const VellumDex& engine, const std::string& pdf_path,
                                                                   uint32_t dpi);
 

@@ -25,9 +25,20 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
   return {};
 }
 
+std::optional<std::string> page_file_stem_problem(std::string_view stem) {
+  if (!stem.empty() && stem.front() == '/') return "'stem' must be a file name, not an absolute path";
+  if (stem == "..") return "'stem' must be a file name, not '..'";
+  if (stem.find_first_of("/\\") != std::string_view::npos) return "'stem' must be a file name without a path separator";
+  return std::nullopt;
+}
+
 Result<void> refuse_nul_in_page_files(const std::filesystem::path& dir, std::string_view stem) {
   if (Result<void> named = path_nul::refuse_nul(dir.native()); !named) return named;
-  return path_nul::refuse_nul(stem);
+  if (Result<void> named = path_nul::refuse_nul(stem); !named) return named;
+  if (std::optional<std::string> problem = page_file_stem_problem(stem)) {
+    return error::VellumDexError::io_error_invalid_input(std::move(*problem));
+  }
+  return {};
 }
 
 Result<std::vector<std::filesystem::path>> write_page_files(const std::vector<std::string>& pages,

@@ -1,6 +1,7 @@
 #pragma once
 // Whole files the engine writes for a caller: artifacts, and rendered pages as numbered PNG files.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,12 @@ namespace vellumdex::engine {
 // Writes (creates or truncates) the file with its parent directories. A path holding a NUL is refused.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
-// A directory or stem holding a NUL is refused: they make every page file's name, so the callers check them
-// before rendering anything.
+// Why `stem` cannot name page files, or nothing. A stem is a plain name inside the output directory: one holding a
+// path separator ("/" or "\\"), being ".." or an absolute path would write elsewhere, so it is refused.
+std::optional<std::string> page_file_stem_problem(std::string_view stem);
+
+// A directory or stem holding a NUL is refused, and so is a stem that is not a plain name (an invalid-input error
+// naming `stem`): they make every page file's name, so the callers check them before rendering anything.
 Result<void> refuse_nul_in_page_files(const std::filesystem::path& dir, std::string_view stem);
 
 // The pages written as "{stem}_page{n}.png" (n from 1; a blank stem is "render") into the directory, created with

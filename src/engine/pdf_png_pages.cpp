@@ -10,7 +10,8 @@
 namespace vellumdex::engine {
 
 Result<std::vector<std::string>> pdf_path_to_png_pages(const std::string& path, uint32_t dpi,
-                                                       const font::FontRegistry* fonts, bool shape_text) {
+                                                       const font::FontRegistry* fonts, bool shape_text,
+                                                       std::vector<finalize::SkippedImage>* skipped) {
   std::string bytes, error;
   errno = 0;
   if (!file_read::read_regular_file(path, bytes, error)) {
@@ -22,6 +23,7 @@ Result<std::vector<std::string>> pdf_path_to_png_pages(const std::string& path, 
 
   auto parsed = finalize::pdf_bytes_to_command_pages(bytes);
   if (!parsed) return parsed.error();
+  if (skipped) *skipped = std::move(parsed->skipped_images);
 
   font::FontRegistry embedded;
   const font::FontRegistry* registry = fonts;

@@ -290,6 +290,8 @@ void write_command(SpillSink& out, const Command& c) {
       write_option_u32(out, r.table_id);
       write_option_u16(out, r.col_index);
       write_u8(out, r.group_only ? 1 : 0);
+      write_u32(out, r.col_span);
+      write_u32(out, r.row_span);
     } else if constexpr (std::is_same_v<T, cmd::EndTag>) {
       write_u8(out, kEndTag);
     } else if constexpr (std::is_same_v<T, cmd::DefineForm>) {
@@ -305,6 +307,7 @@ void write_command(SpillSink& out, const Command& c) {
     } else if constexpr (std::is_same_v<T, cmd::BeginArtifact>) {
       write_u8(out, kBeginArtifact);
       write_option_string(out, r.subtype);
+      write_u8(out, r.tagged_only ? 1 : 0);
     } else if constexpr (std::is_same_v<T, cmd::BeginOptionalContent>) {
       write_u8(out, kBeginOptionalContent);
       write_string(out, r.name);
@@ -613,6 +616,10 @@ Result<Command> read_command(SpillSource& in) {
       VD_SPILL_READ(table_id, read_option_u32(in));
       VD_SPILL_READ(col, read_option_u16(in));
       VD_SPILL_READ(group_only, read_flag(in));
+      VD_SPILL_READ(col_span, read_u32(in));
+      VD_SPILL_READ(row_span, read_u32(in));
+      t.col_span = col_span;
+      t.row_span = row_span;
       t.role = std::move(role);
       t.mcid = mcid;
       t.alt = std::move(alt);
@@ -635,7 +642,8 @@ Result<Command> read_command(SpillSource& in) {
     }
     case kBeginArtifact: {
       VD_SPILL_READ(subtype, read_option_string(in));
-      return Command(cmd::BeginArtifact{std::move(subtype)});
+      VD_SPILL_READ(tagged_only, read_u8(in));
+      return Command(cmd::BeginArtifact{std::move(subtype), tagged_only != 0});
     }
     case kBeginOptionalContent: {
       VD_SPILL_READ(name, read_string(in));

@@ -84,6 +84,8 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
       parsed.height = Pt::from_f32(height);
       XObjectContext ctx{&pdf, height, &parsed.commands, &images, &out.fonts, {}, 0, 0, &objects, &forms, width};
       ctx.content_left = content_left;
+      ctx.skipped_images = &out.skipped_images;
+      ctx.page_index = out.pages.size();
       ParseState state;
       state.text.ctm = Matrix{1, 0, 0, 1, -x0, -y0};  // the box's lower-left corner is the origin
       if (auto r = interpret_content(ctx, *content, *resources, state); !r) return r.error();

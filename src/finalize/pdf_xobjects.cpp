@@ -21,7 +21,9 @@ namespace cmd = canvas::cmd;
 VellumDexError raster_error(const std::string& what) {
   return VellumDexError::invalid_configuration("pdf raster error: " + what);
 }
-VellumDexError unsupported_image() { return raster_error("unsupported image xobject encoding"); }
+// What image_uri gives for an image it cannot decode (JPX, JBIG2, CCITT, an unknown layout): the page is drawn
+// without it. Every real data URI is longer.
+const std::string kUndecodableImage;
 
 std::string uri(std::string_view mime, std::string_view bytes) {
   return "data:" + std::string(mime) + ";base64," + base64::encode_standard(bytes);
@@ -67,7 +69,7 @@ std::optional<SampleLayout> sample_layout(QPDF* pdf, QPDFObjectHandle dict) {
   int bits = 8;
   if (auto b = obj_to_f32(dict.getKey("/BitsPerComponent")))
     bits = static_cast<int>(std::clamp(std::round(*b), 0.0f, 255.0f));
-  if (bits < 1 || bits > 8) return std::nullopt;
+  if ((bits < 1 || bits > 8) && bits != 16) return std::nullopt;
   QPDFObjectHandle cs_obj = dict.getKey("/ColorSpace");
   std::optional<RasterColorSpace> space = cs_obj.isNull() ? std::optional<RasterColorSpace>(RasterDirectColor::Gray)
                                                           : parse_raster_color_space(pdf, cs_obj);
@@ -85,8 +87,9 @@ size_t image_data_budget(const SampleLayout& layout) {
   return static_cast<size_t>(layout.row_bytes * layout.height) + kImageDataSlackBytes;
 }
 
-// The pixels of an image or soft-mask stream as RGB; nothing when the data is short or a sample is out of range.
-// Indexed images index their palette by the raw sample value.
+// The pixels of an image or soft-mask stream as RGB; nothing when the data is short or a colour does not convert.
+// 16-bit samples keep their high byte (the output has 8 bits a component). Indexed images index their palette by
+// the raw sample value; an index past the palette takes its last entry, as viewers draw such files.
 std::optional<Samples> decode_samples(const SampleLayout& layout, const std::string& data) {
   const uint32_t w = layout.width;
   const uint64_t pixels = uint64_t{w} * layout.height;
@@ -95,12 +98,13 @@ std::optional<Samples> decode_samples(const SampleLayout& layout, const std::str
   const uint64_t comps = layout.comps;
   const uint64_t row_bytes = layout.row_bytes;
   if (row_bytes * layout.height > data.size()) return std::nullopt;
-  const uint32_t max = (1u << bits) - 1;
+  const int shift = bits == 16 ? 8 : 0;
+  const uint32_t max = ((1u << bits) - 1) >> shift;
   size_t bit = 0;
   auto next = [&]() -> uint32_t {
     uint32_t v = 0;
     for (int i = 0; i < bits; ++i, ++bit) v = (v << 1) | ((static_cast<uint8_t>(data[bit / 8]) >> (7 - bit % 8)) & 1);
-    return v;
+    return v >> shift;
   };
   Samples out{w, layout.height, {}};
   out.rgb.reserve(pixels);
@@ -114,8 +118,9 @@ std::optional<Samples> decode_samples(const SampleLayout& layout, const std::str
       out.rgb.push_back(*rgb);
     } else if (const auto* idx = std::get_if<RasterIndexed>(&layout.space)) {
       const size_t n = component_count(idx->base);
-      const size_t off = size_t{next()} * n;
-      if (off + n > idx->lookup.size()) return std::nullopt;
+      const size_t entries = idx->lookup.size() / n;
+      if (entries == 0) return std::nullopt;
+      const size_t off = std::min<size_t>(next(), entries - 1) * n;
       auto rgb = rgb_from_bytes(idx->base, std::span<const uint8_t>(
                                                reinterpret_cast<const uint8_t*>(idx->lookup.data()) + off, n));
       if (!rgb) return std::nullopt;
@@ -183,6 +188,7 @@ Result<std::optional<std::string>> jpeg_bytes(QPDF* pdf, QPDFObjectHandle stream
   return image_stream_bytes(inner, kMaxEncodedImageBytes);
 }
 
+// The image as a data URI, or kUndecodableImage.
 Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
   QPDFObjectHandle dict = stream.getDict();
   auto filters = as_list(dict.getKey("/Filter"));
@@ -192,7 +198,7 @@ Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
   if (dct) {
     auto bytes = jpeg_bytes(pdf, stream, filters);
     if (!bytes) return bytes.error();
-    if (!*bytes) return unsupported_image();
+    if (!*bytes) return kUndecodableImage;
     return uri("image/jpeg", **bytes);
   }
   if (filters.empty()) {
@@ -208,12 +214,12 @@ Result<std::string> image_uri(QPDF* pdf, QPDFObjectHandle stream) {
   auto layout = sample_layout(pdf, dict);
   auto data = image_stream_bytes(stream, layout ? image_data_budget(*layout) : kMaxEncodedImageBytes);
   if (!data) return data.error();
-  if (!*data) return unsupported_image();
+  if (!*data) return kUndecodableImage;
   auto samples = layout ? decode_samples(*layout, **data) : std::nullopt;
   if (!samples) {
     if (is_png(**data)) return uri("image/png", **data);
     if (is_jpeg(**data)) return uri("image/jpeg", **data);
-    return unsupported_image();
+    return kUndecodableImage;
   }
   std::vector<uint8_t> rgba(samples->rgb.size() * 4);
   for (size_t i = 0; i < samples->rgb.size(); ++i) {
@@ -347,6 +353,21 @@ Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle str
   return {};
 }
 
+// How an image that cannot be decoded is named to the user: its object, its filters and its sample size.
+SkippedImage skipped_image(const XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle dict) {
+  std::string encoding;
+  for (QPDFObjectHandle f : as_list(dict.getKey("/Filter"))) {
+    if (!f.isName()) continue;
+    if (!encoding.empty()) encoding += ' ';
+    encoding += f.getName();
+  }
+  if (encoding.empty()) encoding = "no filter";
+  if (QPDFObjectHandle b = dict.getKey("/BitsPerComponent"); b.isInteger())
+    encoding += ", " + std::to_string(b.getIntValue()) + " bits per component";
+  return SkippedImage{ctx.page_index, std::to_string(ref.getObj()) + " " + std::to_string(ref.getGen()) + " R",
+                      std::move(encoding)};
+}
+
 }  // namespace
 
 Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResources& resources,
@@ -362,13 +383,18 @@ Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResourc
     if (subtype.getName() != "/Image") return {};
     auto cached = ctx.images ? ctx.images->find(ref) : ImageCache::iterator{};
     if (ctx.images && cached != ctx.images->end()) {
-      place_image(ctx, cached->second, state);
+      // An image that could not be decoded is cached as the empty text: said once, drawn as nothing.
+      if (!cached->second.empty()) place_image(ctx, cached->second, state);
       return {};
     }
     auto made = image_uri(ctx.pdf, object);
     if (!made) return made.error();
     const SharedText data_uri(std::move(*made));
     if (ctx.images) ctx.images->emplace(ref, data_uri);
+    if (data_uri.empty()) {
+      if (ctx.skipped_images) ctx.skipped_images->push_back(skipped_image(ctx, ref, object.getDict()));
+      return {};
+    }
     place_image(ctx, data_uri, state);
     return {};
   } catch (const std::exception& e) {

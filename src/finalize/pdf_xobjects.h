@@ -24,8 +24,17 @@ namespace vellumdex::finalize {
 inline constexpr size_t kMaxFormDepth = 32;                  // forms drawn inside forms
 inline constexpr size_t kMaxXObjectDrawsPerPage = 1 << 16;  // Do operators carried out on one page, forms included
 
-// Object reference to data URI, kept for the whole file; every drawing of an image shares its one text.
+// Object reference to data URI, kept for the whole file; every drawing of an image shares its one text. An image
+// that cannot be decoded is kept as the empty text.
 using ImageCache = std::map<QPDFObjGen, SharedText>;
+
+// An image drawn as nothing because it cannot be decoded (JPX, JBIG2, CCITT or an unknown sample layout).
+struct SkippedImage {
+  size_t page_index = 0;  // from 0
+  std::string object;     // "12 0 R"
+  std::string encoding;   // its filters and sample size, as the file names them
+  bool operator==(const SkippedImage&) const = default;
+};
 
 // A form's content, lexed once, and its own resources.
 struct ParsedForm {
@@ -50,6 +59,8 @@ struct XObjectContext {
   FormCache* forms = nullptr;
   float page_width = 0;  // 0: unknown (form boxes are then always clipped)
   size_t content_left = kMaxPageContentBytes;  // decoded content the page may still read, its forms included
+  std::vector<SkippedImage>* skipped_images = nullptr;  // where undecodable images are named, once per file
+  size_t page_index = 0;
 };
 
 // Draws the XObject under `ref` with the state of its Do.

@@ -170,7 +170,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       items = flex_container_flowables(node, style, state, context);
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                inline_children_only(node, style, state, context)) {
-      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag),
+      // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
+      // outside the structure tree.
+      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo);
     } else if (std::optional<std::string> text =
                    style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock

@@ -193,7 +193,7 @@ LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& 
   std::string text = join_pseudo_text(std::move(*inline_text), style, pseudo, context, /*outside_element=*/true);
   if (text.empty()) return container_flowables_with_role({}, style, box_role, context.bundle.get());
   return container_flowables_with_role(one(paragraph_item(build_paragraph(std::move(text), style, text_role, context))),
-                                       style, box_role, context.bundle.get());
+                                       style, std::nullopt, context.bundle.get());
 }
 
 LayoutItems line_break_items(const style::ComputedStyle& style) {

@@ -47,7 +47,8 @@ LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const W
                       const PseudoParts& pseudo = {});
 // li not laid out as a list item: "- " and its text, one paragraph with role LI and no box.
 LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
-// A listed block tag whose children are all inline: one paragraph (role by tag) in a box (role L for dl).
+// A listed block tag whose children are all inline: one paragraph (role by tag) in a box. The box takes
+// `box_role` (L for dl) only when there is no text: a list element may not hold a paragraph.
 // `inline_text` is the element's text when the caller has it already (inline_text_with_line_breaks).
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
                                     std::optional<std::string_view> text_role,

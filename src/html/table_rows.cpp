@@ -1,5 +1,6 @@
 #include "html/table_rows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <tuple>
@@ -131,6 +132,7 @@ struct RowContext {
   bool header = false;
   bool cached = false;  // the row took the shared row style
   NodeId group = 0;
+  size_t rows_left_in_group = 1;  // this row and those after it in its group: where a rowspan ends
 };
 
 class TableBuilder {
@@ -253,6 +255,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
                   (source.in_group && group.style.visibility == style::VisibilityMode::Collapse);
   row.first_in_group = source.child_index == 1;
   row.last_in_group = source.child_index == source.child_count;
+  row.rows_left_in_group = source.child_count >= source.child_index ? source.child_count - source.child_index + 1 : 1;
   if (rs.height.kind() != flowable::LengthKind::Auto) {
     row.min_height = types::pt_max(rs.height.resolve_width(Pt{}, rs.font_size, rs.root_font_size), Pt{});
   }
@@ -414,6 +417,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     out.width_root_font_size = cs.root_font_size;
   }
   out.content = std::move(content);
+  out.rowspan = std::min(span_attr(tree_, cell, "rowspan", resolver_), row.rows_left_in_group);
   out.empty_cells_hide = cs.empty_cells == style::EmptyCellsMode::Hide;
   out.seed_font_stack(font_stack_seed_);
   out.font_stack();

@@ -47,6 +47,8 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   }
 
   if (visible) {
+    // Decorations carry no content: tagged output marks them as artifacts, outside the structure tree.
+    const size_t decoration = canvas.begin_decoration();
     draw_outer_box_shadows(canvas, *this, b, r_min);
     const BackgroundGeometry background{b.x,
                                         b.y,
@@ -79,6 +81,7 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
                      apply_paint_filter_color(outline_color), radii);
       }
     }
+    canvas.end_decoration(decoration);
   }
 
   if (overflow_clip) {

@@ -109,6 +109,8 @@ class TableCell {
   SharedString tag_role;  // "TD" or "TH"; none for an untagged cell
   std::optional<std::string> scope;
   size_t colspan = 1;
+  // The rows the source cell spans, for the tagged structure only: rows are laid out one by one.
+  size_t rowspan = 1;
   Pt root_font_size = Pt::new_pt(12);
   std::shared_ptr<const font::FontRegistry> font_registry;
   bool preserve_spaces = false;

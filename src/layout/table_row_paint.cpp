@@ -1,6 +1,8 @@
 // Painting one table row: per cell its structure tag, its box (background, inset shadow, border sides) and its
 // content (a nested flowable or its own text lines), left to right.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "core/canvas.h"
@@ -105,32 +107,40 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const Pt top_inset = res(cell.padding[0]) + bw[0];
     const Pt bottom_inset = res(cell.padding[2]) + bw[2];
 
-    if (cell.tag_role) {
-      const std::optional<uint16_t> col = start < 65536 ? std::optional<uint16_t>(static_cast<uint16_t>(start))
-                                                        : std::nullopt;
-      canvas.begin_tag(*cell.tag_role, std::nullopt, cell.scope, table_id, col, false);
-    }
-
     const bool suppressed = border_collapse == BorderCollapseMode::Separate && cell.empty_cells_hide &&
                             !cell.content && utf8::trim_white_space(cell.text).empty();
     const CellBox box{x, y, box_width, row_height};
-    if (!suppressed) {
-      if (cell.visible) {
-        if (cell.background) {
-          canvas.set_fill_color(*cell.background);
-          canvas.draw_rect(box.x, box.y, box.width, box.height);
-        }
-        paint_inset_shadow(canvas, cell, box);
-        if (bw[0] > Pt{} || bw[1] > Pt{} || bw[2] > Pt{} || bw[3] > Pt{}) {
-          const Edges edges{bw[0], bw[1], bw[2], bw[3]};
-          for (const BoxSide side : {BoxSide::Top, BoxSide::Bottom, BoxSide::Left, BoxSide::Right}) {
-            const size_t s = static_cast<size_t>(side);
-            if (unpainted[s]) continue;
-            draw_border_side(canvas, side, box.x, box.y, box.width, box.height, edges, colors[s], styles[s]);
-          }
+    // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
+    // artifact and keeps the cell's marked content for what the cell holds.
+    if (!suppressed && cell.visible) {
+      const size_t decoration = canvas.begin_decoration();
+      if (cell.background) {
+        canvas.set_fill_color(*cell.background);
+        canvas.draw_rect(box.x, box.y, box.width, box.height);
+      }
+      paint_inset_shadow(canvas, cell, box);
+      if (bw[0] > Pt{} || bw[1] > Pt{} || bw[2] > Pt{} || bw[3] > Pt{}) {
+        const Edges edges{bw[0], bw[1], bw[2], bw[3]};
+        for (const BoxSide side : {BoxSide::Top, BoxSide::Bottom, BoxSide::Left, BoxSide::Right}) {
+          const size_t s = static_cast<size_t>(side);
+          if (unpainted[s]) continue;
+          draw_border_side(canvas, side, box.x, box.y, box.width, box.height, edges, colors[s], styles[s]);
         }
       }
+      canvas.end_decoration(decoration);
+    }
 
+    if (cell.tag_role) {
+      const std::optional<uint16_t> col = start < 65536 ? std::optional<uint16_t>(static_cast<uint16_t>(start))
+                                                        : std::nullopt;
+      const auto span_of = [](size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); };
+      // A cell holding block content groups the structure elements of that content (their own marked content and
+      // artifacts) rather than wrapping them in marked content of its own.
+      canvas.begin_tag(*cell.tag_role, std::nullopt, cell.scope, table_id, col, cell.content != nullptr,
+                       span_of(span), span_of(cell.rowspan));
+    }
+
+    if (!suppressed) {
       const Pt content_x = x + left_inset;
       const Pt content_w = pt_max(box_width - left_inset - right_inset, Pt{});
       const Pt content_h = pt_max(row_height - top_inset - bottom_inset, Pt{});

@@ -314,7 +314,12 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       if (st.tagging_active) write_end_tag(st, out);
       return {};
     case CommandKind::BeginArtifact: {
-      const auto& subtype = command.get<BeginArtifact>().subtype;
+      const auto& artifact = command.get<BeginArtifact>();
+      if (artifact.tagged_only && !st.tagging_active) {
+        st.open_marked_content.push_back(false);  // its EndMarkedContent closes nothing
+        return {};
+      }
+      const auto& subtype = artifact.subtype;
       if (subtype) {
         out += "/Artifact <</Subtype /";
         out += escape_pdf_name(*subtype);

@@ -127,6 +127,8 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
         attributes += " /Headers [(" + header_cell_id(it->second) + ")]";
       }
     }
+    if (r.row_span > 1) attributes += " /RowSpan " + std::to_string(r.row_span);
+    if (r.col_span > 1) attributes += " /ColSpan " + std::to_string(r.col_span);
     if (!attributes.empty()) body += " /A << /O /Table" + attributes + " >>";
     body += " >>";
     tree.objects.emplace_back(id, std::move(body));
@@ -218,6 +220,8 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
   record.table_id = c.table_id;
   record.page_index = st.page.value_or(0);
   record.col_index = c.col_index;
+  record.col_span = c.col_span;
+  record.row_span = c.row_span;
   record.document_ordinal = documents_added_;
   st.open_tags.push_back(tag_records_.size());
   tag_records_.push_back(std::move(record));

@@ -23,6 +23,8 @@ struct TagRecord {
   std::optional<uint32_t> table_id;
   size_t page_index = 0;
   std::optional<uint16_t> col_index;
+  uint32_t col_span = 1;  // a table cell's spans, written as ColSpan / RowSpan when above 1
+  uint32_t row_span = 1;
   // Which add_document call recorded the tag. Table ids are numbered per document, so header links never cross
   // from one document of a batch into another.
   size_t document_ordinal = 0;

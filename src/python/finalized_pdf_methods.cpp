@@ -29,7 +29,7 @@ py::list render_finalized_pdf_image_pages_to_dir(PdfEngine& self, const py::args
   const std::string path = to_path_text(v[0], {kWho, "pdf_path"});
   const std::string out_dir = to_path_text(v[1], {kWho, "out_dir"});
   const uint32_t dpi = to_dpi(v[2], kWho);
-  const std::string stem = to_optional_path_text(v[3], {kWho, "stem"}).value_or("render");
+  const std::string stem = to_page_file_stem(v[3], kWho);
   auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_finalized_pdf_image_pages_to_dir(e, path, out_dir, dpi, stem);
   });

@@ -111,7 +111,7 @@ py::list render_image_pages_to_dir(PdfEngine& self, const py::args& args, const 
   const std::string css = to_text(v[1], {who, "css"});
   const std::string out_dir = to_path_text(v[2], {who, "out_dir"});
   const uint32_t dpi = to_dpi(v[3], who);
-  const std::string stem = to_optional_path_text(v[4], {who, "stem"}).value_or("render");
+  const std::string stem = to_page_file_stem(v[4], who);
   auto paths = run_engine_released(self, [&](const engine::VellumDex& e) {
     return engine::render_image_pages_to_dir(e, html, css, out_dir, dpi, stem);
   });

@@ -13,10 +13,12 @@ std::vector<py::handle> to_sequence(const py::handle& v, ArgName n) {
 }
 
 py::tuple to_tuple_item(const py::handle& item, size_t index, size_t arity, const char* shape, ArgName n) {
-  if (!PyTuple_Check(item.ptr()) || static_cast<size_t>(PyTuple_GET_SIZE(item.ptr())) != arity) {
-    raise_type_error(std::string(n.who) + "(): argument '" + n.param + "' item " + std::to_string(index) +
-                     " must be a tuple " + shape + ", not " + Py_TYPE(item.ptr())->tp_name);
-  }
+  const std::string head =
+      std::string(n.who) + "(): argument '" + n.param + "' item " + std::to_string(index) + " must be a tuple " + shape;
+  if (!PyTuple_Check(item.ptr())) raise_type_error(head + ", not " + Py_TYPE(item.ptr())->tp_name);
+  // A tuple of the wrong size is named by its length: "not tuple" alone would not say what is wrong.
+  const auto size = static_cast<size_t>(PyTuple_GET_SIZE(item.ptr()));
+  if (size != arity) raise_type_error(head + ", not a tuple of length " + std::to_string(size));
   return py::reinterpret_borrow<py::tuple>(item);
 }
 

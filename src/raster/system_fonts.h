@@ -3,7 +3,9 @@
 // candidate families, a style, candidate file names and a fixed list of directories (plus $HOME/.fonts and
 // VELLUMDEX_FONT_DIR). Outcomes, misses included, are kept per family for the life of the process.
 //
-// Fonts are looked up only directly inside the listed directories, never in their subdirectories.
+// Each listed directory is searched itself first, then its subdirectories in name order, depth first (font
+// packages keep their files in folders such as truetype/liberation); the depth and the number of directories
+// searched are capped, and links to directories are not followed.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -53,8 +55,8 @@ std::vector<std::string> system_font_file_names(const SystemFontRequest& request
 // The directories searched, in order: the system ones, $HOME/.fonts, then VELLUMDEX_FONT_DIR's entries.
 std::vector<std::filesystem::path> system_font_directories();
 
-// The first readable font file among the candidate names in the directories (directory order first). Never
-// consults or fills the cache.
+// The first readable font file among the candidate names in the directories and their subdirectories
+// (directory order first). Never consults or fills the cache.
 std::optional<SystemFontCacheEntry> load_system_font_from_candidates(std::string_view family);
 SystemFontResolutionTrace build_system_font_resolution_trace(std::string_view family,
                                                              const SystemFontCacheEntry& entry);

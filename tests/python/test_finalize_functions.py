@@ -179,6 +179,14 @@ def test_argument_kinds_are_strict(pdfs, call, exc, param):
         call(pdfs)
 
 
+@pytest.mark.parametrize("item, shown", [((0, 0, 0), "not a tuple of length 3"), ((0,), "not a tuple of length 1"),
+                                         ([0, 0], "not list")])
+def test_page_map_items_name_what_is_wrong(pdfs, item, shown):
+    with pytest.raises(TypeError, match=rf"^finalize_stamp_pdf\(\): argument 'page_map' item 0 must be a tuple "
+                                        rf"\(int, int\), {shown}$"):
+        finalize_stamp_pdf(pdfs["two"], pdfs["two"], "o.pdf", [item])
+
+
 def test_signatures_and_registration_order():
     assert inspect_pdf.__text_signature__ == "(path)"
     assert inspect_template_catalog.__text_signature__ == "(templates)"

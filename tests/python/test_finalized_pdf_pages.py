@@ -92,3 +92,46 @@ def test_flipped_and_turned_images_keep_their_orientation(tmp_path):
     assert quarters(10) == [blue, white, red, green]
     assert quarters(70) == [green, red, white, blue]
     assert quarters(140) == [green, white, red, blue]
+
+
+def test_images_that_cannot_be_decoded_draw_nothing_and_are_named(tmp_path, capfd):
+    import json
+
+    import pikepdf
+
+    def build(path, with_bad_images):
+        pdf = pikepdf.new()
+        for n in range(2):
+            page = pdf.add_blank_page(page_size=(100, 100))
+            red = pikepdf.Stream(pdf, b"\xff\x00\x00", Type=pikepdf.Name.XObject, Subtype=pikepdf.Name.Image,
+                                 Width=1, Height=1, ColorSpace=pikepdf.Name.DeviceRGB, BitsPerComponent=8)
+            xobjects = {"/Red": red}
+            content = b"q 40 0 0 40 10 10 cm /Red Do Q"
+            if with_bad_images and n == 0:
+                for name, filt in (("/Jpx", "/JPXDecode"), ("/Fax", "/CCITTFaxDecode")):
+                    xobjects[name] = pikepdf.Stream(pdf, b"\x00\x01\x02", Type=pikepdf.Name.XObject,
+                                                    Subtype=pikepdf.Name.Image, Width=4, Height=4,
+                                                    ColorSpace=pikepdf.Name.DeviceGray, BitsPerComponent=8,
+                                                    Filter=pikepdf.Name(filt))
+                    content += b" q 30 0 0 30 60 60 cm " + name.encode() + b" Do Q"
+                content += b" q 30 0 0 30 60 10 cm /Jpx Do Q"  # drawn twice, named once
+            page.Resources = pikepdf.Dictionary(XObject=pikepdf.Dictionary(xobjects))
+            page.Contents = pdf.make_stream(content)
+        pdf.save(path)
+
+    bad, good = tmp_path / "bad.pdf", tmp_path / "good.pdf"
+    build(bad, True)
+    build(good, False)
+    log = tmp_path / "debug.jsonl"
+    pages = PdfEngine(debug=True, debug_out=str(log)).render_finalized_pdf_image_pages(str(bad), 72)
+    err = capfd.readouterr().err.splitlines()
+    # Same page count and the same pixels as the file without those images: they draw nothing.
+    assert pages == PdfEngine().render_finalized_pdf_image_pages(str(good), 72)
+    warned = [line for line in err if line.startswith("[vellumdex][raster]")]
+    assert len(warned) == 2
+    assert "page 1: image" in warned[0] and "(/JPXDecode, 8 bits per component) cannot be decoded" in warned[0]
+    assert "(/CCITTFaxDecode, 8 bits per component)" in warned[1]
+    events = [json.loads(line) for line in log.read_text().splitlines()]
+    skipped = [e for e in events if e.get("type") == "raster.image_skipped"]
+    assert [(e["page"], e["encoding"]) for e in skipped] == [(1, "/JPXDecode, 8 bits per component"),
+                                                             (1, "/CCITTFaxDecode, 8 bits per component")]

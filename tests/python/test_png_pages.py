@@ -76,6 +76,43 @@ def test_dpi_is_an_unsigned_32_bit_int(dpi, error):
         PdfEngine().render_image_pages("<p>x</p>", "", dpi)
 
 
+@pytest.mark.parametrize("dpi", [-1, 2**32, 2**40, 2**64])
+@pytest.mark.parametrize("method", ["render_image_pages", "render_finalized_pdf_image_pages"])
+def test_every_dpi_out_of_range_says_32_bit(method, dpi):
+    # A negative value and one past 64 bits read as the others do, whichever method is called.
+    first = "<p>x</p>" if method == "render_image_pages" else "/nowhere.pdf"
+    args = (first, "", dpi) if method == "render_image_pages" else (first, dpi)
+    with pytest.raises(OverflowError, match=rf"^{method}\(\): argument 'dpi' is out of range for an unsigned "
+                                            r"32-bit integer$"):
+        getattr(PdfEngine(), method)(*args)
+
+
+@pytest.mark.parametrize("stem, reason", [
+    ("../../x", " without a path separator"),
+    ("sub/x", " without a path separator"),
+    ("a\\b", " without a path separator"),
+    ("/tmp/x", ", not an absolute path"),
+    ("..", ", not '..'"),
+])
+def test_stems_stay_inside_the_output_directory(tmp_path, stem, reason):
+    pdf = tmp_path / "one.pdf"
+    pdf.write_bytes(PdfEngine().render_pdf("<p>x</p>", ""))
+    out = tmp_path / "deep" / "out"
+    calls = {
+        "render_image_pages_to_dir": lambda e: e.render_image_pages_to_dir("<p>x</p>", "", str(out), 36, stem),
+        "render_finalized_pdf_image_pages_to_dir":
+            lambda e: e.render_finalized_pdf_image_pages_to_dir(str(pdf), str(out), 36, stem),
+    }
+    for name, call in calls.items():
+        with pytest.raises(ValueError, match=rf"^{name}\(\): argument 'stem' must be a file name{reason}$"):
+            call(PdfEngine())
+    # Nothing was written anywhere: not in the directory, not above it.
+    assert sorted(p.name for p in tmp_path.rglob("*")) == ["one.pdf"]
+    # A stem with dots that names no parent is a plain file name.
+    assert [os.path.basename(p) for p in PdfEngine().render_image_pages_to_dir("<p>x</p>", "", str(out), 36, "a..b")] \
+        == ["a..b_page1.png"]
+
+
 def test_argument_types_and_signatures(tmp_path):
     engine = PdfEngine()
     with pytest.raises(TypeError):

@@ -140,7 +140,8 @@ def test_reading_order_trace_export():
     first = trace["pages"][0]["blocks"][0]
     assert first["top_role"] == "H1" and first["tag_path"] == ["H1"]
     assert first["bbox"] == {"x": first["x"], "y": first["y"], "w": first["w"], "h": first["h"]}
-    assert trace["summary"]["total_blocks"] == 3 and trace["summary"]["untagged_text_blocks"] == 1
+    # The div's text is tagged as a paragraph too: no text block is left outside the structure.
+    assert trace["summary"]["total_blocks"] == 3 and trace["summary"]["untagged_text_blocks"] == 0
 
 
 def test_reading_order_trace_is_of_the_returned_pdf(tmp_path):

@@ -49,6 +49,19 @@ def test_html_form_defaults_and_engine_metadata(tmpdir_env):
     assert audit(report, "pmr.layout.overflow_none")["verdict"] == "fail"
 
 
+@pytest.mark.parametrize("lang, verdict, kind", [
+    ('lang=" en"', "fail", "invalid"),   # a blank anywhere makes the value invalid: it is judged as written
+    ('lang=""', "fail", "invalid"),      # present, though empty
+    ('lang="   "', "fail", "invalid"),
+    ("", "fail", "missing"),
+    ('lang="en-GB"', "pass", "none"),
+])
+def test_document_language_is_judged_as_written(tmpdir_env, lang, verdict, kind):
+    html = f"<html {lang}><head><title>Doc</title></head><body><p>x</p></body></html>"
+    found = audit(PdfEngine().verify_paged_media_rank_html(html, ""), "pmr.doc.lang_present_valid")
+    assert (found["verdict"], found["evidence"][0]["values"]["failure_kind"]) == (verdict, kind)
+
+
 @pytest.mark.parametrize("kwargs, error, message", [
     ({"pagination_trace_summary": [1]}, ValueError, "^pagination_trace_summary must be a dict when supplied$"),
     ({"diagnostic_signals": "x"}, ValueError, "^diagnostic_signals must be a dict when supplied$"),

@@ -36,6 +36,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 au::A11yVerifierFacts clean_facts() {
   au::A11yVerifierFacts f;
   f.lang = "en";
+  f.lang_as_written = "en";
   f.title = "Statement";
   f.body_text = "Balance carried forward.";
   return f;
@@ -159,7 +160,7 @@ TEST(PmrAudits, LanguageAndTitleOutcomes) {
                         Case{std::nullopt, "en", "fail", "missing"}}) {
     SCOPED_TRACE(c.dom_lang.value_or("<absent>") + " / " + c.expected_lang.value_or("<absent>"));
     au::A11yVerifierFacts f = clean_facts();
-    f.lang = c.dom_lang;
+    f.lang_as_written = c.dom_lang;
     const auto audits = run(f, {}, "strict", {c.expected_lang, std::nullopt});
     const auto& a = audit_of(audits, "pmr.doc.lang_present_valid");
     EXPECT_EQ(a.verdict, c.verdict);
@@ -219,7 +220,7 @@ TEST(PmrAudits, MetadataPersistenceNeedsBothEarlierAudits) {
                         Case{{std::nullopt, "Statement"}, std::nullopt, "fail", "machine", true},
                         Case{{"en", std::nullopt}, "en", "pass", "machine", true}}) {
     au::A11yVerifierFacts f = clean_facts();
-    f.lang = c.dom_lang;
+    f.lang_as_written = c.dom_lang;
     const auto audits = run(f, {}, "strict", c.meta);
     const auto& a = audit_of(audits, "pmr.doc.metadata_engine_persistence");
     EXPECT_EQ(a.verdict, c.verdict);
@@ -229,7 +230,7 @@ TEST(PmrAudits, MetadataPersistenceNeedsBothEarlierAudits) {
   }
   // Without expected metadata the first two audits still judge presence and validity.
   au::A11yVerifierFacts f = clean_facts();
-  f.lang = "e n";
+  f.lang_as_written = "e n";
   EXPECT_EQ(audit_of(run(f), "pmr.doc.lang_present_valid").verdict, "fail");
 }
 
@@ -515,6 +516,7 @@ TEST(PmrScoring, CategoryConfidenceCountsUnscoredAudits) {
 TEST(PmrGate, ModesAndLevels) {
   au::A11yVerifierFacts f = clean_facts();
   f.lang.reset();  // lang fails (error level)
+  f.lang_as_written.reset();
   au::PmrCoreInputs in;
   in.source_page_count = 1;
   in.render_page_count = 2;  // page count fails (warn level by default)

@@ -239,6 +239,19 @@ TEST(Canvas, MetaTakesOwnedOrBorrowedText) {
   EXPECT_EQ(c.current_commands()[1], c.current_commands()[2]);
 }
 
+TEST(Canvas, DecorationBracketsAreDroppedWhenEmpty) {
+  Canvas c(Size{pt(20), pt(20)});
+  c.end_decoration(c.begin_decoration());  // a box that paints nothing records nothing
+  EXPECT_TRUE(c.current_commands().empty());
+  const size_t open = c.begin_decoration();
+  c.draw_rect(pt(0), pt(0), pt(5), pt(5));
+  c.end_decoration(open);
+  const auto& commands = c.current_commands();
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands.front(), Command(cmd::BeginArtifact{std::nullopt, true}));
+  EXPECT_EQ(commands.back(), Command(cmd::EndMarkedContent{}));
+}
+
 TEST(MergeBackgroundCommands, LaysBackgroundsUnderPages) {
   auto page = [](std::vector<Command> cmds) { return Page{std::move(cmds)}; };
   std::vector<Page> pages = {page({cmd::Fill{}}), page({cmd::Stroke{}})};

@@ -14,6 +14,7 @@
 #include "engine/batch_sequential.h"
 #include "engine/batch_streamed.h"
 #include "engine/finalized_pdf_pages.h"
+#include "engine/output_files.h"
 #include "engine/render_calls.h"
 #include "engine_test_support.h"
 
@@ -66,4 +67,27 @@ TEST(NulPathWriters, RefusedBeforeAnyWorkAndNothingWritten) {
   for (const auto& [name, call] : calls) EXPECT_EQ(call(), "io error: path contains a NUL character") << name;
   EXPECT_EQ(read_file(victim), "kept");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(NulPathWriters, PageFileStemsStayInsideTheDirectory) {
+  TempDir dir;
+  auto build = VellumDexBuilder{}.build();
+  ASSERT_TRUE(build.ok());
+  const VellumDex e = std::move(build).value();
+  const std::filesystem::path out = dir / "a" / "b";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"../../x", "'stem' must be a file name without a path separator"},
+      {"sub/x", "'stem' must be a file name without a path separator"},
+      {"sub\\x", "'stem' must be a file name without a path separator"},
+      {"/tmp/x", "'stem' must be a file name, not an absolute path"},
+      {"..", "'stem' must be a file name, not '..'"},
+  };
+  for (const auto& [stem, message] : cases) {
+    SCOPED_TRACE(stem);
+    EXPECT_EQ(outcome(render_image_pages_to_dir(e, "<p>a</p>", "", out, 36, stem)), "io error: " + message);
+    EXPECT_EQ(outcome(render_finalized_pdf_image_pages_to_dir(e, "missing.pdf", out, 36, stem)), "io error: " + message);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+  EXPECT_FALSE(page_file_stem_problem("a..b"));
+  EXPECT_FALSE(page_file_stem_problem(""));
 }

@@ -110,7 +110,7 @@ TEST(FormLayers, IsolationAndFilterForms) {
   EXPECT_EQ(cmds[1].get<cmd::DrawFilteredForm>(),
             (cmd::DrawFilteredForm{Pt{}, Pt{}, pt(600), pt(800), f.id, grey}));
   // The colour inside the form is left to the filter at drawing time.
-  EXPECT_EQ(command_line(f.content[0]), "SetFillColor(Color { 1.0, 0.0, 0.0 })");
+  EXPECT_EQ(lines(f.content).front(), "SetFillColor(Color { 1.0, 0.0, 0.0 })");
 }
 
 TEST(FormLayers, CompositeFilterAndClipRootNestOutermostFirst) {

@@ -176,7 +176,8 @@ TEST(OuterShadows, BlurredShadowsAreBandsWidestAndFaintestFirst) {
     EXPECT_EQ(alphas.back(), 1.0f);
     EXPECT_EQ(*std::min_element(alphas.begin(), alphas.end() - 1), alphas.front()) << k.blur;
     // The first band is grown by the whole blur; its path starts at the top edge, past the grown radius.
-    const auto& move = cmds[2].get<cmd::MoveTo>();
+    ASSERT_TRUE(cmds[0].is<cmd::BeginArtifact>());  // the decoration bracket opens first
+    const auto& move = cmds[3].get<cmd::MoveTo>();
     EXPECT_EQ(move.y, pt(20 - k.blur)) << k.blur;
     EXPECT_EQ(move.x, pt(10)) << k.blur;  // x - blur + radius blur
     // The colour is set once: the canvas remembers it.

@@ -25,16 +25,39 @@ inline std::string command_line(const canvas::Command& c) {
   return std::regex_replace(std::regex_replace(c.to_text(), kPt, "$1"), kField, "");
 }
 
+// Whether each command is part of a decoration bracket (the tagged-only artifact around a box's backgrounds and
+// borders, and the close that pairs with it). The painting tests read what is painted, not that bracket.
+inline std::vector<bool> decoration_brackets(const std::vector<canvas::Command>& cmds) {
+  std::vector<bool> marked(cmds.size(), false);
+  std::vector<bool> open;  // per open marked content: whether it is a decoration bracket
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    if (const auto* a = cmds[i].get_if<canvas::cmd::BeginArtifact>()) {
+      open.push_back(a->tagged_only);
+      marked[i] = a->tagged_only;
+    } else if (cmds[i].kind() == canvas::CommandKind::BeginOptionalContent) {
+      open.push_back(false);
+    } else if (cmds[i].kind() == canvas::CommandKind::EndMarkedContent && !open.empty()) {
+      marked[i] = open.back();
+      open.pop_back();
+    }
+  }
+  return marked;
+}
+
 inline std::vector<std::string> lines(const std::vector<canvas::Command>& cmds, size_t from = 0) {
+  const std::vector<bool> bracket = decoration_brackets(cmds);
   std::vector<std::string> out;
-  for (size_t i = from; i < cmds.size(); ++i) out.push_back(command_line(cmds[i]));
+  for (size_t i = from; i < cmds.size(); ++i)
+    if (!bracket[i]) out.push_back(command_line(cmds[i]));
   return out;
 }
 
-// The kind names of the commands, in order.
+// The kind names of the commands, in order, decoration brackets left out.
 inline std::vector<std::string> kinds(const std::vector<canvas::Command>& cmds) {
+  const std::vector<bool> bracket = decoration_brackets(cmds);
   std::vector<std::string> out;
-  for (const auto& c : cmds) out.push_back(canvas::command_kind_name(c.kind()));
+  for (size_t i = 0; i < cmds.size(); ++i)
+    if (!bracket[i]) out.push_back(canvas::command_kind_name(cmds[i].kind()));
   return out;
 }
 

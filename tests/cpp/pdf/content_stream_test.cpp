@@ -43,6 +43,9 @@ TEST(ContentStream, OperatorsOfPathsClipsAndLineStyle) {
       // Left open, it is closed at the end of the stream.
       {{BeginArtifact{"Page Number"}}, "/Artifact <</Subtype /Page#20Number>> BDC\nEMC\n"},
       {{EndMarkedContent{}}, "EMC\n"},
+      // A tagged-only artifact writes nothing outside tagged pages, nor does the close that pairs with it.
+      {{BeginArtifact{std::nullopt, true}, BeginArtifact{"Header"}, EndMarkedContent{}, EndMarkedContent{}},
+       "/Artifact <</Subtype /Header>> BDC\nEMC\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(render(c.commands), c.text);
 }

@@ -28,6 +28,7 @@ struct Page {
   PdfResources resources;
   ImageCache images;
   std::vector<Command> out;
+  std::vector<SkippedImage> skipped;
 
   Handle add(const std::string& name, const std::string& data, const std::string& dict) {
     Handle h = s.pdf()->makeIndirectObject(s.stream(data, dict));
@@ -36,6 +37,7 @@ struct Page {
   }
   Result<void> draw(std::string_view content) {
     XObjectContext ctx{s.pdf(), 792, &out, &images, nullptr, {}, 0, 0};
+    ctx.skipped_images = &skipped;
     ParseState state;
     return interpret_content(ctx, content, resources, state);
   }
@@ -70,11 +72,12 @@ TEST(ImageXObjects, SamplesBecomeAPngPlacedInTheUnitSquare) {
   EXPECT_EQ(drawn[0]->height, Pt::from_f32(10));
   EXPECT_EQ(std::string(drawn[0]->resource_id.str()).rfind("data:image/png;base64,", 0), 0u);
 
+  // Samples shorter than the layout needs cannot be decoded: the image is drawn as nothing and named.
   Page short_data;
   short_data.add("Im", "12345", "<< /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB >>");
-  auto r = short_data.draw("/Im Do");
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().payload(), "pdf raster error: unsupported image xobject encoding");
+  ASSERT_TRUE(short_data.draw("/Im Do"));
+  EXPECT_TRUE(short_data.images_drawn().empty());
+  EXPECT_EQ(short_data.skipped.size(), 1u);
 
   Page huge;
   huge.add("Im", "", "<< /Subtype /Image /Width 100000 /Height 100000 >>");
@@ -99,6 +102,47 @@ TEST(ImageXObjects, IndexedSamplesPickTheirOwnPaletteEntry) {
   EXPECT_EQ(drawn[0]->resource_id, drawn[1]->resource_id);
 }
 
+// The one pixel of a drawn image as RGBA bytes.
+std::array<uint8_t, 4> only_pixel(const cmd::DrawImage& d) {
+  auto png = data_uri::decode_data_uri(std::string(d.resource_id.str()), data_uri::Base64Marker::Parameter);
+  if (!png) return {};
+  auto img = image_rgba::decode_rgba(png->bytes);
+  if (!img || img->pixels.size() < 4) return {};
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(img->pixels[i]); };
+  return {byte(0), byte(1), byte(2), byte(3)};
+}
+
+TEST(ImageXObjects, WideSamplesAndPastThePaletteIndexesAreDrawn) {
+  Page p;
+  // 16-bit RGB keeps each sample's high byte.
+  p.add("Deep", std::string("\x12\xff\x80\x00\xfe\x01", 6),
+        "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 16 >>");
+  // Index 7 of a two-entry palette takes the last entry.
+  p.add("Past", "\x07", "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace [/Indexed /DeviceRGB 1 <000000102030>] >>");
+  ASSERT_TRUE(p.draw("/Deep Do /Past Do"));
+  auto drawn = p.images_drawn();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(only_pixel(*drawn[0]), (std::array<uint8_t, 4>{0x12, 0x80, 0xfe, 255}));
+  EXPECT_EQ(only_pixel(*drawn[1]), (std::array<uint8_t, 4>{0x10, 0x20, 0x30, 255}));
+  EXPECT_TRUE(p.skipped.empty());
+}
+
+TEST(ImageXObjects, ImagesThatCannotBeDecodedAreNamedOnceAndDrawNothing) {
+  for (const char* filter : {"/JPXDecode", "/JBIG2Decode", "/CCITTFaxDecode"}) {
+    SCOPED_TRACE(filter);
+    Page p;
+    Handle h = p.add("X", "not decodable",
+                     std::string("<< /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                                 "/Filter ") + filter + " >>");
+    p.add("Rgb", "\x10\x20\x30", "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB >>");
+    ASSERT_TRUE(p.draw("/X Do /Rgb Do /X Do"));
+    EXPECT_EQ(p.images_drawn().size(), 1u);  // the other image still shows
+    ASSERT_EQ(p.skipped.size(), 1u);          // two draws, one image: named once
+    EXPECT_EQ(p.skipped[0].object, std::to_string(h.getObjectID()) + " 0 R");
+    EXPECT_EQ(p.skipped[0].encoding, std::string(filter) + ", 1 bits per component");
+  }
+}
+
 TEST(ImageXObjects, RowsOfNarrowSamplesStartOnAByte) {
   // 3 x 2 one-bit grey: each row is padded to a whole byte, so row 2 is the second byte, not bits 3-5 of the first.
   Page p;
@@ -117,7 +161,9 @@ TEST(ImageXObjects, RowsOfNarrowSamplesStartOnAByte) {
   // One byte holds all six bits but not two padded rows: the samples are short.
   Page short_rows;
   short_rows.add("Im", "\xA0", "<< /Subtype /Image /Width 3 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1 >>");
-  EXPECT_FALSE(short_rows.draw("/Im Do"));
+  EXPECT_TRUE(short_rows.draw("/Im Do"));
+  EXPECT_TRUE(short_rows.images_drawn().empty());
+  EXPECT_EQ(short_rows.skipped.size(), 1u);
 }
 
 TEST(ImageXObjects, JpegsPassThroughOnceAndAfterOtherFilters) {
@@ -142,7 +188,7 @@ TEST(ImageXObjects, CompressionBombsAreStoppedAtWhatTheSamplesNeed) {
   struct Case {
     const char* what;
     std::function<void(Page&)> build;
-    std::string error;  // empty: the image is drawn
+    std::string error;  // empty: the image is drawn; "skipped": drawn as nothing
   };
   const std::vector<Case> cases = {
       {"samples at the budget", [&](Page& p) { p.add("Im", test::deflated_zeros(image_budget), "<< " + rgb + " /Filter /FlateDecode >>"); }, ""},
@@ -174,16 +220,17 @@ TEST(ImageXObjects, CompressionBombsAreStoppedAtWhatTheSamplesNeed) {
          const std::string palette = p.s.stream_ref(test::deflated_zeros(kMaxColorSpaceStreamBytes + 1), "<< /Filter /FlateDecode >>");
          p.add("Im", "\x00", "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace [/Indexed /DeviceRGB 1 " + palette + "] >>");
        },
-       "pdf raster error: unsupported image xobject encoding"},
+       "skipped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Page p;
     c.build(p);
     auto r = p.draw("/Im Do");
-    if (c.error.empty()) {
+    if (c.error.empty() || c.error == "skipped") {
       ASSERT_TRUE(r) << r.error().payload();
-      EXPECT_EQ(p.images_drawn().size(), 1u);
+      EXPECT_EQ(p.images_drawn().size(), c.error.empty() ? 1u : 0u);
+      EXPECT_EQ(p.skipped.size(), c.error.empty() ? 0u : 1u);
     } else {
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error().payload(), c.error);
