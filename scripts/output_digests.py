@@ -64,6 +64,9 @@ def compute():
         engine.render_pdf_batch_to_file_parallel(invoices, docs.BATCH_CSS, path)
         with open(path, "rb") as f:
             out["batch/parallel_to_file"] = _sha(f.read())
+        engine.render_pdf_batch_to_file_parallel_with_page_data(invoices, docs.BATCH_CSS, path)
+        with open(path, "rb") as f:
+            out["batch/parallel_to_file_with_page_data"] = _sha(f.read())
         demo = _demo_document(tmp)
         if demo is not None:
             out["examples/demo_document"] = _sha(demo)

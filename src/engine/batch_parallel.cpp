@@ -72,35 +72,46 @@ class MergingWriter {
   std::optional<error::VellumDexError> error_;
 };
 
+// A profile that requires embedded fonts checks the fonts of every page before writing the first, so it needs
+// the whole merged document at once.
+bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& html_list) {
+  return !html_list.empty() && !pdf::profile_requirements(engine.pdf_options.pdf_profile).requires_embedded_fonts;
+}
+
+// The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
+// document's page data in its slot.
+Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<std::string>& html_list,
+                                     const RenderContext& context,
+                                     std::vector<std::optional<page_data::PageDataContext>>* page_data) {
+  const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+  MergingWriter merging(engine);
+  Result<void> taken = take_documents_in_order(
+      html_list.size(), threads, batch_channel_capacity(threads),
+      [&](size_t i) -> Result<canvas::Document> {
+        Result<PipelineResult> result = run_document_task(engine, i, html_list[i], context);
+        if (!result) return std::move(result).error();
+        if (page_data) (*page_data)[i] = std::move(result->page_data);  // each task its own slot
+        return std::move(result->document);
+      },
+      [&](size_t i, canvas::Document& document) { merging.take(i, document); });
+  if (!taken) return std::move(taken).error();
+  return merging.finish();
+}
+
 }  // namespace
 
 Result<std::string> render_many_to_buffer_parallel(const VellumDex& engine,
                                                    const std::vector<std::string>& html_list, std::string_view css) {
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
-  // A profile that requires embedded fonts checks the fonts of every page before writing the first, so it
-  // needs the whole merged document at once.
-  if (html_list.empty() || pdf::profile_requirements(engine.pdf_options.pdf_profile).requires_embedded_fonts) {
-    auto results = render_all(engine, html_list, *context);
-    if (const error::VellumDexError* failure = lowest_failure(results)) return *failure;
-    std::vector<canvas::Document> documents;
-    documents.reserve(results.size());
-    for (auto& r : results) documents.push_back(std::move((*r)->document));
-    results.clear();
-    return merged_pdf_bytes(engine, std::move(documents));
-  }
-  const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
-  MergingWriter merging(engine);
-  Result<void> taken = take_documents_in_order(
-      html_list.size(), threads, batch_channel_capacity(threads),
-      [&](size_t i) -> Result<canvas::Document> {
-        Result<PipelineResult> result = run_document_task(engine, i, html_list[i], *context);
-        if (!result) return std::move(result).error();
-        return std::move(result->document);
-      },
-      [&](size_t i, canvas::Document& document) { merging.take(i, document); });
-  if (!taken) return std::move(taken).error();
-  return merging.finish();
+  if (overlaps_writing(engine, html_list)) return render_and_merge(engine, html_list, *context, nullptr);
+  auto results = render_all(engine, html_list, *context);
+  if (const error::VellumDexError* failure = lowest_failure(results)) return *failure;
+  std::vector<canvas::Document> documents;
+  documents.reserve(results.size());
+  for (auto& r : results) documents.push_back(std::move((*r)->document));
+  results.clear();
+  return merged_pdf_bytes(engine, std::move(documents));
 }
 
 Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const VellumDex& engine,
@@ -111,6 +122,18 @@ Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const 
   if (!file) return std::move(file).error();
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
+  if (overlaps_writing(engine, html_list)) {
+    // Made in memory and written at the end, so that the file stays empty when a document fails.
+    BatchFileWithPageData out;
+    out.page_data.resize(html_list.size());
+    Result<std::string> bytes = render_and_merge(engine, html_list, *context, &out.page_data);
+    if (!bytes) return std::move(bytes).error();
+    pdf::PdfSink sink = pdf::PdfSink::to_file(file->get());
+    if (Result<void> r = sink.write(*bytes); !r) return std::move(r).error();
+    if (Result<void> r = sink.flush(); !r) return std::move(r).error();
+    out.bytes = bytes->size();
+    return out;
+  }
   auto results = render_all(engine, html_list, *context);
   if (const error::VellumDexError* failure = lowest_failure(results)) return *failure;
   BatchFileWithPageData out;

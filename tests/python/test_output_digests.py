@@ -29,4 +29,5 @@ def test_output_bytes_are_as_held(current):
 
 
 def test_batch_output_does_not_depend_on_parallelism(current):
-    assert current["batch/parallel"] == current["batch/sequential"] == current["batch/parallel_to_file"]
+    forms = ["batch/sequential", "batch/parallel", "batch/parallel_to_file", "batch/parallel_to_file_with_page_data"]
+    assert len({current[name] for name in forms}) == 1
