@@ -8,7 +8,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_COMPILERCHECK := content
 
-.PHONY: bootstrap configure build test test-cpp test-python demo install bench clean clang-build fuzz fuzz-gcc
+.PHONY: bootstrap configure build test test-cpp test-python demo install bench bench-peers clean clang-build fuzz fuzz-gcc
 
 bootstrap:
 	@scripts/bootstrap
@@ -58,6 +58,12 @@ bench: bootstrap
 	@cmake -S . -B build/bench -G Ninja -DVELLUMDEX_BUILD_BENCH=ON -DVELLUMDEX_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do $$b; done
+
+# This engine side by side with WeasyPrint and headless Chromium on the same documents (bench/peers/run.py says
+# which). Installs the peers first (Debian's chromium, the Python packages in build/peers-venv). Not run by CI.
+bench-peers: build
+	@bench/peers/setup.sh
+	@PYTHONPATH=$(CURDIR)/$(BUILD_DIR) build/peers-venv/bin/python bench/peers/run.py $(PEERS_ARGS)
 
 # The library compiled by a second compiler (Debian's clang): no tests, only that it builds.
 clang-build: bootstrap

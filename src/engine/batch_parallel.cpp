@@ -1,8 +1,18 @@
 #include "engine/batch_parallel.h"
 
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "engine/batch_output.h"
+#include "engine/batch_stream_order.h"
+#include "engine/batch_streamed.h"
 #include "engine/batch_task.h"
 #include "engine/render_context.h"
+#include "pdf/pdf_options.h"
+#include "pdf/pdf_sink.h"
+#include "pdf/pdf_stream_writer.h"
 
 namespace vellumdex::engine {
 
@@ -15,12 +25,86 @@ std::vector<std::optional<Result<PipelineResult>>> render_all(const VellumDex& e
       html_list.size(), [&](size_t i) { return run_document_task(engine, i, html_list[i], context); });
 }
 
+// The merged PDF written while the documents are still being rendered: each one goes into the writer as soon as
+// it and all before it are done, so the writer's work overlaps the rendering instead of following it, and only
+// the documents that arrive early wait in memory. The bytes are those of merging all the documents and writing
+// them at once, and so are the errors: the lowest failing index, then mixed page sizes, then the writer's.
+class MergingWriter {
+ public:
+  explicit MergingWriter(const VellumDex& engine) : engine_(engine) {}
+  MergingWriter(const MergingWriter&) = delete;  // the writer's sink points into this object
+  MergingWriter& operator=(const MergingWriter&) = delete;
+
+  void take(size_t index, const canvas::Document& document) {
+    if (index == 0) {
+      size_ = document.page_size;
+      Result<pdf::PdfStreamWriter> created =
+          pdf::PdfStreamWriter::create(pdf::PdfSink::to_buffer(&bytes_), size_.width, size_.height,
+                                       engine_.font_registry, engine_.pdf_options, engine_.debug_logger,
+                                       engine_.perf_logger);
+      if (!created) {
+        error_ = std::move(created).error();
+        return;
+      }
+      writer_.emplace(std::move(*created));
+      if (Result<void> r = writer_->begin_document(0, document); !r) error_ = std::move(r).error();
+    } else if (document.page_size.width != size_.width || document.page_size.height != size_.height) {
+      mixed_sizes_ = true;
+    }
+    if (mixed_sizes_ || error_) return;
+    if (Result<void> r = writer_->add_document_pages(document); !r) error_ = std::move(r).error();
+  }
+
+  Result<std::string> finish() {
+    if (mixed_sizes_) return error::VellumDexError::inconsistent_page_sizes();
+    if (error_) return *error_;
+    if (Result<void> r = writer_->end_document(); !r) return std::move(r).error();
+    if (Result<uint64_t> written = writer_->finish(); !written) return std::move(written).error();
+    return std::move(bytes_);
+  }
+
+ private:
+  const VellumDex& engine_;
+  std::string bytes_;  // the writer's sink points here
+  std::optional<pdf::PdfStreamWriter> writer_;
+  types::Size size_;
+  bool mixed_sizes_ = false;
+  std::optional<error::VellumDexError> error_;
+};
+
+// A profile that requires embedded fonts checks the fonts of every page before writing the first, so it needs
+// the whole merged document at once.
+bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& html_list) {
+  return !html_list.empty() && !pdf::profile_requirements(engine.pdf_options.pdf_profile).requires_embedded_fonts;
+}
+
+// The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
+// document's page data in its slot.
+Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<std::string>& html_list,
+                                     const RenderContext& context,
+                                     std::vector<std::optional<page_data::PageDataContext>>* page_data) {
+  const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+  MergingWriter merging(engine);
+  Result<void> taken = take_documents_in_order(
+      html_list.size(), threads, batch_channel_capacity(threads),
+      [&](size_t i) -> Result<canvas::Document> {
+        Result<PipelineResult> result = run_document_task(engine, i, html_list[i], context);
+        if (!result) return std::move(result).error();
+        if (page_data) (*page_data)[i] = std::move(result->page_data);  // each task its own slot
+        return std::move(result->document);
+      },
+      [&](size_t i, canvas::Document& document) { merging.take(i, document); });
+  if (!taken) return std::move(taken).error();
+  return merging.finish();
+}
+
 }  // namespace
 
 Result<std::string> render_many_to_buffer_parallel(const VellumDex& engine,
                                                    const std::vector<std::string>& html_list, std::string_view css) {
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
+  if (overlaps_writing(engine, html_list)) return render_and_merge(engine, html_list, *context, nullptr);
   auto results = render_all(engine, html_list, *context);
   if (const error::VellumDexError* failure = lowest_failure(results)) return *failure;
   std::vector<canvas::Document> documents;
@@ -38,6 +122,18 @@ Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const 
   if (!file) return std::move(file).error();
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
+  if (overlaps_writing(engine, html_list)) {
+    // Made in memory and written at the end, so that the file stays empty when a document fails.
+    BatchFileWithPageData out;
+    out.page_data.resize(html_list.size());
+    Result<std::string> bytes = render_and_merge(engine, html_list, *context, &out.page_data);
+    if (!bytes) return std::move(bytes).error();
+    pdf::PdfSink sink = pdf::PdfSink::to_file(file->get());
+    if (Result<void> r = sink.write(*bytes); !r) return std::move(r).error();
+    if (Result<void> r = sink.flush(); !r) return std::move(r).error();
+    out.bytes = bytes->size();
+    return out;
+  }
   auto results = render_all(engine, html_list, *context);
   if (const error::VellumDexError* failure = lowest_failure(results)) return *failure;
   BatchFileWithPageData out;

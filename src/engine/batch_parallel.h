@@ -1,7 +1,8 @@
 #pragma once
-// Collected parallel batches: the documents of one CSS text rendered as tasks of the worker pool, gathered,
-// put back into input order, merged and written as one PDF. Every document is rendered even when another one
-// fails; the error returned is that of the lowest failing index, whichever finished first.
+// Collected parallel batches: the documents of one CSS text rendered as tasks of the worker pool, put back into
+// input order, merged and written as one PDF (to a buffer, while later documents are still being rendered). Every
+// document is rendered even when another one fails; the error returned is that of the lowest failing index,
+// whichever finished first.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -100,13 +100,14 @@ std::optional<error::VellumDexError> replay_writer_loop(Channel& channel, size_t
 
 }  // namespace
 
-Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
-                                       StreamWriterMode mode, const spill::SpillStore* store,
-                                       pdf::PdfStreamWriter& writer, StreamStats& stats) {
-  Channel channel(capacity);
-  SendCounters counters;
-  const bool measure = mode == StreamWriterMode::Plain;
+namespace {
 
+// Runs `consume` on the calling thread while a producer thread renders every document on a pool of its own and
+// sends each result over the channel; returns what `consume` returned, once the producer and every task have
+// ended.
+std::optional<error::VellumDexError> with_producer(
+    size_t count, size_t threads, Channel& channel, const DocumentRenderer& render, SendCounters* counters,
+    const std::function<std::optional<error::VellumDexError>()>& consume) {
   auto task = [&](size_t i) {
     std::optional<Result<canvas::Document>> result;
     try {
@@ -120,11 +121,12 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
     // After the writer has stopped, sends fail and the document is dropped: the remaining tasks still run
     // to their end, there is no cancelling.
     (void)channel.send(Message{i, std::move(*result)});
-    if (measure) {
+    if (counters) {
       const auto waited = Clock::now() - send_start;
-      counters.wait_ns += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count());
-      counters.count += 1;
-      if (waited > std::chrono::milliseconds(1)) counters.blocked += 1;
+      counters->wait_ns +=
+          static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count());
+      counters->count += 1;
+      if (waited > std::chrono::milliseconds(1)) counters->blocked += 1;
     }
   };
 
@@ -151,19 +153,74 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
 
   std::optional<error::VellumDexError> failure;
   try {
-    failure = measure ? plain_writer_loop(channel, count, writer, stats)
-                      : replay_writer_loop(channel, count, writer, store);
+    failure = consume();
   } catch (const std::exception& e) {
     // The producer must still be joined, so nothing may leave before it.
     failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
   }
   channel.close_receiver();
   producer.join();
+  return failure;
+}
+
+// Receives every result; hands the documents to `take` in index order up to the first failed index, and
+// returns the error of the lowest failing index.
+std::optional<error::VellumDexError> take_in_order_loop(Channel& channel, size_t count, const TakeDocument& take) {
+  std::map<size_t, canvas::Document> pending;
+  std::optional<size_t> lowest_failed;
+  std::optional<error::VellumDexError> failure;
+  size_t next = 0;
+  for (size_t received = 0; received < count; ++received) {
+    std::optional<Message> message = channel.receive();
+    if (!message) return error::VellumDexError::io_error_invalid_input("receiving on a closed channel");
+    const size_t index = message->index;
+    if (!message->result) {
+      if (!lowest_failed || index < *lowest_failed) {
+        lowest_failed = index;
+        failure = std::move(message->result).error();
+      }
+      continue;
+    }
+    if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
+    pending.insert_or_assign(index, std::move(*message->result));
+    for (auto it = pending.find(next); it != pending.end() && !(lowest_failed && next >= *lowest_failed);
+         it = pending.find(next)) {
+      canvas::Document document = std::move(it->second);
+      pending.erase(it);
+      take(next, document);
+      ++next;
+    }
+  }
+  return failure;
+}
+
+}  // namespace
+
+Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
+                                       StreamWriterMode mode, const spill::SpillStore* store,
+                                       pdf::PdfStreamWriter& writer, StreamStats& stats) {
+  Channel channel(capacity);
+  SendCounters counters;
+  const bool measure = mode == StreamWriterMode::Plain;
+  std::optional<error::VellumDexError> failure =
+      with_producer(count, threads, channel, render, measure ? &counters : nullptr, [&] {
+        return measure ? plain_writer_loop(channel, count, writer, stats)
+                       : replay_writer_loop(channel, count, writer, store);
+      });
   if (measure) {
     stats.send_wait_ns = counters.wait_ns.load();
     stats.send_count = counters.count.load();
     stats.send_blocked = counters.blocked.load();
   }
+  if (failure) return std::move(*failure);
+  return {};
+}
+
+Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
+                                     const TakeDocument& take) {
+  Channel channel(capacity);
+  std::optional<error::VellumDexError> failure =
+      with_producer(count, threads, channel, render, nullptr, [&] { return take_in_order_loop(channel, count, take); });
   if (failure) return std::move(*failure);
   return {};
 }

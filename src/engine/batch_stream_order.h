@@ -38,4 +38,13 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
                                        StreamWriterMode mode, const spill::SpillStore* store,
                                        pdf::PdfStreamWriter& writer, StreamStats& stats);
 
+// Takes one document on the calling thread; it owns what it keeps of it.
+using TakeDocument = std::function<void(size_t index, canvas::Document& document)>;
+
+// Renders the documents as stream_documents_in_order does and gives each one to `take` strictly in index
+// order, but reads every result before it returns, as a collected batch reports: the error is that of the
+// lowest failing index, and `take` sees no document from a failed index on.
+Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
+                                     const TakeDocument& take);
+
 }  // namespace vellumdex::engine

@@ -48,6 +48,29 @@ inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
   return len;
 }
 
+// Whether a and b agree on their first best_len + 1 bytes as far as a cheap look can tell: false only when they
+// cannot (a candidate that fails this is no longer match than best_len, or no match at all when best_len < 3).
+// Reads at most a[best_len] and b[best_len]; with no match yet, four bytes when wide4 says they are there.
+inline bool agree_before(const uint8_t* a, const uint8_t* b, size_t best_len, bool wide4) {
+  if (best_len >= 7) {
+    uint64_t x, y;
+    std::memcpy(&x, a + best_len - 7, 8);
+    std::memcpy(&y, b + best_len - 7, 8);
+    return x == y;
+  }
+  if (best_len >= kMinMatch) {
+    uint32_t x, y;
+    std::memcpy(&x, a + best_len - 3, 4);
+    std::memcpy(&y, b + best_len - 3, 4);
+    return x == y;
+  }
+  if (!wide4) return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  uint32_t x, y;
+  std::memcpy(&x, a, 4);
+  std::memcpy(&y, b, 4);
+  return ((x ^ y) & 0x00FFFFFFu) == 0;  // the first three bytes, little-endian
+}
+
 // Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset
 // by a per-chunk base, so entries of earlier chunks (below the base) read as empty and the table needs no
 // clearing between chunks: small streams do not pay for a 128 KiB reset.
@@ -110,6 +133,8 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
     head[h] = base + static_cast<uint32_t>(p);
 
     const size_t limit = std::min(kMaxMatch, n - p);
+    // Four bytes at p can be read unless p is the last place a match can start.
+    const bool tail4 = n - p > kMinMatch;
     size_t best_len = 0;
     size_t best_dist = 0;
     for (int walked = 0; cand >= 0 && walked < kMaxChainCandidates; ++walked) {
@@ -117,7 +142,9 @@ void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
       if (p - q > kMaxDistance) break;
       // Candidates come nearest first, so only a strictly longer match can win: one that differs at
       // best_len cannot.
-      if (best_len == 0 || d[q + best_len] == d[p + best_len]) {
+      // The bytes up to best_len must all agree (the first three when there is no match yet): one load of the
+      // eight (or four) bytes ending there rules out most candidates before a full comparison.
+      if (agree_before(d + q, d + p, best_len, tail4)) {
         size_t len = match_length(d + q, d + p, limit);
         if (len >= kMinMatch && len > best_len) {
           best_len = len;

@@ -14,6 +14,30 @@
 
 namespace vellumdex::pdf {
 
+namespace {
+
+// Below this many bytes in all, the queued streams are deflated on the calling thread: waking pool workers for
+// them costs more than it saves (a small page deflates in tens of microseconds), and in a parallel batch the
+// other cores are busy with other documents anyway.
+constexpr size_t kPoolDeflateMinBytes = 64 * 1024;
+
+template <typename Pairs>
+void deflate_on_pool(Pairs& pairs) {
+  // Each deflate waits on pool work of its own, so the loop runs isolated.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, pairs.size(), 1),
+        [&](const tbb::blocked_range<size_t>& r) {
+          for (size_t i = r.begin(); i != r.end(); ++i) {
+            pairs[i].data = flate_native::zlib_deflate_parallel(pairs[i].data);
+          }
+        },
+        tbb::simple_partitioner());
+  });
+}
+
+}  // namespace
+
 PdfOutput::PdfOutput(PdfSink sink, uint64_t reserved)
     : sink_(std::move(sink)), next_object_id_(reserved + 1), object_offsets_(reserved + 1, 0) {}
 
@@ -51,17 +75,13 @@ Result<void> PdfOutput::write_queued() {
   std::vector<QueuedPair> pairs = std::move(queued_);
   queued_.clear();
   if (pairs.empty()) return {};
-  // Each deflate waits on pool work of its own, so the loop runs isolated.
-  tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, pairs.size(), 1),
-        [&](const tbb::blocked_range<size_t>& r) {
-          for (size_t i = r.begin(); i != r.end(); ++i) {
-            pairs[i].data = flate_native::zlib_deflate_parallel(pairs[i].data);
-          }
-        },
-        tbb::simple_partitioner());
-  });
+  size_t total = 0;
+  for (const QueuedPair& pair : pairs) total += pair.data.size();
+  if (pairs.size() == 1 || total < kPoolDeflateMinBytes) {
+    for (QueuedPair& pair : pairs) pair.data = flate_native::zlib_deflate_parallel(pair.data);
+  } else {
+    deflate_on_pool(pairs);
+  }
   for (const QueuedPair& pair : pairs) {
     queued_deflated_bytes_ += pair.data.size();
     if (Result<void> r = write_pdf_stream_object(pair.stream_id, "/Filter /FlateDecode", pair.data); !r) return r;

@@ -107,6 +107,12 @@ Result<PdfStreamWriter> PdfStreamWriter::create(PdfSink sink, Pt page_width, Pt 
 }
 
 Result<void> PdfStreamWriter::add_document(size_t index, const Document& document) {
+  if (Result<void> r = begin_document(index, document); !r) return r;
+  if (Result<void> r = add_document_pages(document); !r) return r;
+  return end_document();
+}
+
+Result<void> PdfStreamWriter::begin_document(size_t index, const Document& document) {
   const __int128 dw = __int128{document.page_size.width.to_millis()} - page_width_.to_millis();
   const __int128 dh = __int128{document.page_size.height.to_millis()} - page_height_.to_millis();
   if (dw > kPageSizeToleranceMillis || dw < -kPageSizeToleranceMillis || dh > kPageSizeToleranceMillis ||
@@ -118,11 +124,17 @@ Result<void> PdfStreamWriter::add_document(size_t index, const Document& documen
   ++documents_added_;
   begin_document_caches();
   form_state_.begin_document();
-  for (const Page& page : document.pages) {
+  return {};
+}
+
+Result<void> PdfStreamWriter::add_document_pages(const Document& part) {
+  for (const Page& page : part.pages) {
     if (Result<void> r = add_page(page); !r) return r;
   }
-  return out_.write_queued();
+  return {};
 }
+
+Result<void> PdfStreamWriter::end_document() { return out_.write_queued(); }
 
 Result<void> PdfStreamWriter::add_page(const Page& page) {
   if (current_leaf_ && current_leaf_->kids.size() >= kMaxPageTreeLeafKids) {

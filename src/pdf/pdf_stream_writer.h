@@ -69,6 +69,14 @@ class PdfStreamWriter {
   // Writes every page of the document (index labels the document in logs only). Stops at the first error;
   // pages written before it stay in the sink.
   Result<void> add_document(size_t index, const Document& document);
+  // One document whose pages arrive in parts (a batch merged while its documents are still being rendered):
+  // begin_document with the first part, add_document_pages with every part in order (the first included),
+  // end_document after the last. The output is that of add_document with all the parts' pages, except that the
+  // check of embedded fonts sees the first part only: where the profile requires embedded fonts, give the whole
+  // document to add_document instead.
+  Result<void> begin_document(size_t index, const Document& first_part);
+  Result<void> add_document_pages(const Document& part);
+  Result<void> end_document();
   // Writes fonts, shared resources, page tree, catalog, cross-reference table and trailer, and flushes the
   // sink. Returns the total number of bytes written. The writer is not used afterwards.
   Result<uint64_t> finish();

@@ -244,6 +244,49 @@ TEST(ParallelBatch, LowestFailingIndexWinsWhicheverFailedFirst) {
   EXPECT_EQ(failure->display(), "io error: doc 2");
 }
 
+TEST(ParallelBatch, DocumentsAreTakenInOrderUpToTheLowestFailure) {
+  // Rendered out of order on the producer's pool, taken in index order on the calling thread.
+  std::vector<size_t> taken;
+  Result<void> all = take_documents_in_order(
+      16, 8, 2,
+      [](size_t i) -> Result<canvas::Document> {
+        if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return numbered_document(i);
+      },
+      [&](size_t i, canvas::Document& d) {
+        ASSERT_EQ(d.pages.size(), 1u);
+        const auto* rect = d.pages[0].commands[0].get_if<canvas::cmd::DrawRect>();
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->width, Pt::from_f64(1.0 + double(i)));
+        taken.push_back(i);
+      });
+  ASSERT_TRUE(all.ok()) << all.error().display();
+  ASSERT_EQ(taken.size(), 16u);
+  for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], i);
+
+  // Document 5 fails first, document 2 later (it waits, for a while at most, until 5 has failed): the error is
+  // document 2's, every result is read, and nothing from index 2 on is taken.
+  std::atomic<bool> five_failed{false};
+  std::atomic<int> rendered{0};
+  taken.clear();
+  Result<void> failed = take_documents_in_order(
+      8, 8, 2,
+      [&](size_t i) -> Result<canvas::Document> {
+        ++rendered;
+        if (i == 2) {
+          for (int spin = 0; spin < 2000 && !five_failed; ++spin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (i == 5) five_failed = true;
+        if (i == 2 || i == 5) return error::VellumDexError::io_error_invalid_input("doc " + std::to_string(i));
+        return numbered_document(i);
+      },
+      [&](size_t i, canvas::Document&) { taken.push_back(i); });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().display(), "io error: doc 2");
+  EXPECT_EQ(rendered.load(), 8);
+  EXPECT_EQ(taken, (std::vector<size_t>{0, 1}));
+}
+
 TEST(ParallelBatch, PagesInInputOrderAndOnePageDataEntryPerDocument) {
   const VellumDex e = engine_with({});
   TempDir dir;

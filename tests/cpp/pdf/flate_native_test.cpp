@@ -102,6 +102,21 @@ TEST(ZlibDeflateParallel, StreamBytesStayAsTheGreedyPlanGivesThem) {
             "bf1d83e21e460704baa48a111ecc4910f0d880436c33abe57f743f41d9d32217");
 }
 
+TEST(ZlibDeflateParallel, ShortInputsKeepTheirBytesAndRoundTrip) {
+  // Every way a match can meet the end of the input (the last three bytes, the cheap pre-checks near the end):
+  // the streams of 200 short inputs over one to three letters, held by one digest.
+  std::string all;
+  for (size_t len = 1; len <= 200; ++len) {
+    std::mt19937 r(static_cast<uint32_t>(len));
+    std::string in(len, ' ');
+    for (char& c : in) c = char('a' + r() % (1 + len % 3));
+    const std::string z = zlib_deflate_parallel(in);
+    ASSERT_EQ(inflate_bytes(z), in) << len;
+    all += z;
+  }
+  EXPECT_EQ(sha256::hex_digest(all), "abebb86cf1f52782c299f4e115e66e04527cf5a64cb019008d574459592fd24e");
+}
+
 TEST(ZlibDeflateParallel, SameBytesAtAnyThreadCount) {
   std::string in = random_text(3 * 1024 * 1024, 5);
   std::string one, eight;
