@@ -1,9 +1,11 @@
 // The flex container's split: a column between items, a wrapping row between lines, a single item through its
-// own split. The parts share the items' flowables (and the measurement memo) with the container, so splitting a
+// own split, and a line that can never fit a page inside itself, every item at the same height. The parts share the items' flowables (and the measurement memo) with the container, so splitting a
 // long container page after page copies handles, not content.
 #include <utility>
 
 #include "layout/container_layout.h"
+#include "layout/frame.h"
+#include "layout/spacer_flowable.h"
 #include "layout/flex_flowable.h"
 #include "layout/flex_item_ops.h"
 
@@ -20,6 +22,62 @@ FlexItem with_flowable(const FlexItem& item, FlowableBox part) {
 }
 
 bool has_both(const std::optional<SplitParts>& parts) { return parts && parts->first && parts->rest; }
+
+// A line of this height is cut inside itself only when it can never be placed whole: it is taller than the frame
+// asking, or the frame is empty and has nothing better. A line that fits a page moves whole, as a unit.
+bool line_never_fits(Pt line_height) {
+  if (frame::oversized_first_part_allowed()) return true;
+  const std::optional<Pt> frame_height = frame::splitting_frame_height();
+  return frame_height && line_height > *frame_height;
+}
+
+// The item at the width its line gave it, showing `content`: a fixed basis without growth keeps every part of a
+// cut line in the columns of the whole line, and the parts start at the top of their line.
+FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> content) {
+  FlexItem out = item;
+  out.basis = LengthSpec::Points(main);
+  out.grow = 0;
+  out.align_self = AlignItems::FlexStart;
+  out.flowable = std::move(content);
+  return out;
+}
+
+}  // namespace
+
+std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t end, const FlexLineLayout& line,
+                                                            Pt H) const {
+  LineCut cut;
+  bool progress = false;
+  const auto empty = std::make_shared<const Spacer>(Pt{});
+  for (size_t k = 0; k < end - begin && k < line.main_sizes.size(); ++k) {
+    const FlexItem& item = items[begin + k];
+    const Pt main = line.main_sizes[k];
+    const Pt h = line.measured_sizes[k].height;
+    if (h <= H) {
+      cut.first.push_back(pinned(item, main, item.flowable));
+      cut.rest.push_back(pinned(item, main, empty));
+      if (h > Pt{}) progress = true;
+      continue;
+    }
+    std::optional<SplitParts> parts = item.flowable ? item.flowable->split(main, H) : std::nullopt;
+    if (has_both(parts)) {
+      const Pt first_h = parts->first->wrap(main, H).height;
+      if (first_h <= H) {
+        if (first_h > Pt{}) progress = true;
+        cut.first.push_back(pinned(item, main, std::shared_ptr<const Flowable>(std::move(parts->first))));
+        cut.rest.push_back(pinned(item, main, std::shared_ptr<const Flowable>(std::move(parts->rest))));
+        continue;
+      }
+    }
+    // An item that cannot be cut here moves whole to the next part.
+    cut.first.push_back(pinned(item, main, empty));
+    cut.rest.push_back(pinned(item, main, item.flowable));
+  }
+  if (!progress) return std::nullopt;
+  return cut;
+}
+
+namespace {
 
 }  // namespace
 
@@ -87,6 +145,16 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
 }
 
 std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
+  if (items.size() > 1) {
+    std::vector<size_t> idx(items.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    const FlexLineLayout line = layout_line(idx, W, kUnboundedHeight, resolved_gap(W), {});
+    if (line.cross_size <= H || !line_never_fits(line.cross_size)) return std::nullopt;
+    std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
+    if (!cut) return std::nullopt;
+    return SplitParts{std::make_unique<FlexFlowable>(make_part(FlexItemList(std::move(cut->first)), true)),
+                      std::make_unique<FlexFlowable>(make_part(FlexItemList(std::move(cut->rest)), false))};
+  }
   if (items.size() != 1 || !items[0].flowable) return std::nullopt;
   std::optional<SplitParts> parts = items[0].flowable->split(W, H);
   if (!has_both(parts)) return std::nullopt;
@@ -106,8 +174,17 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
   const Pt c0 = first_line->layout().cross_size;
 
   if (H < c0) {
-    // The first line does not fit: only a line of one item can be cut, through the item's own split.
-    if (first_line->end - first_line->begin != 1 || !items[0].flowable) return std::nullopt;
+    // The first line does not fit: a line of one item is cut through the item's own split; a line of several
+    // items that can never fit a page is cut inside itself, every item at the same height.
+    if (first_line->end - first_line->begin > 1) {
+      if (!line_never_fits(c0)) return std::nullopt;
+      std::optional<LineCut> cut = cut_line(first_line->begin, first_line->end, first_line->layout(), H);
+      if (!cut) return std::nullopt;
+      return SplitParts{
+          std::make_unique<FlexFlowable>(make_part(FlexItemList(std::move(cut->first)), true)),
+          std::make_unique<FlexFlowable>(make_part(items.slice(first_line->end, n).with_front(std::move(cut->rest)), false))};
+    }
+    if (!items[0].flowable) return std::nullopt;
     std::optional<SplitParts> parts = items[0].flowable->split(W, H);
     if (!has_both(parts)) return std::nullopt;
     FlexItemList first{with_flowable(items[0], std::move(parts->first))};

@@ -6,6 +6,19 @@ namespace vellumdex::frame {
 namespace {
 
 thread_local bool tls_oversized_first_part = false;
+thread_local std::optional<Pt> tls_frame_height;
+
+// Sets the asking frame's height for the duration of its split calls.
+class FrameHeightScope {
+ public:
+  explicit FrameHeightScope(Pt height) : previous_(tls_frame_height) { tls_frame_height = height; }
+  ~FrameHeightScope() { tls_frame_height = previous_; }
+  FrameHeightScope(const FrameHeightScope&) = delete;
+  FrameHeightScope& operator=(const FrameHeightScope&) = delete;
+
+ private:
+  std::optional<Pt> previous_;
+};
 
 // Sets the flag for the duration of one split call.
 class OversizedFirstPartScope {
@@ -22,6 +35,8 @@ class OversizedFirstPartScope {
 }  // namespace
 
 bool oversized_first_part_allowed() { return tls_oversized_first_part; }
+
+std::optional<Pt> splitting_frame_height() { return tls_frame_height; }
 
 FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   FrameAddTrace trace;
@@ -69,6 +84,7 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
     return outcome(FrameAddResult::Placed, kReasonFitsInRemainingHeight, nullptr);
   }
 
+  const FrameHeightScope asking(height);
   if (auto parts = f->split(width, rem); parts && parts->first && parts->rest) {
     const Size first = parts->first->wrap(width, rem);
     // A first part with no height is no progress, except when a forced break ended it: the content before

@@ -73,4 +73,8 @@ struct Frame {
 // that what follows the oversized part continues on the next page instead of being drawn past the edge too.
 bool oversized_first_part_allowed();
 
+// The full height of the frame that is asking for a split on the calling thread; none outside Frame::add. A row of
+// boxes taller than this can never be placed whole, so it is cut inside itself instead of moving on.
+std::optional<Pt> splitting_frame_height();
+
 }  // namespace vellumdex::frame
