@@ -1,0 +1,43 @@
+"""Boxes taller than a page continue on the next page: no paragraph is lost, none is drawn twice."""
+import re
+import subprocess
+
+import pytest
+
+from _vellumdex import PdfEngine
+
+PARAS = "".join(f"<p>Para {i} end.</p>" for i in range(200))
+
+BOXES = {
+    "flex row sidebar and body": "<div style='display:flex'><div style='width:120px;background:#eee'><p>Side</p></div>"
+    f"<div style='flex:1;border:1px solid red'>{PARAS}</div></div>",
+    "wrapping flex row": "<div style='display:flex;flex-wrap:wrap'>"
+    f"<div style='width:45%'>{PARAS}</div><div style='width:45%'><p>other</p></div></div>",
+    "two-column grid": "<div style='display:grid;grid-template-columns:1fr 1fr'>"
+    f"<div>{PARAS}</div><div><p>other</p></div></div>",
+    "flex row after a heading": "<h1>Title</h1><div style='display:flex'><div style='width:100px'><p>Side</p></div>"
+    f"<div style='flex:1'>{PARAS}</div></div><p>Tail end.</p>",
+}
+
+
+def pdf_text(tmp_path, body):
+    pdf = PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"]).render_pdf(f"<html><body>{body}</body></html>", "")
+    path = tmp_path / "out.pdf"
+    path.write_bytes(pdf)
+    return subprocess.run(["pdftotext", str(path), "-"], capture_output=True, check=True, text=True).stdout
+
+
+@pytest.mark.parametrize("body", BOXES.values(), ids=BOXES.keys())
+def test_every_paragraph_of_a_tall_box_is_shown_once_in_order(tmp_path, body):
+    text = pdf_text(tmp_path, body)
+    numbers = [int(n) for n in re.findall(r"Para (\d+) end", text)]
+    assert numbers == list(range(200))
+    assert text.count("\f") > 2
+
+
+def test_absolute_child_of_a_six_page_container_is_drawn_once(tmp_path):
+    body = ("<div style='position:relative'><div style='position:absolute;top:0;right:0'>ABSMARK</div>"
+            + "".join(f"<p>P{i}</p>" for i in range(300)) + "</div>")
+    text = pdf_text(tmp_path, body)
+    assert text.count("\f") >= 6
+    assert text.count("ABSMARK") == 1
