@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "core/canvas.h"
+#include "layout/clipped_content.h"
 #include "layout/frame.h"
 #include "layout/pagination_events.h"
 #include "layout/paint_log.h"
@@ -71,6 +72,9 @@ class Paginator {
   void transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
                   const Current& cur);
   void draw_all(const std::vector<FlowableBox>& items);
+  // Names content that an empty frame had to draw past its bottom edge.
+  void report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
+                         const flowable::DiagnosticMetadata& metadata) const;
   const PageTemplate& current_template() const {
     return templates_[std::min<size_t>(page_ - 1, templates_.size() - 1)];
   }
@@ -118,6 +122,21 @@ void Paginator::make_frames(const PageTemplate& t) {
 void Paginator::draw_all(const std::vector<FlowableBox>& items) {
   const Size page = canvas_.page_size();
   for (const auto& f : items) f->draw(canvas_, Pt{}, Pt{}, page.width, page.height);
+}
+
+void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
+                                  const flowable::DiagnosticMetadata& metadata) const {
+  const bool forced = trace.reason == frame::kReasonForcedUnsplittableFullFrame ||
+                      trace.reason == frame::kReasonForcedOversizedFirstPart;
+  if (!forced || trace.wrapped_h <= trace.avail_h) return;
+  flowable::ClippedContent c;
+  c.doc_index = doc_index_;
+  c.page = page_;
+  c.name = name;
+  c.metadata = &metadata;
+  c.height = trace.wrapped_h;
+  c.room = trace.avail_h;
+  flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
 }
 
 void Paginator::page_start() {
@@ -205,6 +224,7 @@ Result<canvas::Document> Paginator::run() {
       const uint64_t to_page = last ? page_ + 1 : page_;
       const uint64_t to_frame = last ? 0 : frame_index_ + 1;
 
+      report_if_clipped(outcome.trace, name, metadata);
       if (outcome.placed()) {
         emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
                                      last, placed_before, outcome.trace, kSeverityNone);

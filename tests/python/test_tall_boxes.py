@@ -41,3 +41,17 @@ def test_absolute_child_of_a_six_page_container_is_drawn_once(tmp_path):
     text = pdf_text(tmp_path, body)
     assert text.count("\f") >= 6
     assert text.count("ABSMARK") == 1
+
+
+def test_an_image_taller_than_a_page_is_named_on_stderr(tmp_path, capfd):
+    svg = "<svg width='100' height='2000'><rect width='100' height='2000' fill='red'/></svg>"
+    text = pdf_text(tmp_path, f"<p>before</p>{svg}<p>after</p>")
+    assert "before" in text and "after" in text
+    lines = [l for l in capfd.readouterr().err.splitlines() if l.startswith("[vellumdex][layout]")]
+    assert len(lines) == 1
+    assert "page 2" in lines[0] and "1500.0pt tall" in lines[0] and "cut at the page's bottom edge" in lines[0]
+
+
+def test_content_that_fits_writes_no_warning(tmp_path, capfd):
+    pdf_text(tmp_path, BOXES["flex row sidebar and body"])
+    assert "[vellumdex][layout]" not in capfd.readouterr().err
