@@ -23,14 +23,6 @@ FlexItem with_flowable(const FlexItem& item, FlowableBox part) {
 
 bool has_both(const std::optional<SplitParts>& parts) { return parts && parts->first && parts->rest; }
 
-// A line of this height is cut inside itself only when it can never be placed whole: it is taller than the frame
-// asking, or the frame is empty and has nothing better. A line that fits a page moves whole, as a unit.
-bool line_never_fits(Pt line_height) {
-  if (frame::oversized_first_part_allowed()) return true;
-  const std::optional<Pt> frame_height = frame::splitting_frame_height();
-  return frame_height && line_height > *frame_height;
-}
-
 // The item at the width its line gave it, showing `content`: a fixed basis without growth keeps every part of a
 // cut line in the columns of the whole line, and the parts start at the top of their line.
 FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> content) {
@@ -149,7 +141,7 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
     std::vector<size_t> idx(items.size());
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
     const FlexLineLayout line = layout_line(idx, W, kUnboundedHeight, resolved_gap(W), {});
-    if (line.cross_size <= H || !line_never_fits(line.cross_size)) return std::nullopt;
+    if (line.cross_size <= H || !frame::row_never_fits(line.cross_size)) return std::nullopt;
     std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
     if (!cut) return std::nullopt;
     return SplitParts{std::make_unique<FlexFlowable>(make_part(FlexItemList(std::move(cut->first)), true)),
@@ -177,7 +169,7 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     // The first line does not fit: a line of one item is cut through the item's own split; a line of several
     // items that can never fit a page is cut inside itself, every item at the same height.
     if (first_line->end - first_line->begin > 1) {
-      if (!line_never_fits(c0)) return std::nullopt;
+      if (!frame::row_never_fits(c0)) return std::nullopt;
       std::optional<LineCut> cut = cut_line(first_line->begin, first_line->end, first_line->layout(), H);
       if (!cut) return std::nullopt;
       return SplitParts{

@@ -38,6 +38,10 @@ bool oversized_first_part_allowed() { return tls_oversized_first_part; }
 
 std::optional<Pt> splitting_frame_height() { return tls_frame_height; }
 
+bool row_never_fits(Pt row_height) {
+  return tls_oversized_first_part || (tls_frame_height && row_height > *tls_frame_height);
+}
+
 FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   FrameAddTrace trace;
   trace.avail_w = width;

@@ -77,4 +77,8 @@ bool oversized_first_part_allowed();
 // boxes taller than this can never be placed whole, so it is cut inside itself instead of moving on.
 std::optional<Pt> splitting_frame_height();
 
+// True when a row of this height can never be placed whole: the frame asking is empty and has nothing better, or
+// the row is taller than that frame. A row that fits a page moves whole instead of being cut.
+bool row_never_fits(Pt row_height);
+
 }  // namespace vellumdex::frame

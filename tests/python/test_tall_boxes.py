@@ -15,6 +15,9 @@ BOXES = {
     f"<div style='width:45%'>{PARAS}</div><div style='width:45%'><p>other</p></div></div>",
     "two-column grid": "<div style='display:grid;grid-template-columns:1fr 1fr'>"
     f"<div>{PARAS}</div><div><p>other</p></div></div>",
+    "inline-block": f"<div style='display:inline-block;width:300px;border:2px solid blue'><h2>T</h2><div>{PARAS}</div></div>",
+    "inline-block beside a short one": "<div style='display:inline-block;width:100px'>Short</div>"
+    f"<div style='display:inline-block;width:300px'>{PARAS}</div>",
     "flex row after a heading": "<h1>Title</h1><div style='display:flex'><div style='width:100px'><p>Side</p></div>"
     f"<div style='flex:1'>{PARAS}</div></div><p>Tail end.</p>",
 }
