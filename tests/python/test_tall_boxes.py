@@ -18,6 +18,9 @@ BOXES = {
     "inline-block": f"<div style='display:inline-block;width:300px;border:2px solid blue'><h2>T</h2><div>{PARAS}</div></div>",
     "inline-block beside a short one": "<div style='display:inline-block;width:100px'>Short</div>"
     f"<div style='display:inline-block;width:300px'>{PARAS}</div>",
+    "absolute box in a relative one": "<div style='position:relative'>"
+    f"<div style='position:absolute;top:10px;left:10px;width:300px;border:1px solid green'>{PARAS}</div></div>",
+    "absolute box in the body": f"<div style='position:absolute;top:100px;left:10px;width:300px'>{PARAS}</div><p>x</p>",
     "flex row after a heading": "<h1>Title</h1><div style='display:flex'><div style='width:100px'><p>Side</p></div>"
     f"<div style='flex:1'>{PARAS}</div></div><p>Tail end.</p>",
 }
@@ -58,3 +61,11 @@ def test_an_image_taller_than_a_page_is_named_on_stderr(tmp_path, capfd):
 def test_content_that_fits_writes_no_warning(tmp_path, capfd):
     pdf_text(tmp_path, BOXES["flex row sidebar and body"])
     assert "[vellumdex][layout]" not in capfd.readouterr().err
+
+
+def test_a_fixed_box_taller_than_the_page_is_cut_and_named_once(tmp_path, capfd):
+    fixed = "<div style='position:fixed;top:0;left:0;width:100px'>" + "<p>F</p>" * 200 + "</div>"
+    text = pdf_text(tmp_path, fixed + "<p>flow</p>" * 200)
+    assert text.count("\f") > 1
+    lines = [l for l in capfd.readouterr().err.splitlines() if l.startswith("[vellumdex][layout]")]
+    assert len(lines) == 1 and "page 1" in lines[0]
