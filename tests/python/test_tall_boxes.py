@@ -69,3 +69,19 @@ def test_a_fixed_box_taller_than_the_page_is_cut_and_named_once(tmp_path, capfd)
     assert text.count("\f") > 1
     lines = [l for l in capfd.readouterr().err.splitlines() if l.startswith("[vellumdex][layout]")]
     assert len(lines) == 1 and "page 1" in lines[0]
+
+
+def test_docs_layout_example_shows_every_paragraph_in_order(tmp_path):
+    from pathlib import Path
+
+    root = Path(__file__).resolve().parents[2] / "examples" / "docs-layout"
+    html = (root / "docs-layout.html").read_text(encoding="utf-8")
+    css = (root / "docs-layout.css").read_text(encoding="utf-8")
+    pdf = PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"]).render_pdf(html, css)
+    path = tmp_path / "docs.pdf"
+    path.write_bytes(pdf)
+    text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, check=True, text=True).stdout
+    expected = re.findall(r"Paragraph (\d+\.\d+)", html)
+    assert len(expected) == 60
+    assert re.findall(r"Paragraph (\d+\.\d+)", " ".join(text.split())) == expected
+    assert text.count("\f") >= 3 and "End of the guide." in text
