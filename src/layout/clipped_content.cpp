@@ -14,30 +14,19 @@ std::string points(Pt v) {
   return buf;
 }
 
-// The text as it stands except for control characters, which take their JSON escape form.
-void append_controls_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      json_text::append_json_escaped(out, std::string_view(&c, 1));
-    } else {
-      out += c;
-    }
-  }
-}
-
 }  // namespace
 
 std::string clipped_content_line(const ClippedContent& c) {
   std::string line = "[vellumdex][layout] doc " + std::to_string(c.doc_index.value_or(0)) + ": page " +
                      std::to_string(c.page) + ": ";
-  append_controls_escaped(line, c.name);
+  json_text::append_controls_escaped(line, c.name);
   if (c.metadata && !c.metadata->empty()) {
     line += " (";
     for (size_t i = 0; i < c.metadata->size(); ++i) {
       if (i > 0) line += ", ";
-      append_controls_escaped(line, (*c.metadata)[i].first);
+      json_text::append_controls_escaped(line, (*c.metadata)[i].first);
       line += '=';
-      append_controls_escaped(line, (*c.metadata)[i].second);
+      json_text::append_controls_escaped(line, (*c.metadata)[i].second);
     }
     line += ')';
   }
