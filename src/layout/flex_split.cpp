@@ -194,7 +194,19 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     const std::optional<FlexRowLine> line = cursor.next();
     if (!line) break;
     const Pt ck = line->layout().cross_size;
-    if (remaining < ck) break;
+    if (remaining < ck) {
+      // A later line that can never fit a page is cut where it stands rather than on the next page.
+      if (line->end - line->begin > 1 && remaining > Pt{} && frame::row_never_fits(ck)) {
+        if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
+          FlexItemList first = items.slice(0, line->begin);
+          for (FlexItem& it : cut->first) first.push_back(std::move(it));
+          return SplitParts{
+              std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+              std::make_unique<FlexFlowable>(make_part(items.slice(line->end, n).with_front(std::move(cut->rest)), false))};
+        }
+      }
+      break;
+    }
     remaining = types::pt_max(Pt{}, remaining - ck);
     if (line->end < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
     p = line->end;
