@@ -124,6 +124,8 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
     std::vector<FlexItem> rest;
   };
   std::optional<LineCut> cut_line(size_t begin, size_t end, const FlexLineLayout& line, Pt H) const;
+  // The split result of a first and a second part holding these items.
+  SplitParts parts_of(FlexItemList first, FlexItemList rest) const;
 
   std::optional<SplitParts> split_column(Pt avail_w, Pt avail_h) const;
   std::optional<SplitParts> split_single_line(Pt avail_w, Pt avail_h) const;

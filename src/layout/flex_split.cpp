@@ -1,6 +1,7 @@
 // The flex container's split: a column between items, a wrapping row between lines, a single item through its
-// own split, and a line that can never fit a page inside itself, every item at the same height. The parts share the items' flowables (and the measurement memo) with the container, so splitting a
-// long container page after page copies handles, not content.
+// own split, and a line that can never fit a page inside itself, every item at the same height. The parts share
+// the items' flowables (and the measurement memo) with the container, so splitting a long container page after
+// page copies handles, not content.
 #include <utility>
 
 #include "layout/container_layout.h"
@@ -69,9 +70,10 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
   return cut;
 }
 
-namespace {
-
-}  // namespace
+SplitParts FlexFlowable::parts_of(FlexItemList first, FlexItemList rest) const {
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(rest), false))};
+}
 
 FlexFlowable FlexFlowable::make_part(FlexItemList part_items, bool first_part) const {
   FlexFlowable part;
@@ -144,8 +146,7 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
     if (line.cross_size <= H || !frame::row_never_fits(line.cross_size)) return std::nullopt;
     std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
     if (!cut) return std::nullopt;
-    return SplitParts{std::make_unique<FlexFlowable>(make_part(FlexItemList(std::move(cut->first)), true)),
-                      std::make_unique<FlexFlowable>(make_part(FlexItemList(std::move(cut->rest)), false))};
+    return parts_of(FlexItemList(std::move(cut->first)), FlexItemList(std::move(cut->rest)));
   }
   if (items.size() != 1 || !items[0].flowable) return std::nullopt;
   std::optional<SplitParts> parts = items[0].flowable->split(W, H);
@@ -172,9 +173,8 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
       if (!frame::row_never_fits(c0)) return std::nullopt;
       std::optional<LineCut> cut = cut_line(first_line->begin, first_line->end, first_line->layout(), H);
       if (!cut) return std::nullopt;
-      return SplitParts{
-          std::make_unique<FlexFlowable>(make_part(FlexItemList(std::move(cut->first)), true)),
-          std::make_unique<FlexFlowable>(make_part(items.slice(first_line->end, n).with_front(std::move(cut->rest)), false))};
+      return parts_of(FlexItemList(std::move(cut->first)),
+                      items.slice(first_line->end, n).with_front(std::move(cut->rest)));
     }
     if (!items[0].flowable) return std::nullopt;
     std::optional<SplitParts> parts = items[0].flowable->split(W, H);
@@ -200,9 +200,7 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
         if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
           FlexItemList first = items.slice(0, line->begin);
           for (FlexItem& it : cut->first) first.push_back(std::move(it));
-          return SplitParts{
-              std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
-              std::make_unique<FlexFlowable>(make_part(items.slice(line->end, n).with_front(std::move(cut->rest)), false))};
+          return parts_of(std::move(first), items.slice(line->end, n).with_front(std::move(cut->rest)));
         }
       }
       break;

@@ -17,7 +17,8 @@ BOXES = {
     f"<div>{PARAS}</div><div><p>other</p></div></div>",
     "grid whose second row is tall": "<div style='display:grid;grid-template-columns:1fr 1fr'><div>A</div>"
     f"<div>B</div><div style='border:1px solid red'>{PARAS}</div><div>other</div></div>",
-    "inline-block": f"<div style='display:inline-block;width:300px;border:2px solid blue'><h2>T</h2><div>{PARAS}</div></div>",
+    "inline-block": "<div style='display:inline-block;width:300px;border:2px solid blue'>"
+    f"<h2>T</h2><div>{PARAS}</div></div>",
     "inline-block beside a short one": "<div style='display:inline-block;width:100px'>Short</div>"
     f"<div style='display:inline-block;width:300px'>{PARAS}</div>",
     "absolute box in a relative one": "<div style='position:relative'>"
