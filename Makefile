@@ -50,6 +50,11 @@ demo: build
 	@pdftoppm -png -r 72 out/longtable.pdf out/longtable-page
 	@echo "out/longtable.pdf (one table row whose cells run over three pages) and its pages as PNG:" && \
 	  ls out/longtable-page*.png out/longtable-engine_page*.png
+	@PYTHONPATH=$(CURDIR)/$(BUILD_DIR) $(PYTHON) examples/render_html.py examples/docs-layout/docs-layout.html \
+	  examples/docs-layout/docs-layout.css out/docs-layout.pdf /usr/share/fonts/truetype/dejavu
+	@pdftoppm -png -r 72 out/docs-layout.pdf out/docs-layout-page
+	@echo "out/docs-layout.pdf (a sidebar beside a body running over several pages) and its pages as PNG:" && \
+	  ls out/docs-layout-page*.png out/docs-layout-engine_page*.png
 
 install: bootstrap
 	PIP_ROOT_USER_ACTION=ignore $(PYTHON) -m pip install --no-build-isolation .

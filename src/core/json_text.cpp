@@ -32,6 +32,16 @@ void append_json_escaped(std::string& out, std::string_view text) {
   out.append(text.data() + run_start, text.size() - run_start);
 }
 
+void append_controls_escaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      append_json_escaped(out, std::string_view(&c, 1));
+    } else {
+      out += c;
+    }
+  }
+}
+
 std::string json_escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -12,6 +12,10 @@ namespace vellumdex::json_text {
 void append_json_escaped(std::string& out, std::string_view text);
 std::string json_escape(std::string_view text);
 
+// Appends `text` as it stands except for control characters below U+0020, which take their JSON escape form:
+// for lines written for people (warnings on standard error), where backslashes and quotes stay.
+void append_controls_escaped(std::string& out, std::string_view text);
+
 // Appends a JSON number in the engine's float form ("1.0", "1e-5"); a non-finite value is written as null.
 void append_json_f64(std::string& out, double v);
 void append_json_f32(std::string& out, float v);

@@ -10,18 +10,6 @@ namespace vellumdex::engine {
 
 namespace {
 
-// The text as it stands except for control characters, which take their JSON escape form. Backslashes and
-// quotes stay: the line is for people, not a JSON value.
-void append_controls_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      json_text::append_json_escaped(out, std::string_view(&c, 1));
-    } else {
-      out += c;
-    }
-  }
-}
-
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   json_text::append_json_escaped(out, text);
@@ -33,12 +21,12 @@ void append_json_string(std::string& out, std::string_view text) {
 std::string asset_warning_stderr_line(size_t doc_index, const html::HtmlAssetWarning& warning) {
   constexpr size_t kShownItems = 3;
   std::string line = "[vellumdex][assets] doc " + std::to_string(doc_index) + ": ";
-  append_controls_escaped(line, warning.message);
+  json_text::append_controls_escaped(line, warning.message);
   if (!warning.items.empty()) {
     line += " (";
     for (size_t i = 0; i < warning.items.size() && i < kShownItems; ++i) {
       if (i > 0) line += ", ";
-      append_controls_escaped(line, warning.items[i]);
+      json_text::append_controls_escaped(line, warning.items[i]);
     }
     if (warning.items.size() > kShownItems) line += ", ...";
     line += ')';

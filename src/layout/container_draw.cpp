@@ -118,8 +118,7 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   const Pt cy = py + layout.padding.top;
 
   auto measured_height = [&](size_t i) {
-    if (i < layout.children.size() && layout.children[i].measured) return layout.children[i].height;
-    return children[i].wrap(layout.content_width, layout.child_available_height).height;
+    return children.child_height(i, layout.content_width, layout.child_available_height);
   };
 
   // Out-of-flow children keep their static position: the content left edge, below the in-flow children

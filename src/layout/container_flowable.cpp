@@ -5,19 +5,6 @@
 
 namespace vellumdex::flowable {
 
-FlowableList::FlowableList(const FlowableList& other) {
-  items_.reserve(other.items_.size());
-  for (const auto& f : other.items_) items_.push_back(f->clone_box());
-}
-
-FlowableList& FlowableList::operator=(const FlowableList& other) {
-  if (this != &other) {
-    FlowableList copy(other);
-    items_ = std::move(copy.items_);
-  }
-  return *this;
-}
-
 ContainerFlowable ContainerFlowable::new_pt(std::vector<FlowableBox> children, Pt font_size, Pt root_font_size) {
   ContainerFields fields;
   fields.font_size = font_size;

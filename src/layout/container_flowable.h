@@ -53,27 +53,58 @@ class ContainerLayoutCache {
   std::optional<ContainerLayout> entry_;
 };
 
-// A list of owned flowables whose copies are deep: each child is copied through its clone_box.
+// The children of a container: a run of a store shared by every copy and split part of the container, with at
+// most one part of a split child before the run and one after it. Children never change once built, so copies
+// and split parts share them, and a long container split page after page copies no children.
 class FlowableList {
  public:
   FlowableList() = default;
-  FlowableList(std::vector<FlowableBox> items) : items_(std::move(items)) {}  // NOLINT: a list is its items
-  FlowableList(const FlowableList& other);
-  FlowableList& operator=(const FlowableList& other);
-  FlowableList(FlowableList&&) noexcept = default;
-  FlowableList& operator=(FlowableList&&) noexcept = default;
+  FlowableList(std::vector<FlowableBox> items);  // NOLINT: a list is its items
 
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  const Flowable& operator[](size_t i) const { return *items_[i]; }
-  void push_back(FlowableBox f) { items_.push_back(std::move(f)); }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
-  std::vector<FlowableBox>& items() { return items_; }
-  const std::vector<FlowableBox>& items() const { return items_; }
+  size_t size() const { return (head_ ? 1 : 0) + (end_ - begin_) + (tail_ ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  const Flowable& operator[](size_t i) const;
+
+  class Iterator {
+   public:
+    Iterator(const FlowableList* list, size_t i) : list_(list), i_(i) {}
+    const Flowable& operator*() const { return (*list_)[i_]; }
+    const Flowable* operator->() const { return &(*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const FlowableList* list_;
+    size_t i_;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+  // Children [from, to) of this list, with `head` put before them and `tail` after them when given. The
+  // result holds at most one part before and one after its run: `head` only when `from` is past this list's
+  // own head, `tail` only when `to` stops before this list's own tail.
+  FlowableList slice(size_t from, size_t to, FlowableBox head, FlowableBox tail) const;
+
+  // The in-flow height of the children, measured at (avail_w, avail_h), and the forced breaks between them.
+  struct Extent {
+    Pt height;
+    int64_t forced_breaks = 0;
+  };
+  Extent measure(Pt avail_w, Pt avail_h) const;
+  // The height of child i at (avail_w, avail_h) (0 for an out-of-flow child), from the store's memo.
+  Pt child_height(size_t i, Pt avail_w, Pt avail_h) const;
+
+  struct Store;
 
  private:
-  std::vector<FlowableBox> items_;
+  std::shared_ptr<const Store> store_;
+  size_t begin_ = 0;  // the run: store positions [begin_, end_)
+  size_t end_ = 0;
+  std::shared_ptr<const Flowable> head_;
+  std::shared_ptr<const Flowable> tail_;
 };
 
 // Every field of a container but its children. Lengths are resolved with the container's own font sizes;
@@ -154,7 +185,7 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // The children and font sizes given, every other field at its default, a new empty layout cache.
   static ContainerFlowable new_pt(std::vector<FlowableBox> children, Pt font_size, Pt root_font_size);
 
-  // Copies are deep (children through clone_box) and share the layout cache and the tag role.
+  // Copies share the children, the layout cache and the tag role.
   ContainerFlowable(const ContainerFlowable&) = default;
   ContainerFlowable(ContainerFlowable&&) noexcept = default;
   ContainerFlowable& operator=(const ContainerFlowable&) = default;

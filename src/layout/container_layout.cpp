@@ -69,33 +69,13 @@ ContainerLayout ContainerFlowable::compute_layout(Pt W, Pt H) const {
     out.child_available_height = kUnboundedHeight;
   }
 
-  // Measure the in-flow children at the content width.
-  out.children.reserve(children.size());
-  std::vector<Pagination> records;
-  records.reserve(children.size());
-  Pt sum;
-  for (const auto& child : children) {
-    if (child->out_of_flow()) {
-      out.children.push_back(ChildMeasure{});
-      continue;
-    }
-    records.push_back(child->pagination());
-    const Size s = child->wrap(box.content_width, out.child_available_height);
-    out.children.push_back(ChildMeasure{true, s.width, s.height});
-    sum += s.height;
-  }
-
-  // Each forced break between in-flow children charges one page, so the box is taller than any page by one
-  // page per break: the driver then splits it, and split cuts at the break.
-  if (records.size() >= 2) {
-    int64_t breaks = 0;
-    const size_t last = records.size() - 1;
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (i > 0 && break_forces_page(records[i].break_before)) ++breaks;
-      if (i < last && break_forces_page(records[i].break_after)) ++breaks;
-    }
+  // The in-flow children at the content width. Each forced break between them charges one page, so the box is
+  // taller than any page by one page per break: the driver then splits it, and split cuts at the break.
+  const FlowableList::Extent extent = children.measure(box.content_width, out.child_available_height);
+  Pt sum = extent.height;
+  if (extent.forced_breaks > 0) {
     const Pt page = H >= kUnboundedHeight ? kForcedBreakPageHeight : types::pt_max(H, kMinForcedBreakPageHeight);
-    for (int64_t i = 0; i < breaks; ++i) sum += page;
+    for (int64_t i = 0; i < extent.forced_breaks; ++i) sum += page;
   }
 
   if (!given) {
@@ -131,9 +111,9 @@ Size ContainerFlowable::wrap(Pt avail_w, Pt avail_h) const {
 std::optional<Pt> ContainerFlowable::intrinsic_width() const {
   if (!width.is_unset()) return std::nullopt;
   Pt widest;
-  for (const auto& child : children) {
-    if (child->out_of_flow()) continue;
-    const std::optional<Pt> w = child->intrinsic_width();
+  for (const Flowable& child : children) {
+    if (child.out_of_flow()) continue;
+    const std::optional<Pt> w = child.intrinsic_width();
     if (!w) return std::nullopt;
     widest = types::pt_max(widest, *w);
   }
@@ -151,19 +131,18 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
                   box.border.bottom - box.padding.bottom;
   if (!(room > Pt{})) return std::nullopt;
 
-  std::vector<const Flowable*> in_flow;
-  std::vector<const Flowable*> out_of_flow;
-  for (const auto& child : children) (child->out_of_flow() ? out_of_flow : in_flow).push_back(child.get());
-
   // Walk the in-flow children until the first forced break or the first child that does not fit.
-  std::optional<size_t> split_at;      // index of the first in-flow child of the second half
+  const size_t n = children.size();
+  std::optional<size_t> split_at;         // the first child of the second half
   std::optional<SplitParts> child_parts;  // when the child at split_at was itself split
   BreakAfter forced_by = BreakAfter::Auto;  // the forced break that made the split, if one did
+  bool walked = false;                      // an in-flow child came before the current one
   Pt used;
-  for (size_t i = 0; i < in_flow.size(); ++i) {
-    const Flowable& child = *in_flow[i];
+  for (size_t i = 0; i < n; ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) continue;
     const Pagination p = child.pagination();
-    if (i > 0 && break_forces_page(p.break_before)) {
+    if (walked && break_forces_page(p.break_before)) {
       split_at = i;
       forced_by = p.break_before;
       break;
@@ -172,10 +151,15 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     const Size s = child.wrap(cw, left);
     if (s.height <= left) {
       used += s.height;
-      if (break_forces_page(p.break_after) && i + 1 < in_flow.size()) {
-        split_at = i + 1;
-        forced_by = p.break_after;
-        break;
+      walked = true;
+      if (break_forces_page(p.break_after)) {
+        size_t next = i + 1;
+        while (next < n && children[next].out_of_flow()) ++next;
+        if (next < n) {
+          split_at = i + 1;
+          forced_by = p.break_after;
+          break;
+        }
       }
       continue;
     }
@@ -186,23 +170,26 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       child_parts = std::move(parts);
       break;
     }
-    if (i == 0) return std::nullopt;
+    if (!walked) return std::nullopt;
     split_at = i;
     break;
   }
   if (!split_at) return std::nullopt;
 
-  auto half = [&] {
-    ContainerFlowable h(static_cast<const ContainerFields&>(*this), FlowableList{});
+  // Both halves share the children; out-of-flow children go with the half that holds their place in the flow,
+  // so each is drawn once.
+  auto half = [&](FlowableList kids) {
+    ContainerFlowable h(static_cast<const ContainerFields&>(*this), std::move(kids));
     h.layout_cache = std::make_shared<ContainerLayoutCache>();
     return h;
   };
-  ContainerFlowable first = half();
-  ContainerFlowable rest = half();
+  const size_t at = *split_at;
+  ContainerFlowable first =
+      half(children.slice(0, at, nullptr, child_parts ? std::move(child_parts->first) : nullptr));
+  ContainerFlowable rest =
+      half(child_parts ? children.slice(at + 1, n, std::move(child_parts->rest), nullptr)
+                       : children.slice(at, n, nullptr, nullptr));
 
-  for (size_t i = 0; i < *split_at; ++i) first.children.push_back(in_flow[i]->clone_box());
-  if (child_parts) first.children.push_back(std::move(child_parts->first));
-  for (const Flowable* f : out_of_flow) first.children.push_back(f->clone_box());
   first.margin.bottom = LengthSpec::Points(Pt{});
   first.border_width.bottom = LengthSpec::Points(Pt{});
   first.padding.bottom = LengthSpec::Points(Pt{});
@@ -211,13 +198,6 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   // the break has height; otherwise it has no break of its own.
   first.pagination_record.break_after = forced_by;
 
-  size_t from = *split_at;
-  if (child_parts) {
-    rest.children.push_back(std::move(child_parts->rest));
-    ++from;
-  }
-  for (size_t i = from; i < in_flow.size(); ++i) rest.children.push_back(in_flow[i]->clone_box());
-  for (const Flowable* f : out_of_flow) rest.children.push_back(f->clone_box());
   rest.margin.top = LengthSpec::Points(Pt{});
   rest.border_width.top = LengthSpec::Points(Pt{});
   rest.padding.top = LengthSpec::Points(Pt{});

@@ -13,16 +13,7 @@ struct Edges {
   bool operator==(const Edges&) const = default;
 };
 
-// One child's measurement; out-of-flow children are not measured (flag clear, size 0 x 0).
-struct ChildMeasure {
-  bool measured = false;
-  Pt width;
-  Pt height;
-  bool operator==(const ChildMeasure&) const = default;
-};
-
 struct ContainerLayout {
-  std::vector<ChildMeasure> children;  // one per child, in child order
   int64_t key_width = 0;               // the available width and height in whole milli-points
   int64_t key_height = 0;
   Edges margin;

@@ -5,7 +5,9 @@
 #include <deque>
 
 #include "core/canvas.h"
+#include "layout/clipped_content.h"
 #include "layout/frame.h"
+#include "layout/page_continuations.h"
 #include "layout/pagination_events.h"
 #include "layout/paint_log.h"
 
@@ -65,12 +67,22 @@ class Paginator {
   void sort_story();
   void make_frames(const PageTemplate& t);
   void page_start();
+  // Ends the page: page_content_end then page_close.
   void page_end();
+  // The out-of-flow content drawn last on a page: the document's positioned boxes above the flow on the first page,
+  // then what absolutely positioned boxes carried over from the page before.
+  void page_content_end();
+  // The fixed boxes above the flow, the report of content cut at the page edge, and the page itself.
+  void page_close();
+  void draw_carried();
   // Moves to the next page; fails only when the page limit would be passed.
   Result<void> switch_page(std::string_view reason, uint64_t from_frame, const Current& cur);
   void transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
                   const Current& cur);
   void draw_all(const std::vector<FlowableBox>& items);
+  // Names content that an empty frame had to draw past its bottom edge.
+  void report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
+                         const flowable::DiagnosticMetadata& metadata) const;
   const PageTemplate& current_template() const {
     return templates_[std::min<size_t>(page_ - 1, templates_.size() - 1)];
   }
@@ -83,6 +95,9 @@ class Paginator {
 
   std::vector<FlowableBox> fixed_below_, fixed_above_, positioned_below_, positioned_above_;
   std::deque<FlowableBox> queue_;
+  flowable::PageContinuations pages_;
+  std::vector<flowable::Continuation> carried_;  // drawn on this page, left by the page before
+  Pt content_top_;
 
   uint64_t page_ = 1;
   std::vector<frame::Frame> frames_;
@@ -113,6 +128,13 @@ void Paginator::make_frames(const PageTemplate& t) {
   frames_.reserve(t.frames.size());
   for (const Rect& r : t.frames) frames_.push_back(frame::Frame{r.x, r.y, r.width, r.height, Pt{}});
   frame_index_ = 0;
+  content_top_ = frames_.empty() ? Pt{} : frames_.front().y;
+  Pt bottom = content_top_;
+  for (const frame::Frame& f : frames_) {
+    content_top_ = types::pt_min(content_top_, f.y);
+    bottom = types::pt_max(bottom, f.y + f.height);
+  }
+  pages_.content_bottom = bottom;
 }
 
 void Paginator::draw_all(const std::vector<FlowableBox>& items) {
@@ -120,20 +142,78 @@ void Paginator::draw_all(const std::vector<FlowableBox>& items) {
   for (const auto& f : items) f->draw(canvas_, Pt{}, Pt{}, page.width, page.height);
 }
 
+void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
+                                  const flowable::DiagnosticMetadata& metadata) const {
+  const bool forced = trace.reason == frame::kReasonForcedUnsplittableFullFrame ||
+                      trace.reason == frame::kReasonForcedOversizedFirstPart;
+  if (!forced || trace.wrapped_h <= trace.avail_h) return;
+  flowable::ClippedContent c;
+  c.doc_index = doc_index_;
+  c.page = page_;
+  c.name = name;
+  c.metadata = &metadata;
+  c.height = trace.wrapped_h;
+  c.room = trace.avail_h;
+  flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
+}
+
 void Paginator::page_start() {
   const PageTemplate& t = current_template();
   if (t.on_page && *t.on_page) (*t.on_page)(canvas_, DocContext{page_, t.name});
   canvas_.meta("vd.page_template", t.name);
+  carried_ = std::move(pages_.pending);
+  pages_.pending.clear();
   draw_all(fixed_below_);
   if (page_ == 1) draw_all(positioned_below_);
   frame_index_ = 0;
   placed_on_page_ = false;
 }
 
-void Paginator::page_end() {
+void Paginator::draw_carried() {
+  const Pt room = pages_.content_bottom - content_top_;
+  std::vector<flowable::Continuation> carried = std::move(carried_);
+  carried_.clear();
+  for (flowable::Continuation& c : carried) {
+    const Size s = c.rest->wrap(c.width, room);
+    if (s.height > room) {
+      if (auto parts = c.rest->split(c.width, room); parts && parts->first && parts->rest) {
+        const Pt first_h = parts->first->wrap(c.width, room).height;
+        if (first_h > Pt{} && first_h <= room) {
+          parts->first->draw(canvas_, c.x, content_top_, c.width, room);
+          pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width});
+          continue;
+        }
+      }
+      pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), s.height, room, false});
+    }
+    c.rest->draw(canvas_, c.x, content_top_, c.width, types::pt_max(s.height, room));
+  }
+}
+
+void Paginator::page_content_end() {
   if (page_ == 1) draw_all(positioned_above_);
+  draw_carried();
+}
+
+void Paginator::page_close() {
   draw_all(fixed_above_);
+  for (const flowable::ClippedNote& note : pages_.clipped) {
+    if (note.repeats && page_ != 1) continue;
+    flowable::ClippedContent c;
+    c.doc_index = doc_index_;
+    c.page = page_;
+    c.name = note.name;
+    c.height = note.height;
+    c.room = note.room;
+    flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
+  }
+  pages_.clipped.clear();
   canvas_.show_page();
+}
+
+void Paginator::page_end() {
+  page_content_end();
+  page_close();
 }
 
 void Paginator::transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
@@ -160,6 +240,7 @@ Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame
 Result<canvas::Document> Paginator::run() {
   // Box painting reports what it skips to this document's debug log while the pages are drawn.
   const flowable::ScopedPaintLog paint_log(logger_ ? &*logger_ : nullptr, doc_index_);
+  const flowable::ScopedPageContinuations continuations(&pages_);
   sort_story();
   make_frames(templates_.front());
   page_start();
@@ -205,6 +286,7 @@ Result<canvas::Document> Paginator::run() {
       const uint64_t to_page = last ? page_ + 1 : page_;
       const uint64_t to_frame = last ? 0 : frame_index_ + 1;
 
+      report_if_clipped(outcome.trace, name, metadata);
       if (outcome.placed()) {
         emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
                                      last, placed_before, outcome.trace, kSeverityNone);
@@ -237,7 +319,20 @@ Result<canvas::Document> Paginator::run() {
     }
   }
 
-  page_end();
+  // Absolutely positioned boxes still continuing get pages of their own.
+  page_content_end();
+  while (!pages_.pending.empty()) {
+    if (page_ >= kMaxPagesPerRender) {
+      return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
+                                                 std::to_string(kMaxPagesPerRender) + " pages per render");
+    }
+    page_close();
+    ++page_;
+    make_frames(current_template());
+    page_start();
+    page_content_end();
+  }
+  page_close();
   return canvas_.finish_without_show();
 }
 

@@ -116,6 +116,17 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   std::pair<Pt, size_t> wrapped_rows_extent(Pt avail_w, Pt avail_h) const;
   Pt column_extent(Pt avail_w, Pt avail_h) const;
 
+  // The two parts of one line of a row cut at height H, every item through its own split: an item that fits
+  // goes whole into the first part, one that cannot be cut moves whole into the rest. Each part keeps the
+  // line's widths. None when no item shows anything in the first part.
+  struct LineCut {
+    std::vector<FlexItem> first;
+    std::vector<FlexItem> rest;
+  };
+  std::optional<LineCut> cut_line(size_t begin, size_t end, const FlexLineLayout& line, Pt H) const;
+  // The split result of a first and a second part holding these items.
+  SplitParts parts_of(FlexItemList first, FlexItemList rest) const;
+
   std::optional<SplitParts> split_column(Pt avail_w, Pt avail_h) const;
   std::optional<SplitParts> split_single_line(Pt avail_w, Pt avail_h) const;
   std::optional<SplitParts> split_wrapped(Pt avail_w, Pt avail_h) const;

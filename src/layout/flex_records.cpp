@@ -45,6 +45,13 @@ FlexItemList FlexItemList::slice(size_t a, size_t b, std::optional<FlexItem> bef
   return out;
 }
 
+FlexItemList FlexItemList::with_front(std::vector<FlexItem> lead) const {
+  FlexItemList out = *this;
+  lead.insert(lead.end(), out.front_.begin(), out.front_.end());
+  out.front_ = std::move(lead);
+  return out;
+}
+
 Pt flex_layout_height(const FlexLayout& layout) {
   if (const auto* single = std::get_if<FlexSingleLine>(&layout)) return single->line.cross_size;
   if (const auto* wrapped = std::get_if<FlexWrappedLines>(&layout)) return wrapped->height;

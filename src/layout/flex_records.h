@@ -76,6 +76,9 @@ class FlexItemList {
   FlexItemList slice(size_t a, size_t b, std::optional<FlexItem> before = std::nullopt,
                      std::optional<FlexItem> after = std::nullopt) const;
 
+  // This list with `lead` put before its first item.
+  FlexItemList with_front(std::vector<FlexItem> lead) const;
+
   // The part of this list that lies in its store: list indices [first, first + length) hold the store's items
   // store_begin, store_begin + 1, ... Lists that slice one store have the same store identity.
   struct StoreRun {

@@ -1,9 +1,12 @@
 // The flex container's split: a column between items, a wrapping row between lines, a single item through its
-// own split. The parts share the items' flowables (and the measurement memo) with the container, so splitting a
-// long container page after page copies handles, not content.
+// own split, and a line that can never fit a page inside itself, every item at the same height. The parts share
+// the items' flowables (and the measurement memo) with the container, so splitting a long container page after
+// page copies handles, not content.
 #include <utility>
 
 #include "layout/container_layout.h"
+#include "layout/frame.h"
+#include "layout/spacer_flowable.h"
 #include "layout/flex_flowable.h"
 #include "layout/flex_item_ops.h"
 
@@ -21,7 +24,56 @@ FlexItem with_flowable(const FlexItem& item, FlowableBox part) {
 
 bool has_both(const std::optional<SplitParts>& parts) { return parts && parts->first && parts->rest; }
 
+// The item at the width its line gave it, showing `content`: a fixed basis without growth keeps every part of a
+// cut line in the columns of the whole line, and the parts start at the top of their line.
+FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> content) {
+  FlexItem out = item;
+  out.basis = LengthSpec::Points(main);
+  out.grow = 0;
+  out.align_self = AlignItems::FlexStart;
+  out.flowable = std::move(content);
+  return out;
+}
+
 }  // namespace
+
+std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t end, const FlexLineLayout& line,
+                                                            Pt H) const {
+  LineCut cut;
+  bool progress = false;
+  const auto empty = std::make_shared<const Spacer>(Pt{});
+  for (size_t k = 0; k < end - begin && k < line.main_sizes.size(); ++k) {
+    const FlexItem& item = items[begin + k];
+    const Pt main = line.main_sizes[k];
+    const Pt h = line.measured_sizes[k].height;
+    if (h <= H) {
+      cut.first.push_back(pinned(item, main, item.flowable));
+      cut.rest.push_back(pinned(item, main, empty));
+      if (h > Pt{}) progress = true;
+      continue;
+    }
+    std::optional<SplitParts> parts = item.flowable ? item.flowable->split(main, H) : std::nullopt;
+    if (has_both(parts)) {
+      const Pt first_h = parts->first->wrap(main, H).height;
+      if (first_h <= H) {
+        if (first_h > Pt{}) progress = true;
+        cut.first.push_back(pinned(item, main, std::shared_ptr<const Flowable>(std::move(parts->first))));
+        cut.rest.push_back(pinned(item, main, std::shared_ptr<const Flowable>(std::move(parts->rest))));
+        continue;
+      }
+    }
+    // An item that cannot be cut here moves whole to the next part.
+    cut.first.push_back(pinned(item, main, empty));
+    cut.rest.push_back(pinned(item, main, item.flowable));
+  }
+  if (!progress) return std::nullopt;
+  return cut;
+}
+
+SplitParts FlexFlowable::parts_of(FlexItemList first, FlexItemList rest) const {
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(rest), false))};
+}
 
 FlexFlowable FlexFlowable::make_part(FlexItemList part_items, bool first_part) const {
   FlexFlowable part;
@@ -87,6 +139,15 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
 }
 
 std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
+  if (items.size() > 1) {
+    std::vector<size_t> idx(items.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    const FlexLineLayout line = layout_line(idx, W, kUnboundedHeight, resolved_gap(W), {});
+    if (line.cross_size <= H || !frame::row_never_fits(line.cross_size)) return std::nullopt;
+    std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
+    if (!cut) return std::nullopt;
+    return parts_of(FlexItemList(std::move(cut->first)), FlexItemList(std::move(cut->rest)));
+  }
   if (items.size() != 1 || !items[0].flowable) return std::nullopt;
   std::optional<SplitParts> parts = items[0].flowable->split(W, H);
   if (!has_both(parts)) return std::nullopt;
@@ -106,8 +167,16 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
   const Pt c0 = first_line->layout().cross_size;
 
   if (H < c0) {
-    // The first line does not fit: only a line of one item can be cut, through the item's own split.
-    if (first_line->end - first_line->begin != 1 || !items[0].flowable) return std::nullopt;
+    // The first line does not fit: a line of one item is cut through the item's own split; a line of several
+    // items that can never fit a page is cut inside itself, every item at the same height.
+    if (first_line->end - first_line->begin > 1) {
+      if (!frame::row_never_fits(c0)) return std::nullopt;
+      std::optional<LineCut> cut = cut_line(first_line->begin, first_line->end, first_line->layout(), H);
+      if (!cut) return std::nullopt;
+      return parts_of(FlexItemList(std::move(cut->first)),
+                      items.slice(first_line->end, n).with_front(std::move(cut->rest)));
+    }
+    if (!items[0].flowable) return std::nullopt;
     std::optional<SplitParts> parts = items[0].flowable->split(W, H);
     if (!has_both(parts)) return std::nullopt;
     FlexItemList first{with_flowable(items[0], std::move(parts->first))};
@@ -125,7 +194,17 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     const std::optional<FlexRowLine> line = cursor.next();
     if (!line) break;
     const Pt ck = line->layout().cross_size;
-    if (remaining < ck) break;
+    if (remaining < ck) {
+      // A later line that can never fit a page is cut where it stands rather than on the next page.
+      if (line->end - line->begin > 1 && remaining > Pt{} && frame::row_never_fits(ck)) {
+        if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
+          FlexItemList first = items.slice(0, line->begin);
+          for (FlexItem& it : cut->first) first.push_back(std::move(it));
+          return parts_of(std::move(first), items.slice(line->end, n).with_front(std::move(cut->rest)));
+        }
+      }
+      break;
+    }
     remaining = types::pt_max(Pt{}, remaining - ck);
     if (line->end < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
     p = line->end;

@@ -6,6 +6,19 @@ namespace vellumdex::frame {
 namespace {
 
 thread_local bool tls_oversized_first_part = false;
+thread_local std::optional<Pt> tls_frame_height;
+
+// Sets the asking frame's height for the duration of its split calls.
+class FrameHeightScope {
+ public:
+  explicit FrameHeightScope(Pt height) : previous_(tls_frame_height) { tls_frame_height = height; }
+  ~FrameHeightScope() { tls_frame_height = previous_; }
+  FrameHeightScope(const FrameHeightScope&) = delete;
+  FrameHeightScope& operator=(const FrameHeightScope&) = delete;
+
+ private:
+  std::optional<Pt> previous_;
+};
 
 // Sets the flag for the duration of one split call.
 class OversizedFirstPartScope {
@@ -19,27 +32,15 @@ class OversizedFirstPartScope {
   bool previous_;
 };
 
-thread_local Pt tls_splitting_frame_height = Pt::zero();
-
-// Records the height of the frame whose split calls run meanwhile.
-class SplittingFrameScope {
- public:
-  explicit SplittingFrameScope(Pt height) : previous_(tls_splitting_frame_height) {
-    tls_splitting_frame_height = height;
-  }
-  ~SplittingFrameScope() { tls_splitting_frame_height = previous_; }
-  SplittingFrameScope(const SplittingFrameScope&) = delete;
-  SplittingFrameScope& operator=(const SplittingFrameScope&) = delete;
-
- private:
-  Pt previous_;
-};
-
 }  // namespace
 
 bool oversized_first_part_allowed() { return tls_oversized_first_part; }
 
-Pt splitting_frame_height() { return tls_splitting_frame_height; }
+std::optional<Pt> splitting_frame_height() { return tls_frame_height; }
+
+bool row_never_fits(Pt row_height) {
+  return tls_oversized_first_part || (tls_frame_height && row_height > *tls_frame_height);
+}
 
 FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   FrameAddTrace trace;
@@ -87,12 +88,8 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
     return outcome(FrameAddResult::Placed, kReasonFitsInRemainingHeight, nullptr);
   }
 
-  std::optional<flowable::SplitParts> parts;
-  {
-    const SplittingFrameScope frame_height(height);
-    parts = f->split(width, rem);
-  }
-  if (parts && parts->first && parts->rest) {
+  const FrameHeightScope asking(height);
+  if (auto parts = f->split(width, rem); parts && parts->first && parts->rest) {
     const Size first = parts->first->wrap(width, rem);
     // A first part with no height is no progress, except when a forced break ended it: the content before
     // the break then simply has no height, and refusing the part would push everything after the break onto
@@ -112,7 +109,6 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   std::optional<flowable::SplitParts> last_resort;
   {
     const OversizedFirstPartScope allow;
-    const SplittingFrameScope frame_height(height);
     last_resort = f->split(width, rem);
   }
   if (last_resort && last_resort->first && last_resort->rest) {

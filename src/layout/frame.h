@@ -73,9 +73,12 @@ struct Frame {
 // that what follows the oversized part continues on the next page instead of being drawn past the edge too.
 bool oversized_first_part_allowed();
 
-// The whole height of the frame that asks for a split, on the calling thread while the frame's split calls run
-// (0 outside them): a part taller than it would not fit the next page either, so splitting it here loses no
-// chance of keeping it whole.
-Pt splitting_frame_height();
+// The full height of the frame that is asking for a split on the calling thread; none outside Frame::add. A row of
+// boxes taller than this can never be placed whole, so it is cut inside itself instead of moving on.
+std::optional<Pt> splitting_frame_height();
+
+// True when a row of this height can never be placed whole: the frame asking is empty and has nothing better, or
+// the row is taller than that frame. A row that fits a page moves whole instead of being cut.
+bool row_never_fits(Pt row_height);
 
 }  // namespace vellumdex::frame

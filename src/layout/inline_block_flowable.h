@@ -72,8 +72,8 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
 
   // Flowable. Copies share the children and the layout cache.
   Size wrap(Pt avail_w, Pt avail_h) const override;
-  // Between lines: the lines that fit the height, and the rest. A row of one line, one whose first line is
-  // taller than the height, or one that fits whole does not split.
+  // Between lines: the lines that fit the height, and the rest. A first line taller than the height is cut
+  // inside itself when it can never fit a page; a row that fits whole does not split.
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
@@ -90,6 +90,9 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   std::shared_ptr<const InlineLayoutCache> compute_layout(Pt avail_w) const;
   // A part holding the children of lines [from, to) of `layout`, its cache already holding those lines.
   InlineBlockLayoutFlowable make_part(const InlineLayoutCache& layout, size_t from, size_t to) const;
+  // The first line cut at height H, every box through its own split (a box that fits goes whole into the first
+  // part, one that cannot be cut moves whole into the rest), when that line can never fit a page.
+  std::optional<SplitParts> cut_first_line(const InlineLayoutCache& layout, Pt W, Pt H) const;
 };
 
 }  // namespace vellumdex::flowable

@@ -2,7 +2,9 @@
 // its later lines past the bottom edge; like text, it gives the lines that fit and carries the rest on.
 #include <utility>
 
+#include "layout/frame.h"
 #include "layout/inline_block_flowable.h"
+#include "layout/spacer_flowable.h"
 
 namespace vellumdex::flowable {
 
@@ -34,15 +36,60 @@ InlineBlockLayoutFlowable InlineBlockLayoutFlowable::make_part(const InlineLayou
   return part;
 }
 
+std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const InlineLayoutCache& layout, Pt W,
+                                                                   Pt H) const {
+  const InlineLineLayout& line = layout.lines.front();
+  if (!frame::row_never_fits(line.height)) return std::nullopt;
+  std::vector<InlineChild> first;
+  std::vector<InlineChild> rest;
+  bool progress = false;
+  auto blank = [](const InlineItemLayout& item) {
+    return std::make_shared<const BlankBox>(Size{item.width, Pt{}});
+  };
+  for (const InlineItemLayout& item : line.items) {
+    const std::shared_ptr<const Flowable>& child = children[item.child_index].flowable;
+    if (item.height <= H) {
+      first.push_back(InlineChild{child, VerticalAlign::Top});
+      rest.push_back(InlineChild{blank(item), VerticalAlign::Top});
+      if (item.height > Pt{}) progress = true;
+      continue;
+    }
+    std::optional<SplitParts> parts = child ? child->split(W, H) : std::nullopt;
+    if (parts && parts->first && parts->rest) {
+      const Pt first_h = parts->first->wrap(W, H).height;
+      if (first_h <= H) {
+        if (first_h > Pt{}) progress = true;
+        first.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->first)), VerticalAlign::Top});
+        rest.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->rest)), VerticalAlign::Top});
+        continue;
+      }
+    }
+    // A box that cannot be cut here moves whole to the next part.
+    first.push_back(InlineChild{blank(item), VerticalAlign::Top});
+    rest.push_back(InlineChild{child, VerticalAlign::Top});
+  }
+  if (!progress) return std::nullopt;
+  const size_t next = layout.lines.size() > 1 ? layout.lines[1].items.front().child_index : children.size();
+  rest.insert(rest.end(), children.begin() + static_cast<std::ptrdiff_t>(next), children.end());
+  auto part = [&](std::vector<InlineChild> kids) {
+    InlineBlockLayoutFlowable p = new_pt(std::move(kids), gap, min_line_height);
+    p.pagination_record = pagination_record;
+    return std::make_unique<InlineBlockLayoutFlowable>(std::move(p));
+  };
+  return SplitParts{part(std::move(first)), part(std::move(rest))};
+}
+
 std::optional<SplitParts> InlineBlockLayoutFlowable::split(Pt avail_w, Pt avail_h) const {
   if (!(avail_h > Pt{})) return std::nullopt;
   const std::shared_ptr<const InlineLayoutCache> layout = shared_layout(avail_w);
   const size_t count = layout->lines.size();
-  if (count < 2) return std::nullopt;
+  if (count == 0) return std::nullopt;
   Pt used;
   size_t fit = 0;
   while (fit < count && used + layout->lines[fit].height <= avail_h) used += layout->lines[fit++].height;
-  if (fit == 0 || fit == count) return std::nullopt;
+  // A first line that can never fit a page is cut inside itself, every box at the same height.
+  if (fit == 0) return cut_first_line(*layout, avail_w, avail_h);
+  if (fit == count) return std::nullopt;
   return SplitParts{std::make_unique<InlineBlockLayoutFlowable>(make_part(*layout, 0, fit)),
                     std::make_unique<InlineBlockLayoutFlowable>(make_part(*layout, fit, count))};
 }

@@ -1,6 +1,7 @@
 #include "layout/positioned_flowables.h"
 
 #include "core/canvas.h"
+#include "layout/page_continuations.h"
 
 namespace vellumdex::flowable {
 
@@ -60,6 +61,26 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
 
   const Pt px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - w : x;
   const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
+
+  // Content taller than the room below its top on this page continues on the next pages; a fixed box, drawn on
+  // every page, is cut at the edge instead, and the cut is noted.
+  PageContinuations* pages = current_page_continuations();
+  // (The height drawn is capped by the containing block's, but the content is drawn whole.)
+  const Pt content_h = pt_max(wrapped.height, h);
+  if (pages && height_from_content && py + content_h > pages->content_bottom && py < pages->content_bottom) {
+    const Pt room = pages->content_bottom - py;
+    if (!fixed) {
+      if (auto parts = inner->split(w, room); parts && parts->first && parts->rest) {
+        const Pt first_h = parts->first->wrap(w, room).height;
+        if (first_h > Pt{} && first_h <= room) {
+          parts->first->draw(canvas, px, py, w, room);
+          pages->pending.push_back(Continuation{std::move(parts->rest), px, w});
+          return;
+        }
+      }
+    }
+    pages->clipped.push_back(ClippedNote{std::string(inner->debug_name()), content_h, room, fixed});
+  }
   inner->draw(canvas, px, py, w, h);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Spacer: fixed vertical space as wide as offered; never splits and draws nothing.
+// Spacer: fixed vertical space as wide as offered; never splits and draws nothing. BlankBox: a fixed size that
+// draws nothing, holding the place of a box in a row after the box ended on an earlier page.
 #include "layout/flowable.h"
 
 namespace vellumdex::flowable {
@@ -18,6 +19,21 @@ class Spacer final : public FlowableClone<Spacer> {
 
   Pt height;
   Pagination pagination_record;
+};
+
+class BlankBox final : public FlowableClone<BlankBox> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::BlankBox";
+
+  explicit BlankBox(Size box) : size(box) {}
+
+  Size wrap(Pt, Pt) const override { return size; }
+  std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
+  void draw(canvas::Canvas&, Pt, Pt, Pt, Pt) const override {}
+  std::optional<Pt> intrinsic_width() const override { return size.width; }
+  Pagination pagination() const override { return {}; }
+
+  Size size;
 };
 
 }  // namespace vellumdex::flowable

@@ -77,7 +77,8 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   while (g_row > row_start && g_row < end && rows.piece_height(g_row) > avail_h) --g_row;
   // A row that would not fit the asking frame even at its top (under the header) is cut here, below the rows
   // that fit, instead of opening the next page.
-  if (const Pt frame_h = frame::splitting_frame_height(); frame_h > Pt{} && g_row < end && left > Pt{}) {
+  const Pt frame_h = frame::splitting_frame_height().value_or(Pt::zero());
+  if (frame_h > Pt{} && g_row < end && left > Pt{}) {
     const size_t v = rows.first_visible_body_row(g_row, end);
     if (v < end && header_h + edge + rows.body_height(v, v + 1, v + 1) > frame_h) {
       const uint32_t before = rows.visible_body_rows(row_start, v);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 
 #include "layout/container_flowable.h"
 #include "layout/doc_template.h"
@@ -158,6 +160,42 @@ TEST(InlineBlockPagination, TallRowSplitsBetweenLines) {
   boxes.erase(boxes.begin());
   expect_each_once_in_frames(boxes, 40, "b");
   EXPECT_GE(doc->pages.size(), 3u);
+}
+
+// A row taller than any page (a short sidebar beside a long body) is cut inside itself: each item through its
+// own split at the same height, every line drawn once, the body in its column on every page. A row that fits a
+// page still moves whole (UnsplittableRowMovesToAnEmptyPage).
+TEST(FlexPagination, RowTallerThanAPageIsCutInsideItsItems) {
+  for (const bool wrapping : {false, true}) {
+    std::vector<FlexItem> items{item(share(Lines("side", 4, pt(14))), 0, LengthSpec::Points(pt(60))),
+                                item(share(Lines("body", 60, pt(14))), 0, LengthSpec::Points(pt(180)))};
+    std::vector<FlowableBox> story;
+    story.push_back(std::make_unique<Box>("before", pt(10), pt(100)));
+    story.push_back(in_block(flex_row(std::move(items), 10, wrapping)));
+    auto doc = one_frame_pages(std::move(story)).build();
+    ASSERT_TRUE(doc.ok());
+    int side = 0, body = 0;
+    std::set<size_t> body_pages;
+    for (const Drawn& d : drawn_boxes(*doc)) {
+      // Labels read "side[first+count]".
+      const size_t plus = d.label.find('+');
+      const int lines = plus == std::string::npos ? 0 : std::atoi(d.label.c_str() + plus + 1);
+      EXPECT_LE(d.y + lines * 14, kFrameTop + kFrameHeight + 1e-9) << d.label;
+      if (d.label.rfind("side", 0) == 0) {
+        side += lines;
+        EXPECT_EQ(d.page, 0u);
+      }
+      if (d.label.rfind("body", 0) == 0) {
+        body += lines;
+        body_pages.insert(d.page);
+      }
+    }
+    EXPECT_EQ(side, 4) << wrapping;
+    EXPECT_EQ(body, 60) << wrapping;
+    // The row starts on the first page, below "before", rather than moving to an empty page.
+    EXPECT_TRUE(body_pages.count(0)) << wrapping;
+    EXPECT_GE(body_pages.size(), 3u) << wrapping;
+  }
 }
 
 }  // namespace

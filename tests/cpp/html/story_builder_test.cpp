@@ -58,7 +58,7 @@ void dump(const flowable::Flowable& f, int depth, std::string& out) {
   } else if (auto* box = dynamic_cast<const ContainerFlowable*>(&f)) {
     if (box->tag_role) out += " role=" + *box->tag_role;
     out += "\n";
-    for (const auto& child : box->children.items()) dump(*child, depth + 1, out);
+    for (const auto& child : box->children) dump(child, depth + 1, out);
     return;
   } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
     out += "\n";

@@ -49,7 +49,7 @@ void dump(const flowable::Flowable& f, int depth, std::string& out) {
     out += pad + "P" + role_of(para->tag_role) + " [" + para->text + "]\n";
   } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
     out += pad + "Box" + role_of(box->tag_role) + "\n";
-    for (const auto& child : box->children.items()) dump(*child, depth + 1, out);
+    for (const auto& child : box->children) dump(child, depth + 1, out);
   } else if (auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&f)) {
     out += pad + "Item\n";
     dump(*item->marker, depth + 1, out);
@@ -85,7 +85,7 @@ void collect_markers(const flowable::Flowable& f, std::vector<std::string>& out)
     if (auto* para = dynamic_cast<const flowable::Paragraph*>(item->marker.get())) out.push_back(para->text);
     collect_markers(*item->body, out);
   } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
-    for (const auto& child : box->children.items()) collect_markers(*child, out);
+    for (const auto& child : box->children) collect_markers(child, out);
   } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
     collect_markers(*meta->inner, out);
   }
@@ -105,7 +105,7 @@ void collect_texts(const flowable::Flowable& f, std::vector<std::string>& out, b
     collect_texts(*item->marker, out, sizes);
     collect_texts(*item->body, out, sizes);
   } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
-    for (const auto& child : box->children.items()) collect_texts(*child, out, sizes);
+    for (const auto& child : box->children) collect_texts(child, out, sizes);
   } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
     for (const auto& child : row->children) collect_texts(*child.flowable, out, sizes);
   } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
@@ -227,7 +227,7 @@ TEST(Lists, ListItemOutsideListsKeepsItsMarkerWhenEmpty) {
   const auto padded = story_of("<div style='display:list-item;padding:6pt;background:red'>x</div>");
   const auto* li = dynamic_cast<const flowable::ContainerFlowable*>(padded.at(0).get());
   ASSERT_NE(li, nullptr);
-  const auto* item = dynamic_cast<const flowable::ListItemFlowable*>(li->children.items().at(0).get());
+  const auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&li->children[0]);
   ASSERT_NE(item, nullptr);
   const auto* body = dynamic_cast<const flowable::ContainerFlowable*>(item->body.get());
   ASSERT_NE(body, nullptr);

@@ -66,7 +66,7 @@ void find_all(const Flowable& f, std::vector<const T*>& out) {
   if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
     find_all<T>(*meta->inner, out);
   } else if (auto* box = dynamic_cast<const ContainerFlowable*>(&f)) {
-    for (const auto& child : box->children.items()) find_all<T>(*child, out);
+    for (const auto& child : box->children) find_all<T>(child, out);
   } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
     for (const auto& child : row->children) find_all<T>(*child.flowable, out);
   } else if (auto* flex = dynamic_cast<const FlexFlowable*>(&f)) {
@@ -338,8 +338,8 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
   const ContainerFlowable& table = unwrap_box(*b.story[0]);
   EXPECT_EQ(role_of(table), "Table");
   std::vector<std::string> roles;
-  for (const auto& child : table.children.items()) {
-    const auto* box = dynamic_cast<const ContainerFlowable*>(child.get());
+  for (const Flowable& child : table.children) {
+    const auto* box = dynamic_cast<const ContainerFlowable*>(&child);
     roles.push_back(box ? role_of(*box) : "?");
   }
   // Header group first, the body in order (anonymous row, row, anonymous row), footer, bottom caption.

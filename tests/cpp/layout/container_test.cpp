@@ -211,21 +211,21 @@ TEST(ContainerLayout, MeasuresChildrenAtTheContentWidthAndCachesOneEntry) {
   EXPECT_EQ(c.wrap(pt(500), pt(800)), (Size{pt(500), pt(86)}));
   EXPECT_EQ(counts->wraps, 2);
   EXPECT_EQ(counts->last_wrap, (Size{pt(458), kUnboundedHeight}));
-  EXPECT_EQ(l.children[1], (ChildMeasure{true, pt(458), pt(20)}));
+  EXPECT_EQ(c.children.child_height(1, pt(458), kUnboundedHeight), pt(20));
+  EXPECT_EQ(counts->wraps, 2);
 
   // A copy shares the cache: the same size consults no child.
   ContainerFlowable copy = c;
   EXPECT_EQ(copy.wrap(pt(500), pt(800)).height, pt(86));
   EXPECT_EQ(counts->wraps, 2);
-  // Another width measures again; going back measures again too (one entry only).
+  // Another width measures again; going back finds the children's heights kept with them, and another
+  // available height offers the children the same unbounded height.
   copy.wrap(pt(400), pt(800));
   EXPECT_EQ(counts->wraps, 4);
   EXPECT_EQ(counts->last_wrap.width, pt(358));
   c.wrap(pt(500), pt(800));
-  EXPECT_EQ(counts->wraps, 6);
-  // Another height is another key.
   c.wrap(pt(500), pt(700));
-  EXPECT_EQ(counts->wraps, 8);
+  EXPECT_EQ(counts->wraps, 4);
 }
 
 TEST(ContainerLayout, GivenHeightsAndLimits) {
@@ -383,12 +383,19 @@ TEST(ContainerSplit, DeclinesWhenNothingUsefulCanBeCut) {
   EXPECT_EQ(labels(*parts->rest), (std::vector<std::string>{"big"}));
 }
 
-TEST(ContainerSplit, SplitsAChildThatDoesNotFitAndKeepsOutOfFlowChildrenInBothHalves) {
-  auto c = container(kids(Block("a", pt(30)), Positioned("p", 1), Lines("l", 0, 10, pt(10)), Block("z", pt(5))));
+TEST(ContainerSplit, SplitsAChildThatDoesNotFitAndDrawsEachOutOfFlowChildInOneHalf) {
+  // An out-of-flow child goes with the half that holds its place among the children, so it is drawn once.
+  auto c = container(kids(Block("a", pt(30)), Positioned("p", 1), Lines("l", 0, 10, pt(10)), Positioned("q", 1),
+                          Block("z", pt(5))));
   auto parts = c.split(pt(500), pt(75));
   ASSERT_TRUE(parts.has_value());
   EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"a", "l[0+4]", "p"}));
-  EXPECT_EQ(labels(*parts->rest), (std::vector<std::string>{"l[4+6]", "z", "p"}));
+  EXPECT_EQ(labels(*parts->rest), (std::vector<std::string>{"l[4+6]", "z", "q"}));
+  // Split again, the rest's parts share the same children.
+  auto again = parts->rest->split(pt(500), pt(30));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(labels(*again->first), (std::vector<std::string>{"l[4+3]"}));
+  EXPECT_EQ(labels(*again->rest), (std::vector<std::string>{"l[7+3]", "z", "q"}));
 }
 
 // A child whose split gives a first part taller than the room it was offered.

@@ -1,0 +1,32 @@
+#pragma once
+// Content that can be neither split nor moved to a page where it fits (a huge image, an SVG, a fixed box taller
+// than the page) is drawn past the page's bottom edge as a last resort. That is never silent: one line on standard
+// error names it, and one event goes to the document's debug log.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/debug.h"
+#include "core/types.h"
+#include "layout/flowable.h"
+
+namespace vellumdex::flowable {
+
+struct ClippedContent {
+  std::optional<uint64_t> doc_index;
+  uint64_t page = 0;
+  std::string_view name;                      // the flowable's debug name
+  const DiagnosticMetadata* metadata = nullptr;  // where it came from, when known
+  Pt height;                                  // its height
+  Pt room;                                    // the height the page offered it
+};
+
+// "[vellumdex][layout] doc 0: page 3: <name> (k=v, ...) is 900.0pt tall but the page offers 700.0pt: ..."
+std::string clipped_content_line(const ClippedContent& c);
+// {"type":"layout.content_clipped","doc_id":0,"page":3,"flowable":"...","height":900.0,"room":700.0}
+std::string clipped_content_json(const ClippedContent& c);
+// Writes the line to standard error and the event to the log (when there is one).
+void report_clipped_content(const ClippedContent& c, const debug::DebugLogger* logger);
+
+}  // namespace vellumdex::flowable

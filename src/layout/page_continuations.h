@@ -1,0 +1,50 @@
+#pragma once
+// Absolutely positioned boxes are drawn where their position puts them, outside the flow that pages are cut from.
+// One taller than the room below its top on the page would run off the bottom edge; instead its draw gives the
+// part that fits and leaves the rest here, and the paginator draws that rest on the pages after, at the same x,
+// from the top of the page's content area. Fixed boxes repeat on every page and are not continued: one taller
+// than the page is cut at its edge and noted here, so that the cut is reported.
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "layout/flowable.h"
+
+namespace vellumdex::flowable {
+
+struct Continuation {
+  FlowableBox rest;
+  Pt x;
+  Pt width;
+};
+
+struct ClippedNote {
+  std::string name;
+  Pt height;
+  Pt room;
+  bool repeats = false;  // a fixed box, cut the same way on every page
+};
+
+// The pages' side of one build: where drawing stops on the current page, and what drawing left for later.
+struct PageContinuations {
+  Pt content_bottom;  // the bottom edge of the current page's content area
+  std::vector<Continuation> pending;
+  std::vector<ClippedNote> clipped;
+};
+
+// Sets the calling thread's continuations for its lifetime and restores the previous value when it ends.
+class ScopedPageContinuations {
+ public:
+  explicit ScopedPageContinuations(PageContinuations* pages);
+  ~ScopedPageContinuations();
+  ScopedPageContinuations(const ScopedPageContinuations&) = delete;
+  ScopedPageContinuations& operator=(const ScopedPageContinuations&) = delete;
+
+ private:
+  PageContinuations* previous_;
+};
+
+// The calling thread's continuations; null outside a paginated build.
+PageContinuations* current_page_continuations();
+
+}  // namespace vellumdex::flowable
