@@ -123,7 +123,7 @@ Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const 
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
   if (overlaps_writing(engine, html_list)) {
-    // Made in memory and written at the end, so that the file stays empty when a document fails.
+    // Made in memory and written at the end; the target is replaced only once every document has rendered.
     BatchFileWithPageData out;
     out.page_data.resize(html_list.size());
     Result<std::string> bytes = render_and_merge(engine, html_list, *context, &out.page_data);
@@ -131,6 +131,7 @@ Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const 
     pdf::PdfSink sink = pdf::PdfSink::to_file(file->get());
     if (Result<void> r = sink.write(*bytes); !r) return std::move(r).error();
     if (Result<void> r = sink.flush(); !r) return std::move(r).error();
+    if (Result<void> committed = file->commit(); !committed) return committed.error();
     out.bytes = bytes->size();
     return out;
   }
