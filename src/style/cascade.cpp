@@ -11,6 +11,7 @@
 #include "style/computed_style_debug.h"
 #include "style/custom_fonts.h"
 #include "style/declaration_blocks.h"
+#include "style/dropped_css.h"
 #include "style/known_loss.h"
 #include "style/pending_vars.h"
 #include "style/registered_property.h"
@@ -176,13 +177,14 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
 
   StyleDelta inline_normal, inline_important;
   if (inline_style) {
-    const auto block = css::parse_declaration_list(*inline_style);
-    if (block.ok()) {
-      if (log) log_declaration_no_effects(*block, "@inline " + path, *log);
-      auto deltas = style_from_declarations(*block);
-      inline_normal = std::move(deltas.first);
-      inline_important = std::move(deltas.second);
+    const css::RecoveredDeclarations read = css::parse_declaration_list_recovering(*inline_style);
+    if (log) {
+      log_dropped_items(*log, read.dropped, "style_attribute", path);
+      log_declaration_no_effects(read.block, "@inline " + path, *log);
     }
+    auto deltas = style_from_declarations(read.block);
+    inline_normal = std::move(deltas.first);
+    inline_important = std::move(deltas.second);
   }
   apply(inline_normal);
 

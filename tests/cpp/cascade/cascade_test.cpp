@@ -105,8 +105,11 @@ TEST(Cascade, InlineStyleAndRootFallback) {
   EXPECT_EQ(s.width, L(3));           // inline beats an id rule
   EXPECT_EQ(s.min_width, L(2));       // an important rule beats inline
   EXPECT_EQ(s.height, L(4));          // inline important beats all
-  s = doc.style(p, "width: 3pt; $$$");  // unreadable inline style: the rules alone
+  s = doc.style(p, "width: 3pt; $$$");  // an unreadable item goes alone; the declarations before it stay
+  EXPECT_EQ(s.width, L(3));
+  s = doc.style(p, "$$$; height: 5pt; width: url(a b)");
   EXPECT_EQ(s.width, L(1));
+  EXPECT_EQ(s.height, L(5));
 }
 
 TEST(Cascade, LineHeightsAndRootFontSize) {
