@@ -112,6 +112,23 @@ TEST(Cascade, InlineStyleAndRootFallback) {
   EXPECT_EQ(s.height, L(5));
 }
 
+TEST(Cascade, ValuesThatAreNoLengthSetNothing) {
+  // A percentage is no border width, and a calc() whose value is infinite or NaN stores no length: the earlier
+  // declaration stays.
+  const Doc doc("div { border: 2pt solid; width: 5pt } "
+                ".pct { border-width: 8%; border-top-width: 8%; border-left-width: calc(10% + 1pt) } "
+                ".inf { width: calc(1px / 0) } .mixed { width: calc(1px / 0 + 10%) } "
+                ".nan { width: calc(10% * (0 / 0)) } .zero { width: calc(0px / 0 + 4pt) }");
+  const ComputedStyle pct = doc.style(el("div", {"pct"}));
+  EXPECT_EQ(pct.border_width.top, L(2));
+  EXPECT_EQ(pct.border_width.right, L(2));
+  EXPECT_EQ(pct.border_width.left, L(2));
+  for (const char* cls : {"inf", "mixed", "nan"}) EXPECT_EQ(doc.style(el("div", {cls})).width, L(5)) << cls;
+  // A term the expression does not hold stays absent: 0px / 0 is no NaN.
+  EXPECT_EQ(doc.style(el("div", {"zero"})).width, L(4));
+  EXPECT_EQ(doc.style(el("div", {"zero"}), "width: calc(2pt * (1 / 0))").width, L(4));
+}
+
 TEST(Cascade, LineHeightsAndRootFontSize) {
   const Doc doc("div { font-size: 10pt; line-height: 150% } p { font-size: 20pt } "
                 "section { font-size: 10pt; line-height: 1.5 } html { font-size: 2rem }");
