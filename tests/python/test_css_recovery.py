@@ -50,3 +50,23 @@ def test_dropped_items_are_logged(tmp_path):
     assert '"type":"css.rule_dropped","in":"stylesheet","reason":"invalid selector"' in text
     assert '"reason":"rule without a block"' in text
     assert text.count('"in":"style_attribute"') >= 2
+
+
+def test_selectors_backtrack_and_chain_siblings_in_a_render():
+    # Each rule paints its box only when the matcher backtracks (.menu > .li .a: the nearest .li is in a plain .ul;
+    # .d > .p .t: the nearest .p sits in a .s) or reads a sibling's own siblings (h1 + p + p, h2 ~ p + p).
+    html = (
+        '<div class="menu"><div class="li"><div class="ul"><div class="li"><div class="a">x</div></div></div></div>'
+        '</div><div class="d"><div class="p"><div class="s"><div class="p"><div class="t">x</div></div></div></div>'
+        '</div><div><h1></h1><p></p><p class="y">x</p></div><div><h2></h2><div></div><p></p><p class="z">x</p></div>'
+    )
+    css = (
+        "@page { size: 100pt 100pt; margin: 0 } * { margin: 0; padding: 0 } "
+        ".a, .t, .y, .z { height: 10pt; line-height: 10pt; font-size: 4pt; color: #ffffff } "
+        ".menu > .li .a { background: #ff0000 } .d > .p .t { background: #00ff00 } "
+        "h1 + p + p { background: #0000ff } h2 ~ p + p { background: #ffff00 }"
+    )
+    with Image.open(io.BytesIO(PdfEngine().render_image_pages(html, css, 72)[0])) as img:
+        rgb = img.convert("RGB")
+        got = [rgb.getpixel((80, y)) for y in (5, 15, 25, 35)]
+    assert got == [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)]
