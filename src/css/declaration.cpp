@@ -127,6 +127,28 @@ Parsed<DeclarationBlock> parse_declaration_list(std::string_view text) {
   return block;
 }
 
+RecoveredDeclarations parse_declaration_list_recovering(std::string_view text) {
+  RecoveredDeclarations out;
+  const TokenStream ts = tokenize(text);
+  if (ts.too_large()) {
+    out.dropped.push_back(make_rejection(ts, RejectReason::TooLarge, 0));
+    return out;
+  }
+  for (const SyntaxNode& n : parse_declaration_list_items(ts, ts.all())) {
+    RejectReason why = RejectReason::RuleNotAllowed;
+    switch (n.kind) {
+      case SyntaxNode::Kind::Declaration:
+        if (ts.too_deep_within({n.first, n.last})) why = RejectReason::TooDeep;
+        else if (add_declaration(ts, n, out.block, why)) continue;
+        break;
+      case SyntaxNode::Kind::Error: why = RejectReason::InvalidDeclaration; break;
+      default: break;
+    }
+    out.dropped.push_back(make_rejection(ts, why, n.first));
+  }
+  return out;
+}
+
 std::string to_css(const Declaration& d) {
   std::string out;
   append_declaration(out, d);

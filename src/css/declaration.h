@@ -75,6 +75,14 @@ bool add_declaration(const TokenStream& ts, const SyntaxNode& n, DeclarationBloc
 // broken tokens, a {} block in a value that is not a custom property's, and any rule or at-rule reject the text.
 Parsed<DeclarationBlock> parse_declaration_list(std::string_view text);
 
+// A style attribute read with error recovery: each item the strict reading rejects (a declaration that does not
+// read, a rule or at-rule, blocks nested past the cap) is dropped alone; the other declarations are kept in order.
+struct RecoveredDeclarations {
+  DeclarationBlock block;
+  std::vector<Rejection> dropped;  // one entry per dropped item, in written order
+};
+RecoveredDeclarations parse_declaration_list_recovering(std::string_view text);
+
 // Where a rejection found at token `first` of the stream is.
 Rejection make_rejection(const TokenStream& ts, RejectReason reason, std::uint32_t first);
 

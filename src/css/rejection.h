@@ -1,9 +1,10 @@
 #pragma once
 // Why a strict parse rejected its input, and the result type of the strict entry points.
 //
-// The strict reject set. Stylesheets and style attributes are parsed without error recovery: one of the following
-// anywhere in a rule the parser reads rejects the whole text (a stylesheet then contributes no rules at all, a style
-// attribute no declarations):
+// The strict reject set. The strict readings of stylesheets and style attributes (the built-in sheet, @supports
+// tests) parse without error recovery: one of the following anywhere in a rule the parser reads rejects the whole
+// text (a stylesheet then contributes no rules at all, a style attribute no declarations). The recovering readings
+// (author sheets and style attributes) drop each such item alone and keep the rest:
 // - a style rule's prelude that is not a valid selector list: see InvalidSelector;
 // - a declaration-block syntax error: an item without an identifier name ("*zoom: 1") or without a ":" after it, a
 //   bad string, a malformed url() or a closing bracket that nothing opened in a value, a {} block in the value of a

@@ -74,36 +74,54 @@ bool is_reserved_counter_style(const Token& t) {
          value_is(t, "disclosure-closed");
 }
 
+// Reads the rules of a token stream. Strict: the first item of the reject set stops the parse and is kept in
+// `rejection`. Recovering: each such item is dropped alone (a rule, a declaration, a block nested too deeply), noted
+// in `dropped`, and the parse goes on with the next item.
 class SheetParser {
  public:
-  explicit SheetParser(const TokenStream& ts) : ts_(ts) {}
+  SheetParser(const TokenStream& ts, bool recover) : ts_(ts), recover_(recover) {}
 
   std::optional<Rejection> rejection;
+  std::vector<Rejection> dropped;
   NamespaceMap namespaces;
 
   // A list of rules at the top level or in a group rule outside style rules.
   bool rule_list(TokenRange r, bool top_level, std::uint32_t depth, RuleList& out) {
     if (depth > kMaxRuleDepth) return reject(RejectReason::TooDeep, r.begin);
     for (const SyntaxNode& n : parse_rule_list(ts_, r, top_level)) {
+      bool ok = true;
       switch (n.kind) {
-        case SyntaxNode::Kind::Error: return reject(RejectReason::RuleWithoutBlock, n.first);
+        case SyntaxNode::Kind::Error: ok = reject(RejectReason::RuleWithoutBlock, n.first); break;
         case SyntaxNode::Kind::QualifiedRule:
           if (top_level) seen_rule_ = true;
-          if (!style_rule(n, false, depth, out)) return false;
+          ok = style_rule(n, false, depth, out);
           break;
-        case SyntaxNode::Kind::AtRule:
-          if (!at_rule(n, top_level, false, depth, out)) return false;
-          break;
+        case SyntaxNode::Kind::AtRule: ok = at_rule(n, top_level, false, depth, out); break;
         case SyntaxNode::Kind::Declaration: break;
       }
+      if (!ok && !recover_) return false;
     }
     return true;
   }
 
  private:
+  // Notes the item at `first` as rejected and returns false: the caller gives up the item (recovering) or the
+  // whole parse (strict).
   bool reject(RejectReason reason, std::uint32_t first) {
-    rejection = make_rejection(ts_, reason, first);
+    if (recover_) dropped.push_back(make_rejection(ts_, reason, first));
+    else rejection = make_rejection(ts_, reason, first);
     return false;
+  }
+
+  // Recovering, an item holding blocks nested past the cap is dropped; strict parsing never gets here with one.
+  bool too_deep(TokenRange r, std::uint32_t first) {
+    return recover_ && ts_.too_deep_within(r) && !reject(RejectReason::TooDeep, first);
+  }
+
+  bool declaration(const SyntaxNode& n, DeclarationBlock& decls) {
+    if (too_deep({n.first, n.last}, n.first)) return false;
+    RejectReason why{};
+    return add_declaration(ts_, n, decls, why) || reject(why, n.first);
   }
 
   bool has_curly_block(TokenRange r) const {
@@ -122,20 +140,14 @@ class SheetParser {
   bool nested_block(TokenRange r, std::uint32_t depth, DeclarationBlock& decls, RuleList& rules) {
     if (depth > kMaxRuleDepth) return reject(RejectReason::TooDeep, r.begin);
     for (const SyntaxNode& n : parse_block_contents(ts_, r)) {
+      bool ok = true;
       switch (n.kind) {
-        case SyntaxNode::Kind::Declaration: {
-          RejectReason why{};
-          if (!add_declaration(ts_, n, decls, why)) return reject(why, n.first);
-          break;
-        }
-        case SyntaxNode::Kind::Error: return reject(RejectReason::InvalidDeclaration, n.first);
-        case SyntaxNode::Kind::QualifiedRule:
-          if (!style_rule(n, true, depth, rules)) return false;
-          break;
-        case SyntaxNode::Kind::AtRule:
-          if (!at_rule(n, false, true, depth, rules)) return false;
-          break;
+        case SyntaxNode::Kind::Declaration: ok = declaration(n, decls); break;
+        case SyntaxNode::Kind::Error: ok = reject(RejectReason::InvalidDeclaration, n.first); break;
+        case SyntaxNode::Kind::QualifiedRule: ok = style_rule(n, true, depth, rules); break;
+        case SyntaxNode::Kind::AtRule: ok = at_rule(n, false, true, depth, rules); break;
       }
+      if (!ok && !recover_) return false;
     }
     return true;
   }
@@ -144,34 +156,34 @@ class SheetParser {
   // as a descriptor block drops what it does not know.
   bool declaration_block(TokenRange r, DeclarationBlock& decls, std::vector<PageMarginRule>* margins) {
     for (const SyntaxNode& n : parse_declaration_list_items(ts_, r)) {
+      bool ok = true;
       switch (n.kind) {
-        case SyntaxNode::Kind::Declaration: {
-          RejectReason why{};
-          if (!add_declaration(ts_, n, decls, why)) return reject(why, n.first);
-          break;
-        }
+        case SyntaxNode::Kind::Declaration: ok = declaration(n, decls); break;
         case SyntaxNode::Kind::Error:
           // A qualified rule reads as a declaration without its colon: tell the two apart by its block.
-          return reject(has_curly_block({n.first, n.last}) ? RejectReason::RuleNotAllowed
-                                                           : RejectReason::InvalidDeclaration,
-                        n.first);
+          ok = reject(has_curly_block({n.first, n.last}) ? RejectReason::RuleNotAllowed
+                                                         : RejectReason::InvalidDeclaration,
+                      n.first);
+          break;
         case SyntaxNode::Kind::AtRule: {
           if (!margins) break;
           const std::string name = ascii_lower(ts_[n.name].value);
           if (!is_margin_box(name) || !n.has_block) break;
           PageMarginRule m;
           m.name = name;
-          if (!declaration_block(n.block, m.declarations, nullptr)) return false;
-          margins->push_back(std::move(m));
+          ok = declaration_block(n.block, m.declarations, nullptr);
+          if (ok) margins->push_back(std::move(m));
           break;
         }
-        case SyntaxNode::Kind::QualifiedRule: return reject(RejectReason::RuleNotAllowed, n.first);
+        case SyntaxNode::Kind::QualifiedRule: ok = reject(RejectReason::RuleNotAllowed, n.first); break;
       }
+      if (!ok && !recover_) return false;
     }
     return true;
   }
 
   bool style_rule(const SyntaxNode& n, bool nested, std::uint32_t depth, RuleList& out) {
+    if (too_deep(n.prelude, n.first)) return false;
     RejectReason why{};
     auto selectors = parse_selector_list(ts_, n.prelude, selector_context(nested), why);
     if (!selectors) return reject(why, n.first);
@@ -196,6 +208,7 @@ class SheetParser {
   void ignored(const SyntaxNode& n, RuleList& out) { out.push_back(Rule{IgnoredRule{std::string(ts_[n.name].value)}}); }
 
   bool at_rule(const SyntaxNode& n, bool top_level, bool nested, std::uint32_t depth, RuleList& out) {
+    if (too_deep(n.prelude, n.first)) return false;
     const std::string name = ascii_lower(ts_[n.name].value);
     const TokenRange prelude = ts_.trim(n.prelude);
     const bool block = n.has_block;
@@ -334,11 +347,17 @@ class SheetParser {
       KeyframesRule rule;
       rule.name = std::string(ts_[prelude.begin].value);
       for (const SyntaxNode& k : parse_rule_list(ts_, n.block, false)) {
-        if (k.kind == SyntaxNode::Kind::Error) return reject(RejectReason::RuleWithoutBlock, k.first);
-        if (k.kind != SyntaxNode::Kind::QualifiedRule) continue;
-        DeclarationBlock unused;
-        if (!declaration_block(k.block, unused, nullptr)) return false;
-        ++rule.block_count;
+        bool ok = true;
+        if (k.kind == SyntaxNode::Kind::Error) {
+          ok = reject(RejectReason::RuleWithoutBlock, k.first);
+        } else if (k.kind == SyntaxNode::Kind::QualifiedRule && !too_deep({k.first, k.last}, k.first)) {
+          DeclarationBlock unused;
+          ok = declaration_block(k.block, unused, nullptr);
+          if (ok) ++rule.block_count;
+        } else if (k.kind == SyntaxNode::Kind::QualifiedRule) {
+          ok = false;
+        }
+        if (!ok && !recover_) return false;
       }
       out.push_back(Rule{std::move(rule)});
       return true;
@@ -390,12 +409,20 @@ class SheetParser {
   bool property_descriptors(TokenRange r, PropertyRule& rule) {
     for (const SyntaxNode& n : parse_declaration_list_items(ts_, r)) {
       if (n.kind == SyntaxNode::Kind::AtRule) continue;
-      if (n.kind != SyntaxNode::Kind::Declaration)
-        return reject(has_curly_block({n.first, n.last}) ? RejectReason::RuleNotAllowed
-                                                         : RejectReason::InvalidDeclaration,
-                      n.first);
+      bool ok = true;
       RejectReason why{};
-      if (!declaration_syntax_ok(ts_, n, why)) return reject(why, n.first);
+      if (n.kind != SyntaxNode::Kind::Declaration)
+        ok = reject(has_curly_block({n.first, n.last}) ? RejectReason::RuleNotAllowed
+                                                       : RejectReason::InvalidDeclaration,
+                    n.first);
+      else if (too_deep({n.first, n.last}, n.first))
+        ok = false;
+      else if (!declaration_syntax_ok(ts_, n, why))
+        ok = reject(why, n.first);
+      if (!ok) {
+        if (!recover_) return false;
+        continue;
+      }
       const Token& name = ts_[n.name];
       const TokenRange v = n.prelude;
       if (value_is(name, "syntax")) {
@@ -437,6 +464,7 @@ class SheetParser {
   }
 
   const TokenStream& ts_;
+  bool recover_ = false;
   bool seen_rule_ = false;
 };
 
@@ -446,11 +474,25 @@ Parsed<StyleSheet> parse_stylesheet(std::string_view css) {
   const TokenStream ts = tokenize(css);
   if (ts.over_limits())
     return make_rejection(ts, ts.too_large() ? RejectReason::TooLarge : RejectReason::TooDeep, 0);
-  SheetParser p(ts);
+  SheetParser p(ts, false);
   StyleSheet sheet;
   if (!p.rule_list(ts.all(), true, 0, sheet.rules)) return *p.rejection;
   sheet.namespaces = std::move(p.namespaces);
   return sheet;
+}
+
+RecoveredStyleSheet parse_stylesheet_recovering(std::string_view css) {
+  RecoveredStyleSheet out;
+  const TokenStream ts = tokenize(css);
+  if (ts.too_large()) {
+    out.dropped.push_back(make_rejection(ts, RejectReason::TooLarge, 0));
+    return out;
+  }
+  SheetParser p(ts, true);
+  p.rule_list(ts.all(), true, 0, out.sheet.rules);
+  out.sheet.namespaces = std::move(p.namespaces);
+  out.dropped = std::move(p.dropped);
+  return out;
 }
 
 std::string to_css(const LayerName& name) {

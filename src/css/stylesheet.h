@@ -1,5 +1,5 @@
 #pragma once
-// Stylesheets: the strict parse of a whole CSS text into typed rules.
+// Stylesheets: a whole CSS text into typed rules, read strictly or with CSS's own error recovery.
 //
 // Strictness. The text is parsed with the standard CSS syntax steps, then read without error recovery: any item of
 // the reject set (written down in css/rejection.h) rejects the whole text, and the caller gets the rejection
@@ -173,6 +173,19 @@ struct StyleSheet {
 
 // The whole text as a stylesheet, or the rejection of the first item in the reject set.
 Parsed<StyleSheet> parse_stylesheet(std::string_view css);
+
+// A stylesheet read with error recovery, as author sheets are: each item of the reject set is dropped alone and the
+// rest is kept in written order. A rule whose selector list does not read, or whose prelude or block nests past the
+// cap, is dropped with its block; a declaration that does not read (no identifier name or no ":", a broken token,
+// a {} block, blocks nested past the cap) is dropped from its block; a qualified rule without a block is dropped
+// (a stray "}" at the top level starts the prelude of such a rule, which then swallows what follows up to the next
+// {} block, as CSS reads it). Only a text larger than kMaxInputBytes gives no rules at all. The sheet equals the
+// strict parse of the same text with the dropped items removed.
+struct RecoveredStyleSheet {
+  StyleSheet sheet;
+  std::vector<Rejection> dropped;  // one entry per dropped item, in written order (nested ones before their rule)
+};
+RecoveredStyleSheet parse_stylesheet_recovering(std::string_view css);
 
 // Text forms of rule parts the engine serializes.
 std::string to_css(const LayerName& name);  // "a.b", each part escaped as an identifier

@@ -1,5 +1,6 @@
 #include "css/tokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -104,7 +105,10 @@ class Tokenizer {
 
   void open(Token& t) {
     stack_.push_back(static_cast<std::uint32_t>(out_.tokens_.size() - 1));
-    if (stack_.size() > kMaxBlockDepth) out_.too_deep_ = true;
+    if (stack_.size() > kMaxBlockDepth) {
+      out_.too_deep_ = true;
+      out_.too_deep_openers_.push_back(stack_.back());
+    }
     t.aux = kNoToken;
   }
   void close(TokenType opener_kind, TokenType opener_alt) {
@@ -551,6 +555,11 @@ TokenStream tokenize(std::string_view text) {
   ts.source_ = *ts.text_;
   Tokenizer(ts, ts.source_).run();
   return ts;
+}
+
+bool TokenStream::too_deep_within(TokenRange r) const {
+  const auto it = std::lower_bound(too_deep_openers_.begin(), too_deep_openers_.end(), r.begin);
+  return it != too_deep_openers_.end() && *it < r.end;
 }
 
 std::string_view TokenStream::text_of(TokenRange r) const {

@@ -106,6 +106,9 @@ class TokenStream {
   // True when the text is larger than kMaxInputBytes (it was not tokenized): callers reject it.
   bool too_large() const { return too_large_; }
   bool over_limits() const { return too_deep_ || too_large_; }
+  // Whether the range holds an opener nested past kMaxBlockDepth: a reader that recovers from errors drops the
+  // item holding it instead of the whole text.
+  bool too_deep_within(TokenRange r) const;
 
   // Index just past the component value starting at `i` (a whole block or function for openers), never past `end`.
   std::uint32_t next(std::uint32_t i, std::uint32_t end) const {
@@ -150,6 +153,7 @@ class TokenStream {
   std::forward_list<std::string> decoded_;  // nodes never move, so views into them stay valid
   bool too_deep_ = false;
   bool too_large_ = false;
+  std::vector<std::uint32_t> too_deep_openers_;  // indices of the openers past the cap, ascending
 };
 
 // Tokenizes CSS text (any bytes: it is normalized first). Never fails; see TokenStream::over_limits().

@@ -103,10 +103,10 @@ bool usable_ratio(float r) { return std::isfinite(r) && r > 0.0f; }
 InlineDimensions inline_dimensions(std::optional<std::string_view> style_attribute) {
   InlineDimensions dims;
   if (!style_attribute) return dims;
-  const css::Parsed<css::DeclarationBlock> block = css::parse_declaration_list(*style_attribute);
-  if (!block) return dims;
-  for (const css::Declaration& decl : block->normal) apply_size_declaration(decl, dims);
-  for (const css::Declaration& decl : block->important) apply_size_declaration(decl, dims);
+  // Read with recovery, as the cascade reads the same attribute (which logs what is dropped).
+  const css::DeclarationBlock block = css::parse_declaration_list_recovering(*style_attribute).block;
+  for (const css::Declaration& decl : block.normal) apply_size_declaration(decl, dims);
+  for (const css::Declaration& decl : block.important) apply_size_declaration(decl, dims);
   return dims;
 }
 

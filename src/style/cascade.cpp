@@ -12,6 +12,7 @@
 #include "style/custom_fonts.h"
 #include "style/declaration_blocks.h"
 #include "style/deferred_apply.h"
+#include "style/dropped_css.h"
 #include "style/known_loss.h"
 #include "style/pending_vars.h"
 #include "style/registered_property.h"
@@ -196,13 +197,14 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
   if (log && !normal.empty()) log_match(*log, path, normal);
   StyleDelta inline_normal, inline_important;
   if (inline_style) {
-    const auto block = css::parse_declaration_list(*inline_style);
-    if (block.ok()) {
-      if (log) log_declaration_no_effects(*block, "@inline " + path, *log);
-      auto deltas = style_from_declarations(*block);
-      inline_normal = std::move(deltas.first);
-      inline_important = std::move(deltas.second);
+    const css::RecoveredDeclarations read = css::parse_declaration_list_recovering(*inline_style);
+    if (log) {
+      log_dropped_items(*log, read.dropped, "style_attribute", path);
+      log_declaration_no_effects(read.block, "@inline " + path, *log);
     }
+    auto deltas = style_from_declarations(read.block);
+    inline_normal = std::move(deltas.first);
+    inline_important = std::move(deltas.second);
   }
   const auto important = matched_rules(important_rules, important_index, element, ancestors, PseudoElement::None,
                                        important_layer_key, layer_count);

@@ -242,9 +242,18 @@ void tokens_color(K kind, const css::TokenList& tokens, StyleDelta& d) {
   record_var_name(d, target, tokens);
 }
 
+// A border width is a length: a percentage (or a calc() with a percentage part) is not one, and sets nothing.
+std::optional<flowable::LengthSpec> border_width_from_tokens(const css::TokenList& tokens) {
+  auto l = length_spec_from_custom_tokens(tokens);
+  if (!l) return std::nullopt;
+  if (l->kind() == flowable::LengthKind::Percent) return std::nullopt;
+  if (l->kind() == flowable::LengthKind::Calc && l->calc().percent != 0.0f) return std::nullopt;
+  return l;
+}
+
 void tokens_width(K kind, const css::TokenList& tokens, StyleDelta& d) {
   const T target = target_of(kind);
-  if (const auto l = length_spec_from_custom_tokens(tokens)) {
+  if (const auto l = border_width_from_tokens(tokens)) {
     set_delta_border_width_spec(d, target, *l);
   } else if (const auto e = length_var_expr_from_tokens(tokens)) {
     set_delta_border_width_var(d, target, *e);
@@ -268,7 +277,7 @@ std::optional<LengthVarExpr> first_reference_expr(const css::TokenList& tokens) 
 void tokens_border_shorthand(K kind, const css::TokenList& tokens, StyleDelta& d) {
   const T target = target_of(kind);
   apply_inherit_initial_border_color_target(d, tokens, target);
-  if (const auto l = length_spec_from_custom_tokens(tokens)) {
+  if (const auto l = border_width_from_tokens(tokens)) {
     set_delta_border_width_spec(d, target, *l);
   } else if (auto e = first_reference_expr(tokens)) {
     set_delta_border_width_var(d, target, *e);

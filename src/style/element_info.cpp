@@ -72,58 +72,86 @@ bool pseudo_matches(const PseudoClass& p, const ElementInfo& e, PseudoElement ps
 const ElementInfo& at(const std::vector<ElementInfo>& v, std::size_t i) { return v[i]; }
 const ElementInfo& at(const std::vector<const ElementInfo*>& v, std::size_t i) { return *v[i]; }
 
+// How a try at matching the compounds left of one element failed, so that the searches above it stop as soon as no
+// other candidate can succeed (every sibling shares the ancestors; a farther ancestor has fewer ancestors). This
+// keeps the backtracking walk close to linear in the depth and the sibling count for the selectors pages use.
+enum class Step : uint8_t { Match, FailsLocally, FailsAllSiblings, FailsCompletely };
+
+template <class Ancestors>
+class PatternWalk {
+ public:
+  PatternWalk(const SelectorPattern& pattern, const Ancestors& ancestors, PseudoElement pseudo)
+      : pattern_(pattern), ancestors_(ancestors), pseudo_(pseudo) {}
+
+  // An element reached by the walk: its ancestors are the first `anchor` entries of the ancestor list, and its
+  // previous siblings the first `sib_count` entries of `sibs`. A sibling's own previous siblings are a prefix of the
+  // list it was found in, so sibling chains need no lists of their own.
+  struct Place {
+    std::size_t anchor;
+    const ElementInfo* sibs;
+    std::size_t sib_count;
+  };
+
+  static Place own_place(const ElementInfo& e, std::size_t anchor) {
+    return {anchor, e.previous_siblings.begin(), e.previous_siblings.size()};
+  }
+
+  // Compound k matched the element at `at`; match compounds 0..k-1 to its left.
+  Step left_of(std::size_t k, const Place& at) const {
+    if (k == 0) return Step::Match;
+    const std::size_t j = k - 1;
+    const Combinator comb = j < pattern_.combinators.size() ? pattern_.combinators[j] : Combinator::Descendant;
+    switch (comb) {
+      case Combinator::Descendant:
+        for (std::size_t a = at.anchor; a-- > 0;) {
+          const Step r = at_ancestor(j, a);
+          if (r == Step::Match || r == Step::FailsCompletely) return r;
+        }
+        return Step::FailsCompletely;
+      case Combinator::Child: {
+        if (at.anchor == 0) return Step::FailsCompletely;
+        const Step r = at_ancestor(j, at.anchor - 1);
+        return r == Step::FailsLocally ? Step::FailsAllSiblings : r;
+      }
+      case Combinator::Adjacent:
+        if (at.sib_count == 0) return Step::FailsAllSiblings;
+        return at_sibling(j, at, at.sib_count - 1);
+      case Combinator::GeneralSibling:
+        for (std::size_t s = at.sib_count; s-- > 0;) {
+          const Step r = at_sibling(j, at, s);
+          if (r != Step::FailsLocally) return r;
+        }
+        return Step::FailsAllSiblings;
+    }
+    return Step::FailsCompletely;
+  }
+
+ private:
+  Step at_ancestor(std::size_t k, std::size_t a) const {
+    const ElementInfo& e = at(ancestors_, a);
+    if (!matches_with_pseudo(pattern_.compounds[k], e, pseudo_)) return Step::FailsLocally;
+    return left_of(k, own_place(e, a));
+  }
+  Step at_sibling(std::size_t k, const Place& from, std::size_t s) const {
+    if (!matches_with_pseudo(pattern_.compounds[k], from.sibs[s], pseudo_)) return Step::FailsLocally;
+    return left_of(k, Place{from.anchor, from.sibs, s});
+  }
+
+  const SelectorPattern& pattern_;
+  const Ancestors& ancestors_;
+  PseudoElement pseudo_;
+};
+
+// Right to left with backtracking: a step that fails sends the search back to try a farther ancestor or sibling
+// for the compound before it. The walk recurses once per compound; patterns are capped in length when built.
 template <class Ancestors>
 bool pattern_matches(const SelectorPattern& pattern, const ElementInfo& element, const Ancestors& ancestors,
                      PseudoElement pseudo) {
   const auto& compounds = pattern.compounds;
-  if (compounds.empty()) return false;
+  if (compounds.empty() || compounds.size() > kMaxPatternCompounds) return false;
   if (!matches_with_pseudo(compounds.back(), element, pseudo)) return false;
-  const ElementInfo* current = &element;
-  std::size_t limit = ancestors.size();
-  for (std::size_t k = compounds.size() - 1; k-- > 0;) {
-    const SimpleSelector& compound = compounds[k];
-    const Combinator comb = k < pattern.combinators.size() ? pattern.combinators[k] : Combinator::Descendant;
-    switch (comb) {
-      case Combinator::Descendant: {
-        bool found = false;
-        while (limit > 0) {
-          --limit;
-          if (matches_with_pseudo(compound, at(ancestors, limit), pseudo)) {
-            current = &at(ancestors, limit);
-            found = true;
-            break;
-          }
-        }
-        if (!found) return false;
-        break;
-      }
-      case Combinator::Child:
-        if (limit == 0 || !matches_with_pseudo(compound, at(ancestors, limit - 1), pseudo)) return false;
-        --limit;
-        current = &at(ancestors, limit);
-        break;
-      case Combinator::Adjacent:
-        if (current->previous_siblings.empty() ||
-            !matches_with_pseudo(compound, current->previous_siblings.back(), pseudo))
-          return false;
-        current = &current->previous_siblings.back();
-        break;
-      case Combinator::GeneralSibling: {
-        const auto& sibs = current->previous_siblings;
-        const ElementInfo* found = nullptr;
-        for (std::size_t s = sibs.size(); s-- > 0;) {
-          if (matches_with_pseudo(compound, sibs[s], pseudo)) {
-            found = &sibs[s];
-            break;
-          }
-        }
-        if (!found) return false;
-        current = found;
-        break;
-      }
-    }
-  }
-  return true;
+  const PatternWalk<Ancestors> walk(pattern, ancestors, pseudo);
+  return walk.left_of(compounds.size() - 1, walk.own_place(element, ancestors.size())) == Step::Match;
 }
 
 // A size the computed width or height fixes without a layout: points, em, rem, or calc() without a percentage.

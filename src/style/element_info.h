@@ -55,7 +55,8 @@ struct ElementInfo {
   std::map<std::string, std::string, std::less<>> attributes;
   std::vector<std::string> container_names;  // filled by apply_computed_container_style
   // Preceding element siblings, first to last (the nearest is last). Collected only when the resolver says a
-  // sibling combinator is in use; each entry has no previous siblings of its own.
+  // sibling combinator is in use. The matcher reads the siblings of entry i as the entries before it, so entries
+  // need no lists of their own.
   SiblingList previous_siblings;
   std::size_t sibling_index = 1;  // 1-based among the parent's element children
   std::size_t sibling_count = 1;
@@ -105,8 +106,8 @@ Specificity specificity(const SelectorPattern& pattern);
 // matches as it would for the element; with None, a compound naming ::before, ::after or ::marker fails.
 bool matches_with_pseudo(const SimpleSelector& compound, const ElementInfo& element, PseudoElement pseudo);
 
-// A whole pattern, right to left: ancestors outermost first (the parent last). Each step takes the nearest
-// element that matches and never backtracks.
+// A whole pattern, right to left: ancestors outermost first (the parent last). A step that leads nowhere sends the
+// search back to a farther ancestor or sibling, as CSS defines descendant, child and sibling combinators.
 bool matches_with_pseudo(const SelectorPattern& pattern, const ElementInfo& element,
                          const std::vector<ElementInfo>& ancestors, PseudoElement pseudo);
 // The same with the ancestors as pointers (outermost first), for callers that keep a stack of descriptions.

@@ -194,10 +194,10 @@ CssPageSetup extract_css_page_setup(std::string_view css, const debug::DebugLogg
                                     std::optional<std::pair<Pt, Pt>> viewport) {
   CssPageSetup setup;
   if (utf8::trim_white_space(css).empty()) return setup;
-  const auto sheet = css::parse_stylesheet(css);
-  if (!sheet.ok()) return setup;
+  // Read with recovery, as the resolver reads the same sheet (which logs what is dropped).
+  const css::StyleSheet sheet = css::parse_stylesheet_recovering(css).sheet;
   const MediaViewport vp = viewport ? MediaViewport{viewport->first, viewport->second} : MediaViewport{};
-  extract_css_page_setup_from_rules(sheet->rules, setup, vp, stylesheet_has_print_media(sheet->rules), logger);
+  extract_css_page_setup_from_rules(sheet.rules, setup, vp, stylesheet_has_print_media(sheet.rules), logger);
   return setup;
 }
 

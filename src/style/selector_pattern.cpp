@@ -135,7 +135,8 @@ SimpleSelector simple_selector_from_css(const css::CompoundSelector& compound) {
 }
 
 std::optional<SelectorPattern> selector_pattern_from_css(const css::ComplexSelector& complex) {
-  if (complex.leading || complex.compounds.empty()) return std::nullopt;
+  if (complex.leading || complex.compounds.empty() || complex.compounds.size() > kMaxPatternCompounds)
+    return std::nullopt;
   SelectorPattern p;
   p.compounds.reserve(complex.compounds.size());
   for (const css::CompoundSelector& c : complex.compounds) p.compounds.push_back(simple_selector_from_css(c));

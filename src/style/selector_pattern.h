@@ -3,6 +3,7 @@
 // layer's validated selector tree. Only what the matcher can decide on an element description is kept as such;
 // every other pseudo-class (and :not() of a list or a complex selector, :nth-child(An+B of S), namespaced names)
 // becomes Unsupported, which matches nothing, so a rule never applies to more elements than it names.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@
 #include "css/selector.h"
 
 namespace vellumdex::style {
+
+// Longest chain of compounds a pattern may hold. The matcher recurses once per compound (a few dozen bytes a level),
+// and written selectors rarely pass 10 compounds; a longer one does not build (the resolver counts it unparsed).
+inline constexpr std::size_t kMaxPatternCompounds = 256;
 
 enum class Combinator : uint8_t { Descendant = 0, Child = 1, Adjacent = 2, GeneralSibling = 3 };
 
@@ -72,7 +77,7 @@ struct SelectorPattern {
 };
 
 // One complex selector of the CSS layer's tree. None for a relative selector (one that starts with a
-// combinator), which only nested rules and scope ends hold.
+// combinator), which only nested rules and scope ends hold, and for one longer than kMaxPatternCompounds.
 std::optional<SelectorPattern> selector_pattern_from_css(const css::ComplexSelector& complex);
 // One compound of the CSS layer's tree.
 SimpleSelector simple_selector_from_css(const css::CompoundSelector& compound);

@@ -7,6 +7,7 @@
 #include "css/stylesheet.h"
 #include "css/tokenizer.h"
 #include "style/declaration_blocks.h"
+#include "style/dropped_css.h"
 #include "style/known_loss.h"
 #include "style/media_eval.h"
 #include "style/token_serializer.h"
@@ -251,25 +252,19 @@ StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view docume
   }
   const debug::DebugLogger* log = out.debug_logger ? &*out.debug_logger : nullptr;
 
+  // The built-in sheet is read strictly: it is ours, and a flaw in it is a fault to find, not to recover from.
   auto ua = css::parse_stylesheet(kUserAgentStyleSheet);
-  std::optional<css::Parsed<css::StyleSheet>> doc;
+  std::optional<css::StyleSheet> doc;
   if (!utf8::trim_white_space(document_css).empty()) {
-    doc.emplace(css::parse_stylesheet(document_css));
-    if (!doc->ok() && log) {
-      // The whole document sheet is dropped; say so rather than render without it in silence.
-      const css::Rejection& r = doc->rejection();
-      std::string line = "{\"type\":\"css.stylesheet_rejected\",\"reason\":\"";
-      json_text::append_json_escaped(line, css::reject_reason_name(r.reason));
-      line += "\",\"line\":" + std::to_string(r.line) + ",\"column\":" + std::to_string(r.column) + "}";
-      log->log_json(line);
-    }
+    css::RecoveredStyleSheet read = css::parse_stylesheet_recovering(document_css);
+    if (log) log_dropped_items(*log, read.dropped, "stylesheet");
+    doc.emplace(std::move(read.sheet));
   }
-  const bool doc_ok = doc && doc->ok();
 
   Builder b{out, log, MediaViewport{out.viewport_width, out.viewport_height}, false, LayerRegistry{}, 0};
-  b.prefer_print = (ua.ok() && stylesheet_has_print_media(ua->rules)) || (doc_ok && stylesheet_has_print_media((*doc)->rules));
+  b.prefer_print = (ua.ok() && stylesheet_has_print_media(ua->rules)) || (doc && stylesheet_has_print_media(doc->rules));
   if (ua.ok()) b.walk(ua->rules, WalkContext{});
-  if (doc_ok) b.walk((*doc)->rules, WalkContext{});
+  if (doc) b.walk(doc->rules, WalkContext{});
 
   out.normal_index = RuleIndex::build_over(out.normal_rules);
   out.important_index = RuleIndex::build_over(out.important_rules);

@@ -45,7 +45,7 @@ struct RuleEntry {
 class StyleResolver {
  public:
   // `viewport` is the page size of the first page template (none: zero by zero, every @media list matches).
-  // Never fails: a document sheet the CSS parser rejects contributes no rules (and says so in the debug log).
+  // Never fails: the document sheet is read with error recovery, each dropped item logged ("css.rule_dropped").
   static StyleResolver new_with_debug_and_viewport(std::string_view document_css,
                                                    std::optional<debug::DebugLogger> logger,
                                                    std::optional<std::pair<Pt, Pt>> viewport);

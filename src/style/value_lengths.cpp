@@ -96,7 +96,7 @@ std::optional<LengthSpec> length_spec_from_lp(const css::LengthPercentage& lp) {
     case css::LengthPercentage::Kind::Calc: break;
   }
   const auto c = calc_length_from_calc(lp.calc);
-  if (!c) return std::nullopt;
+  if (!c || !std::isfinite(c->percent) || !std::isfinite(c->em) || !std::isfinite(c->rem)) return std::nullopt;
   const bool p = nearly_zero(c->percent), e = nearly_zero(c->em), r = nearly_zero(c->rem);
   if (p && e && r) return LengthSpec::Points(c->points);
   if (nearly_zero(c->points.to_f32()) && (!p + !e + !r) == 1) {
@@ -148,12 +148,22 @@ std::optional<CalcLength> calc_length_from_calc(const css::CalcNode& node) {
       if (node.children.size() != 1) return std::nullopt;
       auto c = calc_length_from_calc(node.children[0]);
       if (!c) return std::nullopt;
+      // A term the expression does not hold stays absent, whatever the factor (0 × infinity is no term, not NaN).
+      // A term the factor makes infinite or NaN ("calc(1px / 0)") makes the value unusable: the declaration then
+      // sets nothing, since no finite length here stands for "the largest length" and NaN must not be stored.
       const float f = node.value;
-      const float product = c->points.to_f32() * f;
-      c->points = std::isfinite(f) && std::isfinite(product) ? Pt::from_f32(product) : Pt{};
-      c->percent *= f;
-      c->em *= f;
-      c->rem *= f;
+      bool finite = true;
+      const auto scale = [&](float term) {
+        if (term == 0.0f) return 0.0f;
+        const float r = term * f;
+        if (!std::isfinite(r)) finite = false;
+        return r;
+      };
+      c->points = Pt::from_f32(scale(c->points.to_f32()));
+      c->percent = scale(c->percent);
+      c->em = scale(c->em);
+      c->rem = scale(c->rem);
+      if (!finite) return std::nullopt;
       return c;
     }
     case Kind::Function: break;

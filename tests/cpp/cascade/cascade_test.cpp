@@ -105,8 +105,28 @@ TEST(Cascade, InlineStyleAndRootFallback) {
   EXPECT_EQ(s.width, L(3));           // inline beats an id rule
   EXPECT_EQ(s.min_width, L(2));       // an important rule beats inline
   EXPECT_EQ(s.height, L(4));          // inline important beats all
-  s = doc.style(p, "width: 3pt; $$$");  // unreadable inline style: the rules alone
+  s = doc.style(p, "width: 3pt; $$$");  // an unreadable item goes alone; the declarations before it stay
+  EXPECT_EQ(s.width, L(3));
+  s = doc.style(p, "$$$; height: 5pt; width: url(a b)");
   EXPECT_EQ(s.width, L(1));
+  EXPECT_EQ(s.height, L(5));
+}
+
+TEST(Cascade, ValuesThatAreNoLengthSetNothing) {
+  // A percentage is no border width, and a calc() whose value is infinite or NaN stores no length: the earlier
+  // declaration stays.
+  const Doc doc("div { border: 2pt solid; width: 5pt } "
+                ".pct { border-width: 8%; border-top-width: 8%; border-left-width: calc(10% + 1pt) } "
+                ".inf { width: calc(1px / 0) } .mixed { width: calc(1px / 0 + 10%) } "
+                ".nan { width: calc(10% * (0 / 0)) } .zero { width: calc(0px / 0 + 4pt) }");
+  const ComputedStyle pct = doc.style(el("div", {"pct"}));
+  EXPECT_EQ(pct.border_width.top, L(2));
+  EXPECT_EQ(pct.border_width.right, L(2));
+  EXPECT_EQ(pct.border_width.left, L(2));
+  for (const char* cls : {"inf", "mixed", "nan"}) EXPECT_EQ(doc.style(el("div", {cls})).width, L(5)) << cls;
+  // A term the expression does not hold stays absent: 0px / 0 is no NaN.
+  EXPECT_EQ(doc.style(el("div", {"zero"})).width, L(4));
+  EXPECT_EQ(doc.style(el("div", {"zero"}), "width: calc(2pt * (1 / 0))").width, L(4));
 }
 
 TEST(Cascade, LineHeightsAndRootFontSize) {

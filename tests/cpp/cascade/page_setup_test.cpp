@@ -49,7 +49,10 @@ TEST(PageSetup, WhichRulesApply) {
   EXPECT_EQ(setup("@media screen { @page { size: legal } }", std::nullopt).size, pts(612, 1008));
   EXPECT_EQ(setup("@supports (color: red) { @page { size: legal } }").size, std::nullopt);
   EXPECT_EQ(setup(""), CssPageSetup{});
-  EXPECT_EQ(setup("@page { size: a4 } $p { }"), CssPageSetup{});
+  // A flawed rule elsewhere in the sheet is dropped alone.
+  EXPECT_EQ(setup("@page { size: a4 } $p { }"), setup("@page { size: a4 }"));
+  EXPECT_EQ(setup("$p { } @page { *zoom: 1; size: a4 } }").size, setup("@page { size: a4 }").size);
+  EXPECT_NE(setup("@page { size: a4 }"), CssPageSetup{});
 }
 
 TEST(PageSetup, MarginDeclarations) {

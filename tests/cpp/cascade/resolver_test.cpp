@@ -242,15 +242,28 @@ TEST(StyleResolver, DebugLinesAndCounters) {
   EXPECT_EQ(l.count("css.selector_unparsed"), 0u);
 }
 
-TEST(StyleResolver, RejectedDocumentSheetIsReported) {
-  const Logged l("p { width: 1px }\nq { width: 2px; }\n$p { }");
-  EXPECT_TRUE(document_entries(l.resolver->normal_rules).empty());
-  EXPECT_FALSE(l.of_type("css.rule").empty());  // the built-in sheet still applies
-  const auto rejected = l.of_type("css.stylesheet_rejected");
-  ASSERT_EQ(rejected.size(), 1u);
-  EXPECT_EQ(rejected[0], R"({"type":"css.stylesheet_rejected","reason":"invalid selector","line":3,"column":1})");
+TEST(StyleResolver, FlawedDocumentSheetKeepsItsOtherRules) {
+  // Each flawed item is dropped alone and logged; the other rules keep the order numbers the sheet without the
+  // flawed items gives them.
+  const Logged l("p { width: 1px }\n$p { }\nq { width: 2px; *zoom: 1 }\nr { height: 1px } }");
+  const auto doc = document_entries(l.resolver->normal_rules);
+  ASSERT_EQ(doc.size(), 3u);
+  const StyleResolver clean = build("p { width: 1px }\nq { width: 2px }\nr { height: 1px }");
+  const auto want = document_entries(clean.normal_rules);
+  ASSERT_EQ(want.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(doc[i]->selector_text, want[i]->selector_text);
+    EXPECT_EQ(doc[i]->order, want[i]->order);
+  }
+  EXPECT_EQ(doc[2]->order, 17u);
+  EXPECT_EQ(l.of_type("css.rule_dropped"),
+            (std::vector<std::string>{
+                R"({"type":"css.rule_dropped","in":"stylesheet","reason":"invalid selector","line":2,"column":1})",
+                R"({"type":"css.rule_dropped","in":"stylesheet","reason":"invalid declaration","line":3,"column":17})",
+                R"({"type":"css.rule_dropped","in":"stylesheet","reason":"rule without a block","line":4,"column":19})"}));
+  EXPECT_EQ(l.count("css.rules_dropped"), 3u);
   // Without a logger nothing is written, and the resolver is the same.
-  EXPECT_EQ(build("p { width: 1px }\n$p { }").normal_rules.size(), l.resolver->normal_rules.size());
+  EXPECT_EQ(build("p { width: 1px }\n$p { }").normal_rules.size(), clean.normal_rules.size() - 2);
 }
 
 TEST(StyleResolver, ContainerAndScopeConditionsTravelWithEntries) {

@@ -215,17 +215,42 @@ TEST(SelectorMatch, Attributes) {
         << c.selector << " on " << c.name << "=" << c.value;
 }
 
-TEST(SelectorMatch, CombinatorsAreGreedy) {
-  // div > p span over div, p, section, p, span: the search for p finds the inner p, whose parent is a section.
+TEST(SelectorMatch, CombinatorsBacktrack) {
+  // div > p span over div, p, section, p, span: the inner p's parent is a section, so the search goes on to the
+  // outer p, whose parent is the div.
   const std::vector<ElementInfo> chain = {el("div"), el("p"), el("section"), el("p")};
-  EXPECT_FALSE(matches_with_pseudo(pat("div > p span"), el("span"), chain, PseudoElement::None));
+  EXPECT_TRUE(matches_with_pseudo(pat("div > p span"), el("span"), chain, PseudoElement::None));
   EXPECT_TRUE(matches_with_pseudo(pat("div p span"), el("span"), chain, PseudoElement::None));
   EXPECT_TRUE(matches_with_pseudo(pat("section > p > span"), el("span"), chain, PseudoElement::None));
   EXPECT_FALSE(matches_with_pseudo(pat("div > span"), el("span"), chain, PseudoElement::None));
+  EXPECT_FALSE(matches_with_pseudo(pat("div > section span"), el("span"), chain, PseudoElement::None));
+  EXPECT_FALSE(matches_with_pseudo(pat("p > p span"), el("span"), chain, PseudoElement::None));
+  EXPECT_TRUE(matches_with_pseudo(pat("div > p > section > p > span"), el("span"), chain, PseudoElement::None));
+  // .menu > li a, the link in a nested li: the nearest li sits in a ul, the outer one in the menu.
+  const std::vector<ElementInfo> menu = {el("ul", {"menu"}), el("li"), el("ul"), el("li")};
+  EXPECT_TRUE(matches_with_pseudo(pat(".menu > li a"), el("a"), menu, PseudoElement::None));
+  EXPECT_FALSE(matches_with_pseudo(pat(".menu > ul a"), el("a"), menu, PseudoElement::None));
   // The pointer form agrees.
   const std::vector<const ElementInfo*> ptrs = {&chain[0], &chain[1], &chain[2], &chain[3]};
   EXPECT_TRUE(matches_with_pseudo_stack(pat("div p span"), el("span"), ptrs, PseudoElement::None));
-  EXPECT_FALSE(matches_with_pseudo_stack(pat("div > p span"), el("span"), ptrs, PseudoElement::None));
+  EXPECT_TRUE(matches_with_pseudo_stack(pat("div > p span"), el("span"), ptrs, PseudoElement::None));
+  EXPECT_FALSE(matches_with_pseudo_stack(pat("p > p span"), el("span"), ptrs, PseudoElement::None));
+}
+
+TEST(SelectorMatch, HostileChainsStayBounded) {
+  // 200 nested divs and a long chain that fails only at its left end: the failure statuses cut the search short
+  // (without them this would try every way to place 30 compounds over 200 ancestors).
+  const std::vector<ElementInfo> deep(200, el("div"));
+  std::string sel = "section";
+  for (int i = 0; i < 30; ++i) sel += " div";
+  EXPECT_FALSE(matches_with_pseudo(pat(sel), el("div"), deep, PseudoElement::None));
+  std::string child = "div";
+  for (int i = 0; i < 30; ++i) child += i % 2 ? " div" : " > div";
+  EXPECT_TRUE(matches_with_pseudo(pat(child), el("div"), deep, PseudoElement::None));
+  // Past the length cap a pattern does not build at all.
+  std::string longest = "a";
+  for (std::size_t i = 0; i < kMaxPatternCompounds; ++i) longest += " a";
+  EXPECT_FALSE(parse_selector_pattern(longest).has_value());
 }
 
 TEST(SelectorMatch, Siblings) {
@@ -237,14 +262,28 @@ TEST(SelectorMatch, Siblings) {
   p2.previous_siblings = {el("h1", {}, 1, 3), el("p", {}, 2, 3)};
   EXPECT_FALSE(matches_with_pseudo(pat("h1 + p"), p2, kNone, PseudoElement::None));
   EXPECT_TRUE(matches_with_pseudo(pat("h1 ~ p"), p2, kNone, PseudoElement::None));
-  // Sibling descriptions carry no siblings of their own.
-  EXPECT_FALSE(matches_with_pseudo(pat("h1 + p + p"), p2, kNone, PseudoElement::None));
+  // A sibling's own siblings are the entries before it: chains of sibling steps match.
+  EXPECT_TRUE(matches_with_pseudo(pat("h1 + p + p"), p2, kNone, PseudoElement::None));
+  EXPECT_TRUE(matches_with_pseudo(pat("h1 ~ p + p"), p2, kNone, PseudoElement::None));
+  EXPECT_FALSE(matches_with_pseudo(pat("h1 + p + p + p"), p2, kNone, PseudoElement::None));
+  EXPECT_FALSE(matches_with_pseudo(pat("p + h1 ~ p"), p2, kNone, PseudoElement::None));
+  // Over h2, p, div, p, p: for h2 + p ~ p the nearest earlier p follows a div, so the search goes on to the first p.
+  ElementInfo last = el("p", {}, 5, 5);
+  last.previous_siblings = {el("h2", {}, 1, 5), el("p", {}, 2, 5), el("div", {}, 3, 5), el("p", {}, 4, 5)};
+  EXPECT_TRUE(matches_with_pseudo(pat("h2 ~ p + p"), last, kNone, PseudoElement::None));
+  EXPECT_TRUE(matches_with_pseudo(pat("h2 + p ~ p"), last, kNone, PseudoElement::None));
+  EXPECT_FALSE(matches_with_pseudo(pat("h2 + div ~ p"), last, kNone, PseudoElement::None));
+  EXPECT_TRUE(matches_with_pseudo(pat("p + div + p + p"), last, kNone, PseudoElement::None));
   // After an ancestor step the ancestor's own siblings are used.
   ElementInfo div = el("div", {}, 2, 2);
   div.previous_siblings = {el("h2", {}, 1, 2)};
   EXPECT_TRUE(matches_with_pseudo(pat("h2 + div > p"), el("p"), {div}, PseudoElement::None));
+  EXPECT_TRUE(matches_with_pseudo(pat("h2 ~ div p"), el("p"), {div}, PseudoElement::None));
   EXPECT_TRUE(matches_with_pseudo(pat("div > h1 + p"), p, {el("div")}, PseudoElement::None));
   EXPECT_FALSE(matches_with_pseudo(pat("h1 + p"), el("p"), kNone, PseudoElement::None));
+  // A sibling step after a descendant step backtracks too: the nearest div has no h2 before it, the outer one has.
+  ElementInfo inner = el("div");
+  EXPECT_TRUE(matches_with_pseudo(pat("h2 + div p"), el("p"), {div, inner}, PseudoElement::None));
 }
 
 TEST(SelectorMatch, PseudoElementsRootNotHover) {

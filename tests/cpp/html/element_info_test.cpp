@@ -5,6 +5,7 @@
 
 #include "html/element_info.h"
 #include "html/owner_metadata.h"
+#include "style/selector_pattern.h"
 
 using namespace vellumdex::html;
 using vellumdex::style::ComputedStyle;
@@ -77,6 +78,30 @@ TEST(ElementInfo, CountsOnlyElementSiblings) {
   EXPECT_EQ(cached.previous_siblings[1].sibling_index, 2u);
   EXPECT_EQ(cached.previous_siblings[1].sibling_count, 3u);
   EXPECT_EQ(element_info(t, b, true).previous_siblings.size(), 2u);
+}
+
+TEST(ElementInfo, SiblingChainsMatchOnAParsedDocument) {
+  const DomTree t = DomTree::parse("<div><h2></h2><p></p><h1></h1><p></p><p id=last></p></div>");
+  const NodeId last = t.elements_named("p").at(2);
+  SiblingInfoCache cache;
+  const std::vector<ElementInfo> described = {element_info(t, last, true), element_info(t, last, true, &cache)};
+  struct Case {
+    const char* selector;
+    bool match;
+  };
+  const Case cases[] = {{"h1 + p + p", true},  {"h2 ~ p + p", true},     {"h2 + p ~ p", true},
+                        {"h2 + p + p", false}, {"h2 ~ h1 + p + p", true}, {"p + h1 + p + p", true},
+                        {"h1 + p + p + p", false}};
+  for (const ElementInfo& info : described) {
+    for (const Case& c : cases) {
+      const auto pattern = vellumdex::style::parse_selector_pattern(c.selector);
+      ASSERT_TRUE(pattern.has_value()) << c.selector;
+      EXPECT_EQ(vellumdex::style::matches_with_pseudo(*pattern, info, ancestors_of(t, last),
+                                                      vellumdex::style::PseudoElement::None),
+                c.match)
+          << c.selector;
+    }
+  }
 }
 
 TEST(OwnerMetadata, ParsesDataVdPairs) {
