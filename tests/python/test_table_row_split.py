@@ -140,8 +140,6 @@ def test_huge_spans_are_capped_and_collapsed_borders_stay_bounded(tmp_path):
 
 # CSS tables are laid out as flex rows of their cells: a row of two or more cells continues through the flex line
 # split, which is built apart from the table's own row cut.
-@pytest.mark.xfail(reason="a CSS table row is a flex line of its cells; it continues once flex lines split",
-                   strict=False)
 def test_a_tall_css_table_row_loses_no_text():
     html = ('<div style="display: table"><div style="display: table-row">'
             f'<div style="display: table-cell">side</div><div style="display: table-cell">{PARAS}</div>'
