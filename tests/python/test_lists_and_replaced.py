@@ -1,4 +1,5 @@
 """Lists, definition lists, generated content and replaced elements in rendered PDFs."""
+import decimal
 import io
 import subprocess
 
@@ -55,3 +56,31 @@ def test_numbers_and_generated_counters_in_the_text(tmp_path):
     subprocess.run(["qpdf", "--check", str(path)], capture_output=True, check=True)
     lines = [line.strip() for line in pdf_text(pdf).splitlines() if line.strip()]
     assert lines == ["5. five", "6. six", "i.i.i deep", "0 after"]
+
+
+def page_operations(pdf):
+    """The first page's content stream as (operator, operands) pairs of plain Python values."""
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        return [(str(op), [float(v) if isinstance(v, (int, float, decimal.Decimal)) else str(v)
+                           for v in operands])
+                for operands, op in pikepdf.parse_content_stream(doc.pages[0])]
+
+
+def test_inline_svg_paint_attributes_draw_as_their_style_forms():
+    engine = PdfEngine()
+
+    def render(paint):
+        # One rect, filled and stroked; the paint not under test is green.
+        return engine.render_pdf('<p>x</p><svg width=30 height=20>'
+                                 f'<rect x="2" y="2" width="20" height="10" {paint}/></svg>', "")
+
+    for prop, other, operator in [("fill", "stroke", "rg"), ("stroke", "fill", "RG")]:
+        for value, rgb in [("#00f", [0, 0, 1]), ("#0000FF", [0, 0, 1]), ("#0000ff80", [0, 0, 1]),
+                           ("blue", [0, 0, 1]), ("orange", [1, 0.647, 0]), ("rgb(0, 0, 255)", [0, 0, 1]),
+                           ("rgba(0,0,255,.5)", [0, 0, 1])]:
+            by_attribute = render(f'{other}="#0f0" {prop}="{value}"')
+            by_style = render(f'{other}="#0f0" style="{prop}: {value}"')
+            assert by_attribute == by_style, (prop, value)
+            colours = [[round(v, 3) for v in operands] for op, operands in page_operations(by_attribute)
+                       if op == operator and operands != [0, 1, 0]]
+            assert colours == [rgb], (prop, value, colours)
