@@ -84,3 +84,36 @@ def test_inline_svg_paint_attributes_draw_as_their_style_forms():
             colours = [[round(v, 3) for v in operands] for op, operands in page_operations(by_attribute)
                        if op == operator and operands != [0, 1, 0]]
             assert colours == [rgb], (prop, value, colours)
+
+
+def test_images_inside_inline_elements_are_drawn(tmp_path):
+    from PIL import Image
+    png = tmp_path / "dot.png"
+    Image.new("RGB", (8, 8), (200, 30, 30)).save(png)
+    img = f'<img src="{png}" width=40 height=40>'
+    svg = '<svg width=20 height=20><rect width="20" height="20" fill="#00f"/></svg>'
+    ib = '<span style="display:inline-block">%s</span>'
+    engine = PdfEngine()
+    # (html, images drawn, blue rects drawn, words of text)
+    cases = [
+        (f'<p>before {img} after</p>', 1, 0, ["before", "after"]),  # the unwrapped reference
+        (f'<p>before {ib % img} after</p>', 1, 0, ["before", "after"]),
+        (f'<p>{ib % img}</p>', 1, 0, []),
+        (f'<div>{ib % img}{ib % img}</div>', 2, 0, []),
+        (f'<div>before {ib % ("<b>" + img + "</b>")} after</div>', 1, 0, ["before", "after"]),
+        (f'<p>before <a href="https://example.com/">{img}</a> after</p>', 1, 0, ["before", "after"]),
+        (f'<p>a<br>b {ib % img}</p>', 1, 0, ["a", "b"]),
+        (f'<p>before {ib % svg} after</p>', 0, 1, ["before", "after"]),
+        (f'<table><tr><td>before {ib % img} after</td></tr></table>', 1, 0, ["before", "after"]),
+        (f'<ul><li>before {ib % img} after</li></ul>', 1, 0, ["before", "after"]),
+    ]
+    for html, images, rects, words in cases:
+        pdf = engine.render_pdf(html, "")
+        ops = page_operations(pdf)
+        drawn = [operands[0] for op, operands in ops if op == "Do"]
+        with pikepdf.open(io.BytesIO(pdf)) as doc:
+            xobjects = doc.pages[0].Resources.get("/XObject", {})
+            assert all(xobjects[name].Subtype == "/Image" for name in drawn), html
+        assert len(drawn) == images, html
+        assert sum(1 for op, operands in ops if op == "rg" and operands == [0, 0, 1]) == rects, html
+        assert [w for w in pdf_text(pdf).split() if w != "-" and w != "•"] == words, html
