@@ -269,17 +269,12 @@ bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string
 }
 
 // An img or svg below the node: the builder draws those as images, so text gathered across the node would lose
-// them. Element children only, on an explicit stack (the subtree is as deep as the document allows).
+// them. Recursion is bounded by the DOM's depth cap.
 bool holds_drawn_replaced_element(const DomTree& tree, NodeId node) {
-  std::vector<NodeId> stack(1, node);
-  while (!stack.empty()) {
-    const NodeId at = stack.back();
-    stack.pop_back();
-    for (NodeId child : tree.children(at)) {
-      if (!tree.is_element(child)) continue;
-      if (tree.is_element_named(child, "img") || tree.is_element_named(child, "svg")) return true;
-      stack.push_back(child);
-    }
+  for (NodeId child : tree.children(node)) {
+    if (!tree.is_element(child)) continue;
+    if (tree.is_element_named(child, "img") || tree.is_element_named(child, "svg")) return true;
+    if (holds_drawn_replaced_element(tree, child)) return true;
   }
   return false;
 }
