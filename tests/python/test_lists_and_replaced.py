@@ -117,3 +117,17 @@ def test_images_inside_inline_elements_are_drawn(tmp_path):
         assert len(drawn) == images, html
         assert sum(1 for op, operands in ops if op == "rg" and operands == [0, 0, 1]) == rects, html
         assert [w for w in pdf_text(pdf).split() if w != "-" and w != "•"] == words, html
+    # A plain inline-block places its image where the bare image goes; a box that draws keeps its border.
+    def placements(html):
+        return [operands for op, operands in page_operations(engine.render_pdf(html, "")) if op == "cm"]
+
+    for wrapped, bare in [(f'<p>before {ib % img} after</p>', f'<p>before {img} after</p>'),
+                          (f'<p>{ib % img}</p>', f'<p>{img}</p>'),
+                          (f'<div>x {ib % img}{ib % img}</div>', f'<div>x {img}{img}</div>')]:
+        assert placements(wrapped) == placements(bare), wrapped
+    boxed = engine.render_pdf(f'<p>before <span style="display:inline-block;border:2px solid #00f">{img}</span></p>',
+                              "")
+    ops = page_operations(boxed)
+    assert sum(1 for op, _ in ops if op == "Do") == 1
+    assert ["RG", [0, 0, 1]] in [[op, operands] for op, operands in ops] or \
+        ["rg", [0, 0, 1]] in [[op, operands] for op, operands in ops]
