@@ -49,6 +49,30 @@ bool paints_or_sizes_nothing(const style::ComputedStyle& s) {
          length_is_zero_width(s.border_width.left);
 }
 
+// Exactly no length: unset (auto), zero points, or a zero factor.
+bool length_is_nothing(const LengthSpec& l) {
+  switch (l.kind()) {
+    case LengthKind::Points:
+      return l.points() == Pt{};
+    case LengthKind::Percent:
+    case LengthKind::Em:
+    case LengthKind::Rem:
+      return l.factor() == 0.0f;
+    case LengthKind::Calc:
+      return false;
+    case LengthKind::Auto:
+    case LengthKind::Inherit:
+    case LengthKind::Initial:
+      break;
+  }
+  return true;
+}
+
+bool sides_are_nothing(const style::SideLengths& s) {
+  return length_is_nothing(s.top) && length_is_nothing(s.right) && length_is_nothing(s.bottom) &&
+         length_is_nothing(s.left);
+}
+
 flowable::EdgeSpecs edges(const style::SideLengths& sides) {
   return {sides.top, sides.right, sides.bottom, sides.left};
 }
@@ -75,6 +99,16 @@ flowable::BackgroundPaint renderable_layer(flowable::BackgroundPaint paint, cons
 }
 
 }  // namespace
+
+bool box_adds_nothing(const style::ComputedStyle& s) {
+  return paints_or_sizes_nothing(s) && s.background_layers.empty() && s.box_shadows.empty() &&
+         sides_are_nothing(s.margin) && sides_are_nothing(s.padding) && s.transform.empty() &&
+         s.visibility == style::VisibilityMode::Visible && s.overflow != style::OverflowMode::Hidden &&
+         s.position == style::PositionMode::Static && length_is_nothing(s.min_width) &&
+         length_is_nothing(s.min_height) && s.max_width.is_unset() && s.max_height.is_unset() &&
+         s.break_before == flowable::BreakAfter::Auto && s.break_after == flowable::BreakAfter::Auto &&
+         s.break_inside == flowable::BreakInside::Auto;
+}
 
 std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems children, const style::ComputedStyle& s,
                                                               std::optional<std::string_view> role,

@@ -22,6 +22,10 @@ LayoutItems container_flowables_with_role(LayoutItems children, const style::Com
                                           std::optional<std::string_view> role,
                                           const assets::AssetBundle* bundle = nullptr);
 
+// The box neither paints, sizes, spaces, moves, clips nor breaks anything: its content laid out without it looks
+// the same, bar where lines may wrap.
+bool box_adds_nothing(const style::ComputedStyle& style);
+
 // A border width that draws nothing: unset, or a length that is not above zero.
 bool length_is_zero_width(const flowable::LengthSpec& length);
 

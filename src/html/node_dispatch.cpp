@@ -185,8 +185,15 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     } else {
       LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)
                                          : collect_children_joining_inline_runs(node, style, state, context);
-      items = container_flowables_with_role(inject_pseudo_items(before, std::move(children), after), style, box_role,
-                                            bundle);
+      children = inject_pseudo_items(before, std::move(children), after);
+      // An inline-block that adds nothing around one line of inline content (an image among text, say) gives
+      // its content to the line as other inline-block elements do: an auto-width box would take a whole line.
+      if (style.display == DisplayMode::InlineBlock && !box_role && box_adds_nothing(style) &&
+          inline_or_replaced_children_only(node, style, state, context)) {
+        items = std::move(children);
+      } else {
+        items = container_flowables_with_role(std::move(children), style, box_role, bundle);
+      }
     }
   } else if (is_table_display(style.display)) {
     items = table_container_flowables(node, style, state, context);

@@ -268,6 +268,17 @@ bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string
   return false;
 }
 
+// An img or svg below the node: the builder draws those as images, so text gathered across the node would lose
+// them. Recursion is bounded by the DOM's depth cap.
+bool holds_drawn_replaced_element(const DomTree& tree, NodeId node) {
+  for (NodeId child : tree.children(node)) {
+    if (!tree.is_element(child)) continue;
+    if (tree.is_element_named(child, "img") || tree.is_element_named(child, "svg")) return true;
+    if (holds_drawn_replaced_element(tree, child)) return true;
+  }
+  return false;
+}
+
 DisplayMode child_display(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
   const style::ElementInfo info = walk_element_info(context, state, child);
@@ -287,6 +298,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
                               "object"})) {
       return false;
     }
+    if (holds_drawn_replaced_element(tree, child)) return false;
     switch (child_display(child, parent_style, state, context)) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -310,6 +322,7 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   if (name_in(tree, child, {"hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe", "object"})) {
     return false;
   }
+  if (holds_drawn_replaced_element(tree, child)) return false;
   switch (child_display(child, parent_style, state, context)) {
     case DisplayMode::Inline:
     case DisplayMode::InlineBlock:
@@ -347,6 +360,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     if (name_in(tree, child, {"hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe", "object"})) {
       return std::nullopt;
     }
+    if (holds_drawn_replaced_element(tree, child)) return std::nullopt;
     switch (child_display(child, style, state, context)) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:

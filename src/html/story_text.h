@@ -40,12 +40,14 @@ uint8_t text_align_from_style(const style::ComputedStyle& style);
 // Some non-blank text below the node, or an element child.
 bool node_has_renderable_content(const DomTree& tree, NodeId node);
 
-// Every element child is inline-level (inline, inline-block, inline-flex, inline-grid, contents) and no replaced
-// or breaking element. Each child is styled for the test and the style dropped.
+// Every element child is inline-level (inline, inline-block, inline-flex, inline-grid, contents), no replaced
+// or breaking element, and holds no img or svg below it (gathered as text, those would be lost). Each child is
+// styled for the test and the style dropped.
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
 // A child that can stand in a line of text: any text or comment node, br, and an element of inline display
-// that is not replaced (img, svg, input, ...) nor hr. The element is styled for the test and the style dropped.
+// that is not replaced (img, svg, input, ...) nor hr and holds no img or svg. The element is styled for the test
+// and the style dropped.
 bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                              const WalkContext& context);
 // The pieces of content among the node's children: elements other than br, and text that does not normalize

@@ -161,6 +161,12 @@ PaintApplied apply_color(const css::CssColor& c, SvgPaint& paint) {
   return PaintApplied{true, alpha};
 }
 
+// A value text as the items of a declaration value, white space at both ends dropped.
+css::TokenList token_list_of(std::string_view text) {
+  const css::TokenStream ts = css::tokenize(text);
+  return css::build_token_list(ts, ts.trim(ts.all()));
+}
+
 }  // namespace
 
 std::optional<CssPaint> read_css_paint(const css::TokenList& value) {
@@ -227,14 +233,21 @@ void apply_svg_property_list(const std::vector<css::Declaration>& declarations, 
     const std::string name = ascii_lower_copy(d.name());
     if (const auto* typed = std::get_if<css::TypedDeclaration>(&d.value)) {
       // A typed value reaches the SVG readers through its CSS text, as the same items a custom one carries.
-      const std::string text = css::to_css(typed->value);
-      const css::TokenStream ts = css::tokenize(text);
-      apply_one(name, css::build_token_list(ts, ts.trim(ts.all())), style);
+      apply_one(name, token_list_of(css::to_css(typed->value)), style);
     } else if (const auto* custom = std::get_if<css::CustomDeclaration>(&d.value)) {
       if (!custom->is_dashed) apply_one(name, custom->tokens, style);
     }
     // Unparsed declarations (var(), env(), CSS-wide keywords) have no value the SVG cascade could resolve.
   }
+}
+
+void apply_paint_attribute(std::string_view text, SvgPaint& paint, float& opacity) {
+  if (std::optional<CssPaint> value = read_css_paint(token_list_of(text))) {
+    PaintApplied r = apply_svg_paint(*value, paint);
+    if (r.applied) opacity *= r.alpha;
+    return;
+  }
+  parse_paint_into(text, paint);
 }
 
 std::vector<float> parse_dash_list(std::string_view text) {

@@ -37,6 +37,11 @@ PaintApplied apply_svg_paint(const CssPaint& value, SvgPaint& paint);
 // value that its property does not read.
 void apply_svg_property_list(const std::vector<css::Declaration>& declarations, SvgStyle& style);
 
+// A "fill" or "stroke" presentation attribute: read as the same value in a style attribute is (every CSS colour,
+// its alpha multiplied into `opacity`), so both forms draw alike; a text that is no CSS paint falls back to
+// parse_paint_into.
+void apply_paint_attribute(std::string_view text, SvgPaint& paint, float& opacity);
+
 // Applies a raw "name: value; ..." text (no "!important" handling).
 void apply_style_string_legacy(std::string_view text, SvgStyle& style);
 

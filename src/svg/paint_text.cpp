@@ -1,6 +1,9 @@
 #include "svg/paint_text.h"
 
+#include <cmath>
+
 #include "core/utf8.h"
+#include "css/color.h"
 
 namespace vellumdex::svg {
 
@@ -57,7 +60,15 @@ std::optional<types::Color> parse_color(std::string_view text) {
   if (name == "blue") return types::Color{0, 0, 1};
   if (name == "black") return types::Color{0, 0, 0};
   if (name == "white") return types::Color{1, 1, 1};
-  return std::nullopt;
+  // Every other colour the CSS colour grammar reads (short hex, other names, rgb() ...). A colour with
+  // transparency is not taken: the callers have no opacity to carry it in, and drawing it opaque would be wrong.
+  std::optional<css::CssColor> c = css::parse_color(s);
+  if (!c) return std::nullopt;
+  std::optional<css::CssColor::Srgba> v = c->to_srgba();
+  if (!v || !(v->a >= 1.0f) || !std::isfinite(v->r) || !std::isfinite(v->g) || !std::isfinite(v->b)) {
+    return std::nullopt;
+  }
+  return types::Color{v->r, v->g, v->b};
 }
 
 std::optional<std::string> parse_url_ref(std::string_view text) {

@@ -12,7 +12,8 @@
 
 namespace vellumdex::svg {
 
-// "#rrggbb" and the five names red, green, blue, black and white (ASCII case ignored); anything else is none.
+// "#rrggbb" and the five names red, green, blue, black and white (ASCII case ignored), then any other opaque colour
+// of the CSS colour grammar; anything else, and a colour with transparency, is none.
 std::optional<types::Color> parse_color(std::string_view text);
 
 // The id of "url(#id)" (any case of "url", quotes allowed inside); references into other files give none.

@@ -67,8 +67,8 @@ float number_or_zero(const pugi::xml_node& n, const char* name) {
 }
 
 void apply_presentation_attributes(const pugi::xml_node& el, SvgStyle& s) {
-  if (auto v = attribute(el, "fill")) parse_paint_into(*v, s.fill);
-  if (auto v = attribute(el, "stroke")) parse_paint_into(*v, s.stroke);
+  if (auto v = attribute(el, "fill")) apply_paint_attribute(*v, s.fill, s.fill_opacity);
+  if (auto v = attribute(el, "stroke")) apply_paint_attribute(*v, s.stroke, s.stroke_opacity);
   if (auto v = attribute(el, "stroke-width")) {
     if (auto n = parse_number(*v)) s.stroke_width = std::fmax(*n, 0.0f);
   }

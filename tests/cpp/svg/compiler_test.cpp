@@ -65,6 +65,37 @@ TEST(SvgCompiler, PresentationAttributes) {
   EXPECT_EQ(style_of("stroke-miterlimit='-3'").miter_limit, 0);
 }
 
+TEST(SvgCompiler, PaintAttributesReadAsTheirStyleForms) {
+  auto style_of = [](const std::string& attrs) {
+    // The group's stroke keeps a shape drawn when its fill is none.
+    const CompiledItems items = compile("<svg><g stroke='#0f0'><rect width='1' height='1' " + attrs + "/></g></svg>");
+    EXPECT_EQ(items.size(), 1u) << attrs;
+    return items.empty() ? SvgStyle{} : path_at(items, 0).style;
+  };
+  for (const char* property : {"fill", "stroke"}) {
+    for (const char* value : {"#00f", "#0000FF", "#0000ff80", "#00f8", "blue", "Orange", "rebeccapurple",
+                              "rgb(0, 0, 255)", "rgba(0,0,255,0.25)", "hsl(120 100% 25%)", "transparent", "none",
+                              "url(#nowhere)", "url(#nowhere) #0f0", "currentColor", "bogus"}) {
+      const SvgStyle by_attribute = style_of(std::string(property) + "='" + value + "'");
+      const SvgStyle by_style = style_of(std::string("style='") + property + ":" + value + "'");
+      const std::string at = std::string(property) + ": " + value;
+      EXPECT_EQ(by_attribute.fill, by_style.fill) << at;
+      EXPECT_EQ(by_attribute.stroke, by_style.stroke) << at;
+      EXPECT_EQ(by_attribute.fill_opacity, by_style.fill_opacity) << at;
+      EXPECT_EQ(by_attribute.stroke_opacity, by_style.stroke_opacity) << at;
+    }
+  }
+  // The colours themselves, and alpha multiplying into the opacity the attribute sets.
+  EXPECT_EQ(style_of("fill='#00f'").fill, (SvgPaint{std::nullopt, types::Color{0, 0, 1}}));
+  const SvgStyle translucent = style_of("fill-opacity='0.5' stroke='#ff000080'");
+  EXPECT_EQ(translucent.stroke, (SvgPaint{std::nullopt, types::Color{1, 0, 0}}));
+  EXPECT_FLOAT_EQ(translucent.stroke_opacity, 128.0f / 255.0f);
+  EXPECT_EQ(style_of("fill=' url( \"#g\" ) '").fill, (SvgPaint{"g", std::nullopt}));
+  // A text that is no paint leaves the inherited one.
+  const CompiledItems items = compile("<svg><g fill='#0f0'><rect width='1' height='1' fill='red blue'/></g></svg>");
+  EXPECT_EQ(path_at(items, 0).style.fill, (SvgPaint{std::nullopt, types::Color{0, 1, 0}}));
+}
+
 TEST(SvgCompiler, CascadeOrder) {
   // The style attribute comes after every rule, their !important declarations included.
   CompiledItems items =

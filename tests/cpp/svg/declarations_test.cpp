@@ -114,9 +114,13 @@ TEST(SvgDeclarations, ColourText) {
   };
   const Case cases[] = {
       {"#FF8000", types::Color{1, 128.0f / 255.0f, 0}}, {" #ff8000 ", types::Color{1, 128.0f / 255.0f, 0}},
-      {"#f00", std::nullopt}, {"rgb(255,0,0)", std::nullopt}, {"orange", std::nullopt},
       {"GREEN", types::Color{0, 0.5f, 0}}, {"white", types::Color{1, 1, 1}}, {"", std::nullopt},
       {"none", std::nullopt}, {"#gg0000", std::nullopt},
+      // The rest of the CSS colour grammar, opaque colours only.
+      {"#f00", types::Color{1, 0, 0}}, {"#F00F", types::Color{1, 0, 0}}, {"#ff0000ff", types::Color{1, 0, 0}},
+      {"rgb(255,0,0)", types::Color{1, 0, 0}}, {"orange", types::Color{1, 165.0f / 255.0f, 0}},
+      {"#ff000080", std::nullopt}, {"rgb(0 0 255 / 0.5)", std::nullopt}, {"transparent", std::nullopt},
+      {"currentColor", std::nullopt}, {"#f00 #f00", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_color(c.text), c.color) << c.text;
 }

@@ -44,6 +44,18 @@ TEST(SvgGradients, Stops) {
                                                      {0.2f, kBlue}}));
 }
 
+TEST(SvgGradients, StopColoursInEveryOpaqueCssForm) {
+  const GradientTable t = gradients(
+      "<svg><linearGradient id='g'>"
+      "<stop offset='0' stop-color='#00f'/><stop offset='0.5' stop-color='rgb(255, 0, 0)'/>"
+      "<stop offset='0.6' style='stop-color: Lime'/><stop id='s' offset='0.65'/>"
+      "<stop offset='0.7' stop-color='#ff000080'/>"  // translucent: no opacity to carry it, dropped as before
+      "<stop offset='1' stop-color='#FF0000FF'/></linearGradient></svg>",
+      "#s { stop-color: #00f }");
+  EXPECT_EQ(stops(t, "g"),
+            (std::vector<ShadingStop>{{0, kBlue}, {0.5f, kRed}, {0.6f, kGreen}, {0.65f, kBlue}, {1, kRed}}));
+}
+
 TEST(SvgGradients, StopColoursFromRules) {
   const GradientTable t = gradients(
       "<svg><linearGradient id='g'><stop id='s' offset='0'/><stop offset='1' style='stop-color: #00ff00'/>"
