@@ -15,9 +15,38 @@ namespace vellumdex::html {
 using style::DisplayMode;
 using style::WhiteSpaceMode;
 
-void collect_text(const DomTree& tree, NodeId node, std::string& out) {
+namespace {
+
+// Elements that lay out as blocks of their own. When the text below a node is gathered into one paragraph (an
+// inline-block holding paragraphs, say), each of them keeps its own lines instead of running into its neighbours'
+// words.
+bool is_block_text_element(const DomTree& tree, NodeId node) {
+  static constexpr std::string_view kBlocks[] = {
+      "address", "article", "aside", "blockquote", "caption", "dd",  "details", "div",    "dl",   "dt",
+      "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "li",
+      "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tr", "ul"};
+  for (std::string_view tag : kBlocks) {
+    if (tree.is_element_named(node, tag)) return true;
+  }
+  return false;
+}
+
+bool has_text(std::string_view text) { return !utf8::trim_white_space(text).empty(); }
+
+// Where the gathered text stands: a block below the gathering node ends its line, and the next text then starts
+// a new one (so no break is left at the very end).
+struct TextGather {
+  bool break_pending = false;
+};
+
+void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextGather& gather, bool root) {
   switch (tree.kind(node)) {
     case NodeKind::Text:
+      // White space between blocks waits: only text that shows opens the line after a block.
+      if (gather.break_pending && has_text(tree.text(node))) {
+        if (!out.empty() && out.back() != '\n') out += '\n';
+        gather.break_pending = false;
+      }
       out += tree.text(node);
       return;
     case NodeKind::Comment:
@@ -26,35 +55,52 @@ void collect_text(const DomTree& tree, NodeId node, std::string& out) {
       if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
       if (tree.is_element_named(node, "br")) {
         out += '\n';
+        gather.break_pending = false;
         return;
       }
       break;
     case NodeKind::Document:
       break;
   }
-  for (NodeId child : tree.children(node)) collect_text(tree, child, out);
+  const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node);
+  if (block && !out.empty() && out.back() != '\n') out += '\n';
+  for (NodeId child : tree.children(node)) collect_text_into(tree, child, out, gather, false);
+  if (block) gather.break_pending = true;
 }
 
-namespace {
-
-// The text below a node cut into lines at every br, as collect_text gathers it.
-void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::string>& lines) {
+// The text below a node cut into lines at every br, and around every block below the node, as collect_text
+// gathers it.
+void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::string>& lines, TextGather& gather,
+                        bool root) {
   if (tree.is_element(node)) {
     if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
     if (tree.is_element_named(node, "br")) {
       lines.emplace_back();
+      gather.break_pending = false;
       return;
     }
   }
   if (tree.kind(node) == NodeKind::Text) {
+    if (gather.break_pending && has_text(tree.text(node))) {
+      if (has_text(lines.back())) lines.emplace_back();
+      gather.break_pending = false;
+    }
     lines.back() += tree.text(node);
     return;
   }
   if (tree.kind(node) == NodeKind::Comment) return;
-  for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines);
+  const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node);
+  if (block && has_text(lines.back())) lines.emplace_back();
+  for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines, gather, false);
+  if (block) gather.break_pending = true;
 }
 
 }  // namespace
+
+void collect_text(const DomTree& tree, NodeId node, std::string& out) {
+  TextGather gather;
+  collect_text_into(tree, node, out, gather, true);
+}
 
 std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
   return extract_text_of_nodes(tree, std::span<const NodeId>(&node, 1), mode);
@@ -63,13 +109,15 @@ std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) 
 std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode) {
   if (mode != WhiteSpaceMode::Normal && mode != WhiteSpaceMode::NoWrap && mode != WhiteSpaceMode::PreserveSpaces) {
     std::string text;
-    for (NodeId node : nodes) collect_text(tree, node, text);
+    TextGather gather;
+    for (NodeId node : nodes) collect_text_into(tree, node, text, gather, true);
     return normalize_text(text, mode);
   }
   // These modes turn a line feed into a space, so the line feed of a br is kept apart from the text's own:
   // each line between breaks is normalized alone, and a break that ends the text adds no empty line.
   std::vector<std::string> lines(1);
-  for (NodeId node : nodes) collect_text_lines(tree, node, lines);
+  TextGather gather;
+  for (NodeId node : nodes) collect_text_lines(tree, node, lines, gather, true);
   if (lines.size() > 1 && normalize_text(lines.back(), mode).empty()) lines.pop_back();
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {

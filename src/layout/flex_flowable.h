@@ -65,6 +65,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
 
   // Flowable
   Size wrap(Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> intrinsic_width() const override;
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record; }

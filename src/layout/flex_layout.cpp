@@ -338,6 +338,29 @@ FlexLayoutCache FlexFlowable::cached_layout(Pt avail_w, Pt avail_h) const {
   return entry;
 }
 
+// The width the container takes when nothing limits it: the widest item of a column, the items side by side with
+// their gaps in a row. Unknown (as for a block) when an item's width or the gap needs the container's own width.
+std::optional<Pt> FlexFlowable::intrinsic_width() const {
+  Pt widest;
+  Pt side_by_side;
+  for (const FlexItem& item : items) {
+    std::optional<Pt> w = item.flowable ? item.flowable->intrinsic_width() : std::optional<Pt>(Pt{});
+    if (direction == flowable::FlexDirectionMode::Row && item.basis && !item.basis->is_unset()) {
+      if (item.basis->depends_on_reference()) return std::nullopt;
+      const Pt basis = types::pt_max(item.basis->resolve_width(Pt{}, font_size, root_font_size), Pt{});
+      // A growing item takes at least its content; one that does not grow takes its basis.
+      w = is_growing(item) ? (w ? std::optional<Pt>(types::pt_max(*w, basis)) : std::nullopt) : basis;
+    }
+    if (!w) return std::nullopt;
+    widest = types::pt_max(widest, *w);
+    side_by_side += *w;
+  }
+  if (direction == flowable::FlexDirectionMode::Column) return widest;
+  if (gap.depends_on_reference()) return std::nullopt;
+  const Pt gap_pt = types::pt_max(gap.resolve_width(Pt{}, font_size, root_font_size), Pt{});
+  return side_by_side + gap_times(gap_pt, items.empty() ? 0 : items.size() - 1);
+}
+
 Size FlexFlowable::wrap(Pt avail_w, Pt avail_h) const {
   const PerfSpan span;
   if (items.empty()) {

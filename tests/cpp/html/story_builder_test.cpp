@@ -139,6 +139,14 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
             "  Paragraph role=P text=[Street\nCity]\n"
             "  ContainerFlowable\n"
             "    Paragraph role=P text=[q]\n");
+  // Blocks inside an inline-block that is read as text keep lines of their own: their words never run together.
+  EXPECT_EQ(dump_story(story_of("<div><span style='display:inline-block'><p>alpha</p>\n <p>beta</p></span></div>"
+                                "<div>x <span style='display:inline-block'><div>a<b>b</b></div>c<ul><li>d</li></ul>"
+                                "</span> y</div>")),
+            "ContainerFlowable\n"
+            "  Paragraph role=P text=[alpha\nbeta]\n"
+            "ContainerFlowable\n"
+            "  Paragraph role=P text=[x\nab\nc\nd\ny]\n");
   // Without other text, or beside a block child, a br stays a spacer.
   EXPECT_EQ(dump_story(story_of("<p><br></p>")), "ContainerFlowable role=P\n  Spacer height=14400\n");
   EXPECT_EQ(dump_story(story_of("<div>a<br><p>b</p></div>")),
@@ -229,6 +237,9 @@ TEST(StoryText, NormalizeByWhiteSpaceMode) {
 
   const DomTree tree = DomTree::parse("<p>x<br>y<script>w</script>z</p>");
   EXPECT_EQ(extract_text(tree, tree.first_element_named("p"), WhiteSpaceMode::Pre), "x\nyz");
+  // Under pre the blocks below the node take lines of their own too; the node itself adds no break.
+  const DomTree blocks = DomTree::parse("<div>a<p>b</p>\n<p>c</p>d</div>");
+  EXPECT_EQ(extract_text(blocks, blocks.first_element_named("div"), WhiteSpaceMode::Pre), "a\nb\nc\nd");
 }
 
 TEST(StoryText, TextTransforms) {
