@@ -110,17 +110,22 @@ std::string page_content_over_budget_text() {
   return "page content larger than " + std::to_string(kMaxPageContentBytes) + " bytes";
 }
 
+std::vector<QPDFObjectHandle> page_content_streams(QPDFObjectHandle page) {
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  std::vector<QPDFObjectHandle> streams;
+  if (contents.isArray()) {
+    for (auto& item : contents.getArrayAsVector())
+      if (item.isStream()) streams.push_back(item);
+  } else if (contents.isStream()) {
+    streams.push_back(contents);
+  }
+  return streams;
+}
+
 Result<std::string> page_content_bytes(QPDFObjectHandle page, size_t& budget) {
   std::string out;
   try {
-    QPDFObjectHandle contents = page.getKey("/Contents");
-    std::vector<QPDFObjectHandle> streams;
-    if (contents.isArray()) {
-      for (auto& item : contents.getArrayAsVector())
-        if (item.isStream()) streams.push_back(item);
-    } else if (contents.isStream()) {
-      streams.push_back(contents);
-    }
+    const std::vector<QPDFObjectHandle> streams = page_content_streams(page);
     // Streams are joined with a line feed unless the previous one ends in one, so no token runs across two.
     bool need_newline = false;
     for (auto& stream : streams) {

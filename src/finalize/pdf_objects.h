@@ -54,6 +54,9 @@ Result<std::unique_ptr<LoadedPdf>> load_finalize_pdf(const std::string& path);
 
 // All content streams of the page, decoded and joined in order. Decoding stops with an error once the page passes
 // kMaxPageContentBytes; the overload counts down a budget the caller shares with the page's forms.
+// The page's content streams in order: one stream, or the streams of an array (other entries skipped).
+std::vector<QPDFObjectHandle> page_content_streams(QPDFObjectHandle page);
+
 Result<std::string> page_content_bytes(QPDFObjectHandle page);
 Result<std::string> page_content_bytes(QPDFObjectHandle page, size_t& budget);
 // Why a page past the budget stops (without the caller's prefix).

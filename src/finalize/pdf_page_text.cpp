@@ -64,16 +64,8 @@ Result<std::string> budgeted_stream_bytes(QPDFObjectHandle stream, PageCap& cap)
 
 // The page's content streams decoded and joined with a line feed, so that a token never runs across two.
 Result<std::string> page_text_content(QPDFObjectHandle page, PageCap& budget) {
-  QPDFObjectHandle contents = page.getKey("/Contents");
-  std::vector<QPDFObjectHandle> streams;
-  if (contents.isArray()) {
-    for (auto& item : contents.getArrayAsVector())
-      if (item.isStream()) streams.push_back(item);
-  } else if (contents.isStream()) {
-    streams.push_back(contents);
-  }
   std::string joined;
-  for (auto& stream : streams) {
+  for (auto& stream : page_content_streams(page)) {
     auto bytes = budgeted_stream_bytes(stream, budget);
     if (!bytes) return std::move(bytes).error();
     if (!joined.empty()) joined += '\n';
