@@ -40,7 +40,7 @@ struct PngDecode {
   png_structp png = nullptr;
   png_infop info = nullptr;
   PngRead source;
-  RgbaImage out;
+  const RowBufferFn* target = nullptr;
   std::vector<png_bytep> rows;
 };
 
@@ -59,30 +59,28 @@ bool run_png(PngDecode& d) {
   png_set_interlace_handling(d.png);
   png_read_update_info(d.png, d.info);
   if (png_get_rowbytes(d.png, d.info) != size_t{w} * 4) return false;
-  d.out.width = w;
-  d.out.height = h;
-  d.out.pixels.resize(size_t{w} * h * 4);
+  const RowBuffer buffer = (*d.target)(w, h);
+  if (!buffer.first || buffer.stride < size_t{w} * 4) return false;
   d.rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y)
-    d.rows[y] = reinterpret_cast<png_bytep>(d.out.pixels.data()) + size_t{y} * w * 4;
+  for (png_uint_32 y = 0; y < h; ++y) d.rows[y] = buffer.first + size_t{y} * buffer.stride;
   png_read_image(d.png, d.rows.data());
   return true;
 }
 
-std::optional<RgbaImage> decode_png_rgba(std::string_view bytes) {
+bool decode_png_rgba(std::string_view bytes, const RowBufferFn& target) {
   PngDecode d;
   d.source.bytes = bytes;
+  d.target = &target;
   d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
-  if (!d.png) return std::nullopt;
+  if (!d.png) return false;
   d.info = png_create_info_struct(d.png);
   if (!d.info) {
     png_destroy_read_struct(&d.png, nullptr, nullptr);
-    return std::nullopt;
+    return false;
   }
   const bool ok = run_png(d);
   png_destroy_read_struct(&d.png, &d.info, nullptr);
-  if (!ok) return std::nullopt;
-  return std::move(d.out);
+  return ok;
 }
 
 struct JpegErrorManager {
@@ -105,7 +103,7 @@ struct JpegDecode {
   jpeg_decompress_struct info{};
   JpegErrorManager err{};
   jpeg_progress_mgr progress{};
-  RgbaImage out;
+  const RowBufferFn* target = nullptr;
   std::string row;
   bool cmyk = false;
   bool inverted = false;
@@ -126,13 +124,12 @@ bool run_jpeg(JpegDecode& d, std::string_view bytes) {
   jpeg_start_decompress(&d.info);
   const uint32_t w = d.info.output_width, h = d.info.output_height;
   if (!size_allowed(w, h) || d.info.output_components != 4) return false;
-  d.out.width = w;
-  d.out.height = h;
-  d.out.pixels.resize(size_t{w} * h * 4);
+  const RowBuffer buffer = (*d.target)(w, h);
+  if (!buffer.first || buffer.stride < size_t{w} * 4) return false;
   d.row.resize(size_t{w} * 4);
   while (d.info.output_scanline < h) {
     const uint32_t y = d.info.output_scanline;
-    auto* dst = reinterpret_cast<unsigned char*>(d.out.pixels.data()) + size_t{y} * w * 4;
+    unsigned char* dst = buffer.first + size_t{y} * buffer.stride;
     JSAMPROW rows[1] = {d.cmyk ? reinterpret_cast<unsigned char*>(d.row.data()) : dst};
     if (jpeg_read_scanlines(&d.info, rows, 1) != 1) return false;
     if (d.cmyk) {
@@ -152,15 +149,15 @@ bool run_jpeg(JpegDecode& d, std::string_view bytes) {
   return true;
 }
 
-std::optional<RgbaImage> decode_jpeg_rgba(std::string_view bytes) {
+bool decode_jpeg_rgba(std::string_view bytes, const RowBufferFn& target) {
   JpegDecode d;
+  d.target = &target;
   d.info.err = jpeg_std_error(&d.err.base);
   d.err.base.error_exit = jpeg_fail;
   d.err.base.emit_message = jpeg_quiet;
   const bool ok = run_jpeg(d, bytes);
   jpeg_destroy_decompress(&d.info);
-  if (!ok) return std::nullopt;
-  return std::move(d.out);
+  return ok;
 }
 
 }  // namespace
@@ -173,10 +170,22 @@ std::optional<RgbaFormat> sniff_rgba_format(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::optional<RgbaImage> decode_rgba(std::string_view bytes, std::optional<RgbaFormat> format) {
+bool decode_rgba_into(std::string_view bytes, std::optional<RgbaFormat> format, const RowBufferFn& rows) {
   if (!format) format = sniff_rgba_format(bytes);
-  if (!format) return std::nullopt;
-  return *format == RgbaFormat::Png ? decode_png_rgba(bytes) : decode_jpeg_rgba(bytes);
+  if (!format) return false;
+  return *format == RgbaFormat::Png ? decode_png_rgba(bytes, rows) : decode_jpeg_rgba(bytes, rows);
+}
+
+std::optional<RgbaImage> decode_rgba(std::string_view bytes, std::optional<RgbaFormat> format) {
+  RgbaImage image;
+  const bool ok = decode_rgba_into(bytes, format, [&image](uint32_t w, uint32_t h) {
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(size_t{w} * h * 4);
+    return RowBuffer{reinterpret_cast<unsigned char*>(image.pixels.data()), size_t{w} * 4};
+  });
+  if (!ok) return std::nullopt;
+  return image;
 }
 
 }  // namespace vellumdex::image_rgba

@@ -1,7 +1,9 @@
 #pragma once
 // PNG and JPEG images decoded to 8-bit RGBA pixels with straight alpha, for the readers that paint pixels (the
 // rasterizer, image audits). The format is told by the bytes' signature, or chosen by the caller.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +25,17 @@ std::optional<RgbaFormat> sniff_rgba_format(std::string_view bytes);
 // dimension, or an image of more pixels than image_pixels::kMaxImagePixels (a few crafted header bytes must not
 // allocate gigabytes). 16-bit samples are scaled down, palettes, grey and CMYK become RGB; no colour management.
 std::optional<RgbaImage> decode_rgba(std::string_view bytes, std::optional<RgbaFormat> format = std::nullopt);
+
+// Where decoded rows go: the first row's address and the distance between rows in bytes (at least width * 4).
+struct RowBuffer {
+  unsigned char* first = nullptr;
+  size_t stride = 0;
+};
+// Called once the size is known and allowed; a null `first` stops the decode.
+using RowBufferFn = std::function<RowBuffer(uint32_t width, uint32_t height)>;
+
+// Decodes as decode_rgba does, into rows the caller provides, so a large image is held once. False for the same
+// failures as decode_rgba (the rows may then be partly written) or when `rows` gives none.
+bool decode_rgba_into(std::string_view bytes, std::optional<RgbaFormat> format, const RowBufferFn& rows);
 
 }  // namespace vellumdex::image_rgba

@@ -345,22 +345,28 @@ std::optional<Pixmap> decode_image_to_pixmap(std::string_view bytes, std::option
     else if (hint->find("jpeg") != std::string_view::npos || hint->find("jpg") != std::string_view::npos)
       format = image_rgba::RgbaFormat::Jpeg;
   }
-  auto image = image_rgba::decode_rgba(bytes, format);
-  if (!image) return std::nullopt;
-  auto pixmap = Pixmap::create(image->width, image->height);
-  if (!pixmap) return std::nullopt;
-  pixmap->flush();
-  const auto* src = reinterpret_cast<const uint8_t*>(image->pixels.data());
-  for (uint32_t y = 0; y < image->height; ++y) {
+  // Decoded straight into the pixmap's rows and premultiplied in place: a large image is held once.
+  std::optional<Pixmap> pixmap;
+  const bool ok = image_rgba::decode_rgba_into(bytes, format, [&pixmap](uint32_t w, uint32_t h) {
+    pixmap = Pixmap::create(w, h);
+    if (!pixmap) return image_rgba::RowBuffer{};
+    pixmap->flush();
+    return image_rgba::RowBuffer{reinterpret_cast<unsigned char*>(pixmap->row(0)),
+                                 static_cast<size_t>(pixmap->stride())};
+  });
+  if (!ok || !pixmap) return std::nullopt;
+  for (uint32_t y = 0; y < pixmap->height(); ++y) {
     uint32_t* row = pixmap->row(y);
-    for (uint32_t x = 0; x < image->width; ++x) {
-      const uint8_t* p = src + (size_t{y} * image->width + x) * 4;
+    const auto* bytes_of_row = reinterpret_cast<const uint8_t*>(row);
+    for (uint32_t x = 0; x < pixmap->width(); ++x) {
+      const uint8_t* p = bytes_of_row + size_t{x} * 4;
       const uint32_t a = p[3];
       auto premul = [a](uint32_t c) {
         const uint32_t v = c * a;
         return static_cast<uint8_t>((v + ((v + 127) >> 8) + 127) >> 8);
       };
-      row[x] = pack_premul({premul(p[0]), premul(p[1]), premul(p[2]), static_cast<uint8_t>(a)});
+      const Premul premultiplied{premul(p[0]), premul(p[1]), premul(p[2]), static_cast<uint8_t>(a)};
+      row[x] = pack_premul(premultiplied);
     }
   }
   pixmap->mark_dirty();

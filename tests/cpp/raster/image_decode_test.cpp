@@ -56,5 +56,36 @@ TEST(ImageRgba, RefusesWhatItCannotOrMustNotDecode) {
   EXPECT_FALSE(decode_rgba(jpeg.substr(0, jpeg.size() / 3)));
 }
 
+// Rows given by the caller, here padded past width * 4, hold the same pixels as decode_rgba's own buffer; the
+// caller is asked for rows only for an image it may decode, and giving none fails the decode.
+TEST(ImageRgba, DecodesIntoRowsTheCallerGives) {
+  for (const char* file : {"interlaced_rgba_10x9.png", "palette_trns_3x1.png", "progressive_16x8.jpg",
+                           "cmyk_adobe_8x8.jpg"}) {
+    const std::string bytes = read_fixture(file);
+    const auto whole = decode_rgba(bytes);
+    ASSERT_TRUE(whole) << file;
+    constexpr size_t kPad = 12;
+    std::string rows;
+    size_t stride = 0;
+    ASSERT_TRUE(decode_rgba_into(bytes, std::nullopt, [&](uint32_t w, uint32_t h) {
+      stride = size_t{w} * 4 + kPad;
+      rows.assign(stride * h, '\x5a');
+      return RowBuffer{reinterpret_cast<unsigned char*>(rows.data()), stride};
+    })) << file;
+    const size_t row_bytes = size_t{whole->width} * 4;
+    for (uint32_t y = 0; y < whole->height; ++y) {
+      EXPECT_EQ(rows.substr(y * stride, row_bytes), whole->pixels.substr(y * row_bytes, row_bytes)) << file << y;
+      EXPECT_EQ(rows.substr(y * stride + row_bytes, kPad), std::string(kPad, '\x5a')) << file << y;
+    }
+    EXPECT_FALSE(decode_rgba_into(bytes, std::nullopt, [](uint32_t, uint32_t) { return RowBuffer{}; })) << file;
+  }
+  bool asked = false;
+  EXPECT_FALSE(decode_rgba_into(read_fixture("huge_20000x20000.png"), std::nullopt, [&](uint32_t, uint32_t) {
+    asked = true;
+    return RowBuffer{};
+  }));
+  EXPECT_FALSE(asked);
+}
+
 }  // namespace
 }  // namespace vellumdex::image_rgba
