@@ -250,17 +250,20 @@ class Compiler {
 }  // namespace
 
 Matrix viewbox_matrix(std::optional<std::string_view> view_box, float w, float h) {
-  if (!view_box) return Matrix::identity();
+  // Without a usable viewBox one user unit is one CSS pixel, as the box itself is sized in CSS pixels: no
+  // stretching to the box, origin at its top-left corner.
+  const Matrix css_px{kPtPerCssPx, 0, 0, kPtPerCssPx, 0, 0};
+  if (!view_box) return css_px;
   const std::vector<std::string_view> pieces = split_list(*view_box);
-  if (pieces.size() < 4) return Matrix::identity();
+  if (pieces.size() < 4) return css_px;
   float v[4];
   for (int i = 0; i < 4; ++i) {
     std::optional<float> n = parse_finite_f32(pieces[i]);
-    if (!n) return Matrix::identity();
+    if (!n) return css_px;
     v[i] = *n;
   }
   const float min_x = v[0], min_y = v[1], vw = v[2], vh = v[3];
-  if (!(vw > 0) || !(vh > 0)) return Matrix::identity();
+  if (!(vw > 0) || !(vh > 0)) return css_px;
   const float s = std::min(w / vw, h / vh);
   return Matrix{s, 0, 0, s, (w - vw * s) * 0.5f - min_x * s, (h - vh * s) * 0.5f - min_y * s};
 }

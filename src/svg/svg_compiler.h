@@ -16,8 +16,11 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height);
 // The same, also telling which caps on outside input the compilation met (svg_limits.h).
 CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileNotes& notes);
 
-// The matrix that fits the root's viewBox into a width x height box, uniformly scaled and centred; the identity
-// without a usable viewBox.
+// Points per CSS pixel: SVG user units without a viewBox are CSS pixels.
+inline constexpr float kPtPerCssPx = 0.75f;
+
+// The matrix that fits the root's viewBox into a width x height box (in points), uniformly scaled and centred;
+// without a usable viewBox a plain scale of one CSS pixel per user unit.
 Matrix viewbox_matrix(std::optional<std::string_view> view_box, float width, float height);
 
 }  // namespace vellumdex::svg

@@ -30,19 +30,20 @@ TEST(SvgCompiler, ViewBoxFitsAndCentres) {
   EXPECT_EQ(viewbox_matrix("0 0 100 50", 200, 200), (Matrix{2, 0, 0, 2, 0, 50}));
   EXPECT_EQ(viewbox_matrix("0,0,100,100 5", 200, 200), (Matrix{2, 0, 0, 2, 0, 0}));
   EXPECT_EQ(viewbox_matrix("10 10 100 100", 100, 100), (Matrix{1, 0, 0, 1, -10, -10}));
+  // Without a usable viewBox a user unit is a CSS pixel, not stretched to the box.
+  const Matrix css_px{0.75f, 0, 0, 0.75f, 0, 0};
   for (const char* vb : {"0 0 0 10", "0 0 10", "0 0 a 10", "0 0 nan 10", "0 0 -5 10"}) {
-    EXPECT_EQ(viewbox_matrix(vb, 200, 200), Matrix{}) << vb;
+    EXPECT_EQ(viewbox_matrix(vb, 200, 200), css_px) << vb;
   }
-  EXPECT_EQ(viewbox_matrix(std::nullopt, 200, 200), Matrix{});
-  // Without a viewBox user units are points, whatever width and height say.
+  EXPECT_EQ(viewbox_matrix(std::nullopt, 200, 200), css_px);
   const CompiledItems items =
       compile("<svg width='500' height='500'><rect x='10' y='10' width='20' height='20'/></svg>");
-  EXPECT_EQ(path_text(path_at(items, 0).segments), "M 10 10, L 30 10, L 30 30, L 10 30, Z");
+  EXPECT_EQ(path_text(path_at(items, 0).segments), "M 7.5 7.5, L 22.5 7.5, L 22.5 22.5, L 7.5 22.5, Z");
 }
 
 TEST(SvgCompiler, PresentationAttributes) {
   auto style_of = [](const char* attrs) {
-    const std::string svg = std::string("<svg><rect width='1' height='1' stroke='red' ") + attrs + "/></svg>";
+    const std::string svg = std::string("<svg viewBox='0 0 100 100'><rect width='1' height='1' stroke='red' ") + attrs + "/></svg>";
     const CompiledItems items = compile(svg);
     EXPECT_EQ(items.size(), 1u) << attrs;
     return items.empty() ? SvgStyle{} : path_at(items, 0).style;
@@ -127,7 +128,7 @@ TEST(SvgCompiler, OpacitiesMultiplyDownTheTree) {
 
 TEST(SvgCompiler, UseReferences) {
   CompiledItems items = compile(
-      "<svg><defs><rect id='r' width='5' height='5' fill='#00ff00'/></defs><use href='#r' x='10'/>"
+      "<svg viewBox='0 0 100 100'><defs><rect id='r' width='5' height='5' fill='#00ff00'/></defs><use href='#r' x='10'/>"
       "<symbol id='s'><rect width='1' height='1'/></symbol><use href='#s'/>"
       "<a><rect width='1' height='1'/></a></svg>");
   ASSERT_EQ(items.size(), 1u);
@@ -139,7 +140,7 @@ TEST(SvgCompiler, UseReferences) {
   EXPECT_EQ(path_at(items, 1).style.stroke.color, (types::Color{1, 0, 0}));
   EXPECT_EQ(path_text(path_at(items, 1).segments), path_text(path_at(items, 0).segments));
   // The first element with an id wins.
-  items = compile("<svg><defs><rect id='d' width='1' height='1'/><rect id='d' width='2' height='2'/></defs>"
+  items = compile("<svg viewBox='0 0 100 100'><defs><rect id='d' width='1' height='1'/><rect id='d' width='2' height='2'/></defs>"
                   "<use href='#d'/></svg>");
   EXPECT_EQ(path_text(path_at(items, 0).segments), "M 0 0, L 1 0, L 1 1, L 0 1, Z");
 }
@@ -198,7 +199,7 @@ TEST(SvgCompiler, DeepNestingIsCapped) {
 
 TEST(SvgCompiler, Images) {
   CompiledItems items = compile(
-      "<svg><image href='a.png' x='10' width='20' height='5' transform='scale(-1, 1)'/>"
+      "<svg viewBox='0 0 100 100'><image href='a.png' x='10' width='20' height='5' transform='scale(-1, 1)'/>"
       "<image href='b.png' width='20' height='5' transform='rotate(30)'/><image href='' width='1' height='1'/>"
       "<image xlink:href='c.png' width='0' height='1'/><image xlink:href='d.png' x='1' y='2' width='3' height='4'/>"
       "</svg>");
@@ -209,7 +210,7 @@ TEST(SvgCompiler, Images) {
 
 TEST(SvgCompiler, ClipPaths) {
   CompiledItems items = compile(
-      "<svg><clipPath id='c' clip-rule=' EvenOdd ' transform='translate(5, 0)'><rect width='10' height='10'/>"
+      "<svg viewBox='0 0 100 100'><clipPath id='c' clip-rule=' EvenOdd ' transform='translate(5, 0)'><rect width='10' height='10'/>"
       "<text>x</text><use href='#circ' x='3'/></clipPath><circle id='circ' r='1' fill='none'/>"
       "<g transform='scale(2)' clip-path='url(#c)'><rect width='1' height='1' clip-path='url(#c)' clip-rule='nonzero'/>"
       "<rect width='1' height='1'/></g></svg>");

@@ -104,7 +104,7 @@ TEST(SvgGradients, StopsAreInheritedOnceThroughHref) {
 TEST(SvgGradients, FillsResolveThroughTheCompiler) {
   // A fill names a gradient defined later in the document.
   const CompiledItems items = test::compile(
-      "<svg><rect width='100' height='50' fill='url(#g)'/><radialGradient id='g'>"
+      "<svg viewBox='0 0 100 100'><rect width='100' height='50' fill='url(#g)'/><radialGradient id='g'>"
       "<stop offset='0' stop-color='red'/></radialGradient></svg>");
   EXPECT_EQ(test::path_at(items, 0).style.fill_shading,
             (types::Shading{types::RadialShading{50, 25, 0, 50, 25, 25, {{0, kRed}}}}));
