@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace vellumdex::svg {
 
@@ -41,17 +42,22 @@ std::optional<Bounds> bounds_of(const Path& path) {
   return b;
 }
 
-// Object bounding box coordinates are always fractions; user-space ones only when written as percentages (or
-// defaulted), else they are output coordinates as written.
-float position(const GradientCoord& c, bool user_space, float min, float size) {
-  if (!user_space || c.is_fraction) return min + size * c.value;
-  return c.value;
+float position(const GradientCoord& c, float min, float size) {
+  return c.is_fraction ? min + size * c.value : c.value;
 }
+
+// A user-space point: through the gradient's own transform, then the element's matrix, as the shapes are.
+void to_output(const std::optional<Matrix>& own, const Matrix& m, float& x, float& y) {
+  if (own) own->apply(x, y, x, y);
+  m.apply(x, y, x, y);
+}
+
+float area_scale(const Matrix& t) { return std::sqrt(std::fabs(t.a * t.d - t.b * t.c)); }
 
 }  // namespace
 
-std::optional<types::Shading> resolve_fill_shading(std::string_view id, const Path& mapped,
-                                                   const GradientTable& gradients) {
+std::optional<types::Shading> resolve_fill_shading(std::string_view id, const Path& user, const Path& mapped,
+                                                   const Matrix& m, const GradientTable& gradients) {
   std::optional<Bounds> b = bounds_of(mapped);
   if (!b) return std::nullopt;
   auto it = gradients.find(id);
@@ -60,15 +66,37 @@ std::optional<types::Shading> resolve_fill_shading(std::string_view id, const Pa
   const float bh = std::max(b->maxy - b->miny, 0.0f);
   if (!(bw > 0) || !(bh > 0)) return std::nullopt;
 
+  // User-space gradients are resolved in the element's own coordinates (percentages against its box there) and
+  // then carried to the output like its points; bounding-box ones are laid over the mapped box.
+  const bool user_space = std::visit([](const auto& g) { return g.user_space; }, it->second);
+  Bounds ub = *b;
+  if (user_space) {
+    std::optional<Bounds> u = bounds_of(user);
+    if (!u) return std::nullopt;
+    ub = *u;
+  }
+  const float ubw = std::max(ub.maxx - ub.minx, 0.0f);
+  const float ubh = std::max(ub.maxy - ub.miny, 0.0f);
+
   if (const auto* lin = std::get_if<LinearGradientDef>(&it->second)) {
     if (lin->stops.empty()) return std::nullopt;
-    float x1 = position(lin->x1, lin->user_space, b->minx, bw);
-    float y1 = position(lin->y1, lin->user_space, b->miny, bh);
-    float x2 = position(lin->x2, lin->user_space, b->minx, bw);
-    float y2 = position(lin->y2, lin->user_space, b->miny, bh);
-    if (lin->transform) {
-      lin->transform->apply(x1, y1, x1, y1);
-      lin->transform->apply(x2, y2, x2, y2);
+    float x1, y1, x2, y2;
+    if (lin->user_space) {
+      x1 = position(lin->x1, ub.minx, ubw);
+      y1 = position(lin->y1, ub.miny, ubh);
+      x2 = position(lin->x2, ub.minx, ubw);
+      y2 = position(lin->y2, ub.miny, ubh);
+      to_output(lin->transform, m, x1, y1);
+      to_output(lin->transform, m, x2, y2);
+    } else {
+      x1 = b->minx + bw * lin->x1.value;
+      y1 = b->miny + bh * lin->y1.value;
+      x2 = b->minx + bw * lin->x2.value;
+      y2 = b->miny + bh * lin->y2.value;
+      if (lin->transform) {
+        lin->transform->apply(x1, y1, x1, y1);
+        lin->transform->apply(x2, y2, x2, y2);
+      }
     }
     types::AxialShading s;
     s.x0 = to_milli_grid(x1);
@@ -80,13 +108,23 @@ std::optional<types::Shading> resolve_fill_shading(std::string_view id, const Pa
   }
   const auto& rad = std::get<RadialGradientDef>(it->second);
   if (rad.stops.empty()) return std::nullopt;
-  float cx = position(rad.cx, rad.user_space, b->minx, bw);
-  float cy = position(rad.cy, rad.user_space, b->miny, bh);
-  float r = (!rad.user_space || rad.r.is_fraction) ? std::min(bw, bh) * rad.r.value : rad.r.value;
-  if (rad.transform) {
-    const Matrix& t = *rad.transform;
-    t.apply(cx, cy, cx, cy);
-    r *= std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+  float cx, cy, r;
+  if (rad.user_space) {
+    cx = position(rad.cx, ub.minx, ubw);
+    cy = position(rad.cy, ub.miny, ubh);
+    r = rad.r.is_fraction ? std::min(ubw, ubh) * rad.r.value : rad.r.value;
+    to_output(rad.transform, m, cx, cy);
+    // A circle under a non-uniform matrix would be an ellipse; the shading keeps a circle of the same area.
+    if (rad.transform) r *= area_scale(*rad.transform);
+    r *= area_scale(m);
+  } else {
+    cx = b->minx + bw * rad.cx.value;
+    cy = b->miny + bh * rad.cy.value;
+    r = std::min(bw, bh) * rad.r.value;
+    if (rad.transform) {
+      rad.transform->apply(cx, cy, cx, cy);
+      r *= area_scale(*rad.transform);
+    }
   }
   r = std::fmax(r, 0.0f);
   types::RadialShading s;
@@ -134,13 +172,13 @@ void push_compiled_path(CompiledItems& items, const Path& segments, const SvgSty
   item.style = style;
   item.style.fill_shading.reset();
   if (has_stroke) {
-    const float s = std::fmax(std::sqrt(std::fabs(m.a * m.d - m.b * m.c)), 0.0f);
+    const float s = std::fmax(area_scale(m), 0.0f);
     item.style.stroke_width *= s;
     for (float& d : item.style.dash_array) d *= s;
     item.style.dash_offset *= s;
   }
   if (style.fill.url && !style.fill.color) {
-    item.style.fill_shading = resolve_fill_shading(*style.fill.url, item.segments, gradients);
+    item.style.fill_shading = resolve_fill_shading(*style.fill.url, segments, item.segments, m, gradients);
   }
   item.clip = std::move(clip);
   items.push_back(CompiledItem{std::move(item)});

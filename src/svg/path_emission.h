@@ -14,9 +14,10 @@ namespace vellumdex::svg {
 void push_compiled_path(CompiledItems& items, const Path& segments, const SvgStyle& style, const Matrix& matrix,
                         const GradientTable& gradients, std::optional<SvgClip> clip);
 
-// The shading of the gradient `id` over mapped segments, or none when the gradient is unknown, has no stops or
-// the bounding box is empty in either direction or not finite.
-std::optional<types::Shading> resolve_fill_shading(std::string_view id, const Path& mapped,
-                                                   const GradientTable& gradients);
+// The shading of the gradient `id` for an element whose user-space segments `user` are drawn as `mapped` through
+// `matrix`, or none when the gradient is unknown, has no stops or the mapped bounding box is empty in either
+// direction or not finite.
+std::optional<types::Shading> resolve_fill_shading(std::string_view id, const Path& user, const Path& mapped,
+                                                   const Matrix& matrix, const GradientTable& gradients);
 
 }  // namespace vellumdex::svg

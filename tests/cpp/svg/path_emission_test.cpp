@@ -116,7 +116,7 @@ TEST(SvgPathEmission, GradientsResolveOverTheBoundingBox) {
 }
 
 TEST(SvgPathEmission, UserSpaceGradients) {
-  // Absolute user-space coordinates are output coordinates: the element's translate does not move them.
+  // Absolute user-space coordinates are carried through the element's matrix, like its outline.
   LinearGradientDef lin;
   lin.stops = kStops;
   lin.user_space = true;
@@ -125,7 +125,13 @@ TEST(SvgPathEmission, UserSpaceGradients) {
   CompiledItems items;
   push_compiled_path(items, box(0, 0, 50, 50), gradient_fill("g"), Matrix{1, 0, 0, 1, 100, 0},
                      table_with("g", lin), std::nullopt);
-  EXPECT_EQ(only_path(items).style.fill_shading, (types::Shading{types::AxialShading{10, 0, 90, 0, kStops}}));
+  EXPECT_EQ(only_path(items).style.fill_shading, (types::Shading{types::AxialShading{110, 0, 190, 0, kStops}}));
+
+  // Under a scale and a rotation by 90 degrees the gradient turns with the shape.
+  CompiledItems turned;
+  push_compiled_path(turned, box(0, 0, 100, 10), gradient_fill("g"), Matrix{0, 0.5f, -0.5f, 0, 20, 0},
+                     table_with("g", lin), std::nullopt);
+  EXPECT_EQ(only_path(turned).style.fill_shading, (types::Shading{types::AxialShading{20, 5, 20, 45, kStops}}));
 
   lin.x1 = {0, true};
   lin.x2 = {1, true};  // "100%"
@@ -140,6 +146,28 @@ TEST(SvgPathEmission, UserSpaceGradients) {
   CompiledItems tr;
   push_compiled_path(tr, box(0, 0, 10, 10), gradient_fill("g"), Matrix{}, table_with("g", rad), std::nullopt);
   EXPECT_EQ(only_path(tr).style.fill_shading, (types::Shading{types::RadialShading{11, 10, 0, 11, 10, 10, kStops}}));
+
+  // A user-space radial gradient: its own transform first, then the element's matrix, radius scaled by both.
+  rad.user_space = true;
+  rad.cx = {4, false};
+  rad.cy = {8, false};
+  rad.r = {2, false};
+  CompiledItems us;
+  push_compiled_path(us, box(0, 0, 10, 10), gradient_fill("g"), Matrix{0.75f, 0, 0, 0.75f, 1, 2},
+                     table_with("g", rad), std::nullopt);
+  // (4, 8) -> (9, 16) -> (7.75, 14); r 2 -> 4 -> 3.
+  EXPECT_EQ(only_path(us).style.fill_shading, (types::Shading{types::RadialShading{7.75f, 14, 0, 7.75f, 14, 3, kStops}}));
+}
+
+TEST(SvgPathEmission, BoundingBoxGradientsFollowTheMappedBox) {
+  // The element's matrix only moves the box the fractions are taken of.
+  LinearGradientDef lin;
+  lin.stops = kStops;
+  lin.transform = Matrix{1, 0, 0, 1, 5, 0};
+  CompiledItems items;
+  push_compiled_path(items, box(0, 0, 40, 10), gradient_fill("g"), Matrix{0.5f, 0, 0, 0.5f, 100, 50},
+                     table_with("g", lin), std::nullopt);
+  EXPECT_EQ(only_path(items).style.fill_shading, (types::Shading{types::AxialShading{105, 50, 125, 50, kStops}}));
 }
 
 TEST(SvgPathEmission, UnresolvedGradientsKeepTheUrl) {
