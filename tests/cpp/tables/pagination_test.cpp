@@ -77,6 +77,33 @@ TEST(TablePagination, HeaderRepeatsWithOneTableIdOnEveryPage) {
   EXPECT_EQ(rows, expected);
 }
 
+// A header taller than the page is drawn once: repeated, it would fill every page and let one row through each.
+TEST(TablePagination, HeaderTallerThanThePageIsNotRepeated) {
+  std::vector<TableRow> body, header;
+  for (int i = 0; i < 12; ++i) body.push_back({text_cell("row" + std::to_string(i), 20)});
+  for (int i = 0; i < 8; ++i) header.push_back({text_cell("Head" + std::to_string(i), 20)});
+  auto table = std::make_unique<TableFlowable>(TableFlowable(std::move(body)).with_header(std::move(header)));
+  table->repeat_header = true;
+  DocTemplate t = one_frame_pages(100);
+  t.story.push_back(std::move(table));
+  auto doc = std::move(t).build();
+  ASSERT_TRUE(doc.ok());
+  const auto pages = summarize(*doc);
+  std::vector<std::string> rows;
+  size_t heads = 0;
+  for (const PageSummary& p : pages) {
+    for (const std::string& text : p.texts) {
+      if (text.rfind("Head", 0) == 0) ++heads;
+      else rows.push_back(text);
+    }
+  }
+  EXPECT_EQ(heads, 8u);
+  EXPECT_LE(pages.size(), 5u);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 12; ++i) expected.push_back("row" + std::to_string(i));
+  EXPECT_EQ(rows, expected);
+}
+
 // The row's height is shared out: it fills its page below the row before it, and what does not fit opens the
 // next page (an empty part of the cell), followed by the rows after it.
 TEST(TablePagination, ARowTallerThanThePageKeepsTheRowsAfterIt) {
