@@ -14,6 +14,7 @@
 #include "engine/engine_builder.h"
 #include "engine/render_calls.h"
 #include "engine/vellum_dex.h"
+#include "toolkit_leak_suppressions.h"
 
 using namespace vellumdex;
 

@@ -6,16 +6,10 @@
 #include <string_view>
 
 #include "fuzz_input.h"
+#include "toolkit_leak_suppressions.h"
 #include "svg/svg_raster.h"
 
 using namespace vellumdex;
-
-// Text in the markup makes the rasterizer load fonts through fontconfig and pango, whose process-wide caches stay
-// allocated on purpose: not leaks of ours. The leak checker reads this hook when it runs.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libglib\nleak:libgobject\nleak:librsvg\n"
-         "leak:libharfbuzz\nleak:libcairo\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);

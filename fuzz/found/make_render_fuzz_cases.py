@@ -59,6 +59,15 @@ def main():
     for name, size in [("page_too_wide.bin", "6000in 10in"), ("page_negative.bin", "-5in 5in"),
                        ("page_huge.bin", "1e30pt 1e30pt")]:
         case(name, "<p>x</p>", "@page { size: %s }" % size)
+    # A second thead in the middle of a table takes the rows after it: a header taller than the page was repeated
+    # on every page with one body row each (pages times header rows drawn).
+    rows = "".join(f"<tr><td>{i}</td><td>North</td></tr>" for i in range(200))
+    case("header_taller_than_the_page.bin",
+         "<table><thead><tr><th>#</th></tr></thead><tbody>" + rows + "<thead><tr><th>#</th>" + rows + "</table>")
+    # A long custom property named by thousands of references: the substituted text was built whole (240 MB per
+    # element) before its length was checked.
+    case("var_references_to_a_long_text.bin", "<p>t</p>" * 50,
+         ":root { --a: '%s'; --b: %s } p { font-family: var(--b) }" % ("x" * 60000, " ".join(["var(--a)"] * 4000)))
 
 
 if __name__ == "__main__":

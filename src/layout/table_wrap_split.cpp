@@ -109,7 +109,9 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   auto rest = std::make_unique<TableFlowable>(*this);
   rest->row_start = g_row;
   rest->first_row_part = nullptr;
-  rest->include_header = repeat_header;
+  // A header that leaves no room on an empty frame is not repeated (and stays dropped): repeated, it would take
+  // every page again and let one body row through per page (pages times header rows drawn past the page edge).
+  rest->include_header = repeat_header && include_header && left > Pt{};
   rest->pagination_record.break_before = BreakAfter::Auto;
   return SplitParts{std::move(first), std::move(rest)};
 }
@@ -139,7 +141,7 @@ std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::v
     // The part this fragment ended with has been cut: the rest of it is the new first part.
     if (r + 1 == row_end) rest->last_row_part = nullptr;
   }
-  rest->include_header = repeat_header;
+  rest->include_header = repeat_header && include_header;
   rest->pagination_record.break_before = BreakAfter::Auto;
   if (table_debug_enabled()) {
     table_debug_write("[table.debug.split_row] id=" + std::to_string(table_id) + " row=" + std::to_string(r) +

@@ -14,6 +14,9 @@ namespace {
 
 // Distinct substituted declarations remembered per thread; a document with more starts the memory afresh.
 constexpr size_t kSubstitutedReadCacheEntries = 4096;
+// Longer texts are read each time: kept, 4096 texts of up to 64 KiB (and what they read to) would hold hundreds
+// of megabytes per thread after the render.
+constexpr size_t kSubstitutedReadCacheTextBytes = 1024;
 
 // The one declaration of `text` when it is exactly one normal declaration of `kind` without var().
 std::optional<StyleDelta> read_declaration(css::PropertyKind kind, const std::string& text) {
@@ -41,12 +44,17 @@ std::shared_ptr<const StyleDelta> substituted_delta(const DeferredDeclaration& d
   text += value ? *value : std::string_view("unset");
   // Themes repeat the same few substituted values over every element: read each text once per thread.
   thread_local std::unordered_map<std::string, std::shared_ptr<const StyleDelta>> read;
-  if (const auto it = read.find(text); it != read.end()) return it->second;
+  const bool remembered = text.size() <= kSubstitutedReadCacheTextBytes;
+  if (remembered) {
+    if (const auto it = read.find(text); it != read.end()) return it->second;
+  }
   std::optional<StyleDelta> delta = read_declaration(d.kind, text);
   if (!delta && value) delta = read_declaration(d.kind, std::string(css::property_name(d.kind)) + ": unset");
-  if (read.size() >= kSubstitutedReadCacheEntries) read.clear();
   auto stored = std::make_shared<const StyleDelta>(delta ? std::move(*delta) : StyleDelta{});
-  read.emplace(std::move(text), stored);
+  if (remembered) {
+    if (read.size() >= kSubstitutedReadCacheEntries) read.clear();
+    read.emplace(std::move(text), stored);
+  }
   return stored;
 }
 

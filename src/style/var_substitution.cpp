@@ -33,6 +33,9 @@ struct Substitution {
   const StringMap<std::string>& raw;
   VarResolution resolution;
   size_t items = 0;
+  // The custom property texts spliced in so far: a bound on the text being built, checked before a long text
+  // repeated by many references is copied.
+  size_t bytes = 0;
 
   Outcome append(const css::TokenList& in, size_t depth, css::TokenList& out);
 
@@ -42,6 +45,8 @@ struct Substitution {
     if (resolution.resolving(name)) return Outcome::Invalid;
     const std::string* text = string_map_find(raw, name);
     if (!text) return Outcome::Invalid;
+    bytes += text->size();
+    if (bytes > kMaxSubstitutedTextBytes) return Outcome::OverLimit;
     const std::shared_ptr<const css::TokenList> tokens = tokens_of(*text);
     if (!tokens) return Outcome::OverLimit;
     VarStackGuard guard(resolution, name);
@@ -89,7 +94,7 @@ bool holds_var(const css::TokenList& value) {
 }
 
 std::optional<std::string> substitute_var_text(const css::TokenList& value, const StringMap<std::string>& raw_values) {
-  Substitution s{raw_values, {}, 0};
+  Substitution s{raw_values, {}, 0, 0};
   css::TokenList out;
   if (s.append(value, 0, out) != Outcome::Ok) return std::nullopt;
   std::string text = css::to_css(out);

@@ -52,18 +52,23 @@ std::vector<PageSummary> summarize(const canvas::Document& doc) {
   return out;
 }
 
-TEST(TablePagination, HeaderRepeatsWithOneTableIdOnEveryPage) {
+// Twelve body rows of 20 pt under `header` (repeated) on pages of one 100 pt frame.
+std::vector<PageSummary> twelve_rows_on_100pt_pages(std::vector<TableRow> header) {
   TableIdCounter ids;
   std::vector<TableRow> body;
   for (int i = 0; i < 12; ++i) body.push_back({text_cell("row" + std::to_string(i), 20)});
   auto table = std::make_unique<TableFlowable>(
-      TableFlowable(std::move(body), ids).with_header({{text_cell("Name", 20)}}).with_tag_role("Table"));
+      TableFlowable(std::move(body), ids).with_header(std::move(header)).with_tag_role("Table"));
   table->repeat_header = true;
   DocTemplate t = one_frame_pages(100);
   t.story.push_back(std::move(table));
   auto doc = std::move(t).build();
-  ASSERT_TRUE(doc.ok());
-  const auto pages = summarize(*doc);
+  EXPECT_TRUE(doc.ok());
+  return doc.ok() ? summarize(*doc) : std::vector<PageSummary>{};
+}
+
+TEST(TablePagination, HeaderRepeatsWithOneTableIdOnEveryPage) {
+  const auto pages = twelve_rows_on_100pt_pages({{text_cell("Name", 20)}});
   ASSERT_EQ(pages.size(), 3u);
   std::vector<std::string> rows;
   for (const PageSummary& p : pages) {
@@ -72,6 +77,26 @@ TEST(TablePagination, HeaderRepeatsWithOneTableIdOnEveryPage) {
     rows.insert(rows.end(), p.texts.begin() + 1, p.texts.end());
     EXPECT_LE(p.lowest_text_y, pt(20 + 100 - 20));
   }
+  std::vector<std::string> expected;
+  for (int i = 0; i < 12; ++i) expected.push_back("row" + std::to_string(i));
+  EXPECT_EQ(rows, expected);
+}
+
+// A header taller than the page is drawn once: repeated, it would fill every page and let one row through each.
+TEST(TablePagination, HeaderTallerThanThePageIsNotRepeated) {
+  std::vector<TableRow> header;
+  for (int i = 0; i < 8; ++i) header.push_back({text_cell("Head" + std::to_string(i), 20)});
+  const auto pages = twelve_rows_on_100pt_pages(std::move(header));
+  std::vector<std::string> rows;
+  size_t heads = 0;
+  for (const PageSummary& p : pages) {
+    for (const std::string& text : p.texts) {
+      if (text.rfind("Head", 0) == 0) ++heads;
+      else rows.push_back(text);
+    }
+  }
+  EXPECT_EQ(heads, 8u);
+  EXPECT_LE(pages.size(), 5u);
   std::vector<std::string> expected;
   for (int i = 0; i < 12; ++i) expected.push_back("row" + std::to_string(i));
   EXPECT_EQ(rows, expected);
