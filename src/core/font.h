@@ -167,6 +167,9 @@ class FontRegistry {
   std::unordered_map<std::string, std::vector<uint32_t>, NameHash, std::equal_to<>> families_;
   std::unique_ptr<SharedWidthCache> width_cache_;
   bool shape_text_ = true;
+  // Changes with every registration and move, so per-thread name lookups remembered under an older value are
+  // never reused.
+  uint64_t epoch_ = 0;
 };
 
 // The primary name the bytes would register under (label "EmbeddedFont" when none), or none when they are not
