@@ -155,7 +155,16 @@ class FontRegistry {
   types::Pt measure_registered(const RegisteredFont& font, types::Pt size, std::string_view text) const;
   // measure_text_width for a name already looked up: the registered font at `index`, or none.
   types::Pt measure_indexed(std::optional<size_t> index, types::Pt size, std::string_view text) const;
-  bool font_has_glyph(const RegisteredFont& font, char32_t c) const;
+  // Asked once per character and chain entry when text is split: the simple-font table answers inline.
+  bool font_has_glyph(const RegisteredFont& font, char32_t c) const {
+    const FontMetrics& m = font.metrics;
+    // The table holds exactly the lookup's answers for codes 32 to 255 (0 where there is none).
+    if (c >= FontMetrics::kFirstChar && c <= FontMetrics::kLastChar && m.glyph_ids.size() == FontMetrics::kCodeCount) {
+      return m.glyph_ids[c - FontMetrics::kFirstChar] != 0;
+    }
+    return face_has_glyph(font, c);
+  }
+  bool face_has_glyph(const RegisteredFont& font, char32_t c) const;
   // The runs of split_text_by_fallbacks as views of the text, handed to emit with their chain entry.
   template <typename Emit>
   void for_each_fallback_run(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,

@@ -23,12 +23,7 @@ std::string_view name_text(const SharedFontName& name) { return name ? std::stri
 
 }  // namespace
 
-bool FontRegistry::font_has_glyph(const RegisteredFont& font, char32_t c) const {
-  const FontMetrics& m = font.metrics;
-  // The simple-font table holds exactly the lookup's answers for codes 32 to 255 (0 where there is none).
-  if (c >= FontMetrics::kFirstChar && c <= FontMetrics::kLastChar && m.glyph_ids.size() == FontMetrics::kCodeCount) {
-    return m.glyph_ids[c - FontMetrics::kFirstChar] != 0;
-  }
+bool FontRegistry::face_has_glyph(const RegisteredFont& font, char32_t c) const {
   const FontFace& face = font.face();
   return glyph_index_for_codepoint(face, c, select_symbol_subtable(face).fallback).has_value();
 }
@@ -58,7 +53,15 @@ void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::spa
   size_t run_start = 0;
   for (size_t pos = 0; pos < text.size();) {
     const size_t start = pos;
-    const char32_t c = next_char_lenient(text, pos);
+    // Most text is ASCII: one byte is one character, no decoding needed.
+    const auto byte = static_cast<uint8_t>(text[pos]);
+    char32_t c;
+    if (byte < 0x80) {
+      c = byte;
+      ++pos;
+    } else {
+      c = next_char_lenient(text, pos);
+    }
     const ChainEntry* chosen = &chain[0];  // a character no font has stays with the primary
     for (size_t i = 0; i < n; ++i) {
       if (chain[i].font != nullptr && font_has_glyph(*chain[i].font, c)) {
@@ -68,7 +71,7 @@ void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::spa
     }
     if (run_entry == nullptr) {
       run_entry = chosen;
-    } else if (chosen->text != run_entry->text) {
+    } else if (chosen != run_entry && chosen->text != run_entry->text) {
       emit(text.substr(run_start, start - run_start), *run_entry);
       run_entry = chosen;
       run_start = start;
