@@ -79,6 +79,12 @@ struct FontRun {
   SharedFontName font_name;  // the chain entry that draws the run, as it stood in the chain
 };
 
+// One run of a text split over a font chain, as a view of the text and of the chain entry that draws it.
+struct FontRunView {
+  std::string_view text;
+  const SharedFontName* font_name;
+};
+
 class FontRegistry {
  public:
   FontRegistry();
@@ -125,6 +131,9 @@ class FontRegistry {
   std::vector<FontRun> split_text_by_fallbacks(const SharedFontName& primary,
                                                std::span<const SharedFontName> fallbacks,
                                                std::string_view text) const;
+  // The same runs without copies: views of the text and of the chain's entries, appended to `out`.
+  void split_text_views(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
+                        std::string_view text, std::vector<FontRunView>& out) const;
   // The sum of measure_text_width over the runs of split_text_by_fallbacks.
   types::Pt measure_text_width_with_fallbacks(const SharedFontName& primary,
                                               std::span<const SharedFontName> fallbacks, types::Pt size,

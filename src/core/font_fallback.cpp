@@ -90,6 +90,13 @@ std::vector<FontRun> FontRegistry::split_text_by_fallbacks(const SharedFontName&
   return runs;
 }
 
+void FontRegistry::split_text_views(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
+                                    std::string_view text, std::vector<FontRunView>& out) const {
+  for_each_fallback_run(primary, fallbacks, text, [&](std::string_view run, const ChainEntry& entry) {
+    out.push_back({run, entry.handle});
+  });
+}
+
 Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary,
                                                    std::span<const SharedFontName> fallbacks, Pt size,
                                                    std::string_view text) const {
