@@ -17,6 +17,7 @@ struct ChainEntry {
   std::string_view text;
   const RegisteredFont* font;   // null when the name reaches no registered font
   std::optional<size_t> index;  // where `font` sits in the registry
+  bool resolved = false;        // font and index looked up
 };
 
 std::string_view name_text(const SharedFontName& name) { return name ? std::string_view(*name) : std::string_view(); }
@@ -42,12 +43,17 @@ void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::spa
     long_chain.resize(n);
     chain = long_chain.data();
   }
-  const auto entry_of = [&](const SharedFontName& name) {
-    const std::optional<size_t> index = resolve_index(name_text(name));
-    return ChainEntry{&name, name_text(name), index ? &fonts_[*index] : nullptr, index};
+  // A fallback is looked up only when a character reaches it: usually the primary draws everything.
+  const auto resolve_entry = [&](ChainEntry& entry) {
+    entry.index = resolve_index(entry.text);
+    entry.font = entry.index ? &fonts_[*entry.index] : nullptr;
+    entry.resolved = true;
   };
-  chain[0] = entry_of(primary);
-  for (size_t i = 0; i < fallbacks.size(); ++i) chain[i + 1] = entry_of(fallbacks[i]);
+  chain[0] = ChainEntry{&primary, name_text(primary), nullptr, std::nullopt, false};
+  resolve_entry(chain[0]);
+  for (size_t i = 0; i < fallbacks.size(); ++i) {
+    chain[i + 1] = ChainEntry{&fallbacks[i], name_text(fallbacks[i]), nullptr, std::nullopt, false};
+  }
 
   const ChainEntry* run_entry = nullptr;
   size_t run_start = 0;
@@ -64,6 +70,7 @@ void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::spa
     }
     const ChainEntry* chosen = &chain[0];  // a character no font has stays with the primary
     for (size_t i = 0; i < n; ++i) {
+      if (!chain[i].resolved) resolve_entry(chain[i]);
       if (chain[i].font != nullptr && font_has_glyph(*chain[i].font, c)) {
         chosen = &chain[i];
         break;
