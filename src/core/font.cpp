@@ -1,6 +1,7 @@
 #include "core/font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 
@@ -35,6 +36,13 @@ Pt unregistered_font_width(Pt size, std::string_view text) {
   return Pt::from_millis(static_cast<int64_t>(clamped));
 }
 
+// A fresh value for FontRegistry::epoch_: unique in the process, so a per-thread lookup answer made for one
+// registry (or one state of it) is never taken for another.
+uint64_t next_registry_epoch() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 const char* font_source_kind_text(FontSourceKind kind) {
@@ -54,10 +62,28 @@ RegisteredFont::RegisteredFont(RegisteredFont&&) noexcept = default;
 RegisteredFont& RegisteredFont::operator=(RegisteredFont&&) noexcept = default;
 RegisteredFont::~RegisteredFont() = default;
 
-FontRegistry::FontRegistry() : width_cache_(std::make_unique<SharedWidthCache>()) {}
+FontRegistry::FontRegistry() : width_cache_(std::make_unique<SharedWidthCache>()), epoch_(next_registry_epoch()) {}
 FontRegistry::~FontRegistry() = default;
-FontRegistry::FontRegistry(FontRegistry&&) noexcept = default;
-FontRegistry& FontRegistry::operator=(FontRegistry&&) noexcept = default;
+FontRegistry::FontRegistry(FontRegistry&& other) noexcept
+    : fonts_(std::move(other.fonts_)),
+      name_index_(std::move(other.name_index_)),
+      families_(std::move(other.families_)),
+      width_cache_(std::move(other.width_cache_)),
+      shape_text_(other.shape_text_),
+      epoch_(other.epoch_) {
+  other.epoch_ = next_registry_epoch();
+}
+FontRegistry& FontRegistry::operator=(FontRegistry&& other) noexcept {
+  if (this == &other) return *this;
+  fonts_ = std::move(other.fonts_);
+  name_index_ = std::move(other.name_index_);
+  families_ = std::move(other.families_);
+  width_cache_ = std::move(other.width_cache_);
+  shape_text_ = other.shape_text_;
+  epoch_ = other.epoch_;
+  other.epoch_ = next_registry_epoch();
+  return *this;
+}
 
 std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> bytes, std::string_view label,
                                                        std::string source, FontSourceKind kind) {
@@ -98,6 +124,7 @@ std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> byte
   };
   add(names.primary);
   for (const auto& alias : names.aliases) add(alias);
+  epoch_ = next_registry_epoch();  // names may now reach another font
   return std::move(names.primary);
 }
 
@@ -161,11 +188,29 @@ Result<std::string> FontRegistry::register_bytes_with_source_kind(std::vector<ui
 }
 
 std::optional<size_t> FontRegistry::resolve_index(std::string_view name) const {
-  // Looked up on every measure: the lookup form goes into a per-thread buffer rather than a new string.
+  // Looked up on every measure with the same few names: each thread keeps its last answers, keyed by the name as
+  // written and the registry's epoch, so a repeat costs one comparison instead of normalizing and hashing.
+  struct Remembered {
+    uint64_t epoch = 0;  // 0: empty (epochs start at 1)
+    std::string name;
+    std::optional<size_t> index;
+  };
+  constexpr size_t kRemembered = 4;
+  thread_local Remembered remembered[kRemembered];
+  thread_local size_t next_slot = 0;
+  for (const Remembered& r : remembered) {
+    if (r.epoch == epoch_ && r.name == name) return r.index;
+  }
+  // The lookup form goes into a per-thread buffer rather than a new string.
   thread_local std::string lookup;
   auto it = name_index_.find(normalize_name_into(name, lookup));
-  if (it == name_index_.end()) return std::nullopt;
-  return it->second;
+  const std::optional<size_t> index = it == name_index_.end() ? std::nullopt : std::optional<size_t>(it->second);
+  Remembered& slot = remembered[next_slot];
+  next_slot = (next_slot + 1) % kRemembered;
+  slot.epoch = epoch_;
+  slot.name.assign(name);
+  slot.index = index;
+  return index;
 }
 
 std::optional<size_t> FontRegistry::match_face(std::string_view family, uint16_t weight, FaceSlant slant) const {

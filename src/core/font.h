@@ -79,6 +79,12 @@ struct FontRun {
   SharedFontName font_name;  // the chain entry that draws the run, as it stood in the chain
 };
 
+// One run of a text split over a font chain, as a view of the text and of the chain entry that draws it.
+struct FontRunView {
+  std::string_view text;
+  const SharedFontName* font_name;
+};
+
 class FontRegistry {
  public:
   FontRegistry();
@@ -125,6 +131,9 @@ class FontRegistry {
   std::vector<FontRun> split_text_by_fallbacks(const SharedFontName& primary,
                                                std::span<const SharedFontName> fallbacks,
                                                std::string_view text) const;
+  // The same runs without copies: views of the text and of the chain's entries, appended to `out`.
+  void split_text_views(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
+                        std::string_view text, std::vector<FontRunView>& out) const;
   // The sum of measure_text_width over the runs of split_text_by_fallbacks.
   types::Pt measure_text_width_with_fallbacks(const SharedFontName& primary,
                                               std::span<const SharedFontName> fallbacks, types::Pt size,
@@ -155,7 +164,16 @@ class FontRegistry {
   types::Pt measure_registered(const RegisteredFont& font, types::Pt size, std::string_view text) const;
   // measure_text_width for a name already looked up: the registered font at `index`, or none.
   types::Pt measure_indexed(std::optional<size_t> index, types::Pt size, std::string_view text) const;
-  bool font_has_glyph(const RegisteredFont& font, char32_t c) const;
+  // Asked once per character and chain entry when text is split: the simple-font table answers inline.
+  bool font_has_glyph(const RegisteredFont& font, char32_t c) const {
+    const FontMetrics& m = font.metrics;
+    // The table holds exactly the lookup's answers for codes 32 to 255 (0 where there is none).
+    if (c >= FontMetrics::kFirstChar && c <= FontMetrics::kLastChar && m.glyph_ids.size() == FontMetrics::kCodeCount) {
+      return m.glyph_ids[c - FontMetrics::kFirstChar] != 0;
+    }
+    return face_has_glyph(font, c);
+  }
+  bool face_has_glyph(const RegisteredFont& font, char32_t c) const;
   // The runs of split_text_by_fallbacks as views of the text, handed to emit with their chain entry.
   template <typename Emit>
   void for_each_fallback_run(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
@@ -167,6 +185,9 @@ class FontRegistry {
   std::unordered_map<std::string, std::vector<uint32_t>, NameHash, std::equal_to<>> families_;
   std::unique_ptr<SharedWidthCache> width_cache_;
   bool shape_text_ = true;
+  // Changes with every registration and move, so per-thread name lookups remembered under an older value are
+  // never reused.
+  uint64_t epoch_ = 0;
 };
 
 // The primary name the bytes would register under (label "EmbeddedFont" when none), or none when they are not

@@ -17,18 +17,14 @@ struct ChainEntry {
   std::string_view text;
   const RegisteredFont* font;   // null when the name reaches no registered font
   std::optional<size_t> index;  // where `font` sits in the registry
+  bool resolved = false;        // font and index looked up
 };
 
 std::string_view name_text(const SharedFontName& name) { return name ? std::string_view(*name) : std::string_view(); }
 
 }  // namespace
 
-bool FontRegistry::font_has_glyph(const RegisteredFont& font, char32_t c) const {
-  const FontMetrics& m = font.metrics;
-  // The simple-font table holds exactly the lookup's answers for codes 32 to 255 (0 where there is none).
-  if (c >= FontMetrics::kFirstChar && c <= FontMetrics::kLastChar && m.glyph_ids.size() == FontMetrics::kCodeCount) {
-    return m.glyph_ids[c - FontMetrics::kFirstChar] != 0;
-  }
+bool FontRegistry::face_has_glyph(const RegisteredFont& font, char32_t c) const {
   const FontFace& face = font.face();
   return glyph_index_for_codepoint(face, c, select_symbol_subtable(face).fallback).has_value();
 }
@@ -47,20 +43,34 @@ void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::spa
     long_chain.resize(n);
     chain = long_chain.data();
   }
-  const auto entry_of = [&](const SharedFontName& name) {
-    const std::optional<size_t> index = resolve_index(name_text(name));
-    return ChainEntry{&name, name_text(name), index ? &fonts_[*index] : nullptr, index};
+  // A fallback is looked up only when a character reaches it: usually the primary draws everything.
+  const auto resolve_entry = [&](ChainEntry& entry) {
+    entry.index = resolve_index(entry.text);
+    entry.font = entry.index ? &fonts_[*entry.index] : nullptr;
+    entry.resolved = true;
   };
-  chain[0] = entry_of(primary);
-  for (size_t i = 0; i < fallbacks.size(); ++i) chain[i + 1] = entry_of(fallbacks[i]);
+  chain[0] = ChainEntry{&primary, name_text(primary), nullptr, std::nullopt, false};
+  resolve_entry(chain[0]);
+  for (size_t i = 0; i < fallbacks.size(); ++i) {
+    chain[i + 1] = ChainEntry{&fallbacks[i], name_text(fallbacks[i]), nullptr, std::nullopt, false};
+  }
 
   const ChainEntry* run_entry = nullptr;
   size_t run_start = 0;
   for (size_t pos = 0; pos < text.size();) {
     const size_t start = pos;
-    const char32_t c = next_char_lenient(text, pos);
+    // Most text is ASCII: one byte is one character, no decoding needed.
+    const auto byte = static_cast<uint8_t>(text[pos]);
+    char32_t c;
+    if (byte < 0x80) {
+      c = byte;
+      ++pos;
+    } else {
+      c = next_char_lenient(text, pos);
+    }
     const ChainEntry* chosen = &chain[0];  // a character no font has stays with the primary
     for (size_t i = 0; i < n; ++i) {
+      if (!chain[i].resolved) resolve_entry(chain[i]);
       if (chain[i].font != nullptr && font_has_glyph(*chain[i].font, c)) {
         chosen = &chain[i];
         break;
@@ -68,7 +78,7 @@ void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::spa
     }
     if (run_entry == nullptr) {
       run_entry = chosen;
-    } else if (chosen->text != run_entry->text) {
+    } else if (chosen != run_entry && chosen->text != run_entry->text) {
       emit(text.substr(run_start, start - run_start), *run_entry);
       run_entry = chosen;
       run_start = start;
@@ -85,6 +95,13 @@ std::vector<FontRun> FontRegistry::split_text_by_fallbacks(const SharedFontName&
     runs.push_back({std::string(run), *entry.handle});
   });
   return runs;
+}
+
+void FontRegistry::split_text_views(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
+                                    std::string_view text, std::vector<FontRunView>& out) const {
+  for_each_fallback_run(primary, fallbacks, text, [&](std::string_view run, const ChainEntry& entry) {
+    out.push_back({run, entry.handle});
+  });
 }
 
 Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary,

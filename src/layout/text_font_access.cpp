@@ -26,10 +26,11 @@ Pt registry_measure_with_fallbacks(const font::FontRegistry& registry, const Sha
 
 std::vector<TextFontRun> registry_split_runs(const font::FontRegistry& registry, const SharedString& primary,
                                              std::span<const SharedString> fallbacks, std::string_view text) {
-  std::vector<font::FontRun> runs = registry.split_text_by_fallbacks(primary, fallbacks, text);
+  std::vector<font::FontRunView> runs;
+  registry.split_text_views(primary, fallbacks, text, runs);
   std::vector<TextFontRun> out;
   out.reserve(runs.size());
-  for (font::FontRun& r : runs) out.push_back(TextFontRun{std::move(r.text), std::move(r.font_name)});
+  for (const font::FontRunView& r : runs) out.push_back(TextFontRun{r.text, r.font_name->get()});
   return out;
 }
 

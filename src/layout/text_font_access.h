@@ -28,10 +28,11 @@ struct TextFontMetrics {
   std::optional<std::pair<int16_t, int16_t>> strikeout;  // position, thickness
 };
 
-// One run of a text cut over a font chain, drawn by `font_name` (the chain entry as spelled in the chain).
+// One run of a text cut over a font chain, drawn by `font_name` (the chain entry as spelled in the chain). Both
+// are views: of the text that was cut and of the chain's name, which outlive the runs.
 struct TextFontRun {
-  std::string text;
-  SharedString font_name;
+  std::string_view text;
+  const std::string* font_name;
 };
 
 bool registry_knows(const font::FontRegistry& registry, std::string_view name);

@@ -100,7 +100,7 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   if (stack.fallbacks.empty()) {
     // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the
     // split is one run of the whole text.
-    if (!s.empty()) runs.push_back(TextFontRun{std::string(s), stack.primary});
+    if (!s.empty()) runs.push_back(TextFontRun{s, stack.primary.get()});
   } else {
     runs = registry_split_runs(*reg, stack.primary, stack.fallbacks, s);
   }
