@@ -68,6 +68,9 @@ def main():
     # element) before its length was checked.
     case("var_references_to_a_long_text.bin", "<p>t</p>" * 50,
          ":root { --a: '%s'; --b: %s } p { font-family: var(--b) }" % ("x" * 60000, " ".join(["var(--a)"] * 4000)))
+    # A font-family name of many kilobytes used by many paragraphs: it was lower-cased and looked up again for each.
+    case("long_font_family_name.bin", "<p>t</p>" * 400,
+         "p { font-family: '%s', '%s' }" % ("x" * 60000, " " * 60000 + "Courier"))
 
 
 if __name__ == "__main__":

@@ -188,6 +188,7 @@ Result<std::string> FontRegistry::register_bytes_with_source_kind(std::vector<ui
 }
 
 std::optional<size_t> FontRegistry::resolve_index(std::string_view name) const {
+  if (font_name_past_cap(name)) return std::nullopt;
   // Looked up on every measure with the same few names: each thread keeps its last answers, keyed by the name as
   // written and the registry's epoch, so a repeat costs one comparison instead of normalizing and hashing.
   struct Remembered {
@@ -214,6 +215,7 @@ std::optional<size_t> FontRegistry::resolve_index(std::string_view name) const {
 }
 
 std::optional<size_t> FontRegistry::match_face(std::string_view family, uint16_t weight, FaceSlant slant) const {
+  if (font_name_past_cap(family)) return std::nullopt;
   thread_local std::string lookup;
   auto it = families_.find(normalize_name_into(family, lookup));
   if (it == families_.end()) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // The names a font is known by: the lookup form of a name, the names read from a face's name table and its
 // label, and the file-name pieces (stem, extension, last component) those rules use.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@ namespace vellumdex::font {
 
 // The name a face registers under when it has no other.
 inline constexpr std::string_view kEmbeddedFontName = "EmbeddedFont";
+
+// Font names longer than this are never looked up: they match no face, standard font or alias and so resolve to
+// the fallback. Real family, full and PostScript names stay well under 256 bytes; 1 KiB leaves room for any name
+// a person writes while a hostile name of many kilobytes, used by thousands of elements, is not lower-cased and
+// hashed again for each of them.
+inline constexpr size_t kMaxFontNameBytes = 1024;
+inline bool font_name_past_cap(std::string_view name) { return name.size() > kMaxFontNameBytes; }
 
 // The lookup form of a font name: white space (Unicode White_Space) trimmed at both ends, then every leading and
 // trailing double quote stripped, then every leading and trailing single quote, then ASCII letters lower-cased.

@@ -45,6 +45,7 @@ const StandardFontWidths* by_standard_name(std::string_view name) {
 }  // namespace
 
 std::optional<std::string_view> standard_font_alias(std::string_view name) {
+  if (font_name_past_cap(name)) return std::nullopt;
   thread_local std::string lookup;
   const std::string_view key = normalize_name_into(name, lookup);
   for (const Alias& a : kAliases) {
@@ -58,6 +59,7 @@ const StandardFontWidths* standard_font_for_name(std::string_view name) {
   for (const StandardFontWidths& f : kStandardFontWidths) {
     if (f.name == name) return &f;
   }
+  if (font_name_past_cap(name)) return nullptr;
   thread_local std::string lookup;
   const std::string_view key = normalize_name_into(name, lookup);
   if (const StandardFontWidths* f = by_standard_name(key)) return f;

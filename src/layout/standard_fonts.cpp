@@ -30,6 +30,7 @@ constexpr std::array<StandardFamily, 3> kFamilies = {{
 }  // namespace
 
 bool is_base14_name(std::string_view name) {
+  if (font::font_name_past_cap(name)) return false;
   const std::string n = font::normalize_name(name);
   for (std::string_view b : kBase14) {
     if (n == b) return true;

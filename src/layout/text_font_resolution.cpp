@@ -67,6 +67,8 @@ SharedString resolve_font_variant_name(const font::FontRegistry* registry, const
                                        uint16_t weight, flowable::FontStyleSpec font_style) {
   // A style built without a name reads as the default family.
   SharedString family = family_in ? family_in : default_font_name();
+  // A name past the cap matches nothing: it is kept as written and dropped from the stack as unknown.
+  if (font::font_name_past_cap(*family)) return family;
   // "Times", "Arial", "Courier New" ... without a file of that name are drawn and measured as the standard face.
   if (!registry || !registry_knows(*registry, *family)) {
     if (auto standard = font::standard_font_alias(*family)) family = make_shared_string(std::string(*standard));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/font.h"
+#include "core/standard_font_widths.h"
 #include "layout/standard_fonts.h"
 #include "layout/text_font_resolution.h"
 #include "paragraph_test_support.h"
@@ -90,6 +91,35 @@ std::vector<std::string> notes(const font::FontRegistry& reg, const char* reques
   auto c = new_canvas();
   emit_font_resolution_meta(c, reg, make_shared_string(requested), used, primary);
   return command_texts(c);
+}
+
+TEST(FontStack, NamesPastTheCapMatchNothing) {
+  // Blanks around a name are trimmed before lookup, so padding makes a name of any length that would match.
+  const auto registry = registry_with({{"alpha.ttf", "alpha.ttf"}});
+  const auto padded = [](std::string_view name, size_t bytes) {
+    return std::string(bytes - name.size(), ' ') + std::string(name);
+  };
+  for (std::string_view name : {"Alpha", "Courier", "Arial"}) {
+    for (size_t bytes : {font::kMaxFontNameBytes, font::kMaxFontNameBytes + 1, size_t{60000}}) {
+      SCOPED_TRACE(std::string(name) + " in " + std::to_string(bytes) + " bytes");
+      const bool within = bytes <= font::kMaxFontNameBytes;
+      const std::string text = padded(name, bytes);
+      EXPECT_EQ(registry->resolve_index(text).has_value(), within && name == "Alpha");
+      EXPECT_EQ(font::standard_font_alias(text).has_value(), within && name == "Arial");
+      EXPECT_EQ(is_base14_name(text), within && name == "Courier");
+      TextStyle s;
+      s.font_name = make_shared_string(text);
+      s.font_fallbacks = {make_shared_string(padded("Courier", bytes))};
+      const FontStack stack = resolve_font_stack(registry.get(), s);
+      if (within) {
+        EXPECT_EQ(stack.fallbacks.size(), 1u);  // the padded Courier
+      } else {
+        // Neither the name nor the fallback past the cap survives: the default font alone.
+        EXPECT_EQ(*stack.primary, "Helvetica");
+        EXPECT_TRUE(stack.fallbacks.empty());
+      }
+    }
+  }
 }
 
 TEST(FontResolutionNotes, Reasons) {
