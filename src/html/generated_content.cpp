@@ -70,6 +70,7 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
       text_style.text_overflow = flowable::TextOverflowMode::Clip;
     }
     report_missing_glyphs(context.report, context.fonts.get(), text_style, transformed);
+    note_font_names_past_cap(context, text_style);
   }
   return transformed;
 }

@@ -14,6 +14,7 @@
 #include "html/counters.h"
 #include "html/dom.h"
 #include "html/element_info.h"
+#include "html/font_name_notes.h"
 #include "layout/flowable.h"
 #include "layout/inline_block_flowable.h"
 #include "layout/length_spec.h"
@@ -50,6 +51,8 @@ struct WalkContext {
   bool svg_raster_fallback = false;
   const perf::PerfLogger* perf = nullptr;
   std::optional<size_t> doc_index;
+  // Shared by the copies of one document's context.
+  std::shared_ptr<FontNamesPastCap> font_names_past_cap = std::make_shared<FontNamesPastCap>();
 };
 
 // What one walk threads by reference through every node.

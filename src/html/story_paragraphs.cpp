@@ -52,6 +52,7 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
   {
     const auto start = walk_clock(context);
     report_missing_glyphs(context.report, context.fonts.get(), text_style, text);
+    note_font_names_past_cap(context, text_style);
     log_walk_span(context, "story.glyph.report", start);
   }
   flowable::Paragraph paragraph = flowable::Paragraph(std::move(text)).with_style(std::move(text_style));

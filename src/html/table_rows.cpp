@@ -363,6 +363,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   if (!text.empty()) {
     start = now();
     report_missing_glyphs(context_.report, context_.fonts.get(), text_style, text);
+    note_font_names_past_cap(context_, text_style);
     times_.glyph_report += elapsed_ms(start);
     add(counts_.glyph_calls, 1);
   }

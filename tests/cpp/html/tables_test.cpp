@@ -7,6 +7,7 @@
 
 #include "../common/temp_dir.h"
 #include "core/debug.h"
+#include "core/font_names.h"
 #include "core/perf.h"
 #include "html/flex_containers.h"
 #include "html/story_builder.h"
@@ -461,4 +462,24 @@ TEST(GridContainer, FarPlacementIsCappedAndLogged) {
       "<div style='display:grid;grid-template-columns:1fr 1fr'><p style='grid-row-start:5001;"
       "grid-column-start:1'>x</p></div>");
   EXPECT_EQ(all_of<FlexFlowable>(at_cap.story).at(0)->items.size(), kMaxGridCellIndex + 1);
+}
+
+TEST(HtmlFonts, FamilyNamesPastTheCapAreReportedOncePerName) {
+  // Three paragraphs and a cell share one long name, a fallback is another; a name at the cap is looked up.
+  const std::string long_name(font::kMaxFontNameBytes + 1, 'x');
+  const std::string other(60000, 'y');
+  const std::string at_cap(font::kMaxFontNameBytes, 'z');
+  const Built b = build("<p>a</p><p>b</p><p>c</p><table><tr><td>d</td></tr></table><h1>e</h1>",
+                        "p, td { font-family: '" + long_name + "', '" + other + "' } h1 { font-family: '" + at_cap +
+                            "' }");
+  const auto count = [&](std::string_view needle) {
+    size_t n = 0;
+    for (size_t at = b.debug.find(needle); at != std::string::npos; at = b.debug.find(needle, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"type\":\"font.name_past_cap\""), 2u) << b.debug;
+  EXPECT_EQ(count("{\"type\":\"font.name_past_cap\",\"bytes\":1025,\"limit\":1024,\"start\":\"" +
+                  std::string(32, 'x') + "\"}"),
+            1u);
+  EXPECT_EQ(count("\"bytes\":60000,"), 1u);
 }
