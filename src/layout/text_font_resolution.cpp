@@ -52,6 +52,15 @@ SharedString suffixed_variant(const font::FontRegistry& registry, const std::str
   return found;
 }
 
+// A name past the lookup cap matched nothing; its note keeps the first kMaxFontNameBytes bytes (cut between
+// characters), so the runs of thousands of paragraphs do not each hold a copy of a long text.
+std::string_view noted_font_name(std::string_view name) {
+  if (!font::font_name_past_cap(name)) return name;
+  size_t n = font::kMaxFontNameBytes;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return name.substr(0, n);
+}
+
 font::FaceSlant face_slant(flowable::FontStyleSpec style) {
   switch (style.kind) {
     case FontStyleSpec::Kind::Normal: return font::FaceSlant::Normal;
@@ -154,7 +163,7 @@ void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry&
                                const SharedString& requested, std::string_view used, std::string_view primary) {
   const std::string_view requested_name = requested ? std::string_view(*requested) : std::string_view();
   if (requested_name == used && used == primary) return;
-  canvas.meta("font.requested_name", requested_name);
+  canvas.meta("font.requested_name", noted_font_name(requested_name));
   const bool requested_known = requested_name == primary || known_name(registry, requested_name);
   const char* reason;
   if (used == primary) {

@@ -63,7 +63,8 @@ class FontStackMemo {
 };
 
 // Records "font.requested_name" and "font.fallback_reason" before a run drawn in a font other than the one the
-// style asked for (nothing when requested, used and primary are all the same name).
+// style asked for (nothing when requested, used and primary are all the same name). A requested name past the
+// lookup cap is noted by its first font::kMaxFontNameBytes bytes.
 void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry& registry,
                                const SharedString& requested, std::string_view used, std::string_view primary);
 

@@ -135,6 +135,17 @@ TEST(FontResolutionNotes, Reasons) {
               ElementsAre(::testing::_,
                           "Meta { key: \"font.fallback_reason\", value: \"unregistered_primary_glyph_fallback\" }"));
   EXPECT_TRUE(notes(*reg, "Alpha", "Alpha", "Alpha").empty());
+  // A name past the lookup cap is noted by its first bytes, cut before a character that would not fit whole.
+  const std::string at_cap(font::kMaxFontNameBytes, 'a');
+  EXPECT_THAT(notes(*reg, (at_cap + "b").c_str(), "Helvetica", "Helvetica"),
+              ElementsAre("Meta { key: \"font.requested_name\", value: \"" + at_cap + "\" }",
+                          "Meta { key: \"font.fallback_reason\", value: \"unregistered_primary_fallback\" }"));
+  const std::string cut = std::string(font::kMaxFontNameBytes - 1, 'a') + "\u00e9";
+  EXPECT_THAT(notes(*reg, cut.c_str(), "Helvetica", "Helvetica"),
+              ElementsAre("Meta { key: \"font.requested_name\", value: \"" + cut.substr(0, cut.size() - 2) + "\" }",
+                          ::testing::_));
+  EXPECT_THAT(notes(*reg, at_cap.c_str(), "Helvetica", "Helvetica"),
+              ElementsAre("Meta { key: \"font.requested_name\", value: \"" + at_cap + "\" }", ::testing::_));
 }
 
 }  // namespace
