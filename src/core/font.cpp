@@ -9,6 +9,7 @@
 #include "core/font_shaping.h"
 #include "core/font_utf8.h"
 #include "core/font_width_cache.h"
+#include "core/font_width_local.h"
 #include "core/path_nul.h"
 #include "core/standard_font_widths.h"
 
@@ -255,6 +256,12 @@ std::optional<FontResolveTrace> FontRegistry::resolve_trace(std::string_view nam
   return trace;
 }
 
+void FontRegistry::set_shape_text(bool on) {
+  if (shape_text_ == on) return;
+  shape_text_ = on;
+  epoch_ = next_registry_epoch();
+}
+
 size_t FontRegistry::width_cache_len() const { return width_cache_->len(); }
 
 Pt FontRegistry::measure_text_width(std::string_view font_name, Pt size, std::string_view text) const {
@@ -270,10 +277,20 @@ Pt FontRegistry::measure_indexed(std::optional<size_t> found, Pt size, std::stri
   if (!found) return unregistered_font_width(size, text);
   const auto index = static_cast<uint32_t>(*found);
   const int64_t size_millis = size.to_millis();
-  // The lock is taken once to look up and once to insert, never while measuring.
-  if (auto cached = width_cache_->get(WidthKeyView{text, index, size_millis})) return *cached;
+  // The thread's own cache first (no lock); then the shared one, whose lock is taken once to look up and once to
+  // insert, never while measuring. Both hold what measure_registered answers, so where a width comes from never
+  // changes it.
+  const WidthKeyView key{text, index, size_millis};
+  const size_t hash = width_key_hash(key);
+  LocalWidthCache& local = LocalWidthCache::current();
+  if (auto cached = local.find(epoch_, key, hash)) return *cached;
+  if (auto cached = width_cache_->get_hashed(key, hash)) {
+    local.store(epoch_, key, hash, *cached);
+    return *cached;
+  }
   const Pt width = measure_registered(fonts_[index], size, text);
-  width_cache_->insert(WidthKey{std::string(text), index, size_millis}, width);
+  width_cache_->insert_hashed(WidthKey{std::string(text), index, size_millis}, hash, width);
+  local.store(epoch_, key, hash, width);
   return width;
 }
 

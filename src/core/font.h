@@ -145,7 +145,8 @@ class FontRegistry {
 
   // Whether measuring may shape text that leaves the codes 32 to 255 (true in a new registry).
   bool shape_text() const { return shape_text_; }
-  void set_shape_text(bool on) { shape_text_ = on; }
+  // Widths measured before no longer stand for what a measure would now give: renews the epoch.
+  void set_shape_text(bool on);
 
   const std::vector<RegisteredFont>& fonts() const { return fonts_; }
   size_t width_cache_len() const;
@@ -185,8 +186,8 @@ class FontRegistry {
   std::unordered_map<std::string, std::vector<uint32_t>, NameHash, std::equal_to<>> families_;
   std::unique_ptr<SharedWidthCache> width_cache_;
   bool shape_text_ = true;
-  // Changes with every registration and move, so per-thread name lookups remembered under an older value are
-  // never reused.
+  // Changes with every registration, move and shaping switch, so per-thread name lookups and widths remembered
+  // under an older value are never reused.
   uint64_t epoch_ = 0;
 };
 

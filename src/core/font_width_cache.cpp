@@ -12,6 +12,10 @@ size_t width_key_hash(const WidthKeyView& k) {
 
 TextWidthCache::Entry TextWidthCache::make_entry(WidthKey key, types::Pt width) {
   const size_t hash = width_key_hash({key.text, key.font_index, key.size_millis});
+  return make_entry(std::move(key), hash, width);
+}
+
+TextWidthCache::Entry TextWidthCache::make_entry(WidthKey key, size_t hash, types::Pt width) {
   Map scratch;
   scratch.emplace(HashedKey{hash, std::move(key)}, width);
   return scratch.extract(scratch.begin());
@@ -37,17 +41,21 @@ TextWidthCache::Entry TextWidthCache::insert_entry(Entry entry) {
   return evicted;
 }
 
-std::optional<types::Pt> SharedWidthCache::get(const WidthKeyView& key) const {
+std::optional<types::Pt> SharedWidthCache::get_hashed(const WidthKeyView& key, size_t hash) const {
   if (broken_.load(std::memory_order_acquire)) return std::nullopt;
-  const size_t hash = width_key_hash(key);
   std::shared_lock lock(mutex_);
   if (broken_.load(std::memory_order_relaxed)) return std::nullopt;
   return cache_.get_hashed(key, hash);
 }
 
 void SharedWidthCache::insert(WidthKey key, types::Pt width) {
+  const size_t hash = width_key_hash({key.text, key.font_index, key.size_millis});
+  insert_hashed(std::move(key), hash, width);
+}
+
+void SharedWidthCache::insert_hashed(WidthKey key, size_t hash, types::Pt width) {
   if (broken_.load(std::memory_order_acquire)) return;
-  TextWidthCache::Entry entry = TextWidthCache::make_entry(std::move(key), width);
+  TextWidthCache::Entry entry = TextWidthCache::make_entry(std::move(key), hash, width);
   TextWidthCache::Entry to_free;  // destroyed after the lock is released
   std::lock_guard lock(mutex_);
   if (broken_.load(std::memory_order_relaxed)) return;

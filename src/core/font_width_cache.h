@@ -79,6 +79,8 @@ class TextWidthCache {
   // A detached map entry, allocated before the cache is locked.
   using Entry = Map::node_type;
   static Entry make_entry(WidthKey key, types::Pt width);
+  // The same, with the key's width_key_hash already at hand.
+  static Entry make_entry(WidthKey key, size_t hash, types::Pt width);
   std::optional<types::Pt> get_hashed(const WidthKeyView& key, size_t hash) const;
   // Inserts a prepared entry; returns what must be freed: the entry itself when its key was present, or the
   // evicted oldest entry. Freeing it is left to the caller, after unlocking.
@@ -99,8 +101,11 @@ class SharedWidthCache {
  public:
   explicit SharedWidthCache(size_t capacity = TextWidthCache::kDefaultCapacity) : cache_(capacity) {}
 
-  std::optional<types::Pt> get(const WidthKeyView& key) const;
+  std::optional<types::Pt> get(const WidthKeyView& key) const { return get_hashed(key, width_key_hash(key)); }
   void insert(WidthKey key, types::Pt width);
+  // The same, with the key's width_key_hash already at hand (a caller that looks up, then inserts, hashes once).
+  std::optional<types::Pt> get_hashed(const WidthKeyView& key, size_t hash) const;
+  void insert_hashed(WidthKey key, size_t hash, types::Pt width);
 
   bool is_broken() const;
   size_t len() const;

@@ -2,6 +2,7 @@
 
 #include "core/font_shaping.h"
 #include "core/font_width_cache.h"
+#include "core/font_width_local.h"
 #include "font_test_support.h"
 
 namespace vellumdex::font {
@@ -179,6 +180,67 @@ TEST(MeasureTextWidth, BrokenCacheIsBypassed) {
   EXPECT_EQ(r.measure_text_width("DejaVu Sans", Pt::new_pt(12), "World"),
             r.fonts()[0].metrics.measure_text_width(Pt::new_pt(12), "World"));
   EXPECT_FALSE(r.width_cache().get(WidthKeyView{"World", 0, 12'000}));
+}
+
+FontRegistry dejavu_file(const char* file) {
+  FontRegistry r;
+  r.register_file_with_source(kDejaVuDir / file, FontSourceKind::File);
+  EXPECT_EQ(r.fonts().size(), 1u);
+  return r;
+}
+
+// Widths a thread remembers are never answered for another registry whose font has the same index, whether it
+// lives next to the first, replaces it at the same address, or was moved from it.
+TEST(MeasureTextWidth, ThreadCacheNeverCrossesRegistries) {
+  const Pt size = Pt::new_pt(10);
+  const std::string text = "Wandering";
+  const Pt sans = dejavu_file("DejaVuSans.ttf").fonts()[0].metrics.measure_text_width(size, text);
+  const Pt mono = dejavu_file("DejaVuSansMono.ttf").fonts()[0].metrics.measure_text_width(size, text);
+  ASSERT_NE(sans, mono);
+  auto measure = [&](const FontRegistry& r) { return r.measure_text_width(r.fonts()[0].name, size, text); };
+  FontRegistry a = dejavu_file("DejaVuSans.ttf");
+  FontRegistry b = dejavu_file("DejaVuSansMono.ttf");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(measure(a), sans);
+    EXPECT_EQ(measure(b), mono);
+  }
+  auto slot = std::make_unique<FontRegistry>(dejavu_file("DejaVuSans.ttf"));
+  EXPECT_EQ(measure(*slot), sans);
+  *slot = dejavu_file("DejaVuSansMono.ttf");  // the same address, another font at index 0
+  EXPECT_EQ(measure(*slot), mono);
+  FontRegistry moved = std::move(*slot);
+  EXPECT_EQ(measure(moved), mono);
+  *slot = dejavu_file("DejaVuSans.ttf");
+  EXPECT_EQ(measure(*slot), sans);
+}
+
+TEST(LocalWidthCache, HitsOnlyTheWholeKeyAndKeepsShortTexts) {
+  LocalWidthCache cache;
+  const WidthKeyView key{"word", 0, 10'000};
+  const size_t hash = width_key_hash(key);
+  EXPECT_FALSE(cache.find(1, key, hash));
+  cache.store(1, key, hash, pt_millis(123));
+  EXPECT_EQ(cache.find(1, key, hash), pt_millis(123));
+  struct Miss {
+    uint64_t epoch;
+    WidthKeyView key;
+  };
+  // Keys that share the slot (same hash given) but differ in one part, and another epoch.
+  const Miss misses[] = {{2, key}, {1, {"word", 1, 10'000}}, {1, {"word", 0, 10'001}}, {1, {"wore", 0, 10'000}},
+                         {1, {"wor", 0, 10'000}}, {1, {"words", 0, 10'000}}};
+  for (const Miss& m : misses) EXPECT_FALSE(cache.find(m.epoch, m.key, hash)) << m.key.text;
+  // A colliding key takes the slot over.
+  cache.store(1, {"other", 0, 10'000}, hash, pt_millis(7));
+  EXPECT_FALSE(cache.find(1, key, hash));
+  EXPECT_EQ(cache.find(1, {"other", 0, 10'000}, hash), pt_millis(7));
+  // Texts over the inline size stay out; one at the size is kept; the empty text too.
+  const std::string at_limit(LocalWidthCache::kMaxTextBytes, 'x');
+  const std::string too_long(LocalWidthCache::kMaxTextBytes + 1, 'x');
+  for (const std::string& t : {at_limit, too_long, std::string()}) {
+    const WidthKeyView k{t, 0, 10'000};
+    cache.store(1, k, width_key_hash(k), pt_millis(5));
+    EXPECT_EQ(cache.find(1, k, width_key_hash(k)).has_value(), t.size() <= LocalWidthCache::kMaxTextBytes) << t;
+  }
 }
 
 TEST(MeasureTextWidth, ManyThreadsAgree) {
