@@ -175,6 +175,8 @@ class FontRegistry {
     return face_has_glyph(font, c);
   }
   bool face_has_glyph(const RegisteredFont& font, char32_t c) const;
+  // Whether font_has_glyph holds for every character of the text (read leniently).
+  bool font_draws_all(const RegisteredFont& font, std::string_view text) const;
   // The runs of split_text_by_fallbacks as views of the text, handed to emit with their chain entry.
   template <typename Emit>
   void for_each_fallback_run(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,

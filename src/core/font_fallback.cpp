@@ -29,10 +29,33 @@ bool FontRegistry::face_has_glyph(const RegisteredFont& font, char32_t c) const 
   return glyph_index_for_codepoint(face, c, select_symbol_subtable(face).fallback).has_value();
 }
 
+bool FontRegistry::font_draws_all(const RegisteredFont& font, std::string_view text) const {
+  const FontMetrics& m = font.metrics;
+  const bool table = m.glyph_ids.size() == FontMetrics::kCodeCount;
+  const uint16_t* ids = m.glyph_ids.data();
+  for (size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[pos]);
+    if (table && byte >= FontMetrics::kFirstChar && byte < 0x80) {
+      if (ids[byte - FontMetrics::kFirstChar] == 0) return false;
+      ++pos;
+      continue;
+    }
+    if (!font_has_glyph(font, next_char_lenient(text, pos))) return false;
+  }
+  return true;
+}
+
 template <typename Emit>
 void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
                                          std::string_view text, Emit&& emit) const {
   if (text.empty()) return;
+  // Usually the primary draws every character: then the split is one run of the whole text in it, found by one
+  // pass over the text without walking the chain for each character.
+  const std::optional<size_t> primary_index = resolve_index(name_text(primary));
+  if (primary_index && font_draws_all(fonts_[*primary_index], text)) {
+    emit(text, ChainEntry{&primary, name_text(primary), &fonts_[*primary_index], primary_index, true});
+    return;
+  }
   // Chains are short: the usual few names need no allocation, and each name is looked up once per call.
   constexpr size_t kInlineEntries = 8;
   ChainEntry inline_chain[kInlineEntries];
@@ -49,8 +72,8 @@ void FontRegistry::for_each_fallback_run(const SharedFontName& primary, std::spa
     entry.font = entry.index ? &fonts_[*entry.index] : nullptr;
     entry.resolved = true;
   };
-  chain[0] = ChainEntry{&primary, name_text(primary), nullptr, std::nullopt, false};
-  resolve_entry(chain[0]);
+  chain[0] = ChainEntry{&primary, name_text(primary), primary_index ? &fonts_[*primary_index] : nullptr,
+                        primary_index, true};
   for (size_t i = 0; i < fallbacks.size(); ++i) {
     chain[i + 1] = ChainEntry{&fallbacks[i], name_text(fallbacks[i]), nullptr, std::nullopt, false};
   }

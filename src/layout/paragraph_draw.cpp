@@ -10,6 +10,7 @@
 #include "layout/perf_context.h"
 #include "layout/text_decoration.h"
 #include "layout/text_measure.h"
+#include "layout/text_runs.h"
 
 namespace vellumdex::flowable {
 namespace {
@@ -20,6 +21,7 @@ const Pt kJustifyThreshold = Pt::from_millis(10);
 int32_t clamp_count(size_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n); }
 
 struct LinePlace {
+  const TextStyleContext& ctx;  // the paragraph's, with its font chain at hand
   const LineLayout& line;
   Pt x;  // the paragraph's left edge
   Pt y;  // top of the line box
@@ -34,7 +36,7 @@ void draw_plain(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
   }
   const Pt xl = at.x + offset + at.line.indent;
   p.draw_text_shadows_for_line(canvas, xl, at.y, at.line.text, at.line.text_width);
-  p.draw_text_with_fallbacks(canvas, xl, at.y, at.line.text);
+  draw_text_in_style(canvas, at.ctx, xl, at.y, at.line.text);
   draw_text_decorations(canvas, p.style, p.registry(), xl, at.y, at.line.text_width);
 }
 
@@ -67,7 +69,7 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   widths.reserve(words.size());
   Pt sum;
   for (std::string_view w : words) {
-    widths.push_back(p.measure_text_width(w));
+    widths.push_back(measure_text_in_style(at.ctx, w));
     sum = sum + widths.back();
   }
   // Each gap is the line's own white-space width plus the extra room, shared equally.
@@ -75,7 +77,7 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   Pt xk = at.x + at.line.indent;
   for (size_t i = 0; i < words.size(); ++i) {
     p.draw_text_shadows_for_line(canvas, xk, at.y, words[i], widths[i]);
-    p.draw_text_with_fallbacks(canvas, xk, at.y, words[i]);
+    draw_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
     xk = xk + widths[i];
     if (i + 1 < words.size()) xk = xk + gap;
   }
@@ -97,9 +99,9 @@ bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   size_t index = 0;
   for_each_char(t, [&](char32_t c, size_t s, size_t e) {
     const std::string_view ch = t.substr(s, e - s);
-    const Pt w = p.measure_text_width(ch);
+    const Pt w = measure_text_in_style(at.ctx, ch);
     p.draw_text_shadows_for_line(canvas, xk, at.y, ch, w);
-    p.draw_text_with_fallbacks(canvas, xk, at.y, ch);
+    draw_text_in_style(canvas, at.ctx, xk, at.y, ch);
     xk = xk + w;
     if (++index < n) {
       const Pt spacing =
@@ -133,13 +135,17 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   const LaidOutLines laid_out = layout_lines(avail_w);
   const std::vector<LineLayout>& lines = *laid_out;
   const Pt lh = line_height();
+  // The font chain is looked up once for all the pieces of all the lines.
+  const std::shared_ptr<const FontStackMemo::Entry> chain = registry() ? font_stack() : nullptr;
+  TextStyleContext ctx = text_style_context();
+  if (chain) ctx.stack = &chain->stack;
   Pt yi = y;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LineLayout& line = lines[i];
     // A line ends its segment before a forced break, and ends the block unless a split part continues it.
     const bool last = i + 1 < lines.size() ? lines[i + 1].after_forced_break : !continues_after;
     const uint8_t align = (last && text_align_last != kAlignLastAuto) ? text_align_last : text_align;
-    const LinePlace at{line, x, yi, avail_w};
+    const LinePlace at{ctx, line, x, yi, avail_w};
     bool drawn = false;
     if (align == kAlignJustify && (!last || text_align_last == kAlignJustify)) {
       const bool eligible = !preserve_spaces && !line.text.empty() && line.text.find('\t') == std::string::npos;

@@ -14,6 +14,7 @@
 #include "layout/paragraph.h"
 #include "layout/text_font_access.h"
 #include "layout/text_measure.h"
+#include "layout/text_runs.h"
 
 namespace vellumdex::flowable {
 namespace {
@@ -85,9 +86,15 @@ bool breaks_anywhere(const TextStyle& s) {
          s.word_break == WordBreakMode::Anywhere || s.line_break == LineBreakMode::Anywhere;
 }
 
-LineLayout make_line(const Paragraph& p, std::string text, Pt indent, bool forced) {
+// Widths in the paragraph's style, with its font chain looked up once for the whole layout.
+struct Measure {
+  const TextStyleContext& ctx;
+  Pt operator()(std::string_view s) const { return measure_text_in_style(ctx, s); }
+};
+
+LineLayout make_line(const Measure& measure, std::string text, Pt indent, bool forced) {
   LineLayout line;
-  line.text_width = text.empty() ? Pt{} : p.measure_text_width(text);
+  line.text_width = text.empty() ? Pt{} : measure(text);
   line.text = std::move(text);
   line.indent = indent;
   const Pt occupied = indent > Pt{} ? line.text_width + indent : line.text_width;
@@ -98,8 +105,8 @@ LineLayout make_line(const Paragraph& p, std::string text, Pt indent, bool force
 
 // The longest prefix of `segment` that fits `limit` with an ellipsis after it, followed by the ellipsis; the
 // ellipsis alone when not even that fits. Binary search over the character count.
-std::string ellipsize(const Paragraph& p, std::string_view segment, Pt limit) {
-  if (!(p.measure_text_width(kEllipsis) < limit)) return std::string(kEllipsis);
+std::string ellipsize(const Measure& measure, std::string_view segment, Pt limit) {
+  if (!(measure(kEllipsis) < limit)) return std::string(kEllipsis);
   std::vector<size_t> ends;  // ends[k] = byte length of the first k characters
   ends.push_back(0);
   for_each_char(segment, [&](char32_t, size_t, size_t end) { ends.push_back(end); });
@@ -111,7 +118,7 @@ std::string ellipsize(const Paragraph& p, std::string_view segment, Pt limit) {
   size_t low = 0, high = ends.size() - 1, best = 0;
   while (low <= high) {
     const size_t mid = (low + high) / 2;
-    if (p.measure_text_width(with_ellipsis(mid)) <= limit) {
+    if (measure(with_ellipsis(mid)) <= limit) {
       best = mid;
       low = mid + 1;
     } else {
@@ -122,8 +129,8 @@ std::string ellipsize(const Paragraph& p, std::string_view segment, Pt limit) {
   return with_ellipsis(best);
 }
 
-std::vector<LineLayout> layout_no_wrap(const Paragraph& p, const std::vector<Segment>& segments,
-                                       const IndentRule& rule) {
+std::vector<LineLayout> layout_no_wrap(const Paragraph& p, const Measure& measure,
+                                       const std::vector<Segment>& segments, const IndentRule& rule) {
   std::vector<LineLayout> lines;
   lines.reserve(segments.size());
   for (size_t k = 0; k < segments.size(); ++k) {
@@ -131,19 +138,19 @@ std::vector<LineLayout> layout_no_wrap(const Paragraph& p, const std::vector<Seg
     const Pt limit = rule.limit(k, seg.forced);
     std::string text;
     if (!seg.text.empty()) {
-      if (p.style.text_overflow == flowable::TextOverflowMode::Ellipsis && p.measure_text_width(seg.text) > limit) {
-        text = ellipsize(p, seg.text, limit);
+      if (p.style.text_overflow == flowable::TextOverflowMode::Ellipsis && measure(seg.text) > limit) {
+        text = ellipsize(measure, seg.text, limit);
       } else {
         text = std::string(seg.text);
       }
     }
-    lines.push_back(make_line(p, std::move(text), rule.applied(k, seg.forced), seg.forced));
+    lines.push_back(make_line(measure, std::move(text), rule.applied(k, seg.forced), seg.forced));
   }
   return lines;
 }
 
-void break_preserve(const Paragraph& p, const std::vector<Segment>& segments, const IndentRule& rule,
-                    std::vector<RawLine>& raw) {
+void break_preserve(const Paragraph& p, const Measure& measure, const std::vector<Segment>& segments,
+                    const IndentRule& rule, std::vector<RawLine>& raw) {
   const bool anywhere = breaks_anywhere(p.style);
   for (const Segment& seg : segments) {
     if (seg.text.empty()) {
@@ -167,7 +174,7 @@ void break_preserve(const Paragraph& p, const std::vector<Segment>& segments, co
 
     for_each_char(seg.text, [&](char32_t c, size_t start, size_t end) {
       const std::string_view ch = seg.text.substr(start, end - start);
-      const Pt w = p.measure_text_width(ch);
+      const Pt w = measure(ch);
       if (!current.empty() && running + w > rule.limit(raw.size(), f)) {
         if (has_break && break_pos < current.size()) {
           raw.push_back({current.substr(0, break_pos), f});
@@ -178,7 +185,7 @@ void break_preserve(const Paragraph& p, const std::vector<Segment>& segments, co
           has_break = false;
           Pt sum;
           for_each_char(current, [&](char32_t rc, size_t rs, size_t re) {
-            sum = sum + p.measure_text_width(std::string_view(current).substr(rs, re - rs));
+            sum = sum + measure(std::string_view(current).substr(rs, re - rs));
             if (utf8::is_white_space(rc)) {
               has_break = true;
               break_pos = re;
@@ -204,15 +211,15 @@ void break_preserve(const Paragraph& p, const std::vector<Segment>& segments, co
   }
 }
 
-void break_collapse(const Paragraph& p, const std::vector<Segment>& segments, const IndentRule& rule,
-                    std::vector<RawLine>& raw) {
+void break_collapse(const Paragraph& p, const Measure& measure, const std::vector<Segment>& segments,
+                    const IndentRule& rule, std::vector<RawLine>& raw) {
   const bool anywhere = breaks_anywhere(p.style);
-  const Pt space = p.measure_text_width(" ");
+  const Pt space = measure(" ");
   const Pt wrap_limit = rule.wrap_limit();
   std::unordered_map<std::string_view, Pt> word_widths;
   auto word_width = [&](std::string_view w) {
     auto it = word_widths.find(w);
-    if (it == word_widths.end()) it = word_widths.emplace(w, p.measure_text_width(w)).first;
+    if (it == word_widths.end()) it = word_widths.emplace(w, measure(w)).first;
     return it->second;
   };
 
@@ -283,13 +290,17 @@ void break_collapse(const Paragraph& p, const std::vector<Segment>& segments, co
 std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
   const std::vector<Segment> segments = segments_of(p);
   const IndentRule rule(p, avail, indent);
-  if (p.no_wrap) return layout_no_wrap(p, segments, rule);
+  const std::shared_ptr<const FontStackMemo::Entry> chain = p.registry() ? p.font_stack() : nullptr;
+  TextStyleContext ctx = p.text_style_context();
+  if (chain) ctx.stack = &chain->stack;
+  const Measure measure{ctx};
+  if (p.no_wrap) return layout_no_wrap(p, measure, segments, rule);
 
   std::vector<RawLine> raw;
   if (p.preserve_spaces) {
-    break_preserve(p, segments, rule, raw);
+    break_preserve(p, measure, segments, rule, raw);
   } else {
-    break_collapse(p, segments, rule, raw);
+    break_collapse(p, measure, segments, rule, raw);
   }
   if (raw.empty()) raw.push_back({std::string(), false});
 
@@ -297,7 +308,7 @@ std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
   lines.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     const bool forced = raw[i].after_forced_break;
-    lines.push_back(make_line(p, std::move(raw[i].text), rule.applied(i, forced), forced));
+    lines.push_back(make_line(measure, std::move(raw[i].text), rule.applied(i, forced), forced));
   }
   return lines;
 }

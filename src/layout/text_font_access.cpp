@@ -24,14 +24,15 @@ Pt registry_measure_with_fallbacks(const font::FontRegistry& registry, const Sha
   return registry.measure_text_width_with_fallbacks(primary, fallbacks, size, text);
 }
 
-std::vector<TextFontRun> registry_split_runs(const font::FontRegistry& registry, const SharedString& primary,
-                                             std::span<const SharedString> fallbacks, std::string_view text) {
-  std::vector<font::FontRunView> runs;
+void registry_split_runs(const font::FontRegistry& registry, const SharedString& primary,
+                         std::span<const SharedString> fallbacks, std::string_view text,
+                         std::vector<TextFontRun>& out) {
+  // Drawing splits every word: the views go through a per-thread buffer rather than a new vector each time.
+  thread_local std::vector<font::FontRunView> runs;
+  runs.clear();
   registry.split_text_views(primary, fallbacks, text, runs);
-  std::vector<TextFontRun> out;
-  out.reserve(runs.size());
+  out.clear();
   for (const font::FontRunView& r : runs) out.push_back(TextFontRun{r.text, r.font_name->get()});
-  return out;
 }
 
 }  // namespace vellumdex::flowable

@@ -40,7 +40,9 @@ std::optional<TextFontMetrics> registry_metrics(const font::FontRegistry& regist
 Pt registry_measure(const font::FontRegistry& registry, std::string_view name, Pt size, std::string_view text);
 Pt registry_measure_with_fallbacks(const font::FontRegistry& registry, const SharedString& primary,
                                    std::span<const SharedString> fallbacks, Pt size, std::string_view text);
-std::vector<TextFontRun> registry_split_runs(const font::FontRegistry& registry, const SharedString& primary,
-                                             std::span<const SharedString> fallbacks, std::string_view text);
+// Replaces the contents of `out` with the runs (its storage is reused from call to call).
+void registry_split_runs(const font::FontRegistry& registry, const SharedString& primary,
+                         std::span<const SharedString> fallbacks, std::string_view text,
+                         std::vector<TextFontRun>& out);
 
 }  // namespace vellumdex::flowable

@@ -44,8 +44,9 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   }
   Pt base;
   if (const font::FontRegistry* reg = ctx.registry.get()) {
-    const auto memo = ctx.font_stack_memo.get(ctx.registry, style);
-    const FontStack& stack = memo->stack;
+    std::shared_ptr<const FontStackMemo::Entry> memo;
+    if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
+    const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
     base = stack.fallbacks.empty()
                ? registry_measure(*reg, *stack.primary, style.font_size, s)
                : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, s);
@@ -94,15 +95,18 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
     draw_string(canvas, x, y, s);
     return;
   }
-  const auto memo = ctx.font_stack_memo.get(ctx.registry, style);
-  const FontStack& stack = memo->stack;
-  std::vector<TextFontRun> runs;
+  std::shared_ptr<const FontStackMemo::Entry> memo;
+  if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
+  const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+  // Reused from piece to piece on this thread: nothing below draws text again while the runs are in use.
+  thread_local std::vector<TextFontRun> runs;
+  runs.clear();
   if (stack.fallbacks.empty()) {
     // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the
     // split is one run of the whole text.
     if (!s.empty()) runs.push_back(TextFontRun{s, stack.primary.get()});
   } else {
-    runs = registry_split_runs(*reg, stack.primary, stack.fallbacks, s);
+    registry_split_runs(*reg, stack.primary, stack.fallbacks, s, runs);
   }
   if (style.letter_spacing != Pt{} || style.word_spacing != Pt{}) {
     draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y);

@@ -32,6 +32,9 @@ struct TextStyleContext {
   const FontStackMemo& font_stack_memo;
   const SharedTextWidthCache& width_cache;
   std::string_view width_counter;  // perf counter of width cache hits and misses
+  // The font chain of font_stack_memo, when the caller already holds it for the whole call (it measures or
+  // draws many pieces): saves asking the memo for each piece. Null: ask the memo.
+  const FontStack* stack = nullptr;
 };
 
 // The width of a text in the context's style with letter and word spacing and tabs, through the width cache.
