@@ -40,10 +40,17 @@ void draw_plain(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
   draw_text_decorations(canvas, p.style, p.registry(), xl, at.y, at.line.text_width);
 }
 
-// Widens the gaps between words; false when the line does not qualify (then it is drawn flush left).
-bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at) {
-  const std::string_view t = at.line.text;
+// The words of a justified line and their widths, kept from line to line to reuse their storage.
+struct JustifyScratch {
   std::vector<std::string_view> words;
+  std::vector<Pt> widths;
+};
+
+// Widens the gaps between words; false when the line does not qualify (then it is drawn flush left).
+bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at, JustifyScratch& scratch) {
+  const std::string_view t = at.line.text;
+  std::vector<std::string_view>& words = scratch.words;
+  words.clear();
   size_t spaces = 0;
   size_t start = 0;
   bool in_word = false;
@@ -65,8 +72,8 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   const Pt room = pt_max(at.avail - at.line.indent, Pt{});
   const Pt extra = room - at.line.text_width;
   if (extra <= kJustifyThreshold) return false;
-  std::vector<Pt> widths;
-  widths.reserve(words.size());
+  std::vector<Pt>& widths = scratch.widths;
+  widths.clear();
   Pt sum;
   for (std::string_view w : words) {
     widths.push_back(measure_text_in_style(at.ctx, w));
@@ -139,6 +146,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   const std::shared_ptr<const FontStackMemo::Entry> chain = registry() ? font_stack() : nullptr;
   TextStyleContext ctx = text_style_context();
   if (chain) ctx.stack = &chain->stack;
+  JustifyScratch scratch;
   Pt yi = y;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LineLayout& line = lines[i];
@@ -158,7 +166,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
             break;
           case flowable::TextJustifyMode::Auto:
           case flowable::TextJustifyMode::InterWord:
-            drawn = draw_word_justified(*this, canvas, at);
+            drawn = draw_word_justified(*this, canvas, at, scratch);
             break;
         }
       }

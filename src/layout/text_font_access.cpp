@@ -24,11 +24,21 @@ Pt registry_measure_with_fallbacks(const font::FontRegistry& registry, const Sha
   return registry.measure_text_width_with_fallbacks(primary, fallbacks, size, text);
 }
 
+namespace {
+
+// Looked up once per split: each access to a thread-local in a shared library is a call.
+[[gnu::noinline]] std::vector<font::FontRunView>& scratch_views() {
+  thread_local std::vector<font::FontRunView> views;
+  return views;
+}
+
+}  // namespace
+
 void registry_split_runs(const font::FontRegistry& registry, const SharedString& primary,
                          std::span<const SharedString> fallbacks, std::string_view text,
                          std::vector<TextFontRun>& out) {
   // Drawing splits every word: the views go through a per-thread buffer rather than a new vector each time.
-  thread_local std::vector<font::FontRunView> runs;
+  std::vector<font::FontRunView>& runs = scratch_views();
   runs.clear();
   registry.split_text_views(primary, fallbacks, text, runs);
   out.clear();

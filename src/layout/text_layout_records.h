@@ -2,8 +2,10 @@
 // The records every text layout of the engine shares: one laid-out line, and the two small per-flowable caches
 // (measured widths by text, laid-out lines by available width). Paragraphs and table cells hold both caches
 // behind shared handles that their clones share.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,25 +30,57 @@ struct LineLayout {
 using LaidOutLines = std::shared_ptr<const std::vector<LineLayout>>;
 
 // Measured widths by text, oldest first. Keyed by text alone: it belongs to one flowable whose style does not
-// change once layout has started.
+// change once layout has started. The entries sit in a ring (the oldest is overwritten once it is full) with a
+// small hash index over it, so a lookup hashes the text once and compares about one entry instead of scanning
+// all of them; a hit does not move the entry.
 class TextWidthCache {
  public:
   static constexpr size_t kCapacity = 64;
 
-  // Linear scan, oldest to newest; a hit does not move the entry.
-  const Pt* find(std::string_view text) const {
-    for (const auto& [t, w] : entries_) {
-      if (t == text) return &w;
+  static size_t hash_text(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+  const Pt* find(std::string_view text) const { return find_hashed(text, hash_text(text)); }
+  // The same, with hash_text(text) at hand.
+  const Pt* find_hashed(std::string_view text, size_t hash) const {
+    for (size_t slot = hash & kSlotMask;; slot = (slot + 1) & kSlotMask) {
+      const uint8_t pos = index_[slot];
+      if (pos == kNoEntry) return nullptr;
+      const Entry& e = ring_[pos];
+      if (e.hash == hash && e.text == text) return &e.width;
     }
-    return nullptr;
   }
   // Replaces an entry with equal text, appends (text, width) as the newest, and drops the oldest beyond 64.
-  void insert(std::string_view text, Pt width);
+  void insert(std::string_view text, Pt width) { insert_hashed(text, hash_text(text), width); }
+  void insert_hashed(std::string_view text, size_t hash, Pt width);
 
-  const std::vector<std::pair<std::string, Pt>>& entries() const { return entries_; }
+  // (text, width) from the oldest to the newest.
+  std::vector<std::pair<std::string, Pt>> entries() const;
 
  private:
-  std::vector<std::pair<std::string, Pt>> entries_;
+  struct Entry {
+    std::string text;
+    Pt width;
+    size_t hash = 0;
+  };
+  // Linear probing over twice as many slots as entries, so a probe always ends at an empty slot.
+  static constexpr size_t kSlots = 2 * kCapacity;
+  static constexpr size_t kSlotMask = kSlots - 1;
+  static constexpr uint8_t kNoEntry = 0xFF;
+  static_assert((kSlots & kSlotMask) == 0 && kCapacity < kNoEntry, "slots: a power of two; positions fit a byte");
+
+  void append(std::string_view text, size_t hash, Pt width);
+  void index_position(size_t hash, uint8_t pos);
+  void unindex_position(uint8_t pos);
+
+  std::vector<Entry> ring_;  // grows to kCapacity; then ring_[(oldest_ + i) % kCapacity] is the i-th oldest
+  size_t oldest_ = 0;
+  std::array<uint8_t, kSlots> index_ = filled_index();
+
+  static constexpr std::array<uint8_t, kSlots> filled_index() {
+    std::array<uint8_t, kSlots> a{};
+    for (uint8_t& v : a) v = kNoEntry;
+    return a;
+  }
 };
 
 // Laid-out lines by available width in whole milli-points, oldest first, at most 4 entries.

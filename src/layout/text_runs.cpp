@@ -85,6 +85,13 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
   }
 }
 
+// The calling thread's buffer for the runs of one piece (looked up once per piece: each access to a thread-local
+// in a shared library is a call).
+[[gnu::noinline]] std::vector<TextFontRun>& scratch_runs() {
+  thread_local std::vector<TextFontRun> runs;
+  return runs;
+}
+
 // Text without soft hyphens or tabs.
 void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
   const TextStyle& style = ctx.style;
@@ -99,7 +106,7 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
   const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
   // Reused from piece to piece on this thread: nothing below draws text again while the runs are in use.
-  thread_local std::vector<TextFontRun> runs;
+  std::vector<TextFontRun>& runs = scratch_runs();
   runs.clear();
   if (stack.fallbacks.empty()) {
     // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the
@@ -129,10 +136,11 @@ Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {
   if (contains_soft_hyphen(s)) return measure_text_in_style(ctx, strip_soft_hyphens(s));
 
   const PerfContext* perf = current_perf_context();
+  const size_t hash = TextWidthCache::hash_text(s);  // hashed once for the lookup and the insert
   if (ctx.width_cache) {
     std::optional<Pt> hit;
     ctx.width_cache->with([&](TextWidthCache& cache) {
-      if (const Pt* w = cache.find(s)) {
+      if (const Pt* w = cache.find_hashed(s, hash)) {
         hit = *w;
         if (perf) perf->logger.log_counts(ctx.width_counter, perf->doc_index, {{"cache_hit", 1}});
       }
@@ -141,7 +149,7 @@ Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {
   }
 
   const Pt width = measure_uncached(ctx, s);
-  if (ctx.width_cache) ctx.width_cache->with([&](TextWidthCache& cache) { cache.insert(s, width); });
+  if (ctx.width_cache) ctx.width_cache->with([&](TextWidthCache& cache) { cache.insert_hashed(s, hash, width); });
   if (perf) perf->logger.log_counts(ctx.width_counter, perf->doc_index, {{"cache_miss", 1}});
   return width;
 }
