@@ -153,7 +153,11 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     // A line ends its segment before a forced break, and ends the block unless a split part continues it.
     const bool last = i + 1 < lines.size() ? lines[i + 1].after_forced_break : !continues_after;
     const uint8_t align = (last && text_align_last != kAlignLastAuto) ? text_align_last : text_align;
-    const LinePlace at{ctx, line, x, yi, avail_w};
+    // One split of the whole line tells whether its pieces need splitting over the chain at all.
+    TextStyleContext line_ctx = ctx;
+    line_ctx.primary_draws_all =
+        chain && !chain->stack.fallbacks.empty() && primary_draws_all(*registry(), chain->stack, line.text);
+    const LinePlace at{line_ctx, line, x, yi, avail_w};
     bool drawn = false;
     if (align == kAlignJustify && (!last || text_align_last == kAlignJustify)) {
       const bool eligible = !preserve_spaces && !line.text.empty() && line.text.find('\t') == std::string::npos;

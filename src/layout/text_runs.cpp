@@ -108,9 +108,9 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   // Reused from piece to piece on this thread: nothing below draws text again while the runs are in use.
   std::vector<TextFontRun>& runs = scratch_runs();
   runs.clear();
-  if (stack.fallbacks.empty()) {
+  if (stack.fallbacks.empty() || ctx.primary_draws_all) {
     // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the
-    // split is one run of the whole text.
+    // split is one run of the whole text. The same when the caller found the primary draws every character.
     if (!s.empty()) runs.push_back(TextFontRun{s, stack.primary.get()});
   } else {
     registry_split_runs(*reg, stack.primary, stack.fallbacks, s, runs);
@@ -121,7 +121,10 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   }
   for (size_t i = 0; i < runs.size(); ++i) {
     const TextFontRun& run = runs[i];
-    emit_font_resolution_meta(canvas, *reg, style.font_name, *run.font_name, *stack.primary);
+    // The same shared name asked for, drawn and primary: the note would be empty.
+    if (style.font_name.get() != run.font_name || run.font_name != stack.primary.get()) {
+      emit_font_resolution_meta(canvas, *reg, style.font_name, *run.font_name, *stack.primary);
+    }
     canvas.set_font_name(*run.font_name);
     draw_string(canvas, x, y, run.text);
     if (i + 1 < runs.size()) x = x + registry_measure(*reg, *run.font_name, style.font_size, run.text);
@@ -129,6 +132,14 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
 }
 
 }  // namespace
+
+bool primary_draws_all(const font::FontRegistry& registry, const FontStack& stack, std::string_view s) {
+  if (s.find('\t') != std::string_view::npos) return false;  // tabs may be drawn as spaces
+  std::vector<TextFontRun>& runs = scratch_runs();
+  runs.clear();
+  registry_split_runs(registry, stack.primary, stack.fallbacks, s, runs);
+  return runs.size() == 1 && runs.front().font_name == stack.primary.get();
+}
 
 Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {
   // Text of size 0 is not drawn and takes no room.

@@ -35,7 +35,14 @@ struct TextStyleContext {
   // The font chain of font_stack_memo, when the caller already holds it for the whole call (it measures or
   // draws many pieces): saves asking the memo for each piece. Null: ask the memo.
   const FontStack* stack = nullptr;
+  // Set (with `stack`) by a caller that found that the chain's primary font draws every character of what it
+  // draws through this context: each text is then one run in the primary, without splitting it again.
+  bool primary_draws_all = false;
 };
+
+// Whether drawing s in the context's chain (`stack` set) would give one run in the primary font: no tab, and
+// the primary has every character. Then so would any piece of s.
+bool primary_draws_all(const font::FontRegistry& registry, const FontStack& stack, std::string_view s);
 
 // The width of a text in the context's style with letter and word spacing and tabs, through the width cache.
 // Soft hyphens are invisible and take no width. Never negative.

@@ -1,4 +1,6 @@
 // Measuring: fixed widths without registry, spacing, tabs, soft hyphens, the width cache, and word cutting.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,36 @@ TEST(WidthCache, InsertReplacesAndEvicts) {
   EXPECT_EQ(c.entries().size(), 64u);
   EXPECT_EQ(c.entries().front().first, "a");  // "b" went first
   EXPECT_EQ(c.find("b"), nullptr);
+}
+
+// The ring and its hash index against the plain model (a list, oldest first, the equal text removed before the
+// newest is appended, the oldest dropped beyond 64): a long mixed sequence of new and repeated texts, so that
+// evictions, wrap-around and re-inserts hit every probe run of the index.
+TEST(WidthCache, MatchesOrderedListModel) {
+  TextWidthCache c;
+  std::vector<std::pair<std::string, Pt>> model;
+  uint64_t state = 7;
+  for (int step = 0; step < 5000; ++step) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const std::string text = "t" + std::to_string((state >> 33) % 150);
+    const Pt width = Pt::from_millis(step);
+    c.insert(text, width);
+    std::erase_if(model, [&](const auto& e) { return e.first == text; });
+    model.emplace_back(text, width);
+    if (model.size() > TextWidthCache::kCapacity) model.erase(model.begin());
+    if (step % 97 == 0 || step > 4900) {
+      ASSERT_EQ(c.entries(), model) << "step " << step;
+      for (int k = 0; k < 150; ++k) {
+        const std::string t = "t" + std::to_string(k);
+        auto it = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == t; });
+        const Pt* found = c.find(t);
+        ASSERT_EQ(found != nullptr, it != model.end()) << t << " at step " << step;
+        if (found) {
+          EXPECT_EQ(*found, it->second);
+        }
+      }
+    }
+  }
 }
 
 TEST(LayoutCache, InsertReplacesAndEvicts) {
