@@ -56,7 +56,7 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   bool in_word = false;
   for_each_char(t, [&](char32_t c, size_t s, size_t) {
     spaces += c == U' ';
-    const bool ws = utf8::is_white_space(c);
+    const bool ws = is_white_space_char(c);
     if (ws && in_word) {
       words.push_back(t.substr(start, s - start));
       in_word = false;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -211,17 +211,58 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
   }
 }
 
+// The widths of the words of one layout, each distinct word measured once: open addressing over views of the
+// text, hashed once per word, grown at half full.
+class WordWidthMemo {
+ public:
+  Pt get(std::string_view word, const Measure& measure) {
+    if (slots_.empty()) slots_.resize(kInitialSlots);
+    const size_t hash = std::hash<std::string_view>{}(word);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        const Pt width = measure(word);
+        slot = Slot{word, width, hash, true};
+        if (++count_ * 2 > slots_.size()) grow();
+        return width;
+      }
+      if (slot.hash == hash && slot.word == word) return slot.width;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view word;
+    Pt width;
+    size_t hash = 0;
+    bool used = false;
+  };
+  static constexpr size_t kInitialSlots = 128;
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.used) continue;
+      size_t i = s.hash & mask;
+      while (slots_[i].used) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
 void break_collapse(const Paragraph& p, const Measure& measure, const std::vector<Segment>& segments,
                     const IndentRule& rule, std::vector<RawLine>& raw) {
   const bool anywhere = breaks_anywhere(p.style);
   const Pt space = measure(" ");
   const Pt wrap_limit = rule.wrap_limit();
-  std::unordered_map<std::string_view, Pt> word_widths;
-  auto word_width = [&](std::string_view w) {
-    auto it = word_widths.find(w);
-    if (it == word_widths.end()) it = word_widths.emplace(w, measure(w)).first;
-    return it->second;
-  };
+  WordWidthMemo word_widths;
+  auto word_width = [&](std::string_view w) { return word_widths.get(w, measure); };
 
   // A word wider than its line: cut at soft hyphens, else between characters where allowed, else whole.
   auto cut_word = [&](std::string_view word, Pt max_width, bool first_mark) {

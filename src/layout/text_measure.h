@@ -33,13 +33,19 @@ void for_each_char(std::string_view s, F&& f) {
   }
 }
 
+// utf8::is_white_space with ASCII answered first (line breaking asks it for every character).
+inline bool is_white_space_char(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
+  return utf8::is_white_space(c);
+}
+
 // Appends the words of s to out: maximal runs of characters without the White_Space property. Inline: line
 // breaking calls it for every line of text.
 inline void append_words(std::string_view s, std::vector<std::string_view>& out) {
   size_t word_start = 0;
   bool in_word = false;
   for_each_char(s, [&](char32_t c, size_t start, size_t) {
-    const bool ws = utf8::is_white_space(c);
+    const bool ws = is_white_space_char(c);
     if (ws && in_word) {
       out.push_back(s.substr(word_start, start - word_start));
       in_word = false;
