@@ -171,23 +171,24 @@ void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
     draw_text_in_style(canvas, ctx, x, y, strip_soft_hyphens(s));
     return;
   }
+  // Most pieces have no tab: one scan answers for both tab cases below.
+  if (s.find('\t') == std::string_view::npos) {
+    draw_plain_text(canvas, ctx, x, y, s);
+    return;
+  }
   if (auto expanded = expanded_integer_tabs(ctx.style.tab_size, s)) {
     draw_text_in_style(canvas, ctx, x, y, *expanded);
     return;
   }
-  if (s.find('\t') != std::string_view::npos) {
-    // A tab is a fixed advance, not a tab stop.
-    const Pt tab = resolve_tab_advance(ctx.style, measure_text_in_style(ctx, " "));
-    for_each_tab_piece(s, [&](std::string_view piece, bool first) {
-      if (!first) x = x + tab;
-      if (!piece.empty()) {
-        draw_text_in_style(canvas, ctx, x, y, piece);
-        x = x + measure_text_in_style(ctx, piece);
-      }
-    });
-    return;
-  }
-  draw_plain_text(canvas, ctx, x, y, s);
+  // A tab is a fixed advance, not a tab stop.
+  const Pt tab = resolve_tab_advance(ctx.style, measure_text_in_style(ctx, " "));
+  for_each_tab_piece(s, [&](std::string_view piece, bool first) {
+    if (!first) x = x + tab;
+    if (!piece.empty()) {
+      draw_text_in_style(canvas, ctx, x, y, piece);
+      x = x + measure_text_in_style(ctx, piece);
+    }
+  });
 }
 
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {
