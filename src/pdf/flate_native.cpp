@@ -48,39 +48,37 @@ inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
   return len;
 }
 
-// Whether a and b agree on their first best_len + 1 bytes as far as a cheap look can tell: false only when they
-// cannot (a candidate that fails this is no longer match than best_len, or no match at all when best_len < 3).
-// Reads at most a[best_len] and b[best_len]; with no match yet, four bytes when wide4 says they are there.
-inline bool agree_before(const uint8_t* a, const uint8_t* b, size_t best_len, bool wide4) {
-  if (best_len >= 7) {
-    uint64_t x, y;
-    std::memcpy(&x, a + best_len - 7, 8);
-    std::memcpy(&y, b + best_len - 7, 8);
-    return x == y;
-  }
-  if (best_len >= kMinMatch) {
-    uint32_t x, y;
-    std::memcpy(&x, a + best_len - 3, 4);
-    std::memcpy(&y, b + best_len - 3, 4);
-    return x == y;
-  }
-  if (!wide4) return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-  uint32_t x, y;
-  std::memcpy(&x, a, 4);
-  std::memcpy(&y, b, 4);
-  return ((x ^ y) & 0x00FFFFFFu) == 0;  // the first three bytes, little-endian
+inline uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
 }
 
-// Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset
-// by a per-chunk base, so entries of earlier chunks (below the base) read as empty and the table needs no
-// clearing between chunks: small streams do not pay for a 128 KiB reset.
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// hash3 of p when four bytes can be read there: one load, its first three bytes in the order hash3 takes them.
+inline uint32_t hash3_wide(const uint8_t* p) {
+  return ((__builtin_bswap32(load32(p)) >> 8) * 0x1E35A7BDu) >> 17;
+}
+
+// Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset by a
+// per-chunk base, and each chunk's base lies a whole window past the end of the one before, so entries of earlier
+// chunks (and the empty entry 0) are out of reach of every position: the table needs no clearing between chunks,
+// and small streams do not pay for a 128 KiB reset.
 struct MatchTables {
   std::vector<uint32_t> head = std::vector<uint32_t>(kHashSize, 0);
-  uint32_t base = 1;
-  // Distance from each position back to the previous one in its chain; 0 when there is none or when it lies
-  // beyond the window (no walk could use it then). Half the size of absolute positions, so it stays in cache.
+  uint32_t base = kMaxDistance + 1;
+  // Distance from each position back to the previous one in its chain, kNoLink when there is none within the
+  // window: adding kNoLink to any distance within the window passes the window, so one test ends a walk.
   std::vector<uint16_t> prev;
+  // The tokens of the chunk being planned: one per input byte at most.
+  std::vector<uint32_t> tokens;
 };
+constexpr uint16_t kNoLink = 0xFFFF;
 
 MatchTables& thread_match_tables() {
   thread_local MatchTables tables;
@@ -88,85 +86,105 @@ MatchTables& thread_match_tables() {
 }
 
 // Greedy matching of one chunk with hash chains; positions are offsets within the chunk.
-void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
-  tokens.clear();
-  if (n == 0) return;
-  tokens.reserve(n / 4 + 16);
+//
+// The rule: at each position p (with at least three bytes left) p enters the chain of hash3(p); the chain is walked
+// nearest first over at most kMaxChainCandidates entries (hash collisions count), stopping at the first entry farther
+// than kMaxDistance. The longest match of at least kMinMatch bytes (up to kMaxMatch and the chunk's end) wins, the
+// nearest among equally long ones. A match emits a length/distance token, enters every position it covers (those
+// with at least three bytes left) and resumes after it; otherwise p is a literal. No lazy matching.
+//
+// Returns the number of tokens written to out (at most n).
+size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
+  if (n == 0) return 0;
   MatchTables& t = thread_match_tables();
-  if (t.base > std::numeric_limits<uint32_t>::max() - n - 1) {
+  if (t.base > std::numeric_limits<uint32_t>::max() - n - kMaxDistance - 1) {
     std::fill(t.head.begin(), t.head.end(), 0);
-    t.base = 1;
+    t.base = kMaxDistance + 1;
   }
   const uint32_t base = t.base;
-  t.base += static_cast<uint32_t>(n);
+  t.base += static_cast<uint32_t>(n + kMaxDistance);
   // prev[q] is written when q is entered into a chain, before any walk can reach q, so it needs no clearing.
   if (t.prev.size() < n) t.prev.resize(n);
-  uint32_t* head = t.head.data();
-  uint16_t* prev = t.prev.data();
-  // A link to the previous chain entry, kept only when it lies within the window (a distance of 32768 fits).
-  auto link = [](size_t pos, int32_t previous) -> uint16_t {
-    if (previous < 0) return 0;
-    const size_t dist = pos - static_cast<size_t>(previous);
-    return dist <= kMaxDistance ? static_cast<uint16_t>(dist) : 0;
-  };
+  uint32_t* const head = t.head.data();
+  uint16_t* const prev = t.prev.data();
+  uint32_t* tok = out;
 
-  auto head_position = [&](uint32_t h) -> int32_t {
-    const uint32_t v = head[h];
-    return v >= base ? static_cast<int32_t>(v - base) : -1;
-  };
-  auto insert = [&](size_t pos) {
-    const uint32_t h = hash3(d + pos);
-    prev[pos] = link(pos, head_position(h));
-    head[h] = base + static_cast<uint32_t>(pos);
+  // Enters pos (hash h) into its chain; returns the distance to the previous entry (beyond the window when none).
+  auto enter = [&](size_t pos, uint32_t h) -> uint32_t {
+    const uint32_t here = base + static_cast<uint32_t>(pos);
+    const uint32_t back = here - head[h];
+    head[h] = here;
+    prev[pos] = static_cast<uint16_t>(std::min<uint32_t>(back, kNoLink));
+    return back;
   };
 
   size_t p = 0;
   while (p < n) {
-    if (n - p < kMinMatch) {
-      tokens.push_back(d[p]);
-      ++p;
+    const size_t left = n - p;
+    if (left < kMinMatch) {
+      *tok++ = d[p++];
       continue;
     }
-    const uint32_t h = hash3(d + p);
-    int32_t cand = head_position(h);
-    prev[p] = link(p, cand);
-    head[h] = base + static_cast<uint32_t>(p);
-
-    const size_t limit = std::min(kMaxMatch, n - p);
-    // Four bytes at p can be read unless p is the last place a match can start.
-    const bool tail4 = n - p > kMinMatch;
-    size_t best_len = 0;
+    const uint8_t* const cur = d + p;
+    const size_t limit = std::min(kMaxMatch, left);
+    size_t best_len = kMinMatch - 1;
     size_t best_dist = 0;
-    for (int walked = 0; cand >= 0 && walked < kMaxChainCandidates; ++walked) {
-      const size_t q = static_cast<size_t>(cand);
-      if (p - q > kMaxDistance) break;
-      // Candidates come nearest first, so only a strictly longer match can win: one that differs at
-      // best_len cannot.
-      // The bytes up to best_len must all agree (the first three when there is no match yet): one load of the
-      // eight (or four) bytes ending there rules out most candidates before a full comparison.
-      if (agree_before(d + q, d + p, best_len, tail4)) {
-        size_t len = match_length(d + q, d + p, limit);
-        if (len >= kMinMatch && len > best_len) {
-          best_len = len;
-          best_dist = p - q;
-          if (len == limit) break;  // nothing farther can be longer
+    if (left >= 8) {
+      size_t dist = enter(p, hash3_wide(cur));
+      // A candidate can beat best_len only if it agrees with p on bytes [0, best_len]: one masked load of the
+      // (at most) eight bytes ending at best_len rules out most candidates before a full comparison. Eight bytes
+      // from p + off can be read: best_len < limit, and p has eight bytes left.
+      size_t off = 0;
+      uint64_t mask = 0xFFFFFFu;
+      uint64_t key = load64(cur) & mask;
+      for (int walked = 0; walked < kMaxChainCandidates && dist <= kMaxDistance; ++walked) {
+        const uint8_t* const cand = cur - dist;
+        if ((load64(cand + off) & mask) == key) {
+          const size_t len = match_length(cand, cur, limit);
+          if (len > best_len) {
+            best_len = len;
+            best_dist = dist;
+            if (len == limit) break;  // nothing farther can be longer
+            off = len >= 7 ? len - 7 : 0;
+            mask = len >= 7 ? ~uint64_t{0} : (uint64_t{1} << (8 * (len + 1))) - 1;
+            key = load64(cur + off) & mask;
+          }
         }
+        dist += prev[p - dist];
       }
-      // A link of 0 ends the chain.
-      const uint16_t back = prev[q];
-      cand = back == 0 ? -1 : static_cast<int32_t>(q - back);
+    } else {
+      // The last few positions of the chunk: byte by byte, as the rule reads.
+      const uint32_t h = hash3(cur);
+      size_t dist = enter(p, h);
+      for (int walked = 0; walked < kMaxChainCandidates && dist <= kMaxDistance; ++walked) {
+        const uint8_t* const cand = cur - dist;
+        if (cand[0] == cur[0] && cand[1] == cur[1] && cand[2] == cur[2]) {
+          const size_t len = match_length(cand, cur, limit);
+          if (len > best_len) {
+            best_len = len;
+            best_dist = dist;
+            if (len == limit) break;
+          }
+        }
+        dist += prev[p - dist];
+      }
     }
 
     if (best_len < kMinMatch) {
-      tokens.push_back(d[p]);
+      *tok++ = *cur;
       ++p;
       continue;
     }
-    tokens.push_back(match_token(best_len, best_dist));
+    *tok++ = match_token(best_len, best_dist);
+    // Enter the positions the match covers: four bytes can be read up to n - 4, the last one takes three.
     const size_t end = p + best_len;
-    for (size_t j = p + 1; j < end && n - j >= kMinMatch; ++j) insert(j);
+    const size_t wide_end = std::min(end, n - 3);
+    size_t j = p + 1;
+    for (; j < wide_end; ++j) enter(j, hash3_wide(d + j));
+    if (j < end && j == n - 3) enter(j, hash3(d + j));
     p = end;
   }
+  return static_cast<size_t>(tok - out);
 }
 
 // Fixed Huffman tables of the deflate format, with codes bit-reversed for least-significant-first packing.
@@ -293,7 +311,7 @@ struct EncodedBlock {
   size_t bits = 0;
 };
 
-void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool last, EncodedBlock& block) {
+void encode_block(std::span<const uint32_t> tokens, size_t chunk_length, bool last, EncodedBlock& block) {
   const FixedCodes& f = fixed_codes();
   // At most 9 bits per input byte, plus the block header and the end code. The block is packed into a buffer
   // of the worker's and kept at its exact size: blocks at their bound would hold twice the input at once.
@@ -315,11 +333,6 @@ void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool
   bits.put(f.code[256], f.bits[256]);  // end of block
   block.bits = bits.bit_count();
   block.bytes.assign(scratch.data(), bits.finish());
-}
-
-std::vector<uint32_t>& thread_tokens() {
-  thread_local std::vector<uint32_t> tokens;
-  return tokens;
 }
 
 struct AdlerPartial {
@@ -379,9 +392,11 @@ void deflate_into(const uint8_t* data, size_t n, Out& out) {
   std::vector<EncodedBlock> blocks(plan_ranges.size());
   for_each_index(plan_ranges.size(), [&](size_t i) {
     const ByteRange r = plan_ranges[i];
-    std::vector<uint32_t>& tokens = thread_tokens();
-    plan_chunk(data + r.start, r.end - r.start, tokens);
-    encode_block(tokens, r.end - r.start, i + 1 == plan_ranges.size(), blocks[i]);
+    std::vector<uint32_t>& tokens = thread_match_tables().tokens;
+    if (tokens.size() < r.end - r.start) tokens.resize(r.end - r.start);
+    const size_t count = plan_chunk(data + r.start, r.end - r.start, tokens.data());
+    encode_block(std::span<const uint32_t>(tokens.data(), count), r.end - r.start, i + 1 == plan_ranges.size(),
+                 blocks[i]);
   });
 
   const std::vector<ByteRange> sum_ranges = chunk_ranges(n, kChecksumChunkSize);
