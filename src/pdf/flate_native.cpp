@@ -130,27 +130,50 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
     size_t best_len = kMinMatch - 1;
     size_t best_dist = 0;
     if (left >= 8) {
-      size_t dist = enter(p, hash3_wide(cur));
-      // A candidate can beat best_len only if it agrees with p on bytes [0, best_len]: one masked load of the
-      // (at most) eight bytes ending at best_len rules out most candidates before a full comparison. Eight bytes
-      // from p + off can be read: best_len < limit, and p has eight bytes left.
-      size_t off = 0;
+      // Candidates as positions: q steps back along the chain and the walk ends once q falls below the window
+      // (a missing link steps past it).
+      const ptrdiff_t window_start = static_cast<ptrdiff_t>(p) - static_cast<ptrdiff_t>(kMaxDistance);
+      ptrdiff_t q = static_cast<ptrdiff_t>(p) - static_cast<ptrdiff_t>(enter(p, hash3_wide(cur)));
+      int walked = 0;
+      // A candidate can beat best_len only if it agrees with p on bytes [0, best_len]: one load of the (at most)
+      // eight bytes ending at best_len rules out most candidates before a full comparison. Short matches take a
+      // masked load from the start, longer ones the eight bytes ending at best_len (readable: best_len < limit).
+      // Eight bytes can be read at p: it has at least eight left.
       uint64_t mask = 0xFFFFFFu;
       uint64_t key = load64(cur) & mask;
-      for (int walked = 0; walked < kMaxChainCandidates && dist <= kMaxDistance; ++walked) {
-        const uint8_t* const cand = cur - dist;
-        if ((load64(cand + off) & mask) == key) {
+      for (; walked < kMaxChainCandidates && q >= window_start; ++walked) {
+        const uint8_t* const cand = d + q;
+        if ((load64(cand) & mask) == key) {
           const size_t len = match_length(cand, cur, limit);
           if (len > best_len) {
             best_len = len;
-            best_dist = dist;
-            if (len == limit) break;  // nothing farther can be longer
-            off = len >= 7 ? len - 7 : 0;
-            mask = len >= 7 ? ~uint64_t{0} : (uint64_t{1} << (8 * (len + 1))) - 1;
-            key = load64(cur + off) & mask;
+            best_dist = p - static_cast<size_t>(q);
+            if (len == limit || len >= 7) break;
+            mask = (uint64_t{1} << (8 * (len + 1))) - 1;
+            key = load64(cur) & mask;
           }
         }
-        dist += prev[p - dist];
+        q -= prev[q];
+      }
+      if (best_len >= 7 && best_len < limit) {
+        ++walked;
+        q -= prev[q];
+        const uint8_t* tail = d + best_len - 7;  // tail + q: the eight candidate bytes ending at best_len
+        key = load64(cur + best_len - 7);
+        for (; walked < kMaxChainCandidates && q >= window_start; ++walked) {
+          if (load64(tail + q) == key) {
+            const uint8_t* const cand = d + q;
+            const size_t len = match_length(cand, cur, limit);
+            if (len > best_len) {
+              best_len = len;
+              best_dist = p - static_cast<size_t>(q);
+              if (len == limit) break;
+              tail = d + best_len - 7;
+              key = load64(cur + best_len - 7);
+            }
+          }
+          q -= prev[q];
+        }
       }
     } else {
       // The last few positions of the chunk: byte by byte, as the rule reads.
