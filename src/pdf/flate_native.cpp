@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
@@ -384,10 +388,52 @@ uint32_t combine_adler(const std::vector<AdlerPartial>& parts) {
   return static_cast<uint32_t>((b << 16) | a);
 }
 
+#if defined(__SSE2__)
+// Adler-32 sixteen bytes at a time. Over K blocks of 16 bytes x[k][i] entered with sums a and b:
+//   a' = a + sum of all bytes,  b' = b + 16*K*a + 16 * (sum over k of P[k]) + sum over i of (16 - i) * C[i],
+// with P[k] the sum of the blocks before block k and C[i] the sum of column i. Runs of at most 128 blocks keep
+// each column sum within the 15 bits a signed multiply-add takes (128 * 255), and every sum within 64 bits.
+AdlerPartial adler_of(const uint8_t* d, size_t n) {
+  uint64_t a = 1, b = 0;
+  const size_t total = n;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights_lo = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weights_hi = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= 16) {
+    const size_t blocks = std::min<size_t>(n / 16, 128);
+    __m128i run = zero, prefix = zero, col_lo = zero, col_hi = zero;
+    for (size_t k = 0; k < blocks; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * k));
+      prefix = _mm_add_epi64(prefix, run);
+      run = _mm_add_epi64(run, _mm_sad_epu8(x, zero));
+      col_lo = _mm_add_epi16(col_lo, _mm_unpacklo_epi8(x, zero));
+      col_hi = _mm_add_epi16(col_hi, _mm_unpackhi_epi8(x, zero));
+    }
+    const __m128i weighted = _mm_add_epi32(_mm_madd_epi16(col_lo, weights_lo), _mm_madd_epi16(col_hi, weights_hi));
+    alignas(16) uint64_t run2[2], prefix2[2];
+    alignas(16) uint32_t weighted4[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(run2), run);
+    _mm_store_si128(reinterpret_cast<__m128i*>(prefix2), prefix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(weighted4), weighted);
+    const uint64_t sum = run2[0] + run2[1];
+    const uint64_t cols = uint64_t{weighted4[0]} + weighted4[1] + weighted4[2] + weighted4[3];
+    b = (b + 16 * blocks * a + 16 * (prefix2[0] + prefix2[1]) + cols) % kAdlerMod;
+    a = (a + sum) % kAdlerMod;
+    d += 16 * blocks;
+    n -= 16 * blocks;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    a += d[i];
+    b += a;
+  }
+  return AdlerPartial{total, static_cast<uint32_t>(a % kAdlerMod), static_cast<uint32_t>(b % kAdlerMod)};
+}
+#else
 AdlerPartial adler_of(const uint8_t* d, size_t n) {
   uLong v = adler32(1L, d, static_cast<uInt>(n));
   return AdlerPartial{n, static_cast<uint32_t>(v & 0xFFFF), static_cast<uint32_t>((v >> 16) & 0xFFFF)};
 }
+#endif
 
 // Runs body(i) for every index, on the worker pool when there is more than one. The caller waits for pool
 // work, so it runs isolated: it cannot pick up unrelated outer tasks while it waits.

@@ -213,7 +213,7 @@ TEST(ZlibDeflateParallel, MatchesThePlainTranscriptionOfItsRules) {
     return s;
   };
   std::vector<std::string> inputs = {random_text(400000, 21), bytes(200000, 0), bytes(200000, 2),
-                                     std::string(300000, '\0')};
+                                     std::string(300000, '\0'), std::string(300000, '\xff')};
   for (size_t period : {1u, 2u, 3u, 7u, 9u, 258u, 259u, 32767u, 32768u, 32769u}) {
     const std::string unit = bytes(period, 0);
     std::string s;
