@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -18,6 +19,10 @@
 
 namespace vellumdex::flate_native {
 namespace {
+
+// Loads of several bytes are read as little-endian: the first byte in the lowest bits (prefix masks, the first
+// differing byte, the bit packer's stores).
+static_assert(std::endian::native == std::endian::little);
 
 // Matching limits of the format and of our search effort.
 constexpr size_t kHashSize = 32768;        // 15-bit hash of three bytes
@@ -299,7 +304,8 @@ class BitPacker {
     acc_ |= static_cast<uint64_t>(value) << bits_;
     bits_ += count;
     if (bits_ >= 32) {
-      for (int i = 0; i < 4; ++i) out_[i] = static_cast<uint8_t>(acc_ >> (8 * i));
+      const uint32_t low = static_cast<uint32_t>(acc_);  // little-endian: the earliest bits in the first byte
+      std::memcpy(out_, &low, 4);
       out_ += 4;
       acc_ >>= 32;
       bits_ -= 32;
@@ -353,9 +359,11 @@ void encode_block(std::span<const uint32_t> tokens, size_t chunk_length, bool la
     }
     const uint32_t len = (tok >> 16) & 0x1FF;
     const uint32_t dist = tok & 0xFFFF;
-    bits.put(f.length_code[len], f.length_bits[len]);
     const unsigned dc = distance_code(f, dist);
-    bits.put(f.dist_code_rev[dc] | ((dist - f.dist_base[dc]) << 5), 5u + f.dist_extra[dc]);
+    // The length's code and extra bits (at most 13) and the distance's (at most 18) go out as one string.
+    const unsigned len_bits = f.length_bits[len];
+    const uint32_t dist_code = f.dist_code_rev[dc] | ((dist - f.dist_base[dc]) << 5);
+    bits.put(f.length_code[len] | (dist_code << len_bits), len_bits + 5u + f.dist_extra[dc]);
   }
   bits.put(f.code[256], f.bits[256]);  // end of block
   block.bits = bits.bit_count();
