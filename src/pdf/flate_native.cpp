@@ -212,6 +212,7 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
     const size_t end = p + best_len;
     const size_t wide_end = std::min(end, n - 3);
     size_t j = p + 1;
+#pragma GCC unroll 4
     for (; j < wide_end; ++j) enter(j, hash3_wide(d + j));
     if (j < end && j == n - 3) enter(j, hash3(d + j));
     p = end;
