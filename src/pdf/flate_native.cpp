@@ -345,12 +345,19 @@ struct EncodedBlock {
   size_t bits = 0;
 };
 
-void encode_block(std::span<const uint32_t> tokens, size_t chunk_length, bool last, EncodedBlock& block) {
+// A block packed into a buffer of the worker's (valid until the worker packs its next block); its last byte is
+// completed with zero bits.
+struct PackedBlock {
+  std::span<const uint8_t> bytes;
+  size_t bits = 0;
+};
+
+PackedBlock encode_block(std::span<const uint32_t> tokens, size_t chunk_length, bool last) {
   const FixedCodes& f = fixed_codes();
-  // At most 9 bits per input byte, plus the block header and the end code. The block is packed into a buffer
-  // of the worker's and kept at its exact size: blocks at their bound would hold twice the input at once.
+  // At most 9 bits per input byte, plus the block header and the end code. Blocks are packed here and kept at
+  // their exact size: blocks at their bound would hold twice the input at once.
   thread_local std::vector<uint8_t> scratch;
-  scratch.resize(2 * chunk_length + 16);
+  if (scratch.size() < 2 * chunk_length + 16) scratch.resize(2 * chunk_length + 16);
   BitPacker bits(scratch.data());
   bits.put(last ? 0b011u : 0b010u, 3);  // BFINAL, then BTYPE 01 (fixed Huffman)
   for (uint32_t tok : tokens) {
@@ -367,8 +374,18 @@ void encode_block(std::span<const uint32_t> tokens, size_t chunk_length, bool la
     bits.put(f.length_code[len] | (dist_code << len_bits), len_bits + 5u + f.dist_extra[dc]);
   }
   bits.put(f.code[256], f.bits[256]);  // end of block
-  block.bits = bits.bit_count();
-  block.bytes.assign(scratch.data(), bits.finish());
+  const size_t bit_count = bits.bit_count();
+  const uint8_t* end = bits.finish();
+  return PackedBlock{std::span<const uint8_t>(scratch.data(), end), bit_count};
+}
+
+// Plans and packs the chunk [r.start, r.end) of data.
+PackedBlock plan_and_encode(const uint8_t* data, ByteRange r, bool last) {
+  std::vector<uint32_t>& tokens = thread_match_tables().tokens;
+  const size_t n = r.end - r.start;
+  if (tokens.size() < n) tokens.resize(n);
+  const size_t count = plan_chunk(data + r.start, n, tokens.data());
+  return encode_block(std::span<const uint32_t>(tokens.data(), count), n, last);
 }
 
 struct AdlerPartial {
@@ -462,19 +479,32 @@ void for_each_index(size_t count, const Body& body) {
   });
 }
 
+void put_checksum(uint8_t* end, uint32_t checksum) {
+  for (int i = 3; i >= 0; --i) *end++ = static_cast<uint8_t>(checksum >> (8 * i));
+}
+
 // Encodes the whole stream into out (resized to the exact length).
 template <typename Out>
 void deflate_into(const uint8_t* data, size_t n, Out& out) {
+  if (n <= kPlanChunkSize) {
+    // One block, byte-aligned right after the header: copied as it is, with no tables of blocks.
+    const PackedBlock block = plan_and_encode(data, ByteRange{0, n}, true);
+    const AdlerPartial sum = adler_of(data, n);
+    out.resize(2 + block.bytes.size() + 4);
+    uint8_t* base = reinterpret_cast<uint8_t*>(out.data());
+    base[0] = 0x78;
+    base[1] = 0x01;
+    std::memcpy(base + 2, block.bytes.data(), block.bytes.size());
+    put_checksum(base + 2 + block.bytes.size(), (sum.b << 16) | sum.a);
+    return;
+  }
   // Each chunk is planned and encoded on its own; only the joining of the blocks runs on the calling thread.
   const std::vector<ByteRange> plan_ranges = chunk_ranges(n, kPlanChunkSize);
   std::vector<EncodedBlock> blocks(plan_ranges.size());
   for_each_index(plan_ranges.size(), [&](size_t i) {
-    const ByteRange r = plan_ranges[i];
-    std::vector<uint32_t>& tokens = thread_match_tables().tokens;
-    if (tokens.size() < r.end - r.start) tokens.resize(r.end - r.start);
-    const size_t count = plan_chunk(data + r.start, r.end - r.start, tokens.data());
-    encode_block(std::span<const uint32_t>(tokens.data(), count), r.end - r.start, i + 1 == plan_ranges.size(),
-                 blocks[i]);
+    const PackedBlock packed = plan_and_encode(data, plan_ranges[i], i + 1 == plan_ranges.size());
+    blocks[i].bytes.assign(packed.bytes.begin(), packed.bytes.end());
+    blocks[i].bits = packed.bits;
   });
 
   const std::vector<ByteRange> sum_ranges = chunk_ranges(n, kChecksumChunkSize);
@@ -494,9 +524,7 @@ void deflate_into(const uint8_t* data, size_t n, Out& out) {
   base[1] = 0x01;
   BitPacker bits(base + 2);
   for (const EncodedBlock& block : blocks) bits.put_bits(block.bytes.data(), block.bits);
-  uint8_t* end = bits.finish();
-  for (int i = 3; i >= 0; --i) *end++ = static_cast<uint8_t>(checksum >> (8 * i));
-  out.resize(static_cast<size_t>(end - base));
+  put_checksum(bits.finish(), checksum);
 }
 
 }  // namespace
