@@ -240,6 +240,25 @@ TEST(ZlibDeflateParallel, MatchesThePlainTranscriptionOfItsRules) {
   }
 }
 
+TEST(ZlibDeflateParallel, KeepsItsBytesAfterTheChainTablesWrapAround) {
+  // Each chunk moves the worker's table positions on by its length plus a window; some 131,000 tiny streams on
+  // one thread pass 2^32 and start the tables afresh. Streams before, across and after that stay exact.
+  const std::string text = random_text(20000, 23);
+  tbb::task_arena(1).execute([&] {
+    for (int i = 0; i < 140000; ++i) {
+      const std::string in = text.substr(static_cast<size_t>(i) % 19000, 1 + i % 40);
+      if (i % 4096 == 0 || i % 4096 == 1) {
+        ASSERT_TRUE(zlib_deflate_parallel(in) == reference_deflate(in)) << i;
+      } else {
+        zlib_deflate_parallel(in);
+      }
+      if (i % 10000 == 0) {
+        ASSERT_TRUE(zlib_deflate_parallel(text) == reference_deflate(text)) << i;
+      }
+    }
+  });
+}
+
 TEST(ZlibDeflateParallel, SameBytesAtAnyThreadCount) {
   std::string in = random_text(3 * 1024 * 1024, 5);
   std::string one, eight;
