@@ -84,6 +84,9 @@ struct MatchTables {
   // Distance from each position back to the previous one in its chain, kNoLink when there is none within the
   // window: adding kNoLink to any distance within the window passes the window, so one test ends a walk.
   std::vector<uint16_t> prev;
+  // hash3 of each position entered: a position whose three bytes lie inside a match has the hash of the
+  // position it copies.
+  std::vector<uint16_t> hashes;
   // The tokens of the chunk being planned: one per input byte at most.
   std::vector<uint32_t> tokens;
 };
@@ -116,10 +119,13 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
   if (t.prev.size() < n) t.prev.resize(n);
   uint32_t* const head = t.head.data();
   uint16_t* const prev = t.prev.data();
+  if (t.hashes.size() < n) t.hashes.resize(n);
+  uint16_t* const hashes = t.hashes.data();
   uint32_t* tok = out;
 
   // Enters pos (hash h) into its chain; returns the distance to the previous entry (beyond the window when none).
   auto enter = [&](size_t pos, uint32_t h) -> uint32_t {
+    hashes[pos] = static_cast<uint16_t>(h);
     const uint32_t here = base + static_cast<uint32_t>(pos);
     const uint32_t back = here - head[h];
     head[h] = here;
@@ -212,7 +218,9 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
     const size_t end = p + best_len;
     const size_t wide_end = std::min(end, n - 3);
     size_t j = p + 1;
+    const size_t copied_end = std::min(wide_end, end - 2);
 #pragma GCC unroll 4
+    for (; j < copied_end; ++j) enter(j, hashes[j - best_dist]);
     for (; j < wide_end; ++j) enter(j, hash3_wide(d + j));
     if (j < end && j == n - 3) enter(j, hash3(d + j));
     p = end;
