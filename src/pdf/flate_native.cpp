@@ -149,46 +149,52 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
       // (a missing link steps past it).
       const ptrdiff_t window_start = static_cast<ptrdiff_t>(p) - static_cast<ptrdiff_t>(kMaxDistance);
       ptrdiff_t q = static_cast<ptrdiff_t>(p) - static_cast<ptrdiff_t>(enter(p, hash3_wide(cur)));
-      int walked = 0;
-      // A candidate can beat best_len only if it agrees with p on bytes [0, best_len]: one load of the (at most)
-      // eight bytes ending at best_len rules out most candidates before a full comparison. Short matches take a
-      // masked load from the start, longer ones the eight bytes ending at best_len (readable: best_len < limit).
-      // Eight bytes can be read at p: it has at least eight left.
-      uint64_t mask = 0xFFFFFFu;
-      uint64_t key = load64(cur) & mask;
-      for (; walked < kMaxChainCandidates && q >= window_start; ++walked) {
-        const uint8_t* const cand = d + q;
-        if ((load64(cand) & mask) == key) {
-          const size_t len = match_length(cand, cur, limit);
-          if (len > best_len) {
-            best_len = len;
-            best_dist = p - static_cast<size_t>(q);
-            if (len == limit || len >= 7) break;
-            mask = (uint64_t{1} << (8 * (len + 1))) - 1;
-            key = load64(cur) & mask;
-          }
-        }
-        q -= prev[q];
-      }
-      if (best_len >= 7 && best_len < limit) {
-        ++walked;
-        q -= prev[q];
+      // Candidates left to look at: the first entry and every one reached along the chain count.
+      int budget = kMaxChainCandidates;
+      // Once the best match has seven bytes or more, a candidate can beat it only if its eight bytes ending at
+      // best_len agree with p's (readable on both sides: best_len < limit).
+      auto walk_long = [&] {
         const uint8_t* tail = d + best_len - 7;  // tail + q: the eight candidate bytes ending at best_len
-        key = load64(cur + best_len - 7);
-        for (; walked < kMaxChainCandidates && q >= window_start; ++walked) {
+        uint64_t key = load64(cur + best_len - 7);
+        while (q >= window_start) {
           if (load64(tail + q) == key) {
-            const uint8_t* const cand = d + q;
-            const size_t len = match_length(cand, cur, limit);
+            const size_t len = match_length(d + q, cur, limit);
             if (len > best_len) {
               best_len = len;
               best_dist = p - static_cast<size_t>(q);
-              if (len == limit) break;
+              if (len == limit) return;
               tail = d + best_len - 7;
               key = load64(cur + best_len - 7);
             }
           }
+          if (--budget == 0) return;
           q -= prev[q];
         }
+      };
+      // Before that, a candidate must agree with p on bytes [0, best_len]: a masked load from the start (eight
+      // bytes can be read at p: it has at least eight left).
+      uint64_t mask = 0xFFFFFFu;
+      uint64_t key = load64(cur) & mask;
+      while (q >= window_start) {
+        if ((load64(d + q) & mask) == key) {
+          const size_t len = match_length(d + q, cur, limit);
+          if (len > best_len) {
+            best_len = len;
+            best_dist = p - static_cast<size_t>(q);
+            if (len == limit) break;
+            if (len >= 7) {
+              if (--budget != 0) {
+                q -= prev[q];
+                walk_long();
+              }
+              break;
+            }
+            mask = (uint64_t{1} << (8 * (len + 1))) - 1;
+            key = load64(cur) & mask;
+          }
+        }
+        if (--budget == 0) break;
+        q -= prev[q];
       }
     } else {
       // The last few positions of the chunk: byte by byte, as the rule reads.
