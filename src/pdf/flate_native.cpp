@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -14,6 +19,10 @@
 
 namespace vellumdex::flate_native {
 namespace {
+
+// Loads of several bytes are read as little-endian: the first byte in the lowest bits (prefix masks, the first
+// differing byte, the bit packer's stores).
+static_assert(std::endian::native == std::endian::little);
 
 // Matching limits of the format and of our search effort.
 constexpr size_t kHashSize = 32768;        // 15-bit hash of three bytes
@@ -48,39 +57,40 @@ inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
   return len;
 }
 
-// Whether a and b agree on their first best_len + 1 bytes as far as a cheap look can tell: false only when they
-// cannot (a candidate that fails this is no longer match than best_len, or no match at all when best_len < 3).
-// Reads at most a[best_len] and b[best_len]; with no match yet, four bytes when wide4 says they are there.
-inline bool agree_before(const uint8_t* a, const uint8_t* b, size_t best_len, bool wide4) {
-  if (best_len >= 7) {
-    uint64_t x, y;
-    std::memcpy(&x, a + best_len - 7, 8);
-    std::memcpy(&y, b + best_len - 7, 8);
-    return x == y;
-  }
-  if (best_len >= kMinMatch) {
-    uint32_t x, y;
-    std::memcpy(&x, a + best_len - 3, 4);
-    std::memcpy(&y, b + best_len - 3, 4);
-    return x == y;
-  }
-  if (!wide4) return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-  uint32_t x, y;
-  std::memcpy(&x, a, 4);
-  std::memcpy(&y, b, 4);
-  return ((x ^ y) & 0x00FFFFFFu) == 0;  // the first three bytes, little-endian
+inline uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
 }
 
-// Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset
-// by a per-chunk base, so entries of earlier chunks (below the base) read as empty and the table needs no
-// clearing between chunks: small streams do not pay for a 128 KiB reset.
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// hash3 of p when four bytes can be read there: one load, its first three bytes in the order hash3 takes them.
+inline uint32_t hash3_wide(const uint8_t* p) {
+  return ((__builtin_bswap32(load32(p)) >> 8) * 0x1E35A7BDu) >> 17;
+}
+
+// Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset by a
+// per-chunk base, and each chunk's base lies a whole window past the end of the one before, so entries of earlier
+// chunks (and the empty entry 0) are out of reach of every position: the table needs no clearing between chunks,
+// and small streams do not pay for a 128 KiB reset.
 struct MatchTables {
   std::vector<uint32_t> head = std::vector<uint32_t>(kHashSize, 0);
-  uint32_t base = 1;
-  // Distance from each position back to the previous one in its chain; 0 when there is none or when it lies
-  // beyond the window (no walk could use it then). Half the size of absolute positions, so it stays in cache.
+  uint32_t base = kMaxDistance + 1;
+  // Distance from each position back to the previous one in its chain, kNoLink when there is none within the
+  // window: adding kNoLink to any distance within the window passes the window, so one test ends a walk.
   std::vector<uint16_t> prev;
+  // hash3 of each position entered: a position whose three bytes lie inside a match has the hash of the
+  // position it copies.
+  std::vector<uint16_t> hashes;
+  // The tokens of the chunk being planned: one per input byte at most.
+  std::vector<uint32_t> tokens;
 };
+constexpr uint16_t kNoLink = 0xFFFF;
 
 MatchTables& thread_match_tables() {
   thread_local MatchTables tables;
@@ -88,85 +98,140 @@ MatchTables& thread_match_tables() {
 }
 
 // Greedy matching of one chunk with hash chains; positions are offsets within the chunk.
-void plan_chunk(const uint8_t* d, size_t n, std::vector<uint32_t>& tokens) {
-  tokens.clear();
-  if (n == 0) return;
-  tokens.reserve(n / 4 + 16);
+//
+// The rule: at each position p (with at least three bytes left) p enters the chain of hash3(p); the chain is walked
+// nearest first over at most kMaxChainCandidates entries (hash collisions count), stopping at the first entry farther
+// than kMaxDistance. The longest match of at least kMinMatch bytes (up to kMaxMatch and the chunk's end) wins, the
+// nearest among equally long ones. A match emits a length/distance token, enters every position it covers (those
+// with at least three bytes left) and resumes after it; otherwise p is a literal. No lazy matching.
+//
+// Returns the number of tokens written to out (at most n).
+size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
+  if (n == 0) return 0;
   MatchTables& t = thread_match_tables();
-  if (t.base > std::numeric_limits<uint32_t>::max() - n - 1) {
+  if (t.base > std::numeric_limits<uint32_t>::max() - n - kMaxDistance - 1) {
     std::fill(t.head.begin(), t.head.end(), 0);
-    t.base = 1;
+    t.base = kMaxDistance + 1;
   }
   const uint32_t base = t.base;
-  t.base += static_cast<uint32_t>(n);
+  t.base += static_cast<uint32_t>(n + kMaxDistance);
   // prev[q] is written when q is entered into a chain, before any walk can reach q, so it needs no clearing.
   if (t.prev.size() < n) t.prev.resize(n);
-  uint32_t* head = t.head.data();
-  uint16_t* prev = t.prev.data();
-  // A link to the previous chain entry, kept only when it lies within the window (a distance of 32768 fits).
-  auto link = [](size_t pos, int32_t previous) -> uint16_t {
-    if (previous < 0) return 0;
-    const size_t dist = pos - static_cast<size_t>(previous);
-    return dist <= kMaxDistance ? static_cast<uint16_t>(dist) : 0;
-  };
+  uint32_t* const head = t.head.data();
+  uint16_t* const prev = t.prev.data();
+  if (t.hashes.size() < n) t.hashes.resize(n);
+  uint16_t* const hashes = t.hashes.data();
+  uint32_t* tok = out;
 
-  auto head_position = [&](uint32_t h) -> int32_t {
-    const uint32_t v = head[h];
-    return v >= base ? static_cast<int32_t>(v - base) : -1;
-  };
-  auto insert = [&](size_t pos) {
-    const uint32_t h = hash3(d + pos);
-    prev[pos] = link(pos, head_position(h));
-    head[h] = base + static_cast<uint32_t>(pos);
+  // Enters pos (hash h) into its chain; returns the distance to the previous entry (beyond the window when none).
+  auto enter = [&](size_t pos, uint32_t h) -> uint32_t {
+    hashes[pos] = static_cast<uint16_t>(h);
+    const uint32_t here = base + static_cast<uint32_t>(pos);
+    const uint32_t back = here - head[h];
+    head[h] = here;
+    prev[pos] = static_cast<uint16_t>(std::min<uint32_t>(back, kNoLink));
+    return back;
   };
 
   size_t p = 0;
   while (p < n) {
-    if (n - p < kMinMatch) {
-      tokens.push_back(d[p]);
-      ++p;
+    const size_t left = n - p;
+    if (left < kMinMatch) {
+      *tok++ = d[p++];
       continue;
     }
-    const uint32_t h = hash3(d + p);
-    int32_t cand = head_position(h);
-    prev[p] = link(p, cand);
-    head[h] = base + static_cast<uint32_t>(p);
-
-    const size_t limit = std::min(kMaxMatch, n - p);
-    // Four bytes at p can be read unless p is the last place a match can start.
-    const bool tail4 = n - p > kMinMatch;
-    size_t best_len = 0;
+    const uint8_t* const cur = d + p;
+    const size_t limit = std::min(kMaxMatch, left);
+    size_t best_len = kMinMatch - 1;
     size_t best_dist = 0;
-    for (int walked = 0; cand >= 0 && walked < kMaxChainCandidates; ++walked) {
-      const size_t q = static_cast<size_t>(cand);
-      if (p - q > kMaxDistance) break;
-      // Candidates come nearest first, so only a strictly longer match can win: one that differs at
-      // best_len cannot.
-      // The bytes up to best_len must all agree (the first three when there is no match yet): one load of the
-      // eight (or four) bytes ending there rules out most candidates before a full comparison.
-      if (agree_before(d + q, d + p, best_len, tail4)) {
-        size_t len = match_length(d + q, d + p, limit);
-        if (len >= kMinMatch && len > best_len) {
-          best_len = len;
-          best_dist = p - q;
-          if (len == limit) break;  // nothing farther can be longer
+    if (left >= 8) {
+      // Candidates as positions: q steps back along the chain and the walk ends once q falls below the window
+      // (a missing link steps past it).
+      const ptrdiff_t window_start = static_cast<ptrdiff_t>(p) - static_cast<ptrdiff_t>(kMaxDistance);
+      ptrdiff_t q = static_cast<ptrdiff_t>(p) - static_cast<ptrdiff_t>(enter(p, hash3_wide(cur)));
+      // Candidates left to look at: the first entry and every one reached along the chain count.
+      int budget = kMaxChainCandidates;
+      // Once the best match has seven bytes or more, a candidate can beat it only if its eight bytes ending at
+      // best_len agree with p's (readable on both sides: best_len < limit).
+      auto walk_long = [&] {
+        const uint8_t* tail = d + best_len - 7;  // tail + q: the eight candidate bytes ending at best_len
+        uint64_t key = load64(cur + best_len - 7);
+        while (q >= window_start) {
+          if (load64(tail + q) == key) {
+            const size_t len = match_length(d + q, cur, limit);
+            if (len > best_len) {
+              best_len = len;
+              best_dist = p - static_cast<size_t>(q);
+              if (len == limit) return;
+              tail = d + best_len - 7;
+              key = load64(cur + best_len - 7);
+            }
+          }
+          if (--budget == 0) return;
+          q -= prev[q];
         }
+      };
+      // Before that, a candidate must agree with p on bytes [0, best_len]: a masked load from the start (eight
+      // bytes can be read at p: it has at least eight left).
+      uint64_t mask = 0xFFFFFFu;
+      uint64_t key = load64(cur) & mask;
+      while (q >= window_start) {
+        if ((load64(d + q) & mask) == key) {
+          const size_t len = match_length(d + q, cur, limit);
+          if (len > best_len) {
+            best_len = len;
+            best_dist = p - static_cast<size_t>(q);
+            if (len == limit) break;
+            if (len >= 7) {
+              if (--budget != 0) {
+                q -= prev[q];
+                walk_long();
+              }
+              break;
+            }
+            mask = (uint64_t{1} << (8 * (len + 1))) - 1;
+            key = load64(cur) & mask;
+          }
+        }
+        if (--budget == 0) break;
+        q -= prev[q];
       }
-      // A link of 0 ends the chain.
-      const uint16_t back = prev[q];
-      cand = back == 0 ? -1 : static_cast<int32_t>(q - back);
+    } else {
+      // The last few positions of the chunk: byte by byte, as the rule reads.
+      const uint32_t h = hash3(cur);
+      size_t dist = enter(p, h);
+      for (int walked = 0; walked < kMaxChainCandidates && dist <= kMaxDistance; ++walked) {
+        const uint8_t* const cand = cur - dist;
+        if (cand[0] == cur[0] && cand[1] == cur[1] && cand[2] == cur[2]) {
+          const size_t len = match_length(cand, cur, limit);
+          if (len > best_len) {
+            best_len = len;
+            best_dist = dist;
+            if (len == limit) break;
+          }
+        }
+        dist += prev[p - dist];
+      }
     }
 
     if (best_len < kMinMatch) {
-      tokens.push_back(d[p]);
+      *tok++ = *cur;
       ++p;
       continue;
     }
-    tokens.push_back(match_token(best_len, best_dist));
+    *tok++ = match_token(best_len, best_dist);
+    // Enter the positions the match covers: four bytes can be read up to n - 4, the last one takes three.
     const size_t end = p + best_len;
-    for (size_t j = p + 1; j < end && n - j >= kMinMatch; ++j) insert(j);
+    const size_t wide_end = std::min(end, n - 3);
+    size_t j = p + 1;
+    const size_t copied_end = std::min(wide_end, end - 2);
+#pragma GCC unroll 4
+    for (; j < copied_end; ++j) enter(j, hashes[j - best_dist]);
+    for (; j < wide_end; ++j) enter(j, hash3_wide(d + j));
+    if (j < end && j == n - 3) enter(j, hash3(d + j));
     p = end;
   }
+  return static_cast<size_t>(tok - out);
 }
 
 // Fixed Huffman tables of the deflate format, with codes bit-reversed for least-significant-first packing.
@@ -254,7 +319,8 @@ class BitPacker {
     acc_ |= static_cast<uint64_t>(value) << bits_;
     bits_ += count;
     if (bits_ >= 32) {
-      for (int i = 0; i < 4; ++i) out_[i] = static_cast<uint8_t>(acc_ >> (8 * i));
+      const uint32_t low = static_cast<uint32_t>(acc_);  // little-endian: the earliest bits in the first byte
+      std::memcpy(out_, &low, 4);
       out_ += 4;
       acc_ >>= 32;
       bits_ -= 32;
@@ -293,12 +359,19 @@ struct EncodedBlock {
   size_t bits = 0;
 };
 
-void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool last, EncodedBlock& block) {
+// A block packed into a buffer of the worker's (valid until the worker packs its next block); its last byte is
+// completed with zero bits.
+struct PackedBlock {
+  std::span<const uint8_t> bytes;
+  size_t bits = 0;
+};
+
+PackedBlock encode_block(std::span<const uint32_t> tokens, size_t chunk_length, bool last) {
   const FixedCodes& f = fixed_codes();
-  // At most 9 bits per input byte, plus the block header and the end code. The block is packed into a buffer
-  // of the worker's and kept at its exact size: blocks at their bound would hold twice the input at once.
+  // At most 9 bits per input byte, plus the block header and the end code. Blocks are packed here and kept at
+  // their exact size: blocks at their bound would hold twice the input at once.
   thread_local std::vector<uint8_t> scratch;
-  scratch.resize(2 * chunk_length + 16);
+  if (scratch.size() < 2 * chunk_length + 16) scratch.resize(2 * chunk_length + 16);
   BitPacker bits(scratch.data());
   bits.put(last ? 0b011u : 0b010u, 3);  // BFINAL, then BTYPE 01 (fixed Huffman)
   for (uint32_t tok : tokens) {
@@ -308,18 +381,25 @@ void encode_block(const std::vector<uint32_t>& tokens, size_t chunk_length, bool
     }
     const uint32_t len = (tok >> 16) & 0x1FF;
     const uint32_t dist = tok & 0xFFFF;
-    bits.put(f.length_code[len], f.length_bits[len]);
     const unsigned dc = distance_code(f, dist);
-    bits.put(f.dist_code_rev[dc] | ((dist - f.dist_base[dc]) << 5), 5u + f.dist_extra[dc]);
+    // The length's code and extra bits (at most 13) and the distance's (at most 18) go out as one string.
+    const unsigned len_bits = f.length_bits[len];
+    const uint32_t dist_code = f.dist_code_rev[dc] | ((dist - f.dist_base[dc]) << 5);
+    bits.put(f.length_code[len] | (dist_code << len_bits), len_bits + 5u + f.dist_extra[dc]);
   }
   bits.put(f.code[256], f.bits[256]);  // end of block
-  block.bits = bits.bit_count();
-  block.bytes.assign(scratch.data(), bits.finish());
+  const size_t bit_count = bits.bit_count();
+  const uint8_t* end = bits.finish();
+  return PackedBlock{std::span<const uint8_t>(scratch.data(), end), bit_count};
 }
 
-std::vector<uint32_t>& thread_tokens() {
-  thread_local std::vector<uint32_t> tokens;
-  return tokens;
+// Plans and packs the chunk [r.start, r.end) of data.
+PackedBlock plan_and_encode(const uint8_t* data, ByteRange r, bool last) {
+  std::vector<uint32_t>& tokens = thread_match_tables().tokens;
+  const size_t n = r.end - r.start;
+  if (tokens.size() < n) tokens.resize(n);
+  const size_t count = plan_chunk(data + r.start, n, tokens.data());
+  return encode_block(std::span<const uint32_t>(tokens.data(), count), n, last);
 }
 
 struct AdlerPartial {
@@ -348,10 +428,52 @@ uint32_t combine_adler(const std::vector<AdlerPartial>& parts) {
   return static_cast<uint32_t>((b << 16) | a);
 }
 
+#if defined(__SSE2__)
+// Adler-32 sixteen bytes at a time. Over K blocks of 16 bytes x[k][i] entered with sums a and b:
+//   a' = a + sum of all bytes,  b' = b + 16*K*a + 16 * (sum over k of P[k]) + sum over i of (16 - i) * C[i],
+// with P[k] the sum of the blocks before block k and C[i] the sum of column i. Runs of at most 128 blocks keep
+// each column sum within the 15 bits a signed multiply-add takes (128 * 255), and every sum within 64 bits.
+AdlerPartial adler_of(const uint8_t* d, size_t n) {
+  uint64_t a = 1, b = 0;
+  const size_t total = n;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights_lo = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weights_hi = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= 16) {
+    const size_t blocks = std::min<size_t>(n / 16, 128);
+    __m128i run = zero, prefix = zero, col_lo = zero, col_hi = zero;
+    for (size_t k = 0; k < blocks; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * k));
+      prefix = _mm_add_epi64(prefix, run);
+      run = _mm_add_epi64(run, _mm_sad_epu8(x, zero));
+      col_lo = _mm_add_epi16(col_lo, _mm_unpacklo_epi8(x, zero));
+      col_hi = _mm_add_epi16(col_hi, _mm_unpackhi_epi8(x, zero));
+    }
+    const __m128i weighted = _mm_add_epi32(_mm_madd_epi16(col_lo, weights_lo), _mm_madd_epi16(col_hi, weights_hi));
+    alignas(16) uint64_t run2[2], prefix2[2];
+    alignas(16) uint32_t weighted4[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(run2), run);
+    _mm_store_si128(reinterpret_cast<__m128i*>(prefix2), prefix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(weighted4), weighted);
+    const uint64_t sum = run2[0] + run2[1];
+    const uint64_t cols = uint64_t{weighted4[0]} + weighted4[1] + weighted4[2] + weighted4[3];
+    b = (b + 16 * blocks * a + 16 * (prefix2[0] + prefix2[1]) + cols) % kAdlerMod;
+    a = (a + sum) % kAdlerMod;
+    d += 16 * blocks;
+    n -= 16 * blocks;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    a += d[i];
+    b += a;
+  }
+  return AdlerPartial{total, static_cast<uint32_t>(a % kAdlerMod), static_cast<uint32_t>(b % kAdlerMod)};
+}
+#else
 AdlerPartial adler_of(const uint8_t* d, size_t n) {
   uLong v = adler32(1L, d, static_cast<uInt>(n));
   return AdlerPartial{n, static_cast<uint32_t>(v & 0xFFFF), static_cast<uint32_t>((v >> 16) & 0xFFFF)};
 }
+#endif
 
 // Runs body(i) for every index, on the worker pool when there is more than one. The caller waits for pool
 // work, so it runs isolated: it cannot pick up unrelated outer tasks while it waits.
@@ -371,17 +493,32 @@ void for_each_index(size_t count, const Body& body) {
   });
 }
 
+void put_checksum(uint8_t* end, uint32_t checksum) {
+  for (int i = 3; i >= 0; --i) *end++ = static_cast<uint8_t>(checksum >> (8 * i));
+}
+
 // Encodes the whole stream into out (resized to the exact length).
 template <typename Out>
 void deflate_into(const uint8_t* data, size_t n, Out& out) {
+  if (n <= kPlanChunkSize) {
+    // One block, byte-aligned right after the header: copied as it is, with no tables of blocks.
+    const PackedBlock block = plan_and_encode(data, ByteRange{0, n}, true);
+    const AdlerPartial sum = adler_of(data, n);
+    out.resize(2 + block.bytes.size() + 4);
+    uint8_t* base = reinterpret_cast<uint8_t*>(out.data());
+    base[0] = 0x78;
+    base[1] = 0x01;
+    std::memcpy(base + 2, block.bytes.data(), block.bytes.size());
+    put_checksum(base + 2 + block.bytes.size(), (sum.b << 16) | sum.a);
+    return;
+  }
   // Each chunk is planned and encoded on its own; only the joining of the blocks runs on the calling thread.
   const std::vector<ByteRange> plan_ranges = chunk_ranges(n, kPlanChunkSize);
   std::vector<EncodedBlock> blocks(plan_ranges.size());
   for_each_index(plan_ranges.size(), [&](size_t i) {
-    const ByteRange r = plan_ranges[i];
-    std::vector<uint32_t>& tokens = thread_tokens();
-    plan_chunk(data + r.start, r.end - r.start, tokens);
-    encode_block(tokens, r.end - r.start, i + 1 == plan_ranges.size(), blocks[i]);
+    const PackedBlock packed = plan_and_encode(data, plan_ranges[i], i + 1 == plan_ranges.size());
+    blocks[i].bytes.assign(packed.bytes.begin(), packed.bytes.end());
+    blocks[i].bits = packed.bits;
   });
 
   const std::vector<ByteRange> sum_ranges = chunk_ranges(n, kChecksumChunkSize);
@@ -401,9 +538,7 @@ void deflate_into(const uint8_t* data, size_t n, Out& out) {
   base[1] = 0x01;
   BitPacker bits(base + 2);
   for (const EncodedBlock& block : blocks) bits.put_bits(block.bytes.data(), block.bits);
-  uint8_t* end = bits.finish();
-  for (int i = 3; i >= 0; --i) *end++ = static_cast<uint8_t>(checksum >> (8 * i));
-  out.resize(static_cast<size_t>(end - base));
+  put_checksum(bits.finish(), checksum);
 }
 
 }  // namespace

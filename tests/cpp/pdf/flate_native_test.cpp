@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -115,6 +116,147 @@ TEST(ZlibDeflateParallel, ShortInputsKeepTheirBytesAndRoundTrip) {
     all += z;
   }
   EXPECT_EQ(sha256::hex_digest(all), "abebb86cf1f52782c299f4e115e66e04527cf5a64cb019008d574459592fd24e");
+}
+
+// A plain transcription of the encoder's rules, kept as the reference the fast encoder must match bit for bit:
+// 128 KiB chunks matched apart; at each position with three bytes left, the chain of its 15-bit hash3 is walked
+// nearest first over at most 64 entries (collisions count) within 32768 bytes; the longest match of 3..258 bytes
+// wins, the nearest of equals; no lazy matching; every position a match covers enters its chain.
+class ReferenceBits {
+ public:
+  void put(uint32_t value, unsigned count) {  // least significant bit first
+    for (unsigned i = 0; i < count; ++i) {
+      if (used_ % 8 == 0) bytes_.push_back('\0');
+      bytes_.back() = char(uint8_t(bytes_.back()) | (((value >> i) & 1u) << (used_ % 8)));
+      ++used_;
+    }
+  }
+  void put_code(uint32_t code, unsigned count) {  // Huffman codes go most significant bit first
+    for (unsigned i = count; i-- > 0;) put((code >> i) & 1u, 1);
+  }
+  void put_symbol(unsigned s) {
+    if (s < 144) put_code(0x30 + s, 8);
+    else if (s < 256) put_code(0x190 + (s - 144), 9);
+    else if (s < 280) put_code(s - 256, 7);
+    else put_code(0xC0 + (s - 280), 8);
+  }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+  size_t used_ = 0;
+};
+
+std::string reference_deflate(const std::string& in) {
+  static const unsigned kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static const unsigned kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  static const unsigned kDistBase[30] = {1,   2,   3,    4,    5,    7,    9,    13,    17,    25,
+                                         33,  49,  65,   97,   129,  193,  257,  385,   513,   769,
+                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+  ReferenceBits bits;
+  bits.bytes() = "\x78\x01";
+  size_t start = 0;
+  do {
+    const size_t n = std::min(kPlanChunkSize, in.size() - start);
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(in.data()) + start;
+    bits.put(start + n == in.size() ? 1 : 0, 1);
+    bits.put(1, 2);
+    std::vector<long> head(32768, -1), prev(n, -1);
+    auto enter = [&](size_t pos) {
+      const uint32_t h = (((uint32_t(d[pos]) << 16) | (uint32_t(d[pos + 1]) << 8) | d[pos + 2]) * 0x1E35A7BDu) >> 17;
+      prev[pos] = head[h];
+      head[h] = long(pos);
+    };
+    for (size_t p = 0; p < n;) {
+      size_t best = 0, best_dist = 0;
+      if (n - p >= 3) {
+        enter(p);
+        const size_t limit = std::min<size_t>(258, n - p);
+        long q = prev[p];
+        for (int walked = 0; walked < 64 && q >= 0 && p - size_t(q) <= 32768; ++walked, q = prev[size_t(q)]) {
+          size_t len = 0;
+          while (len < limit && d[size_t(q) + len] == d[p + len]) ++len;
+          if (len >= 3 && len > best) best = len, best_dist = p - size_t(q);
+        }
+      }
+      if (best == 0) {
+        bits.put_symbol(d[p++]);
+        continue;
+      }
+      int i = best == 258 ? 28 : 0;
+      while (i < 27 && best >= kLenBase[i + 1]) ++i;
+      bits.put_symbol(257 + unsigned(i));
+      bits.put(unsigned(best) - kLenBase[i], kLenExtra[i]);
+      int c = 0;
+      while (c < 29 && best_dist >= kDistBase[c + 1]) ++c;
+      bits.put_code(unsigned(c), 5);
+      bits.put(unsigned(best_dist) - kDistBase[c], c < 4 ? 0 : (c - 2) / 2);
+      for (size_t j = p + 1; j < p + best && n - j >= 3; ++j) enter(j);
+      p += best;
+    }
+    bits.put_symbol(256);
+    start += n;
+  } while (start < in.size());
+  const uint32_t a = adler_of(in);
+  for (int i = 3; i >= 0; --i) bits.bytes() += char(a >> (8 * i));
+  return bits.bytes();
+}
+
+TEST(ZlibDeflateParallel, MatchesThePlainTranscriptionOfItsRules) {
+  // Inputs that reach every path of the fast matcher: content streams, bytes at random, runs, short periods
+  // (matches at distance 1..9 and right at the window), sizes around the chunk and the last few positions.
+  std::mt19937 r(17);
+  auto bytes = [&](size_t n, unsigned alphabet) {
+    std::string s(n, '\0');
+    for (char& c : s) c = char(alphabet ? 'a' + r() % alphabet : r());
+    return s;
+  };
+  std::vector<std::string> inputs = {random_text(400000, 21), bytes(200000, 0), bytes(200000, 2),
+                                     std::string(300000, '\0'), std::string(300000, '\xff')};
+  for (size_t period : {1u, 2u, 3u, 7u, 9u, 258u, 259u, 32767u, 32768u, 32769u}) {
+    const std::string unit = bytes(period, 0);
+    std::string s;
+    while (s.size() < 140000) s += unit;
+    for (int i = 0; i < 40; ++i) s[r() % s.size()] = char(r());  // breaks that shorten some matches
+    inputs.push_back(s);
+  }
+  {
+    std::string runs;  // runs of a few bytes broken by noise: long and short matches, collisions
+    while (runs.size() < 300000) runs += std::string(r() % 600, char(r() % 3)) + bytes(r() % 6, 0);
+    inputs.push_back(runs);
+  }
+  const std::string text = random_text(300000, 22);
+  for (size_t n : {size_t{0}, size_t{3}, size_t{4}, size_t{8}, size_t{9}, size_t{11}, size_t{258}, size_t{259},
+                   kPlanChunkSize - 1, kPlanChunkSize, kPlanChunkSize + 3, kPlanChunkSize + 9, 2 * kPlanChunkSize + 1}) {
+    inputs.push_back(text.substr(0, n));
+    inputs.push_back(std::string(n, 'x'));
+  }
+  for (int i = 0; i < 500; ++i) inputs.push_back(bytes(r() % 40, 1 + i % 4));
+  for (const std::string& in : inputs) {
+    const std::string z = zlib_deflate_parallel(in);
+    ASSERT_TRUE(z == reference_deflate(in)) << "input of " << in.size() << " bytes";
+    ASSERT_EQ(inflate_bytes(z), in) << in.size();
+  }
+}
+
+TEST(ZlibDeflateParallel, KeepsItsBytesAfterTheChainTablesWrapAround) {
+  // Each chunk moves the worker's table positions on by its length plus a window; some 131,000 tiny streams on
+  // one thread pass 2^32 and start the tables afresh. Streams before, across and after that stay exact.
+  const std::string text = random_text(20000, 23);
+  tbb::task_arena(1).execute([&] {
+    for (int i = 0; i < 140000; ++i) {
+      const std::string in = text.substr(static_cast<size_t>(i) % 19000, 1 + i % 40);
+      if (i % 4096 == 0 || i % 4096 == 1) {
+        ASSERT_TRUE(zlib_deflate_parallel(in) == reference_deflate(in)) << i;
+      } else {
+        zlib_deflate_parallel(in);
+      }
+      if (i % 10000 == 0) {
+        ASSERT_TRUE(zlib_deflate_parallel(text) == reference_deflate(text)) << i;
+      }
+    }
+  });
 }
 
 TEST(ZlibDeflateParallel, SameBytesAtAnyThreadCount) {
