@@ -7,19 +7,19 @@
 
 namespace vellumdex::pdf {
 
-void PdfStreamWriter::write_composite_text(StreamFont& font, std::string_view key, Pt size, std::string_view text,
+void PdfStreamWriter::write_composite_text(StreamFont& font, Pt size, std::string_view text,
                                            std::string& out) {
   PdfFontState& fs = font_state_;
   if (options_.shape_text) {
-    std::string cache_key = tj_cache_key(key, size, text);
-    if (auto hit = fs.tj_cache.find(cache_key); hit != fs.tj_cache.end()) {
+    const TjKeyView view{&font, size.to_millis(), text};
+    if (auto hit = fs.tj_cache.find(view); hit != fs.tj_cache.end()) {
       out += hit->second;
       return;
     }
     std::string line;
     if (font.face && font.face->shape_into(text, line, font.used_glyphs)) {
       out += line;
-      fs.tj_cache.emplace(std::move(cache_key), std::move(line));
+      fs.tj_cache.emplace(TjKey{&font, view.size_millis, std::string(text)}, std::move(line));
       return;
     }
   }

@@ -37,16 +37,20 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
   if (!fs.has_last_font || fs.last_font_name != st.current_font_name) {
     fs.last_font_key = normalize_font_key(canonical_font_name(st.current_font_name));
     fs.last_font_name = st.current_font_name;
+    fs.last_font = nullptr;
     fs.has_last_font = true;
   }
   const std::string& key = fs.last_font_key;  // ensure_font leaves it alone
-  auto it = fs.fonts.find(key);
-  if (it == fs.fonts.end()) {
-    if (Result<void> r = ensure_font(st.current_font_name); !r) return r;
-    it = fs.fonts.find(key);
-    if (it == fs.fonts.end()) return {};
+  if (fs.last_font == nullptr) {
+    auto it = fs.fonts.find(key);
+    if (it == fs.fonts.end()) {
+      if (Result<void> r = ensure_font(st.current_font_name); !r) return r;
+      it = fs.fonts.find(key);
+      if (it == fs.fonts.end()) return {};
+    }
+    fs.last_font = &it->second;
   }
-  StreamFont& font = it->second;
+  StreamFont& font = *fs.last_font;
 
   out += "BT\n/";
   out += font.resource_name;
@@ -60,7 +64,7 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
   out += " Td\n";
 
   if (font.uses_cid) {
-    write_composite_text(font, key, st.current_font_size, c.text, out);
+    write_composite_text(font, st.current_font_size, c.text, out);
   } else {
     out += '(';
     const WinAnsiText counts = append_winansi_pdf_string(out, c.text);

@@ -128,7 +128,7 @@ class PdfStreamWriter {
   // draw in a composite font, the objects of one font.
   const font::RegisteredFont* registered_font(std::string_view name) const;
   std::string canonical_font_name(std::string_view name) const;
-  void write_composite_text(StreamFont& font, std::string_view key, Pt size, std::string_view text,
+  void write_composite_text(StreamFont& font, Pt size, std::string_view text,
                             std::string& out);
   void write_unshaped_glyphs(StreamFont& font, std::string_view text, std::string& out);
   Result<void> write_font_objects(const StreamFont& font);

@@ -124,17 +124,6 @@ std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs
   return out;
 }
 
-std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text) {
-  std::string key;
-  key.reserve(font_key.size() + text.size() + 24);
-  key += font_key;
-  key += '\0';
-  key += std::to_string(size.to_millis());
-  key += '\0';
-  key += text;
-  return key;
-}
-
 // --- shaping ---
 
 struct PdfShapingFace::Impl {

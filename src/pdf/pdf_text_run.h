@@ -71,8 +71,6 @@ std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs
 // The same elements appended to out; returns whether there was any.
 bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
 
-// The key of a shaped line in the writer's per-document cache: font key, NUL, size in milli-points, NUL, text.
-std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text);
 
 // A composite font's face for the shaping engine, with its shape plans, one per (script, direction, language)
 // met so far. Views the font bytes, which must outlive it.
