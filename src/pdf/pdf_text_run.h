@@ -80,6 +80,9 @@ class PdfShapingFace {
   static std::unique_ptr<PdfShapingFace> create(std::span<const uint8_t> font_data);
   ~PdfShapingFace();
   PdfShapingFace(const PdfShapingFace&) = delete;
+  // A face over the same font objects with its own buffer and plans, for shaping on another thread at once
+  // (the font objects are only read while shaping). Gives the same lines.
+  std::unique_ptr<PdfShapingFace> share() const;
   PdfShapingFace& operator=(const PdfShapingFace&) = delete;
 
   // Shapes the text as one run (script and direction guessed from the text, language pinned) into its TJ line
