@@ -104,7 +104,13 @@ uint16_t quantise_opacity(float v) {
 
 Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>& commands, Pt height,
                                                      std::optional<size_t> page) {
+  return render_commands(commands, height, page, nullptr);
+}
+
+Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>& commands, Pt height,
+                                                     std::optional<size_t> page, PageTextContext* text) {
   RenderState st;
+  st.text = text;
   st.height = height;
   st.page = page;
   st.tagging_active = page.has_value() && profile_requirements(options_.pdf_profile).tagged;
@@ -237,6 +243,7 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       return {};
     case CommandKind::SetFontName:
       st.current_font_name = command.get<SetFontName>().name;
+      if (st.text) return {};  // made before the page was translated
       return ensure_font(st.current_font_name);
     case CommandKind::SetFontSize:
       st.current_font_size = command.get<SetFontSize>().size;

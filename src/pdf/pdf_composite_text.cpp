@@ -7,26 +7,38 @@
 
 namespace vellumdex::pdf {
 
-void PdfStreamWriter::write_composite_text(StreamFont& font, std::string_view key, Pt size, std::string_view text,
+void PdfStreamWriter::write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local,
                                            std::string& out) {
   PdfFontState& fs = font_state_;
+  // A page translated beside others only reads the writer's state: the lines of earlier pages are there, with
+  // their glyphs already in the font; what the page shapes itself stays with the page until it is folded in.
+  GlyphTexts& glyphs = local ? local->glyphs_for(font) : font.used_glyphs;
   if (options_.shape_text) {
-    std::string cache_key = tj_cache_key(key, size, text);
-    if (auto hit = fs.tj_cache.find(cache_key); hit != fs.tj_cache.end()) {
+    const TjKeyView view{&font, size.to_millis(), text};
+    if (auto hit = fs.tj_cache.find(view); hit != fs.tj_cache.end()) {
       out += hit->second;
       return;
     }
+    if (local) {
+      if (auto hit = local->tj_cache.find(view); hit != local->tj_cache.end()) {
+        out += hit->second;
+        return;
+      }
+    }
+    PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
     std::string line;
-    if (font.face && font.face->shape_into(text, line, font.used_glyphs)) {
+    if (face && face->shape_into(text, line, glyphs)) {
       out += line;
-      fs.tj_cache.emplace(std::move(cache_key), std::move(line));
+      (local ? local->tj_cache : fs.tj_cache).emplace(TjKey{&font, view.size_millis, std::string(text)},
+                                                      std::move(line));
       return;
     }
   }
-  write_unshaped_glyphs(font, text, out);
+  write_unshaped_glyphs(font, glyphs, text, out);
 }
 
-void PdfStreamWriter::write_unshaped_glyphs(StreamFont& font, std::string_view text, std::string& out) {
+void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
+                                            std::string& out) {
   out += '<';
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
@@ -36,8 +48,8 @@ void PdfStreamWriter::write_unshaped_glyphs(StreamFont& font, std::string_view t
                         : 0;
     append_hex4(out, glyph);
     // A character without glyph is drawn as glyph 0 and maps to no text.
-    if (glyph != 0 && !font.used_glyphs.contains(glyph)) {
-      font.used_glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
+    if (glyph != 0 && !glyphs.contains(glyph)) {
+      glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
     }
   }
   out += "> Tj\n";

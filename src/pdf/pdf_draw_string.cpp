@@ -34,19 +34,37 @@ void append_sample_fields(std::string& record, std::string_view font_name, std::
 Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::cmd::DrawString& c,
                                                 std::string& out) {
   PdfFontState& fs = font_state_;
-  if (!fs.has_last_font || fs.last_font_name != st.current_font_name) {
-    fs.last_font_key = normalize_font_key(canonical_font_name(st.current_font_name));
-    fs.last_font_name = st.current_font_name;
-    fs.has_last_font = true;
+  StreamFont* found = nullptr;
+  if (PageTextContext* local = st.text) {
+    // The page's fonts were made before it was translated: only looked up here.
+    if (!local->has_last_font || local->last_font_name != st.current_font_name) {
+      auto it = fs.fonts.find(normalize_font_key(canonical_font_name(st.current_font_name)));
+      local->last_font = it == fs.fonts.end() ? nullptr : &it->second;
+      local->last_font_name = st.current_font_name;
+      local->has_last_font = true;
+    }
+    if (local->last_font == nullptr) return {};
+    found = local->last_font;
+  } else {
+    if (!fs.has_last_font || fs.last_font_name != st.current_font_name) {
+      fs.last_font_key = normalize_font_key(canonical_font_name(st.current_font_name));
+      fs.last_font_name = st.current_font_name;
+      fs.last_font = nullptr;
+      fs.has_last_font = true;
+    }
+    const std::string& key = fs.last_font_key;  // ensure_font leaves it alone
+    if (fs.last_font == nullptr) {
+      auto it = fs.fonts.find(key);
+      if (it == fs.fonts.end()) {
+        if (Result<void> r = ensure_font(st.current_font_name); !r) return r;
+        it = fs.fonts.find(key);
+        if (it == fs.fonts.end()) return {};
+      }
+      fs.last_font = &it->second;
+    }
+    found = fs.last_font;
   }
-  const std::string& key = fs.last_font_key;  // ensure_font leaves it alone
-  auto it = fs.fonts.find(key);
-  if (it == fs.fonts.end()) {
-    if (Result<void> r = ensure_font(st.current_font_name); !r) return r;
-    it = fs.fonts.find(key);
-    if (it == fs.fonts.end()) return {};
-  }
-  StreamFont& font = it->second;
+  StreamFont& font = *found;
 
   out += "BT\n/";
   out += font.resource_name;
@@ -60,27 +78,33 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
   out += " Td\n";
 
   if (font.uses_cid) {
-    write_composite_text(font, key, st.current_font_size, c.text, out);
+    write_composite_text(font, st.current_font_size, c.text, st.text, out);
   } else {
     out += '(';
     const WinAnsiText counts = append_winansi_pdf_string(out, c.text);
     out += ") Tj\n";
     if (debug_logger_ && (counts.replaced > 0 || counts.fallbacks > 0)) {
+      // Beside other pages the records wait with the page, to reach the log in page order.
+      auto log = [&](std::string record, std::string_view counter, uint64_t amount) {
+        if (st.text) {
+          st.text->debug_records.push_back({std::move(record), std::string(counter), amount});
+          return;
+        }
+        debug_logger_->log_json(record);
+        debug_logger_->increment(counter, amount);
+      };
       if (counts.replaced > 0) {
         std::string record = "{\"type\":\"pdf.winansi.lossy\"";
         append_sample_fields(record, st.current_font_name, "replaced", counts.replaced, c.text);
-        debug_logger_->log_json(record);
-        debug_logger_->increment("pdf.winansi.lossy", counts.replaced);
+        log(std::move(record), "pdf.winansi.lossy", counts.replaced);
       }
       if (counts.fallbacks > 0) {
         std::string record = "{\"type\":\"pdf.winansi.fallback\"";
         append_sample_fields(record, st.current_font_name, "fallbacks", counts.fallbacks, c.text);
-        debug_logger_->log_json(record);
-        debug_logger_->increment("pdf.winansi.fallback", counts.fallbacks);
+        log(std::move(record), "pdf.winansi.fallback", counts.fallbacks);
         record = "{\"type\":\"jit.known_loss\",\"code\":\"FONT_FALLBACK_USED\"";
         append_sample_fields(record, st.current_font_name, "fallbacks", counts.fallbacks, c.text);
-        debug_logger_->log_json(record);
-        debug_logger_->increment("jit.known_loss.font_fallback_used", counts.fallbacks);
+        log(std::move(record), "jit.known_loss.font_fallback_used", counts.fallbacks);
       }
     }
   }

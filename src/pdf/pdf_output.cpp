@@ -90,6 +90,13 @@ Result<void> PdfOutput::write_queued() {
   return {};
 }
 
+Result<void> PdfOutput::write_deflated_stream_then_object(uint64_t stream_id, std::string_view deflated,
+                                                          uint64_t object_id, std::string_view body) {
+  queued_deflated_bytes_ += deflated.size();
+  if (Result<void> r = write_pdf_stream_object(stream_id, "/Filter /FlateDecode", deflated); !r) return r;
+  return write_pdf_object(object_id, body);
+}
+
 Result<void> PdfOutput::write_pdf_object(uint64_t id, std::string_view body) {
   if (!queued_.empty()) {
     if (Result<void> r = write_queued(); !r) return r;

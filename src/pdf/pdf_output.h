@@ -35,6 +35,10 @@ class PdfOutput {
   // before any other write; write_queued puts them there now. The bytes are the same as writing each pair at once.
   void queue_deflated_stream_then_object(uint64_t stream_id, std::string data, uint64_t object_id, std::string body);
   size_t queued() const { return queued_.size(); }
+  // A stream object whose data is deflated already, then a plain object, written now (after any queued pairs),
+  // as a queued pair would be; its data counts into queued_deflated_bytes.
+  Result<void> write_deflated_stream_then_object(uint64_t stream_id, std::string_view deflated, uint64_t object_id,
+                                                 std::string_view body);
   Result<void> write_queued();
   // Bytes of deflated data written for queued stream objects.
   uint64_t queued_deflated_bytes() const { return queued_deflated_bytes_; }

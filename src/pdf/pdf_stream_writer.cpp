@@ -1,5 +1,6 @@
 #include "pdf/pdf_stream_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <utility>
@@ -22,6 +23,9 @@ constexpr int64_t kPageSizeToleranceMillis = 10;
 // Pages whose content waits to be deflated together: enough to keep the pool busy, few enough that their raw
 // content stays small beside the document itself.
 constexpr size_t kMaxQueuedPages = 32;
+
+// Fewer commands than this in a run of pages are translated on the calling thread: waking the pool costs more.
+constexpr size_t kSideBySideMinCommands = 2000;
 
 uint64_t saturating_add(uint64_t a, uint64_t b) {
   return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
@@ -128,8 +132,24 @@ Result<void> PdfStreamWriter::begin_document(size_t index, const Document& docum
 }
 
 Result<void> PdfStreamWriter::add_document_pages(const Document& part) {
-  for (const Page& page : part.pages) {
-    if (Result<void> r = add_page(page); !r) return r;
+  const std::span<const Page> pages(part.pages);
+  const bool side_by_side = pages_side_by_side_allowed();
+  for (size_t i = 0; i < pages.size();) {
+    // A run of pages that translate alone goes to the pool when it holds enough work to pay for it.
+    size_t end = i;
+    size_t commands = 0;
+    while (side_by_side && end < pages.size() && end - i < kMaxQueuedPages && translates_alone(pages[end])) {
+      commands += pages[end].commands.size();
+      ++end;
+    }
+    if (end - i >= 2 && commands >= kSideBySideMinCommands) {
+      if (Result<void> r = add_pages_side_by_side(pages.subspan(i, end - i)); !r) return r;
+      i = end;
+      continue;
+    }
+    for (end = std::max(end, i + 1); i < end; ++i) {
+      if (Result<void> r = add_page(pages[i]); !r) return r;
+    }
   }
   return {};
 }
@@ -165,9 +185,17 @@ Result<void> PdfStreamWriter::add_page(const Page& page) {
   }
   page_ids_.push_back(page_id);
 
+  std::string body = page_object_body(current_leaf_->object_id, content_id, page_index);
+  if (!deflate_later) return out_.write_pdf_object(page_id, body);
+  out_.queue_deflated_stream_then_object(content_id, std::move(*content), page_id, std::move(body));
+  if (out_.queued() >= kMaxQueuedPages) return out_.write_queued();
+  return {};
+}
+
+std::string PdfStreamWriter::page_object_body(uint64_t leaf_id, uint64_t content_id, size_t page_index) const {
   const PdfProfileRequirements& req = profile_requirements(options_.pdf_profile);
   std::string body = "<< /Type /Page /Parent ";
-  append_ref(body, current_leaf_->object_id);
+  append_ref(body, leaf_id);
   body += " /MediaBox [0 0 ";
   append_pt(body, page_width_);
   body += ' ';
@@ -188,10 +216,7 @@ Result<void> PdfStreamWriter::add_page(const Page& page) {
     body += " /Tabs /S";
   }
   body += " >>";
-  if (!deflate_later) return out_.write_pdf_object(page_id, body);
-  out_.queue_deflated_stream_then_object(content_id, std::move(*content), page_id, std::move(body));
-  if (out_.queued() >= kMaxQueuedPages) return out_.write_queued();
-  return {};
+  return body;
 }
 
 Result<void> PdfStreamWriter::write_content_stream_object(uint64_t id, std::string_view extra_entries,

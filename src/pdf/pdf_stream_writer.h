@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +24,7 @@
 #include "pdf/pdf_conformance_losses.h"
 #include "pdf/pdf_structure.h"
 #include "pdf/render_state.h"
+#include "pdf/page_text_context.h"
 #include "pdf/xobject_state.h"
 
 namespace vellumdex::font {
@@ -115,6 +117,15 @@ class PdfStreamWriter {
                   std::optional<debug::DebugLogger> debug_logger, std::optional<perf::PerfLogger> perf_logger);
 
   Result<void> add_page(const Page& page);
+  // Pages that only draw paths and text in fonts the writer can always make: their content streams are
+  // translated and deflated side by side on the pool, then written in page order (same bytes as add_page).
+  bool pages_side_by_side_allowed() const;
+  bool translates_alone(const Page& page) const;
+  Result<void> add_pages_side_by_side(std::span<const Page> pages);
+  void make_page_fonts(const Page& page);
+  std::string page_object_body(uint64_t leaf_id, uint64_t content_id, size_t page_index) const;
+  Result<std::string> render_commands(const std::vector<Command>& commands, Pt height, std::optional<size_t> page,
+                                      PageTextContext* text);
   Result<void> render_command(RenderState& st, const Command& command, std::string& out);
   Result<std::string> opacity_state_name(float fill, float stroke);
   Result<std::string> blend_state_name(MixBlendMode mode);
@@ -128,9 +139,9 @@ class PdfStreamWriter {
   // draw in a composite font, the objects of one font.
   const font::RegisteredFont* registered_font(std::string_view name) const;
   std::string canonical_font_name(std::string_view name) const;
-  void write_composite_text(StreamFont& font, std::string_view key, Pt size, std::string_view text,
+  void write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local,
                             std::string& out);
-  void write_unshaped_glyphs(StreamFont& font, std::string_view text, std::string& out);
+  void write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text, std::string& out);
   Result<void> write_font_objects(const StreamFont& font);
   Result<void> write_draw_image(RenderState& st, const canvas::cmd::DrawImage& c, std::string& out);
   Result<void> write_shading_fill(RenderState& st, const types::Shading& shading, std::string& out);
@@ -217,6 +228,7 @@ class PdfStreamWriter {
   size_t documents_added_ = 0;                    // add_document calls that have started
   std::set<std::string> optional_content_names_;  // byte-wise ordered, so groups are numbered by name
   ConformanceLossState conformance_losses_;
+  std::unique_ptr<WorkerShapingFaces> worker_faces_;  // made at the first pages translated side by side
 };
 
 }  // namespace vellumdex::pdf

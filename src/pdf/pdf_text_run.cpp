@@ -124,17 +124,6 @@ std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs
   return out;
 }
 
-std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text) {
-  std::string key;
-  key.reserve(font_key.size() + text.size() + 24);
-  key += font_key;
-  key += '\0';
-  key += std::to_string(size.to_millis());
-  key += '\0';
-  key += text;
-  return key;
-}
-
 // --- shaping ---
 
 struct PdfShapingFace::Impl {
@@ -164,9 +153,19 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> 
   // Face creation never fails outright; a face without glyphs is the shaping library's "could not parse".
   if (hb_face_get_glyph_count(impl->face) == 0) return nullptr;
   impl->font = hb_font_create(impl->face);
+  // Shared faces read the font from other threads.
+  hb_font_make_immutable(impl->font);
   impl->buffer = hb_buffer_create();
   const uint16_t upem = read_units_per_em(impl->face);
   return std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), upem));
+}
+
+std::unique_ptr<PdfShapingFace> PdfShapingFace::share() const {
+  auto impl = std::make_unique<Impl>();
+  impl->face = hb_face_reference(impl_->face);
+  impl->font = hb_font_reference(impl_->font);
+  impl->buffer = hb_buffer_create();
+  return std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), units_per_em_));
 }
 
 PdfShapingFace::PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em)

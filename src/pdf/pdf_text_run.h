@@ -71,8 +71,6 @@ std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs
 // The same elements appended to out; returns whether there was any.
 bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
 
-// The key of a shaped line in the writer's per-document cache: font key, NUL, size in milli-points, NUL, text.
-std::string tj_cache_key(std::string_view font_key, Pt size, std::string_view text);
 
 // A composite font's face for the shaping engine, with its shape plans, one per (script, direction, language)
 // met so far. Views the font bytes, which must outlive it.
@@ -82,6 +80,9 @@ class PdfShapingFace {
   static std::unique_ptr<PdfShapingFace> create(std::span<const uint8_t> font_data);
   ~PdfShapingFace();
   PdfShapingFace(const PdfShapingFace&) = delete;
+  // A face over the same font objects with its own buffer and plans, for shaping on another thread at once
+  // (the font objects are only read while shaping). Gives the same lines.
+  std::unique_ptr<PdfShapingFace> share() const;
   PdfShapingFace& operator=(const PdfShapingFace&) = delete;
 
   // Shapes the text as one run (script and direction guessed from the text, language pinned) into its TJ line

@@ -10,6 +10,8 @@
 
 namespace vellumdex::pdf {
 
+struct PageTextContext;
+
 struct SavedRenderValues {
   std::string font_name;
   Pt font_size;
@@ -28,6 +30,9 @@ struct RenderState {
   // One entry per open artifact or optional-content sequence: whether its opening operator was written, so
   // that the matching EndMarkedContent writes "EMC" only for sequences that were opened in the stream.
   std::vector<bool> open_marked_content;
+  // Set while the page is translated beside others: text records go there instead of the writer's font state,
+  // whose fonts the page's were made in before.
+  PageTextContext* text = nullptr;
 };
 
 }  // namespace vellumdex::pdf

@@ -1,3 +1,4 @@
+#include "pdf/pdf_fonts.h"
 #include "pdf/pdf_text_run.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +75,18 @@ TEST(TjArray, GlyphTextsComeFromClusters) {
 }
 
 TEST(TjArray, CacheKeyHoldsFontSizeAndText) {
-  EXPECT_EQ(tj_cache_key("dejavu sans", Pt::from_millis(12500), "Hi"), std::string("dejavu sans\0" "12500\0Hi", 20));
-  EXPECT_EQ(tj_cache_key("f", Pt::from_millis(-1000), ""), std::string("f\0-1000\0", 8));
+  StreamFont a;
+  StreamFont b;
+  const TjKey owned{&a, 12500, std::string("Hi\0x", 4)};
+  const TjKeyHash hash;
+  const TjKeyEqual equal;
+  // A view finds the owned key it matches, and only that one.
+  EXPECT_TRUE(equal(owned, TjKeyView{&a, 12500, std::string_view("Hi\0x", 4)}));
+  EXPECT_EQ(hash(owned), hash(TjKeyView{&a, 12500, std::string_view("Hi\0x", 4)}));
+  for (const TjKeyView other : {TjKeyView{&b, 12500, std::string_view("Hi\0x", 4)}, TjKeyView{&a, 12501, "Hi"},
+                                TjKeyView{&a, 12500, "Hi"}, TjKeyView{&a, -12500, std::string_view("Hi\0x", 4)}}) {
+    EXPECT_FALSE(equal(owned, other));
+  }
 }
 
 class ShapedFont : public ::testing::Test {
