@@ -1,12 +1,16 @@
 // The children of a block container: a shared store, the runs of it that copies and split parts hold, and a memo
 // of the children's heights kept with the store, so that each part of a long container measures in time bounded by
-// what it lays out rather than by everything after it.
+// what it lays out rather than by everything after it. Long runs of children are measured on the worker pool.
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "layout/container_flowable.h"
+#include "layout/parallel_measure.h"
+#include "layout/table_debug.h"
 
 namespace vellumdex::flowable {
 
@@ -63,13 +67,35 @@ struct FlowableList::Store {
       entry = &memo.back();
     }
     std::vector<int64_t>& prefix = entry->prefix;
+    auto append = [&](int64_t h) {
+      prefix.push_back(std::clamp(prefix.back() + std::clamp(h, -kPrefixCap, kPrefixCap), -kPrefixCap, kPrefixCap));
+    };
+    const size_t from = prefix.size() - 1;
+    if (end > from && measure_in_parallel(from, end)) {
+      // Each child is measured alone at the same size, so the heights are those of measuring in order; they
+      // are summed in order.
+      std::vector<int64_t> measured(end - from, 0);
+      const std::optional<MeasureFailure> failure = measure_on_pool(measured.size(), [&](size_t k) {
+        if (in_flow[from + k]) measured[k] = items[from + k]->wrap(avail_w, avail_h).height.to_millis();
+      });
+      const size_t done = failure ? failure->index : measured.size();
+      for (size_t k = 0; k < done; ++k) append(measured[k]);
+      if (failure) std::rethrow_exception(failure->error);
+    }
     while (prefix.size() <= end) {
       const size_t i = prefix.size() - 1;
-      int64_t h = 0;
-      if (in_flow[i]) h = items[i]->wrap(avail_w, avail_h).height.to_millis();
-      prefix.push_back(std::clamp(prefix.back() + std::clamp(h, -kPrefixCap, kPrefixCap), -kPrefixCap, kPrefixCap));
+      append(in_flow[i] ? items[i]->wrap(avail_w, avail_h).height.to_millis() : 0);
     }
     return *entry;
+  }
+
+  // Whether children [from, end) are worth measuring on the pool: enough in-flow ones to pay for the hand-over.
+  // With the table debug lines on, tables inside are measured in order so their lines come in document order.
+  bool measure_in_parallel(size_t from, size_t end) const {
+    if (end - from < kParallelMeasureThreshold || table_debug_enabled()) return false;
+    size_t flowing = 0;
+    for (size_t i = from; i < end && flowing < kParallelMeasureThreshold; ++i) flowing += in_flow[i];
+    return flowing >= kParallelMeasureThreshold;
   }
 
   mutable std::mutex mu;

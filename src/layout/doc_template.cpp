@@ -10,6 +10,7 @@
 #include "layout/page_continuations.h"
 #include "layout/pagination_events.h"
 #include "layout/paint_log.h"
+#include "layout/story_premeasure.h"
 
 namespace vellumdex::doc_template {
 
@@ -51,7 +52,8 @@ class Paginator {
         templates_(std::move(t.page_templates)),
         story_(std::move(t.story)),
         logger_(std::move(t.debug_logger)),
-        canvas_(templates_.front().page_size) {}
+        canvas_(templates_.front().page_size),
+        premeasure_(templates_) {}
 
   Result<canvas::Document> run();
 
@@ -103,6 +105,7 @@ class Paginator {
   std::vector<frame::Frame> frames_;
   size_t frame_index_ = 0;
   bool placed_on_page_ = false;
+  flowable::StoryPremeasure premeasure_;
 };
 
 void Paginator::sort_story() {
@@ -249,6 +252,7 @@ Result<canvas::Document> Paginator::run() {
   while (!queue_.empty()) {
     FlowableBox f = std::move(queue_.front());
     queue_.pop_front();
+    premeasure_.taken(*f, queue_);
     Current cur;
     cur.source_order = taken++;
     bool continuation = false;
