@@ -3,7 +3,10 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -15,45 +18,110 @@ namespace vellumdex::html {
 
 namespace {
 
-// Gumbo's own teardown recurses once per nesting level, which a deep enough document turns into a stack
-// overflow. Every block gumbo allocates is linked into a list instead, and the whole list is freed in one loop.
-struct AllocationList {
-  struct alignas(std::max_align_t) Header {
-    Header* prev;
-    Header* next;
-  };
-  Header head{&head, &head};
-
-  static void* allocate(void* self, size_t size) {
-    auto* list = static_cast<AllocationList*>(self);
-    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-    // Gumbo cannot report a failed allocation and no exception may cross its C frames.
-    if (h == nullptr) std::abort();
-    h->prev = &list->head;
-    h->next = list->head.next;
-    list->head.next->prev = h;
-    list->head.next = h;
-    return h + 1;
-  }
-  static void deallocate(void*, void* ptr) {
-    if (ptr == nullptr) return;
-    Header* h = static_cast<Header*>(ptr) - 1;
-    h->prev->next = h->next;
-    h->next->prev = h->prev;
-    std::free(h);
-  }
-
-  AllocationList() = default;
-  AllocationList(const AllocationList&) = delete;
-  AllocationList& operator=(const AllocationList&) = delete;
-  ~AllocationList() {
-    Header* h = head.next;
-    while (h != &head) {
-      Header* next = h->next;
-      std::free(h);
-      h = next;
+// Where gumbo's blocks come from. Gumbo's own teardown recurses once per nesting level, which a deep enough
+// document turns into a stack overflow, so its output is never torn down by gumbo: everything is released in one
+// sweep when the arena goes. Small blocks (most of them: tokens, nodes, short buffers) are cut from 64 KiB slabs
+// and recycled through a free list per size class, as gumbo frees and regrows its buffers all the time; larger
+// blocks are allocated one by one and linked into a list.
+class GumboArena {
+ public:
+  GumboArena() = default;
+  GumboArena(const GumboArena&) = delete;
+  GumboArena& operator=(const GumboArena&) = delete;
+  ~GumboArena() {
+    for (char* slab = slabs_; slab != nullptr;) {
+      char* prev;
+      std::memcpy(&prev, slab, sizeof prev);
+      std::free(slab);
+      slab = prev;
+    }
+    for (Large* l = large_.next; l != &large_;) {
+      Large* next = l->next;
+      std::free(l);
+      l = next;
     }
   }
+
+  static void* allocate(void* self, size_t size) { return static_cast<GumboArena*>(self)->take(size); }
+  static void deallocate(void* self, void* ptr) { static_cast<GumboArena*>(self)->give_back(ptr); }
+
+ private:
+  // Every block starts with a header of one grain holding its size class (0 for a large block), so blocks stay
+  // aligned for any type.
+  static constexpr size_t kGrain = alignof(std::max_align_t);
+  static constexpr size_t kClasses = 64;  // small blocks are 1 to 63 grains, header included
+  static constexpr size_t kSlabBytes = 64 * 1024;
+  struct alignas(std::max_align_t) Large {
+    Large* prev;
+    Large* next;
+  };
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
+  static void set_class(char* block, size_t cls) { std::memcpy(block, &cls, sizeof cls); }
+
+  void* take(size_t size) {
+    if (size <= (kClasses - 2) * kGrain) {
+      const size_t cls = (size + 2 * kGrain - 1) / kGrain;
+      char* block;
+      if (free_[cls] != nullptr) {
+        block = reinterpret_cast<char*>(free_[cls]);
+        free_[cls] = free_[cls]->next;
+      } else {
+        const size_t bytes = cls * kGrain;
+        if (static_cast<size_t>(slab_end_ - slab_next_) < bytes) new_slab();
+        block = slab_next_;
+        slab_next_ += bytes;
+      }
+      set_class(block, cls);
+      return block + kGrain;
+    }
+    // Gumbo cannot report a failed allocation and no exception may cross its C frames.
+    if (size > SIZE_MAX - sizeof(Large) - kGrain) std::abort();
+    auto* l = static_cast<Large*>(std::malloc(sizeof(Large) + kGrain + size));
+    if (l == nullptr) std::abort();
+    l->prev = &large_;
+    l->next = large_.next;
+    large_.next->prev = l;
+    large_.next = l;
+    char* block = reinterpret_cast<char*>(l + 1);
+    set_class(block, 0);
+    return block + kGrain;
+  }
+
+  void give_back(void* ptr) {
+    if (ptr == nullptr) return;
+    char* block = static_cast<char*>(ptr) - kGrain;
+    size_t cls;
+    std::memcpy(&cls, block, sizeof cls);
+    if (cls != 0) {
+      auto* f = reinterpret_cast<FreeBlock*>(block);
+      f->next = free_[cls];
+      free_[cls] = f;
+      return;
+    }
+    Large* l = reinterpret_cast<Large*>(block) - 1;
+    l->prev->next = l->next;
+    l->next->prev = l->prev;
+    std::free(l);
+  }
+
+  void new_slab() {
+    // The first grain of a slab links it to the one before.
+    char* slab = static_cast<char*>(std::malloc(kSlabBytes));
+    if (slab == nullptr) std::abort();
+    std::memcpy(slab, &slabs_, sizeof slabs_);
+    slabs_ = slab;
+    slab_next_ = slab + kGrain;
+    slab_end_ = slab + kSlabBytes;
+  }
+
+  char* slabs_ = nullptr;  // the newest slab
+  char* slab_next_ = nullptr;
+  char* slab_end_ = nullptr;
+  FreeBlock* free_[kClasses] = {};
+  Large large_{&large_, &large_};
 };
 
 bool is_table_part(GumboTag tag) {
@@ -227,7 +295,11 @@ struct DomBuilder {
           const NodeId id = add_element(p.node->v.element, p.parent);
           // A template's contents belong to a separate fragment that is never rendered.
           if (p.node->type == GUMBO_NODE_ELEMENT) {
-            push_children(p.node->v.element.children, id, spill_parent(p.parent), p.depth + 1);
+            const GumboVector& children = p.node->v.element.children;
+            // Where deeper content would go matters only past the cap.
+            const bool past_cap = p.depth + 1 > kMaxDomDepth;
+            if (!past_cap) tree.nodes_[id].children.reserve(children.length);
+            push_children(children, id, past_cap ? spill_parent(p.parent) : kNoNode, p.depth + 1);
           }
           break;
         }
@@ -259,11 +331,11 @@ struct DomBuilder {
 
 DomTree DomTree::parse(std::string_view html, const debug::DebugLogger* logger) {
   DomTree tree;
-  AllocationList allocations;
+  GumboArena arena;
   GumboOptions options = kGumboDefaultOptions;
-  options.allocator = &AllocationList::allocate;
-  options.deallocator = &AllocationList::deallocate;
-  options.userdata = &allocations;
+  options.allocator = &GumboArena::allocate;
+  options.deallocator = &GumboArena::deallocate;
+  options.userdata = &arena;
   options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
   const NestingScan scan = scan_nesting(html);
   std::string cut_text;
@@ -274,7 +346,7 @@ DomTree DomTree::parse(std::string_view html, const debug::DebugLogger* logger) 
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   DomBuilder{tree}.copy(output->document);
   tree.flattened_elements_ += scan.cut_elements;
-  // `allocations` frees gumbo's whole output when it goes out of scope.
+  // `arena` frees gumbo's whole output when it goes out of scope.
   if (logger != nullptr && tree.flattened_elements_ > 0) {
     logger->log_json(R"({"type":"html.depth_cap","max_depth":)" + std::to_string(kMaxDomDepth) +
                      R"(,"flattened_elements":)" + std::to_string(tree.flattened_elements_) + "}");

@@ -1,17 +1,13 @@
 #include "html/nesting_cut.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace vellumdex::html {
 
 namespace {
-
-// Sorted name lists, searched by binary search.
-template <size_t N>
-bool in(const std::string_view (&sorted)[N], std::string_view name) {
-  return std::binary_search(sorted, sorted + N, name);
-}
 
 constexpr std::string_view kVoid[] = {
     "area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image",
@@ -42,12 +38,53 @@ static_assert(std::is_sorted(kVoid, kVoid + std::size(kVoid)) && std::is_sorted(
               std::is_sorted(kClosesP, kClosesP + std::size(kClosesP)) &&
               std::is_sorted(kBreakout, kBreakout + std::size(kBreakout)));
 
+// What the lists above say about a tag name, found with one search per start tag.
+enum TagFlag : uint8_t { kVoidTag = 1, kMergedTag = 2, kRawTextTag = 4, kClosesPTag = 8, kBreakoutTag = 16 };
+
+struct NamedFlags {
+  std::string_view name;
+  uint8_t flags = 0;
+  bool operator<(const NamedFlags& o) const { return name < o.name; }
+};
+
+// Every name of the lists with its flags, sorted by name.
+const std::vector<NamedFlags>& tag_flag_table() {
+  static const std::vector<NamedFlags> table = [] {
+    std::vector<NamedFlags> t;
+    auto add = [&](const auto& names, uint8_t flag) {
+      for (std::string_view n : names) t.push_back({n, flag});
+    };
+    add(kVoid, kVoidTag);
+    add(kMerged, kMergedTag);
+    add(kRawText, kRawTextTag);
+    add(kClosesP, kClosesPTag);
+    add(kBreakout, kBreakoutTag);
+    std::stable_sort(t.begin(), t.end());
+    std::vector<NamedFlags> merged;
+    for (const NamedFlags& e : t) {
+      if (!merged.empty() && merged.back().name == e.name) {
+        merged.back().flags |= e.flags;
+      } else {
+        merged.push_back(e);
+      }
+    }
+    return merged;
+  }();
+  return table;
+}
+
+uint8_t tag_flags(std::string_view name) {
+  const std::vector<NamedFlags>& table = tag_flag_table();
+  const auto it = std::lower_bound(table.begin(), table.end(), NamedFlags{name, 0});
+  return it != table.end() && it->name == name ? it->flags : 0;
+}
+
 bool is_heading(std::string_view n) { return n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6'; }
 
 // Whether an open element named `top` is closed by the start tag `name` when it is the current node: the
 // implied end tags of lists, definitions, options, table parts and the elements that do not nest in themselves.
-bool start_closes(std::string_view name, std::string_view top) {
-  if (top == "p" && in(kClosesP, name)) return true;
+bool start_closes(std::string_view name, uint8_t name_flags, std::string_view top) {
+  if (top == "p" && (name_flags & kClosesPTag) != 0) return true;
   if (name == "li") return top == "li";
   if (name == "dt" || name == "dd") return top == "dt" || top == "dd";
   if (name == "option") return top == "option";
@@ -156,14 +193,15 @@ class Scanner {
   }
 
   size_t start_tag(size_t lt, const Tag& tag) {
+    const uint8_t flags = tag_flags(tag.name);
     const bool was_foreign = foreign();
-    if (was_foreign && in(kBreakout, tag.name)) {
+    if (was_foreign && (flags & kBreakoutTag) != 0) {
       while (foreign()) stack_.pop_back();
     }
     if (!foreign()) {
-      while (!stack_.empty() && start_closes(tag.name, stack_.back().name)) stack_.pop_back();
+      while (!stack_.empty() && start_closes(tag.name, flags, stack_.back().name)) stack_.pop_back();
     }
-    if (in(kVoid, tag.name) || in(kMerged, tag.name) || (tag.self_closing && foreign())) return tag.end;
+    if ((flags & (kVoidTag | kMergedTag)) != 0 || (tag.self_closing && foreign())) return tag.end;
     const bool html_content = !foreign();
     Open open{tag.name, foreign(), stack_.size() < limit_};
     if (tag.name == "svg" || tag.name == "math") {
@@ -173,7 +211,7 @@ class Scanner {
                                          tag.name == "ms" || tag.name == "mtext")) {
       open.foreign_children = false;
     }
-    const bool raw = html_content && in(kRawText, tag.name);
+    const bool raw = html_content && (flags & kRawTextTag) != 0;
     if (tag.name == "plaintext" && html_content) return html_.size();
     if (raw) {
       // Its text is never markup; it cannot nest, so it is kept at any depth.

@@ -159,7 +159,12 @@ std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
         last_space = true;
       }
     } else {
-      utf8::append(out, c);
+      // Most text is ASCII: appended directly rather than encoded again.
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        utf8::append(out, c);
+      }
       last_space = false;
     }
   }
@@ -168,7 +173,10 @@ std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
   while (begin < out.size() && trimmed(out[begin])) ++begin;
   size_t end = out.size();
   while (end > begin && trimmed(out[end - 1])) --end;
-  return out.substr(begin, end - begin);
+  // Trimmed in place: a copy of the text would cost as much again.
+  out.erase(end);
+  out.erase(0, begin);
+  return out;
 }
 
 std::string to_utf8(const icu::UnicodeString& s) {

@@ -181,9 +181,14 @@ class TableBuilder {
   std::map<NodeId, Group> groups_;
   // Shared styles: one row style per row group; one cell style per row group, cell kind and "num" class.
   std::map<NodeId, ComputedStyle> row_styles_;
-  std::map<std::tuple<NodeId, bool, bool>, ComputedStyle> cell_styles_;
+  struct SharedCellStyle {
+    ComputedStyle style;
+    flowable::TextStyle text_style;  // style.to_text_style(), made once
+  };
+  std::map<std::tuple<NodeId, bool, bool>, SharedCellStyle> cell_styles_;
   // The last cell's font stack, resolved once and handed on: a run of cells in one style resolves it once.
   flowable::FontStackMemo font_stack_seed_;
+  std::vector<NodeId> row_cells_;  // the cell elements of the row being built
   Counters counts_;
   TimeSums times_;
 };
@@ -228,7 +233,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.header = source.is_header;
   row.group = source.group;
   row.cached = share_ && group.eligible && !has_id_class_or_style(tree_, source.node);
-  ComputedStyle own_style;
+  std::optional<ComputedStyle> own_style;
   if (row.cached) {
     auto it = row_styles_.find(source.group);
     if (it != row_styles_.end()) {
@@ -241,8 +246,9 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
     row.row_style = &it->second;
   } else {
     add(counts_.row_miss, 1);
-    own_style = resolver_.compute_style(info, group.style, inline_style_of(tree_, source.node), state_.ancestors);
-    row.row_style = &own_style;
+    own_style.emplace(
+        resolver_.compute_style(info, group.style, inline_style_of(tree_, source.node), state_.ancestors));
+    row.row_style = &*own_style;
   }
   times_.row_style += elapsed_ms(start);
   const ComputedStyle& rs = *row.row_style;
@@ -262,11 +268,13 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
 
   // The cells see the row as their parent.
   state_.ancestors.push_back(info);
-  std::vector<NodeId> cells;
+  std::vector<NodeId>& cells = row_cells_;
+  cells.clear();
   for (NodeId child : tree_.children(source.node)) {
     if (tree_.is_element_named(child, "th") || tree_.is_element_named(child, "td")) cells.push_back(child);
   }
   TableRow out;
+  out.reserve(cells.size());
   PreviousInfos previous_cells;
   for (size_t i = 0; i < cells.size(); ++i) {
     out.push_back(build_cell(cells[i], i + 1, cells.size(), row, previous_cells));
@@ -293,7 +301,9 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   const bool num_only = info.classes.size() == 1 && info.classes.front() == "num";
   const bool cacheable = row.cached && !tree_.has_attribute(cell, "style") && !tree_.has_attribute(cell, "id") &&
                          (info.classes.empty() || num_only) && th == row.header;
-  ComputedStyle cs;
+  // A shared style is read in place: copying a computed style per cell cost more than the rest of the cell.
+  const SharedCellStyle* shared = nullptr;
+  std::optional<ComputedStyle> own_style;
   if (cacheable) {
     const auto key = std::make_tuple(row.group, th, num_only);
     auto it = cell_styles_.find(key);
@@ -301,14 +311,16 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
       add(counts_.cell_hit, 1);
     } else {
       add(counts_.cell_miss, 1);
-      it = cell_styles_.emplace(key, resolver_.compute_style(info, *row.row_style, std::nullopt, state_.ancestors))
-               .first;
+      ComputedStyle computed = resolver_.compute_style(info, *row.row_style, std::nullopt, state_.ancestors);
+      flowable::TextStyle text_style = computed.to_text_style();
+      it = cell_styles_.emplace(key, SharedCellStyle{std::move(computed), std::move(text_style)}).first;
     }
-    cs = it->second;
+    shared = &it->second;
   } else {
     add(counts_.cell_miss, 1);
-    cs = resolver_.compute_style(info, *row.row_style, inline_style_of(tree_, cell), state_.ancestors);
+    own_style.emplace(resolver_.compute_style(info, *row.row_style, inline_style_of(tree_, cell), state_.ancestors));
   }
+  const ComputedStyle& cs = shared ? shared->style : *own_style;
   times_.cell_style += elapsed_ms(start);
   info.apply_computed_container_style(cs);
 
@@ -358,7 +370,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     times_.cell_text += elapsed_ms(start);
   }
 
-  flowable::TextStyle text_style = cs.to_text_style();
+  flowable::TextStyle text_style = shared ? shared->text_style : cs.to_text_style();
   if (cs.overflow != style::OverflowMode::Hidden) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   if (!text.empty()) {
     start = now();

@@ -2,8 +2,8 @@
 // breaking into lines, the widest unbroken line and drawing one line.
 #include "layout/table_cell.h"
 
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "layout/cached_text_lines.h"
@@ -22,30 +22,16 @@ Pt cell_line_height(const TextStyle& style, const font::FontRegistry* registry) 
   return pt_max(style.line_height, style.font_size.mul_ratio(units, 1000));
 }
 
-// Calls f(piece) for each piece of s between line feeds, empty pieces included.
-template <typename F>
-void for_each_hard_line(std::string_view s, F&& f) {
-  for (size_t pos = 0;;) {
-    const size_t lf = s.find('\n', pos);
-    f(s.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos));
-    if (lf == std::string_view::npos) return;
-    pos = lf + 1;
-  }
-}
-
-// Greedy fill of the words of one hard line (white space collapsing).
-void fill_words(const TextStyleContext& ctx, std::string_view hard_line, Pt limit, Pt space_width,
-                std::unordered_map<std::string_view, Pt>& word_widths, std::vector<std::string>& out) {
+// Greedy fill of the words of one hard line (white space collapsing), from the widths measured for the cell.
+void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const CellTextWidths::HardLine& line,
+                Pt limit, std::vector<std::string>& out) {
   std::string current;
   Pt current_w;
-  std::vector<std::string_view> words;
-  append_words(hard_line, words);
-  for (std::string_view word : words) {
-    auto it = word_widths.find(word);
-    if (it == word_widths.end()) it = word_widths.emplace(word, measure_text_in_style(ctx, word)).first;
-    const Pt ww = it->second;
+  for (size_t i = line.first_word; i < line.first_word + line.word_count; ++i) {
+    const std::string_view word = widths.word_text(widths.words[i]);
+    const Pt ww = widths.words[i].width;
     if (!current.empty()) {
-      const Pt candidate = current_w + space_width + ww;
+      const Pt candidate = current_w + widths.space + ww;
       if (candidate <= limit) {
         current += ' ';
         current.append(word);
@@ -66,49 +52,35 @@ void fill_words(const TextStyleContext& ctx, std::string_view hard_line, Pt limi
   if (!current.empty()) out.push_back(std::move(current));
 }
 
-std::vector<std::string> break_cell_text(const TableCell& cell, Pt limit) {
-  std::vector<std::string> texts;
-  if (cell.no_wrap) {
-    for_each_hard_line(cell.text, [&](std::string_view line) { texts.emplace_back(line); });
-    return texts;
-  }
-  const TextStyleContext ctx = cell.text_style_context();
-  if (cell.preserve_spaces) {
-    CharWidthMemo widths(ctx);
-    for_each_hard_line(cell.text, [&](std::string_view line) {
-      if (line.empty()) {
-        texts.emplace_back();
-      } else {
-        fill_by_characters(line, limit, widths, texts);
-      }
-    });
-  } else {
-    const Pt space = measure_text_in_style(ctx, " ");
-    std::unordered_map<std::string_view, Pt> word_widths;
-    for_each_hard_line(cell.text, [&](std::string_view line) {
-      if (line.empty()) {
-        texts.emplace_back();
-      } else {
-        fill_words(ctx, line, limit, space, word_widths, texts);
-      }
-    });
-  }
-  if (texts.empty()) texts.emplace_back();
-  return texts;
-}
-
-// The lines of the cell's text for a width, each measured.
+// The lines of the cell's text for a width, each measured. A hard line that stays one line keeps the width
+// measured for the cell.
 std::vector<LineLayout> cell_lines(const TableCell& cell, Pt limit) {
-  std::vector<std::string> texts = break_cell_text(cell, limit);
+  const std::shared_ptr<const CellTextWidths> widths = cell.text_widths();
+  const TextStyleContext ctx = cell.text_style_context();
+  std::optional<CharWidthMemo> chars;
+  if (cell.preserve_spaces && !cell.no_wrap) chars.emplace(ctx);
   std::vector<LineLayout> lines;
-  lines.reserve(texts.size());
-  for (std::string& t : texts) {
-    LineLayout line;
-    line.text_width = t.empty() ? Pt{} : cell.measure_text_width(t);
-    line.width = line.text_width;
-    line.text = std::move(t);
-    lines.push_back(std::move(line));
+  std::vector<std::string> texts;
+  for (const CellTextWidths::HardLine& hard : widths->lines) {
+    const std::string_view line_text = widths->line_text(hard);
+    texts.clear();
+    if (cell.no_wrap || line_text.empty()) {
+      texts.emplace_back(line_text);
+    } else if (chars) {
+      fill_by_characters(line_text, limit, *chars, texts);
+    } else {
+      fill_words(ctx, *widths, hard, limit, texts);
+    }
+    const bool whole = texts.size() == 1 && texts.front() == line_text;
+    for (std::string& t : texts) {
+      LineLayout line;
+      line.text_width = t.empty() ? Pt{} : whole ? hard.width : cell.measure_text_width(t);
+      line.width = line.text_width;
+      line.text = std::move(t);
+      lines.push_back(std::move(line));
+    }
   }
+  if (lines.empty()) lines.emplace_back();
   return lines;
 }
 
@@ -182,7 +154,8 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       row_collapsed(other.row_collapsed),
       visible(other.visible),
       empty_cells_hide(other.empty_cells_hide),
-      font_stack_memo_(other.font_stack_memo_) {}
+      font_stack_memo_(other.font_stack_memo_),
+      text_widths_(with_content ? other.text_widths_ : CellTextWidthsMemo()) {}
 
 TableCell TableCell::shell() const { return TableCell(*this, false); }
 
@@ -199,8 +172,23 @@ LaidOutLines TableCell::layout_lines(Pt avail_w) const {
 
 Pt TableCell::max_line_width() const {
   if (content) return pt_max(content->intrinsic_width().value_or(Pt{}), Pt{});
+  return text_widths()->widest_line;
+}
+
+std::shared_ptr<const CellTextWidths> TableCell::text_widths() const {
+  // Every piece is measured once per cell: the cell's width cache would only hold copies of the texts.
+  static const SharedTextWidthCache kNoWidthCache;
+  const TextStyleContext ctx{style, font_registry, font_stack_memo_, kNoWidthCache, "layout.tablecell.width"};
+  return text_widths_.get(text, ctx, !no_wrap && !preserve_spaces);
+}
+
+Pt TableCell::widest_word() const {
+  const std::shared_ptr<const CellTextWidths> widths = text_widths();
+  if (widths->with_words) return widths->widest_word;
   Pt widest;
-  for_each_hard_line(text, [&](std::string_view line) { widest = pt_max(widest, measure_text_width(line)); });
+  std::vector<std::string_view> words;
+  append_words(text, words);
+  for (std::string_view w : words) widest = pt_max(widest, measure_text_width(w));
   return widest;
 }
 

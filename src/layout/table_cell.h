@@ -16,6 +16,7 @@
 #include "layout/box_shadow_spec.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
+#include "layout/table_cell_widths.h"
 #include "layout/text_font_resolution.h"
 #include "layout/text_layout_records.h"
 #include "layout/text_runs.h"
@@ -78,6 +79,11 @@ class TableCell {
   LaidOutLines layout_lines(Pt avail_w) const;
   // The widest line when breaking only at line feeds, or the nested content's intrinsic width (0 when none).
   Pt max_line_width() const;
+  // The widest word of the text (runs without White_Space), 0 without words.
+  Pt widest_word() const;
+  // The text's hard lines, words and space, measured once for the cell (words only for a cell that wraps at
+  // spaces: neither no-wrap nor preserving spaces).
+  std::shared_ptr<const CellTextWidths> text_widths() const;
   // Records one line starting at x, y being the top of the line box. The caller has set the font size.
   void draw_text_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view text) const;
 
@@ -149,6 +155,7 @@ class TableCell {
   TableCell(const TableCell& other, bool with_content);
 
   FontStackMemo font_stack_memo_;
+  CellTextWidthsMemo text_widths_;
 };
 
 // One row of cells.

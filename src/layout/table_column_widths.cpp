@@ -67,26 +67,6 @@ struct CellMeasure {
   int64_t max = 0;
 };
 
-Pt widest_word(const TableCell& c) {
-  Pt widest;
-  std::string_view t = c.text;
-  size_t word_start = std::string_view::npos;
-  auto close = [&](size_t end) {
-    if (word_start == std::string_view::npos) return;
-    widest = pt_max(widest, c.measure_text_width(t.substr(word_start, end - word_start)));
-    word_start = std::string_view::npos;
-  };
-  for_each_char(t, [&](char32_t ch, size_t start, size_t) {
-    if (utf8::is_white_space(ch)) {
-      close(start);
-    } else if (word_start == std::string_view::npos) {
-      word_start = start;
-    }
-  });
-  close(t.size());
-  return widest;
-}
-
 Pt widest_character(const TableCell& c) {
   Pt widest;
   std::string_view t = c.text;
@@ -136,7 +116,7 @@ class AutoWidths {
         } else if (cell.preserve_spaces) {
           cmin = widest_character(cell);
         } else {
-          cmin = widest_word(cell);
+          cmin = cell.widest_word();
           if (cmin == Pt{}) cmin = cell.measure_text_width(cell.text);
         }
       }

@@ -65,9 +65,10 @@ struct BodyRowHeights {
   std::vector<uint32_t> visible_prefix;
 };
 
-// Row sets from this many rows on are laid out on the worker pool.
-inline constexpr size_t kParallelRowLayoutThreshold = 32;
-// Tables (header and body rows together) from this many rows on measure their cells on the worker pool.
-inline constexpr size_t kParallelColumnMeasureThreshold = 64;
+// Row sets from this many rows on are laid out on the worker pool, and tables (header and body rows together)
+// from this many rows on measure their cells there. A row of text cells takes a few microseconds: below a few
+// hundred rows waking the pool costs more than it saves (a 50-row invoice rendered faster without it).
+inline constexpr size_t kParallelRowLayoutThreshold = 256;
+inline constexpr size_t kParallelColumnMeasureThreshold = 256;
 
 }  // namespace vellumdex::flowable

@@ -112,6 +112,28 @@ TEST(TableCellText, WidestLineAndNestedContent) {
   EXPECT_EQ(with_content.max_line_width(), Pt{});  // a table has no intrinsic width
 }
 
+// Column widths and every layout read one record of the text's measured pieces; a copy shares it, a shell or a
+// changed text or mode measures again.
+TEST(TableCellText, TextPiecesAreMeasuredOncePerCellAndText) {
+  TableCell c = text_cell("ab  cde\n\nf");
+  const auto widths = c.text_widths();
+  EXPECT_EQ(c.max_line_width(), pt(7.2 * 7));  // "ab  cde": spaces not collapsed
+  EXPECT_EQ(c.widest_word(), pt(7.2 * 3));
+  EXPECT_THAT(line_texts(c.layout_lines(pt(100))), ElementsAre("ab cde", "", "f"));
+  EXPECT_THAT(line_texts(c.layout_lines(pt(30))), ElementsAre("ab", "cde", "", "f"));
+  EXPECT_EQ(c.text_widths(), widths);
+  EXPECT_EQ(TableCell(c).text_widths(), widths);
+  EXPECT_NE(c.shell().text_widths(), widths);
+
+  c.text = "abcdefgh";
+  EXPECT_EQ(c.max_line_width(), pt(7.2 * 8));
+  EXPECT_EQ(c.widest_word(), pt(7.2 * 8));
+  c.no_wrap = true;  // words are not measured for a cell that never wraps at spaces
+  EXPECT_FALSE(c.text_widths()->with_words);
+  EXPECT_EQ(c.widest_word(), pt(7.2 * 8));
+  EXPECT_THAT(line_texts(c.layout_lines(pt(10))), ElementsAre("abcdefgh"));
+}
+
 TEST(TableCellText, DrawingWithoutRegistryWithTabsAndVariants) {
   TableCell c = text_cell("");
   c.style.font_weight = 700;

@@ -5,6 +5,7 @@
 #include <tbb/task_arena.h>
 
 #include "layout/frame.h"
+#include "layout/table_layout_cache.h"
 #include "table_test_support.h"
 
 namespace vellumdex::flowable {
@@ -154,7 +155,8 @@ TEST(TableWrap, FragmentsMatchRowByRowMeasuring) {
 }
 
 TEST(TableWrap, ParallelRowLayoutKeepsRowOrder) {
-  for (size_t rows : {31u, 32u, 200u}) {
+  // Around the threshold, and well past it.
+  for (size_t rows : {kParallelRowLayoutThreshold - 1, kParallelRowLayoutThreshold, 4 * kParallelRowLayoutThreshold}) {
     std::vector<double> heights;
     for (size_t i = 0; i < rows; ++i) heights.push_back(5 + static_cast<double>(i % 17));
     for (int threads : {1, 8}) {
