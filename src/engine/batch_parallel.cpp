@@ -78,6 +78,10 @@ bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& h
   return !html_list.empty() && !pdf::profile_requirements(engine.pdf_options.pdf_profile).requires_embedded_fonts;
 }
 
+// Documents per pool thread that may be rendered ahead of the writer. The writer is the slower side, so more
+// would only hold more documents in memory; two keep every thread busy while a document is written.
+constexpr size_t kDocumentsAheadPerThread = 2;
+
 // The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
 // document's page data in its slot.
 Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<std::string>& html_list,
@@ -86,7 +90,7 @@ Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<
   const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
   MergingWriter merging(engine);
   Result<void> taken = take_documents_in_order(
-      html_list.size(), threads, batch_channel_capacity(threads),
+      html_list.size(), threads, kDocumentsAheadPerThread * threads,
       [&](size_t i) -> Result<canvas::Document> {
         Result<PipelineResult> result = run_document_task(engine, i, html_list[i], context);
         if (!result) return std::move(result).error();

@@ -1,13 +1,18 @@
 #include "engine/batch_stream_order.h"
 
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -102,13 +107,66 @@ std::optional<error::VellumDexError> replay_writer_loop(Channel& channel, size_t
 
 namespace {
 
+// Runs `work` in an arena of `threads` slots that is not the calling thread's. The arena of the machine's
+// default size is made once and kept: the pool's worker threads then stay alive between batches (a batch that
+// made and dropped the only arena in use released them, and every batch started new threads whose per-thread
+// caches were cold). Other sizes (a caller that limits its own arena) get an arena of their own.
+template <typename Work>
+void run_in_batch_arena(size_t threads, const Work& work) {
+  const int slots = static_cast<int>(std::clamp<size_t>(threads, 1, 4096));
+  if (slots == tbb::info::default_concurrency()) {
+    // Never destroyed: worker threads must not be waited for while the process exits.
+    static tbb::task_arena* const kept = [] {
+      auto* arena = new tbb::task_arena(tbb::info::default_concurrency());
+      arena->initialize();
+      return arena;
+    }();
+    kept->execute(work);
+    return;
+  }
+  tbb::task_arena arena(slots);
+  arena.execute(work);
+}
+
+// How far rendering may run ahead of taking: a lane starts document i only once i < taken + size, so no more
+// than `size` documents are ever rendered and not yet taken (in flight, in the channel or held early). Opened
+// wide when taking stops early, since every document is still rendered and read.
+class RenderWindow {
+ public:
+  explicit RenderWindow(size_t size) : size_(std::max<size_t>(size, 1)) {}
+
+  void wait_for(size_t index) {
+    if (index < limit_.load(std::memory_order_acquire)) return;
+    std::unique_lock lock(mutex_);
+    moved_.wait(lock, [&] { return index < limit_.load(std::memory_order_acquire); });
+  }
+  void taken(size_t count) { move_limit(count > kOpen - size_ ? kOpen : count + size_); }
+  void open() { move_limit(kOpen); }
+
+ private:
+  static constexpr size_t kOpen = std::numeric_limits<size_t>::max();
+  void move_limit(size_t limit) {
+    {
+      std::lock_guard lock(mutex_);
+      limit_.store(limit, std::memory_order_release);
+    }
+    moved_.notify_all();
+  }
+
+  size_t size_;
+  std::atomic<size_t> limit_{size_};
+  std::mutex mutex_;
+  std::condition_variable moved_;
+};
+
 // Runs `consume` on the calling thread while a producer thread renders every document on a pool of its own and
 // sends each result over the channel; returns what `consume` returned, once the producer and every task have
 // ended.
 std::optional<error::VellumDexError> with_producer(
     size_t count, size_t threads, Channel& channel, const DocumentRenderer& render, SendCounters* counters,
-    const std::function<std::optional<error::VellumDexError>()>& consume) {
+    RenderWindow* window, const std::function<std::optional<error::VellumDexError>()>& consume) {
   auto task = [&](size_t i) {
+    if (window) window->wait_for(i);
     std::optional<Result<canvas::Document>> result;
     try {
       result.emplace(render(i));
@@ -130,12 +188,22 @@ std::optional<error::VellumDexError> with_producer(
     }
   };
 
+  // Every lane takes the lowest index not yet taken, so documents finish close to input order: an early
+  // arrival waits for at most the few documents still being rendered before it. (A range split over the pool
+  // would hand each thread a block of its own, and the writer would hold nearly every document of the later
+  // blocks until the first block is written.)
+  const size_t lanes = std::clamp<size_t>(threads, 1, std::max<size_t>(count, 1));
+  std::atomic<size_t> next_index{0};
+  auto lane = [&](size_t) {
+    for (size_t i = next_index.fetch_add(1); i < count; i = next_index.fetch_add(1)) task(i);
+  };
   // The producer's own arena keeps its tasks apart from whatever the calling thread's arena runs, so a
   // caller that is itself a pool task cannot deadlock it.
   auto produce = [&] {
     try {
-      tbb::task_arena arena(static_cast<int>(std::clamp<size_t>(threads, 1, 4096)));
-      arena.execute([&] { tbb::parallel_for(size_t{0}, count, [&](size_t i) { task(i); }); });
+      run_in_batch_arena(threads, [&] {
+        tbb::parallel_for(size_t{0}, lanes, lane, tbb::simple_partitioner());
+      });
     } catch (...) {
       // Tasks catch their own failures; what is left is the pool failing to start. The writer then sees the
       // channel close before every document came and reports that.
@@ -159,13 +227,15 @@ std::optional<error::VellumDexError> with_producer(
     failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
   }
   channel.close_receiver();
+  if (window) window->open();  // lanes waiting for a turn that will not come
   producer.join();
   return failure;
 }
 
 // Receives every result; hands the documents to `take` in index order up to the first failed index, and
 // returns the error of the lowest failing index.
-std::optional<error::VellumDexError> take_in_order_loop(Channel& channel, size_t count, const TakeDocument& take) {
+std::optional<error::VellumDexError> take_in_order_loop(Channel& channel, size_t count, const TakeDocument& take,
+                                                        RenderWindow& window) {
   std::map<size_t, canvas::Document> pending;
   std::optional<size_t> lowest_failed;
   std::optional<error::VellumDexError> failure;
@@ -179,6 +249,7 @@ std::optional<error::VellumDexError> take_in_order_loop(Channel& channel, size_t
         lowest_failed = index;
         failure = std::move(message->result).error();
       }
+      window.open();  // nothing is taken from here on, and what arrives is dropped at once
       continue;
     }
     if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
@@ -190,6 +261,7 @@ std::optional<error::VellumDexError> take_in_order_loop(Channel& channel, size_t
       take(next, document);
       ++next;
     }
+    if (!lowest_failed) window.taken(next);
   }
   return failure;
 }
@@ -203,7 +275,7 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
   SendCounters counters;
   const bool measure = mode == StreamWriterMode::Plain;
   std::optional<error::VellumDexError> failure =
-      with_producer(count, threads, channel, render, measure ? &counters : nullptr, [&] {
+      with_producer(count, threads, channel, render, measure ? &counters : nullptr, nullptr, [&] {
         return measure ? plain_writer_loop(channel, count, writer, stats)
                        : replay_writer_loop(channel, count, writer, store);
       });
@@ -219,8 +291,9 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
 Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
                                      const TakeDocument& take) {
   Channel channel(capacity);
-  std::optional<error::VellumDexError> failure =
-      with_producer(count, threads, channel, render, nullptr, [&] { return take_in_order_loop(channel, count, take); });
+  RenderWindow window(capacity);
+  std::optional<error::VellumDexError> failure = with_producer(
+      count, threads, channel, render, nullptr, &window, [&] { return take_in_order_loop(channel, count, take, window); });
   if (failure) return std::move(*failure);
   return {};
 }

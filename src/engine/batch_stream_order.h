@@ -43,7 +43,9 @@ using TakeDocument = std::function<void(size_t index, canvas::Document& document
 
 // Renders the documents as stream_documents_in_order does and gives each one to `take` strictly in index
 // order, but reads every result before it returns, as a collected batch reports: the error is that of the
-// lowest failing index, and `take` sees no document from a failed index on.
+// lowest failing index, and `take` sees no document from a failed index on. `capacity` also bounds the
+// documents rendered and not yet taken (a slow document holds back the start of those `capacity` after it),
+// so memory stays that of a few documents however long the batch; after a failure the bound is lifted.
 Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
                                      const TakeDocument& take);
 
