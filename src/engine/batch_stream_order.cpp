@@ -4,15 +4,13 @@
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
-#include <limits>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -128,45 +126,13 @@ void run_in_batch_arena(size_t threads, const Work& work) {
   arena.execute(work);
 }
 
-// How far rendering may run ahead of taking: a lane starts document i only once i < taken + size, so no more
-// than `size` documents are ever rendered and not yet taken (in flight, in the channel or held early). Opened
-// wide when taking stops early, since every document is still rendered and read.
-class RenderWindow {
- public:
-  explicit RenderWindow(size_t size) : size_(std::max<size_t>(size, 1)) {}
-
-  void wait_for(size_t index) {
-    if (index < limit_.load(std::memory_order_acquire)) return;
-    std::unique_lock lock(mutex_);
-    moved_.wait(lock, [&] { return index < limit_.load(std::memory_order_acquire); });
-  }
-  void taken(size_t count) { move_limit(count > kOpen - size_ ? kOpen : count + size_); }
-  void open() { move_limit(kOpen); }
-
- private:
-  static constexpr size_t kOpen = std::numeric_limits<size_t>::max();
-  void move_limit(size_t limit) {
-    {
-      std::lock_guard lock(mutex_);
-      limit_.store(limit, std::memory_order_release);
-    }
-    moved_.notify_all();
-  }
-
-  size_t size_;
-  std::atomic<size_t> limit_{size_};
-  std::mutex mutex_;
-  std::condition_variable moved_;
-};
-
 // Runs `consume` on the calling thread while a producer thread renders every document on a pool of its own and
 // sends each result over the channel; returns what `consume` returned, once the producer and every task have
 // ended.
 std::optional<error::VellumDexError> with_producer(
     size_t count, size_t threads, Channel& channel, const DocumentRenderer& render, SendCounters* counters,
-    RenderWindow* window, const std::function<std::optional<error::VellumDexError>()>& consume) {
+    const std::function<std::optional<error::VellumDexError>()>& consume) {
   auto task = [&](size_t i) {
-    if (window) window->wait_for(i);
     std::optional<Result<canvas::Document>> result;
     try {
       result.emplace(render(i));
@@ -227,44 +193,114 @@ std::optional<error::VellumDexError> with_producer(
     failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
   }
   channel.close_receiver();
-  if (window) window->open();  // lanes waiting for a turn that will not come
   producer.join();
   return failure;
 }
 
-// Receives every result; hands the documents to `take` in index order up to the first failed index, and
-// returns the error of the lowest failing index.
-std::optional<error::VellumDexError> take_in_order_loop(Channel& channel, size_t count, const TakeDocument& take,
-                                                        RenderWindow& window) {
-  std::map<size_t, canvas::Document> pending;
-  std::optional<size_t> lowest_failed;
-  std::optional<error::VellumDexError> failure;
-  size_t next = 0;
-  for (size_t received = 0; received < count; ++received) {
-    std::optional<Message> message = channel.receive();
-    if (!message) return error::VellumDexError::io_error_invalid_input("receiving on a closed channel");
-    const size_t index = message->index;
-    if (!message->result) {
-      if (!lowest_failed || index < *lowest_failed) {
-        lowest_failed = index;
-        failure = std::move(message->result).error();
-      }
-      window.open();  // nothing is taken from here on, and what arrives is dropped at once
-      continue;
+// The collected batch's rendering, driven by the thread that takes: it keeps `window` documents started ahead
+// of the next one to take, each a task of the batch arena that renders one document and sends it back, and
+// takes the documents in index order as they come. Render tasks are short, so between two documents a worker
+// is free for other work of the arena, the writer's deflating among it; and each task first drops the
+// document taken before it was started, so that freeing happens off the taking thread.
+class OrderedTaker {
+ public:
+  OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
+      : count_(count), window_(std::max<size_t>(window, 1)), render_(render), take_(take),
+        channel_(std::max<size_t>(count, 1)) {}
+
+  // Runs in the arena; returns once every started task has ended.
+  std::optional<error::VellumDexError> run() {
+    std::optional<error::VellumDexError> failure;
+    try {
+      failure = take_all();
+    } catch (const std::exception& e) {
+      failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
     }
-    if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
-    pending.insert_or_assign(index, std::move(*message->result));
-    for (auto it = pending.find(next); it != pending.end() && !(lowest_failed && next >= *lowest_failed);
-         it = pending.find(next)) {
-      canvas::Document document = std::move(it->second);
-      pending.erase(it);
-      take(next, document);
-      ++next;
-    }
-    if (!lowest_failed) window.taken(next);
+    // Tasks never throw and never block (the channel holds every document), so this wait ends.
+    tasks_.wait();
+    return failure;
   }
-  return failure;
-}
+
+ private:
+  struct Message {
+    size_t index = 0;
+    Result<canvas::Document> result;
+  };
+
+  struct Task {
+    OrderedTaker* taker;
+    size_t index;
+    mutable std::optional<canvas::Document> drop;  // the pool calls a task as const
+    void operator()() const {
+      drop.reset();
+      taker->send(index);
+    }
+  };
+
+  // Starts the documents up to `limit`; a taken document rides along with the first of them to be dropped.
+  void start_up_to(size_t limit, std::optional<canvas::Document> drop) {
+    for (limit = std::min(limit, count_); started_ < limit; ++started_) {
+      const size_t i = started_;
+      tasks_.run(Task{this, i, std::move(drop)});
+      drop.reset();
+    }
+  }
+
+  void send(size_t i) {
+    std::optional<Result<canvas::Document>> result;
+    try {
+      result.emplace(render_(i));
+    } catch (const std::exception& e) {
+      result.emplace(task_failure(i, e.what()));
+    } catch (...) {
+      result.emplace(task_failure(i, "unknown failure"));
+    }
+    (void)channel_.send(Message{i, std::move(*result)});
+  }
+
+  // Receives every result; hands the documents to `take` in index order up to the first failed index, and
+  // returns the error of the lowest failing index. After a failure nothing more is taken, so every document
+  // left is started at once and what arrives is dropped.
+  std::optional<error::VellumDexError> take_all() {
+    std::map<size_t, canvas::Document> pending;
+    std::optional<size_t> lowest_failed;
+    std::optional<error::VellumDexError> failure;
+    size_t next = 0;
+    start_up_to(window_, std::nullopt);
+    for (size_t received = 0; received < count_; ++received) {
+      std::optional<Message> message = channel_.receive();
+      if (!message) return error::VellumDexError::io_error_invalid_input("receiving on a closed channel");
+      const size_t index = message->index;
+      if (!message->result) {
+        if (!lowest_failed || index < *lowest_failed) {
+          lowest_failed = index;
+          failure = std::move(message->result).error();
+        }
+        start_up_to(count_, std::nullopt);
+        continue;
+      }
+      if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
+      pending.insert_or_assign(index, std::move(*message->result));
+      for (auto it = pending.find(next); it != pending.end() && !(lowest_failed && next >= *lowest_failed);
+           it = pending.find(next)) {
+        canvas::Document document = std::move(it->second);
+        pending.erase(it);
+        take_(next, document);
+        ++next;
+        start_up_to(next + window_, std::move(document));
+      }
+    }
+    return failure;
+  }
+
+  const size_t count_;
+  const size_t window_;
+  const DocumentRenderer& render_;
+  const TakeDocument& take_;
+  channel::BoundedChannel<Message> channel_;
+  tbb::task_group tasks_;
+  size_t started_ = 0;
+};
 
 }  // namespace
 
@@ -275,7 +311,7 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
   SendCounters counters;
   const bool measure = mode == StreamWriterMode::Plain;
   std::optional<error::VellumDexError> failure =
-      with_producer(count, threads, channel, render, measure ? &counters : nullptr, nullptr, [&] {
+      with_producer(count, threads, channel, render, measure ? &counters : nullptr, [&] {
         return measure ? plain_writer_loop(channel, count, writer, stats)
                        : replay_writer_loop(channel, count, writer, store);
       });
@@ -290,10 +326,14 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
 
 Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
                                      const TakeDocument& take) {
-  Channel channel(capacity);
-  RenderWindow window(capacity);
-  std::optional<error::VellumDexError> failure = with_producer(
-      count, threads, channel, render, nullptr, &window, [&] { return take_in_order_loop(channel, count, take, window); });
+  OrderedTaker taker(count, capacity, render, take);
+  std::optional<error::VellumDexError> failure;
+  try {
+    // Isolated: while it waits, the taking thread runs only work of this batch.
+    run_in_batch_arena(threads, [&] { tbb::this_task_arena::isolate([&] { failure = taker.run(); }); });
+  } catch (const std::exception& e) {
+    return error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what());
+  }
   if (failure) return std::move(*failure);
   return {};
 }

@@ -270,7 +270,7 @@ TEST(ParallelBatch, DocumentsAreTakenInOrderUpToTheLowestFailure) {
   std::atomic<int> rendered{0};
   taken.clear();
   Result<void> failed = take_documents_in_order(
-      8, 8, 2,
+      8, 8, 8,
       [&](size_t i) -> Result<canvas::Document> {
         ++rendered;
         if (i == 2) {
