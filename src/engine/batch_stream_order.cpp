@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "core/bounded_channel.h"
 #include "engine/batch_task.h"
@@ -197,16 +200,17 @@ std::optional<error::VellumDexError> with_producer(
   return failure;
 }
 
-// The collected batch's rendering, driven by the thread that takes: it keeps `window` documents started ahead
-// of the next one to take, each a task of the batch arena that renders one document and sends it back, and
-// takes the documents in index order as they come. Render tasks are short, so between two documents a worker
-// is free for other work of the arena, the writer's deflating among it; and each task first drops the
-// document taken before it was started, so that freeing happens off the taking thread.
+// The collected batch's rendering, driven by the thread that takes. Documents are claimed in index order from
+// one counter, never more than `window` past the next one to take; each claim is made by a short pool task (one
+// is started for every document taken, so between two documents a worker is free for other work of the arena,
+// the writer's deflating among it) or by the taking thread itself when the document it needs next has not been
+// claimed yet. So the taking thread only ever waits for a document some running thread is rendering, whatever
+// the pool's size or business, and never for a task that no thread has picked up. Each task first drops the document taken
+// before it was started, so that freeing happens off the taking thread.
 class OrderedTaker {
  public:
   OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
-      : count_(count), window_(std::max<size_t>(window, 1)), render_(render), take_(take),
-        channel_(std::max<size_t>(count, 1)) {}
+      : count_(count), window_(std::max<size_t>(window, 1)), render_(render), take_(take) {}
 
   // Runs in the arena; returns once every started task has ended.
   std::optional<error::VellumDexError> run() {
@@ -216,8 +220,7 @@ class OrderedTaker {
     } catch (const std::exception& e) {
       failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
     }
-    // Tasks never throw and never block (the channel holds every document), so this wait ends.
-    tasks_.wait();
+    tasks_.wait();  // tasks that no worker picked up run here, finding nothing left to claim
     return failure;
   }
 
@@ -229,65 +232,103 @@ class OrderedTaker {
 
   struct Task {
     OrderedTaker* taker;
-    size_t index;
-    mutable std::optional<canvas::Document> drop;  // the pool calls a task as const
-    void operator()() const {
-      drop.reset();
-      taker->send(index);
+    mutable std::vector<canvas::Document> drop;  // the pool calls a task as const
+    void operator()() const noexcept {
+      drop.clear();
+      while (std::optional<size_t> i = taker->claim()) taker->post(taker->render(*i));
     }
   };
 
-  // Starts the documents up to `limit`; a taken document rides along with the first of them to be dropped.
-  void start_up_to(size_t limit, std::optional<canvas::Document> drop) {
-    for (limit = std::min(limit, count_); started_ < limit; ++started_) {
-      const size_t i = started_;
-      tasks_.run(Task{this, i, std::move(drop)});
-      drop.reset();
+  std::optional<size_t> claim() {
+    size_t i = claimed_.load(std::memory_order_relaxed);
+    while (i < limit_.load(std::memory_order_acquire)) {
+      if (claimed_.compare_exchange_weak(i, i + 1, std::memory_order_acq_rel)) return i;
+    }
+    return std::nullopt;
+  }
+
+  Message render(size_t i) noexcept {
+    try {
+      return Message{i, render_(i)};
+    } catch (const std::exception& e) {
+      return Message{i, task_failure(i, e.what())};
+    } catch (...) {
+      return Message{i, task_failure(i, "unknown failure")};
     }
   }
 
-  void send(size_t i) {
-    std::optional<Result<canvas::Document>> result;
-    try {
-      result.emplace(render_(i));
-    } catch (const std::exception& e) {
-      result.emplace(task_failure(i, e.what()));
-    } catch (...) {
-      result.emplace(task_failure(i, "unknown failure"));
+  void post(Message message) noexcept {
+    {
+      std::lock_guard lock(mutex_);
+      inbox_.push_back(std::move(message));  // room reserved for every document
     }
-    (void)channel_.send(Message{i, std::move(*result)});
+    arrived_.notify_one();
+  }
+
+  // A message already posted; else the next document to take, rendered here when no thread has claimed it yet;
+  // else waits (the next document is then being rendered elsewhere).
+  Message next_message(size_t next) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!inbox_.empty()) return pop_locked();
+    }
+    if (claimed_.load(std::memory_order_acquire) <= next) {
+      if (std::optional<size_t> i = claim()) return render(*i);
+    }
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [&] { return !inbox_.empty(); });
+    return pop_locked();
+  }
+
+  Message pop_locked() {
+    Message message = std::move(inbox_.back());
+    inbox_.pop_back();
+    return message;
+  }
+
+  // Lets claims reach `limit` and starts a task for each document newly allowed; the first carries the
+  // documents taken since the last start, to drop them.
+  void allow_up_to(size_t limit) {
+    limit = std::min(limit, count_);
+    const size_t before = limit_.load(std::memory_order_relaxed);
+    if (limit <= before) return;
+    limit_.store(limit, std::memory_order_release);
+    for (size_t k = before; k < limit; ++k) tasks_.run(Task{this, std::move(taken_)});
+    taken_.clear();
   }
 
   // Receives every result; hands the documents to `take` in index order up to the first failed index, and
   // returns the error of the lowest failing index. After a failure nothing more is taken, so every document
-  // left is started at once and what arrives is dropped.
+  // left may be claimed at once and what arrives is dropped.
   std::optional<error::VellumDexError> take_all() {
+    inbox_.reserve(count_);
     std::map<size_t, canvas::Document> pending;
     std::optional<size_t> lowest_failed;
     std::optional<error::VellumDexError> failure;
     size_t next = 0;
-    start_up_to(window_, std::nullopt);
+    allow_up_to(window_);
     for (size_t received = 0; received < count_; ++received) {
-      std::optional<Message> message = channel_.receive();
-      if (!message) return error::VellumDexError::io_error_invalid_input("receiving on a closed channel");
-      const size_t index = message->index;
-      if (!message->result) {
+      Message message = next_message(next);
+      const size_t index = message.index;
+      if (!message.result) {
         if (!lowest_failed || index < *lowest_failed) {
           lowest_failed = index;
-          failure = std::move(message->result).error();
+          failure = std::move(message.result).error();
         }
-        start_up_to(count_, std::nullopt);
+        allow_up_to(count_);
         continue;
       }
       if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
-      pending.insert_or_assign(index, std::move(*message->result));
+      pending.insert_or_assign(index, std::move(*message.result));
       for (auto it = pending.find(next); it != pending.end() && !(lowest_failed && next >= *lowest_failed);
            it = pending.find(next)) {
         canvas::Document document = std::move(it->second);
         pending.erase(it);
         take_(next, document);
         ++next;
-        start_up_to(next + window_, std::move(document));
+        taken_.push_back(std::move(document));
+        // Started in groups of half the window: fewer wake-ups of sleeping workers than one per document.
+        if (next + window_ / 2 >= limit_.load(std::memory_order_relaxed)) allow_up_to(next + window_);
       }
     }
     return failure;
@@ -297,9 +338,13 @@ class OrderedTaker {
   const size_t window_;
   const DocumentRenderer& render_;
   const TakeDocument& take_;
-  channel::BoundedChannel<Message> channel_;
+  std::atomic<size_t> claimed_{0};
+  std::atomic<size_t> limit_{0};
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<Message> inbox_;
+  std::vector<canvas::Document> taken_;  // taken, to be dropped by the next task started
   tbb::task_group tasks_;
-  size_t started_ = 0;
 };
 
 }  // namespace

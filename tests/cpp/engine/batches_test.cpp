@@ -323,6 +323,17 @@ TEST(ParallelBatch, RendersNoFurtherAheadOfTakingThanTheCapacity) {
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().display(), "io error: doc 1");
   EXPECT_EQ(rendered.load(), 40);
+
+  // A pool of one thread has no worker for the tasks: the taking thread renders every document itself.
+  taken.clear();
+  tbb::task_arena single(1);
+  Result<void> alone = single.execute([&] {
+    return take_documents_in_order(
+        10, 1, 2, [](size_t i) -> Result<canvas::Document> { return numbered_document(i); },
+        [&](size_t i, canvas::Document&) { taken.push_back(i); });
+  });
+  ASSERT_TRUE(alone.ok()) << alone.error().display();
+  EXPECT_EQ(taken, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(ParallelBatch, PagesInInputOrderAndOnePageDataEntryPerDocument) {
