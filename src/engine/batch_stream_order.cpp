@@ -212,6 +212,24 @@ class OrderedTaker {
   OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
       : count_(count), window_(std::max<size_t>(window, 1)), render_(render), take_(take) {}
 
+  // Every document rendered and taken on the calling thread, one after another.
+  std::optional<error::VellumDexError> run_here() {
+    std::optional<error::VellumDexError> failure;
+    try {
+      for (size_t i = 0; i < count_; ++i) {
+        Message message = render(i);
+        if (!message.result) {
+          if (!failure) failure = std::move(message.result).error();
+        } else if (!failure) {
+          take_(i, *message.result);
+        }
+      }
+    } catch (const std::exception& e) {
+      failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
+    }
+    return failure;
+  }
+
   // Runs in the arena; returns once every started task has ended.
   std::optional<error::VellumDexError> run() {
     std::optional<error::VellumDexError> failure;
@@ -373,6 +391,12 @@ Result<void> take_documents_in_order(size_t count, size_t threads, size_t capaci
                                      const TakeDocument& take) {
   OrderedTaker taker(count, capacity, render, take);
   std::optional<error::VellumDexError> failure;
+  if (count <= 1 || threads <= 1) {
+    // Nothing to overlap: rendered on the calling thread, without waking the pool.
+    failure = taker.run_here();
+    if (failure) return std::move(*failure);
+    return {};
+  }
   try {
     // Isolated: while it waits, the taking thread runs only work of this batch.
     run_in_batch_arena(threads, [&] { tbb::this_task_arena::isolate([&] { failure = taker.run(); }); });
