@@ -6,8 +6,7 @@
 #include <optional>
 
 #include "engine/batch_output.h"
-#include "engine/batch_stream_order.h"
-#include "engine/batch_streamed.h"
+#include "engine/batch_take_in_order.h"
 #include "engine/batch_task.h"
 #include "engine/render_context.h"
 #include "pdf/pdf_options.h"

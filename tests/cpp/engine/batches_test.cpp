@@ -19,6 +19,7 @@
 #include "engine/batch_sequential.h"
 #include "engine/batch_stream_order.h"
 #include "engine/batch_streamed.h"
+#include "engine/batch_take_in_order.h"
 #include "engine/batch_task.h"
 #include "engine/spill_store.h"
 #include "pdf/pdf_stream_writer.h"
