@@ -77,9 +77,10 @@ bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& h
   return !html_list.empty() && !pdf::profile_requirements(engine.pdf_options.pdf_profile).requires_embedded_fonts;
 }
 
-// Documents per pool thread that may be rendered ahead of the writer. The writer is the slower side, so more
-// would only hold more documents in memory; two keep every thread busy while a document is written.
-constexpr size_t kDocumentsAheadPerThread = 2;
+// Documents per pool thread that may be rendered ahead of the writer. On an idle machine two would do (the
+// writer is the slower side); four leave slack for a writer or a worker that loses its core for a while on a
+// busy one. 200 small invoices then peak at 1.9 times one invoice's RSS increase (bench/batch_parallel.py).
+constexpr size_t kDocumentsAheadPerThread = 4;
 
 // The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
 // document's page data in its slot.
