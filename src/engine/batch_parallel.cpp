@@ -77,10 +77,11 @@ bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& h
   return !html_list.empty() && !pdf::profile_requirements(engine.pdf_options.pdf_profile).requires_embedded_fonts;
 }
 
-// Documents per pool thread that may be rendered ahead of the writer. On an idle machine two would do (the
-// writer is the slower side); four leave slack for a writer or a worker that loses its core for a while on a
-// busy one. 200 small invoices then peak at 1.9 times one invoice's RSS increase (bench/batch_parallel.py).
-constexpr size_t kDocumentsAheadPerThread = 4;
+// Documents per pool thread that may be rendered ahead of the writer: the bound on the batch's memory. Fewer
+// stall the pool whenever the writer or a worker loses its core for a while (on a busy machine, 200 small
+// invoices: 2 per thread 12.5 ms, 3 10.5 ms, 4 10.3 ms, unbounded 9.9 ms); with 3, their peak RSS increase
+// stays about 1.9 times one invoice's (bench/batch_parallel.py).
+constexpr size_t kDocumentsAheadPerThread = 3;
 
 // The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
 // document's page data in its slot.
