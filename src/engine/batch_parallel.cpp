@@ -6,8 +6,7 @@
 #include <optional>
 
 #include "engine/batch_output.h"
-#include "engine/batch_stream_order.h"
-#include "engine/batch_streamed.h"
+#include "engine/batch_take_in_order.h"
 #include "engine/batch_task.h"
 #include "engine/render_context.h"
 #include "pdf/pdf_options.h"
@@ -78,6 +77,12 @@ bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& h
   return !html_list.empty() && !pdf::profile_requirements(engine.pdf_options.pdf_profile).requires_embedded_fonts;
 }
 
+// Documents per pool thread that may be rendered ahead of the writer: the bound on the batch's memory. Fewer
+// stall the pool whenever the writer or a worker loses its core for a while (on a busy machine, 200 small
+// invoices: 2 per thread 12.5 ms, 3 10.5 ms, 4 10.3 ms, unbounded 9.9 ms); with 3, their peak RSS increase
+// stays about 1.9 times one invoice's (bench/batch_parallel.py).
+constexpr size_t kDocumentsAheadPerThread = 3;
+
 // The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
 // document's page data in its slot.
 Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<std::string>& html_list,
@@ -86,7 +91,7 @@ Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<
   const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
   MergingWriter merging(engine);
   Result<void> taken = take_documents_in_order(
-      html_list.size(), threads, batch_channel_capacity(threads),
+      html_list.size(), threads, kDocumentsAheadPerThread * threads,
       [&](size_t i) -> Result<canvas::Document> {
         Result<PipelineResult> result = run_document_task(engine, i, html_list[i], context);
         if (!result) return std::move(result).error();

@@ -1,7 +1,7 @@
 #include "engine/batch_stream_order.h"
 
 #include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
+#include <tbb/partitioner.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "core/bounded_channel.h"
+#include "engine/batch_arena.h"
 #include "engine/batch_task.h"
 
 namespace vellumdex::engine {
@@ -130,12 +131,22 @@ std::optional<error::VellumDexError> with_producer(
     }
   };
 
+  // Every lane takes the lowest index not yet taken, so documents finish close to input order: an early
+  // arrival waits for at most the few documents still being rendered before it. (A range split over the pool
+  // would hand each thread a block of its own, and the writer would hold nearly every document of the later
+  // blocks until the first block is written.)
+  const size_t lanes = std::clamp<size_t>(threads, 1, std::max<size_t>(count, 1));
+  std::atomic<size_t> next_index{0};
+  auto lane = [&](size_t) {
+    for (size_t i = next_index.fetch_add(1); i < count; i = next_index.fetch_add(1)) task(i);
+  };
   // The producer's own arena keeps its tasks apart from whatever the calling thread's arena runs, so a
   // caller that is itself a pool task cannot deadlock it.
   auto produce = [&] {
     try {
-      tbb::task_arena arena(static_cast<int>(std::clamp<size_t>(threads, 1, 4096)));
-      arena.execute([&] { tbb::parallel_for(size_t{0}, count, [&](size_t i) { task(i); }); });
+      run_in_batch_arena(threads, [&] {
+        tbb::parallel_for(size_t{0}, lanes, lane, tbb::simple_partitioner());
+      });
     } catch (...) {
       // Tasks catch their own failures; what is left is the pool failing to start. The writer then sees the
       // channel close before every document came and reports that.
@@ -163,37 +174,6 @@ std::optional<error::VellumDexError> with_producer(
   return failure;
 }
 
-// Receives every result; hands the documents to `take` in index order up to the first failed index, and
-// returns the error of the lowest failing index.
-std::optional<error::VellumDexError> take_in_order_loop(Channel& channel, size_t count, const TakeDocument& take) {
-  std::map<size_t, canvas::Document> pending;
-  std::optional<size_t> lowest_failed;
-  std::optional<error::VellumDexError> failure;
-  size_t next = 0;
-  for (size_t received = 0; received < count; ++received) {
-    std::optional<Message> message = channel.receive();
-    if (!message) return error::VellumDexError::io_error_invalid_input("receiving on a closed channel");
-    const size_t index = message->index;
-    if (!message->result) {
-      if (!lowest_failed || index < *lowest_failed) {
-        lowest_failed = index;
-        failure = std::move(message->result).error();
-      }
-      continue;
-    }
-    if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
-    pending.insert_or_assign(index, std::move(*message->result));
-    for (auto it = pending.find(next); it != pending.end() && !(lowest_failed && next >= *lowest_failed);
-         it = pending.find(next)) {
-      canvas::Document document = std::move(it->second);
-      pending.erase(it);
-      take(next, document);
-      ++next;
-    }
-  }
-  return failure;
-}
-
 }  // namespace
 
 Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
@@ -212,15 +192,6 @@ Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capa
     stats.send_count = counters.count.load();
     stats.send_blocked = counters.blocked.load();
   }
-  if (failure) return std::move(*failure);
-  return {};
-}
-
-Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
-                                     const TakeDocument& take) {
-  Channel channel(capacity);
-  std::optional<error::VellumDexError> failure =
-      with_producer(count, threads, channel, render, nullptr, [&] { return take_in_order_loop(channel, count, take); });
   if (failure) return std::move(*failure);
   return {};
 }

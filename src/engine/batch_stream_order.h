@@ -1,8 +1,8 @@
 #pragma once
-// The core of the streamed batch, apart from HTML: a producer thread runs one task per document on its own
-// pool, each task sends (index, result) over a bounded channel, and the calling thread writes the documents
-// strictly in index order, holding those that arrive early. The first error received ends writing; the call
-// returns only after the producer and every task have ended.
+// The core of the parallel batches, apart from HTML. Streamed: a producer thread runs one task per document on
+// its own pool, each task sends (index, result) over a bounded channel, and the calling thread writes the
+// documents strictly in index order, holding those that arrive early. The first error received ends writing;
+// the call returns only after the producer and every task have ended.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -37,14 +37,5 @@ struct StreamStats {
 Result<void> stream_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
                                        StreamWriterMode mode, const spill::SpillStore* store,
                                        pdf::PdfStreamWriter& writer, StreamStats& stats);
-
-// Takes one document on the calling thread; it owns what it keeps of it.
-using TakeDocument = std::function<void(size_t index, canvas::Document& document)>;
-
-// Renders the documents as stream_documents_in_order does and gives each one to `take` strictly in index
-// order, but reads every result before it returns, as a collected batch reports: the error is that of the
-// lowest failing index, and `take` sees no document from a failed index on.
-Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
-                                     const TakeDocument& take);
 
 }  // namespace vellumdex::engine

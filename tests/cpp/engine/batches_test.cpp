@@ -19,6 +19,7 @@
 #include "engine/batch_sequential.h"
 #include "engine/batch_stream_order.h"
 #include "engine/batch_streamed.h"
+#include "engine/batch_take_in_order.h"
 #include "engine/batch_task.h"
 #include "engine/spill_store.h"
 #include "pdf/pdf_stream_writer.h"
@@ -270,7 +271,7 @@ TEST(ParallelBatch, DocumentsAreTakenInOrderUpToTheLowestFailure) {
   std::atomic<int> rendered{0};
   taken.clear();
   Result<void> failed = take_documents_in_order(
-      8, 8, 2,
+      8, 8, 8,
       [&](size_t i) -> Result<canvas::Document> {
         ++rendered;
         if (i == 2) {
@@ -285,6 +286,55 @@ TEST(ParallelBatch, DocumentsAreTakenInOrderUpToTheLowestFailure) {
   EXPECT_EQ(failed.error().display(), "io error: doc 2");
   EXPECT_EQ(rendered.load(), 8);
   EXPECT_EQ(taken, (std::vector<size_t>{0, 1}));
+}
+
+TEST(ParallelBatch, RendersNoFurtherAheadOfTakingThanTheCapacity) {
+  // Taking is the slow side: without a bound the pool would render every document while the first are taken.
+  std::atomic<int> ahead{0};
+  std::atomic<int> most_ahead{0};
+  std::vector<size_t> taken;
+  Result<void> all = take_documents_in_order(
+      40, 8, 3,
+      [&](size_t i) -> Result<canvas::Document> {
+        const int now = ++ahead;
+        for (int seen = most_ahead; now > seen && !most_ahead.compare_exchange_weak(seen, now);) {
+        }
+        return numbered_document(i);
+      },
+      [&](size_t i, canvas::Document&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --ahead;
+        taken.push_back(i);
+      });
+  ASSERT_TRUE(all.ok()) << all.error().display();
+  EXPECT_EQ(taken.size(), 40u);
+  EXPECT_GE(most_ahead.load(), 1);
+  EXPECT_LE(most_ahead.load(), 3);
+
+  // Once a document has failed nothing more is taken, so the bound is lifted: every document is still rendered.
+  std::atomic<int> rendered{0};
+  Result<void> failed = take_documents_in_order(
+      40, 4, 2,
+      [&](size_t i) -> Result<canvas::Document> {
+        ++rendered;
+        if (i == 1) return error::VellumDexError::io_error_invalid_input("doc 1");
+        return numbered_document(i);
+      },
+      [&](size_t, canvas::Document&) {});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().display(), "io error: doc 1");
+  EXPECT_EQ(rendered.load(), 40);
+
+  // A pool of one thread has no worker for the tasks: the taking thread renders every document itself.
+  taken.clear();
+  tbb::task_arena single(1);
+  Result<void> alone = single.execute([&] {
+    return take_documents_in_order(
+        10, 1, 2, [](size_t i) -> Result<canvas::Document> { return numbered_document(i); },
+        [&](size_t i, canvas::Document&) { taken.push_back(i); });
+  });
+  ASSERT_TRUE(alone.ok()) << alone.error().display();
+  EXPECT_EQ(taken, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(ParallelBatch, PagesInInputOrderAndOnePageDataEntryPerDocument) {
