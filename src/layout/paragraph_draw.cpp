@@ -50,6 +50,8 @@ struct JustifyScratch {
 // Draws two or more words with `extra` room shared equally between their gaps.
 void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
                        std::span<const std::string_view> words, std::span<const Pt> widths, Pt room, Pt extra) {
+  // Words hold no tab; one look at the line for soft hyphens answers for all of them.
+  const bool plain = !contains_soft_hyphen(at.line.text);
   Pt sum;
   for (Pt w : widths) sum = sum + w;
   // Each gap is the line's own white-space width plus the extra room, shared equally.
@@ -57,7 +59,11 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
   Pt xk = at.x + at.line.indent;
   for (size_t i = 0; i < words.size(); ++i) {
     p.draw_text_shadows_for_line(canvas, xk, at.y, words[i], widths[i]);
-    draw_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
+    if (plain) {
+      draw_plain_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
+    } else {
+      draw_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
+    }
     xk = xk + widths[i];
     if (i + 1 < words.size()) xk = xk + gap;
   }

@@ -191,6 +191,11 @@ void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
   });
 }
 
+void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  if (ctx.style.font_size <= Pt{}) return;
+  draw_plain_text(canvas, ctx, x, y, s);
+}
+
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {
   std::string current;
   Pt running;
