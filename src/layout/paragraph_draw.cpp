@@ -1,6 +1,7 @@
 // Paragraph drawing: tags, colour and size, then each line aligned, justified between words or characters, or
 // set in vertical columns, with its shadows, text and decorations.
 #include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,60 @@ struct JustifyScratch {
   std::vector<Pt> widths;
 };
 
+// Draws two or more words with `extra` room shared equally between their gaps.
+void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
+                       std::span<const std::string_view> words, std::span<const Pt> widths, Pt room, Pt extra) {
+  // Words hold no tab; one look at the line for soft hyphens answers for all of them.
+  const bool plain = !contains_soft_hyphen(at.line.text);
+  Pt sum;
+  for (Pt w : widths) sum = sum + w;
+  // Each gap is the line's own white-space width plus the extra room, shared equally.
+  const Pt gap = (pt_max(at.line.text_width - sum, Pt{}) + extra) / clamp_count(words.size() - 1);
+  Pt xk = at.x + at.line.indent;
+  for (size_t i = 0; i < words.size(); ++i) {
+    p.draw_text_shadows_for_line(canvas, xk, at.y, words[i], widths[i]);
+    if (plain) {
+      draw_plain_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
+    } else {
+      draw_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
+    }
+    xk = xk + widths[i];
+    if (i + 1 < words.size()) xk = xk + gap;
+  }
+  draw_text_decorations(canvas, p.style, p.registry(), at.x + at.line.indent, at.y, room);
+}
+
+// The words of a line laid out with their widths: the line is those words joined by single spaces.
+void split_at_spaces(std::string_view t, size_t count, std::vector<std::string_view>& words) {
+  words.clear();
+  words.reserve(count);
+  for (size_t pos = 0;;) {
+    const size_t end = t.find(' ', pos);
+    if (end == std::string_view::npos) {
+      words.push_back(t.substr(pos));
+      return;
+    }
+    words.push_back(t.substr(pos, end - pos));
+    pos = end + 1;
+  }
+}
+
 // Widens the gaps between words; false when the line does not qualify (then it is drawn flush left).
 bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at, JustifyScratch& scratch) {
   const std::string_view t = at.line.text;
   std::vector<std::string_view>& words = scratch.words;
+  const std::vector<Pt>& known = at.line.word_widths;
+  if (!known.empty()) {
+    // Measured while breaking the line: the words, single spaces between them, and their widths.
+    const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+    const Pt extra = room - at.line.text_width;
+    if (extra <= kJustifyThreshold) return false;
+    split_at_spaces(t, known.size(), words);
+    if (words.size() == known.size()) {
+      draw_words_spread(p, canvas, at, words, known, room, extra);
+      return true;
+    }
+  }
   words.clear();
   size_t spaces = 0;
   size_t start = 0;
@@ -74,23 +125,11 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   if (extra <= kJustifyThreshold) return false;
   std::vector<Pt>& widths = scratch.widths;
   widths.clear();
-  Pt sum;
-  for (std::string_view w : words) {
-    widths.push_back(measure_text_in_style(at.ctx, w));
-    sum = sum + widths.back();
-  }
-  // Each gap is the line's own white-space width plus the extra room, shared equally.
-  const Pt gap = (pt_max(at.line.text_width - sum, Pt{}) + extra) / clamp_count(spaces);
-  Pt xk = at.x + at.line.indent;
-  for (size_t i = 0; i < words.size(); ++i) {
-    p.draw_text_shadows_for_line(canvas, xk, at.y, words[i], widths[i]);
-    draw_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
-    xk = xk + widths[i];
-    if (i + 1 < words.size()) xk = xk + gap;
-  }
-  draw_text_decorations(canvas, p.style, p.registry(), at.x + at.line.indent, at.y, room);
+  for (std::string_view w : words) widths.push_back(measure_text_in_style(at.ctx, w));
+  draw_words_spread(p, canvas, at, words, widths, room, extra);
   return true;
 }
+
 
 // Spreads the extra room between every pair of characters; false when the line does not qualify.
 bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at) {

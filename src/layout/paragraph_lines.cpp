@@ -26,6 +26,7 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 struct RawLine {
   std::string text;
   bool after_forced_break;
+  std::vector<Pt> word_widths = {};  // see LineLayout::word_widths
 };
 
 // One segment of the text between line feeds, with the mark its first line carries.
@@ -92,8 +93,10 @@ struct Measure {
   Pt operator()(std::string_view s) const { return measure_text_in_style(ctx, s); }
 };
 
-LineLayout make_line(const Measure& measure, std::string text, Pt indent, bool forced) {
+LineLayout make_line(const Measure& measure, std::string text, Pt indent, bool forced,
+                     std::vector<Pt> word_widths = {}) {
   LineLayout line;
+  line.word_widths = std::move(word_widths);
   line.text_width = text.empty() ? Pt{} : measure(text);
   line.text = std::move(text);
   line.indent = indent;
@@ -285,6 +288,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
   };
 
   std::vector<std::string_view> words;
+  std::vector<Pt> current_widths;  // of the words on the line being filled
   for (const Segment& seg : segments) {
     if (seg.text.empty()) {
       raw.push_back({std::string(), seg.forced});
@@ -296,6 +300,20 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     std::string current;
     Pt line_w;
     bool f = seg.forced;
+    // Words hold no white space, so `current` is its words joined by single spaces.
+    auto emit_current = [&] {
+      // Copied out at its size: `current_widths` keeps its storage for the next line.
+      std::vector<Pt> kept;
+      if (current_widths.size() >= 2) kept.assign(current_widths.begin(), current_widths.end());
+      raw.push_back({std::move(current), f, std::move(kept)});
+      current.clear();
+      current_widths.clear();
+    };
+    auto start_current = [&](std::string_view word, Pt ww) {
+      current.assign(word);
+      current_widths.push_back(ww);
+      line_w = ww;
+    };
     for (std::string_view word : words) {
       const Pt ww = word_width(word);
       const Pt limit = rule.limit(raw.size(), f);
@@ -304,27 +322,25 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
         if (candidate <= limit) {
           current += ' ';
           current.append(word);
+          current_widths.push_back(ww);
           line_w = candidate;
           continue;
         }
-        raw.push_back({std::move(current), f});
-        current.clear();
+        emit_current();
         f = false;
         if (ww > wrap_limit) {
           cut_word(word, wrap_limit, false);
         } else {
-          current.assign(word);
-          line_w = ww;
+          start_current(word, ww);
         }
       } else if (ww > limit) {
         cut_word(word, limit, f);
         f = false;
       } else {
-        current.assign(word);
-        line_w = ww;
+        start_current(word, ww);
       }
     }
-    if (!current.empty()) raw.push_back({std::move(current), f});
+    if (!current.empty()) emit_current();
   }
 }
 
@@ -349,7 +365,8 @@ std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
   lines.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     const bool forced = raw[i].after_forced_break;
-    lines.push_back(make_line(measure, std::move(raw[i].text), rule.applied(i, forced), forced));
+    lines.push_back(make_line(measure, std::move(raw[i].text), rule.applied(i, forced), forced,
+                              std::move(raw[i].word_widths)));
   }
   return lines;
 }

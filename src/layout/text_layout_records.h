@@ -23,6 +23,10 @@ struct LineLayout {
   Pt text_width;     // measured width of text (0 for an empty line)
   Pt indent;         // the text indent applied to this line (may be negative)
   bool after_forced_break = false;  // the line before it ended at a line feed
+  // When the line is two or more words joined by single U+0020 and no other white space (a wrapped line of
+  // collapsed text), each word's measured width, in order: justification spreads the gaps between them without
+  // measuring the words again. Otherwise empty.
+  std::vector<Pt> word_widths;
   bool operator==(const LineLayout&) const = default;
 };
 

@@ -105,6 +105,16 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   std::shared_ptr<const FontStackMemo::Entry> memo;
   if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
   const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+  const bool spaced = style.letter_spacing != Pt{} || style.word_spacing != Pt{};
+  if ((stack.fallbacks.empty() || ctx.primary_draws_all) && !spaced) {
+    // One run of the whole text in the primary font, as the loop below would draw it, without the run buffer.
+    if (s.empty()) return;
+    const std::string* name = stack.primary.get();
+    if (style.font_name.get() != name) emit_font_resolution_meta(canvas, *reg, style.font_name, *name, *name);
+    canvas.set_font_name(*name);
+    draw_string(canvas, x, y, s);
+    return;
+  }
   // Reused from piece to piece on this thread: nothing below draws text again while the runs are in use.
   std::vector<TextFontRun>& runs = scratch_runs();
   runs.clear();
@@ -115,7 +125,7 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   } else {
     registry_split_runs(*reg, stack.primary, stack.fallbacks, s, runs);
   }
-  if (style.letter_spacing != Pt{} || style.word_spacing != Pt{}) {
+  if (spaced) {
     draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y);
     return;
   }
@@ -189,6 +199,11 @@ void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
       x = x + measure_text_in_style(ctx, piece);
     }
   });
+}
+
+void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  if (ctx.style.font_size <= Pt{}) return;
+  draw_plain_text(canvas, ctx, x, y, s);
 }
 
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {

@@ -52,6 +52,10 @@ Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s);
 // with soft hyphens removed and tabs expanded or advanced.
 void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
 
+// draw_text_in_style for a text the caller knows to hold no soft hyphen and no tab (it checked a text this one
+// is part of), without looking for them again.
+void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
+
 // Character widths in one style, each character measured at most once for the life of the memo.
 class CharWidthMemo {
  public:

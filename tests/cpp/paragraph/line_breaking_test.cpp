@@ -21,7 +21,7 @@ TEST(ParagraphLines, EmptyTextGivesOneEmptyLine) {
   p.style.text_indent = LengthSpec::Points(pt(20));
   const LaidOutLines lines = p.layout_lines(pt(100));
   ASSERT_EQ(lines->size(), 1u);
-  EXPECT_EQ((*lines)[0], (LineLayout{"", pt(20), Pt{}, pt(20), false}));
+  EXPECT_EQ((*lines)[0], (LineLayout{"", pt(20), Pt{}, pt(20), false, {}}));
 }
 
 TEST(ParagraphLines, SpacesOnly) {
@@ -51,7 +51,7 @@ TEST(ParagraphLines, CollapseModeWrapsBetweenWords) {
   EXPECT_THAT(line_texts(p.layout_lines(pt(36))), ElementsAre("aa bb", "cc"));
   EXPECT_THAT(line_texts(p.layout_lines(mpt(35'999))), ElementsAre("aa", "bb", "cc"));
   const LaidOutLines lines = p.layout_lines(pt(100));
-  EXPECT_EQ((*lines)[0], (LineLayout{"aa bb cc", pt(57.6), pt(57.6), Pt{}, false}));
+  EXPECT_EQ((*lines)[0], (LineLayout{"aa bb cc", pt(57.6), pt(57.6), Pt{}, false, {pt(14.4), pt(14.4), pt(14.4)}}));
 }
 
 TEST(ParagraphLines, LongWordsOverflowOrAreCut) {

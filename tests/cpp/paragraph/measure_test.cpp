@@ -167,7 +167,7 @@ TEST(WidthCache, MatchesOrderedListModel) {
 TEST(LayoutCache, InsertReplacesAndEvicts) {
   TextLayoutCache c;
   auto lines = [](const char* t) {
-    return std::make_shared<const std::vector<LineLayout>>(std::vector<LineLayout>{LineLayout{t, {}, {}, {}, false}});
+    return std::make_shared<const std::vector<LineLayout>>(std::vector<LineLayout>{LineLayout{t, {}, {}, {}, false, {}}});
   };
   for (int64_t k = 1; k <= 4; ++k) c.insert(k, lines("x"));
   c.insert(2, lines("new"));

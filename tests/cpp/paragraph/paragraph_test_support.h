@@ -14,7 +14,9 @@ inline void PrintTo(const Pt& v, std::ostream* os) { *os << v.to_text(); }
 namespace vellumdex::flowable {
 inline void PrintTo(const LineLayout& l, std::ostream* os) {
   *os << "LineLayout{\"" << l.text << "\", " << l.width.to_text() << ", " << l.text_width.to_text() << ", "
-      << l.indent.to_text() << ", " << l.after_forced_break << "}";
+      << l.indent.to_text() << ", " << l.after_forced_break << ", {";
+  for (size_t i = 0; i < l.word_widths.size(); ++i) *os << (i ? ", " : "") << l.word_widths[i].to_text();
+  *os << "}}";
 }
 }  // namespace vellumdex::flowable
 

@@ -201,3 +201,66 @@ TEST(RegistryText, LongDejaVuParagraphBreaksWhereTheWidthsSay) {
 
 }  // namespace
 }  // namespace vellumdex::flowable
+
+namespace vellumdex::flowable {
+namespace {
+
+using namespace ptest;
+
+// The lines with their word widths dropped, as a layout that did not record them would give.
+LaidOutLines without_word_widths(const LaidOutLines& lines) {
+  std::vector<LineLayout> out = *lines;
+  for (LineLayout& l : out) l.word_widths.clear();
+  return std::make_shared<const std::vector<LineLayout>>(std::move(out));
+}
+
+TEST(RegistryText, JustifiedLinesDrawFromTheirRecordedWordWidths) {
+  // Kerning pairs, a fallback font (Ω from DejaVu Serif), soft hyphens inside words and a word wider than the
+  // narrow widths, cut at its soft hyphens onto lines of its own.
+  auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}}, {"DejaVuSans.ttf", "DejaVuSerif.ttf"});
+  std::string text = "WAVY AVATARS To Wa naïve Ωmega co~op in~com~pre~hen~si~bil~i~ties and a b c dd eee ffff AV AV.";
+  for (size_t at; (at = text.find('~')) != std::string::npos;) text.replace(at, 1, kSoftHyphenUtf8);
+  size_t recorded_lines = 0;
+  for (const char* family : {"DejaVu Sans", "Alpha"}) {
+    for (double width : {40.0, 90.0, 151.3, 400.0}) {
+      SCOPED_TRACE(std::string(family) + " at " + std::to_string(width));
+      Paragraph p = with_font(text, reg, family, {"DejaVu Serif"});
+      p.style.font_size = pt(11);
+      p.style.hyphens = flowable::HyphensMode::Manual;
+      p.text_align = kAlignJustify;
+      const LaidOutLines lines = p.layout_lines(pt(width));
+      // Recorded for lines of two or more words: the line is those words joined by single spaces.
+      for (const LineLayout& l : *lines) {
+        std::vector<std::string_view> words;
+        append_words(l.text, words);
+        if (l.word_widths.empty()) {
+          EXPECT_LT(words.size(), 2u) << l.text;
+          continue;
+        }
+        ASSERT_EQ(l.word_widths.size(), words.size()) << l.text;
+        ++recorded_lines;
+        std::string joined;
+        for (size_t i = 0; i < words.size(); ++i) {
+          joined += (i ? " " : "") + std::string(words[i]);
+          EXPECT_EQ(l.word_widths[i], p.measure_text_width(words[i])) << words[i];
+        }
+        EXPECT_EQ(joined, l.text);
+      }
+      auto recorded = new_canvas();
+      p.draw(recorded, pt(3), pt(5), pt(width), pt(1000));
+      // The same lines without the widths: drawing measures every word again and must give the same commands.
+      Paragraph q = with_font(text, reg, family, {"DejaVu Serif"});
+      q.style = p.style;
+      q.text_align = kAlignJustify;
+      const int64_t key = pt(width).to_millis();
+      q.layout_cache->with([&](TextLayoutCache& c) { c.insert(key, without_word_widths(lines)); });
+      auto measured = new_canvas();
+      q.draw(measured, pt(3), pt(5), pt(width), pt(1000));
+      EXPECT_EQ(command_texts(recorded), command_texts(measured));
+    }
+  }
+  EXPECT_GT(recorded_lines, 10u);
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
