@@ -4,6 +4,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,11 +20,6 @@ namespace {
 constexpr size_t kFirstWindow = 64;
 constexpr size_t kMaxWindow = 512;
 
-void measure_window(const std::vector<const Flowable*>& items, Size frame) {
-  // A failure here is met again, and reported, when the flowable is placed.
-  (void)measure_on_pool(items.size(), [&](size_t k) { (void)items[k]->wrap(frame.width, frame.height); });
-}
-
 // With one thread no worker would ever take a window; the next one is then measured when it is reached.
 bool pool_has_workers() {
   return tbb::this_task_arena::max_concurrency() > 1 &&
@@ -32,34 +28,52 @@ bool pool_has_workers() {
 
 }  // namespace
 
-// One window handed to the pool. Whoever claims it first measures it: a worker, or the paginator when it reaches
-// the window before any worker took it (so it never waits on work nobody started, with one thread or a busy
-// pool). A task that starts after the claim finds nothing to do and never touches the flowables.
+// One window handed to the pool. Its flowables are claimed one at a time, by the pool's tasks and by the
+// paginator when it reaches the window, so the paginator never waits on work nobody started (one thread, a busy
+// pool) and helps instead of idling; it waits only for flowables already being measured. Once every flowable is
+// claimed, a task that starts late finds nothing to do and never touches them.
 struct StoryPremeasure::Background {
-  enum class State { Queued, Running, Done };
   std::vector<const Flowable*> items;
   Size frame;
   std::optional<PerfContext> perf;
+  std::atomic<size_t> next{0};  // the next flowable to claim
   std::mutex mu;
-  std::condition_variable done;
-  State state = State::Queued;
+  std::condition_variable all_done;
+  size_t finished = 0;  // claimed flowables measured (or given up), under mu
 
-  bool claim() {
-    const std::lock_guard<std::mutex> lock(mu);
-    if (state != State::Queued) return false;
-    state = State::Running;
-    return true;
-  }
-  void finish() {
+  void finish(size_t n) {
+    if (n == 0) return;
+    bool last = false;
     {
       const std::lock_guard<std::mutex> lock(mu);
-      state = State::Done;
+      finished += n;
+      last = finished == items.size();
     }
-    done.notify_all();
+    if (last) all_done.notify_all();
   }
-  void wait_done() {
+  // Claims and measures one flowable; false when none is left.
+  bool measure_one() {
+    const size_t k = next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= items.size()) return false;
+    try {
+      (void)items[k]->wrap(frame.width, frame.height);
+    } catch (...) {
+      // Met again, and reported, when the flowable is placed.
+    }
+    finish(1);
+    return true;
+  }
+  // Measures what is left here (or, with `measure` false, gives it up), then waits for the rest.
+  void settle(bool measure) {
+    if (measure) {
+      while (measure_one()) {
+      }
+    } else {
+      const size_t k = next.exchange(items.size(), std::memory_order_relaxed);
+      if (k < items.size()) finish(items.size() - k);
+    }
     std::unique_lock<std::mutex> lock(mu);
-    done.wait(lock, [&] { return state == State::Done; });
+    all_done.wait(lock, [&] { return finished == items.size(); });
   }
 };
 
@@ -77,24 +91,11 @@ StoryPremeasure::StoryPremeasure(const std::vector<PageTemplate>& templates) : w
 }
 
 StoryPremeasure::~StoryPremeasure() {
-  if (!background_) return;
-  // Claimed here, a window is left unmeasured: its flowables are about to go.
-  if (background_->claim()) {
-    background_->finish();
-  } else {
-    background_->wait_done();
-  }
+  // What nobody claimed is left unmeasured: the flowables are about to go.
+  if (background_) background_->settle(false);
 }
 
-void StoryPremeasure::finish_background() {
-  Background& b = *background_;
-  if (b.claim()) {
-    measure_window(b.items, b.frame);
-    b.finish();
-  } else {
-    b.wait_done();
-  }
-}
+void StoryPremeasure::finish_background() { background_->settle(true); }
 
 void StoryPremeasure::start_next(const std::deque<FlowableBox>& queue, size_t from) {
   const size_t count = std::min(window_, queue.size() - std::min(from, queue.size()));
@@ -107,14 +108,13 @@ void StoryPremeasure::start_next(const std::deque<FlowableBox>& queue, size_t fr
   if (const PerfContext* perf = current_perf_context()) b->perf = *perf;
   background_ = b;
   tbb::this_task_arena::enqueue([b] {
-    if (!b->claim()) return;
+    if (b->next.load(std::memory_order_relaxed) >= b->items.size()) return;
     try {
       const ScopedPerfContext scope(b->perf);
-      measure_window(b->items, b->frame);
+      (void)measure_on_pool(b->items.size(), [&](size_t) { (void)b->measure_one(); });
     } catch (...) {
-      // Only a failure to start the work: what was not measured is measured when placed.
+      // Only a failure to start the work: what is left is measured by the paginator.
     }
-    b->finish();
   });
 }
 

@@ -36,7 +36,7 @@ class StoryPremeasure {
  private:
   // Hands queue[from, from + window) to the pool when it is long enough to pay.
   void start_next(const std::deque<FlowableBox>& queue, size_t from);
-  // Returns once the background window is measured (measuring it here when no worker has started it).
+  // Returns once the background window is measured, measuring here what no worker has taken yet.
   void finish_background();
 
   std::optional<Size> frame_;  // the one frame width and the first frame's height
