@@ -2,6 +2,7 @@
 """Side by side: the same HTML + CSS rendered to PDF by this engine, by WeasyPrint and by headless Chromium (Debian's
 system browser, driven through playwright), each warm (engine built, browser launched, one render thrown away),
 best of N runs. Prints seconds, pages and bytes per engine, and how many times slower each peer is than ours.
+Each engine runs in a phase of its own, ours first.
 
     make bench-peers                                  # installs the peers, then runs this
     bench/peers/run.py [--repeat N] [--budget S] [--only NAME ...] [--html FILE --css FILE ...]
@@ -68,11 +69,11 @@ class Ours:
         self.engine = _vellumdex.PdfEngine(font_dirs=[docs.FONT_DIR])
 
     def one(self, html, css):
-        return [self.engine.render_pdf(html, css)]
+        return [self.engine.render_pdf(html, PAGE_CSS + css)]
 
     def batch(self, htmls, css, parallel):
         render = self.engine.render_pdf_batch_parallel if parallel else self.engine.render_pdf_batch
-        return [render(htmls, css)]
+        return [render(htmls, PAGE_CSS + css)]
 
 
 def _weasy_render(job):
@@ -190,32 +191,36 @@ def main():
         p.error("--html and --css come in pairs")
 
     print(machine())
-    engines = []
+    # Each engine is measured in a phase of its own (built, every document, closed), ours first: a launched browser
+    # keeps working in the background for a while, which would slow whatever is timed beside it.
+    docs_list = documents(args)
+    results = {}
+    names = []
     for cls in (Ours, Weasy, Chromium):
         try:
-            engines.append(cls())
+            eng = cls()
         except Exception as e:  # a missing peer is reported, the others still run
             print(f"{cls.name}: not available ({e})")
-    header = f"{'document':32} {'engine':10} {'seconds':>9} {'pages':>6} {'bytes':>10} {'x ours':>7}"
-    print(header)
-    print("-" * len(header))
-    for name, kind, html, css in documents(args):
-        ours = None
-        for eng in engines:
+            continue
+        names.append(eng.name)
+        for name, kind, html, css in docs_list:
             if kind == "one":
                 call = lambda: eng.one(html, css)  # noqa: E731
             else:
                 call = lambda: eng.batch(html, css, kind == "par")  # noqa: E731
             seconds, pdfs = best_of(call, args.repeat, args.budget)
-            pages = sum(pdf_pages(pdf) for pdf in pdfs)
-            size = sum(len(pdf) for pdf in pdfs)
-            if eng.name == Ours.name:
-                ours = seconds
-            ratio = f"{seconds / ours:6.1f}x" if ours else ""
-            print(f"{name:32} {eng.name:10} {seconds:9.4f} {pages:6} {size:10} {ratio:>7}", flush=True)
-    for eng in engines:
+            results[(name, eng.name)] = (seconds, sum(pdf_pages(pdf) for pdf in pdfs), sum(len(pdf) for pdf in pdfs))
         if hasattr(eng, "close"):
             eng.close()
+    header = f"{'document':32} {'engine':10} {'seconds':>9} {'pages':>6} {'bytes':>10} {'x ours':>7}"
+    print(header)
+    print("-" * len(header))
+    for name, _kind, _html, _css in docs_list:
+        ours = results.get((name, Ours.name), (None,))[0]
+        for engine in names:
+            seconds, pages, size = results[(name, engine)]
+            ratio = f"{seconds / ours:6.1f}x" if ours else ""
+            print(f"{name:32} {engine:10} {seconds:9.4f} {pages:6} {size:10} {ratio:>7}", flush=True)
     return 0
 
 
