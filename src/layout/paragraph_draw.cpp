@@ -21,6 +21,14 @@ const Pt kJustifyThreshold = Pt::from_millis(10);
 
 int32_t clamp_count(size_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n); }
 
+// The milli-points of Pt::from_millis(a) + Pt::from_millis(b) given a and b. Within the range of Pt a milli-point
+// count survives the round trip through Pt unchanged; past it the sum saturates as Pt addition does.
+int64_t add_millis(int64_t a, int64_t b) {
+  constexpr int64_t kSafe = (int64_t{1} << 31) * 1000 - 1;
+  const int64_t s = a + b;
+  return (s > -kSafe && s < kSafe) ? s : Pt::from_millis(s).to_millis();
+}
+
 struct LinePlace {
   const TextStyleContext& ctx;  // the paragraph's, with its font chain at hand
   const LineLayout& line;
@@ -52,20 +60,24 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
                        std::span<const std::string_view> words, std::span<const Pt> widths, Pt room, Pt extra) {
   // Words hold no tab; one look at the line for soft hyphens answers for all of them.
   const bool plain = !contains_soft_hyphen(at.line.text);
-  Pt sum;
-  for (Pt w : widths) sum = sum + w;
+  // Sums and the pen move in milli-points, as Pt addition would move them, without a round trip through Pt per
+  // step.
+  int64_t sum_m = 0;
+  for (Pt w : widths) sum_m = add_millis(sum_m, w.to_millis());
   // Each gap is the line's own white-space width plus the extra room, shared equally.
-  const Pt gap = (pt_max(at.line.text_width - sum, Pt{}) + extra) / clamp_count(words.size() - 1);
-  Pt xk = at.x + at.line.indent;
+  const Pt gap = (pt_max(at.line.text_width - Pt::from_millis(sum_m), Pt{}) + extra) / clamp_count(words.size() - 1);
+  const int64_t gap_m = gap.to_millis();
+  int64_t xk_m = (at.x + at.line.indent).to_millis();
   for (size_t i = 0; i < words.size(); ++i) {
+    const Pt xk = Pt::from_millis(xk_m);
     p.draw_text_shadows_for_line(canvas, xk, at.y, words[i], widths[i]);
     if (plain) {
       draw_plain_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
     } else {
       draw_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
     }
-    xk = xk + widths[i];
-    if (i + 1 < words.size()) xk = xk + gap;
+    xk_m = add_millis(xk_m, widths[i].to_millis());
+    if (i + 1 < words.size()) xk_m = add_millis(xk_m, gap_m);
   }
   draw_text_decorations(canvas, p.style, p.registry(), at.x + at.line.indent, at.y, room);
 }
