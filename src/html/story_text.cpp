@@ -152,34 +152,51 @@ std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
   char* p = out.data();
   size_t n = 0;
   bool last_space = false;
+  const auto line_feed = [&] {
+    if (n > 0 && p[n - 1] == ' ') --n;
+    if (n == 0 || p[n - 1] != '\n') p[n++] = '\n';
+    last_space = false;
+  };
+  const auto space = [&] {
+    if (!last_space) {
+      p[n++] = ' ';
+      last_space = true;
+    }
+  };
   for (size_t i = 0; i < text.size();) {
-    const size_t begin = i;
-    const char32_t c = utf8::decode_next(text, i);
-    if (c == '\n' && keep_line_feeds) {
-      if (n > 0 && p[n - 1] == ' ') --n;
-      if (n == 0 || p[n - 1] != '\n') p[n++] = '\n';
-      last_space = false;
-    } else if (utf8::is_white_space(c)) {
-      if (!last_space) {
-        p[n++] = ' ';
-        last_space = true;
-      }
-    } else {
-      if (c < 0x80) {
-        p[n++] = static_cast<char>(c);
-      } else if (c != utf8::kReplacement) {
-        // A well-formed sequence: its own bytes are its encoding.
-        for (size_t k = begin; k < i; ++k) p[n++] = text[k];
+    // ASCII is answered here, without decoding: nearly all text is ASCII.
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      ++i;
+      if (b == '\n' && keep_line_feeds) {
+        line_feed();
+      } else if (b == ' ' || (b >= 0x09 && b <= 0x0D)) {
+        space();
       } else {
-        const size_t need = n + 3 + (text.size() - i);
-        if (need > out.size()) {
-          out.resize(std::max(need, out.size() * 2));
-          p = out.data();
-        }
-        p[n++] = '\xEF';
-        p[n++] = '\xBF';
-        p[n++] = '\xBD';
+        p[n++] = static_cast<char>(b);
+        last_space = false;
       }
+      continue;
+    }
+    const size_t begin = i;
+    size_t next = i;  // a copy, so that i itself stays out of memory in the ASCII path
+    const char32_t c = utf8::decode_next_multibyte(text, next);
+    i = next;
+    if (utf8::is_white_space(c)) {
+      space();
+    } else if (c != utf8::kReplacement) {
+      // A well-formed sequence: its own bytes are its encoding.
+      for (size_t k = begin; k < i; ++k) p[n++] = text[k];
+      last_space = false;
+    } else {
+      const size_t need = n + 3 + (text.size() - i);
+      if (need > out.size()) {
+        out.resize(std::max(need, out.size() * 2));
+        p = out.data();
+      }
+      p[n++] = '\xEF';
+      p[n++] = '\xBF';
+      p[n++] = '\xBD';
       last_space = false;
     }
   }
