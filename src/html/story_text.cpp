@@ -120,6 +120,8 @@ std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> n
   TextGather gather;
   for (NodeId node : nodes) collect_text_lines(tree, node, lines, gather, true);
   if (lines.size() > 1 && normalize_text(lines.back(), mode).empty()) lines.pop_back();
+  // One line (most text): its normalized form is the answer, without a copy into a joined string.
+  if (lines.size() == 1) return normalize_text(lines[0], mode);
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
