@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -119,6 +120,8 @@ std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> n
   TextGather gather;
   for (NodeId node : nodes) collect_text_lines(tree, node, lines, gather, true);
   if (lines.size() > 1 && normalize_text(lines.back(), mode).empty()) lines.pop_back();
+  // One line (most text): its normalized form is the answer, without a copy into a joined string.
+  if (lines.size() == 1) return normalize_text(lines[0], mode);
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
@@ -144,38 +147,68 @@ std::string unify_line_ends(std::string_view text) {
 }
 
 std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
-  std::string out;
-  out.reserve(text.size());
+  // Written through a pointer into a buffer sized to the input: this runs over every byte of every text node,
+  // and appending a character at a time cost more than the collapsing itself. Only an invalid byte can make
+  // the output longer than what it came from (one byte becomes a 3-byte U+FFFD), so the buffer grows there.
+  std::string out(text.size(), '\0');
+  char* p = out.data();
+  size_t n = 0;
   bool last_space = false;
+  const auto line_feed = [&] {
+    if (n > 0 && p[n - 1] == ' ') --n;
+    if (n == 0 || p[n - 1] != '\n') p[n++] = '\n';
+    last_space = false;
+  };
+  const auto space = [&] {
+    if (!last_space) {
+      p[n++] = ' ';
+      last_space = true;
+    }
+  };
   for (size_t i = 0; i < text.size();) {
-    const char32_t c = utf8::decode_next(text, i);
-    if (c == '\n' && keep_line_feeds) {
-      if (!out.empty() && out.back() == ' ') out.pop_back();
-      if (out.empty() || out.back() != '\n') out += '\n';
-      last_space = false;
-    } else if (utf8::is_white_space(c)) {
-      if (!last_space) {
-        out += ' ';
-        last_space = true;
-      }
-    } else {
-      // Most text is ASCII: appended directly rather than encoded again.
-      if (c < 0x80) {
-        out += static_cast<char>(c);
+    // ASCII is answered here, without decoding: nearly all text is ASCII.
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      ++i;
+      if (b == '\n' && keep_line_feeds) {
+        line_feed();
+      } else if (b == ' ' || (b >= 0x09 && b <= 0x0D)) {
+        space();
       } else {
-        utf8::append(out, c);
+        p[n++] = static_cast<char>(b);
+        last_space = false;
       }
+      continue;
+    }
+    const size_t begin = i;
+    size_t next = i;  // a copy, so that i itself stays out of memory in the ASCII path
+    const char32_t c = utf8::decode_next_multibyte(text, next);
+    i = next;
+    if (utf8::is_white_space(c)) {
+      space();
+    } else if (c != utf8::kReplacement) {
+      // A well-formed sequence: its own bytes are its encoding.
+      for (size_t k = begin; k < i; ++k) p[n++] = text[k];
+      last_space = false;
+    } else {
+      const size_t need = n + 3 + (text.size() - i);
+      if (need > out.size()) {
+        out.resize(std::max(need, out.size() * 2));
+        p = out.data();
+      }
+      p[n++] = '\xEF';
+      p[n++] = '\xBF';
+      p[n++] = '\xBD';
       last_space = false;
     }
   }
   const auto trimmed = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
-  size_t begin = 0;
-  while (begin < out.size() && trimmed(out[begin])) ++begin;
-  size_t end = out.size();
-  while (end > begin && trimmed(out[end - 1])) --end;
+  size_t first = 0;
+  while (first < n && trimmed(p[first])) ++first;
+  while (n > first && trimmed(p[n - 1])) --n;
   // Trimmed in place: a copy of the text would cost as much again.
-  out.erase(end);
-  out.erase(0, begin);
+  out.resize(n);
+  out.erase(0, first);
   return out;
 }
 

@@ -232,6 +232,11 @@ TEST(StoryText, NormalizeByWhiteSpaceMode) {
       {"x\ty\nz  w", WhiteSpaceMode::PreserveSpaces, "x y z  w"},
       {" \t\n ", WhiteSpaceMode::NoWrap, ""},
       {" \t\n ", WhiteSpaceMode::PreLine, ""},
+      // Non-ASCII kept byte for byte; a non-ASCII space collapses like any other.
+      {"\u00e9 \u2003 \u00fc\u20ac", WhiteSpaceMode::Normal, "\u00e9 \u00fc\u20ac"},
+      // Invalid bytes read as U+FFFD each, so the text grows past its input; a cut-off sequence at the end too.
+      {"\xc0\xc0\xc0  ab\xe2\x82", WhiteSpaceMode::Normal, "\ufffd\ufffd\ufffd ab\ufffd"},
+      {"\xff\n\n\xfe", WhiteSpaceMode::PreLine, "\ufffd\n\ufffd"},
   };
   for (const Case& c : cases) EXPECT_EQ(normalize_text(c.in, c.mode), c.out) << c.in;
 
