@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 using namespace vellumdex;
 using namespace vellumdex::style;

@@ -17,7 +17,7 @@
 #include "layout/flowable.h"
 #include "layout/page_template.h"
 #include "layout/table_id_counter.h"
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::engine {
 

@@ -7,7 +7,7 @@
 
 #include "core/json_text.h"
 #include "core/utf8.h"
-#include "style/page_setup.h"
+#include "style/cascade/page_setup.h"
 
 namespace vellumdex::engine {
 

@@ -11,7 +11,7 @@
 #include "core/result.h"
 #include "engine/vellum_dex.h"
 #include "layout/page_template.h"
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::engine {
 

@@ -16,7 +16,7 @@
 #include "engine/vellum_dex.h"
 #include "layout/page_data.h"
 #include "layout/page_template.h"
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::engine {
 

@@ -12,7 +12,7 @@
 #include "core/font.h"
 #include "core/glyph_report.h"
 #include "core/perf.h"
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::html {
 

@@ -12,7 +12,7 @@
 #include "core/perf.h"
 #include "layout/flowable.h"
 #include "layout/table_id_counter.h"
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::html {
 

@@ -20,7 +20,7 @@
 #include "layout/length_spec.h"
 #include "layout/table_id_counter.h"
 #include "style/computed_style.h"
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::html {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../common/temp_dir.h"
-#include "style/computed_style_debug.h"
-#include "style/style_resolver.h"
+#include "style/cascade/computed_style_debug.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::style {
 namespace {

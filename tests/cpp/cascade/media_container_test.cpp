@@ -4,9 +4,9 @@
 #include <string>
 
 #include "css/stylesheet.h"
-#include "style/container_scope.h"
+#include "style/cascade/container_scope.h"
 #include "style/computed_style.h"
-#include "style/media_eval.h"
+#include "style/cascade/media_eval.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // Page size and margins from @page rules.
 #include <gtest/gtest.h>
 
-#include "style/page_setup.h"
+#include "style/cascade/page_setup.h"
 
 namespace vellumdex::style {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "../common/temp_dir.h"
 #include "style/computed_style.h"
-#include "style/style_resolver.h"
+#include "style/cascade/style_resolver.h"
 
 namespace vellumdex::style {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "style/element_info.h"
-#include "style/rule_index.h"
+#include "style/cascade/rule_index.h"
 #include "style/selector_pattern.h"
 
 namespace vellumdex::style {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "style/computed_style_debug.h"
-#include "style/style_debug.h"
+#include "style/cascade/computed_style_debug.h"
+#include "style/cascade/style_debug.h"
 
 namespace vellumdex::style {
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "decl_harness.h"
-#include "style/apply_delta.h"
-#include "style/deferred_apply.h"
+#include "style/computed/apply_delta.h"
+#include "style/computed/deferred_apply.h"
 
 namespace vellumdex::style {
 namespace {

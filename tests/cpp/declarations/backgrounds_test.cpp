@@ -4,7 +4,7 @@
 #include <string>
 
 #include "decl_harness.h"
-#include "style/decl_backgrounds.h"
+#include "style/declarations/decl_backgrounds.h"
 #include "style/deferred_declaration.h"
 
 namespace vellumdex::style {

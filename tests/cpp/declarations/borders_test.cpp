@@ -5,9 +5,9 @@
 
 #include "css/typed_value.h"
 #include "decl_harness.h"
-#include "style/decl_borders.h"
-#include "style/value_colors.h"
-#include "style/value_effects.h"
+#include "style/declarations/decl_borders.h"
+#include "style/values/value_colors.h"
+#include "style/values/value_effects.h"
 
 namespace vellumdex::style {
 namespace {

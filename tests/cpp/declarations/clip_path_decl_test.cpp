@@ -3,7 +3,7 @@
 
 #include "css/declaration.h"
 #include "decl_harness.h"
-#include "style/decl_clip_path.h"
+#include "style/declarations/decl_clip_path.h"
 
 namespace vellumdex::style {
 namespace {

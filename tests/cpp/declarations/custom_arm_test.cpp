@@ -3,7 +3,7 @@
 
 #include "css/declaration.h"
 #include "decl_harness.h"
-#include "style/decl_custom.h"
+#include "style/declarations/decl_custom.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // Display, visibility, position, z-index and overflow declarations.
 #include <gtest/gtest.h>
 
-#include "style/decl_display.h"
+#include "style/declarations/decl_display.h"
 #include "style/deferred_declaration.h"
 #include "decl_harness.h"
 

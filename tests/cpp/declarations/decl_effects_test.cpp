@@ -1,7 +1,7 @@
 // Effect declarations: box shadows, opacity, filters with their raw text, and the backdrop-root flags.
 #include <gtest/gtest.h>
 
-#include "style/decl_effects.h"
+#include "style/declarations/decl_effects.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {

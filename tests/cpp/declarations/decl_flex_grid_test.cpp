@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "style/deferred_declaration.h"
-#include "style/decl_flex_grid.h"
+#include "style/declarations/decl_flex_grid.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "style/deferred_declaration.h"
-#include "style/decl_fonts.h"
+#include "style/declarations/decl_fonts.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "css/declaration.h"
-#include "style/declaration_dispatch.h"
-#include "style/deferred_apply.h"
+#include "style/declarations/declaration_dispatch.h"
+#include "style/computed/deferred_apply.h"
 #include "style/style_delta_dump.h"
 
 namespace vellumdex::style::testing {

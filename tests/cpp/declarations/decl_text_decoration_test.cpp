@@ -1,7 +1,7 @@
 // Text decoration, underline and text-shadow declarations.
 #include <gtest/gtest.h>
 
-#include "style/decl_text_decoration.h"
+#include "style/declarations/decl_text_decoration.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {

@@ -2,7 +2,7 @@
 // shorthands, spacing, indent and writing-mode.
 #include <gtest/gtest.h>
 
-#include "style/decl_text.h"
+#include "style/declarations/decl_text.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "style/decl_transforms.h"
+#include "style/declarations/decl_transforms.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {

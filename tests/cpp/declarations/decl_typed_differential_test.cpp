@@ -5,17 +5,17 @@
 #include <functional>
 
 #include "css/typed_value.h"
-#include "style/decl_display.h"
-#include "style/decl_effects.h"
-#include "style/decl_text.h"
-#include "style/decl_text_decoration.h"
-#include "style/value_number.h"
-#include "style/value_text_keywords.h"
-#include "style/decl_transforms.h"
-#include "style/value_effects.h"
-#include "style/value_fonts.h"
-#include "style/value_layout.h"
-#include "style/value_shadows_filters.h"
+#include "style/declarations/decl_display.h"
+#include "style/declarations/decl_effects.h"
+#include "style/declarations/decl_text.h"
+#include "style/declarations/decl_text_decoration.h"
+#include "style/values/value_number.h"
+#include "style/values/value_text_keywords.h"
+#include "style/declarations/decl_transforms.h"
+#include "style/values/value_effects.h"
+#include "style/values/value_fonts.h"
+#include "style/values/value_layout.h"
+#include "style/values/value_shadows_filters.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {

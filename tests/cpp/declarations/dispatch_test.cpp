@@ -5,8 +5,8 @@
 
 #include "css/property_kind.h"
 #include "decl_harness.h"
-#include "style/declaration_arms.h"
-#include "style/var_capture.h"
+#include "style/declarations/declaration_arms.h"
+#include "style/vars/var_capture.h"
 
 namespace vellumdex::style {
 namespace {

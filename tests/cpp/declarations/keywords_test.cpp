@@ -4,8 +4,8 @@
 #include <string>
 
 #include "decl_harness.h"
-#include "style/decl_keywords.h"
-#include "style/declaration_arms.h"
+#include "style/declarations/decl_keywords.h"
+#include "style/declarations/declaration_arms.h"
 
 namespace vellumdex::style {
 namespace {

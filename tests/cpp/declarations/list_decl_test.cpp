@@ -3,7 +3,7 @@
 
 #include "css/declaration.h"
 #include "decl_harness.h"
-#include "style/decl_lists.h"
+#include "style/declarations/decl_lists.h"
 
 namespace vellumdex::style {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "css/length.h"
 #include "style/style_delta_dump.h"
-#include "style/value_lengths.h"
+#include "style/values/value_lengths.h"
 
 namespace vellumdex::style {
 namespace {

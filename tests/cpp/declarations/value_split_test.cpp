@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "style/value_split.h"
+#include "style/values/value_split.h"
 
 namespace vellumdex::style {
 namespace {

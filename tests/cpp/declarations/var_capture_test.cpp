@@ -4,7 +4,7 @@
 #include <string>
 
 #include "decl_harness.h"
-#include "style/var_capture.h"
+#include "style/vars/var_capture.h"
 
 namespace vellumdex::style {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "style/apply_delta.h"
+#include "style/computed/apply_delta.h"
 #include "style/style_delta.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "css/declaration.h"
-#include "style/apply_delta.h"
-#include "style/declaration_blocks.h"
-#include "style/deferred_apply.h"
-#include "style/revert_layer_restore.h"
+#include "style/computed/apply_delta.h"
+#include "style/declarations/declaration_blocks.h"
+#include "style/computed/deferred_apply.h"
+#include "style/computed/revert_layer_restore.h"
 
 namespace vellumdex::style {
 namespace {

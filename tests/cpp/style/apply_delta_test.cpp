@@ -1,7 +1,7 @@
 // Applying declared values onto an element's computed style.
 #include <gtest/gtest.h>
 
-#include "style/apply_delta.h"
+#include "style/computed/apply_delta.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // Logical side mapping, declared edge values on a style and the border-style mask.
 #include <gtest/gtest.h>
 
-#include "style/box_edges.h"
+#include "style/computed/box_edges.h"
 
 namespace vellumdex::style {
 namespace {

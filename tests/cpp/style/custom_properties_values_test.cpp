@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "style/computed_style.h"
-#include "style/registered_property.h"
+#include "style/computed/registered_property.h"
 
 namespace vellumdex::style {
 namespace {

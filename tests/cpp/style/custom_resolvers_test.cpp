@@ -6,11 +6,11 @@
 #include <string>
 
 #include "style/computed_style.h"
-#include "style/custom_colors.h"
-#include "style/custom_fonts.h"
-#include "style/custom_keywords.h"
-#include "style/custom_lengths.h"
-#include "style/value_transforms.h"
+#include "style/computed/custom_colors.h"
+#include "style/computed/custom_fonts.h"
+#include "style/computed/custom_keywords.h"
+#include "style/computed/custom_lengths.h"
+#include "style/values/value_transforms.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // Restoring reverted properties from the style an element had before its current cascade layer.
 #include <gtest/gtest.h>
 
-#include "style/revert_layer_restore.h"
+#include "style/computed/revert_layer_restore.h"
 
 namespace vellumdex::style {
 namespace {

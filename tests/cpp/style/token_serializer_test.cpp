@@ -3,7 +3,7 @@
 
 #include "css/declaration.h"
 #include "css/token_list.h"
-#include "style/token_serializer.h"
+#include "style/values/token_serializer.h"
 
 namespace vellumdex::style {
 namespace {

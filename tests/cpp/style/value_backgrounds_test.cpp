@@ -1,7 +1,7 @@
 // One layer of each background property, and the layer collectors.
 #include <gtest/gtest.h>
 
-#include "style/value_backgrounds.h"
+#include "style/values/value_backgrounds.h"
 
 namespace vellumdex::style {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "css/declaration.h"
 #include "css/token_list.h"
-#include "style/value_colors.h"
+#include "style/values/value_colors.h"
 
 namespace vellumdex::style {
 namespace {

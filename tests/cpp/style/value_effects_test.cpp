@@ -1,7 +1,7 @@
 // Corner radii, border-spacing, opacity, isolation and blend modes.
 #include <gtest/gtest.h>
 
-#include "style/value_effects.h"
+#include "style/values/value_effects.h"
 
 namespace vellumdex::style {
 namespace {

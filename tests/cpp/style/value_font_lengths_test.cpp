@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "css/length.h"
-#include "style/value_angles.h"
-#include "style/value_font_lengths.h"
+#include "style/values/value_angles.h"
+#include "style/values/value_font_lengths.h"
 
 namespace vellumdex::style {
 namespace {

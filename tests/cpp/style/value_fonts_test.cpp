@@ -1,7 +1,7 @@
 // Font value readers: family stacks, style, weight, size, line-height and the font shorthand.
 #include <gtest/gtest.h>
 
-#include "style/value_fonts.h"
+#include "style/values/value_fonts.h"
 
 namespace vellumdex::style {
 namespace {

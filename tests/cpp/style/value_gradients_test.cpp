@@ -1,7 +1,7 @@
 // Gradient layer texts on the static and the element-dependent road.
 #include <gtest/gtest.h>
 
-#include "style/value_gradients.h"
+#include "style/values/value_gradients.h"
 
 namespace vellumdex::style {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "css/token_list.h"
-#include "style/value_layout.h"
+#include "style/values/value_layout.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // Shadow lists and filter chains.
 #include <gtest/gtest.h>
 
-#include "style/value_shadows_filters.h"
+#include "style/values/value_shadows_filters.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // Readers of the text properties' value texts.
 #include <gtest/gtest.h>
 
-#include "style/value_text_keywords.h"
+#include "style/values/value_text_keywords.h"
 
 namespace vellumdex::style {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "style/value_transforms.h"
+#include "style/values/value_transforms.h"
 
 namespace vellumdex::style {
 namespace {

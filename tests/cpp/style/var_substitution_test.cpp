@@ -5,8 +5,8 @@
 
 #include "css/token_list.h"
 #include "css/tokenizer.h"
-#include "style/var_reference.h"
-#include "style/var_substitution.h"
+#include "style/vars/var_reference.h"
+#include "style/vars/var_substitution.h"
 
 namespace vellumdex::style {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "css/declaration.h"
-#include "style/value_content.h"
+#include "style/values/value_content.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // The CSS layer's typed list values turned into list-marker values.
 #include <gtest/gtest.h>
 
-#include "style/value_list_style.h"
+#include "style/values/value_list_style.h"
 
 namespace vellumdex::style {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "css/declaration.h"
-#include "style/custom_property_record.h"
+#include "style/declarations/custom_property_record.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,8 +1,8 @@
 // clip-path path() and shape().
 #include <gtest/gtest.h>
 
-#include "style/value_clip_path.h"
-#include "style/value_clip_path_commands.h"
+#include "style/values/value_clip_path.h"
+#include "style/values/value_clip_path_commands.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,7 +1,7 @@
 // clip-path values read from text: keywords, reference boxes and the basic shapes.
 #include <gtest/gtest.h>
 
-#include "style/value_clip_path.h"
+#include "style/values/value_clip_path.h"
 
 namespace vellumdex::style {
 namespace {

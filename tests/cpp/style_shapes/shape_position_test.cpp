@@ -1,7 +1,7 @@
 // Positions inside clip-path shapes: lengths, edge keywords and edge offsets.
 #include <gtest/gtest.h>
 
-#include "style/value_shape_position.h"
+#include "style/values/value_shape_position.h"
 
 namespace vellumdex::style {
 namespace {

@@ -1,0 +1,286 @@
+#include "style/cascade/style_resolver.h"
+
+#include <string>
+
+#include "core/json_text.h"
+#include "core/utf8.h"
+#include "css/stylesheet.h"
+#include "css/tokenizer.h"
+#include "style/declarations/declaration_blocks.h"
+#include "style/cascade/dropped_css.h"
+#include "style/cascade/known_loss.h"
+#include "style/cascade/media_eval.h"
+#include "style/values/token_serializer.h"
+
+namespace vellumdex::style {
+
+const std::string_view kUserAgentStyleSheet =
+    "\n"
+    "    body { font-size: 16px; line-height: 1.2; color: #000; }\n"
+    "    h1 { font-size: 2em; }\n"
+    "    h2 { font-size: 1.5em; }\n"
+    "    h3 { font-size: 1.17em; }\n"
+    "    h4 { font-size: 1em; }\n"
+    "    h5 { font-size: 0.83em; }\n"
+    "    h6 { font-size: 0.67em; }\n"
+    "    pre { white-space: pre; }\n"
+    "    code, kbd, samp, tt { white-space: pre; }\n"
+    "    span, a, em, strong, i, b, u, small, label { display: inline; }\n"
+    "    /* Treat <svg> like a replaced inline element so it participates in inline layout. */\n"
+    "    svg { display: inline-block; }\n"
+    "    /* Treat <img> like a replaced inline element so it is rendered as an atomic box. */\n"
+    "    img { display: inline-block; }\n"
+    "    div, p, section, article, header, footer, aside, nav, main, blockquote,\n"
+    "    h1, h2, h3, h4, h5, h6,\n"
+    "    ul, ol, dl, dt, dd, li, table, thead, tbody, tfoot, tr, td, th, pre, hr { display: block; }\n"
+    "    table { break-inside: avoid; }\n"
+    "    thead { break-inside: avoid; }\n"
+    "    ";
+
+namespace {
+
+// What a level of the walk hands down to the rules it recurses into.
+struct WalkContext {
+  std::optional<std::size_t> layer;
+  std::optional<std::string> layer_name;
+  std::vector<ContainerRuleCondition> container_conditions;
+  std::vector<ScopeRuleCondition> scope_conditions;
+};
+
+// What every level of the walk appends to.
+struct Builder {
+  StyleResolver& out;
+  const debug::DebugLogger* logger;
+  MediaViewport viewport;
+  bool prefer_print = false;
+  LayerRegistry layers;
+  std::size_t order = 0;
+
+  void count(std::string_view name, uint64_t amount = 1) const {
+    if (logger) logger->increment(name, amount);
+  }
+
+  void walk(const css::RuleList& rules, const WalkContext& ctx);
+  void style_rule(const css::StyleRule& rule, const WalkContext& ctx);
+  void layer_block(const css::LayerBlockRule& rule, const WalkContext& ctx);
+  std::string full_layer_name(const WalkContext& ctx, const std::string& text) const {
+    if (ctx.layer_name && !ctx.layer_name->empty()) return *ctx.layer_name + "." + text;
+    return text;
+  }
+};
+
+void log_line(const debug::DebugLogger& logger, std::initializer_list<std::pair<std::string_view, std::string_view>>
+                                                       quoted) {
+  std::string line = "{";
+  bool first = true;
+  for (const auto& [key, value] : quoted) {
+    if (!first) line += ',';
+    first = false;
+    line += '"';
+    line += key;
+    line += "\":\"";
+    json_text::append_json_escaped(line, value);
+    line += '"';
+  }
+  line += '}';
+  logger.log_json(line);
+}
+
+bool is_custom_or_unknown(const css::Declaration& d) {
+  const auto* c = std::get_if<css::CustomDeclaration>(&d.value);
+  return c && (c->is_dashed || !css::property_kind_from_name(c->name));
+}
+
+void log_custom_declarations(const std::vector<css::Declaration>& list, const debug::DebugLogger& logger) {
+  for (const css::Declaration& d : list) {
+    if (!is_custom_or_unknown(d)) continue;
+    const std::string value = tokens_debug_string_with_options(*d.tokens(), false);
+    log_line(logger, {{"type", "css.custom"}, {"name", d.name()}, {"value", value}, {"tokens", value}});
+  }
+}
+
+void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
+  auto [normal, important] = style_from_declarations(rule.declarations);
+  const bool has_normal = !normal.is_empty(), has_important = !important.is_empty();
+  std::shared_ptr<const StyleDelta> normal_ptr, important_ptr;
+  if (has_normal) normal_ptr = std::make_shared<const StyleDelta>(std::move(normal));
+  if (has_important) important_ptr = std::make_shared<const StyleDelta>(std::move(important));
+
+  std::vector<std::string> texts;
+  std::vector<std::optional<SelectorPattern>> patterns;
+  texts.reserve(rule.selectors.selectors.size());
+  patterns.reserve(rule.selectors.selectors.size());
+  for (const css::ComplexSelector& complex : rule.selectors.selectors) {
+    texts.push_back(css::to_css(complex));
+    patterns.push_back(selector_pattern_from_css(complex));
+  }
+
+  if (logger) {
+    log_declaration_no_effects(rule.declarations, css::to_css(rule.selectors), *logger);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      std::string line = "{\"type\":\"css.rule\",\"selector\":\"";
+      json_text::append_json_escaped(line, texts[i]);
+      line += patterns[i] ? "\",\"parsed\":true}" : "\",\"parsed\":false}";
+      logger->log_json(line);
+      if (!patterns[i]) count("css.selector_unparsed");
+    }
+    log_custom_declarations(rule.declarations.normal, *logger);
+    log_custom_declarations(rule.declarations.important, *logger);
+  }
+
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!patterns[i]) {
+      const bool names_root = css::ascii_lower(texts[i]).find(":root") != std::string::npos;
+      if (names_root && ctx.container_conditions.empty() && ctx.scope_conditions.empty()) {
+        if (has_normal) out.root_fallback_normal.push_back(normal_ptr);
+        if (has_important) out.root_fallback_important.push_back(important_ptr);
+      }
+      continue;
+    }
+    SelectorPattern& pattern = *patterns[i];
+    if (pattern.has_positional()) out.has_positional_selectors = true;
+    if (pattern.has_sibling_combinator()) out.has_sibling_selectors = true;
+    if (pattern.has_attribute()) out.has_attribute_selectors = true;
+    if (pattern_pseudo_element(pattern) != PseudoElement::None) out.has_pseudo_element_rules = true;
+    auto make = [&](std::shared_ptr<const StyleDelta> delta) {
+      RuleEntry e;
+      e.layer = ctx.layer;
+      e.delta = std::move(delta);
+      e.pattern = pattern;
+      e.container_conditions = ctx.container_conditions;
+      e.scope_conditions = ctx.scope_conditions;
+      e.selector_text = texts[i];
+      e.order = order;
+      e.specificity = specificity(pattern);
+      return e;
+    };
+    if (has_normal) out.normal_rules.push_back(make(normal_ptr));
+    if (has_important) out.important_rules.push_back(make(important_ptr));
+  }
+  ++order;
+}
+
+void Builder::layer_block(const css::LayerBlockRule& rule, const WalkContext& ctx) {
+  WalkContext inner = ctx;
+  if (rule.name) {
+    std::string full = full_layer_name(ctx, layer_name_to_string(*rule.name));
+    inner.layer = layers.register_layer(full);
+    inner.layer_name = std::move(full);
+  } else {
+    inner.layer = layers.next_anonymous();
+  }
+  walk(rule.rules, inner);
+}
+
+void Builder::walk(const css::RuleList& rules, const WalkContext& ctx) {
+  for (const css::Rule& rule : rules) {
+    if (const auto* r = rule.get<css::StyleRule>()) {
+      style_rule(*r, ctx);
+    } else if (const auto* r = rule.get<css::MediaRule>()) {
+      count("css.media.rules");
+      if (media_list_matches(r->queries, viewport, prefer_print, logger)) {
+        count("css.media.rules_matched");
+        walk(r->rules, ctx);
+      } else {
+        count("css.media.rules_skipped");
+      }
+    } else if (const auto* r = rule.get<css::SupportsRule>()) {
+      count("css.supports.rules");
+      if (supports_condition_matches(r->condition)) {
+        count("css.supports.rules_matched");
+        walk(r->rules, ctx);
+      } else {
+        count("css.supports.rules_skipped");
+      }
+    } else if (const auto* r = rule.get<css::ContainerRule>()) {
+      count("css.container.rules");
+      ContainerRuleCondition c;
+      c.name = r->name;
+      if (r->condition) c.expression = container_condition_expr_from_css(*r->condition);
+      WalkContext inner = ctx;
+      inner.container_conditions.push_back(std::move(c));
+      walk(r->rules, inner);
+    } else if (const auto* r = rule.get<css::ScopeRule>()) {
+      count("css.scope.rules");
+      auto c = scope_rule_condition_from_css(*r);
+      if (!c) {
+        count("css.scope.rules_skipped");
+        continue;
+      }
+      WalkContext inner = ctx;
+      inner.scope_conditions.push_back(std::move(*c));
+      walk(r->rules, inner);
+    } else if (const auto* r = rule.get<css::LayerStatementRule>()) {
+      for (const css::LayerName& name : r->names) layers.register_layer(full_layer_name(ctx, layer_name_to_string(name)));
+    } else if (const auto* r = rule.get<css::LayerBlockRule>()) {
+      layer_block(*r, ctx);
+    } else if (const auto* r = rule.get<css::PropertyRule>()) {
+      count("css.property.rules");
+      count("css.property.rules_registered");
+      if (r->initial_value) count("css.property.initial_values");
+      auto [key, reg] = property_registration(*r);
+      out.registered_properties.insert_or_assign(std::move(key), std::move(reg));
+    } else if (const auto* r = rule.get<css::CounterStyleRule>()) {
+      if (auto symbols = counter_style_registration(*r)) out.counter_styles.insert_or_assign(r->name, std::move(*symbols));
+    } else if (const auto* r = rule.get<css::KeyframesRule>()) {
+      count("css.keyframes.rules");
+      count("css.keyframes.rules_skipped");
+      count("css.keyframes.keyframes_skipped", r->block_count);
+    } else if (rule.get<css::StartingStyleRule>()) {
+      count("css.starting_style.rules");
+      count("css.starting_style.rules_skipped");
+    } else if (const auto* r = rule.get<css::ViewTransitionRule>()) {
+      count("css.view_transition.rules");
+      count("css.view_transition.rules_skipped");
+      count("css.view_transition.descriptors_skipped", r->descriptor_count);
+    }
+    // Everything else (@page, @font-face, @import, nested declarations, ignored at-rules) is not part of the
+    // element cascade.
+  }
+}
+
+}  // namespace
+
+StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view document_css,
+                                                         std::optional<debug::DebugLogger> logger,
+                                                         std::optional<std::pair<Pt, Pt>> viewport) {
+  StyleResolver out;
+  out.debug_logger = std::move(logger);
+  if (viewport) {
+    out.viewport_width = viewport->first;
+    out.viewport_height = viewport->second;
+  }
+  const debug::DebugLogger* log = out.debug_logger ? &*out.debug_logger : nullptr;
+
+  // The built-in sheet is read strictly: it is ours, and a flaw in it is a fault to find, not to recover from.
+  auto ua = css::parse_stylesheet(kUserAgentStyleSheet);
+  std::optional<css::StyleSheet> doc;
+  if (!utf8::trim_white_space(document_css).empty()) {
+    css::RecoveredStyleSheet read = css::parse_stylesheet_recovering(document_css);
+    if (log) log_dropped_items(*log, read.dropped, "stylesheet");
+    doc.emplace(std::move(read.sheet));
+  }
+
+  Builder b{out, log, MediaViewport{out.viewport_width, out.viewport_height}, false, LayerRegistry{}, 0};
+  b.prefer_print = (ua.ok() && stylesheet_has_print_media(ua->rules)) || (doc && stylesheet_has_print_media(doc->rules));
+  if (ua.ok()) b.walk(ua->rules, WalkContext{});
+  if (doc) b.walk(doc->rules, WalkContext{});
+
+  out.normal_index = RuleIndex::build_over(out.normal_rules);
+  out.important_index = RuleIndex::build_over(out.important_rules);
+  out.layer_count = b.layers.counter;
+
+  if (log) {
+    std::string flags = "{\"type\":\"css.flags\",\"has_positional_selectors\":";
+    flags += out.has_positional_selectors ? "true" : "false";
+    flags += ",\"has_sibling_selectors\":";
+    flags += out.has_sibling_selectors ? "true" : "false";
+    flags += '}';
+    log->log_json(flags);
+    log->log_json(b.prefer_print ? "{\"type\":\"css.media.prefer_print\",\"enabled\":true}"
+                                 : "{\"type\":\"css.media.prefer_print\",\"enabled\":false}");
+  }
+  return out;
+}
+
+}  // namespace vellumdex::style

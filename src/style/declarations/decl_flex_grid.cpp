@@ -1,0 +1,421 @@
+#include "style/declarations/decl_flex_grid.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "css/typed_value.h"
+#include "style/declarations/decl_keywords.h"
+#include "style/declarations/declaration_arms.h"
+#include "style/values/token_serializer.h"
+#include "style/values/value_layout.h"
+#include "style/values/value_lengths.h"
+#include "style/values/value_text_util.h"
+#include "style/vars/var_capture.h"
+
+namespace vellumdex::style {
+namespace {
+
+using css::AlignKeyword;
+using K = css::PropertyKind;
+
+bool holds_ident(const css::TokenList& tokens) {
+  for (const auto& item : tokens) {
+    if (item.get<css::IdentItem>()) return true;
+  }
+  return false;
+}
+
+const css::NumberItem* first_number(const css::TokenList& tokens) {
+  for (const auto& item : tokens) {
+    if (const auto* n = item.get<css::NumberItem>()) return n;
+  }
+  return nullptr;
+}
+
+std::string printed(const css::TokenList& tokens) { return tokens_debug_string_with_options(tokens, false); }
+
+// --- Alignment keywords
+
+// The words an alignment value is written with, in order.
+std::vector<std::string_view> alignment_words(const css::Alignment& a) {
+  std::vector<std::string_view> words;
+  if (a.overflow == css::OverflowPosition::Safe) words.push_back("safe");
+  if (a.overflow == css::OverflowPosition::Unsafe) words.push_back("unsafe");
+  switch (a.keyword) {
+    case AlignKeyword::Auto: words.push_back("auto"); break;
+    case AlignKeyword::Normal: words.push_back("normal"); break;
+    case AlignKeyword::Stretch: words.push_back("stretch"); break;
+    case AlignKeyword::Baseline: words.push_back("baseline"); break;
+    case AlignKeyword::LastBaseline: words.insert(words.end(), {"last", "baseline"}); break;
+    case AlignKeyword::Start: words.push_back("start"); break;
+    case AlignKeyword::End: words.push_back("end"); break;
+    case AlignKeyword::FlexStart: words.push_back("flex-start"); break;
+    case AlignKeyword::FlexEnd: words.push_back("flex-end"); break;
+    case AlignKeyword::SelfStart: words.push_back("self-start"); break;
+    case AlignKeyword::SelfEnd: words.push_back("self-end"); break;
+    case AlignKeyword::Center: words.push_back("center"); break;
+    case AlignKeyword::Left: words.push_back("left"); break;
+    case AlignKeyword::Right: words.push_back("right"); break;
+    case AlignKeyword::SpaceBetween: words.push_back("space-between"); break;
+    case AlignKeyword::SpaceAround: words.push_back("space-around"); break;
+    case AlignKeyword::SpaceEvenly: words.push_back("space-evenly"); break;
+    case AlignKeyword::Legacy: words.push_back("legacy"); break;
+    case AlignKeyword::LegacyLeft: words.insert(words.end(), {"legacy", "left"}); break;
+    case AlignKeyword::LegacyRight: words.insert(words.end(), {"legacy", "right"}); break;
+    case AlignKeyword::LegacyCenter: words.insert(words.end(), {"legacy", "center"}); break;
+  }
+  return words;
+}
+
+// The words of a place- shorthand: the align value, then the justify value unless it repeats the align value.
+std::vector<std::string_view> place_words(const css::PlaceAlignment& p) {
+  auto words = alignment_words(p.align);
+  if (!(p.justify == p.align)) {
+    const auto justify = alignment_words(p.justify);
+    words.insert(words.end(), justify.begin(), justify.end());
+  }
+  return words;
+}
+
+std::string joined(const std::vector<std::string_view>& words) {
+  std::string out;
+  for (std::string_view w : words) {
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
+AlignContentMode content_mode_of(AlignKeyword k) {
+  switch (k) {
+    case AlignKeyword::End: case AlignKeyword::FlexEnd: return AlignContentMode::FlexEnd;
+    case AlignKeyword::Center: return AlignContentMode::Center;
+    case AlignKeyword::SpaceBetween: return AlignContentMode::SpaceBetween;
+    case AlignKeyword::SpaceAround: return AlignContentMode::SpaceAround;
+    case AlignKeyword::SpaceEvenly: return AlignContentMode::SpaceEvenly;
+    default: return AlignContentMode::FlexStart;  // normal, baselines, stretch, start, left, right
+  }
+}
+
+// Any other word reads as the start.
+AlignContentMode content_mode_of_ident(std::string_view k) {
+  return justify_content_mode_from_keyword(k).value_or(AlignContentMode::FlexStart);
+}
+
+AlignSelfMode self_mode_of(AlignKeyword k) {
+  switch (k) {
+    case AlignKeyword::Auto: case AlignKeyword::Normal: return AlignSelfMode::Auto;
+    case AlignKeyword::Stretch: return AlignSelfMode::Stretch;
+    case AlignKeyword::Center: return AlignSelfMode::Center;
+    case AlignKeyword::End: case AlignKeyword::SelfEnd: case AlignKeyword::FlexEnd: return AlignSelfMode::FlexEnd;
+    default: return AlignSelfMode::FlexStart;
+  }
+}
+
+AlignItemsMode items_mode_of(AlignKeyword k) {
+  switch (k) {
+    case AlignKeyword::Stretch: return AlignItemsMode::Stretch;
+    case AlignKeyword::Center: return AlignItemsMode::Center;
+    case AlignKeyword::End: case AlignKeyword::FlexEnd: return AlignItemsMode::FlexEnd;
+    default: return AlignItemsMode::FlexStart;
+  }
+}
+
+// --- Grid lines
+
+// The line number a typed grid line starts at: a plain positive line number only.
+std::optional<int32_t> line_start_of(const css::GridLine& line) {
+  if (line.is_auto || line.span || line.integer < 1) return std::nullopt;
+  return line.integer;
+}
+
+void store_line_start(StyleDelta& d, StyleDeltaField field, std::optional<int32_t> line) {
+  if (!line) return d.clear(field);
+  const auto v = static_cast<uint32_t>(*line);
+  if (field == StyleDeltaField::grid_column_start) d.set_grid_column_start(v);
+  else d.set_grid_row_start(v);
+}
+
+void store_track_count(StyleDelta& d, StyleDeltaField field, std::optional<size_t> count) {
+  if (!count) return d.clear(field);
+  // The model keeps 32 bits; larger counts are capped where the story builder allocates anyway.
+  const auto v = static_cast<uint32_t>(std::min<size_t>(*count, std::numeric_limits<uint32_t>::max()));
+  if (field == StyleDeltaField::grid_columns) d.set_grid_columns(v);
+  else d.set_grid_rows(v);
+}
+
+StyleDeltaField line_field(K kind) {
+  return kind == K::GridColumnStart || kind == K::GridColumn ? StyleDeltaField::grid_column_start
+                                                             : StyleDeltaField::grid_row_start;
+}
+
+// --- Lengths
+
+void set_basis(StyleDelta& d, const css::SizeValue& v, bool keep_on_failure) {
+  std::optional<LengthSpec> basis;
+  if (v.kind == css::SizeValue::Kind::Auto) basis = LengthSpec::Auto();
+  else if (v.kind == css::SizeValue::Kind::LengthPercentage) basis = length_spec_from_lp(v.length);
+  if (basis) {
+    d.set_flex_basis(*basis);
+  } else if (!keep_on_failure) {
+    d.clear_flex_basis();
+    d.clear_flex_basis_var();
+  }
+}
+
+void set_gap(StyleDelta& d, const css::Gap& g) {
+  if (g.is_normal) return void(d.set_gap(LengthSpec::Points(Pt{})));
+  if (const auto l = length_spec_from_lp(g.length)) d.set_gap(*l);
+}
+
+// flex-basis from tokens; `defer_text` allows the whole-text deferral (the flex shorthand goes without it).
+void apply_flex_basis_tokens(const css::TokenList& tokens, StyleDelta& d, bool defer_text) {
+  d.clear_flex_basis_var();
+  apply_inherit_initial_size<StyleDeltaField::flex_basis>(tokens, d);
+  if (const auto l = length_spec_from_custom_tokens(tokens)) return void(d.set_flex_basis(*l));
+  if (holds_ident(tokens)) {
+    if (first_ident(tokens) == "auto") d.set_flex_basis(LengthSpec::Auto());
+    return;
+  }
+  if (defer_text) {
+    const std::string lower = ascii_lower(value_text::trim(printed(tokens)));
+    if (lower.find("var(") != std::string::npos) return void(d.set_flex_basis_var(lower));
+  }
+  if (auto name = var_name_from_tokens(tokens)) d.set_flex_basis_var(std::move(*name));
+}
+
+int32_t rounded_order(float v) {
+  if (std::isnan(v)) return 0;
+  const double r = std::round(static_cast<double>(v));  // halves away from zero
+  if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (r <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
+
+// --- Arms
+
+void typed_flex_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
+  switch (kind) {
+    case K::FlexDirection:
+      if (const auto* v = value.get<css::FlexDirection>()) {
+        const bool column = *v == css::FlexDirection::Column || *v == css::FlexDirection::ColumnReverse;
+        d.set_flex_direction(column ? FlexDirectionMode::Column : FlexDirectionMode::Row);
+      }
+      break;
+    case K::FlexWrap:
+      if (const auto* v = value.get<css::FlexWrap>()) {
+        d.set_flex_wrap(*v == css::FlexWrap::NoWrap ? FlexWrapMode::NoWrap : FlexWrapMode::Wrap);
+      }
+      break;
+    case K::FlexFlow:
+      if (const auto* v = value.get<css::FlexFlow>()) {
+        const bool column =
+            v->direction == css::FlexDirection::Column || v->direction == css::FlexDirection::ColumnReverse;
+        d.set_flex_direction(column ? FlexDirectionMode::Column : FlexDirectionMode::Row);
+        d.set_flex_wrap(v->wrap == css::FlexWrap::NoWrap ? FlexWrapMode::NoWrap : FlexWrapMode::Wrap);
+      }
+      break;
+    case K::FlexGrow:
+      if (const auto* v = value.get<css::NumberValue>()) d.set_flex_grow(v->value);
+      break;
+    case K::FlexShrink:
+      if (const auto* v = value.get<css::NumberValue>()) d.set_flex_shrink(v->value);
+      break;
+    case K::FlexBasis:
+      if (const auto* v = value.get<css::SizeValue>()) set_basis(d, *v, false);
+      break;
+    case K::Flex:
+      if (const auto* v = value.get<css::FlexValue>()) {
+        d.set_flex_grow(v->grow);
+        d.set_flex_shrink(v->shrink);
+        set_basis(d, v->basis, true);
+      }
+      break;
+    case K::Order:
+    case K::FlexOrder:
+      if (const auto* v = value.get<css::IntegerValue>()) d.set_order(v->value);
+      break;
+    case K::AlignContent:
+    case K::JustifyContent:
+      if (const auto* v = value.get<css::Alignment>()) {
+        if (kind == K::AlignContent) d.set_align_content(content_mode_of(v->keyword));
+        else d.set_justify_content(content_mode_of(v->keyword));
+      }
+      break;
+    case K::AlignSelf:
+      if (const auto* v = value.get<css::Alignment>()) d.set_align_self(self_mode_of(v->keyword));
+      break;
+    case K::AlignItems:
+      if (const auto* v = value.get<css::Alignment>()) d.set_align_items(items_mode_of(v->keyword));
+      break;
+    case K::PlaceContent:
+      if (const auto* v = value.get<css::PlaceAlignment>()) {
+        if (const auto p = parse_place_content_str(joined(place_words(*v)))) {
+          d.set_align_content(p->first);
+          d.set_justify_content(p->second);
+        }
+      }
+      break;
+    case K::PlaceSelf:
+      if (const auto* v = value.get<css::PlaceAlignment>()) {
+        if (const auto m = parse_place_self_align_str(joined(place_words(*v)))) d.set_align_self(*m);
+      }
+      break;
+    case K::PlaceItems:
+      if (const auto* v = value.get<css::PlaceAlignment>()) {
+        if (const auto m = parse_place_items_align_str(joined(place_words(*v)))) d.set_align_items(*m);
+      }
+      break;
+    case K::RowGap:
+    case K::ColumnGap:
+      if (const auto* v = value.get<css::Gap>()) set_gap(d, *v);
+      break;
+    case K::Gap:
+      if (const auto* v = value.get<css::GapPair>()) set_gap(d, v->row);
+      break;
+    case K::GridTemplateColumns:
+      store_track_count(d, StyleDeltaField::grid_columns, parse_grid_track_count(css::to_css(value)));
+      break;
+    case K::GridTemplateRows:
+      store_track_count(d, StyleDeltaField::grid_rows, parse_grid_track_count(css::to_css(value)));
+      break;
+    case K::GridColumnStart:
+    case K::GridRowStart:
+      if (const auto* v = value.get<css::GridLine>()) store_line_start(d, line_field(kind), line_start_of(*v));
+      break;
+    case K::GridColumn:
+    case K::GridRow:
+      if (const auto* v = value.get<css::GridLinePair>()) store_line_start(d, line_field(kind), line_start_of(v->start));
+      break;
+    case K::GridArea:
+      if (const auto* v = value.get<css::GridArea>()) {
+        if (const auto row = line_start_of(v->row_start)) store_line_start(d, StyleDeltaField::grid_row_start, row);
+        if (const auto col = line_start_of(v->column_start)) {
+          store_line_start(d, StyleDeltaField::grid_column_start, col);
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
+  switch (kind) {
+    case K::FlexDirection:
+      if (const auto k = first_ident(tokens)) {
+        d.set_flex_direction(*k == "column" ? FlexDirectionMode::Column : FlexDirectionMode::Row);
+      }
+      break;
+    case K::FlexWrap:
+      if (const auto k = first_ident(tokens)) {
+        d.set_flex_wrap(*k == "wrap" || *k == "wrap-reverse" ? FlexWrapMode::Wrap : FlexWrapMode::NoWrap);
+      }
+      break;
+    case K::FlexFlow:
+      if (const auto f = parse_flex_flow_str(printed(tokens))) {
+        d.set_flex_direction(f->first);
+        d.set_flex_wrap(f->second);
+      }
+      break;
+    case K::FlexBasis: apply_flex_basis_tokens(tokens, d, true); break;
+    case K::Flex:
+      if (const auto* n = first_number(tokens)) d.set_flex_grow(n->value);
+      apply_flex_basis_tokens(tokens, d, false);
+      break;
+    case K::Order:
+    case K::FlexOrder:
+      if (const auto* n = first_number(tokens)) d.set_order(rounded_order(n->value));
+      break;
+    case K::AlignContent:
+    case K::JustifyContent:
+      if (const auto k = first_ident(tokens)) {
+        if (kind == K::AlignContent) d.set_align_content(content_mode_of_ident(*k));
+        else d.set_justify_content(content_mode_of_ident(*k));
+      }
+      break;
+    case K::AlignSelf:
+      if (const auto k = first_ident(tokens)) {
+        AlignSelfMode m = AlignSelfMode::FlexStart;
+        if (*k == "auto" || *k == "normal") m = AlignSelfMode::Auto;
+        else if (*k == "end" || *k == "flex-end" || *k == "self-end") m = AlignSelfMode::FlexEnd;
+        else if (*k == "center") m = AlignSelfMode::Center;
+        else if (*k == "stretch") m = AlignSelfMode::Stretch;
+        d.set_align_self(m);
+      }
+      break;
+    case K::AlignItems:
+      if (const auto k = first_ident(tokens)) {
+        AlignItemsMode m = AlignItemsMode::FlexStart;
+        if (*k == "end" || *k == "flex-end") m = AlignItemsMode::FlexEnd;
+        else if (*k == "center") m = AlignItemsMode::Center;
+        else if (*k == "stretch") m = AlignItemsMode::Stretch;
+        d.set_align_items(m);
+      }
+      break;
+    case K::PlaceContent:
+      if (const auto p = parse_place_content_str(printed(tokens))) {
+        d.set_align_content(p->first);
+        d.set_justify_content(p->second);
+      }
+      break;
+    case K::PlaceSelf:
+      if (const auto m = parse_place_self_align_str(printed(tokens))) d.set_align_self(*m);
+      break;
+    case K::PlaceItems:
+      if (const auto m = parse_place_items_align_str(printed(tokens))) d.set_align_items(*m);
+      break;
+    case K::RowGap:
+    case K::ColumnGap:
+    case K::Gap: apply_gap_tokens(tokens, d); break;
+    case K::GridTemplateColumns:
+      store_track_count(d, StyleDeltaField::grid_columns, parse_grid_track_count(printed(tokens)));
+      break;
+    case K::GridTemplateRows:
+      store_track_count(d, StyleDeltaField::grid_rows, parse_grid_track_count(printed(tokens)));
+      break;
+    case K::GridColumnStart:
+    case K::GridRowStart:
+    case K::GridColumn:
+    case K::GridRow: store_line_start(d, line_field(kind), parse_grid_track_start(printed(tokens))); break;
+    case K::GridArea: {
+      const auto starts = parse_grid_area_starts(printed(tokens));
+      if (starts.row) store_line_start(d, StyleDeltaField::grid_row_start, starts.row);
+      if (starts.column) store_line_start(d, StyleDeltaField::grid_column_start, starts.column);
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+void apply_gap_tokens(const css::TokenList& tokens, StyleDelta& d) {
+  d.clear_gap_var();
+  apply_inherit_initial_size<StyleDeltaField::gap>(tokens, d);
+  for (const auto& item : tokens) {
+    if (const auto* ident = item.get<css::IdentItem>()) {
+      if (ascii_iequals(ident->text, "normal")) return void(d.set_gap(LengthSpec::Points(Pt{})));
+      break;
+    }
+  }
+  if (const auto l = length_spec_from_custom_tokens(tokens)) return void(d.set_gap(*l));
+  const std::string lower = ascii_lower(value_text::trim(printed(tokens)));
+  if (lower.find("var(") != std::string::npos) return void(d.set_gap_var(lower));
+  if (auto name = var_name_from_tokens(tokens)) d.set_gap_var(std::move(*name));
+}
+
+void register_flex_grid_arms(DeclarationArms& arms) {
+  for (K kind : {K::FlexDirection, K::FlexWrap, K::FlexFlow, K::FlexBasis, K::Flex, K::Order, K::FlexOrder,
+                 K::AlignContent, K::JustifyContent, K::PlaceContent, K::AlignSelf, K::PlaceSelf, K::AlignItems,
+                 K::PlaceItems, K::RowGap, K::ColumnGap, K::Gap, K::GridTemplateColumns, K::GridTemplateRows,
+                 K::GridRowStart, K::GridColumnStart, K::GridRow, K::GridColumn, K::GridArea}) {
+    arms.set(kind, typed_flex_arm, token_flex_arm);
+  }
+  // Unparsed grow and shrink values have no reading.
+  for (K kind : {K::FlexGrow, K::FlexShrink}) arms.set(kind, typed_flex_arm, nullptr);
+}
+
+}  // namespace vellumdex::style
