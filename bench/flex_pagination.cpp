@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/font.h"
-#include "layout/container_flowable.h"
-#include "layout/doc_template.h"
-#include "layout/flex_flowable.h"
-#include "layout/inline_block_flowable.h"
-#include "layout/paragraph.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/flex/flex_flowable.h"
+#include "layout/inline/inline_block_flowable.h"
+#include "layout/text/paragraph.h"
 
 using namespace vellumdex;
 using flowable::FlexFlowable;

@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/canvas.h"
-#include "layout/background_painter.h"
-#include "layout/border_painter.h"
-#include "layout/box_shadow_painter.h"
-#include "layout/container_flowable.h"
-#include "layout/outline_painter.h"
+#include "layout/paint/background_painter.h"
+#include "layout/paint/border_painter.h"
+#include "layout/paint/box_shadow_painter.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/paint/outline_painter.h"
 
 using namespace vellumdex;
 using namespace vellumdex::flowable;

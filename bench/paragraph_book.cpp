@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/font.h"
-#include "layout/doc_template.h"
-#include "layout/paragraph.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/text/paragraph.h"
 
 using namespace vellumdex;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "layout/text_style.h"
+#include "layout/text/text_style.h"
 #include "style/computed_style.h"
 #include "style/style_delta.h"
 

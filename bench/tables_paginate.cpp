@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/font.h"
-#include "layout/doc_template.h"
-#include "layout/table_flowable.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/tables/table_flowable.h"
 
 using namespace vellumdex;
 using namespace vellumdex::flowable;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/font.h"
-#include "layout/container_flowable.h"
-#include "layout/image_flowable.h"
-#include "layout/doc_template.h"
-#include "layout/paragraph.h"
-#include "layout/table_flowable.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/boxes/image_flowable.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/text/paragraph.h"
+#include "layout/tables/table_flowable.h"
 #include "pdf/pdf_entry_points.h"
 #include "svg/svg_flowable.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/result.h"
 #include "engine/vellum_dex.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 
 namespace vellumdex::engine {
 

@@ -13,8 +13,8 @@
 #include "core/types.h"
 #include "engine/engine_options.h"
 #include "finalize/template_binding.h"
-#include "layout/doc_template.h"
-#include "layout/page_data.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/pagination/page_data.h"
 #include "pdf/pdf_options.h"
 
 namespace vellumdex::engine {

@@ -9,7 +9,7 @@
 #include "core/debug.h"
 #include "engine/jit_plan.h"
 #include "engine/vellum_dex.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 
 namespace vellumdex::engine {
 

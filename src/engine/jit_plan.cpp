@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/json_text.h"
-#include "layout/doc_template.h"
+#include "layout/pagination/doc_template.h"
 
 namespace vellumdex::jit {
 

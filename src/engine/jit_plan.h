@@ -14,7 +14,7 @@
 #include "core/debug.h"
 #include "core/font.h"
 #include "engine/jit_bounds.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 
 namespace vellumdex::jit {
 

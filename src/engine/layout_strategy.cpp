@@ -6,7 +6,7 @@
 
 #include "core/json_text.h"
 #include "core/siphash.h"
-#include "layout/doc_template.h"
+#include "layout/pagination/doc_template.h"
 #include "layout/perf_context.h"
 
 namespace vellumdex::engine {

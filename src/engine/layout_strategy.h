@@ -15,8 +15,8 @@
 #include "core/result.h"
 #include "engine/vellum_dex.h"
 #include "layout/flowable.h"
-#include "layout/page_template.h"
-#include "layout/table_id_counter.h"
+#include "layout/pagination/page_template.h"
+#include "layout/tables/table_id_counter.h"
 #include "style/cascade/style_resolver.h"
 
 namespace vellumdex::engine {

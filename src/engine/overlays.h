@@ -11,7 +11,7 @@
 #include "core/command.h"
 #include "core/glyph_report.h"
 #include "engine/vellum_dex.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 
 namespace vellumdex::engine {
 

@@ -14,7 +14,7 @@
 #include "core/result.h"
 #include "engine/vellum_dex.h"
 #include "finalize/template_binding.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 
 namespace vellumdex::engine {
 

@@ -10,7 +10,7 @@
 
 #include "core/result.h"
 #include "engine/vellum_dex.h"
-#include "layout/page_template.h"
+#include "layout/pagination/page_template.h"
 #include "style/cascade/style_resolver.h"
 
 namespace vellumdex::engine {

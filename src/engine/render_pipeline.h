@@ -14,8 +14,8 @@
 #include "engine/layout_strategy.h"
 #include "engine/overlays.h"
 #include "engine/vellum_dex.h"
-#include "layout/page_data.h"
-#include "layout/page_template.h"
+#include "layout/pagination/page_data.h"
+#include "layout/pagination/page_template.h"
 #include "style/cascade/style_resolver.h"
 
 namespace vellumdex::engine {

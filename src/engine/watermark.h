@@ -11,7 +11,7 @@
 #include "core/font.h"
 #include "core/glyph_report.h"
 #include "engine/engine_options.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 
 namespace vellumdex::engine {
 

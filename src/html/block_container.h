@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "html/story_items.h"
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 
 namespace vellumdex::html {
 

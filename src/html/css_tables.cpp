@@ -2,8 +2,8 @@
 
 #include "html/block_container.h"
 #include "html/table_element.h"
-#include "layout/container_flowable.h"
-#include "layout/flex_flowable.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/flex/flex_flowable.h"
 
 namespace vellumdex::html {
 

@@ -1,6 +1,6 @@
 #include "html/definition_lists.h"
 
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 
 namespace vellumdex::html {
 

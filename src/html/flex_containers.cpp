@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "html/block_container.h"
-#include "layout/container_flowable.h"
-#include "layout/flex_flowable.h"
-#include "layout/spacer_flowable.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/flex/flex_flowable.h"
+#include "layout/boxes/spacer_flowable.h"
 
 namespace vellumdex::html {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "layout/text_style.h"
+#include "layout/text/text_style.h"
 
 namespace vellumdex::html {
 

@@ -3,7 +3,7 @@
 #include "html/list_markers.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
-#include "layout/paragraph.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::html {
 

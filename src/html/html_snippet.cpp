@@ -2,7 +2,7 @@
 
 #include "core/canvas.h"
 #include "html/story_builder.h"
-#include "layout/frame.h"
+#include "layout/pagination/frame.h"
 
 namespace vellumdex::html {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "layout/container_flowable.h"
-#include "layout/meta_flowable.h"
-#include "layout/positioned_flowables.h"
-#include "layout/spacer_flowable.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/positioned_flowables.h"
+#include "layout/boxes/spacer_flowable.h"
 
 namespace vellumdex::html {
 

@@ -5,7 +5,7 @@
 #include "core/image_source.h"
 #include "html/replaced_sizes.h"
 #include "html/svg_serialize.h"
-#include "layout/image_flowable.h"
+#include "layout/boxes/image_flowable.h"
 #include "svg/svg_flowable.h"
 #include "svg/svg_raster.h"
 

@@ -11,7 +11,7 @@
 #include "core/glyph_report.h"
 #include "core/perf.h"
 #include "layout/flowable.h"
-#include "layout/table_id_counter.h"
+#include "layout/tables/table_id_counter.h"
 #include "style/cascade/style_resolver.h"
 
 namespace vellumdex::html {

@@ -16,9 +16,9 @@
 #include "html/element_info.h"
 #include "html/font_name_notes.h"
 #include "layout/flowable.h"
-#include "layout/inline_block_flowable.h"
+#include "layout/inline/inline_block_flowable.h"
 #include "layout/length_spec.h"
-#include "layout/table_id_counter.h"
+#include "layout/tables/table_id_counter.h"
 #include "style/computed_style.h"
 #include "style/cascade/style_resolver.h"
 

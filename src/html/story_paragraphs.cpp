@@ -6,7 +6,7 @@
 
 #include "html/block_container.h"
 #include "html/story_text.h"
-#include "layout/spacer_flowable.h"
+#include "layout/boxes/spacer_flowable.h"
 
 namespace vellumdex::html {
 

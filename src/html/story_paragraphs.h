@@ -7,7 +7,7 @@
 
 #include "html/generated_content.h"
 #include "html/story_items.h"
-#include "layout/paragraph.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::html {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/utf8.h"
-#include "layout/paragraph.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::html {
 

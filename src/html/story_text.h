@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "html/story_items.h"
-#include "layout/text_style.h"
+#include "layout/text/text_style.h"
 
 namespace vellumdex::html {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "html/story_items.h"
-#include "layout/table_data.h"
+#include "layout/tables/table_data.h"
 
 namespace vellumdex::html {
 

@@ -6,7 +6,7 @@
 #include "html/story_text.h"
 #include "html/table_columns.h"
 #include "html/table_rows.h"
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 
 namespace vellumdex::html {
 

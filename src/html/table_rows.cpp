@@ -12,7 +12,7 @@
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 
 namespace vellumdex::html {
 

@@ -3,7 +3,7 @@
 // children become header and body rows of TableCells carrying their own box, their row's and row group's
 // borders, and either text or laid-out content; the col and colgroup children give the column lists.
 #include "html/story_items.h"
-#include "layout/table_flowable.h"
+#include "layout/tables/table_flowable.h"
 
 namespace vellumdex::html {
 

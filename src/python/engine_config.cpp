@@ -6,7 +6,7 @@
 
 #include "core/utf8.h"
 #include "engine/render_context.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 #include "python/option_text.h"
 #include "python/pdf_engine.h"
 #include "python/py_option_values.h"

@@ -3,7 +3,7 @@
 #include <pybind11/pybind11.h>
 
 #include "core/glyph_report.h"
-#include "layout/page_data.h"
+#include "layout/pagination/page_data.h"
 
 namespace vellumdex::python {
 

@@ -10,7 +10,7 @@
 #include "../tables/table_test_support.h"
 #include "engine/layout_strategy.h"
 #include "engine/render_context.h"
-#include "layout/spacer_flowable.h"
+#include "layout/boxes/spacer_flowable.h"
 
 using namespace vellumdex;
 using namespace vellumdex::engine;

@@ -13,7 +13,7 @@
 #include "../common/temp_dir.h"
 #include "engine/spill_codec.h"
 #include "engine/spill_store.h"
-#include "layout/background_painter.h"
+#include "layout/paint/background_painter.h"
 
 using namespace vellumdex;
 using namespace vellumdex::canvas;

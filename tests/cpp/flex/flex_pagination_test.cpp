@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "layout/container_flowable.h"
-#include "layout/doc_template.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/pagination/doc_template.h"
 #include "flex_test_support.h"
 
 namespace vellumdex::flowable {

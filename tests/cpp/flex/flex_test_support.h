@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/canvas.h"
-#include "layout/flex_flowable.h"
+#include "layout/flex/flex_flowable.h"
 #include "layout/flowable.h"
-#include "layout/inline_block_flowable.h"
+#include "layout/inline/inline_block_flowable.h"
 
 namespace vellumdex::flowable::ftest {
 

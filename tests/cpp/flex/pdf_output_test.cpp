@@ -11,9 +11,9 @@
 #include <string>
 
 #include "core/font.h"
-#include "layout/container_flowable.h"
-#include "layout/doc_template.h"
-#include "layout/paragraph.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/text/paragraph.h"
 #include "pdf/pdf_stream_writer.h"
 #include "flex_test_support.h"
 #include "../common/temp_dir.h"

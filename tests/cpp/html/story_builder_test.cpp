@@ -8,12 +8,12 @@
 #include "html/story_builder.h"
 #include "html/story_items.h"
 #include "html/story_text.h"
-#include "layout/container_flowable.h"
-#include "layout/inline_block_flowable.h"
-#include "layout/meta_flowable.h"
-#include "layout/positioned_flowables.h"
-#include "layout/paragraph.h"
-#include "layout/spacer_flowable.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/inline/inline_block_flowable.h"
+#include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/positioned_flowables.h"
+#include "layout/text/paragraph.h"
+#include "layout/boxes/spacer_flowable.h"
 
 using namespace vellumdex;
 using namespace vellumdex::html;

@@ -12,13 +12,13 @@
 #include "html/flex_containers.h"
 #include "html/story_builder.h"
 #include "html/table_columns.h"
-#include "layout/container_flowable.h"
-#include "layout/flex_flowable.h"
-#include "layout/inline_block_flowable.h"
-#include "layout/meta_flowable.h"
-#include "layout/paragraph.h"
-#include "layout/spacer_flowable.h"
-#include "layout/table_flowable.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/flex/flex_flowable.h"
+#include "layout/inline/inline_block_flowable.h"
+#include "layout/boxes/meta_flowable.h"
+#include "layout/text/paragraph.h"
+#include "layout/boxes/spacer_flowable.h"
+#include "layout/tables/table_flowable.h"
 
 using namespace vellumdex;
 using namespace vellumdex::html;

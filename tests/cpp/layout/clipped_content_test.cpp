@@ -1,7 +1,7 @@
 // The report of content drawn past a page's bottom edge: a line for people and a JSON event for the debug log.
 #include <gtest/gtest.h>
 
-#include "layout/clipped_content.h"
+#include "layout/pagination/clipped_content.h"
 
 namespace vellumdex::flowable {
 namespace {

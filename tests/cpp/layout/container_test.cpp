@@ -1,4 +1,4 @@
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/canvas.h"
 #include "fake_flowables.h"
-#include "layout/frame.h"
+#include "layout/pagination/frame.h"
 
 namespace vellumdex::flowable {
 namespace {

@@ -1,4 +1,4 @@
-#include "layout/doc_template.h"
+#include "layout/pagination/doc_template.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "core/canvas.h"
 #include "core/debug.h"
 #include "fake_flowables.h"
-#include "layout/container_flowable.h"
-#include "layout/pagination_events.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/pagination/pagination_events.h"
 
 namespace vellumdex::doc_template {
 namespace {

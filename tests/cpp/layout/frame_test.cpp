@@ -5,7 +5,7 @@
 
 #include "core/canvas.h"
 #include "fake_flowable.h"
-#include "layout/frame.h"
+#include "layout/pagination/frame.h"
 
 using namespace vellumdex;
 using flowable::BreakInside;

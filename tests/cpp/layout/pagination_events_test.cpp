@@ -1,4 +1,4 @@
-#include "layout/pagination_events.h"
+#include "layout/pagination/pagination_events.h"
 
 #include <gtest/gtest.h>
 

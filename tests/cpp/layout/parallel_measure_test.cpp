@@ -1,7 +1,7 @@
 // Measuring children on the pool: every index measured once, failures reported by the lowest index whatever
 // order the tasks ran in, the caller's perf context inside each task and the pool's own threads left without it;
 // and a container's children measured on the pool sum as measured in order.
-#include "layout/parallel_measure.h"
+#include "layout/pagination/parallel_measure.h"
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../common/perf_log_capture.h"
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 #include "layout/perf_context.h"
 #include "fake_flowable.h"
 

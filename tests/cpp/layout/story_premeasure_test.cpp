@@ -1,7 +1,7 @@
 // Measuring the story ahead: every flowable reached in the queue was measured exactly once before it is placed,
 // with the pool at one thread and at many (the next window measured in the background while one is placed), and
 // a paginator that stops early leaves no window measuring flowables that are gone.
-#include "layout/story_premeasure.h"
+#include "layout/pagination/story_premeasure.h"
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>

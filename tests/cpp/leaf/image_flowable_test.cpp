@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/canvas.h"
-#include "layout/image_flowable.h"
+#include "layout/boxes/image_flowable.h"
 #include "leaf_fakes.h"
 
 namespace vellumdex::leaf_test {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/canvas.h"
-#include "layout/background_paint_flowable.h"
-#include "layout/doc_template.h"
-#include "layout/image_flowable.h"
-#include "layout/list_item_flowable.h"
-#include "layout/meta_flowable.h"
-#include "layout/paragraph.h"
-#include "layout/spacer_flowable.h"
+#include "layout/paint/background_paint_flowable.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/boxes/image_flowable.h"
+#include "layout/boxes/list_item_flowable.h"
+#include "layout/boxes/meta_flowable.h"
+#include "layout/text/paragraph.h"
+#include "layout/boxes/spacer_flowable.h"
 #include "leaf_fakes.h"
 
 namespace vellumdex::leaf_test {

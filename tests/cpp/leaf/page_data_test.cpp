@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "core/canvas.h"
-#include "layout/doc_template.h"
-#include "layout/meta_flowable.h"
-#include "layout/page_data.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/boxes/meta_flowable.h"
+#include "layout/pagination/page_data.h"
 #include "leaf_fakes.h"
 
 namespace vellumdex::leaf_test {

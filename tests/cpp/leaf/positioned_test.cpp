@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/canvas.h"
-#include "layout/container_flowable.h"
-#include "layout/doc_template.h"
-#include "layout/positioned_flowables.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/pagination/doc_template.h"
+#include "layout/boxes/positioned_flowables.h"
 #include "leaf_fakes.h"
 
 namespace vellumdex::leaf_test {

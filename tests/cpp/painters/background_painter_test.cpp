@@ -1,4 +1,4 @@
-#include "layout/background_painter.h"
+#include "layout/paint/background_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "core/base64.h"
 #include "core/debug.h"
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 #include "layout/paint_log.h"
-#include "layout/rounded_corners.h"
+#include "layout/paint/rounded_corners.h"
 #include "painters_test_support.h"
 
 namespace vellumdex::flowable {

@@ -1,10 +1,10 @@
-#include "layout/border_painter.h"
+#include "layout/paint/border_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "layout/rounded_corners.h"
+#include "layout/paint/rounded_corners.h"
 #include "painters_test_support.h"
 
 namespace vellumdex::flowable {

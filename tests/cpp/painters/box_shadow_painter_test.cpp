@@ -1,11 +1,11 @@
-#include "layout/box_shadow_painter.h"
+#include "layout/paint/box_shadow_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "layout/container_flowable.h"
-#include "layout/rounded_corners.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/paint/rounded_corners.h"
 #include "painters_test_support.h"
 
 namespace vellumdex::flowable {

@@ -1,4 +1,4 @@
-#include "layout/image_pixel_size.h"
+#include "layout/paint/image_pixel_size.h"
 
 #include "core/image_pixel_size.h"
 

@@ -1,9 +1,9 @@
-#include "layout/outline_painter.h"
+#include "layout/paint/outline_painter.h"
 
 #include <gtest/gtest.h>
 
-#include "layout/border_painter.h"
-#include "layout/rounded_corners.h"
+#include "layout/paint/border_painter.h"
+#include "layout/paint/rounded_corners.h"
 #include "painters_test_support.h"
 
 namespace vellumdex::flowable {

@@ -1,4 +1,4 @@
-#include "layout/rounded_corners.h"
+#include "layout/paint/rounded_corners.h"
 
 #include <gtest/gtest.h>
 

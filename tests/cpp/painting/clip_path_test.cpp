@@ -1,5 +1,5 @@
 // Clip paths: reference boxes and their radii, the basic shapes in page points, and the clip step.
-#include "layout/clip_path_painter.h"
+#include "layout/paint/clip_path_painter.h"
 
 #include <gtest/gtest.h>
 

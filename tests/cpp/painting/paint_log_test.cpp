@@ -5,8 +5,8 @@
 
 #include "../pdf/pdf_test_support.h"
 #include "core/debug.h"
-#include "layout/background_painter.h"
-#include "layout/doc_template.h"
+#include "layout/paint/background_painter.h"
+#include "layout/pagination/doc_template.h"
 #include "layout/paint_log.h"
 #include "painting_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/canvas.h"
-#include "layout/container_flowable.h"
+#include "layout/boxes/container_flowable.h"
 
 namespace vellumdex::flowable::test {
 

@@ -1,5 +1,5 @@
 // path() and shape() clip shapes: the exact paths they record in page points.
-#include "layout/shape_functions.h"
+#include "layout/paint/shape_functions.h"
 
 #include <gtest/gtest.h>
 

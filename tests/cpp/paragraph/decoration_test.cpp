@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "layout/text_decoration.h"
+#include "layout/text/text_decoration.h"
 #include "paragraph_test_support.h"
 
 namespace vellumdex::flowable {

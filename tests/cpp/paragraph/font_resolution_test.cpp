@@ -4,8 +4,8 @@
 
 #include "core/font.h"
 #include "core/standard_font_widths.h"
-#include "layout/standard_fonts.h"
-#include "layout/text_font_resolution.h"
+#include "layout/text/standard_fonts.h"
+#include "layout/text/text_font_resolution.h"
 #include "paragraph_test_support.h"
 #include "registry_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "layout/text_measure.h"
+#include "layout/text/text_measure.h"
 #include "paragraph_test_support.h"
 
 namespace vellumdex::flowable {

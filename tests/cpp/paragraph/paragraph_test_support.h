@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/canvas.h"
-#include "layout/paragraph.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::types {
 inline void PrintTo(const Pt& v, std::ostream* os) { *os << v.to_text(); }

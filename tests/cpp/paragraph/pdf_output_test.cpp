@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/doc_template.h"
+#include "layout/pagination/doc_template.h"
 #include "paragraph_test_support.h"
 #include "pdf/pdf_stream_writer.h"
 #include "../common/temp_dir.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/font.h"
-#include "layout/text_decoration.h"
-#include "layout/text_measure.h"
+#include "layout/text/text_decoration.h"
+#include "layout/text/text_measure.h"
 #include "paragraph_test_support.h"
 #include "registry_test_support.h"
 

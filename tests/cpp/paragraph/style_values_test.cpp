@@ -1,7 +1,7 @@
 // The numbering and text forms of the style enumerations text layout reads, and the default text style.
 #include <gtest/gtest.h>
 
-#include "layout/text_style.h"
+#include "layout/text/text_style.h"
 #include "style/style_enums.h"
 #include "style/text_values.h"
 

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "layout/text_style.h"
+#include "layout/text/text_style.h"
 #include "style/computed_style.h"
 
 namespace vellumdex::style {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
-#include "layout/paragraph.h"
+#include "layout/text/paragraph.h"
 #include "table_test_support.h"
 
 namespace vellumdex::flowable {

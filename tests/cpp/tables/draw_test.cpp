@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "layout/paragraph.h"
+#include "layout/text/paragraph.h"
 #include "table_test_support.h"
 
 namespace vellumdex::flowable {

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "layout/doc_template.h"
+#include "layout/pagination/doc_template.h"
 #include "layout/table_debug.h"
-#include "layout/text_font_access.h"
+#include "layout/text/text_font_access.h"
 #include "table_test_support.h"
 
 namespace vellumdex::flowable {

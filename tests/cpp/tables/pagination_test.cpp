@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "layout/container_flowable.h"
-#include "layout/doc_template.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/pagination/doc_template.h"
 #include "pdf/pdf_stream_writer.h"
 #include "table_test_support.h"
 

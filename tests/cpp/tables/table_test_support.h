@@ -9,7 +9,7 @@
 
 #include "core/canvas.h"
 #include "core/font.h"
-#include "layout/table_flowable.h"
+#include "layout/tables/table_flowable.h"
 
 namespace vellumdex::types {
 inline void PrintTo(const Pt& v, std::ostream* os) { *os << v.to_text(); }

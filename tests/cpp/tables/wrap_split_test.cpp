@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
-#include "layout/frame.h"
-#include "layout/table_layout_cache.h"
+#include "layout/pagination/frame.h"
+#include "layout/tables/table_layout_cache.h"
 #include "table_test_support.h"
 
 namespace vellumdex::flowable {

@@ -1,0 +1,244 @@
+#pragma once
+// ContainerFlowable: the block box of the layout. It holds its children as boxed flowables, stacks them
+// vertically at its content width, and carries the box model and paint properties of its element.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/paint_filter.h"
+#include "core/types.h"
+#include "layout/background_spec.h"
+#include "layout/border_spec.h"
+#include "layout/box_shadow_spec.h"
+#include "layout/clip_path_spec.h"
+#include "layout/boxes/container_layout.h"
+#include "layout/flowable.h"
+#include "layout/length_spec.h"
+#include "layout/transform_op.h"
+
+namespace vellumdex::flowable {
+
+// Four edge lengths in the order top, right, bottom, left.
+struct EdgeSpecs {
+  LengthSpec top = LengthSpec::Points(Pt{});
+  LengthSpec right = LengthSpec::Points(Pt{});
+  LengthSpec bottom = LengthSpec::Points(Pt{});
+  LengthSpec left = LengthSpec::Points(Pt{});
+  bool operator==(const EdgeSpecs&) const = default;
+};
+
+// The horizontal box of a container at one available width: the twelve resolved edges, the content width and
+// the border-box width.
+struct ResolvedBox {
+  Edges margin;
+  Edges border;
+  Edges padding;
+  Pt content_width;
+  Pt border_box_width;
+  bool operator==(const ResolvedBox&) const = default;
+};
+
+// The one-entry layout cache of a container, shared by all copies of it.
+class ContainerLayoutCache {
+ public:
+  std::optional<ContainerLayout> find(int64_t key_width, int64_t key_height) const;
+  void store(ContainerLayout layout);
+
+ private:
+  mutable std::mutex mu_;
+  std::optional<ContainerLayout> entry_;
+};
+
+// The children of a container: a run of a store shared by every copy and split part of the container, with at
+// most one part of a split child before the run and one after it. Children never change once built, so copies
+// and split parts share them, and a long container split page after page copies no children.
+class FlowableList {
+ public:
+  FlowableList() = default;
+  FlowableList(std::vector<FlowableBox> items);  // NOLINT: a list is its items
+
+  size_t size() const { return (head_ ? 1 : 0) + (end_ - begin_) + (tail_ ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  const Flowable& operator[](size_t i) const;
+
+  class Iterator {
+   public:
+    Iterator(const FlowableList* list, size_t i) : list_(list), i_(i) {}
+    const Flowable& operator*() const { return (*list_)[i_]; }
+    const Flowable* operator->() const { return &(*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const FlowableList* list_;
+    size_t i_;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+  // Children [from, to) of this list, with `head` put before them and `tail` after them when given. The
+  // result holds at most one part before and one after its run: `head` only when `from` is past this list's
+  // own head, `tail` only when `to` stops before this list's own tail.
+  FlowableList slice(size_t from, size_t to, FlowableBox head, FlowableBox tail) const;
+
+  // The in-flow height of the children, measured at (avail_w, avail_h), and the forced breaks between them.
+  struct Extent {
+    Pt height;
+    int64_t forced_breaks = 0;
+  };
+  Extent measure(Pt avail_w, Pt avail_h) const;
+  // The height of child i at (avail_w, avail_h) (0 for an out-of-flow child), from the store's memo.
+  Pt child_height(size_t i, Pt avail_w, Pt avail_h) const;
+
+  struct Store;
+
+ private:
+  std::shared_ptr<const Store> store_;
+  size_t begin_ = 0;  // the run: store positions [begin_, end_)
+  size_t end_ = 0;
+  std::shared_ptr<const Flowable> head_;
+  std::shared_ptr<const Flowable> tail_;
+};
+
+// Every field of a container but its children. Lengths are resolved with the container's own font sizes;
+// per-side quadruples are in the order top, right, bottom, left.
+struct ContainerFields {
+  // Content and identity.
+  Pt font_size;       // base of every em length of this box
+  Pt root_font_size;  // base of every rem length
+  std::shared_ptr<const std::string> tag_role;  // structure role for tagged output
+  Pagination pagination_record;
+  // Shared by every copy of one container; each half of a split gets a new one.
+  std::shared_ptr<ContainerLayoutCache> layout_cache = std::make_shared<ContainerLayoutCache>();
+
+  // Box model.
+  EdgeSpecs margin;        // percentages of the available width, also top and bottom; Auto left/right centre
+  EdgeSpecs border_width;  // percentages of the available width
+  EdgeSpecs padding;       // percentages of the available width
+  LengthSpec width;
+  LengthSpec max_width;  // Auto, Inherit and Initial: no limit
+  LengthSpec min_width;
+  LengthSpec height;
+  LengthSpec min_height;
+  LengthSpec max_height;
+  types::BoxSizingMode box_sizing = types::BoxSizingMode::ContentBox;
+
+  // Borders and outline.
+  std::array<OutlineLineStyle, 4> border_style{OutlineLineStyle::Solid, OutlineLineStyle::Solid,
+                                               OutlineLineStyle::Solid, OutlineLineStyle::Solid};
+  std::array<Color, 4> border_color{Color::black(), Color::black(), Color::black(), Color::black()};
+  // Sides (top, right, bottom, left) that keep their width but paint nothing (a colour with alpha 0).
+  std::array<bool, 4> border_transparent{};
+  BorderRadiiSpec border_radius;
+  LengthSpec outline_width = LengthSpec::Points(Pt{});  // percentages of the border-box width
+  LengthSpec outline_offset = LengthSpec::Points(Pt{});
+  OutlineLineStyle outline_style = OutlineLineStyle::Solid;
+  Color outline_color = Color::black();
+  bool outline_visible = false;
+
+  // Backgrounds and shadows; the per-layer lists may be shorter than the layer list.
+  std::optional<Color> background_color;
+  std::optional<BackgroundPaint> background_paint;  // the first layer, kept beside the list
+  std::vector<BackgroundPaint> background_layers;
+  std::vector<BackgroundSizeSpec> background_sizes;
+  std::vector<BackgroundPositionSpec> background_positions;
+  std::vector<BackgroundRepeatSpec> background_repeats;
+  std::vector<MixBlendMode> background_blend_modes;
+  std::vector<BackgroundBox> background_origins;
+  std::vector<BackgroundBox> background_clips;
+  std::vector<BoxShadowSpec> box_shadows;
+  std::optional<BoxShadowSpec> box_shadow;  // a copy of the first entry of box_shadows
+
+  // Effects.
+  std::optional<ClipPathShapeSpec> clip_path;
+  ClipPathBox clip_path_box = ClipPathBox::BorderBox;
+  std::optional<PaintFilterSpec> paint_filter;     // never an identity filter
+  std::optional<PaintFilterSpec> backdrop_filter;  // never an identity filter
+  std::vector<TransformOp> transforms;
+  LengthSpec transform_origin_x = LengthSpec::Percent(0.5f);  // against the border-box width
+  LengthSpec transform_origin_y = LengthSpec::Percent(0.5f);  // against the border-box height
+  float opacity = 1.0f;                                       // painting clamps it to 0..1
+  MixBlendMode mix_blend_mode = MixBlendMode::Normal;
+  bool isolation = false;
+  bool will_change_backdrop_root = false;
+  bool mask_backdrop_root = false;
+  bool overflow_clip = false;     // children are clipped to the padding box
+  bool visible = true;            // the box's own decorations are painted; children are painted either way
+  bool containing_block = false;  // the box is the containing block of absolutely positioned descendants
+  // Set only on the temporary copies drawn into forms, so that a copy does not open the same layer again.
+  bool clip_root_applied = false;
+  bool will_change_root_applied = false;
+  bool mask_root_applied = false;
+};
+
+class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public ContainerFields {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::ContainerFlowable";
+
+  // The children and font sizes given, every other field at its default, a new empty layout cache.
+  static ContainerFlowable new_pt(std::vector<FlowableBox> children, Pt font_size, Pt root_font_size);
+
+  // Copies share the children, the layout cache and the tag role.
+  ContainerFlowable(const ContainerFlowable&) = default;
+  ContainerFlowable(ContainerFlowable&&) noexcept = default;
+  ContainerFlowable& operator=(const ContainerFlowable&) = default;
+  ContainerFlowable& operator=(ContainerFlowable&&) noexcept = default;
+
+  // Builders: take the container by value, replace the named fields, return it.
+  ContainerFlowable with_tag_role(std::string_view role) &&;
+  ContainerFlowable with_clip_path(std::optional<ClipPathShapeSpec> shape) &&;
+  ContainerFlowable with_box_shadows(std::vector<BoxShadowSpec> shadows) &&;
+  // An identity filter is stored as no filter, so a present filter always changes something.
+  ContainerFlowable with_paint_filter(std::optional<PaintFilterSpec> filter) &&;
+  ContainerFlowable with_backdrop_filter(std::optional<PaintFilterSpec> filter) &&;
+  // The layer list becomes just this paint (empty when absent); the other per-layer lists are left alone.
+  ContainerFlowable with_background_paint(std::optional<BackgroundPaint> paint) &&;
+  // Replaces the six lists; background_paint becomes a copy of the first layer. Blend modes are assigned
+  // directly.
+  ContainerFlowable with_background_layers(std::vector<BackgroundPaint> layers, std::vector<BackgroundSizeSpec> sizes,
+                                           std::vector<BackgroundPositionSpec> positions,
+                                           std::vector<BackgroundRepeatSpec> repeats,
+                                           std::vector<BackgroundBox> origins, std::vector<BackgroundBox> clips) &&;
+
+  // The colour as the container's filter would show it; unchanged when there is no filter.
+  Color apply_paint_filter_color(Color color) const;
+
+  // The transform list as commands, one per function in list order, against a box of width x height.
+  void apply_transforms(canvas::Canvas& canvas, Pt width, Pt height) const;
+
+  // Margins, borders, paddings, content width and border-box width at the available width.
+  ResolvedBox resolve_box(Pt avail_w) const;
+
+  // The layout at (avail_w, avail_h), from the cache when it holds that key.
+  ContainerLayout cached_layout(Pt avail_w, Pt avail_h) const;
+
+  // Flowable
+  Size wrap(Pt avail_w, Pt avail_h) const override;
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> intrinsic_width() const override;
+  Pagination pagination() const override { return pagination_record; }
+
+  FlowableList children;  // in document order
+
+ private:
+  ContainerFlowable(const ContainerFields& fields, FlowableList kids)
+      : ContainerFields(fields), children(std::move(kids)) {}
+  ContainerLayout compute_layout(Pt avail_w, Pt avail_h) const;
+  // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
+  // root), draws a copy without that need into a form, records the form and its painting, and returns true.
+  bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // The box itself: tag, transforms, clip path, shadows, backgrounds, borders, outline, overflow clip, children.
+  void paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // Records the children in stacking order: out-of-flow below zero, in-flow, z-index 0, above zero.
+  void draw_children(canvas::Canvas& canvas, const ContainerLayout& layout, Pt x, Pt y) const;
+};
+
+}  // namespace vellumdex::flowable

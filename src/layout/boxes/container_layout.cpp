@@ -1,0 +1,210 @@
+// The block container's layout: the one-entry layout cache, wrap, intrinsic width and split.
+#include <utility>
+
+#include "layout/boxes/container_flowable.h"
+
+namespace vellumdex::flowable {
+
+std::optional<ContainerLayout> ContainerLayoutCache::find(int64_t key_width, int64_t key_height) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (entry_ && entry_->key_width == key_width && entry_->key_height == key_height) return entry_;
+  return std::nullopt;
+}
+
+void ContainerLayoutCache::store(ContainerLayout layout) {
+  // The entry is built before the lock is taken; under it only a move happens, so a failure can never leave a
+  // half-written entry behind.
+  std::lock_guard<std::mutex> lock(mu_);
+  entry_ = std::move(layout);
+}
+
+namespace {
+
+// A height or height limit that is given at this available height: not Auto/Inherit/Initial, and not a
+// percentage of an unbounded height.
+bool height_is_given(const LengthSpec& l, Pt avail_h) {
+  if (l.is_unset()) return false;
+  return !(l.depends_on_reference() && avail_h >= kUnboundedHeight);
+}
+
+}  // namespace
+
+ContainerLayout ContainerFlowable::cached_layout(Pt avail_w, Pt avail_h) const {
+  const int64_t kw = avail_w.to_millis();
+  const int64_t kh = avail_h.to_millis();
+  if (auto hit = layout_cache->find(kw, kh)) return std::move(*hit);
+  ContainerLayout layout = compute_layout(avail_w, avail_h);
+  layout.key_width = kw;
+  layout.key_height = kh;
+  layout_cache->store(layout);
+  return layout;
+}
+
+ContainerLayout ContainerFlowable::compute_layout(Pt W, Pt H) const {
+  const Pt zero{};
+  const ResolvedBox box = resolve_box(W);
+  ContainerLayout out;
+  out.margin = box.margin;
+  out.border = box.border;
+  out.padding = box.padding;
+  out.content_width = box.content_width;
+  out.border_box_width = box.border_box_width;
+
+  const bool border_box = box_sizing == types::BoxSizingMode::BorderBox;
+  const Pt V = box.border.top + box.padding.top + box.padding.bottom + box.border.bottom;
+  auto r = [&](const LengthSpec& l) { return l.resolve_height(H, font_size, root_font_size); };
+
+  const bool given = height_is_given(height, H);
+  if (given) {
+    const Pt h = types::pt_max(r(height), zero);
+    if (border_box) {
+      out.border_box_height = h;
+      out.content_height = types::pt_max(h - V, zero);
+    } else {
+      out.content_height = h;
+      out.border_box_height = h + V;
+    }
+    out.child_available_height = out.content_height;
+  } else {
+    out.child_available_height = kUnboundedHeight;
+  }
+
+  // The in-flow children at the content width. Each forced break between them charges one page, so the box is
+  // taller than any page by one page per break: the driver then splits it, and split cuts at the break.
+  const FlowableList::Extent extent = children.measure(box.content_width, out.child_available_height);
+  Pt sum = extent.height;
+  if (extent.forced_breaks > 0) {
+    const Pt page = H >= kUnboundedHeight ? kForcedBreakPageHeight : types::pt_max(H, kMinForcedBreakPageHeight);
+    for (int64_t i = 0; i < extent.forced_breaks; ++i) sum += page;
+  }
+
+  if (!given) {
+    out.content_height = sum;
+    out.border_box_height = sum + V;
+  }
+
+  // Limits: the maximum first, then the minimum, so the minimum wins when they conflict.
+  auto apply_limit = [&](const LengthSpec& limit, bool is_max) {
+    if (!height_is_given(limit, H)) return;
+    const Pt l = types::pt_max(r(limit), zero);
+    if (border_box) {
+      out.border_box_height = is_max ? types::pt_min(out.border_box_height, l) : types::pt_max(out.border_box_height, l);
+      out.content_height = types::pt_max(out.border_box_height - V, zero);
+    } else {
+      out.content_height = is_max ? types::pt_min(out.content_height, l) : types::pt_max(out.content_height, l);
+      out.border_box_height = out.content_height + V;
+    }
+  };
+  apply_limit(max_height, true);
+  apply_limit(min_height, false);
+
+  out.outer_width = box.border_box_width + box.margin.left + box.margin.right;
+  out.outer_height = out.border_box_height + box.margin.top + box.margin.bottom;
+  return out;
+}
+
+Size ContainerFlowable::wrap(Pt avail_w, Pt avail_h) const {
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  return Size{layout.outer_width, layout.outer_height};
+}
+
+std::optional<Pt> ContainerFlowable::intrinsic_width() const {
+  if (!width.is_unset()) return std::nullopt;
+  Pt widest;
+  for (const Flowable& child : children) {
+    if (child.out_of_flow()) continue;
+    const std::optional<Pt> w = child.intrinsic_width();
+    if (!w) return std::nullopt;
+    widest = types::pt_max(widest, *w);
+  }
+  // The horizontal edges take the widest child as their percentage base.
+  auto r = [&](const LengthSpec& l) { return l.resolve_width(widest, font_size, root_font_size); };
+  const Pt total = widest + r(margin.left) + r(margin.right) + r(border_width.left) + r(border_width.right) +
+                   r(padding.left) + r(padding.right);
+  return types::pt_max(total, Pt{});
+}
+
+std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const {
+  const ResolvedBox box = resolve_box(avail_w);
+  const Pt cw = box.content_width;
+  const Pt room = avail_h - box.margin.top - box.border.top - box.padding.top - box.margin.bottom -
+                  box.border.bottom - box.padding.bottom;
+  if (!(room > Pt{})) return std::nullopt;
+
+  // Walk the in-flow children until the first forced break or the first child that does not fit.
+  const size_t n = children.size();
+  std::optional<size_t> split_at;         // the first child of the second half
+  std::optional<SplitParts> child_parts;  // when the child at split_at was itself split
+  BreakAfter forced_by = BreakAfter::Auto;  // the forced break that made the split, if one did
+  bool walked = false;                      // an in-flow child came before the current one
+  Pt used;
+  for (size_t i = 0; i < n; ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) continue;
+    const Pagination p = child.pagination();
+    if (walked && break_forces_page(p.break_before)) {
+      split_at = i;
+      forced_by = p.break_before;
+      break;
+    }
+    const Pt left = room - used;
+    const Size s = child.wrap(cw, left);
+    if (s.height <= left) {
+      used += s.height;
+      walked = true;
+      if (break_forces_page(p.break_after)) {
+        size_t next = i + 1;
+        while (next < n && children[next].out_of_flow()) ++next;
+        if (next < n) {
+          split_at = i + 1;
+          forced_by = p.break_after;
+          break;
+        }
+      }
+      continue;
+    }
+    if (auto parts = child.split(cw, left); parts && parts->first && parts->rest) {
+      // A first part that ends at a forced break inside the child carries that break outwards.
+      if (const BreakAfter inner = parts->first->pagination().break_after; break_forces_page(inner)) forced_by = inner;
+      split_at = i;
+      child_parts = std::move(parts);
+      break;
+    }
+    if (!walked) return std::nullopt;
+    split_at = i;
+    break;
+  }
+  if (!split_at) return std::nullopt;
+
+  // Both halves share the children; out-of-flow children go with the half that holds their place in the flow,
+  // so each is drawn once.
+  auto half = [&](FlowableList kids) {
+    ContainerFlowable h(static_cast<const ContainerFields&>(*this), std::move(kids));
+    h.layout_cache = std::make_shared<ContainerLayoutCache>();
+    return h;
+  };
+  const size_t at = *split_at;
+  ContainerFlowable first =
+      half(children.slice(0, at, nullptr, child_parts ? std::move(child_parts->first) : nullptr));
+  ContainerFlowable rest =
+      half(child_parts ? children.slice(at + 1, n, std::move(child_parts->rest), nullptr)
+                       : children.slice(at, n, nullptr, nullptr));
+
+  first.margin.bottom = LengthSpec::Points(Pt{});
+  first.border_width.bottom = LengthSpec::Points(Pt{});
+  first.padding.bottom = LengthSpec::Points(Pt{});
+  first.pagination_record.break_before = BreakAfter::Auto;
+  // The first half says when a forced break ended it, so that placement accepts it even when nothing before
+  // the break has height; otherwise it has no break of its own.
+  first.pagination_record.break_after = forced_by;
+
+  rest.margin.top = LengthSpec::Points(Pt{});
+  rest.border_width.top = LengthSpec::Points(Pt{});
+  rest.padding.top = LengthSpec::Points(Pt{});
+  rest.pagination_record.break_before = BreakAfter::Auto;
+
+  return SplitParts{std::make_unique<ContainerFlowable>(std::move(first)),
+                    std::make_unique<ContainerFlowable>(std::move(rest))};
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,56 @@
+#include "layout/boxes/list_item_flowable.h"
+
+#include "layout/boxes/container_layout.h"
+#include "layout/text/paragraph.h"
+
+namespace vellumdex::flowable {
+
+namespace {
+// However narrow the line, the body gets at least this width.
+const Pt kMinBodyWidth = Pt::new_pt(1);
+}  // namespace
+
+ListItemFlowable::ListItemFlowable(FlowableBox marker_flowable, FlowableBox body_flowable, Pt gap_pt)
+    : marker(std::move(marker_flowable)), body(std::move(body_flowable)), gap(gap_pt) {}
+
+ListItemFlowable::ListItemFlowable(Paragraph marker_paragraph, FlowableBox body_flowable, Pt gap_pt)
+    : ListItemFlowable(std::make_unique<Paragraph>(std::move(marker_paragraph)), std::move(body_flowable), gap_pt) {}
+
+ListItemFlowable::ListItemFlowable(const ListItemFlowable& o)
+    : marker(o.marker->clone_box()), body(o.body->clone_box()), gap(o.gap), pagination_record(o.pagination_record),
+      marker_shown(o.marker_shown) {}
+
+Size ListItemFlowable::marker_size(Pt avail_w) const { return marker->wrap(avail_w, kUnboundedHeight); }
+
+Pt ListItemFlowable::body_width(Pt avail_w, Pt marker_w) const {
+  return types::pt_max(avail_w - marker_w - gap, kMinBodyWidth);
+}
+
+Size ListItemFlowable::wrap(Pt avail_w, Pt avail_h) const {
+  const Size m = marker_size(avail_w);
+  const Size b = body->wrap(body_width(avail_w, m.width), avail_h);
+  const Pt marker_h = marker_shown ? m.height : Pt{};
+  return Size{avail_w, types::pt_max(marker_h, b.height)};
+}
+
+std::optional<SplitParts> ListItemFlowable::split(Pt avail_w, Pt avail_h) const {
+  const Size m = marker_size(avail_w);
+  if (marker_shown && m.height > avail_h) return std::nullopt;
+  auto parts = body->split(body_width(avail_w, m.width), avail_h);
+  if (!parts) return std::nullopt;
+  auto part = [&](FlowableBox content, bool shown) {
+    auto item = std::make_unique<ListItemFlowable>(marker->clone_box(), std::move(content), gap);
+    item->pagination_record = pagination_record;
+    item->marker_shown = shown;
+    return item;
+  };
+  return SplitParts{part(std::move(parts->first), marker_shown), part(std::move(parts->rest), false)};
+}
+
+void ListItemFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const Size m = marker_size(avail_w);
+  if (marker_shown) marker->draw(canvas, x, y, m.width, avail_h);
+  body->draw(canvas, x + m.width + gap, y, body_width(avail_w, m.width), avail_h);
+}
+
+}  // namespace vellumdex::flowable

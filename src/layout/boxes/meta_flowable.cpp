@@ -1,0 +1,55 @@
+#include "layout/boxes/meta_flowable.h"
+
+#include "core/canvas.h"
+
+namespace vellumdex::flowable {
+
+namespace {
+// The least height that still places a wrapper with pairs around empty content.
+const Pt kMarkerHeight = Pt::from_millis(10);
+}  // namespace
+
+MetaFlowable::MetaFlowable(FlowableBox inner_flowable, DiagnosticMetadata list)
+    : inner(std::move(inner_flowable)), pairs(std::make_shared<const DiagnosticMetadata>(std::move(list))) {}
+
+Size MetaFlowable::wrap(Pt avail_w, Pt avail_h) const {
+  Size s = inner->wrap(avail_w, avail_h);
+  if (!pairs->empty() && s.height <= Pt{}) s.height = kMarkerHeight;
+  return s;
+}
+
+std::optional<SplitParts> MetaFlowable::split(Pt avail_w, Pt avail_h) const {
+  auto parts = inner->split(avail_w, avail_h);
+  if (!parts) return std::nullopt;
+  auto wrap_part = [&](FlowableBox part) {
+    auto m = std::make_unique<MetaFlowable>(std::move(part), DiagnosticMetadata{});
+    m->pairs = pairs;
+    return m;
+  };
+  return SplitParts{wrap_part(std::move(parts->first)), wrap_part(std::move(parts->rest))};
+}
+
+void MetaFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  canvas.meta(kDiagScopeBeginKey, kDiagScopeValue);
+  for (const auto& [key, value] : *pairs) canvas.meta(key, value);
+  inner->draw(canvas, x, y, avail_w, avail_h);
+  canvas.meta(kDiagScopeEndKey, kDiagScopeValue);
+}
+
+DiagnosticMetadata MetaFlowable::diagnostic_metadata() const {
+  DiagnosticMetadata out = inner->diagnostic_metadata();
+  for (const auto& [key, value] : *pairs) {
+    bool replaced = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (out[i].first == key) {
+        out[i].second = value;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out.emplace_back(key, value);
+  }
+  return out;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,127 @@
+#include "layout/boxes/positioned_flowables.h"
+
+#include "core/canvas.h"
+#include "layout/pagination/page_continuations.h"
+
+namespace vellumdex::flowable {
+
+using types::pt_max;
+using types::pt_min;
+
+namespace {
+
+// Only the Auto tag means "not set" for offsets and sizes.
+bool is_set(const LengthSpec& l) { return l.kind() != LengthKind::Auto; }
+
+}  // namespace
+
+AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedFlowable& o)
+    : left(o.left), top(o.top), right(o.right), bottom(o.bottom), width(o.width), height(o.height),
+      pagination_record(o.pagination_record), inner(o.inner->clone_box()), font_size(o.font_size),
+      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed) {}
+
+void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
+  const Rect cb = canvas.containing_block();
+  const Pt cb_w = pt_max(cb.width, Pt{});
+  const Pt cb_h = pt_max(cb.height, Pt{});
+  const bool has_left = is_set(left), has_right = is_set(right);
+  const bool has_top = is_set(top), has_bottom = is_set(bottom);
+  const Pt l = has_left ? left.resolve_width(cb_w, font_size, root_font_size) : Pt{};
+  const Pt r = has_right ? right.resolve_width(cb_w, font_size, root_font_size) : Pt{};
+  const Pt t = has_top ? top.resolve_height(cb_h, font_size, root_font_size) : Pt{};
+  const Pt b = has_bottom ? bottom.resolve_height(cb_h, font_size, root_font_size) : Pt{};
+
+  Pt offered_w;
+  bool width_from_content = false;
+  if (is_set(width)) {
+    offered_w = pt_max(width.resolve_width(cb_w, font_size, root_font_size), Pt{});
+  } else if (has_left && has_right) {
+    offered_w = pt_max(cb_w - l - r, Pt{});
+  } else {
+    const Pt room = pt_max(cb_w - l - r, Pt{});
+    const std::optional<Pt> intrinsic = inner->intrinsic_width();
+    offered_w = intrinsic && *intrinsic <= room ? *intrinsic : room;
+    width_from_content = true;
+  }
+
+  Pt offered_h;
+  bool height_from_content = false;
+  if (is_set(height)) {
+    offered_h = pt_max(height.resolve_height(cb_h, font_size, root_font_size), Pt{});
+  } else if (has_top && has_bottom) {
+    offered_h = pt_max(cb_h - t - b, Pt{});
+  } else {
+    offered_h = pt_max(cb_h - t - b, Pt{});
+    height_from_content = true;
+  }
+
+  const Size wrapped = inner->wrap(offered_w, offered_h);
+  const Pt w = width_from_content ? pt_min(wrapped.width, offered_w) : offered_w;
+  const Pt h = height_from_content ? pt_min(wrapped.height, offered_h) : offered_h;
+
+  const Pt px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - w : x;
+  const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
+
+  // Content taller than the room below its top on this page continues on the next pages; a fixed box, drawn on
+  // every page, is cut at the edge instead, and the cut is noted.
+  PageContinuations* pages = current_page_continuations();
+  // (The height drawn is capped by the containing block's, but the content is drawn whole.)
+  const Pt content_h = pt_max(wrapped.height, h);
+  if (pages && height_from_content && py + content_h > pages->content_bottom && py < pages->content_bottom) {
+    const Pt room = pages->content_bottom - py;
+    if (!fixed) {
+      if (auto parts = inner->split(w, room); parts && parts->first && parts->rest) {
+        const Pt first_h = parts->first->wrap(w, room).height;
+        if (first_h > Pt{} && first_h <= room) {
+          parts->first->draw(canvas, px, py, w, room);
+          pages->pending.push_back(Continuation{std::move(parts->rest), px, w});
+          return;
+        }
+      }
+    }
+    pages->clipped.push_back(ClippedNote{std::string(inner->debug_name()), content_h, room, fixed});
+  }
+  inner->draw(canvas, px, py, w, h);
+}
+
+RelativePositionedFlowable::RelativePositionedFlowable(const RelativePositionedFlowable& o)
+    : left(o.left), top(o.top), right(o.right), bottom(o.bottom), pagination_record(o.pagination_record),
+      inner(o.inner->clone_box()), font_size(o.font_size), root_font_size(o.root_font_size) {}
+
+RelativePositionedFlowable RelativePositionedFlowable::with_inner(FlowableBox content) const {
+  RelativePositionedFlowable out(std::move(content));
+  out.left = left;
+  out.top = top;
+  out.right = right;
+  out.bottom = bottom;
+  out.pagination_record = pagination_record;
+  out.font_size = font_size;
+  out.root_font_size = root_font_size;
+  return out;
+}
+
+std::optional<SplitParts> RelativePositionedFlowable::split(Pt avail_w, Pt avail_h) const {
+  auto parts = inner->split(avail_w, avail_h);
+  if (!parts) return std::nullopt;
+  return SplitParts{std::make_unique<RelativePositionedFlowable>(with_inner(std::move(parts->first))),
+                    std::make_unique<RelativePositionedFlowable>(with_inner(std::move(parts->rest)))};
+}
+
+void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const Pt ref_w = pt_max(avail_w, Pt{});
+  const Pt ref_h = pt_max(avail_h, Pt{});
+  Pt dx, dy;
+  if (is_set(left)) {
+    dx = left.resolve_width(ref_w, font_size, root_font_size);
+  } else if (is_set(right)) {
+    dx = -right.resolve_width(ref_w, font_size, root_font_size);
+  }
+  if (is_set(top)) {
+    dy = top.resolve_height(ref_h, font_size, root_font_size);
+  } else if (is_set(bottom)) {
+    dy = -bottom.resolve_height(ref_h, font_size, root_font_size);
+  }
+  inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
+}
+
+}  // namespace vellumdex::flowable

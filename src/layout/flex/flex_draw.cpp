@@ -1,0 +1,117 @@
+// The flex container's drawing: main-axis distribution by justify-content, line distribution by align-content
+// and cross-axis alignment. The container records nothing of its own; every command comes from its items.
+#include <numeric>
+
+#include "core/canvas.h"
+#include "layout/flex/flex_flowable.h"
+#include "layout/flex/flex_item_ops.h"
+#include "layout/perf_context.h"
+
+namespace vellumdex::flowable {
+
+using namespace flex_ops;
+
+FlexDistribution distribute_flex_space(flowable::AlignContentMode mode, Pt free, size_t count) {
+  const Pt f = types::pt_max(free, Pt{});
+  const int32_t n = count_i32(count);
+  switch (mode) {
+    case flowable::AlignContentMode::FlexStart:
+      return {};
+    case flowable::AlignContentMode::FlexEnd:
+      return {f, Pt{}};
+    case flowable::AlignContentMode::Center:
+      return {f / 2, Pt{}};
+    case flowable::AlignContentMode::SpaceBetween:
+      return {Pt{}, n > 1 ? f / (n - 1) : Pt{}};
+    case flowable::AlignContentMode::SpaceAround: {
+      const Pt each = f / n;
+      return {each / 2, each};
+    }
+    case flowable::AlignContentMode::SpaceEvenly: {
+      const Pt each = n < INT32_MAX ? f / (n + 1) : Pt{};
+      return {each, each};
+    }
+  }
+  return {};
+}
+
+Pt flex_cross_offset(AlignItems align, Pt space, Pt size) {
+  switch (align) {
+    case AlignItems::FlexEnd:
+      return types::pt_max(space - size, Pt{});
+    case AlignItems::Center:
+      return types::pt_max((space - size) / 2, Pt{});
+    case AlignItems::FlexStart:
+    case AlignItems::Stretch:
+      break;
+  }
+  return Pt{};
+}
+
+void FlexFlowable::draw_line(canvas::Canvas& canvas, const FlexLineLayout& line, std::span<const size_t> idx, Pt x,
+                             Pt top, Pt avail_w, Pt gap_pt, flowable::AlignContentMode justify) const {
+  const size_t n = idx.size();
+  Pt used;
+  for (const Pt m : line.main_sizes) used += m;
+  if (n > 0) used += gap_times(gap_pt, n - 1);
+  const FlexDistribution d = distribute_flex_space(justify, avail_w - used, n);
+  Pt cursor = x + d.start;
+  for (size_t k = 0; k < n && k < line.main_sizes.size(); ++k) {
+    const FlexItem& item = items[idx[k]];
+    const AlignItems align = item.align_self.value_or(align_items);
+    const Pt offset = flex_cross_offset(align, line.cross_size, line.measured_sizes[k].height);
+    if (item.flowable) item.flowable->draw(canvas, cursor, top + offset, line.main_sizes[k], line.cross_size);
+    cursor += line.main_sizes[k];
+    if (k + 1 < n) cursor += gap_pt + d.spacing;
+  }
+}
+
+void FlexFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const PerfSpan span;
+  if (!items.empty()) {
+    const FlexLayoutCache entry = cached_layout(avail_w, avail_h);
+    const Pt gap_pt = resolved_gap(avail_w);
+    const size_t n = items.size();
+
+    if (const auto* single = std::get_if<FlexSingleLine>(&entry.layout)) {
+      // Growing items fill the line, so the spacing values only apply when nothing grows: a grow sum of exactly 0.
+      float total_grow = 0;
+      for (const FlexItem& item : items) total_grow += item.grow;
+      flowable::AlignContentMode justify = justify_content;
+      const bool spacing_value = justify == flowable::AlignContentMode::SpaceBetween ||
+                                 justify == flowable::AlignContentMode::SpaceAround ||
+                                 justify == flowable::AlignContentMode::SpaceEvenly;
+      if (spacing_value && !(total_grow == 0.0f)) justify = flowable::AlignContentMode::FlexStart;
+      std::vector<size_t> idx(n);
+      std::iota(idx.begin(), idx.end(), size_t{0});
+      draw_line(canvas, single->line, idx, x, y, avail_w, gap_pt, justify);
+    } else if (const auto* wrapped = std::get_if<FlexWrappedLines>(&entry.layout)) {
+      Pt total;
+      for (const FlexWrappedLine& line : wrapped->lines) total += types::pt_max(line.layout.cross_size, Pt{});
+      const FlexDistribution d = distribute_flex_space(align_content, wrapped->height - total, wrapped->lines.size());
+      Pt top = y + d.start;
+      for (const FlexWrappedLine& line : wrapped->lines) {
+        draw_line(canvas, line.layout, line.indices, x, top, avail_w, gap_pt, justify_content);
+        top += line.layout.cross_size + d.spacing;
+      }
+    } else {
+      const auto& stack = std::get<FlexColumnStack>(entry.layout);
+      Pt used;
+      for (const Size& s : stack.sizes) used += s.height;
+      used += gap_times(gap_pt, n - 1);
+      const FlexDistribution d = distribute_flex_space(justify_content, stack.height - used, n);
+      Pt cursor = y + d.start;
+      for (size_t i = 0; i < n && i < stack.sizes.size(); ++i) {
+        const FlexItem& item = items[i];
+        const Size s = stack.sizes[i];
+        const Pt offset = flex_cross_offset(item.align_self.value_or(align_items), avail_w, s.width);
+        if (item.flowable) item.flowable->draw(canvas, x + offset, cursor, avail_w, s.height);
+        cursor += s.height;
+        if (i + 1 < n) cursor += gap_pt + d.spacing;
+      }
+    }
+  }
+  span.log("layout.flex.draw");
+}
+
+}  // namespace vellumdex::flowable

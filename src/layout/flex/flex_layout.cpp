@@ -1,0 +1,398 @@
+// The flex container's layout: bases and growth of a line, line breaking of a wrapping row, the column stack,
+// the layout cache and wrap.
+#include <array>
+#include <numeric>
+#include <utility>
+
+#include "layout/flex/flex_flowable.h"
+#include "layout/flex/flex_item_ops.h"
+#include "layout/perf_context.h"
+
+namespace vellumdex::flowable {
+
+using namespace flex_ops;
+
+Pt FlexFlowable::resolved_gap(Pt avail_w) const {
+  return types::pt_max(gap.resolve_width(avail_w, font_size, root_font_size), Pt{});
+}
+
+std::optional<Pt> FlexFlowable::definite_basis(const FlexItem& item, Pt avail_w) const {
+  if (!item.basis || item.basis->is_unset()) return std::nullopt;
+  return types::pt_max(item.basis->resolve_width(avail_w, font_size, root_font_size), Pt{});
+}
+
+FlexFlowable::MemoView FlexFlowable::memo_view() const {
+  const FlexItemList::StoreRun run = items.store_run();
+  if (!run.store || run.length == 0 || !memo_->bind(run.store)) return {};
+  return MemoView{memo_.get(), run.first, run.first + run.length, run.store_begin, run.reaches_store_end};
+}
+
+FlexLineLayout FlexFlowable::layout_line(std::span<const size_t> idx, Pt W, Pt H, Pt gap_pt,
+                                         std::span<const std::optional<Pt>> known_content) const {
+  const size_t n = idx.size();
+  FlexLineLayout out;
+  out.main_sizes.resize(n);
+  out.measured_sizes.resize(n);
+  std::vector<bool> measured(n, false);
+
+  // Bases: items that do not grow take their size now and are measured at it; growing items start from their
+  // definite basis (or 0).
+  Pt used;
+  float total_grow = 0;
+  size_t growing = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const FlexItem& item = items[idx[k]];
+    const std::optional<Pt> basis = definite_basis(item, W);
+    if (is_growing(item)) {
+      ++growing;
+      total_grow += item.grow;
+      out.main_sizes[k] = basis.value_or(Pt{});
+    } else {
+      Pt main;
+      if (basis) {
+        main = *basis;
+      } else {
+        const Pt content = k < known_content.size() && known_content[k] ? *known_content[k] : content_width(item, W, H);
+        main = types::pt_max(Pt{}, types::pt_min(content, W));
+      }
+      out.main_sizes[k] = main;
+      out.measured_sizes[k] = item_wrap(item, main, H);
+      measured[k] = true;
+    }
+    used += out.main_sizes[k];
+  }
+
+  // Growth: free space shared by grow factor; never negative, so overflowing bases are kept as they are.
+  if (growing > 0) {
+    const Pt line_room = types::pt_max(Pt{}, W - gap_times(gap_pt, n - 1));
+    const Pt free = types::pt_max(Pt{}, line_room - used);
+    if (total_grow > 0) {
+      const float free_f = free.to_f32();
+      for (size_t k = 0; k < n; ++k) {
+        const FlexItem& item = items[idx[k]];
+        if (!is_growing(item)) continue;
+        const float share = (item.grow / total_grow) * free_f;
+        if (std::isfinite(share) && share > 0) out.main_sizes[k] += Pt::from_f32(share);
+      }
+    } else {
+      // Only a NaN factor leads here: the free space is shared equally.
+      const Pt share = types::pt_max(Pt{}, free / count_i32(growing));
+      for (size_t k = 0; k < n; ++k) {
+        if (is_growing(items[idx[k]])) out.main_sizes[k] += share;
+      }
+    }
+  }
+
+  for (size_t k = 0; k < n; ++k) {
+    if (!measured[k]) out.measured_sizes[k] = item_wrap(items[idx[k]], out.main_sizes[k], H);
+    out.cross_size = types::pt_max(out.cross_size, out.measured_sizes[k].height);
+  }
+  return out;
+}
+
+FlexLineLayout FlexFlowable::row_line_layout(const std::vector<size_t>& indices, Pt avail_w, Pt avail_h) const {
+  return layout_line(indices, avail_w, avail_h, resolved_gap(avail_w), {});
+}
+
+std::vector<std::vector<size_t>> FlexFlowable::row_lines(Pt avail_w, Pt avail_h) const {
+  std::vector<std::vector<size_t>> lines;
+  FlexRowCursor cursor(*this, avail_w, avail_h);
+  while (std::optional<FlexRowLine> line = cursor.next()) {
+    std::vector<size_t> idx(line->end - line->begin);
+    std::iota(idx.begin(), idx.end(), line->begin);
+    lines.push_back(std::move(idx));
+  }
+  return lines;
+}
+
+FlexRowCursor::FlexRowCursor(const FlexFlowable& flex, Pt avail_w, Pt avail_h)
+    : flex_(flex),
+      view_(flex.memo_view()),
+      w_(avail_w),
+      h_(avail_h),
+      gap_(flex.resolved_gap(avail_w)),
+      kw_(avail_w.to_millis()),
+      kh_(avail_h.to_millis()),
+      n_(flex.items.size()) {}
+
+namespace {
+
+// Stored lines are read this many at a time: a walk that stops after a page's worth of lines does not copy the
+// whole remainder, and a long walk takes the memo's lock once per batch rather than once per line.
+constexpr size_t kChainBatch = 32;
+
+}  // namespace
+
+std::optional<FlexRowLine> FlexRowCursor::next() {
+  if (at_ >= n_) return std::nullopt;
+  if (view_.covers(at_)) {
+    if (chain_pos_ >= chain_.size()) {
+      // A stored line is this container's line too when it ends before the range does (it broke at an item both
+      // share), or exactly where this container's items end.
+      chain_ = view_.memo->line_chain(kw_, kh_, view_.position(at_), view_.position(view_.end), view_.end == n_,
+                                      kChainBatch);
+      chain_pos_ = 0;
+    }
+    if (chain_pos_ < chain_.size()) {
+      const FlexMeasureMemo::LinePtr& line = chain_[chain_pos_++];
+      FlexRowLine out{at_, at_ + (line->end - view_.position(at_)), line};
+      at_ = out.end;
+      return out;
+    }
+  }
+  FlexRowLine out = compute_line(at_);
+  at_ = out.end;
+  chain_.clear();
+  chain_pos_ = 0;
+  return out;
+}
+
+FlexRowLine FlexRowCursor::compute_line(size_t begin) {
+  const auto& items = flex_.items;
+  // Breaking widths: a definite basis, 0 for a growing item without one, else the content width (at most W).
+  // Content widths found here are handed to the line layout so an item is not asked twice.
+  std::vector<std::optional<Pt>> content;
+  Pt line_width;
+  size_t end = begin;
+  for (size_t i = begin; i < n_; ++i) {
+    const FlexItem& item = items[i];
+    std::optional<Pt> cw;
+    Pt breaking;
+    if (const std::optional<Pt> basis = flex_.definite_basis(item, w_)) {
+      breaking = *basis;
+    } else if (!is_growing(item)) {
+      cw = content_width(item, w_, h_);
+      breaking = types::pt_min(*cw, w_);
+    }
+    if (i == begin) {
+      line_width = breaking;
+    } else {
+      const Pt joined = (line_width + gap_) + breaking;
+      // Each basis is rounded to whole milli-points on its own, so items meant to fill the line exactly (the
+      // 1/n columns of a grid) can overshoot it by up to half a milli-point apiece: allow one per item.
+      const Pt rounding_slack = Pt::from_millis(static_cast<int64_t>(i - begin + 1));
+      if (joined > w_ + rounding_slack) break;
+      line_width = joined;
+    }
+    content.push_back(cw);
+    end = i + 1;
+  }
+  std::vector<size_t> idx(end - begin);
+  std::iota(idx.begin(), idx.end(), begin);
+
+  auto line = std::make_shared<FlexMeasureMemo::Line>();
+  line->layout = flex_.layout_line(idx, w_, h_, gap_, content);
+  // The line belongs to the store's sequence when all its items do and it ended the way it would there: at an
+  // item of the store that did not fit, or at the store's end.
+  const bool storable = view_.covers(begin) && end <= view_.end &&
+                        (end < view_.end || (end == n_ && view_.reaches_store_end));
+  if (storable) {
+    line->end = view_.position(end);
+    view_.memo->store_line(kw_, kh_, view_.position(begin), line);
+  }
+  return FlexRowLine{begin, end, std::move(line)};
+}
+
+std::vector<Size> FlexFlowable::column_sizes(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const MemoView view = memo_view();
+  const int64_t kw = W.to_millis();
+  const int64_t kh = H.to_millis();
+  std::vector<std::optional<Size>> known(n);
+  if (view.memo) view.memo->item_sizes(kw, kh, view.offset, std::span(known).subspan(view.begin, view.end - view.begin));
+
+  std::vector<std::optional<Size>> fresh(view.end - view.begin);
+  bool any_fresh = false;
+  std::vector<Size> sizes(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (known[i]) {
+      sizes[i] = *known[i];
+      continue;
+    }
+    sizes[i] = item_wrap(items[i], W, H);
+    if (view.covers(i)) {
+      fresh[i - view.begin] = sizes[i];
+      any_fresh = true;
+    }
+  }
+  if (any_fresh) view.memo->store_item_sizes(kw, kh, view.offset, fresh);
+  return sizes;
+}
+
+std::pair<Pt, size_t> FlexFlowable::wrapped_rows_extent(Pt W, Pt H) const {
+  const int64_t kw = W.to_millis();
+  const int64_t kh = H.to_millis();
+  FlexRowCursor cursor(*this, W, H);
+  const MemoView view = memo_view();
+  // The memo's tails run to the end of the store: they are this container's when its items from the start of its
+  // range on are the rest of the store.
+  const bool use_tails = view.memo && view.end == items.size() && view.reaches_store_end;
+  Pt height;
+  size_t lines = 0;
+  // (position, line cross size) of the lines from the first one inside the memo range on.
+  std::vector<std::pair<size_t, Pt>> walked;
+  while (cursor.position() < items.size()) {
+    const size_t at = cursor.position();
+    const bool in_range = use_tails && view.covers(at);
+    if (in_range && walked.empty()) {
+      if (const std::optional<FlexMeasureMemo::Tail> t = view.memo->tail(kw, kh, view.position(at))) {
+        return {height + t->height, lines + t->lines};
+      }
+    }
+    const std::optional<FlexRowLine> line = cursor.next();
+    if (!line) break;
+    const Pt cross = line->layout().cross_size;
+    if (in_range) walked.emplace_back(view.position(at), cross);
+    height += cross;
+    ++lines;
+  }
+  if (!walked.empty()) {
+    std::vector<std::pair<size_t, FlexMeasureMemo::Tail>> tails(walked.size());
+    FlexMeasureMemo::Tail running;
+    for (size_t i = walked.size(); i-- > 0;) {
+      running.height = walked[i].second + running.height;
+      ++running.lines;
+      tails[i] = {walked[i].first, running};
+    }
+    view.memo->store_tails(kw, kh, tails);
+  }
+  return {height, lines};
+}
+
+Pt FlexFlowable::column_extent(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const Pt gap_pt = resolved_gap(W);
+  const int64_t kw = W.to_millis();
+  const int64_t kh = H.to_millis();
+  const MemoView view = memo_view();
+  if (view.memo && view.end == n && view.reaches_store_end) {
+    // Items before the memo range are parts made by a split: measured afresh, each followed by a gap.
+    const size_t b = view.begin;
+    Pt prefix;
+    for (size_t i = 0; i < b; ++i) prefix += item_wrap(items[i], W, H).height + gap_pt;
+    if (const std::optional<FlexMeasureMemo::Tail> t = view.memo->tail(kw, kh, view.offset)) {
+      return prefix + t->height;
+    }
+    const std::vector<Size> sizes = column_sizes(W, H);
+    std::vector<std::pair<size_t, FlexMeasureMemo::Tail>> tails(n - b);
+    Pt running;
+    for (size_t i = n; i-- > b;) {
+      running = i + 1 < n ? sizes[i].height + gap_pt + running : sizes[i].height;
+      tails[i - b] = {view.position(i), FlexMeasureMemo::Tail{running, 0}};
+    }
+    view.memo->store_tails(kw, kh, tails);
+    return prefix + running;
+  }
+  Pt height;
+  for (const Size& s : column_sizes(W, H)) height += s.height;
+  if (n > 0) height += gap_times(gap_pt, n - 1);
+  return height;
+}
+
+FlexLayoutCache FlexFlowable::compute_layout(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const Pt gap_pt = resolved_gap(W);
+  const bool bounded = is_bounded(H);
+  FlexLayoutCache out;
+  out.width_key = W.to_millis();
+  out.height_key = H.to_millis();
+
+  // A bounded height is taken whole; content taller than it keeps its own height, so that a container that does
+  // not fit is split or moved instead of being drawn past the bottom of the page.
+  if (direction == flowable::FlexDirectionMode::Column) {
+    FlexColumnStack stack;
+    stack.sizes = column_sizes(W, H);
+    for (const Size& s : stack.sizes) stack.height += s.height;
+    if (n > 0) stack.height += gap_times(gap_pt, n - 1);
+    if (bounded) stack.height = types::pt_max(H, stack.height);
+    out.layout = std::move(stack);
+  } else if (wrap_mode == flowable::FlexWrapMode::NoWrap) {
+    std::vector<size_t> idx(n);
+    std::iota(idx.begin(), idx.end(), size_t{0});
+    FlexSingleLine single{layout_line(idx, W, H, gap_pt, {})};
+    if (bounded) single.line.cross_size = types::pt_max(H, single.line.cross_size);
+    out.layout = std::move(single);
+    out.line_count = 1;
+  } else {
+    FlexWrappedLines wrapped;
+    FlexRowCursor cursor(*this, W, H);
+    while (std::optional<FlexRowLine> line = cursor.next()) {
+      FlexWrappedLine entry;
+      entry.indices.resize(line->end - line->begin);
+      std::iota(entry.indices.begin(), entry.indices.end(), line->begin);
+      entry.layout = line->layout();
+      wrapped.height += entry.layout.cross_size;
+      wrapped.lines.push_back(std::move(entry));
+    }
+    if (bounded) wrapped.height = types::pt_max(H, wrapped.height);
+    out.line_count = wrapped.lines.size();
+    out.layout = std::move(wrapped);
+  }
+  return out;
+}
+
+FlexLayoutCache FlexFlowable::cached_layout(Pt avail_w, Pt avail_h) const {
+  if (auto hit = layout_cache->find(avail_w.to_millis(), avail_h.to_millis())) return std::move(*hit);
+  FlexLayoutCache entry = compute_layout(avail_w, avail_h);
+  layout_cache->store(entry);
+  return entry;
+}
+
+// The width the container takes when nothing limits it: the widest item of a column, the items side by side with
+// their gaps in a row. Unknown (as for a block) when an item's width or the gap needs the container's own width.
+std::optional<Pt> FlexFlowable::intrinsic_width() const {
+  Pt widest;
+  Pt side_by_side;
+  for (const FlexItem& item : items) {
+    std::optional<Pt> w = item.flowable ? item.flowable->intrinsic_width() : std::optional<Pt>(Pt{});
+    if (direction == flowable::FlexDirectionMode::Row && item.basis && !item.basis->is_unset()) {
+      if (item.basis->depends_on_reference()) return std::nullopt;
+      const Pt basis = types::pt_max(item.basis->resolve_width(Pt{}, font_size, root_font_size), Pt{});
+      // A growing item takes at least its content; one that does not grow takes its basis.
+      w = is_growing(item) ? (w ? std::optional<Pt>(types::pt_max(*w, basis)) : std::nullopt) : basis;
+    }
+    if (!w) return std::nullopt;
+    widest = types::pt_max(widest, *w);
+    side_by_side += *w;
+  }
+  if (direction == flowable::FlexDirectionMode::Column) return widest;
+  if (gap.depends_on_reference()) return std::nullopt;
+  const Pt gap_pt = types::pt_max(gap.resolve_width(Pt{}, font_size, root_font_size), Pt{});
+  return side_by_side + gap_times(gap_pt, items.empty() ? 0 : items.size() - 1);
+}
+
+Size FlexFlowable::wrap(Pt avail_w, Pt avail_h) const {
+  const PerfSpan span;
+  if (items.empty()) {
+    span.log("layout.flex.wrap");
+    return Size{};
+  }
+  Pt height;
+  std::optional<size_t> line_count;
+  if (auto hit = layout_cache->find_height(avail_w.to_millis(), avail_h.to_millis())) {
+    std::tie(height, line_count) = *hit;
+  } else if (is_row_wrapping() || direction == flowable::FlexDirectionMode::Column) {
+    // Only the height is needed: it comes from the memo without building the layout, so that wrapping the
+    // remainder of a long container costs neither measuring nor summing its items once they are known.
+    if (direction == flowable::FlexDirectionMode::Column) {
+      height = column_extent(avail_w, avail_h);
+    } else {
+      std::tie(height, line_count) = wrapped_rows_extent(avail_w, avail_h);
+    }
+    if (is_bounded(avail_h)) height = types::pt_max(avail_h, height);
+  } else {
+    const FlexLayoutCache entry = cached_layout(avail_w, avail_h);
+    height = flex_layout_height(entry.layout);
+    line_count = entry.line_count;
+  }
+  if (const PerfContext* perf = span.context()) {
+    std::array<perf::CountEntry, 2> counts{perf::CountEntry{"items", items.size()},
+                                           perf::CountEntry{"lines", line_count.value_or(0)}};
+    perf->logger.log_counts("layout.flex.counts", perf->doc_index,
+                            std::span<const perf::CountEntry>(counts.data(), line_count ? 2 : 1));
+  }
+  span.log("layout.flex.wrap");
+  return Size{avail_w, height};
+}
+
+}  // namespace vellumdex::flowable

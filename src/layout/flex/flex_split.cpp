@@ -1,0 +1,217 @@
+// The flex container's split: a column between items, a wrapping row between lines, a single item through its
+// own split, and a line that can never fit a page inside itself, every item at the same height. The parts share
+// the items' flowables (and the measurement memo) with the container, so splitting a long container page after
+// page copies handles, not content.
+#include <utility>
+
+#include "layout/boxes/container_layout.h"
+#include "layout/pagination/frame.h"
+#include "layout/boxes/spacer_flowable.h"
+#include "layout/flex/flex_flowable.h"
+#include "layout/flex/flex_item_ops.h"
+
+namespace vellumdex::flowable {
+
+using namespace flex_ops;
+
+namespace {
+
+FlexItem with_flowable(const FlexItem& item, FlowableBox part) {
+  FlexItem out = item;
+  out.flowable = std::shared_ptr<const Flowable>(std::move(part));
+  return out;
+}
+
+bool has_both(const std::optional<SplitParts>& parts) { return parts && parts->first && parts->rest; }
+
+// The item at the width its line gave it, showing `content`: a fixed basis without growth keeps every part of a
+// cut line in the columns of the whole line, and the parts start at the top of their line.
+FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> content) {
+  FlexItem out = item;
+  out.basis = LengthSpec::Points(main);
+  out.grow = 0;
+  out.align_self = AlignItems::FlexStart;
+  out.flowable = std::move(content);
+  return out;
+}
+
+}  // namespace
+
+std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t end, const FlexLineLayout& line,
+                                                            Pt H) const {
+  LineCut cut;
+  bool progress = false;
+  const auto empty = std::make_shared<const Spacer>(Pt{});
+  for (size_t k = 0; k < end - begin && k < line.main_sizes.size(); ++k) {
+    const FlexItem& item = items[begin + k];
+    const Pt main = line.main_sizes[k];
+    const Pt h = line.measured_sizes[k].height;
+    if (h <= H) {
+      cut.first.push_back(pinned(item, main, item.flowable));
+      cut.rest.push_back(pinned(item, main, empty));
+      if (h > Pt{}) progress = true;
+      continue;
+    }
+    std::optional<SplitParts> parts = item.flowable ? item.flowable->split(main, H) : std::nullopt;
+    if (has_both(parts)) {
+      const Pt first_h = parts->first->wrap(main, H).height;
+      if (first_h <= H) {
+        if (first_h > Pt{}) progress = true;
+        cut.first.push_back(pinned(item, main, std::shared_ptr<const Flowable>(std::move(parts->first))));
+        cut.rest.push_back(pinned(item, main, std::shared_ptr<const Flowable>(std::move(parts->rest))));
+        continue;
+      }
+    }
+    // An item that cannot be cut here moves whole to the next part.
+    cut.first.push_back(pinned(item, main, empty));
+    cut.rest.push_back(pinned(item, main, item.flowable));
+  }
+  if (!progress) return std::nullopt;
+  return cut;
+}
+
+SplitParts FlexFlowable::parts_of(FlexItemList first, FlexItemList rest) const {
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(rest), false))};
+}
+
+FlexFlowable FlexFlowable::make_part(FlexItemList part_items, bool first_part) const {
+  FlexFlowable part;
+  part.items = std::move(part_items);
+  part.gap = gap;
+  part.pagination_record = pagination_record;
+  part.pagination_record.break_before = BreakAfter::Auto;
+  if (first_part) part.pagination_record.break_after = BreakAfter::Auto;
+  part.font_size = font_size;
+  part.root_font_size = root_font_size;
+  part.direction = direction;
+  part.wrap_mode = wrap_mode;
+  part.align_items = align_items;
+  part.justify_content = justify_content;
+  part.align_content = align_content;
+  part.memo_ = memo_;
+  return part;
+}
+
+FlexFlowable FlexFlowable::with_items(FlexItemList new_items, bool first_part) const {
+  FlexFlowable made = make_part(std::move(new_items), first_part);
+  made.memo_ = std::make_shared<FlexMeasureMemo>();
+  return made;
+}
+
+std::optional<SplitParts> FlexFlowable::split(Pt avail_w, Pt avail_h) const {
+  if (!(avail_h > Pt{}) || items.empty()) return std::nullopt;
+  if (direction == flowable::FlexDirectionMode::Column) return split_column(avail_w, avail_h);
+  if (wrap_mode == flowable::FlexWrapMode::NoWrap) return split_single_line(avail_w, avail_h);
+  return split_wrapped(avail_w, avail_h);
+}
+
+std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const Pt gap_pt = resolved_gap(W);
+  Pt remaining = H;
+  size_t cut = n;  // the first item not wholly in the first part
+  for (size_t i = 0; i < n; ++i) {
+    const Pt h = item_wrap(items[i], W, remaining).height;
+    if (h > remaining) {
+      cut = i;
+      break;
+    }
+    remaining = types::pt_max(Pt{}, remaining - h);
+    if (i + 1 < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
+  }
+  if (cut == n) return std::nullopt;  // everything fits
+
+  const FlexItem& item = items[cut];
+  std::optional<SplitParts> parts = item.flowable ? item.flowable->split(W, remaining) : std::nullopt;
+  FlexItemList first;
+  FlexItemList second;
+  if (has_both(parts)) {
+    first = items.slice(0, cut, std::nullopt, with_flowable(item, std::move(parts->first)));
+    second = items.slice(cut + 1, n, with_flowable(item, std::move(parts->rest)));
+  } else {
+    if (cut == 0) return std::nullopt;  // nothing fits and the first item cannot split
+    first = items.slice(0, cut);
+    second = items.slice(cut, n);
+  }
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(second), false))};
+}
+
+std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
+  if (items.size() > 1) {
+    std::vector<size_t> idx(items.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    const FlexLineLayout line = layout_line(idx, W, kUnboundedHeight, resolved_gap(W), {});
+    if (line.cross_size <= H || !frame::row_never_fits(line.cross_size)) return std::nullopt;
+    std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
+    if (!cut) return std::nullopt;
+    return parts_of(FlexItemList(std::move(cut->first)), FlexItemList(std::move(cut->rest)));
+  }
+  if (items.size() != 1 || !items[0].flowable) return std::nullopt;
+  std::optional<SplitParts> parts = items[0].flowable->split(W, H);
+  if (!has_both(parts)) return std::nullopt;
+  FlexItemList first{with_flowable(items[0], std::move(parts->first))};
+  FlexItemList second{with_flowable(items[0], std::move(parts->rest))};
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                    std::make_unique<FlexFlowable>(make_part(std::move(second), false))};
+}
+
+std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
+  const size_t n = items.size();
+  const Pt gap_pt = resolved_gap(W);
+  // Lines are measured with the unbounded height, as they are stacked when nothing limits the container.
+  FlexRowCursor cursor(*this, W, kUnboundedHeight);
+  const std::optional<FlexRowLine> first_line = cursor.next();
+  if (!first_line) return std::nullopt;
+  const Pt c0 = first_line->layout().cross_size;
+
+  if (H < c0) {
+    // The first line does not fit: a line of one item is cut through the item's own split; a line of several
+    // items that can never fit a page is cut inside itself, every item at the same height.
+    if (first_line->end - first_line->begin > 1) {
+      if (!frame::row_never_fits(c0)) return std::nullopt;
+      std::optional<LineCut> cut = cut_line(first_line->begin, first_line->end, first_line->layout(), H);
+      if (!cut) return std::nullopt;
+      return parts_of(FlexItemList(std::move(cut->first)),
+                      items.slice(first_line->end, n).with_front(std::move(cut->rest)));
+    }
+    if (!items[0].flowable) return std::nullopt;
+    std::optional<SplitParts> parts = items[0].flowable->split(W, H);
+    if (!has_both(parts)) return std::nullopt;
+    FlexItemList first{with_flowable(items[0], std::move(parts->first))};
+    FlexItemList second = items.slice(1, n, with_flowable(items[0], std::move(parts->rest)));
+    return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
+                      std::make_unique<FlexFlowable>(make_part(std::move(second), false))};
+  }
+
+  // The fitting test reserves a gap between lines that the layout does not place, so a part may end one line
+  // earlier than its height alone would require.
+  Pt remaining = types::pt_max(Pt{}, H - c0);
+  if (first_line->end < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
+  size_t p = first_line->end;
+  while (p < n) {
+    const std::optional<FlexRowLine> line = cursor.next();
+    if (!line) break;
+    const Pt ck = line->layout().cross_size;
+    if (remaining < ck) {
+      // A later line that can never fit a page is cut where it stands rather than on the next page.
+      if (line->end - line->begin > 1 && remaining > Pt{} && frame::row_never_fits(ck)) {
+        if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
+          FlexItemList first = items.slice(0, line->begin);
+          for (FlexItem& it : cut->first) first.push_back(std::move(it));
+          return parts_of(std::move(first), items.slice(line->end, n).with_front(std::move(cut->rest)));
+        }
+      }
+      break;
+    }
+    remaining = types::pt_max(Pt{}, remaining - ck);
+    if (line->end < n) remaining = types::pt_max(Pt{}, remaining - gap_pt);
+    p = line->end;
+  }
+  if (p >= n) return std::nullopt;
+  return SplitParts{std::make_unique<FlexFlowable>(make_part(items.slice(0, p), true)),
+                    std::make_unique<FlexFlowable>(make_part(items.slice(p, n), false))};
+}
+
+}  // namespace vellumdex::flowable

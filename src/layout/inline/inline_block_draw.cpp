@@ -1,0 +1,28 @@
+// The inline-block row's drawing: each child in its line, aligned vertically; the row records nothing itself.
+#include "core/canvas.h"
+#include "layout/inline/inline_block_flowable.h"
+#include "layout/perf_context.h"
+
+namespace vellumdex::flowable {
+
+void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const PerfSpan span;
+  const std::shared_ptr<const InlineLayoutCache> layout = shared_layout(avail_w);
+  Pt top = y;
+  for (const InlineLineLayout& line : layout->lines) {
+    for (const InlineItemLayout& item : line.items) {
+      Pt offset;
+      if (item.valign == VerticalAlign::Middle) offset = (line.height - item.height) / 2;
+      if (item.valign == VerticalAlign::Bottom) offset = line.height - item.height;
+      const InlineChild& child = children[item.child_index];
+      if (child.flowable) {
+        child.flowable->draw(canvas, x + item.x, top + offset, types::pt_min(item.width, avail_w),
+                             types::pt_min(item.height, avail_h));
+      }
+    }
+    top += line.height;
+  }
+  span.log("layout.inline.draw");
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,95 @@
+// The inline-block row's layout: lines by available width, the layout cache, wrap and intrinsic width.
+#include <utility>
+
+#include "layout/boxes/container_layout.h"
+#include "layout/inline/inline_block_flowable.h"
+#include "layout/perf_context.h"
+
+namespace vellumdex::flowable {
+
+std::shared_ptr<const InlineLayoutCache> InlineLayoutSlot::find(int64_t width_key) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (entry_ && entry_->width_key == width_key) return entry_;
+  return nullptr;
+}
+
+void InlineLayoutSlot::store(std::shared_ptr<const InlineLayoutCache> entry) {
+  std::lock_guard<std::mutex> lock(mu_);
+  entry_ = std::move(entry);
+}
+
+InlineBlockLayoutFlowable InlineBlockLayoutFlowable::new_pt(std::vector<InlineChild> children, Pt gap,
+                                                            std::optional<Pt> min_line_height) {
+  InlineBlockLayoutFlowable row;
+  row.children = std::move(children);
+  row.gap = gap;
+  row.min_line_height = min_line_height;
+  return row;
+}
+
+std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layout(Pt W) const {
+  auto out = std::make_shared<InlineLayoutCache>();
+  out->width_key = W.to_millis();
+  const Pt base = min_line_height.value_or(Pt{});
+  InlineLineLayout line{{}, base};
+  Pt cursor;
+  auto close_line = [&] {
+    out->height += line.height;
+    out->width = types::pt_max(out->width, cursor);
+    out->lines.push_back(std::move(line));
+    line = InlineLineLayout{{}, base};
+  };
+  for (size_t i = 0; i < children.size(); ++i) {
+    const InlineChild& child = children[i];
+    const Size s = child.flowable ? child.flowable->wrap(W, kUnboundedHeight) : Size{};
+    Pt x;
+    if (!line.items.empty()) {
+      x = cursor + gap;
+      if (x + s.width > W) {
+        close_line();
+        x = Pt{};
+      }
+    }
+    line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign});
+    cursor = x + s.width;
+    line.height = types::pt_max(line.height, s.height);
+  }
+  if (!line.items.empty()) close_line();
+  return out;
+}
+
+std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::shared_layout(Pt avail_w) const {
+  if (auto hit = layout_cache->find(avail_w.to_millis())) return hit;
+  auto entry = compute_layout(avail_w);
+  layout_cache->store(entry);
+  return entry;
+}
+
+InlineLayoutCache InlineBlockLayoutFlowable::cached_layout(Pt avail_w) const { return *shared_layout(avail_w); }
+
+Size InlineBlockLayoutFlowable::wrap(Pt avail_w, Pt) const {
+  const PerfSpan span;
+  const std::shared_ptr<const InlineLayoutCache> layout = shared_layout(avail_w);
+  if (const PerfContext* perf = span.context()) {
+    perf->logger.log_counts("layout.inline.counts", perf->doc_index, {{"items", children.size()}});
+  }
+  span.log("layout.inline.wrap");
+  return Size{types::pt_min(layout->width, avail_w), layout->height};
+}
+
+std::optional<Pt> InlineBlockLayoutFlowable::intrinsic_width() const {
+  Pt total;
+  size_t counted = 0;
+  const Pt spacing = types::pt_max(gap, Pt{});
+  for (const InlineChild& child : children) {
+    if (!child.flowable || child.flowable->out_of_flow()) continue;
+    const std::optional<Pt> w = child.flowable->intrinsic_width();
+    if (!w) return std::nullopt;
+    if (counted > 0) total += spacing;
+    total += types::pt_max(*w, Pt{});
+    ++counted;
+  }
+  return total;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,57 @@
+#include "layout/pagination/clipped_content.h"
+
+#include <cstdio>
+
+#include "core/json_text.h"
+
+namespace vellumdex::flowable {
+
+namespace {
+
+std::string points(Pt v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.1fpt", static_cast<double>(v.to_f32()));
+  return buf;
+}
+
+}  // namespace
+
+std::string clipped_content_line(const ClippedContent& c) {
+  std::string line = "[vellumdex][layout] doc " + std::to_string(c.doc_index.value_or(0)) + ": page " +
+                     std::to_string(c.page) + ": ";
+  json_text::append_controls_escaped(line, c.name);
+  if (c.metadata && !c.metadata->empty()) {
+    line += " (";
+    for (size_t i = 0; i < c.metadata->size(); ++i) {
+      if (i > 0) line += ", ";
+      json_text::append_controls_escaped(line, (*c.metadata)[i].first);
+      line += '=';
+      json_text::append_controls_escaped(line, (*c.metadata)[i].second);
+    }
+    line += ')';
+  }
+  line += " is " + points(c.height) + " tall but the page offers " + points(c.room) +
+          ": it cannot be split and is cut at the page's bottom edge";
+  return line;
+}
+
+std::string clipped_content_json(const ClippedContent& c) {
+  std::string out = R"({"type":"layout.content_clipped","doc_id":)";
+  out += c.doc_index ? std::to_string(*c.doc_index) : "null";
+  out += R"(,"page":)" + std::to_string(c.page) + R"(,"flowable":")";
+  json_text::append_json_escaped(out, c.name);
+  out += R"(","height":)";
+  json_text::append_json_f32(out, c.height.to_f32());
+  out += R"(,"room":)";
+  json_text::append_json_f32(out, c.room.to_f32());
+  out += '}';
+  return out;
+}
+
+void report_clipped_content(const ClippedContent& c, const debug::DebugLogger* logger) {
+  const std::string line = clipped_content_line(c) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (logger) logger->log_json(clipped_content_json(c));
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,351 @@
+#include "layout/pagination/doc_template.h"
+
+#include <algorithm>
+#include <charconv>
+#include <deque>
+
+#include "core/canvas.h"
+#include "layout/pagination/clipped_content.h"
+#include "layout/pagination/frame.h"
+#include "layout/pagination/page_continuations.h"
+#include "layout/pagination/pagination_events.h"
+#include "layout/paint_log.h"
+#include "layout/pagination/story_premeasure.h"
+
+namespace vellumdex::doc_template {
+
+using flowable::FlowableBox;
+
+std::string format_error_length(Pt value) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value.to_f32(), std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
+std::string format_cannot_fit_text(std::string_view name, Size wrapped, Size frame,
+                                   const flowable::Pagination& pagination) {
+  std::string out(name);
+  out += " size=";
+  out += format_error_length(wrapped.width);
+  out += 'x';
+  out += format_error_length(wrapped.height);
+  out += "pt frame=";
+  out += format_error_length(frame.width);
+  out += 'x';
+  out += format_error_length(frame.height);
+  out += "pt break_inside=";
+  out += flowable::break_inside_name(pagination.break_inside);
+  out += " break_before=";
+  out += flowable::break_after_name(pagination.break_before);
+  out += " break_after=";
+  out += flowable::break_after_name(pagination.break_after);
+  return out;
+}
+
+namespace {
+
+// The state of one build: the canvas, the sorted positioned items, the current page and its frames.
+class Paginator {
+ public:
+  explicit Paginator(DocTemplate&& t)
+      : doc_index_(t.doc_index),
+        templates_(std::move(t.page_templates)),
+        story_(std::move(t.story)),
+        logger_(std::move(t.debug_logger)),
+        canvas_(templates_.front().page_size),
+        premeasure_(templates_) {}
+
+  Result<canvas::Document> run();
+
+ private:
+  // The flowable currently offered, as the event records name it.
+  struct Current {
+    std::string_view name;
+    const flowable::DiagnosticMetadata* metadata = nullptr;
+    uint64_t source_order = 0;
+    uint64_t segment_index = 0;
+  };
+
+  void sort_story();
+  void make_frames(const PageTemplate& t);
+  void page_start();
+  // Ends the page: page_content_end then page_close.
+  void page_end();
+  // The out-of-flow content drawn last on a page: the document's positioned boxes above the flow on the first page,
+  // then what absolutely positioned boxes carried over from the page before.
+  void page_content_end();
+  // The fixed boxes above the flow, the report of content cut at the page edge, and the page itself.
+  void page_close();
+  void draw_carried();
+  // Moves to the next page; fails only when the page limit would be passed.
+  Result<void> switch_page(std::string_view reason, uint64_t from_frame, const Current& cur);
+  void transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
+                  const Current& cur);
+  void draw_all(const std::vector<FlowableBox>& items);
+  // Names content that an empty frame had to draw past its bottom edge.
+  void report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
+                         const flowable::DiagnosticMetadata& metadata) const;
+  const PageTemplate& current_template() const {
+    return templates_[std::min<size_t>(page_ - 1, templates_.size() - 1)];
+  }
+
+  std::optional<uint64_t> doc_index_;
+  std::vector<PageTemplate> templates_;
+  std::vector<FlowableBox> story_;
+  std::optional<debug::DebugLogger> logger_;
+  canvas::Canvas canvas_;
+
+  std::vector<FlowableBox> fixed_below_, fixed_above_, positioned_below_, positioned_above_;
+  std::deque<FlowableBox> queue_;
+  flowable::PageContinuations pages_;
+  std::vector<flowable::Continuation> carried_;  // drawn on this page, left by the page before
+  Pt content_top_;
+
+  uint64_t page_ = 1;
+  std::vector<frame::Frame> frames_;
+  size_t frame_index_ = 0;
+  bool placed_on_page_ = false;
+  flowable::StoryPremeasure premeasure_;
+};
+
+void Paginator::sort_story() {
+  for (auto& f : story_) {
+    const bool below = f->z_index() < 0;
+    if (f->is_fixed_positioned()) {
+      (below ? fixed_below_ : fixed_above_).push_back(std::move(f));
+    } else if (f->out_of_flow()) {
+      (below ? positioned_below_ : positioned_above_).push_back(std::move(f));
+    } else {
+      queue_.push_back(std::move(f));
+    }
+  }
+  story_.clear();
+  auto by_z = [](const FlowableBox& a, const FlowableBox& b) { return a->z_index() < b->z_index(); };
+  for (auto* list : {&fixed_below_, &fixed_above_, &positioned_below_, &positioned_above_}) {
+    std::stable_sort(list->begin(), list->end(), by_z);
+  }
+}
+
+void Paginator::make_frames(const PageTemplate& t) {
+  frames_.clear();
+  frames_.reserve(t.frames.size());
+  for (const Rect& r : t.frames) frames_.push_back(frame::Frame{r.x, r.y, r.width, r.height, Pt{}});
+  frame_index_ = 0;
+  content_top_ = frames_.empty() ? Pt{} : frames_.front().y;
+  Pt bottom = content_top_;
+  for (const frame::Frame& f : frames_) {
+    content_top_ = types::pt_min(content_top_, f.y);
+    bottom = types::pt_max(bottom, f.y + f.height);
+  }
+  pages_.content_bottom = bottom;
+}
+
+void Paginator::draw_all(const std::vector<FlowableBox>& items) {
+  const Size page = canvas_.page_size();
+  for (const auto& f : items) f->draw(canvas_, Pt{}, Pt{}, page.width, page.height);
+}
+
+void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
+                                  const flowable::DiagnosticMetadata& metadata) const {
+  const bool forced = trace.reason == frame::kReasonForcedUnsplittableFullFrame ||
+                      trace.reason == frame::kReasonForcedOversizedFirstPart;
+  if (!forced || trace.wrapped_h <= trace.avail_h) return;
+  flowable::ClippedContent c;
+  c.doc_index = doc_index_;
+  c.page = page_;
+  c.name = name;
+  c.metadata = &metadata;
+  c.height = trace.wrapped_h;
+  c.room = trace.avail_h;
+  flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
+}
+
+void Paginator::page_start() {
+  const PageTemplate& t = current_template();
+  if (t.on_page && *t.on_page) (*t.on_page)(canvas_, DocContext{page_, t.name});
+  canvas_.meta("vd.page_template", t.name);
+  carried_ = std::move(pages_.pending);
+  pages_.pending.clear();
+  draw_all(fixed_below_);
+  if (page_ == 1) draw_all(positioned_below_);
+  frame_index_ = 0;
+  placed_on_page_ = false;
+}
+
+void Paginator::draw_carried() {
+  const Pt room = pages_.content_bottom - content_top_;
+  std::vector<flowable::Continuation> carried = std::move(carried_);
+  carried_.clear();
+  for (flowable::Continuation& c : carried) {
+    const Size s = c.rest->wrap(c.width, room);
+    if (s.height > room) {
+      if (auto parts = c.rest->split(c.width, room); parts && parts->first && parts->rest) {
+        const Pt first_h = parts->first->wrap(c.width, room).height;
+        if (first_h > Pt{} && first_h <= room) {
+          parts->first->draw(canvas_, c.x, content_top_, c.width, room);
+          pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width});
+          continue;
+        }
+      }
+      pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), s.height, room, false});
+    }
+    c.rest->draw(canvas_, c.x, content_top_, c.width, types::pt_max(s.height, room));
+  }
+}
+
+void Paginator::page_content_end() {
+  if (page_ == 1) draw_all(positioned_above_);
+  draw_carried();
+}
+
+void Paginator::page_close() {
+  draw_all(fixed_above_);
+  for (const flowable::ClippedNote& note : pages_.clipped) {
+    if (note.repeats && page_ != 1) continue;
+    flowable::ClippedContent c;
+    c.doc_index = doc_index_;
+    c.page = page_;
+    c.name = note.name;
+    c.height = note.height;
+    c.room = note.room;
+    flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
+  }
+  pages_.clipped.clear();
+  canvas_.show_page();
+}
+
+void Paginator::page_end() {
+  page_content_end();
+  page_close();
+}
+
+void Paginator::transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
+                           const Current& cur) {
+  static const flowable::DiagnosticMetadata kNoMetadata;
+  emit_pagination_transition_event(canvas_, logger_ ? &*logger_ : nullptr, doc_index_, page_, to_page, from_frame,
+                                   to_frame, reason, cur.name, cur.metadata ? *cur.metadata : kNoMetadata,
+                                   cur.source_order, cur.segment_index);
+}
+
+Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame, const Current& cur) {
+  if (page_ >= kMaxPagesPerRender) {
+    return VellumDexError::flowable_cannot_fit(std::string(cur.name) + " reached the limit of " +
+                                               std::to_string(kMaxPagesPerRender) + " pages per render");
+  }
+  transition(page_ + 1, from_frame, 0, reason, cur);
+  page_end();
+  ++page_;
+  make_frames(current_template());
+  page_start();
+  return {};
+}
+
+Result<canvas::Document> Paginator::run() {
+  // Box painting reports what it skips to this document's debug log while the pages are drawn.
+  const flowable::ScopedPaintLog paint_log(logger_ ? &*logger_ : nullptr, doc_index_);
+  const flowable::ScopedPageContinuations continuations(&pages_);
+  sort_story();
+  make_frames(templates_.front());
+  page_start();
+
+  uint64_t taken = 0;
+  while (!queue_.empty()) {
+    FlowableBox f = std::move(queue_.front());
+    queue_.pop_front();
+    premeasure_.taken(*f, queue_);
+    Current cur;
+    cur.source_order = taken++;
+    bool continuation = false;
+
+    while (true) {
+      const std::string name(f->debug_name());
+      const flowable::DiagnosticMetadata metadata = f->diagnostic_metadata();
+      const flowable::Pagination pagination = f->pagination();
+      cur.name = name;
+      cur.metadata = &metadata;
+
+      if (!continuation && flowable::break_forces_page(pagination.break_before) &&
+          (frame_index_ != 0 || placed_on_page_)) {
+        if (auto r = switch_page(kTransitionBreakBeforePage, frame_index_, cur); !r) return std::move(r).error();
+      }
+      if (frame_index_ >= frames_.size()) {
+        if (auto r = switch_page(kTransitionFrameExhausted, frame_index_ == 0 ? 0 : frame_index_ - 1, cur); !r) {
+          return std::move(r).error();
+        }
+        if (frames_.empty()) return VellumDexError::no_page_template();
+      }
+
+      const bool last = frame_index_ + 1 >= frames_.size();
+      const bool can_go_on = !last || placed_on_page_;
+      frame::Frame& fr = frames_[frame_index_];
+      std::string cannot_fit;
+      if (!can_go_on) {
+        // Worded now: Frame::add consumes the flowable.
+        const Size wrapped = f->wrap(fr.width, fr.height);
+        cannot_fit = format_cannot_fit_text(name, wrapped, Size{fr.width, fr.height}, pagination);
+      }
+
+      const bool placed_before = placed_on_page_;
+      frame::FrameAddOutcome outcome = fr.add(std::move(f), canvas_);
+      const uint64_t to_page = last ? page_ + 1 : page_;
+      const uint64_t to_frame = last ? 0 : frame_index_ + 1;
+
+      report_if_clipped(outcome.trace, name, metadata);
+      if (outcome.placed()) {
+        emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
+                                     last, placed_before, outcome.trace, kSeverityNone);
+        placed_on_page_ = true;
+        if (flowable::break_forces_page(pagination.break_after)) {
+          if (auto r = switch_page(kTransitionBreakAfterPage, frame_index_, cur); !r) return std::move(r).error();
+        }
+        break;
+      }
+      if (outcome.split()) {
+        emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
+                                     last, placed_before, outcome.trace, kSeverityNone);
+        transition(to_page, frame_index_, to_frame, kTransitionFlowableSplit, cur);
+        placed_on_page_ = true;
+        continuation = true;
+        if (cur.segment_index != UINT64_MAX) ++cur.segment_index;
+        ++frame_index_;
+        f = std::move(outcome.flowable);
+        continue;
+      }
+      const std::string_view severity = !last           ? kSeverityFrameAdvance
+                                        : placed_on_page_ ? kSeverityPageAdvance
+                                                          : kSeverityFatalUnplaceable;
+      emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_, last,
+                                   placed_before, outcome.trace, severity);
+      transition(to_page, frame_index_, to_frame, kTransitionFrameOverflow, cur);
+      if (!can_go_on) return VellumDexError::flowable_cannot_fit(std::move(cannot_fit));
+      ++frame_index_;
+      f = std::move(outcome.flowable);
+    }
+  }
+
+  // Absolutely positioned boxes still continuing get pages of their own.
+  page_content_end();
+  while (!pages_.pending.empty()) {
+    if (page_ >= kMaxPagesPerRender) {
+      return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
+                                                 std::to_string(kMaxPagesPerRender) + " pages per render");
+    }
+    page_close();
+    ++page_;
+    make_frames(current_template());
+    page_start();
+    page_content_end();
+  }
+  page_close();
+  return canvas_.finish_without_show();
+}
+
+}  // namespace
+
+Result<canvas::Document> DocTemplate::build() && {
+  if (page_templates.empty()) return VellumDexError::no_page_template();
+  Paginator p(std::move(*this));
+  return p.run();
+}
+
+}  // namespace vellumdex::doc_template

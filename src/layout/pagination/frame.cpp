@@ -1,0 +1,132 @@
+#include "layout/pagination/frame.h"
+
+#include "core/canvas.h"
+
+namespace vellumdex::frame {
+namespace {
+
+thread_local bool tls_oversized_first_part = false;
+thread_local std::optional<Pt> tls_frame_height;
+
+// Sets the asking frame's height for the duration of its split calls.
+class FrameHeightScope {
+ public:
+  explicit FrameHeightScope(Pt height) : previous_(tls_frame_height) { tls_frame_height = height; }
+  ~FrameHeightScope() { tls_frame_height = previous_; }
+  FrameHeightScope(const FrameHeightScope&) = delete;
+  FrameHeightScope& operator=(const FrameHeightScope&) = delete;
+
+ private:
+  std::optional<Pt> previous_;
+};
+
+// Sets the flag for the duration of one split call.
+class OversizedFirstPartScope {
+ public:
+  OversizedFirstPartScope() : previous_(tls_oversized_first_part) { tls_oversized_first_part = true; }
+  ~OversizedFirstPartScope() { tls_oversized_first_part = previous_; }
+  OversizedFirstPartScope(const OversizedFirstPartScope&) = delete;
+  OversizedFirstPartScope& operator=(const OversizedFirstPartScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
+}  // namespace
+
+bool oversized_first_part_allowed() { return tls_oversized_first_part; }
+
+std::optional<Pt> splitting_frame_height() { return tls_frame_height; }
+
+bool row_never_fits(Pt row_height) {
+  return tls_oversized_first_part || (tls_frame_height && row_height > *tls_frame_height);
+}
+
+FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
+  FrameAddTrace trace;
+  trace.avail_w = width;
+  trace.frame_x = x;
+  trace.frame_y = y;
+  trace.frame_w = width;
+  trace.frame_h = height;
+  trace.cursor_y_before = cursor_y;
+
+  auto outcome = [&](FrameAddResult result, std::string_view reason, FlowableBox back) {
+    trace.reason = reason;
+    trace.result = static_cast<uint8_t>(result);
+    return FrameAddOutcome{std::move(back), trace};
+  };
+
+  const Pt rem = height - cursor_y;
+  if (!(rem > Pt::zero())) return outcome(FrameAddResult::NotPlaced, kReasonNoRemainingHeight, std::move(f));
+  trace.avail_h = rem;
+
+  const flowable::Pagination pagination = f->pagination();
+  const Size wrapped = f->wrap(width, rem);
+  trace.wrapped_w = wrapped.width;
+  trace.wrapped_h = wrapped.height;
+
+  // Moving on only helps when the flowable would fit an empty frame of this height; one taller than the frame,
+  // or one already at the top, goes on to split instead.
+  if (cursor_y > Pt::zero() && flowable::break_inside_avoids_page(pagination.break_inside) &&
+      wrapped.height > rem && wrapped.height <= height) {
+    return outcome(FrameAddResult::NotPlaced, kReasonAvoidPageMove, std::move(f));
+  }
+
+  const Pt px = x;
+  const Pt py = y + cursor_y;
+
+  auto place = [&](const flowable::Flowable& what, Rect bounds, Pt new_cursor) {
+    what.draw(canvas, px, py, width, rem);
+    canvas.record_flowable_bounds(bounds.x, bounds.y, bounds.width, bounds.height);
+    cursor_y = new_cursor;
+    trace.placed = bounds;
+  };
+
+  if (wrapped.height <= rem) {
+    place(*f, Rect{px, py, wrapped.width, wrapped.height}, cursor_y + wrapped.height);
+    return outcome(FrameAddResult::Placed, kReasonFitsInRemainingHeight, nullptr);
+  }
+
+  const FrameHeightScope asking(height);
+  if (auto parts = f->split(width, rem); parts && parts->first && parts->rest) {
+    const Size first = parts->first->wrap(width, rem);
+    // A first part with no height is no progress, except when a forced break ended it: the content before
+    // the break then simply has no height, and refusing the part would push everything after the break onto
+    // this page and past its edge.
+    const bool ends_at_forced_break = flowable::break_forces_page(parts->first->pagination().break_after);
+    const bool progress = first.height > Pt::zero() || (first.height == Pt::zero() && ends_at_forced_break);
+    if (progress && first.height <= rem) {
+      place(*parts->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
+      return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(parts->rest));
+    }
+  }
+
+  if (cursor_y > Pt::zero()) return outcome(FrameAddResult::NotPlaced, kReasonUnsplittableOverflow, std::move(f));
+
+  // An empty frame takes anything. A first part taller than the frame is still better than the whole flowable:
+  // it overflows the frame's bottom edge, and the rest continues on the next page.
+  std::optional<flowable::SplitParts> last_resort;
+  {
+    const OversizedFirstPartScope allow;
+    last_resort = f->split(width, rem);
+  }
+  if (last_resort && last_resort->first && last_resort->rest) {
+    const Size first = last_resort->first->wrap(width, rem);
+    const bool ends_at_forced_break = flowable::break_forces_page(last_resort->first->pagination().break_after);
+    if (first.height > Pt::zero() || ends_at_forced_break) {
+      if (first.height <= rem) {
+        place(*last_resort->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
+        return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(last_resort->rest));
+      }
+      place(*last_resort->first, Rect{px, py, width, rem}, height);
+      return outcome(FrameAddResult::Split, kReasonForcedOversizedFirstPart, std::move(last_resort->rest));
+    }
+  }
+
+  // Otherwise draw it whole (unclipped) and count the frame as full.
+  place(*f, Rect{px, py, width, rem}, height);
+  return outcome(FrameAddResult::Placed, kReasonForcedUnsplittableFullFrame, nullptr);
+}
+
+}  // namespace vellumdex::frame

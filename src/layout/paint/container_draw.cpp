@@ -1,0 +1,170 @@
+// The block container's painting order: structure tag, transforms, clip path, outer shadows, background colour
+// and layers, inset shadows, border, outline, overflow clip, containing block, then the children in stacking
+// order at their static positions.
+#include <algorithm>
+#include <array>
+
+#include "core/canvas.h"
+#include "layout/paint/background_painter.h"
+#include "layout/paint/border_painter.h"
+#include "layout/paint/box_shadow_painter.h"
+#include "layout/paint/clip_path_painter.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/paint/outer_shadow_painter.h"
+#include "layout/paint/outline_painter.h"
+#include "layout/paint/rounded_corners.h"
+#include "layout/paint/transform_commands.h"
+
+namespace vellumdex::flowable {
+
+void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  if (draw_into_form(canvas, x, y, avail_w, avail_h)) return;
+  paint_box(canvas, x, y, avail_w, avail_h);
+}
+
+void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const Pt zero{};
+  const bool tagged = tag_role != nullptr;
+  if (tagged) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
+  const ResolvedBorderRadii radii = border_radius.resolve(b.width, b.height, font_size, root_font_size);
+  const Pt r_min = radii.smallest();
+  const Rect p{b.x + layout.border.left, b.y + layout.border.top,
+               types::pt_max(b.width - layout.border.left - layout.border.right, zero),
+               types::pt_max(b.height - layout.border.top - layout.border.bottom, zero)};
+
+  const bool transformed = !transforms.empty();
+  if (transformed) {
+    open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
+  }
+  const bool clipped = clip_path.has_value();
+  if (clipped) {
+    const ClipBoxGeometry geometry{x,      y,      layout.margin, layout.border, layout.padding, layout.content_width,
+                                   layout.content_height, b};
+    apply_clip_path(canvas, *clip_path, clip_path_box, geometry, radii, font_size, root_font_size);
+  }
+
+  if (visible) {
+    // Decorations carry no content: tagged output marks them as artifacts, outside the structure tree.
+    const size_t decoration = canvas.begin_decoration();
+    draw_outer_box_shadows(canvas, *this, b, r_min);
+    const BackgroundGeometry background{b.x,
+                                        b.y,
+                                        b.width,
+                                        b.height,
+                                        layout.border,
+                                        layout.padding.top,
+                                        layout.padding.left,
+                                        layout.content_width,
+                                        layout.content_height,
+                                        radii};
+    draw_background_color(canvas, *this, background);
+    draw_background_layers(canvas, *this, background);
+
+    draw_inset_box_shadows(canvas, *this, b.x, b.y, b.width, b.height, radii);
+    std::array<Color, 4> colors;
+    for (size_t i = 0; i < 4; ++i) colors[i] = apply_paint_filter_color(border_color[i]);
+    // A transparent side keeps its place in the layout; it is only left out of the painting.
+    Edges painted = layout.border;
+    if (border_transparent[0]) painted.top = Pt{};
+    if (border_transparent[1]) painted.right = Pt{};
+    if (border_transparent[2]) painted.bottom = Pt{};
+    if (border_transparent[3]) painted.left = Pt{};
+    draw_box_border(canvas, b.x, b.y, b.width, b.height, painted, colors, border_style, radii);
+    if (outline_visible) {
+      const Pt w = outline_width.resolve_width(b.width, font_size, root_font_size);
+      if (w > zero) {
+        const Pt offset = outline_offset.resolve_width(b.width, font_size, root_font_size);
+        draw_outline(canvas, b.x, b.y, b.width, b.height, w, offset, outline_style,
+                     apply_paint_filter_color(outline_color), radii);
+      }
+    }
+    canvas.end_decoration(decoration);
+  }
+
+  if (overflow_clip) {
+    canvas.save_state();
+    // The box's outer smallest radius, not reduced by the border widths.
+    if (r_min > zero) {
+      rounded_rect_path(canvas, p.x, p.y, p.width, p.height, r_min);
+      canvas.clip_path(false);
+    } else {
+      canvas.clip_rect(p.x, p.y, p.width, p.height);
+    }
+  }
+  if (containing_block) canvas.push_containing_block(p.x, p.y, p.width, p.height);
+
+  draw_children(canvas, layout, x, y);
+
+  if (containing_block) canvas.pop_containing_block();
+  if (overflow_clip) canvas.restore_state();
+  if (clipped) canvas.restore_state();
+  if (transformed) canvas.restore_state();
+  if (tagged) canvas.end_tag();
+}
+
+void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLayout& layout, Pt x, Pt y) const {
+  const Pt zero{};
+  // Border box, padding box and content origin.
+  const Pt bx = x + layout.margin.left;
+  const Pt by = y + layout.margin.top;
+  const Pt px = bx + layout.border.left;
+  const Pt py = by + layout.border.top;
+  const Pt pw = types::pt_max(layout.border_box_width - layout.border.left - layout.border.right, zero);
+  const Pt ph = types::pt_max(layout.border_box_height - layout.border.top - layout.border.bottom, zero);
+  const Pt cx = px + layout.padding.left;
+  const Pt cy = py + layout.padding.top;
+
+  auto measured_height = [&](size_t i) {
+    return children.child_height(i, layout.content_width, layout.child_available_height);
+  };
+
+  // Out-of-flow children keep their static position: the content left edge, below the in-flow children
+  // before them.
+  struct Positioned {
+    size_t index;
+    Pt y;
+    int32_t z;
+  };
+  std::vector<Positioned> below, at_zero, above;
+  Pt cursor = cy;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) {
+      const int32_t z = child.z_index();
+      (z < 0 ? below : z == 0 ? at_zero : above).push_back(Positioned{i, cursor, z});
+    } else {
+      cursor += measured_height(i);
+    }
+  }
+  // Entries are made in child order, so a stable sort by z-index keeps child order among equals.
+  auto by_z = [](const Positioned& a, const Positioned& b) { return a.z < b.z; };
+  std::stable_sort(below.begin(), below.end(), by_z);
+  std::stable_sort(above.begin(), above.end(), by_z);
+
+  auto draw_positioned = [&](const std::vector<Positioned>& list) {
+    for (const auto& e : list) children[e.index].draw(canvas, cx, e.y, pw, ph);
+  };
+
+  draw_positioned(below);
+  cursor = cy;
+  // A space of this size or more counts as unbounded for children that draw with the containing block's space.
+  const Pt unbounded_draw_space = Pt::new_pt(100'000'000);
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) continue;
+    const Pt h = measured_height(i);
+    Pt draw_h = h;
+    if (child.prefers_containing_block_draw_space() && layout.child_available_height < unbounded_draw_space) {
+      draw_h = layout.child_available_height;
+    }
+    child.draw(canvas, cx, cursor, layout.content_width, draw_h);
+    cursor += h;
+  }
+  draw_positioned(at_zero);
+  draw_positioned(above);
+}
+
+}  // namespace vellumdex::flowable

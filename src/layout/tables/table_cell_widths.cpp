@@ -1,0 +1,63 @@
+// Measuring a cell's text once: hard lines, words and a space, and the memo that keeps the record with the cell.
+#include "layout/tables/table_cell_widths.h"
+
+#include <utility>
+
+#include "layout/text/text_measure.h"
+
+namespace vellumdex::flowable {
+
+CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& ctx, bool with_words) {
+  CellTextWidths r;
+  r.text.assign(text);
+  r.with_words = with_words;
+  const std::string_view t = r.text;
+  bool needs_space = false;
+  for (size_t pos = 0;;) {
+    const size_t lf = t.find('\n', pos);
+    const size_t end = lf == std::string_view::npos ? t.size() : lf;
+    CellTextWidths::HardLine line{pos, end - pos, r.words.size(), 0, Pt{}};
+    const std::string_view line_text = t.substr(pos, end - pos);
+    line.width = measure_text_in_style(ctx, line_text);
+    r.widest_line = pt_max(r.widest_line, line.width);
+    if (with_words) {
+      // The words as append_words finds them: maximal runs without White_Space.
+      auto add_word = [&](size_t start, size_t stop) {
+        const std::string_view w = line_text.substr(start, stop - start);
+        // A line of one word is that word: its width is already known.
+        const Pt width = w.size() == line_text.size() ? line.width : measure_text_in_style(ctx, w);
+        r.words.push_back({pos + start, w.size(), width});
+        r.widest_word = pt_max(r.widest_word, width);
+        ++line.word_count;
+      };
+      size_t word_start = std::string_view::npos;
+      for_each_char(line_text, [&](char32_t c, size_t start, size_t) {
+        const bool ws = utf8::is_white_space(c);
+        if (ws && word_start != std::string_view::npos) {
+          add_word(word_start, start);
+          word_start = std::string_view::npos;
+        } else if (!ws && word_start == std::string_view::npos) {
+          word_start = start;
+        }
+      });
+      if (word_start != std::string_view::npos) add_word(word_start, line_text.size());
+      needs_space = needs_space || line.word_count >= 2;
+    }
+    r.lines.push_back(line);
+    if (lf == std::string_view::npos) break;
+    pos = lf + 1;
+  }
+  if (needs_space) r.space = measure_text_in_style(ctx, " ");
+  return r;
+}
+
+std::shared_ptr<const CellTextWidths> CellTextWidthsMemo::get(std::string_view text, const TextStyleContext& ctx,
+                                                              bool with_words) const {
+  std::shared_ptr<const CellTextWidths> r = slot_.load(std::memory_order_acquire);
+  if (r && r->with_words == with_words && r->text == text) return r;
+  r = std::make_shared<const CellTextWidths>(measure_cell_text(text, ctx, with_words));
+  slot_.store(r, std::memory_order_release);
+  return r;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,433 @@
+// Table column widths in whole milli-points: the automatic algorithm (minimum and maximum content widths of
+// every cell, shared out in proportion) and the fixed algorithm (width hints and the first row only).
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/utf8.h"
+#include "layout/boxes/container_layout.h"
+#include "layout/perf_context.h"
+#include "layout/tables/table_data.h"
+#include "layout/table_debug.h"
+#include "layout/tables/table_layout_cache.h"
+#include "layout/text/text_measure.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using Millis = std::vector<int64_t>;
+
+int64_t div_round_half_away(int64_t a, int64_t d) {
+  const __int128 q = static_cast<__int128>(a) / d;
+  const __int128 r = static_cast<__int128>(a) % d;
+  const __int128 twice = (r < 0 ? -r : r) * 2;
+  const __int128 dd = d < 0 ? -static_cast<__int128>(d) : d;
+  if (twice >= dd) return static_cast<int64_t>(q + ((a < 0) != (d < 0) ? -1 : 1));
+  return static_cast<int64_t>(q);
+}
+
+int64_t saturate(__int128 v) {
+  constexpr __int128 kMax = std::numeric_limits<int64_t>::max();
+  constexpr __int128 kMin = std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v > kMax ? kMax : (v < kMin ? kMin : v));
+}
+
+int64_t sum_of(const Millis& l, size_t from, size_t to) {
+  __int128 s = 0;
+  for (size_t j = from; j < to; ++j) s += l[j];
+  return saturate(s);
+}
+
+// Adds v > 0 over columns [cur, cur + span): one column takes the larger; a wider span grows by the excess over
+// its current sum, in equal parts with the odd milli-points to the left.
+void add_spanning(Millis& l, size_t cur, size_t span, int64_t v) {
+  if (span == 1) {
+    l[cur] = std::max(l[cur], v);
+    return;
+  }
+  const __int128 x = static_cast<__int128>(v) - sum_of(l, cur, cur + span);
+  if (x <= 0) return;
+  const __int128 each = x / static_cast<__int128>(span);
+  const size_t extra = static_cast<size_t>(x % static_cast<__int128>(span));
+  for (size_t k = 0; k < span; ++k) l[cur + k] = saturate(l[cur + k] + each + (k < extra ? 1 : 0));
+}
+
+// What one cell contributes, measured apart from the others so that cells may be measured in any order.
+struct CellMeasure {
+  size_t cur = 0;
+  size_t span = 1;
+  int64_t approx_span = 0;
+  int64_t pref = 0;  // 0 without a width
+  int64_t min = 0;
+  int64_t max = 0;
+};
+
+Pt widest_character(const TableCell& c) {
+  Pt widest;
+  std::string_view t = c.text;
+  for_each_char(t, [&](char32_t, size_t start, size_t end) {
+    widest = pt_max(widest, c.measure_text_width(t.substr(start, end - start)));
+  });
+  return widest;
+}
+
+class AutoWidths {
+ public:
+  AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n)
+      : data_(data), avail_(avail_width), n_(n), approx_(div_round_half_away(avail_width.to_millis(), saturate(n))),
+        min_(n, 0), max_(n, 0), pref_(n, 0) {}
+
+  std::vector<CellMeasure> measure_row(const TableRow& row) const {
+    std::vector<CellMeasure> out;
+    size_t cur = 0;
+    for (const TableCell& cell : row) {
+      if (cur >= n_) break;
+      CellMeasure m;
+      m.cur = cur;
+      m.span = std::max<size_t>(std::min(std::max<size_t>(cell.colspan, 1), n_ - cur), 1);
+      m.approx_span = saturate(static_cast<__int128>(approx_) * static_cast<__int128>(m.span));
+      if (cell.width) {
+        m.pref = pt_max(cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size), Pt{})
+                     .to_millis();
+      }
+      const Pt approx_span = Pt::from_millis(m.approx_span);
+      const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
+      auto res = [&](const LengthSpec& l) { return l.resolve_width(approx_span, fs, rfs); };
+      const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + res(cell.border_widths[3]) +
+                       res(cell.border_widths[1]);
+      Pt cmin, cmax;
+      if (cell.content) {
+        // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
+        // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
+        // made a table with a long paragraph in a cell wider than the page, and the text ran off its edge.
+        const Pt one_line = cell.content->intrinsic_width().value_or(Pt{});
+        const Pt wrapped = cell.content->wrap(pt_max(approx_span, Pt::new_pt(1)), kUnboundedHeight).width;
+        cmin = pt_min(one_line, wrapped);
+        cmax = pt_max(one_line, wrapped);
+      } else {
+        cmax = cell.max_line_width();
+        if (cell.no_wrap) {
+          cmin = cmax;
+        } else if (cell.preserve_spaces) {
+          cmin = widest_character(cell);
+        } else {
+          cmin = cell.widest_word();
+          if (cmin == Pt{}) cmin = cell.measure_text_width(cell.text);
+        }
+      }
+      m.min = saturate(static_cast<__int128>(cmin.to_millis()) + extra.to_millis());
+      m.max = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
+      out.push_back(m);
+      cur += m.span;
+    }
+    return out;
+  }
+
+  void apply(const CellMeasure& m) {
+    if (m.pref > 0) add_spanning(pref_, m.cur, m.span, m.pref);
+    if (m.min > 0) add_spanning(min_, m.cur, m.span, m.min);
+    if (m.max > 0) add_spanning(max_, m.cur, m.span, m.max);
+  }
+
+  // Every row measured and applied in order, with the debug lines of each cell and row.
+  void run_with_debug(const void* data_ptr) {
+    auto rows = [&](const std::vector<TableRow>& set, const char* kind) {
+      for (size_t ri = 0; ri < set.size(); ++ri) {
+        const std::vector<CellMeasure> cells = measure_row(set[ri]);
+        for (size_t ci = 0; ci < cells.size(); ++ci) {
+          apply(cells[ci]);
+          debug_cell(data_ptr, kind, ri, ci, set[ri][ci], cells[ci]);
+        }
+        table_debug_write("[table.debug.widths.row] data_ptr=" + table_debug_ptr(data_ptr) + " row=" + kind + "#" +
+                          std::to_string(ri) + " min=" + list_text(min_) + " max=" + list_text(max_) +
+                          " pref=" + list_text(pref_) + "\n");
+      }
+    };
+    rows(data_.header_rows, "header");
+    rows(data_.body_rows, "body");
+  }
+
+  // Cells measured (in parallel for long tables), then applied row by row in document order, so the result
+  // never depends on how the rows were divided among threads.
+  void run() {
+    const size_t nh = data_.header_rows.size();
+    const size_t total = nh + data_.body_rows.size();
+    auto row_at = [&](size_t i) -> const TableRow& {
+      return i < nh ? data_.header_rows[i] : data_.body_rows[i - nh];
+    };
+    if (total < kParallelColumnMeasureThreshold) {
+      for (size_t i = 0; i < total; ++i) {
+        for (const CellMeasure& m : measure_row(row_at(i))) apply(m);
+      }
+      return;
+    }
+    std::vector<std::vector<CellMeasure>> measured(total);
+    tbb::this_task_arena::isolate([&] {
+      tbb::parallel_for(tbb::blocked_range<size_t>(0, total), [&](const tbb::blocked_range<size_t>& r) {
+        // Perf records belong to the thread that runs the layout, not to whichever thread measures.
+        const ScopedPerfContext no_perf(std::nullopt);
+        for (size_t i = r.begin(); i != r.end(); ++i) measured[i] = measure_row(row_at(i));
+      });
+    });
+    for (const auto& row : measured) {
+      for (const CellMeasure& m : row) apply(m);
+    }
+  }
+
+  std::vector<Pt> finish(int64_t a, const void* data_ptr, bool debug) {
+    // Width hints raise all three lists.
+    for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
+      const auto& hint = data_.column_width_hints[i];
+      if (!hint) continue;
+      const int64_t w =
+          pt_max(hint->width.resolve_width(avail_, hint->font_size, hint->root_font_size), Pt{}).to_millis();
+      if (w > 0) {
+        min_[i] = std::max(min_[i], w);
+        max_[i] = std::max(max_[i], w);
+        pref_[i] = std::max(pref_[i], w);
+      }
+    }
+    for (size_t i = 0; i < n_; ++i) {
+      if (pref_[i] > 0) {
+        min_[i] = std::max(min_[i], pref_[i]);
+        max_[i] = std::max(max_[i], pref_[i]);
+      }
+    }
+    const int64_t tmin = sum_of(min_, 0, n_);
+    const int64_t tmax = sum_of(max_, 0, n_);
+    Millis out(n_, 0);
+    if (a >= tmax && tmax <= 0) {
+      share_evenly(out, a);
+    } else if (a >= tmax) {
+      // The room left goes to the columns without a width of their own, in proportion to their content, so a
+      // column given 100 pt stays 100 pt; only when no such column has content do all columns grow.
+      std::vector<bool> takes(n_);
+      __int128 takers_max = 0;
+      for (size_t i = 0; i < n_; ++i) {
+        takes[i] = pref_[i] <= 0;
+        if (takes[i]) takers_max += max_[i];
+      }
+      if (takers_max <= 0) {
+        takes.assign(n_, true);
+        takers_max = tmax;
+      }
+      const __int128 e = static_cast<__int128>(a) - tmax;
+      __int128 given = 0;
+      for (size_t i = 0; i < n_; ++i) {
+        out[i] = max_[i];
+        if (!takes[i]) continue;
+        const __int128 share = static_cast<__int128>(max_[i]) * e / takers_max;
+        out[i] = saturate(max_[i] + share);
+        given += share;
+      }
+      __int128 leftover = e - given;
+      for (size_t i = 0; i < n_ && leftover > 0; ++i) {
+        if (!takes[i]) continue;
+        out[i] = saturate(static_cast<__int128>(out[i]) + 1);
+        --leftover;
+      }
+    } else if (a <= tmin) {
+      out = min_;
+    } else {
+      const __int128 r = static_cast<__int128>(a) - tmin;
+      const __int128 range = static_cast<__int128>(tmax) - tmin;
+      __int128 given = 0;
+      for (size_t i = 0; i < n_; ++i) {
+        const __int128 share = (static_cast<__int128>(max_[i]) - min_[i]) * r / range;
+        out[i] = saturate(min_[i] + share);
+        given += share;
+      }
+      hand_out_leftover(out, r - given);
+    }
+    if (debug) {
+      table_debug_write("[table.debug.widths.end] data_ptr=" + table_debug_ptr(data_ptr) +
+                        " mode=Auto avail_milli=" + std::to_string(a) + " total_min=" + std::to_string(tmin) +
+                        " total_max=" + std::to_string(tmax) + " min=" + list_text(min_) + " max=" +
+                        list_text(max_) + " pref=" + list_text(pref_) + " out=" + list_text(out) + "\n");
+    }
+    return to_points(out);
+  }
+
+  static void share_evenly(Millis& out, int64_t a) {
+    const int64_t n = static_cast<int64_t>(out.size());
+    for (int64_t i = 0; i < n; ++i) out[i] = a / n + (i < a % n ? 1 : 0);
+  }
+
+  static std::string list_text(const Millis& l) {
+    std::string s = "[";
+    for (size_t i = 0; i < l.size(); ++i) {
+      if (i) s += ", ";
+      s += std::to_string(l[i]);
+    }
+    return s + "]";
+  }
+
+  std::vector<Pt> to_points(const Millis& out) const {
+    std::vector<Pt> widths(out.size());
+    for (size_t i = 0; i < out.size(); ++i) widths[i] = data_.column_collapsed(i) ? Pt{} : Pt::from_millis(out[i]);
+    return widths;
+  }
+
+  int64_t approx() const { return approx_; }
+
+ private:
+  // The milli-points lost to truncation, one each to the leftmost columns.
+  void hand_out_leftover(Millis& out, __int128 leftover) const {
+    for (size_t i = 0; i < n_ && leftover > 0; ++i, --leftover) out[i] = saturate(static_cast<__int128>(out[i]) + 1);
+  }
+
+  void debug_cell(const void* data_ptr, const char* kind, size_t ri, size_t ci, const TableCell& cell,
+                  const CellMeasure& m) const {
+    std::string preview;
+    size_t taken = 0;
+    std::string_view t = cell.text;
+    for_each_char(t, [&](char32_t c, size_t start, size_t end) {
+      if (taken++ >= 24) return;
+      if (c == U'\n') {
+        preview += "\\n";
+      } else {
+        preview.append(t.substr(start, end - start));
+      }
+    });
+    table_debug_write("[table.debug.widths.cell] data_ptr=" + table_debug_ptr(data_ptr) + " row=" + kind + "#" +
+                      std::to_string(ri) + " cell=" + std::to_string(ci) + " col_start=" + std::to_string(m.cur) +
+                      " span=" + std::to_string(m.span) + " pref_milli=" + std::to_string(m.pref) +
+                      " has_content=" + (cell.content ? "true" : "false") +
+                      " text_len=" + std::to_string(char_count(cell.text)) + " text_preview=\"" + preview +
+                      "\" min_milli=" + std::to_string(m.min) + " max_milli=" + std::to_string(m.max) +
+                      " span_width_pt=" + table_debug_pt(Pt::from_millis(m.approx_span)) + "\n");
+  }
+
+  const TableFlowableData& data_;
+  Pt avail_;
+  size_t n_;
+  int64_t approx_;
+  Millis min_, max_, pref_;
+};
+
+std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size_t n, int64_t a, bool debug) {
+  Millis widths(n, 0);
+  std::vector<bool> hinted(n, false);
+  for (size_t i = 0; i < n && i < data.column_width_hints.size(); ++i) {
+    const auto& hint = data.column_width_hints[i];
+    if (!hint) continue;
+    hinted[i] = true;
+    widths[i] = std::max(
+        widths[i], pt_max(hint->width.resolve_width(avail_width, hint->font_size, hint->root_font_size), Pt{})
+                       .to_millis());
+  }
+  const TableRow* first = !data.header_rows.empty() ? &data.header_rows.front()
+                          : !data.body_rows.empty() ? &data.body_rows.front()
+                                                    : nullptr;
+  if (first) {
+    size_t cur = 0;
+    for (const TableCell& cell : *first) {
+      if (cur >= n) break;
+      const size_t span = std::max<size_t>(std::min(std::max<size_t>(cell.colspan, 1), n - cur), 1);
+      if (cell.width) {
+        const int64_t p =
+            pt_max(cell.width->resolve_width(avail_width, cell.width_font_size, cell.width_root_font_size), Pt{})
+                .to_millis();
+        __int128 h = 0;
+        std::vector<size_t> unhinted;
+        for (size_t j = cur; j < cur + span; ++j) {
+          if (hinted[j]) {
+            h += widths[j];
+          } else {
+            unhinted.push_back(j);
+          }
+        }
+        if (!unhinted.empty()) {
+          const __int128 rest = std::max<__int128>(static_cast<__int128>(p) - h, 0);
+          const __int128 count = static_cast<__int128>(unhinted.size());
+          for (size_t k = 0; k < unhinted.size(); ++k) {
+            const size_t j = unhinted[k];
+            const int64_t share = saturate(rest / count + (static_cast<__int128>(k) < rest % count ? 1 : 0));
+            hinted[j] = true;
+            widths[j] = std::max(widths[j], share);
+          }
+        }
+      }
+      cur += span;
+    }
+  }
+
+  Millis out(n, 0);
+  size_t hinted_count = 0;
+  for (bool b : hinted) hinted_count += b;
+  if (hinted_count == 0) {
+    AutoWidths::share_evenly(out, a);
+  } else {
+    __int128 th = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (hinted[i]) {
+        out[i] = widths[i];
+        th += widths[i];
+      }
+    }
+    if (th < a) {
+      const __int128 r = a - th;
+      const bool all = hinted_count == n;
+      const __int128 count = static_cast<__int128>(all ? n : n - hinted_count);
+      __int128 k = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (hinted[i] != all) continue;
+        out[i] = saturate(static_cast<__int128>(out[i]) + r / count + (k < r % count ? 1 : 0));
+        ++k;
+      }
+    }
+  }
+  if (debug) {
+    std::string flags = "[";
+    for (size_t i = 0; i < n; ++i) flags += std::string(i ? ", " : "") + (hinted[i] ? "true" : "false");
+    flags += "]";
+    table_debug_write("[table.debug.widths.fixed.end] data_ptr=" + table_debug_ptr(&data) +
+                      " avail_milli=" + std::to_string(a) + " hinted=" + AutoWidths::list_text(widths) +
+                      " hinted_cols=" + flags + " total_milli=" + std::to_string(sum_of(out, 0, n)) +
+                      " out=" + AutoWidths::list_text(out) + "\n");
+  }
+  std::vector<Pt> result(n);
+  for (size_t i = 0; i < n; ++i) result[i] = data.column_collapsed(i) ? Pt{} : Pt::from_millis(out[i]);
+  return result;
+}
+
+}  // namespace
+
+std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t columns, TableLayoutMode mode) const {
+  const size_t n = std::max<size_t>(columns, 1);
+  const int64_t a = std::max<int64_t>(avail_width.to_millis(), 1);
+  // The verbose switch is read only once the main switch is on.
+  const bool debug = table_debug_enabled() && table_debug_verbose_enabled();
+  const std::string ptr = debug ? table_debug_ptr(this) : std::string();
+  if (mode == TableLayoutMode::Fixed) {
+    if (debug) {
+      const int64_t approx = div_round_half_away(avail_width.to_millis(), saturate(n));
+      table_debug_write("[table.debug.widths.fixed.begin] data_ptr=" + ptr + " columns=" + std::to_string(n) +
+                        " avail_width_pt=" + table_debug_pt(avail_width) +
+                        " approx_col_pt=" + table_debug_pt(Pt::from_millis(approx)) +
+                        " header_rows=" + std::to_string(header_rows.size()) +
+                        " body_rows=" + std::to_string(body_rows.size()) + "\n");
+    }
+    return fixed_widths(*this, avail_width, n, a, debug);
+  }
+
+  AutoWidths widths(*this, avail_width, n);
+  if (debug) {
+    table_debug_write("[table.debug.widths.begin] data_ptr=" + ptr + " mode=Auto columns=" + std::to_string(n) +
+                      " avail_width_pt=" + table_debug_pt(avail_width) +
+                      " approx_col_pt=" + table_debug_pt(Pt::from_millis(widths.approx())) +
+                      " header_rows=" + std::to_string(header_rows.size()) +
+                      " body_rows=" + std::to_string(body_rows.size()) + "\n");
+    widths.run_with_debug(this);
+  } else {
+    widths.run();
+  }
+  return widths.finish(a, this, debug);
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,125 @@
+// Drawing a table piece: the structure tags of the table and its sections, the header and body rows with the
+// vertical spacing between them, each body row's metadata and the optional row shading.
+#include <string>
+
+#include "core/canvas.h"
+#include "layout/perf_context.h"
+#include "layout/table_debug.h"
+#include "layout/tables/table_flowable.h"
+#include "layout/tables/table_fragment.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+constexpr Color kHeaderShade{0.9f, 0.9f, 0.9f};
+constexpr Color kBodyShade{0.95f, 0.95f, 0.95f};
+
+}  // namespace
+
+void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
+  const PerfSpan span;
+  if (tag_role) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+
+  const TableGeometry g = geometry(avail_w);
+  const FragmentRows rows(*this, g);
+  const TableLayoutCache* cache = rows.cache();
+  const std::vector<Pt>& widths = rows.widths();
+  const Pt sv = g.spacing_v;
+  const TableFlowableData& d = *data;
+  const size_t end = body_end();
+  const size_t nh = d.header_rows.size();
+  const bool any_body = rows.visible_body_rows(row_start, end) > 0;
+
+  if (table_debug_enabled()) {
+    std::string list;
+    for (size_t i = 0; i < widths.size(); ++i) {
+      if (i) list += ",";
+      list += table_debug_pt(widths[i]);
+    }
+    table_debug_write("[table.debug.draw] id=" + std::to_string(table_id) + " data_ptr=" + table_debug_ptr(data.get()) +
+                      " cols=" + std::to_string(g.columns) + " avail_width_pt=" + table_debug_pt(avail_w) +
+                      " col_widths_pt=[" + list + "] body_rows=" +
+                      std::to_string(row_end > row_start ? row_end - row_start : 0) +
+                      " include_header=" + (include_header ? "true" : "false") + " x_pt=" + table_debug_pt(x) +
+                      " y_pt=" + table_debug_pt(y) + "\n");
+  }
+
+  if ((include_header && rows.visible_header_rows() > 0) || any_body) y = y + sv;
+
+  // A row's height and lines: from the cache when it serves this piece, else measured at the draw index.
+  struct RowRef {
+    Pt height;
+    const RowLines* cached_lines = nullptr;
+    RowLayout measured;
+    const RowLines* lines() const { return cached_lines ? cached_lines : &measured.lines; }
+  };
+  auto row_ref = [&](size_t draw_index, const TableRow& cells, const Pt* cached_height,
+                     const RowLines* cached_lines) {
+    RowRef ref;
+    if (cached_height) {
+      ref.height = *cached_height;
+      ref.cached_lines = cached_lines;
+    } else {
+      ref.measured = row_height_and_lines_for_draw_index(draw_index, cells, widths);
+      ref.height = ref.measured.height;
+    }
+    return ref;
+  };
+
+  if (include_header && nh > 0) {
+    if (tag_role) canvas.begin_tag("THead", std::nullopt, std::nullopt, table_id, std::nullopt, true);
+    size_t last_visible = nh;
+    for (size_t i = 0; i < nh; ++i) {
+      if (table_row_visible(d.header_rows[i])) last_visible = i;
+    }
+    for (size_t i = 0; i < nh; ++i) {
+      const TableRow& cells = d.header_rows[i];
+      const RowRef r = cache ? row_ref(i, cells, &cache->header_row_heights[i], &cache->header_row_lines[i])
+                             : row_ref(i, cells, nullptr, nullptr);
+      if (r.height <= Pt{}) continue;
+      if (shade_rows) {
+        canvas.set_fill_color(kHeaderShade);
+        canvas.draw_rect(x, y, avail_w, r.height);
+      }
+      draw_row_at(canvas, x, y, widths, g.spacing_h, cells, r.height, i, r.lines());
+      y = y + r.height;
+      const bool later_header = last_visible != nh && i < last_visible;
+      if (later_header || any_body) y = y + sv;
+    }
+    if (tag_role) canvas.end_tag();
+  }
+
+  if (tag_role) canvas.begin_tag("TBody", std::nullopt, std::nullopt, table_id, std::nullopt, true);
+  size_t last_visible = end;
+  for (size_t r = row_start; r < end; ++r) {
+    if (table_row_visible(body_row(r))) last_visible = r;
+  }
+  size_t draw_index = include_header ? nh : 0;
+  for (size_t r = row_start; r < end; ++r, ++draw_index) {
+    const TableRow& cells = body_row(r);
+    const bool part = body_row_is_part(r);
+    const RowRef row = cache && !part
+                           ? row_ref(draw_index, cells, &cache->body_row_heights[r], &cache->body_row_lines[r])
+                           : row_ref(draw_index, cells, nullptr, nullptr);
+    if (row.height <= Pt{}) continue;
+    // A row's metadata goes with its first part only.
+    const bool continued = first_row_part && r == row_start;
+    if (r < d.body_row_meta.size() && !continued) {
+      for (const auto& [key, value] : d.body_row_meta[r]) canvas.meta(key, value);
+    }
+    if (shade_rows && draw_index % 2 == 0) {
+      canvas.set_fill_color(kBodyShade);
+      canvas.draw_rect(x, y, avail_w, row.height);
+    }
+    draw_row_at(canvas, x, y, widths, g.spacing_h, cells, row.height, draw_index, row.lines());
+    y = y + row.height;
+    if (last_visible != end && r < last_visible) y = y + sv;
+  }
+  if (tag_role) {
+    canvas.end_tag();
+    canvas.end_tag();
+  }
+  span.log("layout.table.draw");
+}
+
+}  // namespace vellumdex::flowable

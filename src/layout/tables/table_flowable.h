@@ -1,0 +1,195 @@
+#pragma once
+// TableFlowable: a table (or a fragment of one made by splitting) as one flowable. The content lives in a
+// TableFlowableData shared by every clone and fragment; a fragment differs only in its range of body rows and
+// whether it draws the header rows. Rows are addressed by a draw index: the header rows first (when the
+// fragment includes them), then the fragment's body rows.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "layout/flowable.h"
+#include "layout/length_spec.h"
+#include "layout/tables/table_cell.h"
+#include "layout/tables/table_data.h"
+#include "layout/tables/table_id_counter.h"
+#include "layout/tables/table_layout_cache.h"
+
+namespace vellumdex::canvas {
+class Canvas;
+}
+
+namespace vellumdex::flowable {
+
+// The four resolved border sides of a cell under the collapsing model (top, right, bottom, left); Inset comes
+// out as Ridge and Outset as Groove.
+struct CollapsedBorders {
+  std::array<Pt, 4> widths{};
+  EdgeColors colors{Color::black(), Color::black(), Color::black(), Color::black()};
+  EdgeStyles styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,
+                    OutlineLineStyle::Solid};
+  EdgeFlags transparent{};  // the winning side keeps its width and paints nothing
+  bool operator==(const CollapsedBorders&) const = default;
+};
+
+// Column widths summed once per row, so that a span's width costs two lookups however many columns it covers.
+// Few columns are summed directly (no running sums to allocate).
+class ColumnSums {
+ public:
+  // `widths` must outlive this.
+  explicit ColumnSums(const std::vector<Pt>& widths);
+  // The width of `count` columns from `start`, cut at the last column.
+  Pt span(size_t start, size_t count) const;
+  Pt total() const { return total_; }
+
+ private:
+  static constexpr size_t kDirectColumns = 16;
+  const std::vector<Pt>& widths_;
+  std::vector<Pt> sums_;  // running sums, only past kDirectColumns columns
+  Pt total_;
+};
+
+// The spacing and column space of a table at one available width.
+struct TableGeometry {
+  size_t columns = 1;
+  Pt spacing_h;      // 0 with collapsed borders
+  Pt spacing_v;      // 0 with collapsed borders
+  Pt content_width;  // the width the columns share
+};
+
+// Where a row stands in its fragment, which is all that collapsed borders need to know about its neighbours.
+struct RowPosition {
+  const TableRow* row = nullptr;       // the row itself
+  bool first_draw_row = false;         // draw index 0: it takes the table's top border
+  const TableRow* next_row = nullptr;  // the draw row after it; none for the fragment's last row
+};
+
+class TableFlowable final : public FlowableClone<TableFlowable> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::TableFlowable";
+
+  // A table of these body rows with the defaults of every other field; the id comes from `ids`, or from the
+  // process-wide counter.
+  TableFlowable(std::vector<TableRow> body_rows, TableIdCounter& ids);
+  explicit TableFlowable(std::vector<TableRow> body_rows);
+
+  // Builders, applied before the first layout. All but with_tag_role change the data (copying it first when it
+  // is shared) and empty its caches.
+  TableFlowable with_header(std::vector<TableRow> rows) &&;
+  // Brought to the body row count: missing entries become empty lists, surplus ones are dropped.
+  TableFlowable with_body_row_meta(std::vector<RowMeta> meta) &&;
+  TableFlowable with_column_width_hints(std::vector<std::optional<ColumnWidthHint>> hints) &&;
+  TableFlowable with_column_borders(std::vector<std::optional<ColumnBorderSpec>> borders) &&;
+  TableFlowable with_column_group_borders(std::vector<std::optional<ColumnGroupBorderSpec>> borders) &&;
+  TableFlowable with_collapsed_columns(std::vector<bool> collapsed) &&;
+  TableFlowable with_tag_role(std::string_view role) &&;
+
+  // Flowable. The table always takes the whole available width.
+  Size wrap(Pt avail_w, Pt avail_h) const override;
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  Pagination pagination() const override { return pagination_record; }
+
+  // Spacing and column space at an available width.
+  TableGeometry geometry(Pt avail_w) const;
+  size_t header_row_count() const { return data->header_rows.size(); }
+  // The end of this fragment's body rows, cut at the number of body rows.
+  size_t body_end() const;
+  // The draw index of body row r (r within this fragment).
+  size_t draw_index_of_body_row(size_t r) const;
+  // The row a draw index names in this fragment, or none.
+  const TableRow* row_at_draw_index(size_t draw_index) const;
+  RowPosition position_of(size_t draw_index) const;
+
+  // The height of the row at a draw index for the column widths.
+  Pt row_height_for_draw_index(size_t draw_index, const TableRow& cells, const std::vector<Pt>& widths) const;
+  // The same with the lines each text cell draws.
+  RowLayout row_height_and_lines_for_draw_index(size_t draw_index, const TableRow& cells,
+                                                const std::vector<Pt>& widths) const;
+  // A row measured at a known position (the form the two operations above reduce to).
+  RowLayout measure_row(const TableRow& cells, const RowPosition& position, const std::vector<Pt>& widths) const;
+  // The four border widths (top, right, bottom, left) a cell's box takes at a position, `width` being its box
+  // width over its columns.
+  std::array<Pt, 4> cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start, size_t span,
+                                       const std::vector<Pt>& widths, Pt width) const;
+
+  // Body row r as this fragment draws it: the part of a cut row that this fragment holds, else the data's row.
+  const TableRow& body_row(size_t r) const;
+  // True when body row r of this fragment is only a part of the data's row.
+  bool body_row_is_part(size_t r) const;
+
+  // The borders of one cell under the collapsing model.
+  CollapsedBorders collapsed_border_for_cell(size_t draw_index, size_t start_col, size_t colspan,
+                                             const std::vector<Pt>& widths, const TableCell& cell) const;
+  CollapsedBorders collapsed_border_at(const RowPosition& position, size_t start_col, size_t colspan,
+                                       const std::vector<Pt>& widths, const TableCell& cell) const;
+  // The same with the running sums of `widths` computed once for the row.
+  CollapsedBorders collapsed_border_at(const RowPosition& position, size_t start_col, size_t colspan,
+                                       const std::vector<Pt>& widths, const ColumnSums& sums,
+                                       const TableCell& cell) const;
+
+  // Paints one row: its cells' tags, boxes and content, left to right from (x, y). `lines`, when given, holds
+  // the lines of each text cell already laid out.
+  void draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::vector<Pt>& widths, Pt column_spacing,
+                   const TableRow& cells, Pt row_height, size_t draw_index, const RowLines* lines) const;
+
+  std::shared_ptr<TableFlowableData> data;
+  size_t row_start = 0;
+  size_t row_end = 0;
+  // A row taller than the page is cut across its cells: the fragment that ends with it holds its upper part
+  // (last_row_part, in place of body row row_end - 1), the next fragment the rest (first_row_part, in place of
+  // body row row_start). The last part wins where both name one row.
+  std::shared_ptr<const TableRow> first_row_part;
+  std::shared_ptr<const TableRow> last_row_part;
+  bool include_header = true;
+  bool repeat_header = false;
+  bool shade_rows = false;
+  BorderCollapseMode border_collapse = BorderCollapseMode::Separate;
+  TableLayoutMode layout_mode = TableLayoutMode::Auto;
+  bool rtl = false;
+  LengthSpec border_spacing_h = LengthSpec::Points(Pt{});
+  LengthSpec border_spacing_v = LengthSpec::Points(Pt{});
+  EdgeLengths border_widths = zero_edge_lengths();
+  EdgeColors border_colors{Color::black(), Color::black(), Color::black(), Color::black()};
+  EdgeFlags border_hidden{};
+  EdgeStyles border_styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,
+                           OutlineLineStyle::Solid};
+  Pt font_size = Pt::new_pt(12);
+  Pt root_font_size = Pt::new_pt(12);
+  Pagination pagination_record;
+  SharedString tag_role;
+  uint32_t table_id = 0;
+
+ private:
+  // The split that cuts body row r across its cells at `height` (see cut_table_row); none when nothing of it
+  // fits above the cut or nothing is left below it.
+  std::optional<SplitParts> split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const;
+  // The data, copied first when another table shares it, with its caches emptied.
+  TableFlowableData& data_for_change();
+};
+
+// A row cut across its cells at one height: `head` holds what fits above the cut, `tail` the rest, empty when
+// nothing is left below it.
+struct RowCut {
+  TableRow head;
+  TableRow tail;
+  bool tail_empty = false;
+};
+// Cuts `row` (standing at `position`) so that every cell fits `height` above the cut: a text cell at a line, a
+// cell with content through the content's own split (whole below the cut when it cannot split). None when the
+// cut would leave nothing above it.
+std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& row, const RowPosition& position,
+                                    const std::vector<Pt>& widths, Pt height);
+
+// A row is visible when it has no cells or its first cell is not collapsed.
+inline bool table_row_visible(const TableRow& row) { return row.empty() || !row.front().row_collapsed; }
+
+// The columns a cell starting at column k spans among N = max(1, ncols): min(max(1, colspan), max(1, N - k)).
+size_t table_cell_span(size_t colspan, size_t start, size_t ncols);
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,196 @@
+// Painting one table row: per cell its structure tag, its box (background, inset shadow, border sides) and its
+// content (a nested flowable or its own text lines), left to right.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/canvas.h"
+#include "core/utf8.h"
+#include "layout/paint/border_painter.h"
+#include "layout/paint/box_shadow_painter.h"
+#include "layout/tables/table_flowable.h"
+#include "layout/text/text_decoration.h"
+#include "layout/text/text_measure.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+struct CellBox {
+  Pt x, y, width, height;
+};
+
+void paint_inset_shadow(canvas::Canvas& canvas, const TableCell& cell, const CellBox& box) {
+  const auto& sh = cell.inset_shadow;
+  if (!sh || !sh->inset || !(sh->alpha > 0)) return;
+  const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
+  const Pt blur = pt_max(sh->blur.resolve_height(box.width, fs, rfs), Pt{});
+  const Pt offset_x = sh->offset_x.resolve_height(box.width, fs, rfs);
+  const Pt offset_y = sh->offset_y.resolve_height(box.height, fs, rfs);
+  const Pt spread = pt_max(sh->spread.resolve_height(box.width, fs, rfs), Pt{});
+  canvas.save_state();
+  canvas.clip_rect(box.x, box.y, box.width, box.height);
+  draw_inset_shadow_layers(canvas, box.x, box.y, box.width, box.height, offset_x, sh->alpha < 1 ? sh->alpha : 1.0f,
+                           offset_y, spread, blur, sh->color);
+  canvas.restore_state();
+}
+
+// The top of a block of height h placed in the content box.
+Pt placed_top(uint8_t vertical_align, const CellBox& box, Pt top_inset, Pt bottom_inset, Pt content_height, Pt h) {
+  if (vertical_align == kCellVAlignTop) return box.y + top_inset;
+  if (vertical_align == kCellVAlignMiddle) return box.y + top_inset + (content_height - h) / 2;
+  return box.y + box.height - bottom_inset - h;
+}
+
+}  // namespace
+
+void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::vector<Pt>& widths, Pt spacing,
+                                const TableRow& cells, Pt row_height, size_t draw_index,
+                                const RowLines* lines) const {
+  const TableFlowableData& d = *data;
+  const size_t ncols = widths.size();
+  const size_t n = ncols > 0 ? ncols : 1;
+  auto width_of = [&](size_t j) { return j < ncols ? widths[j] : Pt{}; };
+
+  if (tag_role) canvas.begin_tag("TR", std::nullopt, std::nullopt, table_id, std::nullopt, true);
+
+  bool any_visible_column = false;
+  for (size_t j = 0; j < n && !any_visible_column; ++j) any_visible_column = !d.column_collapsed(j);
+  if (any_visible_column) x = x + spacing;
+
+  const RowPosition position = [&] {
+    RowPosition p = position_of(draw_index);
+    p.row = &cells;
+    return p;
+  }();
+
+  std::optional<ColumnSums> sums;
+  if (border_collapse != BorderCollapseMode::Separate) sums.emplace(widths);
+
+  size_t k = 0;
+  for (size_t ci = 0; ci < cells.size(); ++ci) {
+    const TableCell& cell = cells[ci];
+    const size_t start = k;
+    const size_t span = table_cell_span(cell.colspan, start, ncols);
+    const size_t e = start + span;
+    k = e;
+
+    size_t v = 0;
+    Pt box_width;
+    for (size_t j = start; j < e; ++j) {
+      box_width = box_width + width_of(j);
+      if (j < n && !d.column_collapsed(j)) ++v;
+    }
+    if (v >= 2) box_width = box_width + pt_times_count(spacing, v - 1);
+    if (v == 0 || box_width <= Pt{}) continue;
+
+    const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
+    auto res = [&](const LengthSpec& l) { return l.resolve_height(box_width, fs, rfs); };
+    std::array<Pt, 4> bw;
+    EdgeColors colors;
+    EdgeStyles styles;
+    EdgeFlags unpainted;  // transparent sides: their width counts, nothing is drawn
+    if (border_collapse == BorderCollapseMode::Separate) {
+      for (size_t s = 0; s < 4; ++s) bw[s] = res(cell.border_widths[s]);
+      colors = {cell.border_color, cell.border_color, cell.border_color, cell.border_color};
+      styles = cell.border_styles;
+      unpainted = cell.border_transparent;
+    } else {
+      const CollapsedBorders cb = collapsed_border_at(position, start, span, widths, *sums, cell);
+      bw = cb.widths;
+      colors = cb.colors;
+      styles = cb.styles;
+      unpainted = cb.transparent;
+    }
+    const Pt left_inset = res(cell.padding[3]) + bw[3];
+    const Pt right_inset = res(cell.padding[1]) + bw[1];
+    const Pt top_inset = res(cell.padding[0]) + bw[0];
+    const Pt bottom_inset = res(cell.padding[2]) + bw[2];
+
+    const bool suppressed = border_collapse == BorderCollapseMode::Separate && cell.empty_cells_hide &&
+                            !cell.content && utf8::trim_white_space(cell.text).empty();
+    const CellBox box{x, y, box_width, row_height};
+    // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
+    // artifact and keeps the cell's marked content for what the cell holds.
+    if (!suppressed && cell.visible) {
+      const size_t decoration = canvas.begin_decoration();
+      if (cell.background) {
+        canvas.set_fill_color(*cell.background);
+        canvas.draw_rect(box.x, box.y, box.width, box.height);
+      }
+      paint_inset_shadow(canvas, cell, box);
+      if (bw[0] > Pt{} || bw[1] > Pt{} || bw[2] > Pt{} || bw[3] > Pt{}) {
+        const Edges edges{bw[0], bw[1], bw[2], bw[3]};
+        for (const BoxSide side : {BoxSide::Top, BoxSide::Bottom, BoxSide::Left, BoxSide::Right}) {
+          const size_t s = static_cast<size_t>(side);
+          if (unpainted[s]) continue;
+          draw_border_side(canvas, side, box.x, box.y, box.width, box.height, edges, colors[s], styles[s]);
+        }
+      }
+      canvas.end_decoration(decoration);
+    }
+
+    if (cell.tag_role) {
+      const std::optional<uint16_t> col = start < 65536 ? std::optional<uint16_t>(static_cast<uint16_t>(start))
+                                                        : std::nullopt;
+      const auto span_of = [](size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); };
+      // A cell holding block content groups the structure elements of that content (their own marked content and
+      // artifacts) rather than wrapping them in marked content of its own.
+      canvas.begin_tag(*cell.tag_role, std::nullopt, cell.scope, table_id, col, cell.content != nullptr,
+                       span_of(span), span_of(cell.rowspan));
+    }
+
+    if (!suppressed) {
+      const Pt content_x = x + left_inset;
+      const Pt content_w = pt_max(box_width - left_inset - right_inset, Pt{});
+      const Pt content_h = pt_max(row_height - top_inset - bottom_inset, Pt{});
+      if (cell.content) {
+        const Size s = cell.content->wrap(content_w, content_h);
+        const Pt h = pt_max(pt_min(s.height, content_h), Pt{});
+        const Pt top = placed_top(cell.vertical_align, box, top_inset, bottom_inset, content_h, h);
+        cell.content->draw(canvas, content_x, top, content_w, h);
+      } else {
+        LaidOutLines cell_lines;
+        if (lines && ci < lines->size() && (*lines)[ci]) {
+          cell_lines = (*lines)[ci];
+        } else {
+          cell_lines = cell.layout_lines(content_w);
+        }
+        const Pt text_h = pt_times_count(cell.line_height, cell_lines->size());
+        Pt line_top = pt_max(placed_top(cell.vertical_align, box, top_inset, bottom_inset, content_h, text_h),
+                             y + top_inset);
+        if (cell.visible) {
+          canvas.set_fill_color(cell.style.color);
+          canvas.set_font_size(cell.style.font_size);
+          for (const LineLayout& line : *cell_lines) {
+            const Pt w = pt_min(line.width, content_w);
+            Pt offset;
+            if (cell.text_align == kCellAlignCenter) {
+              offset = (content_w - w) / 2;
+            } else if (cell.text_align == kCellAlignRight) {
+              offset = content_w - w;
+            }
+            offset = pt_max(offset, Pt{});
+            cell.draw_text_line(canvas, content_x + offset, line_top, line.text);
+            draw_text_decorations(canvas, cell.style, cell.registry(), content_x + offset, line_top, w);
+            line_top = line_top + cell.line_height;
+          }
+        }
+      }
+    }
+
+    if (cell.tag_role) canvas.end_tag();
+
+    x = x + box_width;
+    for (size_t j = e; j < n; ++j) {
+      if (!d.column_collapsed(j)) {
+        x = x + spacing;
+        break;
+      }
+    }
+  }
+
+  if (tag_role) canvas.end_tag();
+}
+
+}  // namespace vellumdex::flowable

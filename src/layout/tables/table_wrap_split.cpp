@@ -1,0 +1,153 @@
+// The table's wrap (the height of a fragment at an available width) and split (between body rows, repeating the
+// header rows in the rest when the table asks for it).
+#include <string>
+
+#include "layout/pagination/frame.h"
+#include "layout/perf_context.h"
+#include "layout/table_debug.h"
+#include "layout/tables/table_flowable.h"
+#include "layout/tables/table_fragment.h"
+#include "layout/text/text_measure.h"
+
+namespace vellumdex::flowable {
+
+Size TableFlowable::wrap(Pt avail_w, Pt) const {
+  const PerfSpan span;
+  const TableGeometry g = geometry(avail_w);
+  const FragmentRows rows(*this, g);
+  const Pt height = rows.piece_height(body_end());
+
+  const uint64_t body_rows = row_end > row_start ? row_end - row_start : 0;
+  if (const PerfContext* perf = span.context()) {
+    perf->logger.log_counts("layout.table.counts", perf->doc_index,
+                            {{"cols", g.columns}, {"header_rows", data->header_rows.size()}, {"body_rows", body_rows}});
+  }
+  if (table_debug_enabled()) {
+    table_debug_write("[table.debug.wrap] id=" + std::to_string(table_id) + " data_ptr=" + table_debug_ptr(data.get()) +
+                      " cols=" + std::to_string(g.columns) + " avail_width_pt=" + table_debug_pt(avail_w) +
+                      " body_rows=" + std::to_string(body_rows) +
+                      " include_header=" + (include_header ? "true" : "false") +
+                      " height_pt=" + table_debug_pt(height) + "\n");
+  }
+  span.log("layout.table.wrap");
+  return Size{avail_w, height};
+}
+
+std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
+  const TableGeometry g = geometry(avail_w);
+  const FragmentRows rows(*this, g);
+  const Pt sv = g.spacing_v;
+  const size_t end = body_end();
+
+  const uint32_t vh = rows.visible_header_rows();
+  const bool any_body = rows.visible_body_rows(row_start, end) > 0;
+  Pt header_h;
+  if (include_header) {
+    header_h = rows.header_height(end);
+    if (vh >= 2) header_h = header_h + pt_times_count(sv, vh - 1);
+    if (vh >= 1 && any_body) header_h = header_h + sv;
+  }
+  const Pt edge = (vh >= 1 || any_body) ? sv + sv : Pt{};
+  const Pt left = avail_h - header_h - edge;
+  // On an empty frame's last resort the piece may hold one row that does not fit, so that the rows after it are
+  // not drawn past the page edge with it.
+  const bool oversized_ok = frame::oversized_first_part_allowed();
+  if (!(left > Pt{}) && !oversized_ok) return std::nullopt;
+  if (row_start >= end) return std::nullopt;
+
+  // The longest run of body rows from row_start that fits; heights never shrink as rows are added.
+  auto run_height = [&](size_t k) {
+    const uint32_t v = rows.visible_body_rows(row_start, k);
+    Pt h = rows.body_height(row_start, k, end);
+    if (v >= 2) h = h + pt_times_count(sv, v - 1);
+    return h;
+  };
+  size_t lo = row_start, hi = end;
+  while (lo < hi) {
+    const size_t candidate = lo + (hi - lo + 1) / 2;
+    if (run_height(candidate) <= left) {
+      lo = candidate;
+    } else {
+      hi = candidate - 1;
+    }
+  }
+  size_t g_row = lo;
+  // The first piece is measured as a piece: with collapsed borders its last row then takes the table's bottom
+  // border, which may be wider than the edge it shared with the next row. Keep the piece within the height.
+  while (g_row > row_start && g_row < end && rows.piece_height(g_row) > avail_h) --g_row;
+  // A row that would not fit the asking frame even at its top (under the header) is cut here, below the rows
+  // that fit, instead of opening the next page.
+  const Pt frame_h = frame::splitting_frame_height().value_or(Pt::zero());
+  if (frame_h > Pt{} && g_row < end && left > Pt{}) {
+    const size_t v = rows.first_visible_body_row(g_row, end);
+    if (v < end && header_h + edge + rows.body_height(v, v + 1, v + 1) > frame_h) {
+      const uint32_t before = rows.visible_body_rows(row_start, v);
+      const Pt height = left - run_height(v) - (before > 0 ? sv : Pt{});
+      if (height > Pt{}) {
+        if (auto parts = split_inside_row(v, rows.widths(), height)) return parts;
+      }
+    }
+  }
+  if (oversized_ok && rows.visible_body_rows(row_start, g_row) == 0) {
+    const size_t v = rows.first_visible_body_row(row_start, end);
+    // On an empty frame a first row taller than the height left is cut across its cells.
+    if (v < end && left > Pt{}) {
+      if (auto parts = split_inside_row(v, rows.widths(), left)) return parts;
+    }
+    if (v < end) {
+      g_row = v + 1;
+      while (g_row < end && rows.visible_body_rows(g_row, g_row + 1) == 0) ++g_row;
+    }
+  }
+  if (!(row_start < g_row && g_row < end)) return std::nullopt;
+
+  auto first = std::make_unique<TableFlowable>(*this);
+  first->row_end = g_row;
+  first->last_row_part = nullptr;
+  first->pagination_record.break_before = BreakAfter::Auto;
+  first->pagination_record.break_after = BreakAfter::Auto;
+  auto rest = std::make_unique<TableFlowable>(*this);
+  rest->row_start = g_row;
+  rest->first_row_part = nullptr;
+  // A header that leaves no room on an empty frame is not repeated (and stays dropped): repeated, it would take
+  // every page again and let one body row through per page (pages times header rows drawn past the page edge).
+  rest->include_header = repeat_header && include_header && left > Pt{};
+  rest->pagination_record.break_before = BreakAfter::Auto;
+  return SplitParts{std::move(first), std::move(rest)};
+}
+
+std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const {
+  // The row stands last in the first piece: with collapsed borders it takes the table's bottom border there.
+  RowPosition position;
+  position.row = &body_row(r);
+  position.first_draw_row = draw_index_of_body_row(r) == 0;
+  std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height);
+  if (!cut) return std::nullopt;
+  const bool rest_left = !cut->tail_empty || r + 1 < body_end();
+  if (!rest_left) return std::nullopt;
+
+  auto first = std::make_unique<TableFlowable>(*this);
+  first->row_end = r + 1;
+  first->last_row_part = std::make_shared<const TableRow>(std::move(cut->head));
+  first->pagination_record.break_before = BreakAfter::Auto;
+  first->pagination_record.break_after = BreakAfter::Auto;
+  auto rest = std::make_unique<TableFlowable>(*this);
+  if (cut->tail_empty) {
+    rest->row_start = r + 1;
+    rest->first_row_part = nullptr;
+  } else {
+    rest->row_start = r;
+    rest->first_row_part = std::make_shared<const TableRow>(std::move(cut->tail));
+    // The part this fragment ended with has been cut: the rest of it is the new first part.
+    if (r + 1 == row_end) rest->last_row_part = nullptr;
+  }
+  rest->include_header = repeat_header && include_header;
+  rest->pagination_record.break_before = BreakAfter::Auto;
+  if (table_debug_enabled()) {
+    table_debug_write("[table.debug.split_row] id=" + std::to_string(table_id) + " row=" + std::to_string(r) +
+                      " height_pt=" + table_debug_pt(height) + "\n");
+  }
+  return SplitParts{std::move(first), std::move(rest)};
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,115 @@
+#pragma once
+// Paragraph: the flowable for a block of text. It measures its text in its TextStyle (with spacing, tabs and
+// soft hyphens), breaks it into lines for a width (no-wrap, preserve and collapse modes, text indent, ellipsis,
+// vertical columns), splits between pages honouring orphans and widows, and draws its lines aligned or
+// justified with text shadows and decorations.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "layout/flowable.h"
+#include "layout/text/text_font_resolution.h"
+#include "layout/text/text_layout_records.h"
+#include "layout/text/text_runs.h"
+#include "layout/text/text_style.h"
+
+namespace vellumdex::font {
+class FontRegistry;
+}
+
+namespace vellumdex::flowable {
+
+// Alignment codes of text_align and text_align_last.
+inline constexpr uint8_t kAlignLeft = 0;
+inline constexpr uint8_t kAlignCenter = 1;
+inline constexpr uint8_t kAlignRight = 2;
+inline constexpr uint8_t kAlignJustify = 3;
+inline constexpr uint8_t kAlignLastAuto = 4;  // text_align_last only: follow text_align
+
+class Paragraph final : public FlowableClone<Paragraph> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::Paragraph";
+
+  // The text with the default text style, orphans and widows 2, no breaks, new empty caches, no role and no
+  // registry.
+  explicit Paragraph(std::string text);
+
+  // Builders, used before the first layout; none of them touches the caches.
+  Paragraph with_style(TextStyle s) &&;
+  Paragraph with_tag_role(std::string_view role) &&;
+  Paragraph with_font_registry(std::shared_ptr<const font::FontRegistry> registry) &&;
+
+  // Flowable. Clones (the copy constructor) share both caches and the registry.
+  Size wrap(Pt avail_w, Pt avail_h) const override;
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> intrinsic_width() const override;
+  Pagination pagination() const override { return pagination_record; }
+
+  // The width of a text in this paragraph's style with letter and word spacing, tabs and soft hyphens applied,
+  // through the width cache. Never negative.
+  Pt measure_text_width(std::string_view s) const { return measure_text_in_style(text_style_context(), s); }
+  // The lines for an available width (at least 1 pt), through the layout cache. Never empty.
+  LaidOutLines layout_lines(Pt avail_w) const;
+  // Vertical writing: the text in columns of at most (available height / line height) characters.
+  std::vector<std::string> vertical_columns(Pt avail_h) const;
+  // The height of one line (and the advance of one character in a vertical column).
+  Pt line_height() const;
+
+  // Records a piece of text at (x, y) (the top of its line box) in the fonts of the chain that can draw it.
+  void draw_text_with_fallbacks(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) const;
+  void draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, Pt width) const;
+  void draw_text_shadow_sample(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, float alpha, Pt width,
+                               Color color) const;
+  static Pt text_shadow_length_to_pt(Pt font_size, Pt root_font_size, const LengthSpec& length);
+
+  bool is_vertical() const { return style.is_vertical(); }
+  // The style's font chain against the registry (resolve_font_stack), remembered between calls.
+  std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
+  const font::FontRegistry* registry() const { return font_registry.get(); }
+  // What measuring and drawing this paragraph's text reads.
+  TextStyleContext text_style_context() const {
+    return {style, font_registry, font_stack_memo_, width_cache, "layout.text.width"};
+  }
+
+  std::string text;  // a line feed is a forced line break (unless listed in soft_line_feeds)
+  TextStyle style;
+  Pagination pagination_record;
+  SharedTextLayoutCache layout_cache = new_text_layout_cache();
+  SharedTextWidthCache width_cache = new_text_width_cache();
+  std::shared_ptr<const std::string> tag_role;
+  std::shared_ptr<const font::FontRegistry> font_registry;
+  bool preserve_spaces = false;  // white space kept; lines wrap between characters
+  bool no_wrap = false;          // lines break only at line feeds
+  bool is_continuation = false;  // second part of a split: the first line is not the block's first line
+  uint8_t text_align = kAlignLeft;
+  uint8_t text_align_last = kAlignLastAuto;
+
+  // The parts of a split are rebuilt from their laid-out lines joined with line feeds. A join where the
+  // original line simply wrapped is a soft break: it still ends the line, but the line before it is not the
+  // last line of a segment (alignment, justification) and the line after it is not a line after a forced
+  // break (each-line indent). Entry k describes the k-th line feed of `text`; missing entries are forced.
+  std::vector<bool> soft_line_feeds;
+  // The text continues in a following part of a split (its last line wrapped there), so the last line here is
+  // not the last line of the block.
+  bool continues_after = false;
+  // This part of a split starts with a line that followed a forced line feed in the text that was split.
+  bool starts_after_forced_break = false;
+
+  // Whether the k-th line feed of `text` is a soft break.
+  bool line_feed_is_soft(size_t ordinal) const {
+    return ordinal < soft_line_feeds.size() && soft_line_feeds[ordinal];
+  }
+
+ private:
+  FontStackMemo font_stack_memo_;
+  Paragraph make_part(const std::vector<LineLayout>& lines, size_t begin, size_t end) const;
+  void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
+  void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+};
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,254 @@
+// Paragraph drawing: tags, colour and size, then each line aligned, justified between words or characters, or
+// set in vertical columns, with its shadows, text and decorations.
+#include <climits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/canvas.h"
+#include "core/utf8.h"
+#include "layout/text/paragraph.h"
+#include "layout/perf_context.h"
+#include "layout/text/text_decoration.h"
+#include "layout/text/text_measure.h"
+#include "layout/text/text_runs.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+// Room beyond the text width at or below which a justified line is set flush left.
+const Pt kJustifyThreshold = Pt::from_millis(10);
+
+int32_t clamp_count(size_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n); }
+
+// The milli-points of Pt::from_millis(a) + Pt::from_millis(b) given a and b. Within the range of Pt a milli-point
+// count survives the round trip through Pt unchanged; past it the sum saturates as Pt addition does.
+int64_t add_millis(int64_t a, int64_t b) {
+  constexpr int64_t kSafe = (int64_t{1} << 31) * 1000 - 1;
+  const int64_t s = a + b;
+  return (s > -kSafe && s < kSafe) ? s : Pt::from_millis(s).to_millis();
+}
+
+struct LinePlace {
+  const TextStyleContext& ctx;  // the paragraph's, with its font chain at hand
+  const LineLayout& line;
+  Pt x;  // the paragraph's left edge
+  Pt y;  // top of the line box
+  Pt avail;
+};
+
+void draw_plain(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at, uint8_t align) {
+  Pt offset;
+  if (align == kAlignCenter || align == kAlignRight) {
+    const Pt free = pt_max(at.avail - at.line.width, Pt{});
+    offset = align == kAlignCenter ? free / 2 : free;
+  }
+  const Pt xl = at.x + offset + at.line.indent;
+  p.draw_text_shadows_for_line(canvas, xl, at.y, at.line.text, at.line.text_width);
+  draw_text_in_style(canvas, at.ctx, xl, at.y, at.line.text);
+  draw_text_decorations(canvas, p.style, p.registry(), xl, at.y, at.line.text_width);
+}
+
+// The words of a justified line and their widths, kept from line to line to reuse their storage.
+struct JustifyScratch {
+  std::vector<std::string_view> words;
+  std::vector<Pt> widths;
+};
+
+// Draws two or more words with `extra` room shared equally between their gaps.
+void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
+                       std::span<const std::string_view> words, std::span<const Pt> widths, Pt room, Pt extra) {
+  // Words hold no tab; one look at the line for soft hyphens answers for all of them.
+  const bool plain = !contains_soft_hyphen(at.line.text);
+  // Sums and the pen move in milli-points, as Pt addition would move them, without a round trip through Pt per
+  // step.
+  int64_t sum_m = 0;
+  for (Pt w : widths) sum_m = add_millis(sum_m, w.to_millis());
+  // Each gap is the line's own white-space width plus the extra room, shared equally.
+  const Pt gap = (pt_max(at.line.text_width - Pt::from_millis(sum_m), Pt{}) + extra) / clamp_count(words.size() - 1);
+  const int64_t gap_m = gap.to_millis();
+  int64_t xk_m = (at.x + at.line.indent).to_millis();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Pt xk = Pt::from_millis(xk_m);
+    p.draw_text_shadows_for_line(canvas, xk, at.y, words[i], widths[i]);
+    if (plain) {
+      draw_plain_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
+    } else {
+      draw_text_in_style(canvas, at.ctx, xk, at.y, words[i]);
+    }
+    xk_m = add_millis(xk_m, widths[i].to_millis());
+    if (i + 1 < words.size()) xk_m = add_millis(xk_m, gap_m);
+  }
+  draw_text_decorations(canvas, p.style, p.registry(), at.x + at.line.indent, at.y, room);
+}
+
+// The words of a line laid out with their widths: the line is those words joined by single spaces.
+void split_at_spaces(std::string_view t, size_t count, std::vector<std::string_view>& words) {
+  words.clear();
+  words.reserve(count);
+  for (size_t pos = 0;;) {
+    const size_t end = t.find(' ', pos);
+    if (end == std::string_view::npos) {
+      words.push_back(t.substr(pos));
+      return;
+    }
+    words.push_back(t.substr(pos, end - pos));
+    pos = end + 1;
+  }
+}
+
+// Widens the gaps between words; false when the line does not qualify (then it is drawn flush left).
+bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at, JustifyScratch& scratch) {
+  const std::string_view t = at.line.text;
+  std::vector<std::string_view>& words = scratch.words;
+  const std::vector<Pt>& known = at.line.word_widths;
+  if (!known.empty()) {
+    // Measured while breaking the line: the words, single spaces between them, and their widths.
+    const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+    const Pt extra = room - at.line.text_width;
+    if (extra <= kJustifyThreshold) return false;
+    split_at_spaces(t, known.size(), words);
+    if (words.size() == known.size()) {
+      draw_words_spread(p, canvas, at, words, known, room, extra);
+      return true;
+    }
+  }
+  words.clear();
+  size_t spaces = 0;
+  size_t start = 0;
+  bool in_word = false;
+  for_each_char(t, [&](char32_t c, size_t s, size_t) {
+    spaces += c == U' ';
+    const bool ws = is_white_space_char(c);
+    if (ws && in_word) {
+      words.push_back(t.substr(start, s - start));
+      in_word = false;
+    } else if (!ws && !in_word) {
+      start = s;
+      in_word = true;
+    }
+  });
+  if (in_word) words.push_back(t.substr(start));
+  // Exactly one U+0020 between words: double, leading, trailing or other white space prevents justification.
+  if (words.size() < 2 || words.size() != spaces + 1) return false;
+
+  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+  const Pt extra = room - at.line.text_width;
+  if (extra <= kJustifyThreshold) return false;
+  std::vector<Pt>& widths = scratch.widths;
+  widths.clear();
+  for (std::string_view w : words) widths.push_back(measure_text_in_style(at.ctx, w));
+  draw_words_spread(p, canvas, at, words, widths, room, extra);
+  return true;
+}
+
+
+// Spreads the extra room between every pair of characters; false when the line does not qualify.
+bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at) {
+  const std::string_view t = at.line.text;
+  const size_t n = char_count(t);
+  if (n < 2) return false;
+  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+  const Pt extra = room - at.line.text_width;
+  if (extra <= kJustifyThreshold) return false;
+  const Pt gap = extra / clamp_count(n - 1);
+  const TextStyle& st = p.style;
+  Pt xk = at.x + at.line.indent;
+  size_t index = 0;
+  for_each_char(t, [&](char32_t c, size_t s, size_t e) {
+    const std::string_view ch = t.substr(s, e - s);
+    const Pt w = measure_text_in_style(at.ctx, ch);
+    p.draw_text_shadows_for_line(canvas, xk, at.y, ch, w);
+    draw_text_in_style(canvas, at.ctx, xk, at.y, ch);
+    xk = xk + w;
+    if (++index < n) {
+      const Pt spacing =
+          (c == U' ' && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing : st.letter_spacing;
+      xk = xk + spacing + gap;
+    }
+  });
+  draw_text_decorations(canvas, st, p.registry(), at.x + at.line.indent, at.y, room);
+  return true;
+}
+
+}  // namespace
+
+void Paragraph::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const PerfSpan span;
+  if (style.visible) {
+    if (tag_role) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+    canvas.set_fill_color(style.color);
+    canvas.set_font_size(style.font_size);
+    if (!is_vertical()) {
+      draw_horizontal(canvas, x, y, avail_w);
+    } else {
+      draw_vertical(canvas, x, y, avail_w, avail_h);
+    }
+    if (tag_role) canvas.end_tag();
+  }
+  span.log("layout.text.draw");
+}
+
+void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const {
+  const LaidOutLines laid_out = layout_lines(avail_w);
+  const std::vector<LineLayout>& lines = *laid_out;
+  const Pt lh = line_height();
+  // The font chain is looked up once for all the pieces of all the lines.
+  const std::shared_ptr<const FontStackMemo::Entry> chain = registry() ? font_stack() : nullptr;
+  TextStyleContext ctx = text_style_context();
+  if (chain) ctx.stack = &chain->stack;
+  JustifyScratch scratch;
+  Pt yi = y;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LineLayout& line = lines[i];
+    // A line ends its segment before a forced break, and ends the block unless a split part continues it.
+    const bool last = i + 1 < lines.size() ? lines[i + 1].after_forced_break : !continues_after;
+    const uint8_t align = (last && text_align_last != kAlignLastAuto) ? text_align_last : text_align;
+    // One split of the whole line tells whether its pieces need splitting over the chain at all.
+    TextStyleContext line_ctx = ctx;
+    line_ctx.primary_draws_all =
+        chain && !chain->stack.fallbacks.empty() && primary_draws_all(*registry(), chain->stack, line.text);
+    const LinePlace at{line_ctx, line, x, yi, avail_w};
+    bool drawn = false;
+    if (align == kAlignJustify && (!last || text_align_last == kAlignJustify)) {
+      const bool eligible = !preserve_spaces && !line.text.empty() && line.text.find('\t') == std::string::npos;
+      if (eligible) {
+        switch (style.text_justify) {
+          case flowable::TextJustifyMode::None:
+            break;
+          case flowable::TextJustifyMode::InterCharacter:
+            drawn = draw_char_justified(*this, canvas, at);
+            break;
+          case flowable::TextJustifyMode::Auto:
+          case flowable::TextJustifyMode::InterWord:
+            drawn = draw_word_justified(*this, canvas, at, scratch);
+            break;
+        }
+      }
+    }
+    if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? kAlignLeft : align);
+    yi = yi + lh;
+  }
+}
+
+void Paragraph::draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const std::vector<std::string> columns = vertical_columns(avail_h);
+  const Pt pitch = pt_max(line_height(), Pt::new_pt(1));
+  const bool left_to_right = style.writing_mode == flowable::WritingModeMode::VerticalLr ||
+                             style.writing_mode == flowable::WritingModeMode::SidewaysLr;
+  for (size_t j = 0; j < columns.size(); ++j) {
+    const Pt step = pt_times_count(pitch, j);
+    const Pt cx = left_to_right ? x + step : x + pt_max(avail_w - pitch - step, Pt{});
+    Pt cy = y;
+    const std::string_view col = columns[j];
+    for_each_char(col, [&](char32_t, size_t s, size_t e) {
+      const std::string_view ch = col.substr(s, e - s);
+      const Pt w = measure_text_width(ch);
+      draw_text_shadows_for_line(canvas, cx, cy, ch, w);
+      draw_text_with_fallbacks(canvas, cx, cy, ch);
+      cy = cy + pitch;
+    });
+  }
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,433 @@
+// Paragraph line breaking: no-wrap (with ellipsis), preserve (wrap between characters, spaces kept) and
+// collapse (wrap between words, white space collapsed) modes, text indent, the layout cache, the paragraph line
+// height and vertical columns.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/utf8.h"
+#include "layout/text/cached_text_lines.h"
+#include "layout/text/paragraph.h"
+#include "layout/text/text_font_access.h"
+#include "layout/text/text_measure.h"
+#include "layout/text/text_runs.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+// The pagination driver's "unbounded" available height.
+const Pt kUnboundedHeight = Pt::new_pt(1'000'000'000);
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+
+struct RawLine {
+  std::string text;
+  bool after_forced_break;
+  std::vector<Pt> word_widths = {};  // see LineLayout::word_widths
+};
+
+// One segment of the text between line feeds, with the mark its first line carries.
+struct Segment {
+  std::string_view text;
+  bool forced;  // the segment follows a forced line feed
+};
+
+std::vector<Segment> segments_of(const Paragraph& p) {
+  std::vector<Segment> out;
+  std::string_view t = p.text;
+  size_t ordinal = 0;
+  size_t pos = 0;
+  bool forced = p.starts_after_forced_break;
+  for (;;) {
+    const size_t lf = t.find('\n', pos);
+    if (lf == std::string_view::npos) {
+      out.push_back({t.substr(pos), forced});
+      return out;
+    }
+    out.push_back({t.substr(pos, lf - pos), forced});
+    forced = !p.line_feed_is_soft(ordinal++);
+    pos = lf + 1;
+  }
+}
+
+// Where the text indent applies and the line limits that follow from it.
+class IndentRule {
+ public:
+  IndentRule(const Paragraph& p, Pt avail, Pt indent)
+      : avail_(avail), indent_(indent), continuation_(p.is_continuation),
+        hanging_(p.style.text_indent_hanging), each_line_(p.style.text_indent_each_line) {}
+
+  bool applies(size_t index, bool forced) const {
+    if (index == 0 && !continuation_) return !hanging_;
+    if (each_line_) return forced != hanging_;
+    return hanging_;
+  }
+  Pt applied(size_t index, bool forced) const { return applies(index, forced) ? indent_ : Pt{}; }
+  Pt limit(size_t index, bool forced) const {
+    return pt_max(avail_ - applied(index, forced), Pt::new_pt(1));
+  }
+  // The limit of a word that follows a break in collapse mode.
+  Pt wrap_limit() const { return pt_max(hanging_ ? avail_ - indent_ : avail_, Pt::new_pt(1)); }
+
+ private:
+  Pt avail_;
+  Pt indent_;
+  bool continuation_;
+  bool hanging_;
+  bool each_line_;
+};
+
+bool breaks_anywhere(const TextStyle& s) {
+  using flowable::LineBreakMode;
+  using flowable::WordBreakMode;
+  return s.word_break == WordBreakMode::BreakWord || s.word_break == WordBreakMode::BreakAll ||
+         s.word_break == WordBreakMode::Anywhere || s.line_break == LineBreakMode::Anywhere;
+}
+
+// Widths in the paragraph's style, with its font chain looked up once for the whole layout.
+struct Measure {
+  const TextStyleContext& ctx;
+  Pt operator()(std::string_view s) const { return measure_text_in_style(ctx, s); }
+};
+
+LineLayout make_line(const Measure& measure, std::string text, Pt indent, bool forced,
+                     std::vector<Pt> word_widths = {}) {
+  LineLayout line;
+  line.word_widths = std::move(word_widths);
+  line.text_width = text.empty() ? Pt{} : measure(text);
+  line.text = std::move(text);
+  line.indent = indent;
+  const Pt occupied = indent > Pt{} ? line.text_width + indent : line.text_width;
+  line.width = pt_max(occupied, Pt{});
+  line.after_forced_break = forced;
+  return line;
+}
+
+// The longest prefix of `segment` that fits `limit` with an ellipsis after it, followed by the ellipsis; the
+// ellipsis alone when not even that fits. Binary search over the character count.
+std::string ellipsize(const Measure& measure, std::string_view segment, Pt limit) {
+  if (!(measure(kEllipsis) < limit)) return std::string(kEllipsis);
+  std::vector<size_t> ends;  // ends[k] = byte length of the first k characters
+  ends.push_back(0);
+  for_each_char(segment, [&](char32_t, size_t, size_t end) { ends.push_back(end); });
+  auto with_ellipsis = [&](size_t chars) {
+    std::string s(segment.substr(0, ends[chars]));
+    s.append(kEllipsis);
+    return s;
+  };
+  size_t low = 0, high = ends.size() - 1, best = 0;
+  while (low <= high) {
+    const size_t mid = (low + high) / 2;
+    if (measure(with_ellipsis(mid)) <= limit) {
+      best = mid;
+      low = mid + 1;
+    } else {
+      if (mid == 0) break;
+      high = mid - 1;
+    }
+  }
+  return with_ellipsis(best);
+}
+
+std::vector<LineLayout> layout_no_wrap(const Paragraph& p, const Measure& measure,
+                                       const std::vector<Segment>& segments, const IndentRule& rule) {
+  std::vector<LineLayout> lines;
+  lines.reserve(segments.size());
+  for (size_t k = 0; k < segments.size(); ++k) {
+    const Segment& seg = segments[k];
+    const Pt limit = rule.limit(k, seg.forced);
+    std::string text;
+    if (!seg.text.empty()) {
+      if (p.style.text_overflow == flowable::TextOverflowMode::Ellipsis && measure(seg.text) > limit) {
+        text = ellipsize(measure, seg.text, limit);
+      } else {
+        text = std::string(seg.text);
+      }
+    }
+    lines.push_back(make_line(measure, std::move(text), rule.applied(k, seg.forced), seg.forced));
+  }
+  return lines;
+}
+
+void break_preserve(const Paragraph& p, const Measure& measure, const std::vector<Segment>& segments,
+                    const IndentRule& rule, std::vector<RawLine>& raw) {
+  const bool anywhere = breaks_anywhere(p.style);
+  for (const Segment& seg : segments) {
+    if (seg.text.empty()) {
+      raw.push_back({std::string(), seg.forced});
+      continue;
+    }
+    std::string current;
+    Pt running;
+    bool has_break = false;
+    size_t break_pos = 0;  // byte position just after the last white-space character of `current`
+    Pt break_width;        // running width at that position
+    bool f = seg.forced;
+
+    auto emit_all = [&]() {
+      raw.push_back({std::move(current), f});
+      current.clear();
+      running = Pt{};
+      has_break = false;
+      f = false;
+    };
+
+    for_each_char(seg.text, [&](char32_t c, size_t start, size_t end) {
+      const std::string_view ch = seg.text.substr(start, end - start);
+      const Pt w = measure(ch);
+      if (!current.empty() && running + w > rule.limit(raw.size(), f)) {
+        if (has_break && break_pos < current.size()) {
+          raw.push_back({current.substr(0, break_pos), f});
+          std::string rest = current.substr(break_pos);
+          running = pt_max(running - break_width, Pt{});
+          current = std::move(rest);
+          // The last white space of what moved down becomes the new break opportunity.
+          has_break = false;
+          Pt sum;
+          for_each_char(current, [&](char32_t rc, size_t rs, size_t re) {
+            sum = sum + measure(std::string_view(current).substr(rs, re - rs));
+            if (utf8::is_white_space(rc)) {
+              has_break = true;
+              break_pos = re;
+              break_width = sum;
+            }
+          });
+          f = false;
+        } else if (has_break) {
+          emit_all();
+        } else if (anywhere) {
+          emit_all();
+        }
+      }
+      current.append(ch);
+      running = running + w;
+      if (utf8::is_white_space(c)) {
+        has_break = true;
+        break_pos = current.size();
+        break_width = running;
+      }
+    });
+    raw.push_back({std::move(current), f});
+  }
+}
+
+// The widths of the words of one layout, each distinct word measured once: open addressing over views of the
+// text, hashed once per word, grown at half full.
+class WordWidthMemo {
+ public:
+  Pt get(std::string_view word, const Measure& measure) {
+    if (slots_.empty()) slots_.resize(kInitialSlots);
+    const size_t hash = std::hash<std::string_view>{}(word);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        const Pt width = measure(word);
+        slot = Slot{word, width, hash, true};
+        if (++count_ * 2 > slots_.size()) grow();
+        return width;
+      }
+      if (slot.hash == hash && slot.word == word) return slot.width;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view word;
+    Pt width;
+    size_t hash = 0;
+    bool used = false;
+  };
+  static constexpr size_t kInitialSlots = 128;
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.used) continue;
+      size_t i = s.hash & mask;
+      while (slots_[i].used) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+void break_collapse(const Paragraph& p, const Measure& measure, const std::vector<Segment>& segments,
+                    const IndentRule& rule, std::vector<RawLine>& raw) {
+  const bool anywhere = breaks_anywhere(p.style);
+  const Pt space = measure(" ");
+  const Pt wrap_limit = rule.wrap_limit();
+  WordWidthMemo word_widths;
+  auto word_width = [&](std::string_view w) { return word_widths.get(w, measure); };
+
+  // A word wider than its line: cut at soft hyphens, else between characters where allowed, else whole.
+  auto cut_word = [&](std::string_view word, Pt max_width, bool first_mark) {
+    bool mark = first_mark;
+    if (auto pieces = split_word_by_soft_hyphen(p, word, max_width)) {
+      for (std::string& piece : *pieces) {
+        raw.push_back({std::move(piece), mark});
+        mark = false;
+      }
+      return;
+    }
+    if (!anywhere) {
+      raw.push_back({std::string(word), mark});
+      return;
+    }
+    for (std::string& piece : split_long_word_by_width(p, word, max_width)) {
+      raw.push_back({std::move(piece), mark});
+      mark = false;
+    }
+  };
+
+  std::vector<std::string_view> words;
+  std::vector<Pt> current_widths;  // of the words on the line being filled
+  for (const Segment& seg : segments) {
+    if (seg.text.empty()) {
+      raw.push_back({std::string(), seg.forced});
+      continue;
+    }
+    words.clear();
+    append_words(seg.text, words);
+
+    std::string current;
+    Pt line_w;
+    bool f = seg.forced;
+    // Words hold no white space, so `current` is its words joined by single spaces.
+    auto emit_current = [&] {
+      // Copied out at its size: `current_widths` keeps its storage for the next line.
+      std::vector<Pt> kept;
+      if (current_widths.size() >= 2) kept.assign(current_widths.begin(), current_widths.end());
+      raw.push_back({std::move(current), f, std::move(kept)});
+      current.clear();
+      current_widths.clear();
+    };
+    auto start_current = [&](std::string_view word, Pt ww) {
+      current.assign(word);
+      current_widths.push_back(ww);
+      line_w = ww;
+    };
+    for (std::string_view word : words) {
+      const Pt ww = word_width(word);
+      const Pt limit = rule.limit(raw.size(), f);
+      if (!current.empty()) {
+        const Pt candidate = line_w + space + ww;
+        if (candidate <= limit) {
+          current += ' ';
+          current.append(word);
+          current_widths.push_back(ww);
+          line_w = candidate;
+          continue;
+        }
+        emit_current();
+        f = false;
+        if (ww > wrap_limit) {
+          cut_word(word, wrap_limit, false);
+        } else {
+          start_current(word, ww);
+        }
+      } else if (ww > limit) {
+        cut_word(word, limit, f);
+        f = false;
+      } else {
+        start_current(word, ww);
+      }
+    }
+    if (!current.empty()) emit_current();
+  }
+}
+
+std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
+  const std::vector<Segment> segments = segments_of(p);
+  const IndentRule rule(p, avail, indent);
+  const std::shared_ptr<const FontStackMemo::Entry> chain = p.registry() ? p.font_stack() : nullptr;
+  TextStyleContext ctx = p.text_style_context();
+  if (chain) ctx.stack = &chain->stack;
+  const Measure measure{ctx};
+  if (p.no_wrap) return layout_no_wrap(p, measure, segments, rule);
+
+  std::vector<RawLine> raw;
+  if (p.preserve_spaces) {
+    break_preserve(p, measure, segments, rule, raw);
+  } else {
+    break_collapse(p, measure, segments, rule, raw);
+  }
+  if (raw.empty()) raw.push_back({std::string(), false});
+
+  std::vector<LineLayout> lines;
+  lines.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const bool forced = raw[i].after_forced_break;
+    lines.push_back(make_line(measure, std::move(raw[i].text), rule.applied(i, forced), forced,
+                              std::move(raw[i].word_widths)));
+  }
+  return lines;
+}
+
+}  // namespace
+
+LaidOutLines Paragraph::layout_lines(Pt avail_w) const {
+  const Pt avail = pt_max(avail_w, Pt::new_pt(1));
+  return cached_text_lines(layout_cache, avail, text.size(), {"layout.text.counts", "layout.text.lines"}, [&] {
+    const Pt indent = style.text_indent.resolve_width(avail, style.font_size, style.root_font_size);
+    return break_lines(*this, avail, indent);
+  });
+}
+
+Pt Paragraph::line_height() const {
+  if (!style.line_height_normal) return style.line_height;
+  if (const font::FontRegistry* reg = registry()) {
+    Pt metric;
+    if (style.font_name) {
+      if (auto m = registry_metrics(*reg, *style.font_name)) {
+        const int32_t units = int32_t{m->ascent} - int32_t{m->descent} + int32_t{m->line_gap};
+        if (units > 0) metric = style.font_size.mul_ratio(units, 1000);
+      }
+    }
+    return pt_max(style.line_height, metric);
+  }
+  return style.font_size.mul_ratio(6, 5);
+}
+
+std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
+  const Pt advance = pt_max(line_height(), Pt::new_pt(1));
+  size_t per_column = SIZE_MAX;
+  if (avail_h > Pt{} && avail_h < kUnboundedHeight) {
+    const float n = std::floor(avail_h.to_f32() / advance.to_f32());
+    per_column = n >= 1 ? static_cast<size_t>(n) : 1;
+  }
+  std::vector<std::string> columns;
+  std::string_view t = text;
+  for (size_t pos = 0;;) {
+    const size_t lf = t.find('\n', pos);
+    const std::string_view seg = t.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    if (seg.empty()) {
+      columns.emplace_back();
+    } else {
+      std::string column;
+      size_t in_column = 0;
+      for_each_char(seg, [&](char32_t, size_t start, size_t end) {
+        if (in_column == per_column) {
+          columns.push_back(std::move(column));
+          column.clear();
+          in_column = 0;
+        }
+        column.append(seg.substr(start, end - start));
+        ++in_column;
+      });
+      columns.push_back(std::move(column));
+    }
+    if (lf == std::string_view::npos) break;
+    pos = lf + 1;
+  }
+  return columns;
+}
+
+}  // namespace vellumdex::flowable

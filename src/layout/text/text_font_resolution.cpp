@@ -1,0 +1,177 @@
+#include "layout/text/text_font_resolution.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/canvas.h"
+#include "core/font.h"
+#include "core/font_names.h"
+#include "core/standard_font_widths.h"
+#include "layout/text/standard_fonts.h"
+#include "layout/text/text_font_access.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+constexpr std::array<std::string_view, 4> kBoldItalicSuffixes = {" Bold Italic", " BoldItalic", "-BoldItalic",
+                                                                 " Italic Bold"};
+constexpr std::array<std::string_view, 4> kBoldSuffixes = {" Bold", " SemiBold", " Semibold", "-Bold"};
+constexpr std::array<std::string_view, 3> kItalicSuffixes = {" Italic", " Oblique", "-Italic"};
+
+// The first "<family><suffix>" the registry knows, as a new shared string; none when no candidate resolves.
+template <size_t N>
+SharedString first_registered(const font::FontRegistry& registry, const std::string& family,
+                              const std::array<std::string_view, N>& suffixes) {
+  std::string candidate;
+  for (std::string_view suffix : suffixes) {
+    candidate.assign(family);
+    candidate.append(suffix);
+    if (registry_knows(registry, candidate)) return make_shared_string(std::move(candidate));
+  }
+  return nullptr;
+}
+
+bool known_name(const font::FontRegistry& registry, std::string_view name) {
+  return registry_knows(registry, name) || is_base14_name(name) || font::standard_font_alias(name).has_value();
+}
+
+// The first registered "<family> Bold", "<family> Italic" ... name for the request; null when none resolves.
+SharedString suffixed_variant(const font::FontRegistry& registry, const std::string& family, bool bold,
+                              bool italic) {
+  SharedString found;
+  if (bold && italic) {
+    found = first_registered(registry, family, kBoldItalicSuffixes);
+    if (!found) found = first_registered(registry, family, kBoldSuffixes);
+    if (!found) found = first_registered(registry, family, kItalicSuffixes);
+  } else if (bold) {
+    found = first_registered(registry, family, kBoldSuffixes);
+  } else if (italic) {
+    found = first_registered(registry, family, kItalicSuffixes);
+  }
+  return found;
+}
+
+// A name past the lookup cap matched nothing; its note keeps the first kMaxFontNameBytes bytes (cut between
+// characters), so the runs of thousands of paragraphs do not each hold a copy of a long text.
+std::string_view noted_font_name(std::string_view name) {
+  if (!font::font_name_past_cap(name)) return name;
+  size_t n = font::kMaxFontNameBytes;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return name.substr(0, n);
+}
+
+font::FaceSlant face_slant(flowable::FontStyleSpec style) {
+  switch (style.kind) {
+    case FontStyleSpec::Kind::Normal: return font::FaceSlant::Normal;
+    case FontStyleSpec::Kind::Italic: return font::FaceSlant::Italic;
+    case FontStyleSpec::Kind::Oblique: return font::FaceSlant::Oblique;
+  }
+  return font::FaceSlant::Normal;
+}
+
+}  // namespace
+
+SharedString resolve_font_variant_name(const font::FontRegistry* registry, const SharedString& family_in,
+                                       uint16_t weight, flowable::FontStyleSpec font_style) {
+  // A style built without a name reads as the default family.
+  SharedString family = family_in ? family_in : default_font_name();
+  // A name past the cap matches nothing: it is kept as written and dropped from the stack as unknown.
+  if (font::font_name_past_cap(*family)) return family;
+  // "Times", "Arial", "Courier New" ... without a file of that name are drawn and measured as the standard face.
+  if (!registry || !registry_knows(*registry, *family)) {
+    if (auto standard = font::standard_font_alias(*family)) family = make_shared_string(std::string(*standard));
+  }
+  const bool italic = font_style.is_slanted();
+  const bool bold = weight >= 600;
+  const std::string& name = *family;
+  if (bold || italic) {
+    if (const char* standard = standard_variant_name(font::normalize_name(name), bold, italic)) {
+      return make_shared_string(standard);
+    }
+  }
+  std::optional<size_t> matched;
+  if (registry) matched = registry->match_face(name, weight, face_slant(font_style));
+  // Faces whose tables do not tell them apart (all regular, say) leave the choice to the names below.
+  if (matched) {
+    const font::FaceStyle& face = registry->fonts()[*matched].style;
+    const bool fits = (face.weight >= 600) == bold && (face.slant != font::FaceSlant::Normal) == italic;
+    if (!fits) matched.reset();
+  }
+  if (matched) {
+    // The family's faces answer by their weight and slant; the family name itself, or the usual
+    // "<family> Bold" ... names, are kept when they reach the same face.
+    if (registry->resolve_index(name) == matched) return family;
+    if (SharedString suffixed = suffixed_variant(*registry, name, bold, italic);
+        suffixed && registry->resolve_index(*suffixed) == matched) {
+      return suffixed;
+    }
+    if (const std::string* face_name = registry->reachable_name(*matched)) return make_shared_string(*face_name);
+  }
+  if (!bold && !italic) return family;
+  if (registry) {
+    if (SharedString found = suffixed_variant(*registry, name, bold, italic)) return found;
+  }
+  return family;
+}
+
+FontStack resolve_font_stack(const font::FontRegistry* registry, const TextStyle& style) {
+  SharedString primary = resolve_font_variant_name(registry, style.font_name, style.font_weight, style.font_style);
+  std::vector<SharedString> fallbacks;
+  fallbacks.reserve(style.font_fallbacks.size());
+  for (const SharedString& f : style.font_fallbacks) {
+    if (!f) continue;
+    fallbacks.push_back(resolve_font_variant_name(registry, f, style.font_weight, style.font_style));
+  }
+  if (!registry) return FontStack{std::move(primary), std::move(fallbacks)};
+
+  FontStack stack;
+  auto keep = [&](SharedString name) {
+    if (!name || !known_name(*registry, *name)) return;
+    if (!stack.primary) {
+      stack.primary = std::move(name);
+    } else {
+      stack.fallbacks.push_back(std::move(name));
+    }
+  };
+  keep(std::move(primary));
+  for (SharedString& f : fallbacks) keep(std::move(f));
+  if (!stack.primary) stack.primary = default_font_name();
+  return stack;
+}
+
+std::shared_ptr<const FontStackMemo::Entry> FontStackMemo::get(
+    const std::shared_ptr<const font::FontRegistry>& registry, const TextStyle& style) const {
+  std::shared_ptr<const Entry> e = slot_.load();
+  if (e && e->registry == registry && e->font_name == style.font_name && e->font_weight == style.font_weight &&
+      e->font_style == style.font_style && e->font_fallbacks == style.font_fallbacks) {
+    return e;
+  }
+  auto fresh = std::make_shared<Entry>();
+  fresh->registry = registry;
+  fresh->font_name = style.font_name;
+  fresh->font_fallbacks = style.font_fallbacks;
+  fresh->font_weight = style.font_weight;
+  fresh->font_style = style.font_style;
+  fresh->stack = resolve_font_stack(registry.get(), style);
+  std::shared_ptr<const Entry> out = std::move(fresh);
+  slot_.store(out);
+  return out;
+}
+
+void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry& registry,
+                               const SharedString& requested, std::string_view used, std::string_view primary) {
+  const std::string_view requested_name = requested ? std::string_view(*requested) : std::string_view();
+  if (requested_name == used && used == primary) return;
+  canvas.meta("font.requested_name", noted_font_name(requested_name));
+  const bool requested_known = requested_name == primary || known_name(registry, requested_name);
+  const char* reason;
+  if (used == primary) {
+    reason = requested_known ? "variant_resolution" : "unregistered_primary_fallback";
+  } else {
+    reason = requested_known ? "glyph_fallback" : "unregistered_primary_glyph_fallback";
+  }
+  canvas.meta("font.fallback_reason", reason);
+}
+
+}  // namespace vellumdex::flowable

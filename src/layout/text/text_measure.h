@@ -1,0 +1,82 @@
+#pragma once
+// The pieces text measuring is built from, shared by paragraphs and table cells: spacing, tab advances, tab
+// expansion, soft hyphens, and cutting a word that is wider than a line.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "core/utf8.h"
+#include "layout/text/text_style.h"
+
+namespace vellumdex::flowable {
+
+class Paragraph;
+
+inline constexpr char32_t kSoftHyphen = 0x00AD;
+inline constexpr std::string_view kSoftHyphenUtf8 = "\xC2\xAD";
+
+// v times a whole number, computed on whole milli-points and saturating.
+Pt pt_times_count(Pt v, uint64_t n);
+
+// Calls f(code point, byte offset, byte end) for each character; invalid bytes read as one U+FFFD per maximal
+// invalid subpart, so the byte ranges always cover the text.
+template <typename F>
+void for_each_char(std::string_view s, F&& f) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t start = i;
+    const char32_t c = utf8::decode_next(s, i);
+    f(c, start, i);
+  }
+}
+
+// utf8::is_white_space with ASCII answered first (line breaking asks it for every character).
+inline bool is_white_space_char(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
+  return utf8::is_white_space(c);
+}
+
+// Appends the words of s to out: maximal runs of characters without the White_Space property. Inline: line
+// breaking calls it for every line of text.
+inline void append_words(std::string_view s, std::vector<std::string_view>& out) {
+  size_t word_start = 0;
+  bool in_word = false;
+  for_each_char(s, [&](char32_t c, size_t start, size_t) {
+    const bool ws = is_white_space_char(c);
+    if (ws && in_word) {
+      out.push_back(s.substr(word_start, start - word_start));
+      in_word = false;
+    } else if (!ws && !in_word) {
+      word_start = start;
+      in_word = true;
+    }
+  });
+  if (in_word) out.push_back(s.substr(word_start));
+}
+
+// Characters (Unicode scalar values, invalid bytes read as U+FFFD per maximal subpart).
+size_t char_count(std::string_view s);
+bool contains_soft_hyphen(std::string_view s);
+// The text with every U+00AD removed.
+std::string strip_soft_hyphens(std::string_view s);
+
+// base + letter spacing between characters + word spacing per U+0020; never negative.
+Pt text_width_with_spacing(Pt base, Pt letter_spacing, Pt word_spacing, std::string_view s);
+// The advance of one tab for the style's tab size, given the advance of a space; never negative.
+Pt resolve_tab_advance(const TextStyle& style, Pt space_advance);
+// The text with every tab replaced by a whole number (0 to 64) of spaces; none when there is no tab or the tab
+// size is not such a number.
+std::optional<std::string> expanded_integer_tabs(const flowable::TabSizeSpec& tab_size, std::string_view s);
+
+// The word cut at its soft hyphens into pieces that fit max_width, each piece but the last ending with the
+// hyphenate character; none when hyphens are off, the word has no soft hyphen, or it cannot be cut that way.
+std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragraph& p, std::string_view word,
+                                                                  Pt max_width);
+// The word cut between characters into pieces whose summed character widths fit max_width (a single wider
+// character stands alone).
+std::vector<std::string> split_long_word_by_width(const Paragraph& p, std::string_view word, Pt max_width);
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,235 @@
+// Measuring and drawing text in one style: the width cache with its perf counts, tabs, soft hyphens, the font
+// chain and spacing.
+#include "layout/text/text_runs.h"
+
+#include <utility>
+
+#include "core/canvas.h"
+#include "layout/perf_context.h"
+#include "layout/text/text_font_access.h"
+#include "layout/text/text_measure.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+namespace cmd = canvas::cmd;
+
+void draw_string(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) {
+  canvas.push_command(cmd::DrawString{x, y, std::string(s)});
+}
+
+// Calls f(piece, first) for each piece of s between tabs, empty pieces included.
+template <typename F>
+void for_each_tab_piece(std::string_view s, F&& f) {
+  bool first = true;
+  for (size_t pos = 0;;) {
+    const size_t end = s.find('\t', pos);
+    f(s.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos), first);
+    first = false;
+    if (end == std::string_view::npos) return;
+    pos = end + 1;
+  }
+}
+
+Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
+  const TextStyle& style = ctx.style;
+  if (s.find('\t') != std::string_view::npos) {
+    const Pt tab = resolve_tab_advance(style, measure_text_in_style(ctx, " "));
+    Pt total;
+    for_each_tab_piece(s, [&](std::string_view piece, bool first) {
+      if (!first) total = total + tab;
+      if (!piece.empty()) total = total + measure_text_in_style(ctx, piece);
+    });
+    return pt_max(total, Pt{});
+  }
+  Pt base;
+  if (const font::FontRegistry* reg = ctx.registry.get()) {
+    std::shared_ptr<const FontStackMemo::Entry> memo;
+    if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
+    const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+    base = stack.fallbacks.empty()
+               ? registry_measure(*reg, *stack.primary, style.font_size, s)
+               : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, s);
+  } else {
+    const Pt per_char = pt_max(Pt::from_f32(style.font_size.to_f32() * 0.6f), Pt::new_pt(1));
+    base = pt_times_count(per_char, char_count(s));
+  }
+  return text_width_with_spacing(base, style.letter_spacing, style.word_spacing, s);
+}
+
+// Registered runs with letter or word spacing go character by character, each followed by its spacing except
+// the last character of the whole text.
+void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
+                      const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y) {
+  for (const TextFontRun& run : runs) {
+    emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
+    canvas.set_font_name(*run.font_name);
+    if (!registry_knows(reg, *run.font_name)) {
+      draw_string(canvas, x, y, run.text);
+      x = x + registry_measure(reg, *run.font_name, st.font_size, run.text);
+      const size_t n = char_count(run.text);
+      chars_left = chars_left > n ? chars_left - n : 0;
+      continue;
+    }
+    const std::string_view rt = run.text;
+    for_each_char(rt, [&](char32_t c, size_t start, size_t end) {
+      const std::string_view ch = rt.substr(start, end - start);
+      draw_string(canvas, x, y, ch);
+      Pt gap;
+      if (chars_left >= 2) {
+        gap = (c == U' ' && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing : st.letter_spacing;
+      }
+      x = x + registry_measure(reg, *run.font_name, st.font_size, ch) + gap;
+      if (chars_left > 0) --chars_left;
+    });
+  }
+}
+
+// The calling thread's buffer for the runs of one piece (looked up once per piece: each access to a thread-local
+// in a shared library is a call).
+[[gnu::noinline]] std::vector<TextFontRun>& scratch_runs() {
+  thread_local std::vector<TextFontRun> runs;
+  return runs;
+}
+
+// Text without soft hyphens or tabs.
+void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  const TextStyle& style = ctx.style;
+  const font::FontRegistry* reg = ctx.registry.get();
+  if (!reg) {
+    // Without a registry spacing is not drawn (measuring still counts it).
+    canvas.set_font_name(*resolve_font_variant_name(nullptr, style.font_name, style.font_weight, style.font_style));
+    draw_string(canvas, x, y, s);
+    return;
+  }
+  std::shared_ptr<const FontStackMemo::Entry> memo;
+  if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
+  const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+  const bool spaced = style.letter_spacing != Pt{} || style.word_spacing != Pt{};
+  if ((stack.fallbacks.empty() || ctx.primary_draws_all) && !spaced) {
+    // One run of the whole text in the primary font, as the loop below would draw it, without the run buffer.
+    if (s.empty()) return;
+    const std::string* name = stack.primary.get();
+    if (style.font_name.get() != name) emit_font_resolution_meta(canvas, *reg, style.font_name, *name, *name);
+    canvas.set_font_name(*name);
+    draw_string(canvas, x, y, s);
+    return;
+  }
+  // Reused from piece to piece on this thread: nothing below draws text again while the runs are in use.
+  std::vector<TextFontRun>& runs = scratch_runs();
+  runs.clear();
+  if (stack.fallbacks.empty() || ctx.primary_draws_all) {
+    // A chain of one font: every character goes to it (characters it lacks stay with the primary), so the
+    // split is one run of the whole text. The same when the caller found the primary draws every character.
+    if (!s.empty()) runs.push_back(TextFontRun{s, stack.primary.get()});
+  } else {
+    registry_split_runs(*reg, stack.primary, stack.fallbacks, s, runs);
+  }
+  if (spaced) {
+    draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y);
+    return;
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TextFontRun& run = runs[i];
+    // The same shared name asked for, drawn and primary: the note would be empty.
+    if (style.font_name.get() != run.font_name || run.font_name != stack.primary.get()) {
+      emit_font_resolution_meta(canvas, *reg, style.font_name, *run.font_name, *stack.primary);
+    }
+    canvas.set_font_name(*run.font_name);
+    draw_string(canvas, x, y, run.text);
+    if (i + 1 < runs.size()) x = x + registry_measure(*reg, *run.font_name, style.font_size, run.text);
+  }
+}
+
+}  // namespace
+
+bool primary_draws_all(const font::FontRegistry& registry, const FontStack& stack, std::string_view s) {
+  if (s.find('\t') != std::string_view::npos) return false;  // tabs may be drawn as spaces
+  std::vector<TextFontRun>& runs = scratch_runs();
+  runs.clear();
+  registry_split_runs(registry, stack.primary, stack.fallbacks, s, runs);
+  return runs.size() == 1 && runs.front().font_name == stack.primary.get();
+}
+
+Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {
+  // Text of size 0 is not drawn and takes no room.
+  if (ctx.style.font_size <= Pt{}) return Pt{};
+  if (contains_soft_hyphen(s)) return measure_text_in_style(ctx, strip_soft_hyphens(s));
+
+  const PerfContext* perf = current_perf_context();
+  const size_t hash = TextWidthCache::hash_text(s);  // hashed once for the lookup and the insert
+  if (ctx.width_cache) {
+    std::optional<Pt> hit;
+    ctx.width_cache->with([&](TextWidthCache& cache) {
+      if (const Pt* w = cache.find_hashed(s, hash)) {
+        hit = *w;
+        if (perf) perf->logger.log_counts(ctx.width_counter, perf->doc_index, {{"cache_hit", 1}});
+      }
+    });
+    if (hit) return *hit;
+  }
+
+  const Pt width = measure_uncached(ctx, s);
+  if (ctx.width_cache) ctx.width_cache->with([&](TextWidthCache& cache) { cache.insert_hashed(s, hash, width); });
+  if (perf) perf->logger.log_counts(ctx.width_counter, perf->doc_index, {{"cache_miss", 1}});
+  return width;
+}
+
+void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  if (ctx.style.font_size <= Pt{}) return;
+  if (contains_soft_hyphen(s)) {
+    draw_text_in_style(canvas, ctx, x, y, strip_soft_hyphens(s));
+    return;
+  }
+  // Most pieces have no tab: one scan answers for both tab cases below.
+  if (s.find('\t') == std::string_view::npos) {
+    draw_plain_text(canvas, ctx, x, y, s);
+    return;
+  }
+  if (auto expanded = expanded_integer_tabs(ctx.style.tab_size, s)) {
+    draw_text_in_style(canvas, ctx, x, y, *expanded);
+    return;
+  }
+  // A tab is a fixed advance, not a tab stop.
+  const Pt tab = resolve_tab_advance(ctx.style, measure_text_in_style(ctx, " "));
+  for_each_tab_piece(s, [&](std::string_view piece, bool first) {
+    if (!first) x = x + tab;
+    if (!piece.empty()) {
+      draw_text_in_style(canvas, ctx, x, y, piece);
+      x = x + measure_text_in_style(ctx, piece);
+    }
+  });
+}
+
+void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  if (ctx.style.font_size <= Pt{}) return;
+  draw_plain_text(canvas, ctx, x, y, s);
+}
+
+void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {
+  std::string current;
+  Pt running;
+  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
+    const std::string_view ch = s.substr(start, end - start);
+    const Pt w = widths(c, ch);
+    const Pt candidate = running + w;
+    if (!current.empty() && candidate > limit) {
+      out.push_back(std::move(current));
+      current.assign(ch);
+      running = w;
+    } else {
+      current.append(ch);
+      running = candidate;
+    }
+  });
+  out.push_back(std::move(current));
+}
+
+std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, std::string_view word, Pt limit) {
+  CharWidthMemo widths(ctx);
+  std::vector<std::string> pieces;
+  fill_by_characters(word, limit, widths, pieces);
+  return pieces;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,86 @@
+#pragma once
+// Measuring and drawing text in one style, shared by paragraphs and table cells: the width cache, soft
+// hyphens, tab advances, the font chain with its fallbacks and letter and word spacing. Also the character by
+// character fill both use to cut text that has no break opportunity.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/types.h"
+#include "layout/text/text_font_resolution.h"
+#include "layout/text/text_layout_records.h"
+#include "layout/text/text_style.h"
+
+namespace vellumdex::canvas {
+class Canvas;
+}
+namespace vellumdex::font {
+class FontRegistry;
+}
+
+namespace vellumdex::flowable {
+
+// What measuring and drawing text reads from its owner: references to the owner's style, registry, font chain
+// memo and width cache, and the name its width cache counts are logged under. Cheap to make for each call.
+struct TextStyleContext {
+  const TextStyle& style;
+  const std::shared_ptr<const font::FontRegistry>& registry;
+  const FontStackMemo& font_stack_memo;
+  const SharedTextWidthCache& width_cache;
+  std::string_view width_counter;  // perf counter of width cache hits and misses
+  // The font chain of font_stack_memo, when the caller already holds it for the whole call (it measures or
+  // draws many pieces): saves asking the memo for each piece. Null: ask the memo.
+  const FontStack* stack = nullptr;
+  // Set (with `stack`) by a caller that found that the chain's primary font draws every character of what it
+  // draws through this context: each text is then one run in the primary, without splitting it again.
+  bool primary_draws_all = false;
+};
+
+// Whether drawing s in the context's chain (`stack` set) would give one run in the primary font: no tab, and
+// the primary has every character. Then so would any piece of s.
+bool primary_draws_all(const font::FontRegistry& registry, const FontStack& stack, std::string_view s);
+
+// The width of a text in the context's style with letter and word spacing and tabs, through the width cache.
+// Soft hyphens are invisible and take no width. Never negative.
+Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s);
+
+// Records a piece of text at (x, y) (the top of its line box) in the fonts of the chain that can draw it,
+// with soft hyphens removed and tabs expanded or advanced.
+void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
+
+// draw_text_in_style for a text the caller knows to hold no soft hyphen and no tab (it checked a text this one
+// is part of), without looking for them again.
+void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
+
+// Character widths in one style, each character measured at most once for the life of the memo.
+class CharWidthMemo {
+ public:
+  explicit CharWidthMemo(const TextStyleContext& ctx) : ctx_(ctx) {}
+  Pt operator()(char32_t c, std::string_view ch) {
+    if (c < 128) {
+      auto& slot = ascii_[c];
+      if (!slot) slot = measure_text_in_style(ctx_, ch);
+      return *slot;
+    }
+    auto it = other_.find(c);
+    if (it == other_.end()) it = other_.emplace(c, measure_text_in_style(ctx_, ch)).first;
+    return it->second;
+  }
+
+ private:
+  const TextStyleContext& ctx_;
+  std::array<std::optional<Pt>, 128> ascii_{};
+  std::unordered_map<char32_t, Pt> other_;
+};
+
+// Appends s cut between characters into pieces whose summed character widths fit limit (a single wider
+// character stands alone); an empty text gives one empty piece.
+void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
+// The word cut by fill_by_characters with its own memo.
+std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, std::string_view word, Pt limit);
+
+}  // namespace vellumdex::flowable
