@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "audit/a11y_verifier.h"
+#include "audit/a11y/a11y_verifier.h"
 #include "html/dom.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audit/render_contrast_seed.h"
+#include "audit/images/render_contrast_seed.h"
 #include "core/png_encode.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "audit/pagination_trace.h"
-#include "audit/trace_overlaps.h"
-#include "audit/trace_text_blocks.h"
+#include "audit/traces/pagination_trace.h"
+#include "audit/traces/trace_overlaps.h"
+#include "audit/traces/trace_text_blocks.h"
 #include "engine/engine_builder.h"
 #include "engine/render_pipeline.h"
 

@@ -11,7 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "audit/pdf_reading_order_trace.h"
+#include "audit/pdf/pdf_reading_order_trace.h"
 
 using namespace vellumdex;
 

@@ -12,7 +12,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "audit/pdf_structure_trace.h"
+#include "audit/pdf/pdf_structure_trace.h"
 
 using namespace vellumdex;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audit/sparse_page_pair.h"
+#include "audit/images/sparse_page_pair.h"
 #include "core/png_encode.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // it emits are what the document's own are compared with (absent when the engine has none).
 #include <string_view>
 
-#include "audit/a11y_verifier.h"
+#include "audit/a11y/a11y_verifier.h"
 #include "engine/vellum_dex.h"
 
 namespace vellumdex::engine {

@@ -3,7 +3,7 @@
 // engine writes into what it emits as the expected metadata (absent when the engine has none).
 #include <string_view>
 
-#include "audit/pmr_core.h"
+#include "audit/pmr/pmr_core.h"
 #include "engine/vellum_dex.h"
 
 namespace vellumdex::engine {

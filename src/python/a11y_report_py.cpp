@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "audit/a11y_report_gate.h"
-#include "audit/a11y_verify_report.h"
+#include "audit/a11y/a11y_report_gate.h"
+#include "audit/a11y/a11y_verify_report.h"
 #include "core/quoted_form.h"
 #include "core/utf8.h"
 #include "python/report_inputs_py.h"

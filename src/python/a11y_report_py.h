@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "audit/a11y_verifier.h"
-#include "audit/claim_seeds.h"
+#include "audit/a11y/a11y_verifier.h"
+#include "audit/a11y/claim_seeds.h"
 #include "audit/diagnostic_signals.h"
 #include "audit/pagination_trace_summary.h"
-#include "audit/pre_render_findings.h"
+#include "audit/a11y/pre_render_findings.h"
 
 namespace vellumdex::python {
 

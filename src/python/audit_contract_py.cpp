@@ -4,7 +4,7 @@
 
 #include "audit/contract/contract_metadata.h"
 #include "audit/contract/registry_texts.h"
-#include "audit/coverage_summary_value.h"
+#include "audit/a11y/coverage_summary_value.h"
 #include "core/utf8.h"
 #include "python/value_tree_py.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "audit/render_contrast_seed.h"
+#include "audit/images/render_contrast_seed.h"
 #include "python/audit_contract_py.h"
 #include "python/call_road.h"
 #include "python/value_tree_py.h"

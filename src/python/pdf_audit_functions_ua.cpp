@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "audit/pdf_structure_trace.h"
-#include "audit/pdf_ua_seed.h"
+#include "audit/pdf/pdf_structure_trace.h"
+#include "audit/pdf/pdf_ua_seed.h"
 #include "python/call_road.h"
 #include "python/value_tree_py.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "audit/pdf_page_text_extract.h"
-#include "audit/pdf_reading_order_trace.h"
+#include "audit/pdf/pdf_page_text_extract.h"
+#include "audit/pdf/pdf_reading_order_trace.h"
 #include "python/call_road.h"
 #include "python/value_tree_py.h"
 

@@ -1,6 +1,6 @@
 #include "python/render_variant_methods.h"
 
-#include "audit/reading_order_trace.h"
+#include "audit/traces/reading_order_trace.h"
 #include "engine/render_calls.h"
 #include "python/pdf_engine.h"
 #include "python/render_results_py.h"

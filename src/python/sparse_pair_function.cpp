@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "audit/sparse_page_pair.h"
+#include "audit/images/sparse_page_pair.h"
 #include "python/call_road.h"
 #include "python/value_tree_py.h"
 

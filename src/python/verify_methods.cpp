@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "audit/pmr_report.h"
+#include "audit/pmr/pmr_report.h"
 #include "core/file_read.h"
 #include "core/utf8.h"
 #include "engine/a11y_verify.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "audit/bbox_meta.h"
+#include "audit/traces/bbox_meta.h"
 #include "audit/diagnostic_signals.h"
 #include "audit/pagination_trace_summary.h"
 #include "audit/value_tree.h"
