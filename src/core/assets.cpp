@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/hex_digit.h"
 #include "core/image_pixel_size.h"
 #include "core/utf8.h"
 
@@ -27,20 +28,13 @@ std::string_view last_component(std::string_view path) {
 // Usable as a key: present and valid UTF-8.
 bool is_name_component(std::string_view c) { return !c.empty() && utf8::is_valid(c); }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string percent_decode(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '%' && i + 2 < s.size()) {
-      const int hi = hex_value(s[i + 1]);
-      const int lo = hex_value(s[i + 2]);
+      const int hi = hex_digit_value(s[i + 1]);
+      const int lo = hex_digit_value(s[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;

@@ -8,15 +8,11 @@
 #include "core/buffered_file_writer.h"
 #include "core/guarded_state.h"
 #include "core/named_records.h"
+#include "core/saturate.h"
 #include "core/string_map.h"
 
 namespace vellumdex::debug {
 namespace {
-
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  uint64_t sum;
-  return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
-}
 
 struct DebugState {
   BufferedFileWriter writer;

@@ -10,17 +10,13 @@
 #include "core/buffered_file_writer.h"
 #include "core/guarded_state.h"
 #include "core/json_text.h"
+#include "core/saturate.h"
 #include "core/string_map.h"
 
 namespace vellumdex::perf {
 namespace {
 
 constexpr const char* kDefaultLogName = "vellumdex_perf.log";
-
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  uint64_t sum;
-  return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
-}
 
 void append_u64(std::string& out, uint64_t v) {
   char buf[24];

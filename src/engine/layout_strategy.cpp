@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/json_text.h"
+#include "core/ms_since.h"
 #include "core/siphash.h"
 #include "layout/pagination/doc_template.h"
 #include "layout/perf_context.h"
@@ -14,10 +15,6 @@ namespace vellumdex::engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct PassLog {
   bool lazy = false;
@@ -72,7 +69,7 @@ Result<StoryLayoutResult> build_document_with_layout_strategy(
   glyph_report::MissingGlyphReport last_report;
   std::optional<uint64_t> previous_hash;
   for (;;) {
-    if (p.passes > 0 && p.lazy && ms_since(start) >= engine.lazy_budget_ms) {
+    if (p.passes > 0 && p.lazy && perf::ms_since(start) >= engine.lazy_budget_ms) {
       p.budget_hit = true;
       break;
     }
@@ -92,7 +89,7 @@ Result<StoryLayoutResult> build_document_with_layout_strategy(
     request.doc_index = doc_index;
     request.table_ids = &table_ids;
     std::vector<flowable::FlowableBox> story = build_story(request);
-    result.story_ms += ms_since(story_start);
+    result.story_ms += perf::ms_since(story_start);
 
     const auto layout_start = Clock::now();
     DocTemplate doc{doc_index, page_templates, std::move(story), engine.debug_logger};
@@ -102,7 +99,7 @@ Result<StoryLayoutResult> build_document_with_layout_strategy(
       const flowable::ScopedPerfContext scoped(std::move(context));
       return std::move(doc).build();
     }();
-    result.layout_ms += ms_since(layout_start);
+    result.layout_ms += perf::ms_since(layout_start);
     if (!built) return std::move(built).error();
 
     result.document = std::move(built).value();
@@ -122,7 +119,7 @@ Result<StoryLayoutResult> build_document_with_layout_strategy(
     previous_hash = hash;
     if (p.passes == p.pass_limit) break;
   }
-  p.elapsed_ms = ms_since(start);
+  p.elapsed_ms = perf::ms_since(start);
   log_strategy(engine, doc_index, p);
   if (report != nullptr) *report = std::move(last_report);
   return result;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/json_text.h"
+#include "core/ms_since.h"
 #include "core/utf8.h"
 #include "style/cascade/page_setup.h"
 
@@ -14,10 +15,6 @@ namespace vellumdex::engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::string doc_id_json(std::optional<size_t> doc_id) { return doc_id ? std::to_string(*doc_id) : "null"; }
 
@@ -137,7 +134,7 @@ Result<RenderContext> build_render_context(const VellumDex& engine, std::string_
   style::StyleResolver resolver = style::StyleResolver::new_with_debug_and_viewport(
       merged, engine.debug_logger, std::make_optional(std::make_pair(viewport.width, viewport.height)));
 
-  const double css_ms = ms_since(start);
+  const double css_ms = perf::ms_since(start);
   if (log != nullptr) {
     std::string line = R"({"type":"jit.css","doc_id":)" + doc_id_json(doc_id) + R"(,"css_ms":)";
     json_text::append_json_fixed(line, css_ms, 3);

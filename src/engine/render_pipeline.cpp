@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/ms_since.h"
 #include "engine/asset_warning_lines.h"
 #include "engine/jit_finalize.h"
 #include "engine/jit_plan.h"
@@ -14,14 +15,6 @@
 namespace vellumdex::engine {
 
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-}  // namespace
 
 StoryBuilder html_story_builder() {
   return [](const StoryBuildRequest& r) {
@@ -66,7 +59,7 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
   }
   out.layers = build_overlay_documents(engine, out.layout.document, out.page_data ? &*out.page_data : nullptr, report,
                                        html_snippet_renderer(engine, resolver, report));
-  out.layers_ms = ms_since(start);
+  out.layers_ms = perf::ms_since(start);
   return out;
 }
 
@@ -91,7 +84,7 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
                                            layers.overlay ? &*layers.overlay : nullptr, page_data,
                                            engine.debug_logger, engine.font_registry.get());
   }
-  const double plan_ms = laid_out->layers_ms + ms_since(plan_start);
+  const double plan_ms = laid_out->layers_ms + perf::ms_since(plan_start);
 
   canvas::Document final_document;
   std::optional<double> finalize_ms;
@@ -102,7 +95,7 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
     const auto finalize_start = Clock::now();
     final_document = finalize_with_jit(engine, doc_index, std::move(layout.document), std::move(layers.overlay),
                                        std::move(layers.background), page_data, std::move(plan));
-    finalize_ms = ms_since(finalize_start);
+    finalize_ms = perf::ms_since(finalize_start);
     log_jit_metrics(*engine.debug_logger, doc_index, engine.jit_mode, engine.pdf_options,
                     JitTimings{layout.story_ms, layout.layout_ms, plan_ms, finalize_ms}, final_document.pages,
                     overlay_copy ? &*overlay_copy : nullptr, plan_copy ? &*plan_copy : nullptr,

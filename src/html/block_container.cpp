@@ -77,10 +77,6 @@ flowable::EdgeSpecs edges(const style::SideLengths& sides) {
   return {sides.top, sides.right, sides.bottom, sides.left};
 }
 
-flowable::Pagination pagination_of(const style::ComputedStyle& s) {
-  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
-}
-
 void set_positioning(ContainerFlowable& box, const style::ComputedStyle& s) {
   box.containing_block = s.position != style::PositionMode::Static || !s.transform.empty();
   box.transforms = s.transform;

@@ -11,10 +11,6 @@ namespace vellumdex::html {
 
 namespace {
 
-flowable::Pagination pagination_of(const style::ComputedStyle& s) {
-  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
-}
-
 float non_negative(float v) { return std::isnan(v) || v < 0.0f ? 0.0f : v; }
 
 // The content a positioned wrapper takes: the one item's flowable, or a containing-block box around several.

@@ -25,10 +25,6 @@ using style::DisplayMode;
 
 const Pt kMarkerGap = Pt::new_pt(4);
 
-flowable::Pagination pagination_of(const style::ComputedStyle& s) {
-  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
-}
-
 bool visible(const style::ComputedStyle& s) { return s.visibility == style::VisibilityMode::Visible; }
 
 bool is_inline_level(DisplayMode d) {

@@ -15,10 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-flowable::Pagination pagination_of(const style::ComputedStyle& s) {
-  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
-}
-
 bool visible(const style::ComputedStyle& s) { return s.visibility == style::VisibilityMode::Visible; }
 
 std::optional<std::string_view> attribute_text(const DomTree& tree, NodeId node, std::string_view name) {

@@ -22,6 +22,10 @@ VerticalAlign vertical_align_from_style(style::VerticalAlignMode mode) {
   return VerticalAlign::Top;
 }
 
+flowable::Pagination pagination_of(const style::ComputedStyle& s) {
+  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
+}
+
 std::optional<flowable::LengthSpec> given_length(const flowable::LengthSpec& length) {
   if (length.is_unset()) return std::nullopt;
   return length;

@@ -66,6 +66,9 @@ struct WalkState {
 // The row alignment of an inline item from the style's vertical-align.
 flowable::VerticalAlign vertical_align_from_style(style::VerticalAlignMode mode);
 
+// The break and orphan/widow values of a style as the flowable of its element carries them.
+flowable::Pagination pagination_of(const style::ComputedStyle& s);
+
 // A flex basis or a given width: anything but auto, inherit and initial.
 std::optional<flowable::LengthSpec> given_length(const flowable::LengthSpec& length);
 

@@ -15,10 +15,6 @@ using style::WhiteSpaceMode;
 
 namespace {
 
-flowable::Pagination pagination_of(const style::ComputedStyle& s) {
-  return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
-}
-
 bool preserves_spaces(WhiteSpaceMode mode) {
   return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
          mode == WhiteSpaceMode::PreserveSpaces;

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "core/ms_since.h"
 #include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/generated_content.h"
@@ -42,9 +43,6 @@ struct TimeSums {
 };
 
 void add(uint64_t& counter, uint64_t n) { counter = counter > UINT64_MAX - n ? UINT64_MAX : counter + n; }
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 uint64_t scalar_count(std::string_view text) {
   uint64_t n = 0;
@@ -163,7 +161,7 @@ class TableBuilder {
   void log_perf(Clock::time_point start) const;
   // The times of the steps are read only by the perf log: without one the clock is not read per row and cell.
   Clock::time_point now() const { return walk_clock(context_); }
-  double elapsed_ms(Clock::time_point start) const { return context_.perf ? ms_since(start) : 0.0; }
+  double elapsed_ms(Clock::time_point start) const { return context_.perf ? perf::ms_since(start) : 0.0; }
 
   const DomTree& tree_;
   const style::StyleResolver& resolver_;
@@ -441,7 +439,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
 void TableBuilder::log_perf(Clock::time_point start) const {
   if (!context_.perf) return;
   const perf::PerfLogger& perf = *context_.perf;
-  perf.log_span_ms("story.table", context_.doc_index, ms_since(start));
+  perf.log_span_ms("story.table", context_.doc_index, perf::ms_since(start));
   perf.log_span_ms("story.table.row_style", context_.doc_index, times_.row_style);
   perf.log_span_ms("story.table.cell_style", context_.doc_index, times_.cell_style);
   perf.log_span_ms("story.table.cell_text", context_.doc_index, times_.cell_text);

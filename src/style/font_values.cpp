@@ -3,16 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/saturate.h"
+
 namespace vellumdex::style {
-namespace {
-
-int64_t saturate_i128(__int128 v) {
-  if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
-  if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
-
-}  // namespace
 
 std::optional<FixedFactor> FixedFactor::from_f32(float v) {
   if (!std::isfinite(v) || std::fabs(v) >= 2147483648.0f) return std::nullopt;

@@ -11,12 +11,6 @@ namespace vellumdex::svg {
 
 namespace {
 
-float number_or_zero(const pugi::xml_node& n, const char* name) {
-  std::optional<std::string_view> text = attribute(n, name);
-  if (!text) return 0;
-  return parse_number(*text).value_or(0.0f);
-}
-
 // The outline of one drawable element in its own user units, or none.
 std::optional<Path> element_outline(const pugi::xml_node& n, std::string_view name) {
   if (name == "path") {

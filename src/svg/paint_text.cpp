@@ -2,19 +2,13 @@
 
 #include <cmath>
 
+#include "core/hex_digit.h"
 #include "core/utf8.h"
 #include "css/color.h"
 
 namespace vellumdex::svg {
 
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Trims white space, then double quotes, then apostrophes at both ends.
 std::string_view unquote(std::string_view s) {
@@ -48,7 +42,7 @@ std::optional<types::Color> parse_color(std::string_view text) {
   if (s.size() == 7 && s[0] == '#') {
     int v[6];
     for (int i = 0; i < 6; ++i) {
-      v[i] = hex_value(s[1 + i]);
+      v[i] = hex_digit_value(s[1 + i]);
       if (v[i] < 0) return std::nullopt;
     }
     return types::Color{static_cast<float>(v[0] * 16 + v[1]) / 255.0f, static_cast<float>(v[2] * 16 + v[3]) / 255.0f,

@@ -60,12 +60,6 @@ struct AllElements : pugi::xml_tree_walker {
   }
 };
 
-float number_or_zero(const pugi::xml_node& n, const char* name) {
-  std::optional<std::string_view> text = attribute(n, name);
-  if (!text) return 0;
-  return parse_number(*text).value_or(0.0f);
-}
-
 void apply_presentation_attributes(const pugi::xml_node& el, SvgStyle& s) {
   if (auto v = attribute(el, "fill")) apply_paint_attribute(*v, s.fill, s.fill_opacity);
   if (auto v = attribute(el, "stroke")) apply_paint_attribute(*v, s.stroke, s.stroke_opacity);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/utf8.h"
+#include "svg/xml_node.h"
 
 namespace vellumdex::svg {
 
@@ -15,6 +16,12 @@ std::optional<float> parse_number(std::string_view text) {
   }
   s = utf8::trim_white_space(s);
   return parse_finite_f32(s);
+}
+
+float number_or_zero(const XmlNode& node, const char* name) {
+  std::optional<std::string_view> text = attribute(node, name);
+  if (!text) return 0;
+  return parse_number(*text).value_or(0.0f);
 }
 
 Coord parse_coord(std::optional<std::string_view> text, float fallback) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/path_number.h"
+#include "svg/xml_node.h"
 
 namespace vellumdex::svg {
 
@@ -12,6 +13,9 @@ namespace vellumdex::svg {
 // each with its repetitions at the end) without any conversion, then a finite decimal float. None when it does
 // not parse.
 std::optional<float> parse_number(std::string_view text);
+
+// The element's attribute read as an attribute number; 0 when it is absent or does not parse.
+float number_or_zero(const XmlNode& node, const char* name);
 
 // A gradient coordinate: the value, and whether it is a fraction of the reference box (a percentage or the
 // default) rather than an absolute coordinate.

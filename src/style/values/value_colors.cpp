@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hex_digit.h"
 #include "core/number_text.h"
 #include "core/utf8.h"
 #include "style/values/token_serializer.h"
@@ -15,13 +16,6 @@ namespace vellumdex::style {
 namespace {
 
 float clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool is_none(std::string_view t) { return ascii_iequals(t, "none"); }
 
@@ -168,8 +162,8 @@ std::optional<Color> parse_hex_color(std::string_view text) {
   if (t.size() != 3 && t.size() != 6) return std::nullopt;
   float channel[3];
   for (int i = 0; i < 3; ++i) {
-    const int hi = hex_digit(t.size() == 3 ? t[i] : t[2 * i]);
-    const int lo = hex_digit(t.size() == 3 ? t[i] : t[2 * i + 1]);
+    const int hi = hex_digit_value(t.size() == 3 ? t[i] : t[2 * i]);
+    const int lo = hex_digit_value(t.size() == 3 ? t[i] : t[2 * i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     channel[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
   }

@@ -3,16 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "core/saturate.h"
+
 namespace vellumdex::style {
 namespace {
 
 using css::LengthUnit;
-
-int64_t saturate_i128(__int128 v) {
-  if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
-  if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
 
 // The points of an absolute length: n times the unit's factor to CSS pixels, times 0.75, in 32-bit floats.
 std::optional<float> absolute_points(LengthUnit unit, float n) {
