@@ -23,10 +23,11 @@ namespace {
 // The collected batch's rendering, driven by the thread that takes. Documents are claimed in index order from
 // one counter, never more than `window` past the next one to take; each claim is made by a short pool task (as
 // many are started as documents are allowed, so a worker ends its task once nothing is left to claim and is
-// free for other work of the arena, the writer's deflating among it) or by the taking thread itself when the document it needs next has not been
-// claimed yet. So the taking thread only ever waits for a document some running thread is rendering, whatever
-// the pool's size or business, and never for a task that no thread has picked up. Each task first drops the
-// documents taken before it was started, so that freeing happens off the taking thread.
+// free for other work of the arena, the writer's deflating among it) or by the taking thread itself when the
+// document it needs next has not been claimed yet. So the taking thread only ever waits for a document some
+// running thread is rendering, whatever the pool's size or business, and never for a task that no thread has
+// picked up. Each task first drops the documents taken before it was started, so that freeing happens off the
+// taking thread.
 class OrderedTaker {
  public:
   OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)

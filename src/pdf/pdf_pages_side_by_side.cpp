@@ -7,6 +7,7 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
+#include "core/saturate.h"
 #include "pdf/flate_native.h"
 #include "pdf/pdf_stream_writer.h"
 
@@ -17,10 +18,6 @@ namespace {
 using canvas::cmd::DrawString;
 using canvas::cmd::SetBlendMode;
 using canvas::cmd::SetFontName;
-
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
-}
 
 }  // namespace
 
@@ -116,9 +113,7 @@ void PdfStreamWriter::make_page_fonts(const Page& page) {
 
 Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages) {
   struct Slot {
-    uint64_t leaf_id = 0;
-    uint64_t content_id = 0;
-    uint64_t page_id = 0;
+    PageObjectIds ids;
     size_t raw_size = 0;
     bool deflated = false;
     std::string content;
@@ -129,20 +124,8 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
   const size_t first_index = page_ids_.size();
   // Numbers in the order add_page takes them: the page's leaf, content and page objects, then its new fonts.
   for (size_t k = 0; k < pages.size(); ++k) {
-    if (current_leaf_ && current_leaf_->kids.size() >= kMaxPageTreeLeafKids) {
-      page_tree_leaves_.push_back(std::move(*current_leaf_));
-      current_leaf_.reset();
-    }
-    if (!current_leaf_) {
-      current_leaf_.emplace();
-      current_leaf_->object_id = allocate_object_id();
-      current_leaf_->kids.reserve(kMaxPageTreeLeafKids);
-    }
     Slot& slot = slots[k];
-    slot.leaf_id = current_leaf_->object_id;
-    slot.content_id = allocate_object_id();
-    slot.page_id = allocate_object_id();
-    current_leaf_->kids.push_back(slot.page_id);
+    slot.ids = number_next_page();
     slot.text.faces = worker_faces_.get();
     make_page_fonts(pages[k]);
   }
@@ -190,17 +173,17 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
     page_content_lengths_.push_back(slot.raw_size);
     const size_t page_index = page_ids_.size();
     if (!slot.deflated) {
-      if (Result<void> r = write_content_stream_object(slot.content_id, {}, slot.content); !r) return r;
+      if (Result<void> r = write_content_stream_object(slot.ids.content_id, {}, slot.content); !r) return r;
     } else {
       content_raw_bytes_ = saturating_add(content_raw_bytes_, slot.raw_size);
       compressed_streams_ = saturating_add(compressed_streams_, 1);
     }
-    page_ids_.push_back(slot.page_id);
-    const std::string body = page_object_body(slot.leaf_id, slot.content_id, page_index);
+    page_ids_.push_back(slot.ids.page_id);
+    const std::string body = page_object_body(slot.ids.leaf_id, slot.ids.content_id, page_index);
     if (!slot.deflated) {
-      if (Result<void> r = out_.write_pdf_object(slot.page_id, body); !r) return r;
-    } else if (Result<void> r = out_.write_deflated_stream_then_object(slot.content_id, slot.content, slot.page_id,
-                                                                        body);
+      if (Result<void> r = out_.write_pdf_object(slot.ids.page_id, body); !r) return r;
+    } else if (Result<void> r =
+                   out_.write_deflated_stream_then_object(slot.ids.content_id, slot.content, slot.ids.page_id, body);
                !r) {
       return r;
     }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/saturate.h"
 #include "core/utf8.h"
 #include "pdf/flate_native.h"
 #include "pdf/pdf_limits.h"
@@ -26,10 +27,6 @@ constexpr size_t kMaxQueuedPages = 32;
 
 // Fewer commands than this in a run of pages are translated on the calling thread: waking the pool costs more.
 constexpr size_t kSideBySideMinCommands = 2000;
-
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
-}
 
 void append_u64(std::string& out, uint64_t v) { out += std::to_string(v); }
 
@@ -156,7 +153,7 @@ Result<void> PdfStreamWriter::add_document_pages(const Document& part) {
 
 Result<void> PdfStreamWriter::end_document() { return out_.write_queued(); }
 
-Result<void> PdfStreamWriter::add_page(const Page& page) {
+PdfStreamWriter::PageObjectIds PdfStreamWriter::number_next_page() {
   if (current_leaf_ && current_leaf_->kids.size() >= kMaxPageTreeLeafKids) {
     page_tree_leaves_.push_back(std::move(*current_leaf_));
     current_leaf_.reset();
@@ -166,9 +163,16 @@ Result<void> PdfStreamWriter::add_page(const Page& page) {
     current_leaf_->object_id = allocate_object_id();
     current_leaf_->kids.reserve(kMaxPageTreeLeafKids);
   }
-  const uint64_t content_id = allocate_object_id();
-  const uint64_t page_id = allocate_object_id();
-  current_leaf_->kids.push_back(page_id);
+  PageObjectIds ids;
+  ids.leaf_id = current_leaf_->object_id;
+  ids.content_id = allocate_object_id();
+  ids.page_id = allocate_object_id();
+  current_leaf_->kids.push_back(ids.page_id);
+  return ids;
+}
+
+Result<void> PdfStreamWriter::add_page(const Page& page) {
+  const auto [leaf_id, content_id, page_id] = number_next_page();
 
   const size_t page_index = page_ids_.size();
   Result<std::string> content = render_commands(page.commands, page_height_, page_index);
@@ -185,7 +189,7 @@ Result<void> PdfStreamWriter::add_page(const Page& page) {
   }
   page_ids_.push_back(page_id);
 
-  std::string body = page_object_body(current_leaf_->object_id, content_id, page_index);
+  std::string body = page_object_body(leaf_id, content_id, page_index);
   if (!deflate_later) return out_.write_pdf_object(page_id, body);
   out_.queue_deflated_stream_then_object(content_id, std::move(*content), page_id, std::move(body));
   if (out_.queued() >= kMaxQueuedPages) return out_.write_queued();

@@ -117,6 +117,14 @@ class PdfStreamWriter {
                   std::optional<debug::DebugLogger> debug_logger, std::optional<perf::PerfLogger> perf_logger);
 
   Result<void> add_page(const Page& page);
+  // The object numbers of the next page (its page-tree leaf, content stream and page object), taken in the order
+  // every road adds pages, so the numbers do not depend on which road wrote the page.
+  struct PageObjectIds {
+    uint64_t leaf_id = 0;
+    uint64_t content_id = 0;
+    uint64_t page_id = 0;
+  };
+  PageObjectIds number_next_page();
   // Pages that only draw paths and text in fonts the writer can always make: their content streams are
   // translated and deflated side by side on the pool, then written in page order (same bytes as add_page).
   bool pages_side_by_side_allowed() const;
