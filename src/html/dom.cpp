@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "core/debug.h"
 #include "html/nesting_cut.h"
+#include "html/text_stand_ins.h"
 
 namespace vellumdex::html {
 
@@ -189,6 +191,9 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 
 struct DomBuilder {
   DomTree& tree;
+  // Set when gumbo was handed text runs as stand-ins: they are put back, and checked.
+  StandInRestorer* stand_ins = nullptr;
+  bool stand_in_fault = false;
 
   NodeId add(DomTree::Node node, NodeId parent) {
     const auto id = static_cast<NodeId>(tree.nodes_.size());
@@ -202,13 +207,76 @@ struct DomBuilder {
   void add_text(const GumboText& text, NodeId parent) {
     auto& siblings = tree.nodes_[parent].children;
     if (!siblings.empty() && tree.nodes_[siblings.back()].kind == NodeKind::Text) {
-      tree.nodes_[siblings.back()].data.append(text.text);
+      append_text(text.text, tree.nodes_[siblings.back()].data);
       return;
     }
     DomTree::Node node;
     node.kind = NodeKind::Text;
-    node.data = text.text;
+    append_text(text.text, node.data);
     add(std::move(node), parent);
+  }
+
+  void append_text(std::string_view text, std::string& out) {
+    if (stand_ins == nullptr || !holds_stand_in_byte(text)) {
+      out.append(text);
+    } else if (!stand_ins->append_restored(text, out)) {
+      stand_in_fault = true;
+    }
+  }
+
+  // A stand-in anywhere but in text means the parse left the plain one's track.
+  void check_no_stand_in(std::string_view s) {
+    if (stand_ins != nullptr && holds_stand_in_byte(s)) stand_in_fault = true;
+  }
+
+  // Template contents are not copied, but their stand-ins must still be met, in text only.
+  void check_hidden(const GumboNode* node, std::vector<const GumboNode*>& pending, std::string& scratch) {
+    switch (node->type) {
+      case GUMBO_NODE_ELEMENT:
+      case GUMBO_NODE_TEMPLATE: {
+        const GumboElement& e = node->v.element;
+        check_element(e, element_name(e));
+        for (unsigned i = 0; i < e.children.length; ++i) {
+          pending.push_back(static_cast<const GumboNode*>(e.children.data[i]));
+        }
+        break;
+      }
+      case GUMBO_NODE_TEXT:
+      case GUMBO_NODE_CDATA:
+      case GUMBO_NODE_WHITESPACE:
+        scratch.clear();
+        append_text(node->v.text.text, scratch);
+        break;
+      case GUMBO_NODE_COMMENT:
+        check_no_stand_in(node->v.text.text);
+        break;
+      case GUMBO_NODE_DOCUMENT:
+        break;
+    }
+  }
+
+  void check_template_contents(const GumboNode* tmpl) {
+    std::vector<const GumboNode*> pending;
+    std::string scratch;
+    const GumboVector& children = tmpl->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+      pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+    }
+    while (!pending.empty() && !stand_in_fault) {
+      const GumboNode* node = pending.back();
+      pending.pop_back();
+      check_hidden(node, pending, scratch);
+    }
+  }
+
+  void check_element(const GumboElement& e, std::string_view name) {
+    if (stand_ins == nullptr) return;
+    check_no_stand_in(name);
+    for (unsigned i = 0; i < e.attributes.length; ++i) {
+      const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+      check_no_stand_in(a->name);
+      check_no_stand_in(a->value);
+    }
   }
 
   NodeId add_element(const GumboElement& e, NodeId parent) {
@@ -216,6 +284,7 @@ struct DomBuilder {
     node.kind = NodeKind::Element;
     node.ns = element_namespace_of(e.tag_namespace);
     node.data = element_name(e);
+    check_element(e, node.data);
     node.attributes.reserve(e.attributes.length);
     for (unsigned i = 0; i < e.attributes.length; ++i) {
       const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
@@ -242,7 +311,8 @@ struct DomBuilder {
     return parent;
   }
 
-  void copy(const GumboNode* root) {
+  // False when a stand-in turned up where the check refuses it (the tree is then incomplete).
+  bool copy(const GumboNode* root) {
     tree.nodes_.clear();
     add(DomTree::Node{}, kNoNode);
     struct Pending {
@@ -281,7 +351,7 @@ struct DomBuilder {
       }
     };
     push_children(root->v.document.children, 0, kNoNode, 1);
-    while (!stack.empty()) {
+    while (!stack.empty() && !stand_in_fault) {
       const Pending p = stack.back();
       stack.pop_back();
       switch (p.node->type) {
@@ -300,6 +370,8 @@ struct DomBuilder {
             const bool past_cap = p.depth + 1 > kMaxDomDepth;
             if (!past_cap) tree.nodes_[id].children.reserve(children.length);
             push_children(children, id, past_cap ? spill_parent(p.parent) : kNoNode, p.depth + 1);
+          } else if (stand_ins != nullptr) {
+            check_template_contents(p.node);
           }
           break;
         }
@@ -312,6 +384,7 @@ struct DomBuilder {
           DomTree::Node node;
           node.kind = NodeKind::Comment;
           node.data = p.node->v.text.text;
+          check_no_stand_in(node.data);
           add(std::move(node), p.parent);
           break;
         }
@@ -319,6 +392,7 @@ struct DomBuilder {
           break;
       }
     }
+    if (stand_in_fault) return false;
     for (NodeId id = static_cast<NodeId>(tree.nodes_.size()); id-- > 0;) {
       auto& n = tree.nodes_[id];
       n.subtree_end = n.children.empty() ? id + 1 : tree.nodes_[n.children.back()].subtree_end;
@@ -326,27 +400,63 @@ struct DomBuilder {
         if (tree.nodes_[child].kind == NodeKind::Element) tree.nodes_[child].sibling_index = ++n.element_child_count;
       }
     }
+    return true;
   }
 };
 
+namespace {
+
+bool doctype_holds_stand_in(const GumboDocument& doc) {
+  for (const char* s : {doc.name, doc.public_identifier, doc.system_identifier}) {
+    if (s != nullptr && holds_stand_in_byte(s)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 DomTree DomTree::parse(std::string_view html, const debug::DebugLogger* logger) {
+  static constexpr StandInLimits kLimits;
+  DomParseStats stats;
+  return parse_with_stats(html, &kLimits, stats, logger);
+}
+
+DomTree DomTree::parse_with_stats(std::string_view html, const StandInLimits* stand_in_limits, DomParseStats& stats,
+                                  const debug::DebugLogger* logger) {
+  stats = {};
   DomTree tree;
-  GumboArena arena;
-  GumboOptions options = kGumboDefaultOptions;
-  options.allocator = &GumboArena::allocate;
-  options.deallocator = &GumboArena::deallocate;
-  options.userdata = &arena;
-  options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
   const NestingScan scan = scan_nesting(html);
   std::string cut_text;
   if (!scan.cuts.empty()) {
     cut_text = apply_nesting_cuts(html, scan);
     html = cut_text;
   }
-  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-  DomBuilder{tree}.copy(output->document);
+  // One gumbo parse of `text`, copied into `tree`; false when the stand-ins' check fails.
+  const auto parse_and_copy = [&](std::string_view text, StandInRestorer* stand_ins) {
+    // The arena frees gumbo's whole output when it goes out of scope.
+    GumboArena arena;
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &GumboArena::allocate;
+    options.deallocator = &GumboArena::deallocate;
+    options.userdata = &arena;
+    options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
+    GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
+    tree.flattened_elements_ = 0;
+    DomBuilder builder{tree, stand_ins};
+    if (!builder.copy(output->document)) return false;
+    return stand_ins == nullptr || (stand_ins->all_met() && !doctype_holds_stand_in(output->document->v.document));
+  };
+  bool parsed = false;
+  if (stand_in_limits != nullptr) {
+    if (std::optional<StandInText> replaced = replace_text_runs(html, *stand_in_limits)) {
+      stats.stand_in_runs = replaced->runs.size();
+      StandInRestorer restorer(html, replaced->runs);
+      parsed = parse_and_copy(replaced->text, &restorer);
+      stats.parsed_again = !parsed;
+    }
+  }
+  if (!parsed) parse_and_copy(html, nullptr);
   tree.flattened_elements_ += scan.cut_elements;
-  // `arena` frees gumbo's whole output when it goes out of scope.
   if (logger != nullptr && tree.flattened_elements_ > 0) {
     logger->log_json(R"({"type":"html.depth_cap","max_depth":)" + std::to_string(kMaxDomDepth) +
                      R"(,"flattened_elements":)" + std::to_string(tree.flattened_elements_) + "}");

@@ -42,11 +42,23 @@ struct DomAttribute {
   bool operator==(const DomAttribute&) const = default;
 };
 
+struct StandInLimits;
+
+// How a parse went: long runs of text are handed to gumbo as short stand-ins (see text_stand_ins.h).
+struct DomParseStats {
+  size_t stand_in_runs = 0;   // runs replaced by stand-ins, 0 when the text was parsed as it is
+  bool parsed_again = false;  // the stand-ins failed their check and the text was parsed a second time as it is
+};
+
 class DomTree {
  public:
   // Parses any text into a document; missing html, head and body elements are created as browsers do. With a
   // logger, flattening past the depth cap is reported as one "html.depth_cap" event.
   static DomTree parse(std::string_view html, const debug::DebugLogger* logger = nullptr);
+  // The same parse with the limits of its stand-ins given (none: the text is parsed as it is) and its course
+  // reported: for tests and measurements.
+  static DomTree parse_with_stats(std::string_view html, const StandInLimits* stand_in_limits, DomParseStats& stats,
+                                  const debug::DebugLogger* logger = nullptr);
 
   NodeId document() const { return 0; }
   size_t size() const { return nodes_.size(); }
