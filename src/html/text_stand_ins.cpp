@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t kDigitBase = 65534;  // U+F0000 + 65533 = U+FFFFD, the last private-use character of its plane
 constexpr uint64_t kMaxRuns = uint64_t{kDigitBase} * kDigitBase;
 
-bool is_html_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f'; }
 bool is_ascii_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
 enum ByteClass : uint8_t { kStop, kSpace, kPlain, kMultiByte };
@@ -34,6 +33,11 @@ constexpr std::array<ByteClass, 256> kByteClasses = [] {
 // Past the bytes from `j` on that a run goes on over and that need no further look: printable ASCII other than
 // the stops, and the space. Sixteen at a time where the machine allows it (SSE2 is part of x86-64).
 size_t skip_plain_ascii(const unsigned char* s, size_t j, size_t n) {
+  const auto plain = [](unsigned char c) { return kByteClasses[c] == kPlain || c == ' '; };
+  // Most runs between tags are short: a look at a few bytes one by one settles them.
+  for (const size_t first = std::min(n, j + 8); j < first; ++j) {
+    if (!plain(s[j])) return j;
+  }
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(0x20);
   const __m128i stops[] = {_mm_set1_epi8('<'), _mm_set1_epi8('>'), _mm_set1_epi8('&'),
@@ -46,7 +50,7 @@ size_t skip_plain_ascii(const unsigned char* s, size_t j, size_t n) {
     if (const int mask = _mm_movemask_epi8(hit); mask != 0) return j + static_cast<size_t>(__builtin_ctz(mask));
   }
 #endif
-  while (j < n && kByteClasses[s[j]] == kPlain) ++j;
+  while (j < n && plain(s[j])) ++j;
   return j;
 }
 
@@ -114,28 +118,41 @@ size_t find_byte(std::string_view s, size_t from, char c) {
   return at == std::string_view::npos ? s.size() : at;
 }
 
+// What bytes mean inside a tag.
+enum TagByte : uint8_t { kTagSpace = 1, kTagSlash = 2, kTagEnd = 4, kTagEquals = 8 };
+
+constexpr std::array<uint8_t, 256> kTagBytes = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned char c : {' ', '\t', '\n', '\f', '\r'}) t[c] = kTagSpace;
+  t['/'] = kTagSlash;
+  t['>'] = kTagEnd;
+  t['='] = kTagEquals;
+  return t;
+}();
+
 // Past the '>' that ends the tag whose name starts at `i`, as the tokenizer reads tags: quoted attribute values
 // may hold '>'. The end of the text when the tag does not end.
-size_t skip_tag(std::string_view s, size_t i) {
-  const size_t n = s.size();
-  auto space = [&](size_t j) { return is_html_space(static_cast<unsigned char>(s[j])) || s[j] == '\r'; };
-  while (i < n && !space(i) && s[i] != '/' && s[i] != '>') ++i;
+size_t skip_tag(std::string_view text, size_t i) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const auto is = [&](size_t j, unsigned flags) { return (kTagBytes[s[j]] & flags) != 0; };
+  while (i < n && !is(i, kTagSpace | kTagSlash | kTagEnd)) ++i;
   while (i < n) {
     if (s[i] == '>') return i + 1;
-    if (space(i) || s[i] == '/') {
+    if (is(i, kTagSpace | kTagSlash)) {
       ++i;
       continue;
     }
     ++i;  // an attribute name may begin with '='
-    while (i < n && !space(i) && s[i] != '/' && s[i] != '>' && s[i] != '=') ++i;
-    while (i < n && space(i)) ++i;
+    while (i < n && !is(i, kTagSpace | kTagSlash | kTagEnd | kTagEquals)) ++i;
+    while (i < n && is(i, kTagSpace)) ++i;
     if (i >= n || s[i] != '=') continue;
     ++i;
-    while (i < n && space(i)) ++i;
+    while (i < n && is(i, kTagSpace)) ++i;
     if (i < n && (s[i] == '"' || s[i] == '\'')) {
-      i = find_byte(s, i + 1, s[i]) + 1;
+      i = find_byte(text, i + 1, static_cast<char>(s[i])) + 1;
     } else {
-      while (i < n && !space(i) && s[i] != '>') ++i;
+      while (i < n && !is(i, kTagSpace | kTagEnd)) ++i;
     }
   }
   return n;

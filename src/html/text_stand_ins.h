@@ -1,19 +1,20 @@
 #pragma once
 // Gumbo's tokenizer handles every character of text as a token of its own, so the prose of a long document costs
-// most of its parse. The parser is therefore handed a copy of the text in which each long run of plain text is
+// most of its parse. The parser is therefore handed a copy of the text in which each run of plain text is
 // replaced by a stand-in: two private-use characters (U+F0000 plus a digit, base 65534) that number the run. The
 // copy out of gumbo's tree puts the runs back.
 //
 // Why the tree comes out the same as from the text itself: both texts agree up to the first run, so the parser
 // reaches it in the same state. A run starts right after whitespace or '>' (or at the start), where the tokenizer
-// is never in a state that looks ahead at the following letters (tag open, end tag name of raw text, character
-// reference, markup declaration): it is either in a text state or building a token. In a text state no character
-// of a run changes the state (runs hold none of < > & - ] NUL CR and nothing the decoder would replace or drop),
-// and the tree builder treats a run like its stand-in: both start with non-whitespace, which alone decides what a
-// run of characters does in every insertion mode except the frameset ones, which drop it. Inside a token the
-// stand-in ends up in a tag, attribute, comment or doctype string, or is dropped with the token. So the copy
-// checks that every stand-in turns up exactly once, in text, and in no other string; when that fails the text is
-// parsed again as it is (rare: it takes a stand-in caught in markup the scan below did not see as markup).
+// is either in a text state or building a token, never in one of the states that read on before deciding
+// between text and markup (tag open, end tag name in raw text, character reference, markup declaration). In a
+// text state no character of a run changes the state (runs hold none of < > & - ] NUL CR and nothing the decoder
+// would replace or drop), and the tree builder treats a run like its stand-in: both start with non-whitespace,
+// which alone decides what a run of characters does in every insertion mode except the frameset ones, which drop
+// it. Inside a token the stand-in ends up in a tag, attribute, comment or doctype string, or is dropped with the
+// token. So the copy checks that every stand-in turns up exactly once, in text, and in no other string; when that
+// fails the text is parsed again as it is (rare: it takes a stand-in caught in markup the scan below did not see
+// as markup, or text in a frameset).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
