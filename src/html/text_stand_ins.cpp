@@ -113,9 +113,10 @@ bool may_yield_lead_byte(std::string_view s) {
   return false;
 }
 
-size_t find_byte(std::string_view s, size_t from, char c) {
+// Just past the first `c` from `from` on, or the end of the text.
+size_t past_byte(std::string_view s, size_t from, char c) {
   const size_t at = s.find(c, from);
-  return at == std::string_view::npos ? s.size() : at;
+  return at == std::string_view::npos ? s.size() : at + 1;
 }
 
 // What bytes mean inside a tag.
@@ -150,7 +151,7 @@ size_t skip_tag(std::string_view text, size_t i) {
     ++i;
     while (i < n && is(i, kTagSpace)) ++i;
     if (i < n && (s[i] == '"' || s[i] == '\'')) {
-      i = find_byte(text, i + 1, static_cast<char>(s[i])) + 1;
+      i = past_byte(text, i + 1, static_cast<char>(s[i]));
     } else {
       while (i < n && !is(i, kTagSpace | kTagEnd)) ++i;
     }
@@ -178,7 +179,7 @@ size_t skip_markup(std::string_view s, size_t i) {
     }
     return n;
   }
-  if (next == '!' || next == '?' || next == '/') return find_byte(s, i + 2, '>') + 1;
+  if (next == '!' || next == '?' || next == '/') return past_byte(s, i + 2, '>');
   return i + 1;
 }
 

@@ -260,6 +260,11 @@ TEST(TextStandIns, ChoosesRunsOfPlainTextBetweenMarkup) {
       // Tags, comments and doctypes are passed over, quoted values included.
       {"<!DOCTYPE html><p title='a > b'>x</p><!-- c d -->e<!-->f", {"x", "e", "f"}},
       {"<!--!>g-->h<!---->i<!--->j<!-- --!>k", {"h", "i", "j", "k"}},
+      // Markup left open runs to the end.
+      {"ab <?x y", {"ab"}},
+      {"ab <!x y", {"ab"}},
+      {"ab <p title='x y", {"ab"}},
+      {"ab <", {"ab"}},
       // A run starts only at the start or after whitespace or '>', and ends before a character that changes
       // some text state of the tokenizer.
       {"a&b c-d e]f", {"a", "c", "e"}},
