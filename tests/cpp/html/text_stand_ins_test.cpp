@@ -17,6 +17,7 @@ using vellumdex::html::DomTree;
 using vellumdex::html::NodeId;
 using vellumdex::html::replace_text_runs;
 using vellumdex::html::StandInLimits;
+using vellumdex::html::StandInRestorer;
 
 namespace {
 
@@ -282,13 +283,12 @@ TEST(TextStandIns, ChoosesRunsOfPlainTextBetweenMarkup) {
     std::vector<std::string> got;
     for (const auto& r : replaced->runs) got.push_back(c.html.substr(r.offset, r.length));
     EXPECT_EQ(got, c.runs);
-    EXPECT_EQ(replaced->text.size(),
-              c.html.size() + replaced->runs.size() * vellumdex::html::kStandInBytes -
-                  [&] {
-                    size_t n = 0;
-                    for (const auto& r : replaced->runs) n += r.length;
-                    return n;
-                  }());
+    // Restoring the stand-in text gives the source back.
+    StandInRestorer restorer(c.html, replaced->runs);
+    std::string restored;
+    EXPECT_TRUE(restorer.append_restored(replaced->text, restored));
+    EXPECT_TRUE(restorer.all_met());
+    EXPECT_EQ(restored, c.html);
   }
   // Inputs that could yield the stand-ins' characters themselves are parsed as they are.
   for (const std::string html : {"a \xF3\xB0\x80\x80 b", "x &#xF0000; y", "x &#983040; y", "x &#00000000786432; y",
@@ -303,6 +303,35 @@ TEST(TextStandIns, ChoosesRunsOfPlainTextBetweenMarkup) {
   std::string digits;
   for (int i = 0; i < 1000; ++i) digits += "<td>" + std::to_string(i % 1000) + "</td>";
   EXPECT_FALSE(replace_text_runs(digits, StandInLimits{}).has_value());
+}
+
+TEST(TextStandIns, StandInsNumberRunsPastOneDigitAndRefuseStrangers) {
+  // More runs than one digit of base 65534 can number.
+  std::string html;
+  for (int i = 0; i < 70000; ++i) html += "w" + std::to_string(i) + "<br>";
+  const auto replaced = replace_text_runs(html, kEveryRun);
+  ASSERT_TRUE(replaced.has_value());
+  ASSERT_EQ(replaced->runs.size(), 70000u);
+  StandInRestorer restorer(html, replaced->runs);
+  std::string restored;
+  EXPECT_TRUE(restorer.append_restored(replaced->text, restored));
+  EXPECT_TRUE(restorer.all_met());
+  EXPECT_EQ(restored, html);
+
+  // A stand-in met twice, one numbering no run, a digit out of range or a cut one is refused.
+  const std::string first = replaced->text.substr(0, vellumdex::html::kStandInBytes);
+  StandInRestorer twice(html, replaced->runs);
+  std::string out;
+  EXPECT_TRUE(twice.append_restored(first, out));
+  EXPECT_FALSE(twice.append_restored(first, out));
+  EXPECT_FALSE(twice.all_met());
+  // Digits are below 65534: low digits 65534 and 65535 are not runs 65534 and 65535 (high digit 1, low 0 and 1).
+  for (const std::string bad : {"\xF3\xB0\x80\x80\xF3\xBF\xBF\xBE", "\xF3\xB0\x80\x80\xF3\xBF\xBF\xBF",
+                                "\xF3\xB0\x80\x82\xF3\xB0\x80\x80",
+                                "\xF3\xB0\x80\x80\xF3\xB0\x80", "x \xF3 y"}) {
+    StandInRestorer r(html, replaced->runs);
+    EXPECT_FALSE(r.append_restored(bad, out)) << testing::PrintToString(bad);
+  }
 }
 
 TEST(TextStandIns, TrickyCasesGiveThePlainTree) {
