@@ -7,7 +7,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <map>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,26 +24,33 @@ namespace {
 // The collected batch's rendering, driven by the thread that takes. Documents are claimed in index order from
 // one counter, never more than `window` past the next one to take; each claim is made by a short pool task (as
 // many are started as documents are allowed, so a worker ends its task once nothing is left to claim and is
-// free for other work of the arena, the writer's deflating among it) or by the taking thread itself when the
-// document it needs next has not been claimed yet. So the taking thread only ever waits for a document some
-// running thread is rendering, whatever the pool's size or business, and never for a task that no thread has
-// picked up. Each task first drops the documents taken before it was started, so that freeing happens off the
-// taking thread.
+// free for other work of the arena, the writer's deflating among it) or by the taking thread itself whenever
+// the document it needs next is not ready yet and a claim is left: the taking thread renders instead of
+// sleeping, so the batch has one more renderer than the pool has workers. It sleeps only when every allowed
+// document is claimed and the next one is being rendered elsewhere, and only the renderer of that document
+// wakes it. Each result goes into its own slot, so the taking thread reads them in index order and the first
+// failure it meets is that of the lowest failing index. Each task first drops the documents taken before it
+// was started, so that freeing happens off the taking thread.
 class OrderedTaker {
  public:
   OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
-      : count_(count), window_(std::max<size_t>(window, 1)), render_(render), take_(take) {}
+      : count_(count),
+        window_(std::max<size_t>(window, 1)),
+        render_(render),
+        take_(take),
+        slots_(count),
+        done_(std::make_unique<std::atomic<bool>[]>(count)) {}
 
   // Every document rendered and taken on the calling thread, one after another.
   std::optional<error::VellumDexError> run_here() {
     std::optional<error::VellumDexError> failure;
     try {
       for (size_t i = 0; i < count_; ++i) {
-        Message message = render(i);
-        if (!message.result) {
-          if (!failure) failure = std::move(message.result).error();
+        Result<canvas::Document> result = render(i);
+        if (!result) {
+          if (!failure) failure = std::move(result).error();
         } else if (!failure) {
-          take_(i, *message.result);
+          take_(i, *result);
         }
       }
     } catch (const std::exception& e) {
@@ -64,17 +72,14 @@ class OrderedTaker {
   }
 
  private:
-  struct Message {
-    size_t index = 0;
-    Result<canvas::Document> result;
-  };
+  static constexpr size_t kNotWaiting = std::numeric_limits<size_t>::max();
 
   struct Task {
     OrderedTaker* taker;
     mutable std::vector<canvas::Document> drop;  // the pool calls a task as const
     void operator()() const noexcept {
       drop.clear();
-      while (std::optional<size_t> i = taker->claim()) taker->post(taker->render(*i));
+      while (std::optional<size_t> i = taker->claim()) taker->finish(*i, taker->render(*i));
     }
   };
 
@@ -86,43 +91,40 @@ class OrderedTaker {
     return std::nullopt;
   }
 
-  Message render(size_t i) noexcept {
+  Result<canvas::Document> render(size_t i) noexcept {
     try {
-      return Message{i, render_(i)};
+      return render_(i);
     } catch (const std::exception& e) {
-      return Message{i, task_failure(i, e.what())};
+      return task_failure(i, e.what());
     } catch (...) {
-      return Message{i, task_failure(i, "unknown failure")};
+      return task_failure(i, "unknown failure");
     }
   }
 
-  void post(Message message) noexcept {
-    {
-      std::lock_guard lock(mutex_);
-      inbox_.push_back(std::move(message));  // room reserved for every document
-    }
+  // Fills the slot; wakes the taking thread only when it sleeps waiting for this very document.
+  void finish(size_t i, Result<canvas::Document> result) noexcept {
+    slots_[i].emplace(std::move(result));
+    done_[i].store(true, std::memory_order_seq_cst);
+    if (waiting_for_.load(std::memory_order_seq_cst) != i) return;
+    // The taking thread holds the mutex from announcing its wait until it sleeps, so once the lock is had here
+    // the notification cannot fall between its check and its sleep.
+    { std::lock_guard lock(mutex_); }
     arrived_.notify_one();
   }
 
-  // A message already posted; else the next document to take, rendered here when no thread has claimed it yet;
-  // else waits (the next document is then being rendered elsewhere).
-  Message next_message(size_t next) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!inbox_.empty()) return pop_locked();
+  // Returns once document `next` is ready, rendering other allowed documents (`next` itself first when no
+  // thread has claimed it yet) while it is not.
+  void wait_for(size_t next) {
+    while (!done_[next].load(std::memory_order_acquire)) {
+      if (std::optional<size_t> i = claim()) {
+        finish(*i, render(*i));
+        continue;
+      }
+      std::unique_lock lock(mutex_);
+      waiting_for_.store(next, std::memory_order_seq_cst);
+      arrived_.wait(lock, [&] { return done_[next].load(std::memory_order_seq_cst); });
+      waiting_for_.store(kNotWaiting, std::memory_order_relaxed);
     }
-    if (claimed_.load(std::memory_order_acquire) <= next) {
-      if (std::optional<size_t> i = claim()) return render(*i);
-    }
-    std::unique_lock lock(mutex_);
-    arrived_.wait(lock, [&] { return !inbox_.empty(); });
-    return pop_locked();
-  }
-
-  Message pop_locked() {
-    Message message = std::move(inbox_.back());
-    inbox_.pop_back();
-    return message;
   }
 
   // Lets claims reach `limit` and starts a task for each document newly allowed; the first carries the
@@ -136,52 +138,39 @@ class OrderedTaker {
     taken_.clear();
   }
 
-  // Receives every result; hands the documents to `take` in index order up to the first failed index, and
-  // returns the error of the lowest failing index. After a failure nothing more is taken, so every document
-  // left may be claimed at once and what arrives is dropped.
+  // Hands the documents to `take` in index order up to the first failed index, and returns that index's error.
+  // After a failure nothing more is taken, so every document left may be claimed at once (each is still
+  // rendered, and dropped with the slots).
   std::optional<error::VellumDexError> take_all() {
-    inbox_.reserve(count_);
-    std::map<size_t, canvas::Document> pending;
-    std::optional<size_t> lowest_failed;
-    std::optional<error::VellumDexError> failure;
-    size_t next = 0;
     allow_up_to(window_);
-    for (size_t received = 0; received < count_; ++received) {
-      Message message = next_message(next);
-      const size_t index = message.index;
-      if (!message.result) {
-        if (!lowest_failed || index < *lowest_failed) {
-          lowest_failed = index;
-          failure = std::move(message.result).error();
-        }
+    for (size_t next = 0; next < count_; ++next) {
+      wait_for(next);
+      Result<canvas::Document>& result = *slots_[next];
+      if (!result) {
         allow_up_to(count_);
-        continue;
+        return std::move(result).error();
       }
-      if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
-      pending.insert_or_assign(index, std::move(*message.result));
-      for (auto it = pending.find(next); it != pending.end() && !(lowest_failed && next >= *lowest_failed);
-           it = pending.find(next)) {
-        canvas::Document document = std::move(it->second);
-        pending.erase(it);
-        take_(next, document);
-        ++next;
-        taken_.push_back(std::move(document));
-        // Started in groups of half the window: fewer wake-ups of sleeping workers than one per document.
-        if (next + window_ / 2 >= limit_.load(std::memory_order_relaxed)) allow_up_to(next + window_);
-      }
+      canvas::Document document = std::move(*result);
+      slots_[next].reset();
+      take_(next, document);
+      taken_.push_back(std::move(document));
+      // Started in groups of half the window: fewer wake-ups of sleeping workers than one per document.
+      if (next + 1 + window_ / 2 >= limit_.load(std::memory_order_relaxed)) allow_up_to(next + 1 + window_);
     }
-    return failure;
+    return std::nullopt;
   }
 
   const size_t count_;
   const size_t window_;
   const DocumentRenderer& render_;
   const TakeDocument& take_;
+  std::vector<std::optional<Result<canvas::Document>>> slots_;  // each written once, by its renderer
+  std::unique_ptr<std::atomic<bool>[]> done_;                    // slot i is filled
   std::atomic<size_t> claimed_{0};
   std::atomic<size_t> limit_{0};
+  std::atomic<size_t> waiting_for_{kNotWaiting};  // the document the taking thread sleeps for
   std::mutex mutex_;
   std::condition_variable arrived_;
-  std::vector<Message> inbox_;
   std::vector<canvas::Document> taken_;  // taken, to be dropped by the next task started
   tbb::task_group tasks_;
 };
