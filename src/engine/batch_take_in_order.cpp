@@ -29,8 +29,9 @@ namespace {
 // sleeping, so the batch has one more renderer than the pool has workers. It sleeps only when every allowed
 // document is claimed and the next one is being rendered elsewhere, and only the renderer of that document
 // wakes it. Each result goes into its own slot, so the taking thread reads them in index order and the first
-// failure it meets is that of the lowest failing index. Each task first drops the documents taken before it
-// was started, so that freeing happens off the taking thread.
+// failure it meets is that of the lowest failing index. A document is dropped as soon as it is taken: the
+// taking thread is one renderer among the others now, and holding taken documents for a pool task to free
+// would only add to the batch's peak memory.
 class OrderedTaker {
  public:
   OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
@@ -76,9 +77,7 @@ class OrderedTaker {
 
   struct Task {
     OrderedTaker* taker;
-    mutable std::vector<canvas::Document> drop;  // the pool calls a task as const
     void operator()() const noexcept {
-      drop.clear();
       while (std::optional<size_t> i = taker->claim()) taker->finish(*i, taker->render(*i));
     }
   };
@@ -127,15 +126,13 @@ class OrderedTaker {
     }
   }
 
-  // Lets claims reach `limit` and starts a task for each document newly allowed; the first carries the
-  // documents taken since the last start, to drop them.
+  // Lets claims reach `limit` and starts a task for each document newly allowed.
   void allow_up_to(size_t limit) {
     limit = std::min(limit, count_);
     const size_t before = limit_.load(std::memory_order_relaxed);
     if (limit <= before) return;
     limit_.store(limit, std::memory_order_release);
-    for (size_t k = before; k < limit; ++k) tasks_.run(Task{this, std::move(taken_)});
-    taken_.clear();
+    for (size_t k = before; k < limit; ++k) tasks_.run(Task{this});
   }
 
   // Hands the documents to `take` in index order up to the first failed index, and returns that index's error.
@@ -150,10 +147,8 @@ class OrderedTaker {
         allow_up_to(count_);
         return std::move(result).error();
       }
-      canvas::Document document = std::move(*result);
+      take_(next, *result);
       slots_[next].reset();
-      take_(next, document);
-      taken_.push_back(std::move(document));
       // Started in groups of half the window: fewer wake-ups of sleeping workers than one per document.
       if (next + 1 + window_ / 2 >= limit_.load(std::memory_order_relaxed)) allow_up_to(next + 1 + window_);
     }
@@ -171,7 +166,6 @@ class OrderedTaker {
   std::atomic<size_t> waiting_for_{kNotWaiting};  // the document the taking thread sleeps for
   std::mutex mutex_;
   std::condition_variable arrived_;
-  std::vector<canvas::Document> taken_;  // taken, to be dropped by the next task started
   tbb::task_group tasks_;
 };
 
