@@ -28,6 +28,7 @@ std::vector<std::optional<Result<PipelineResult>>> render_all(const VellumDex& e
 // it and all before it are done, so the writer's work overlaps the rendering instead of following it, and only
 // the documents that arrive early wait in memory. The bytes are those of merging all the documents and writing
 // them at once, and so are the errors: the lowest failing index, then mixed page sizes, then the writer's.
+// Documents come from whichever thread of the batch is taking at the time, one call after another.
 class MergingWriter {
  public:
   explicit MergingWriter(const VellumDex& engine) : engine_(engine) {}

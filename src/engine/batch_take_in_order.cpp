@@ -5,11 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,17 +18,16 @@ namespace vellumdex::engine {
 
 namespace {
 
-// The collected batch's rendering, driven by the thread that takes. Documents are claimed in index order from
-// one counter, never more than `window` past the next one to take; each claim is made by a short pool task (as
-// many are started as documents are allowed, so a worker ends its task once nothing is left to claim and is
-// free for other work of the arena, the writer's deflating among it) or by the taking thread itself whenever
-// the document it needs next is not ready yet and a claim is left: the taking thread renders instead of
-// sleeping, so the batch has one more renderer than the pool has workers. It sleeps only when every allowed
-// document is claimed and the next one is being rendered elsewhere, and only the renderer of that document
-// wakes it. Each result goes into its own slot, so the taking thread reads them in index order and the first
-// failure it meets is that of the lowest failing index. A document is dropped as soon as it is taken: the
-// taking thread is one renderer among the others now, and holding taken documents for a pool task to free
-// would only add to the batch's peak memory.
+// The collected batch's rendering and taking, shared by every thread of the batch. Documents are claimed in
+// index order from one counter, never more than `window` past the next one to take, by pool tasks (one is
+// started for each document allowed; a task claims until nothing is left and ends, so its worker is free for
+// other work of the arena, the writer's deflating among it). The calling thread runs those tasks too while it
+// waits for the group, so the batch has one more renderer than the pool has workers, and a task no worker picked
+// up yet never holds anything back.
+// Taking floats: whichever thread fills a slot takes every document that is then ready in index order, unless
+// another thread is taking already, in which case that one goes on with it. So the writer never waits for a
+// thread of its own that lost its core; the only wait is for the document next in order, while the others render
+// the rest of the window. A document is dropped as soon as it is taken, to keep the batch's memory low.
 class OrderedTaker {
  public:
   OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
@@ -60,21 +56,22 @@ class OrderedTaker {
     return failure;
   }
 
-  // Runs in the arena; returns once every started task has ended.
+  // Runs in the arena; returns once every document is rendered and every started task has ended.
   std::optional<error::VellumDexError> run() {
-    std::optional<error::VellumDexError> failure;
+    // The calling thread holds the taking role while it starts the first tasks: only the taking thread moves
+    // the limit and starts tasks.
+    requests_.fetch_add(1, std::memory_order_acq_rel);
     try {
-      failure = take_all();
+      allow_up_to(window_);
     } catch (const std::exception& e) {
-      failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
+      fail(error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what()));
     }
-    tasks_.wait();  // tasks that no worker picked up run here, finding nothing left to claim
-    return failure;
+    serve(1);
+    tasks_.wait();  // the calling thread runs tasks of the batch meanwhile
+    return std::move(failure_);
   }
 
  private:
-  static constexpr size_t kNotWaiting = std::numeric_limits<size_t>::max();
-
   struct Task {
     OrderedTaker* taker;
     void operator()() const noexcept {
@@ -100,59 +97,75 @@ class OrderedTaker {
     }
   }
 
-  // Fills the slot; wakes the taking thread only when it sleeps waiting for this very document.
+  // Fills the slot, then takes what is ready. Once taking has stopped at a failure, what arrives is dropped.
   void finish(size_t i, Result<canvas::Document> result) noexcept {
+    if (stopped_.load(std::memory_order_acquire)) return;
     slots_[i].emplace(std::move(result));
-    done_[i].store(true, std::memory_order_seq_cst);
-    if (waiting_for_.load(std::memory_order_seq_cst) != i) return;
-    // The taking thread holds the mutex from announcing its wait until it sleeps, so once the lock is had here
-    // the notification cannot fall between its check and its sleep.
-    { std::lock_guard lock(mutex_); }
-    arrived_.notify_one();
+    done_[i].store(true, std::memory_order_release);
+    take_ready();
   }
 
-  // Returns once document `next` is ready, rendering other allowed documents (`next` itself first when no
-  // thread has claimed it yet) while it is not.
-  void wait_for(size_t next) {
-    while (!done_[next].load(std::memory_order_acquire)) {
-      if (std::optional<size_t> i = claim()) {
-        finish(*i, render(*i));
-        continue;
-      }
-      std::unique_lock lock(mutex_);
-      waiting_for_.store(next, std::memory_order_seq_cst);
-      arrived_.wait(lock, [&] { return done_[next].load(std::memory_order_seq_cst); });
-      waiting_for_.store(kNotWaiting, std::memory_order_relaxed);
+  // One thread at a time takes: a caller that finds another one taking leaves its request behind, and the
+  // taking thread looks again for every request it finds before it stops.
+  void take_ready() noexcept {
+    if (requests_.fetch_add(1, std::memory_order_acq_rel) == 0) serve(1);
+  }
+
+  // Takes, as the taking thread, until every request left behind meanwhile is served too.
+  void serve(size_t served) noexcept {
+    for (;;) {
+      take_in_order();
+      const size_t left = requests_.fetch_sub(served, std::memory_order_acq_rel) - served;
+      if (left == 0) return;
+      served = left;
     }
   }
 
-  // Lets claims reach `limit` and starts a task for each document newly allowed.
+  // Hands the ready documents to `take` in index order. The first failure met is that of the lowest failing
+  // index; after it nothing more is taken, and every document left may be claimed at once, so that each is
+  // still rendered (and dropped).
+  void take_in_order() noexcept {
+    while (!stopped_.load(std::memory_order_relaxed) && next_ < count_ &&
+           done_[next_].load(std::memory_order_acquire)) {
+      Result<canvas::Document>& result = *slots_[next_];
+      if (!result) {
+        error::VellumDexError error = std::move(result).error();
+        slots_[next_].reset();
+        fail(std::move(error));
+        return;
+      }
+      try {
+        take_(next_, *result);
+        slots_[next_].reset();
+        ++next_;
+        allow_up_to(next_ + window_);
+      } catch (const std::exception& e) {
+        slots_[next_].reset();
+        fail(error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what()));
+        return;
+      }
+    }
+  }
+
+  // Stops taking at the first failure and lets every document left be claimed.
+  void fail(error::VellumDexError error) noexcept {
+    if (!failure_) failure_ = std::move(error);
+    stopped_.store(true, std::memory_order_release);
+    try {
+      allow_up_to(count_);
+    } catch (const std::exception&) {
+      // The tasks already started claim whatever is allowed; the batch reports its first failure anyway.
+    }
+  }
+
+  // Lets claims reach `limit` and starts a task for each document newly allowed. Called by the taking thread
+  // only, so the limit has one writer.
   void allow_up_to(size_t limit) {
     limit = std::min(limit, count_);
     const size_t before = limit_.load(std::memory_order_relaxed);
     if (limit <= before) return;
     limit_.store(limit, std::memory_order_release);
     for (size_t k = before; k < limit; ++k) tasks_.run(Task{this});
-  }
-
-  // Hands the documents to `take` in index order up to the first failed index, and returns that index's error.
-  // After a failure nothing more is taken, so every document left may be claimed at once (each is still
-  // rendered, and dropped with the slots).
-  std::optional<error::VellumDexError> take_all() {
-    allow_up_to(window_);
-    for (size_t next = 0; next < count_; ++next) {
-      wait_for(next);
-      Result<canvas::Document>& result = *slots_[next];
-      if (!result) {
-        allow_up_to(count_);
-        return std::move(result).error();
-      }
-      take_(next, *result);
-      slots_[next].reset();
-      // Started in groups of half the window: fewer wake-ups of sleeping workers than one per document.
-      if (next + 1 + window_ / 2 >= limit_.load(std::memory_order_relaxed)) allow_up_to(next + 1 + window_);
-    }
-    return std::nullopt;
   }
 
   const size_t count_;
@@ -163,9 +176,11 @@ class OrderedTaker {
   std::unique_ptr<std::atomic<bool>[]> done_;                    // slot i is filled
   std::atomic<size_t> claimed_{0};
   std::atomic<size_t> limit_{0};
-  std::atomic<size_t> waiting_for_{kNotWaiting};  // the document the taking thread sleeps for
-  std::mutex mutex_;
-  std::condition_variable arrived_;
+  std::atomic<size_t> requests_{0};  // calls to take_ready not yet served; nonzero while a thread takes
+  std::atomic<bool> stopped_{false};
+  // Touched only by the thread taking at the time; successive takers are ordered through `requests_`.
+  size_t next_ = 0;
+  std::optional<error::VellumDexError> failure_;
   tbb::task_group tasks_;
 };
 
@@ -182,7 +197,7 @@ Result<void> take_documents_in_order(size_t count, size_t threads, size_t capaci
     return {};
   }
   try {
-    // Isolated: while it waits, the taking thread runs only work of this batch.
+    // Isolated: while it waits, the calling thread runs only work of this batch.
     run_in_batch_arena(threads, [&] { tbb::this_task_arena::isolate([&] { failure = taker.run(); }); });
   } catch (const std::exception& e) {
     return error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what());
