@@ -68,6 +68,12 @@ class OrderedTaker {
     }
     serve(1);
     tasks_.wait();  // the calling thread runs tasks of the batch meanwhile
+    // Every task has ended and handed over what it took; a document still untaken would be a merged PDF
+    // missing pages, so it is reported rather than returned.
+    if (!failure_ && next_ < count_) {
+      failure_ = error::VellumDexError::io_error_invalid_input("batch ended before document " +
+                                                               std::to_string(next_) + " was taken");
+    }
     return std::move(failure_);
   }
 
