@@ -140,14 +140,24 @@ class OrderedTaker {
         fail(std::move(error));
         return;
       }
+      std::optional<error::VellumDexError> failed;
       try {
         take_(next_, *result);
-        slots_[next_].reset();
-        ++next_;
+      } catch (const std::exception& e) {
+        failed = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
+      } catch (...) {
+        failed = error::VellumDexError::io_error_invalid_input("batch writer failed: unknown failure");
+      }
+      slots_[next_].reset();
+      if (failed) {
+        fail(std::move(*failed));
+        return;
+      }
+      ++next_;
+      try {
         allow_up_to(next_ + window_);
       } catch (const std::exception& e) {
-        slots_[next_].reset();
-        fail(error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what()));
+        fail(error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what()));
         return;
       }
     }
