@@ -103,7 +103,7 @@ bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& h
 // Documents per pool thread that may be rendered ahead of the writer: the bound on the batch's memory. Fewer
 // stall the pool whenever the writer or a worker loses its core for a while (on a busy machine, 200 small
 // invoices: 2 per thread 12.5 ms, 3 10.5 ms, 4 10.3 ms, unbounded 9.9 ms); with 3, their peak RSS increase
-// stays about 1.9 times one invoice's (bench/batch_parallel.py).
+// stays just under 2 times one invoice's (bench/batch_parallel.py), which leaves no room for more.
 constexpr size_t kDocumentsAheadPerThread = 3;
 
 // The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
