@@ -19,7 +19,7 @@ The goal is a parallel batch whose peak increase stays within twice one invoice'
 render in each child (both pay the same one-time costs: code paged in, caches filled). After a warm-up render of
 another invoice, one invoice reuses what the warm-up freed (its increase is about 0), so the second set shows the
 batches' own working set: thread stacks, documents in flight and the merged output. The parallel batch holds at
-most two documents per pool thread that are rendered and not yet written, so its peak should stay flat from 100
+most three documents per pool thread that are rendered and not yet written, so its peak should stay flat from 100
 to N invoices; the sequential batch holds every document until it merges them. The merged output (once in the
 engine, once as the returned bytes object) grows with N however the rendering goes, so its size is printed too.
 """

@@ -3,6 +3,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #include "engine/batch_output.h"
@@ -28,9 +29,10 @@ std::vector<std::optional<Result<PipelineResult>>> render_all(const VellumDex& e
 // it and all before it are done, so the writer's work overlaps the rendering instead of following it, and only
 // the documents that arrive early wait in memory. The bytes are those of merging all the documents and writing
 // them at once, and so are the errors: the lowest failing index, then mixed page sizes, then the writer's.
+// Documents come from whichever thread of the batch is taking at the time, one call after another.
 class MergingWriter {
  public:
-  explicit MergingWriter(const VellumDex& engine) : engine_(engine) {}
+  MergingWriter(const VellumDex& engine, size_t count) : engine_(engine), count_(count) {}
   MergingWriter(const MergingWriter&) = delete;  // the writer's sink points into this object
   MergingWriter& operator=(const MergingWriter&) = delete;
 
@@ -52,6 +54,7 @@ class MergingWriter {
     }
     if (mixed_sizes_ || error_) return;
     if (Result<void> r = writer_->add_document_pages(document); !r) error_ = std::move(r).error();
+    if (!reserved_ && bytes_.size() >= kReserveAfterBytes) reserve_for_all(index + 1);
   }
 
   Result<std::string> finish() {
@@ -63,8 +66,28 @@ class MergingWriter {
   }
 
  private:
+  // Room for the whole batch, guessed once the first documents are written, so that the buffer does not grow by
+  // copying itself over and over: each step would leave the old block behind in the heap of whichever thread was
+  // taking then, and those blocks add up to more than the final buffer. Pages of the reserve that are never
+  // written do not count against the process's memory, so a generous guess costs nothing; a short one only means
+  // growing. (The writer holds back a few deflated pages, so `taken` documents have written a little less.)
+  static constexpr size_t kReserveAfterBytes = 16 * 1024;
+  static constexpr size_t kMaxReserveBytes = size_t{256} << 20;
+  void reserve_for_all(size_t taken) {
+    reserved_ = true;
+    const size_t per_document = bytes_.size() / taken + 1;
+    if (count_ <= taken || per_document > kMaxReserveBytes / count_) return;
+    try {
+      bytes_.reserve(std::min(kMaxReserveBytes, per_document * count_ + per_document * count_ / 2));
+    } catch (const std::bad_alloc&) {
+      // The buffer grows as it must.
+    }
+  }
+
   const VellumDex& engine_;
+  const size_t count_;  // documents in the batch
   std::string bytes_;  // the writer's sink points here
+  bool reserved_ = false;
   std::optional<pdf::PdfStreamWriter> writer_;
   types::Size size_;
   bool mixed_sizes_ = false;
@@ -80,7 +103,7 @@ bool overlaps_writing(const VellumDex& engine, const std::vector<std::string>& h
 // Documents per pool thread that may be rendered ahead of the writer: the bound on the batch's memory. Fewer
 // stall the pool whenever the writer or a worker loses its core for a while (on a busy machine, 200 small
 // invoices: 2 per thread 12.5 ms, 3 10.5 ms, 4 10.3 ms, unbounded 9.9 ms); with 3, their peak RSS increase
-// stays about 1.9 times one invoice's (bench/batch_parallel.py).
+// stays just under 2 times one invoice's (bench/batch_parallel.py), which leaves no room for more.
 constexpr size_t kDocumentsAheadPerThread = 3;
 
 // The merged PDF's bytes, written while the documents are rendered; `page_data`, when given, receives each
@@ -89,7 +112,7 @@ Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<
                                      const RenderContext& context,
                                      std::vector<std::optional<page_data::PageDataContext>>* page_data) {
   const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
-  MergingWriter merging(engine);
+  MergingWriter merging(engine, html_list.size());
   Result<void> taken = take_documents_in_order(
       html_list.size(), threads, kDocumentsAheadPerThread * threads,
       [&](size_t i) -> Result<canvas::Document> {

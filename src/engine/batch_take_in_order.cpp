@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,29 +18,36 @@ namespace vellumdex::engine {
 
 namespace {
 
-// The collected batch's rendering, driven by the thread that takes. Documents are claimed in index order from
-// one counter, never more than `window` past the next one to take; each claim is made by a short pool task (as
-// many are started as documents are allowed, so a worker ends its task once nothing is left to claim and is
-// free for other work of the arena, the writer's deflating among it) or by the taking thread itself when the
-// document it needs next has not been claimed yet. So the taking thread only ever waits for a document some
-// running thread is rendering, whatever the pool's size or business, and never for a task that no thread has
-// picked up. Each task first drops the documents taken before it was started, so that freeing happens off the
-// taking thread.
+// The collected batch's rendering and taking, shared by every thread of the batch. Documents are claimed in
+// index order from one counter, never more than `window` past the next one to take, by pool tasks (one is
+// started for each document allowed; a task claims until nothing is left and ends, so its worker is free for
+// other work of the arena, the writer's deflating among it). The calling thread runs those tasks too while it
+// waits for the group, so the batch has one more renderer than the pool has workers, and a task no worker picked
+// up yet never holds anything back.
+// Taking floats: whichever thread fills a slot takes every document that is then ready in index order, unless
+// another thread is taking already, in which case that one goes on with it. So the writer never waits for a
+// thread of its own that lost its core; the only wait is for the document next in order, while the others render
+// the rest of the window. A document is dropped as soon as it is taken, to keep the batch's memory low.
 class OrderedTaker {
  public:
   OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
-      : count_(count), window_(std::max<size_t>(window, 1)), render_(render), take_(take) {}
+      : count_(count),
+        window_(std::max<size_t>(window, 1)),
+        render_(render),
+        take_(take),
+        slots_(count),
+        done_(std::make_unique<std::atomic<bool>[]>(count)) {}
 
   // Every document rendered and taken on the calling thread, one after another.
   std::optional<error::VellumDexError> run_here() {
     std::optional<error::VellumDexError> failure;
     try {
       for (size_t i = 0; i < count_; ++i) {
-        Message message = render(i);
-        if (!message.result) {
-          if (!failure) failure = std::move(message.result).error();
+        Result<canvas::Document> result = render(i);
+        if (!result) {
+          if (!failure) failure = std::move(result).error();
         } else if (!failure) {
-          take_(i, *message.result);
+          take_(i, *result);
         }
       }
     } catch (const std::exception& e) {
@@ -51,30 +56,32 @@ class OrderedTaker {
     return failure;
   }
 
-  // Runs in the arena; returns once every started task has ended.
+  // Runs in the arena; returns once every document is rendered and every started task has ended.
   std::optional<error::VellumDexError> run() {
-    std::optional<error::VellumDexError> failure;
+    // The calling thread holds the taking role while it starts the first tasks: only the taking thread moves
+    // the limit and starts tasks.
+    requests_.fetch_add(1, std::memory_order_acq_rel);
     try {
-      failure = take_all();
+      allow_up_to(window_);
     } catch (const std::exception& e) {
-      failure = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
+      fail(error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what()));
     }
-    tasks_.wait();  // tasks that no worker picked up run here, finding nothing left to claim
-    return failure;
+    serve(1);
+    tasks_.wait();  // the calling thread runs tasks of the batch meanwhile
+    // Every task has ended and handed over what it took; a document still untaken would be a merged PDF
+    // missing pages, so it is reported rather than returned.
+    if (!failure_ && next_ < count_) {
+      failure_ = error::VellumDexError::io_error_invalid_input("batch ended before document " +
+                                                               std::to_string(next_) + " was taken");
+    }
+    return std::move(failure_);
   }
 
  private:
-  struct Message {
-    size_t index = 0;
-    Result<canvas::Document> result;
-  };
-
   struct Task {
     OrderedTaker* taker;
-    mutable std::vector<canvas::Document> drop;  // the pool calls a task as const
     void operator()() const noexcept {
-      drop.clear();
-      while (std::optional<size_t> i = taker->claim()) taker->post(taker->render(*i));
+      while (std::optional<size_t> i = taker->claim()) taker->finish(*i, taker->render(*i));
     }
   };
 
@@ -86,103 +93,110 @@ class OrderedTaker {
     return std::nullopt;
   }
 
-  Message render(size_t i) noexcept {
+  Result<canvas::Document> render(size_t i) noexcept {
     try {
-      return Message{i, render_(i)};
+      return render_(i);
     } catch (const std::exception& e) {
-      return Message{i, task_failure(i, e.what())};
+      return task_failure(i, e.what());
     } catch (...) {
-      return Message{i, task_failure(i, "unknown failure")};
+      return task_failure(i, "unknown failure");
     }
   }
 
-  void post(Message message) noexcept {
-    {
-      std::lock_guard lock(mutex_);
-      inbox_.push_back(std::move(message));  // room reserved for every document
-    }
-    arrived_.notify_one();
+  // Fills the slot, then takes what is ready. Once taking has stopped at a failure, what arrives is dropped.
+  void finish(size_t i, Result<canvas::Document> result) noexcept {
+    if (stopped_.load(std::memory_order_acquire)) return;
+    slots_[i].emplace(std::move(result));
+    done_[i].store(true, std::memory_order_release);
+    take_ready();
   }
 
-  // A message already posted; else the next document to take, rendered here when no thread has claimed it yet;
-  // else waits (the next document is then being rendered elsewhere).
-  Message next_message(size_t next) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!inbox_.empty()) return pop_locked();
-    }
-    if (claimed_.load(std::memory_order_acquire) <= next) {
-      if (std::optional<size_t> i = claim()) return render(*i);
-    }
-    std::unique_lock lock(mutex_);
-    arrived_.wait(lock, [&] { return !inbox_.empty(); });
-    return pop_locked();
+  // One thread at a time takes: a caller that finds another one taking leaves its request behind, and the
+  // taking thread looks again for every request it finds before it stops.
+  void take_ready() noexcept {
+    if (requests_.fetch_add(1, std::memory_order_acq_rel) == 0) serve(1);
   }
 
-  Message pop_locked() {
-    Message message = std::move(inbox_.back());
-    inbox_.pop_back();
-    return message;
+  // Takes, as the taking thread, until every request left behind meanwhile is served too.
+  void serve(size_t served) noexcept {
+    for (;;) {
+      take_in_order();
+      const size_t left = requests_.fetch_sub(served, std::memory_order_acq_rel) - served;
+      if (left == 0) return;
+      served = left;
+    }
   }
 
-  // Lets claims reach `limit` and starts a task for each document newly allowed; the first carries the
-  // documents taken since the last start, to drop them.
+  // Hands the ready documents to `take` in index order. The first failure met is that of the lowest failing
+  // index; after it nothing more is taken, and every document left may be claimed at once, so that each is
+  // still rendered (and dropped).
+  void take_in_order() noexcept {
+    while (!stopped_.load(std::memory_order_relaxed) && next_ < count_ &&
+           done_[next_].load(std::memory_order_acquire)) {
+      Result<canvas::Document>& result = *slots_[next_];
+      if (!result) {
+        error::VellumDexError error = std::move(result).error();
+        slots_[next_].reset();
+        fail(std::move(error));
+        return;
+      }
+      std::optional<error::VellumDexError> failed;
+      try {
+        take_(next_, *result);
+      } catch (const std::exception& e) {
+        failed = error::VellumDexError::io_error_invalid_input(std::string("batch writer failed: ") + e.what());
+      } catch (...) {
+        failed = error::VellumDexError::io_error_invalid_input("batch writer failed: unknown failure");
+      }
+      slots_[next_].reset();
+      if (failed) {
+        fail(std::move(*failed));
+        return;
+      }
+      ++next_;
+      try {
+        allow_up_to(next_ + window_);
+      } catch (const std::exception& e) {
+        fail(error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what()));
+        return;
+      }
+    }
+  }
+
+  // Stops taking at the first failure and lets every document left be claimed.
+  void fail(error::VellumDexError error) noexcept {
+    if (!failure_) failure_ = std::move(error);
+    stopped_.store(true, std::memory_order_release);
+    try {
+      allow_up_to(count_);
+    } catch (const std::exception&) {
+      // The tasks already started claim whatever is allowed; the batch reports its first failure anyway.
+    }
+  }
+
+  // Lets claims reach `limit` and starts a task for each document newly allowed. Called by the taking thread
+  // only, so the limit has one writer.
   void allow_up_to(size_t limit) {
     limit = std::min(limit, count_);
     const size_t before = limit_.load(std::memory_order_relaxed);
     if (limit <= before) return;
     limit_.store(limit, std::memory_order_release);
-    for (size_t k = before; k < limit; ++k) tasks_.run(Task{this, std::move(taken_)});
-    taken_.clear();
-  }
-
-  // Receives every result; hands the documents to `take` in index order up to the first failed index, and
-  // returns the error of the lowest failing index. After a failure nothing more is taken, so every document
-  // left may be claimed at once and what arrives is dropped.
-  std::optional<error::VellumDexError> take_all() {
-    inbox_.reserve(count_);
-    std::map<size_t, canvas::Document> pending;
-    std::optional<size_t> lowest_failed;
-    std::optional<error::VellumDexError> failure;
-    size_t next = 0;
-    allow_up_to(window_);
-    for (size_t received = 0; received < count_; ++received) {
-      Message message = next_message(next);
-      const size_t index = message.index;
-      if (!message.result) {
-        if (!lowest_failed || index < *lowest_failed) {
-          lowest_failed = index;
-          failure = std::move(message.result).error();
-        }
-        allow_up_to(count_);
-        continue;
-      }
-      if (lowest_failed && index > *lowest_failed) continue;  // never taken: a document before it failed
-      pending.insert_or_assign(index, std::move(*message.result));
-      for (auto it = pending.find(next); it != pending.end() && !(lowest_failed && next >= *lowest_failed);
-           it = pending.find(next)) {
-        canvas::Document document = std::move(it->second);
-        pending.erase(it);
-        take_(next, document);
-        ++next;
-        taken_.push_back(std::move(document));
-        // Started in groups of half the window: fewer wake-ups of sleeping workers than one per document.
-        if (next + window_ / 2 >= limit_.load(std::memory_order_relaxed)) allow_up_to(next + window_);
-      }
-    }
-    return failure;
+    for (size_t k = before; k < limit; ++k) tasks_.run(Task{this});
   }
 
   const size_t count_;
   const size_t window_;
   const DocumentRenderer& render_;
   const TakeDocument& take_;
+  std::vector<std::optional<Result<canvas::Document>>> slots_;  // each written once, by its renderer
+  std::unique_ptr<std::atomic<bool>[]> done_;                    // slot i is filled
   std::atomic<size_t> claimed_{0};
   std::atomic<size_t> limit_{0};
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<Message> inbox_;
-  std::vector<canvas::Document> taken_;  // taken, to be dropped by the next task started
+  std::atomic<size_t> requests_{0};  // calls to take_ready not yet served; nonzero while a thread takes
+  std::atomic<bool> stopped_{false};
+  // Touched only by the thread taking at the time; successive takers are ordered through `requests_`.
+  size_t next_ = 0;
+  std::optional<error::VellumDexError> failure_;
   tbb::task_group tasks_;
 };
 
@@ -199,7 +213,7 @@ Result<void> take_documents_in_order(size_t count, size_t threads, size_t capaci
     return {};
   }
   try {
-    // Isolated: while it waits, the taking thread runs only work of this batch.
+    // Isolated: while it waits, the calling thread runs only work of this batch.
     run_in_batch_arena(threads, [&] { tbb::this_task_arena::isolate([&] { failure = taker.run(); }); });
   } catch (const std::exception& e) {
     return error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what());

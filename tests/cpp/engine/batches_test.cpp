@@ -288,6 +288,53 @@ TEST(ParallelBatch, DocumentsAreTakenInOrderUpToTheLowestFailure) {
   EXPECT_EQ(taken, (std::vector<size_t>{0, 1}));
 }
 
+TEST(ParallelBatch, TakingMovesBetweenThreadsButNeverOverlapsOrSkips) {
+  // Documents of uneven cost finish out of order on every thread; whichever thread completes the next one
+  // takes. The calls must come one at a time, in order, none lost, whichever threads make them.
+  constexpr size_t kCount = 600;
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::vector<size_t> taken;
+  std::atomic<size_t> rendered{0};
+  Result<void> all = take_documents_in_order(
+      kCount, 8, 24,
+      [&](size_t i) -> Result<canvas::Document> {
+        if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ++rendered;
+        return numbered_document(i);
+      },
+      [&](size_t i, canvas::Document&) {
+        if (inside.fetch_add(1) != 0) overlapped = true;
+        if (i % 11 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        taken.push_back(i);
+        inside.fetch_sub(1);
+      });
+  ASSERT_TRUE(all.ok()) << all.error().display();
+  EXPECT_FALSE(overlapped.load());
+  EXPECT_EQ(rendered.load(), kCount);
+  ASSERT_EQ(taken.size(), kCount);
+  for (size_t i = 0; i < kCount; ++i) ASSERT_EQ(taken[i], i);
+
+  // A take that throws ends taking there, like a failed document: its error is returned, nothing after it is
+  // taken, and every document is still rendered.
+  taken.clear();
+  rendered = 0;
+  Result<void> thrown = take_documents_in_order(
+      50, 8, 8,
+      [&](size_t i) -> Result<canvas::Document> {
+        ++rendered;
+        return numbered_document(i);
+      },
+      [&](size_t i, canvas::Document&) {
+        if (i == 9) throw std::runtime_error("disk full");
+        taken.push_back(i);
+      });
+  ASSERT_FALSE(thrown.ok());
+  EXPECT_EQ(thrown.error().display(), "io error: batch writer failed: disk full");
+  EXPECT_EQ(rendered.load(), 50u);
+  EXPECT_EQ(taken, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST(ParallelBatch, RendersNoFurtherAheadOfTakingThanTheCapacity) {
   // Taking is the slow side: without a bound the pool would render every document while the first are taken.
   std::atomic<int> ahead{0};
