@@ -129,6 +129,7 @@ struct RowContext {
   Pt min_height;
   bool header = false;
   bool cached = false;  // the row took the shared row style
+  bool held = false;    // the row style lives as long as the builder (cells may share styles under it)
   NodeId group = 0;
   size_t rows_left_in_group = 1;  // this row and those after it in its group: where a rowspan ends
 };
@@ -184,6 +185,9 @@ class TableBuilder {
     flowable::TextStyle text_style;  // style.to_text_style(), made once
   };
   std::map<std::tuple<NodeId, bool, bool>, SharedCellStyle> cell_styles_;
+  // Rows and cells outside those shared styles: one style per parent style and set of matched rules. Its
+  // parents (group styles, held row styles) live in this builder as long as it does.
+  style::StyleShareCache matched_styles_;
   // The last cell's font stack, resolved once and handed on: a run of cells in one style resolves it once.
   flowable::FontStackMemo font_stack_seed_;
   std::vector<NodeId> row_cells_;  // the cell elements of the row being built
@@ -242,12 +246,17 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
                                                                      state_.ancestors)).first;
     }
     row.row_style = &it->second;
+  } else if (const auto inline_style = inline_style_of(tree_, source.node); !inline_style) {
+    // Rows a selector can tell apart still share one style per set of matched rules (striped rows: two).
+    add(counts_.row_miss, 1);
+    row.row_style = resolver_.compute_style_shared(matched_styles_, info, group.style, std::nullopt,
+                                                   state_.ancestors).get();
   } else {
     add(counts_.row_miss, 1);
-    own_style.emplace(
-        resolver_.compute_style(info, group.style, inline_style_of(tree_, source.node), state_.ancestors));
+    own_style.emplace(resolver_.compute_style(info, group.style, inline_style, state_.ancestors));
     row.row_style = &*own_style;
   }
+  row.held = !own_style;
   times_.row_style += elapsed_ms(start);
   const ComputedStyle& rs = *row.row_style;
   info.apply_computed_container_style(rs);
@@ -301,6 +310,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
                          (info.classes.empty() || num_only) && th == row.header;
   // A shared style is read in place: copying a computed style per cell cost more than the rest of the cell.
   const SharedCellStyle* shared = nullptr;
+  const ComputedStyle* matched_style = nullptr;  // held by matched_styles_
   std::optional<ComputedStyle> own_style;
   if (cacheable) {
     const auto key = std::make_tuple(row.group, th, num_only);
@@ -314,11 +324,15 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
       it = cell_styles_.emplace(key, SharedCellStyle{std::move(computed), std::move(text_style)}).first;
     }
     shared = &it->second;
+  } else if (const auto inline_style = inline_style_of(tree_, cell); row.held && !inline_style) {
+    add(counts_.cell_miss, 1);
+    matched_style = resolver_.compute_style_shared(matched_styles_, info, *row.row_style, std::nullopt,
+                                                   state_.ancestors).get();
   } else {
     add(counts_.cell_miss, 1);
-    own_style.emplace(resolver_.compute_style(info, *row.row_style, inline_style_of(tree_, cell), state_.ancestors));
+    own_style.emplace(resolver_.compute_style(info, *row.row_style, inline_style, state_.ancestors));
   }
-  const ComputedStyle& cs = shared ? shared->style : *own_style;
+  const ComputedStyle& cs = shared ? shared->style : matched_style ? *matched_style : *own_style;
   times_.cell_style += elapsed_ms(start);
   info.apply_computed_container_style(cs);
 
@@ -456,7 +470,9 @@ void TableBuilder::log_perf(Clock::time_point start) const {
                    {"cell_style_cache_miss", counts_.cell_miss},
                    {"glyph_report_calls", counts_.glyph_calls},
                    {"row_info_calls", counts_.row_info_calls},
-                   {"cell_info_calls", counts_.cell_info_calls}});
+                   {"cell_info_calls", counts_.cell_info_calls},
+                   {"matched_style_hit", matched_styles_.hits()},
+                   {"matched_style_miss", matched_styles_.misses()}});
 }
 
 flowable::TableFlowable TableBuilder::build() {

@@ -152,6 +152,7 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
       e.selector_text = texts[i];
       e.order = order;
       e.specificity = specificity(pattern);
+      e.reads_attributes = delta_reads_attributes(*e.delta);
       return e;
     };
     if (has_normal) out.normal_rules.push_back(make(normal_ptr));
