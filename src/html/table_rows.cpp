@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "core/ms_since.h"
@@ -235,7 +236,8 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.header = source.is_header;
   row.group = source.group;
   row.cached = share_ && group.eligible && !has_id_class_or_style(tree_, source.node);
-  std::optional<ComputedStyle> own_style;
+  // On the heap: an empty optional of a computed style (5 KiB) cost as much to set up as the rest of the row.
+  std::unique_ptr<const ComputedStyle> own_style;
   if (row.cached) {
     auto it = row_styles_.find(source.group);
     if (it != row_styles_.end()) {
@@ -253,8 +255,9 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
                                                    state_.ancestors).get();
   } else {
     add(counts_.row_miss, 1);
-    own_style.emplace(resolver_.compute_style(info, group.style, inline_style, state_.ancestors));
-    row.row_style = &*own_style;
+    own_style = std::make_unique<const ComputedStyle>(
+        resolver_.compute_style(info, group.style, inline_style, state_.ancestors));
+    row.row_style = own_style.get();
   }
   row.held = !own_style;
   times_.row_style += elapsed_ms(start);
@@ -311,7 +314,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   // A shared style is read in place: copying a computed style per cell cost more than the rest of the cell.
   const SharedCellStyle* shared = nullptr;
   const ComputedStyle* matched_style = nullptr;  // held by matched_styles_
-  std::optional<ComputedStyle> own_style;
+  std::unique_ptr<const ComputedStyle> own_style;  // on the heap, as the row's
   if (cacheable) {
     const auto key = std::make_tuple(row.group, th, num_only);
     auto it = cell_styles_.find(key);
@@ -330,7 +333,8 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
                                                    state_.ancestors).get();
   } else {
     add(counts_.cell_miss, 1);
-    own_style.emplace(resolver_.compute_style(info, *row.row_style, inline_style, state_.ancestors));
+    own_style = std::make_unique<const ComputedStyle>(
+        resolver_.compute_style(info, *row.row_style, inline_style, state_.ancestors));
   }
   const ComputedStyle& cs = shared ? shared->style : matched_style ? *matched_style : *own_style;
   times_.cell_style += elapsed_ms(start);
