@@ -228,8 +228,9 @@ ComputedStyle cascade_matched(const StyleResolver& resolver, const ElementInfo& 
   resolve_pending_line_height_var(style);
   absolute_line_height(style, resolver.viewport_width, resolver.viewport_height);
   // The unresolved list only feeds the debug record: skip the tries without a logger.
-  const std::vector<std::string> unresolved =
-      log ? unresolved_pending_vars(style, resolver.viewport_width, resolver.viewport_height) : std::vector<std::string>{};
+  const std::vector<std::string> unresolved = log ? unresolved_pending_vars(style, resolver.viewport_width,
+                                                                             resolver.viewport_height)
+                                                   : std::vector<std::string>{};
   if (element.is_root) style.root_font_size = style.font_size;
   resolve_pending_vars(style);
   apply_border_style_mask(style);
@@ -263,19 +264,15 @@ ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, con
   return cascade_matched(*this, element, parent, inline_style, ancestors, normal, important);
 }
 
-std::shared_ptr<const ComputedStyle> StyleResolver::compute_style_shared(StyleShareCache& cache,
-                                                                         const ElementInfo& element,
-                                                                         const ComputedStyle& parent,
-                                                                         std::optional<std::string_view> inline_style,
-                                                                         const std::vector<ElementInfo>& ancestors) const {
+std::shared_ptr<const ComputedStyle> StyleResolver::compute_style_shared(
+    StyleShareCache& cache, const ElementInfo& element, const ComputedStyle& parent,
+    std::optional<std::string_view> inline_style, const std::vector<ElementInfo>& ancestors) const {
   return compute_style_shared(cache, element, parent, inline_style, pointers(ancestors));
 }
 
-std::shared_ptr<const ComputedStyle> StyleResolver::compute_style_shared(StyleShareCache& cache,
-                                                                         const ElementInfo& element,
-                                                                         const ComputedStyle& parent,
-                                                                         std::optional<std::string_view> inline_style,
-                                                                         const Ancestors& ancestors) const {
+std::shared_ptr<const ComputedStyle> StyleResolver::compute_style_shared(
+    StyleShareCache& cache, const ElementInfo& element, const ComputedStyle& parent,
+    std::optional<std::string_view> inline_style, const Ancestors& ancestors) const {
   auto normal = matched_rules(normal_rules, normal_index, element, ancestors, PseudoElement::None,
                               normal_layer_key, layer_count);
   auto important = matched_rules(important_rules, important_index, element, ancestors, PseudoElement::None,

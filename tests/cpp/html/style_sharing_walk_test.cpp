@@ -58,7 +58,8 @@ struct Walk {
 std::pair<std::size_t, std::size_t> walk_both_ways(const std::string& name, const std::string& html,
                                                    const std::string& css) {
   const DomTree tree = DomTree::parse(html, nullptr);
-  const style::StyleResolver resolver = style::StyleResolver::new_with_debug_and_viewport(css, std::nullopt, std::nullopt);
+  const style::StyleResolver resolver =
+      style::StyleResolver::new_with_debug_and_viewport(css, std::nullopt, std::nullopt);
   const ComputedStyle root = resolver.default_style();
   Walk walk{tree, resolver, {}, {}, {}, 0, name};
   walk.node(tree.document(), root, root);
