@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/ms_since.h"
 #include "core/utf8.h"
@@ -189,6 +190,12 @@ class TableBuilder {
   // Rows and cells outside those shared styles: one style per parent style and set of matched rules. Its
   // parents (group styles, held row styles) live in this builder as long as it does.
   style::StyleShareCache matched_styles_;
+  std::unordered_map<const ComputedStyle*, flowable::TextStyle> matched_text_styles_;  // by style held there
+  const flowable::TextStyle& matched_text_style(const ComputedStyle& style) {
+    auto it = matched_text_styles_.find(&style);
+    if (it == matched_text_styles_.end()) it = matched_text_styles_.emplace(&style, style.to_text_style()).first;
+    return it->second;
+  }
   // The last cell's font stack, resolved once and handed on: a run of cells in one style resolves it once.
   flowable::FontStackMemo font_stack_seed_;
   std::vector<NodeId> row_cells_;  // the cell elements of the row being built
@@ -386,7 +393,9 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     times_.cell_text += elapsed_ms(start);
   }
 
-  flowable::TextStyle text_style = shared ? shared->text_style : cs.to_text_style();
+  flowable::TextStyle text_style = shared          ? shared->text_style
+                                  : matched_style ? matched_text_style(*matched_style)
+                                                  : cs.to_text_style();
   if (cs.overflow != style::OverflowMode::Hidden) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   if (!text.empty()) {
     start = now();

@@ -96,6 +96,9 @@ std::size_t important_layer_key(const RuleEntry& e, std::size_t layer_count) {
   return layer_count > *e.layer ? layer_count - *e.layer : 0;
 }
 
+// Up to this many matched rules are put in cascade order by insertion (quadratic, but no allocation).
+constexpr std::size_t kInsertionSortedRules = 32;
+
 // The rules of one list that match, in cascade order (weakest first). `wanted` filters by pseudo-element.
 std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules, const RuleIndex& index,
                                             const ElementInfo& element, const Ancestors& ancestors,
@@ -113,13 +116,23 @@ std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules,
     if (!scope_conditions_match(e.scope_conditions, element, ancestors)) continue;
     out.push_back(&e);
   }
-  if (out.size() > 1) {
-    std::stable_sort(out.begin(), out.end(), [&](const RuleEntry* a, const RuleEntry* b) {
-      const std::size_t ka = key(*a, layer_count), kb = key(*b, layer_count);
-      if (ka != kb) return ka < kb;
-      if (a->specificity != b->specificity) return a->specificity < b->specificity;
-      return a->order < b->order;
-    });
+  const auto before = [&](const RuleEntry* a, const RuleEntry* b) {
+    const std::size_t ka = key(*a, layer_count), kb = key(*b, layer_count);
+    if (ka != kb) return ka < kb;
+    if (a->specificity != b->specificity) return a->specificity < b->specificity;
+    return a->order < b->order;
+  };
+  if (out.size() > kInsertionSortedRules) {
+    std::stable_sort(out.begin(), out.end(), before);
+  } else {
+    // An element matches a handful of rules: a stable insertion sort in place, where stable_sort would take a
+    // buffer from the heap for every element.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+      const RuleEntry* e = out[i];
+      std::size_t j = i;
+      for (; j > 0 && before(e, out[j - 1]); --j) out[j] = out[j - 1];
+      out[j] = e;
+    }
   }
   return out;
 }
