@@ -112,8 +112,9 @@ std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules,
     const RuleEntry& e = rules[pos];
     if (pseudo != PseudoElement::None && pattern_pseudo_element(e.pattern) != pseudo) continue;
     if (!matches_with_pseudo_stack(e.pattern, element, ancestors, pseudo)) continue;
-    if (!container_conditions_match(e.container_conditions, ancestors)) continue;
-    if (!scope_conditions_match(e.scope_conditions, element, ancestors)) continue;
+    // Most rules sit outside @container and @scope: skip the calls for them.
+    if (!e.container_conditions.empty() && !container_conditions_match(e.container_conditions, ancestors)) continue;
+    if (!e.scope_conditions.empty() && !scope_conditions_match(e.scope_conditions, element, ancestors)) continue;
     out.push_back(&e);
   }
   const auto before = [&](const RuleEntry* a, const RuleEntry* b) {
