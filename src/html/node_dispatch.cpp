@@ -86,11 +86,13 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
 
   start = walk_clock(context);
   // Siblings styled under one parent object share the cascade's result where nothing of their own enters it.
+  // Elements that would be styled alone skip the cache, which would keep their styles as long as the parent's.
+  const bool share = state.child_styles && state.child_styles->parent == &parent_style && !inline_style &&
+                     !context.resolver->debug_logger;
   ComputedStyle style =
-      state.child_styles && state.child_styles->parent == &parent_style
-          ? *context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style, inline_style,
-                                                    state.ancestors)
-          : context.resolver->compute_style(info, parent_style, inline_style, state.ancestors);
+      share ? *context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style, std::nullopt,
+                                                      state.ancestors)
+            : context.resolver->compute_style(info, parent_style, inline_style, state.ancestors);
   info.apply_computed_container_style(style);
   log_walk_span(context, "story.style.compute", start);
 

@@ -255,7 +255,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
                                                                      state_.ancestors)).first;
     }
     row.row_style = &it->second;
-  } else if (const auto inline_style = inline_style_of(tree_, source.node); !inline_style) {
+  } else if (const auto inline_style = inline_style_of(tree_, source.node); !inline_style && !resolver_.debug_logger) {
     // Rows a selector can tell apart still share one style per set of matched rules (striped rows: two).
     add(counts_.row_miss, 1);
     row.row_style = resolver_.compute_style_shared(matched_styles_, info, group.style, std::nullopt,
@@ -334,7 +334,8 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
       it = cell_styles_.emplace(key, SharedCellStyle{std::move(computed), std::move(text_style)}).first;
     }
     shared = &it->second;
-  } else if (const auto inline_style = inline_style_of(tree_, cell); row.held && !inline_style) {
+  } else if (const auto inline_style = inline_style_of(tree_, cell); row.held && !inline_style &&
+                                                                     !resolver_.debug_logger) {
     add(counts_.cell_miss, 1);
     matched_style = resolver_.compute_style_shared(matched_styles_, info, *row.row_style, std::nullopt,
                                                    state_.ancestors).get();
