@@ -107,6 +107,7 @@ std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules,
   if (rules.empty()) return out;
   thread_local std::vector<std::size_t> candidates;
   index.candidate_indices(element, candidates);
+  out.reserve(candidates.size());  // one allocation, not one per doubling
   for (const std::size_t pos : candidates) {
     if (pos >= rules.size()) continue;
     const RuleEntry& e = rules[pos];
