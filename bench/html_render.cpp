@@ -1,6 +1,7 @@
 // HTML + CSS through the whole engine to PDF bytes: a wide document (10,000 sibling paragraphs, story building
 // only), and four documents end to end (an invoice, a long report with a big table, a book of justified prose, a
-// page of cards with rounded borders, shadows and gradients). Reported as pages per second.
+// page of cards with rounded borders, shadows and gradients), and the report with striped rows. Reported as pages
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -83,16 +84,16 @@ engine::VellumDex make_engine() {
   return std::move(std::move(builder).build().value());
 }
 
-void render_pages(benchmark::State& state, const std::string& html) {
+void render_pages(benchmark::State& state, const std::string& html, const std::string& css = kDocCss) {
   const engine::VellumDex engine = make_engine();
-  auto document = engine::render_to_document(engine, html, kDocCss);
+  auto document = engine::render_to_document(engine, html, css);
   if (!document) {
     state.SkipWithError(document.error().display().c_str());
     return;
   }
   const double pages_per_render = static_cast<double>(document->pages.size());
   for (auto _ : state) {
-    auto pdf = engine::render_to_buffer(engine, html, kDocCss);
+    auto pdf = engine::render_to_buffer(engine, html, css);
     benchmark::DoNotOptimize(pdf);
   }
   state.counters["pages"] = pages_per_render;
@@ -120,10 +121,16 @@ BENCHMARK(BM_StoryWideSiblingSelectors)->Arg(2'500)->Arg(10'000)->Unit(benchmark
 
 void BM_RenderInvoice(benchmark::State& state) { render_pages(state, invoice()); }
 void BM_RenderReport(benchmark::State& state) { render_pages(state, report()); }
+// The report with striped rows: a position selector tells the rows apart, so rows and cells share styles by
+// their matched rules.
+void BM_RenderStripedReport(benchmark::State& state) {
+  render_pages(state, report(), std::string(kDocCss) + "tr:nth-child(even) td{background:#f3f6f9}");
+}
 void BM_RenderBook(benchmark::State& state) { render_pages(state, book()); }
 void BM_RenderCards(benchmark::State& state) { render_pages(state, cards()); }
 BENCHMARK(BM_RenderInvoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderReport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenderStripedReport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RenderCards)->Unit(benchmark::kMillisecond);
 

@@ -264,11 +264,17 @@ LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, 
     ordinal = list_start_ordinal(start ? std::optional<std::string_view>(*start) : std::nullopt);
   }
   LayoutItems out;
+  // The items of one list share their cascade's result where nothing of their own enters it (those styled alone
+  // skip the cache, which would keep their styles as long as the list's).
+  style::StyleShareCache share;
   for (NodeId child : tree.children(list)) {
     if (!tree.is_element(child)) continue;
     style::ElementInfo info = walk_element_info(context, state, child);
+    const std::optional<std::string_view> inline_style = inline_style_of(tree, child);
     style::ComputedStyle style =
-        context.resolver->compute_style(info, list_style, inline_style_of(tree, child), state.ancestors);
+        inline_style || context.resolver->debug_logger
+            ? context.resolver->compute_style(info, list_style, inline_style, state.ancestors)
+            : *context.resolver->compute_style_shared(share, info, list_style, std::nullopt, state.ancestors);
     info.apply_computed_container_style(style);
     const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
     if (info.tag != "li" && !list_item) continue;

@@ -85,7 +85,14 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   if (const std::string* text = tree.attribute(node, "data-vd")) data_vd = *text;
 
   start = walk_clock(context);
-  ComputedStyle style = context.resolver->compute_style(info, parent_style, inline_style, state.ancestors);
+  // Siblings styled under one parent object share the cascade's result where nothing of their own enters it.
+  // Elements that would be styled alone skip the cache, which would keep their styles as long as the parent's.
+  const bool share = state.child_styles && state.child_styles->parent == &parent_style && !inline_style &&
+                     !context.resolver->debug_logger;
+  ComputedStyle style =
+      share ? *context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style, std::nullopt,
+                                                      state.ancestors)
+            : context.resolver->compute_style(info, parent_style, inline_style, state.ancestors);
   info.apply_computed_container_style(style);
   log_walk_span(context, "story.style.compute", start);
 

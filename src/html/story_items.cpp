@@ -1,5 +1,7 @@
 #include "html/story_items.h"
 
+#include <utility>
+
 namespace vellumdex::html {
 
 using flowable::VerticalAlign;
@@ -67,6 +69,12 @@ std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems item
 
 LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                              const WalkContext& context) {
+  ChildStyleShare share{&parent_style, {}};
+  struct Restore {
+    WalkState& state;
+    ChildStyleShare* outer;
+    ~Restore() { state.child_styles = outer; }
+  } restore{state, std::exchange(state.child_styles, &share)};
   LayoutItems items;
   for (NodeId child : context.tree->children(node)) {
     LayoutItems child_items = node_to_flowables(child, parent_style, state, context);

@@ -55,12 +55,20 @@ struct WalkContext {
   std::shared_ptr<FontNamesPastCap> font_names_past_cap = std::make_shared<FontNamesPastCap>();
 };
 
+// The styles shared among the elements styled under one parent style while that parent's children are
+// collected: the parent object stays alive and unchanged for as long.
+struct ChildStyleShare {
+  const style::ComputedStyle* parent = nullptr;
+  style::StyleShareCache cache;
+};
+
 // What one walk threads by reference through every node.
 struct WalkState {
   std::vector<style::ElementInfo> ancestors;  // outermost first; the enclosing element last
   CounterState counters;
   flowable::TableIdCounter* table_ids = nullptr;  // one per document; tables number themselves from it
   SiblingInfoCache sibling_cache;
+  ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
 };
 
 // The row alignment of an inline item from the style's vertical-align.

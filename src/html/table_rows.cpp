@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/ms_since.h"
 #include "core/utf8.h"
@@ -129,6 +131,7 @@ struct RowContext {
   Pt min_height;
   bool header = false;
   bool cached = false;  // the row took the shared row style
+  bool held = false;    // the row style lives as long as the builder (cells may share styles under it)
   NodeId group = 0;
   size_t rows_left_in_group = 1;  // this row and those after it in its group: where a rowspan ends
 };
@@ -184,6 +187,15 @@ class TableBuilder {
     flowable::TextStyle text_style;  // style.to_text_style(), made once
   };
   std::map<std::tuple<NodeId, bool, bool>, SharedCellStyle> cell_styles_;
+  // Rows and cells outside those shared styles: one style per parent style and set of matched rules. Its
+  // parents (group styles, held row styles) live in this builder as long as it does.
+  style::StyleShareCache matched_styles_;
+  std::unordered_map<const ComputedStyle*, flowable::TextStyle> matched_text_styles_;  // by style held there
+  const flowable::TextStyle& matched_text_style(const ComputedStyle& style) {
+    auto it = matched_text_styles_.find(&style);
+    if (it == matched_text_styles_.end()) it = matched_text_styles_.emplace(&style, style.to_text_style()).first;
+    return it->second;
+  }
   // The last cell's font stack, resolved once and handed on: a run of cells in one style resolves it once.
   flowable::FontStackMemo font_stack_seed_;
   std::vector<NodeId> row_cells_;  // the cell elements of the row being built
@@ -231,7 +243,8 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.header = source.is_header;
   row.group = source.group;
   row.cached = share_ && group.eligible && !has_id_class_or_style(tree_, source.node);
-  std::optional<ComputedStyle> own_style;
+  // On the heap: an empty optional of a computed style (5 KiB) cost as much to set up as the rest of the row.
+  std::unique_ptr<const ComputedStyle> own_style;
   if (row.cached) {
     auto it = row_styles_.find(source.group);
     if (it != row_styles_.end()) {
@@ -242,12 +255,18 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
                                                                      state_.ancestors)).first;
     }
     row.row_style = &it->second;
+  } else if (const auto inline_style = inline_style_of(tree_, source.node); !inline_style && !resolver_.debug_logger) {
+    // Rows a selector can tell apart still share one style per set of matched rules (striped rows: two).
+    add(counts_.row_miss, 1);
+    row.row_style = resolver_.compute_style_shared(matched_styles_, info, group.style, std::nullopt,
+                                                   state_.ancestors).get();
   } else {
     add(counts_.row_miss, 1);
-    own_style.emplace(
-        resolver_.compute_style(info, group.style, inline_style_of(tree_, source.node), state_.ancestors));
-    row.row_style = &*own_style;
+    own_style = std::make_unique<const ComputedStyle>(
+        resolver_.compute_style(info, group.style, inline_style, state_.ancestors));
+    row.row_style = own_style.get();
   }
+  row.held = !own_style;
   times_.row_style += elapsed_ms(start);
   const ComputedStyle& rs = *row.row_style;
   info.apply_computed_container_style(rs);
@@ -301,7 +320,8 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
                          (info.classes.empty() || num_only) && th == row.header;
   // A shared style is read in place: copying a computed style per cell cost more than the rest of the cell.
   const SharedCellStyle* shared = nullptr;
-  std::optional<ComputedStyle> own_style;
+  const ComputedStyle* matched_style = nullptr;  // held by matched_styles_
+  std::unique_ptr<const ComputedStyle> own_style;  // on the heap, as the row's
   if (cacheable) {
     const auto key = std::make_tuple(row.group, th, num_only);
     auto it = cell_styles_.find(key);
@@ -314,11 +334,17 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
       it = cell_styles_.emplace(key, SharedCellStyle{std::move(computed), std::move(text_style)}).first;
     }
     shared = &it->second;
+  } else if (const auto inline_style = inline_style_of(tree_, cell); row.held && !inline_style &&
+                                                                     !resolver_.debug_logger) {
+    add(counts_.cell_miss, 1);
+    matched_style = resolver_.compute_style_shared(matched_styles_, info, *row.row_style, std::nullopt,
+                                                   state_.ancestors).get();
   } else {
     add(counts_.cell_miss, 1);
-    own_style.emplace(resolver_.compute_style(info, *row.row_style, inline_style_of(tree_, cell), state_.ancestors));
+    own_style = std::make_unique<const ComputedStyle>(
+        resolver_.compute_style(info, *row.row_style, inline_style, state_.ancestors));
   }
-  const ComputedStyle& cs = shared ? shared->style : *own_style;
+  const ComputedStyle& cs = shared ? shared->style : matched_style ? *matched_style : *own_style;
   times_.cell_style += elapsed_ms(start);
   info.apply_computed_container_style(cs);
 
@@ -368,7 +394,9 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     times_.cell_text += elapsed_ms(start);
   }
 
-  flowable::TextStyle text_style = shared ? shared->text_style : cs.to_text_style();
+  flowable::TextStyle text_style = shared          ? shared->text_style
+                                  : matched_style ? matched_text_style(*matched_style)
+                                                  : cs.to_text_style();
   if (cs.overflow != style::OverflowMode::Hidden) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   if (!text.empty()) {
     start = now();
@@ -456,7 +484,9 @@ void TableBuilder::log_perf(Clock::time_point start) const {
                    {"cell_style_cache_miss", counts_.cell_miss},
                    {"glyph_report_calls", counts_.glyph_calls},
                    {"row_info_calls", counts_.row_info_calls},
-                   {"cell_info_calls", counts_.cell_info_calls}});
+                   {"cell_info_calls", counts_.cell_info_calls},
+                   {"matched_style_hit", matched_styles_.hits()},
+                   {"matched_style_miss", matched_styles_.misses()}});
 }
 
 flowable::TableFlowable TableBuilder::build() {

@@ -53,6 +53,8 @@ struct ComputedStyle {
   static ComputedStyle inherit_from(const ComputedStyle& parent);
 
   ComputedStyle() = default;  // the root default at 12 pt
+  // Member by member; two styles that compare equal render alike.
+  bool operator==(const ComputedStyle&) const = default;
 
   // --- Box and display
   DisplayMode display = DisplayMode::Inline;

@@ -2,6 +2,7 @@
 // breaking into lines, the widest unbroken line and drawing one line.
 #include "layout/tables/table_cell.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,8 +58,9 @@ void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const
 std::vector<LineLayout> cell_lines(const TableCell& cell, Pt limit) {
   const std::shared_ptr<const CellTextWidths> widths = cell.text_widths();
   const TextStyleContext ctx = cell.text_style_context();
-  std::optional<CharWidthMemo> chars;
-  if (cell.preserve_spaces && !cell.no_wrap) chars.emplace(ctx);
+  // On the heap when wanted: an empty optional of the memo (2 KiB of slots) was set up for every cell.
+  std::unique_ptr<CharWidthMemo> chars;
+  if (cell.preserve_spaces && !cell.no_wrap) chars = std::make_unique<CharWidthMemo>(ctx);
   std::vector<LineLayout> lines;
   std::vector<std::string> texts;
   for (const CellTextWidths::HardLine& hard : widths->lines) {

@@ -96,6 +96,9 @@ std::size_t important_layer_key(const RuleEntry& e, std::size_t layer_count) {
   return layer_count > *e.layer ? layer_count - *e.layer : 0;
 }
 
+// Up to this many matched rules are put in cascade order by insertion (quadratic, but no allocation).
+constexpr std::size_t kInsertionSortedRules = 32;
+
 // The rules of one list that match, in cascade order (weakest first). `wanted` filters by pseudo-element.
 std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules, const RuleIndex& index,
                                             const ElementInfo& element, const Ancestors& ancestors,
@@ -104,22 +107,34 @@ std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules,
   if (rules.empty()) return out;
   thread_local std::vector<std::size_t> candidates;
   index.candidate_indices(element, candidates);
+  out.reserve(candidates.size());  // one allocation, not one per doubling
   for (const std::size_t pos : candidates) {
     if (pos >= rules.size()) continue;
     const RuleEntry& e = rules[pos];
     if (pseudo != PseudoElement::None && pattern_pseudo_element(e.pattern) != pseudo) continue;
     if (!matches_with_pseudo_stack(e.pattern, element, ancestors, pseudo)) continue;
-    if (!container_conditions_match(e.container_conditions, ancestors)) continue;
-    if (!scope_conditions_match(e.scope_conditions, element, ancestors)) continue;
+    // Most rules sit outside @container and @scope: skip the calls for them.
+    if (!e.container_conditions.empty() && !container_conditions_match(e.container_conditions, ancestors)) continue;
+    if (!e.scope_conditions.empty() && !scope_conditions_match(e.scope_conditions, element, ancestors)) continue;
     out.push_back(&e);
   }
-  if (out.size() > 1) {
-    std::stable_sort(out.begin(), out.end(), [&](const RuleEntry* a, const RuleEntry* b) {
-      const std::size_t ka = key(*a, layer_count), kb = key(*b, layer_count);
-      if (ka != kb) return ka < kb;
-      if (a->specificity != b->specificity) return a->specificity < b->specificity;
-      return a->order < b->order;
-    });
+  const auto before = [&](const RuleEntry* a, const RuleEntry* b) {
+    const std::size_t ka = key(*a, layer_count), kb = key(*b, layer_count);
+    if (ka != kb) return ka < kb;
+    if (a->specificity != b->specificity) return a->specificity < b->specificity;
+    return a->order < b->order;
+  };
+  if (out.size() > kInsertionSortedRules) {
+    std::stable_sort(out.begin(), out.end(), before);
+  } else {
+    // An element matches a handful of rules: a stable insertion sort in place, where stable_sort would take a
+    // buffer from the heap for every element.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+      const RuleEntry* e = out[i];
+      std::size_t j = i;
+      for (; j > 0 && before(e, out[j - 1]); --j) out[j] = out[j - 1];
+      out[j] = e;
+    }
   }
   return out;
 }
@@ -172,6 +187,74 @@ bool has_generated_content(const ComputedStyle& s) {
   return (s.content_text && !s.content_text->empty()) || (s.content && !s.content->empty());
 }
 
+// The cascade of one element over its matched rules (normal and important, each in cascade order).
+ComputedStyle cascade_matched(const StyleResolver& resolver, const ElementInfo& element, const ComputedStyle& parent,
+                              std::optional<std::string_view> inline_style, const Ancestors& ancestors,
+                              const std::vector<const RuleEntry*>& normal,
+                              const std::vector<const RuleEntry*>& important) {
+  const debug::DebugLogger* log = resolver.debug_logger ? &*resolver.debug_logger : nullptr;
+  const std::string path = log ? element_path(element, ancestors) : std::string();
+
+  if (log && !normal.empty()) log_match(*log, path, normal);
+  StyleDelta inline_normal, inline_important;
+  if (inline_style) {
+    const css::RecoveredDeclarations read = css::parse_declaration_list_recovering(*inline_style);
+    if (log) {
+      log_dropped_items(*log, read.dropped, "style_attribute", path);
+      log_declaration_no_effects(read.block, "@inline " + path, *log);
+    }
+    auto deltas = style_from_declarations(read.block);
+    inline_normal = std::move(deltas.first);
+    inline_important = std::move(deltas.second);
+  }
+  ComputedStyle style = ComputedStyle::inherit_from(parent);
+  apply_custom_property_registrations(style, resolver.registered_properties);
+  const auto root_deferred = [&](const auto& deltas) {
+    return element.is_root &&
+           std::any_of(deltas.begin(), deltas.end(), [](const auto& d) { return d->deferred() != nullptr; });
+  };
+  const bool deferred = any_deferred(normal) || any_deferred(important) || inline_normal.deferred() ||
+                        inline_important.deferred() || root_deferred(resolver.root_fallback_normal) ||
+                        root_deferred(resolver.root_fallback_important);
+  CustomProperties custom;
+  if (deferred) {
+    CustomGatherer gather(style, resolver.registered_properties);
+    if (element.is_root)
+      for (const auto& d : resolver.root_fallback_normal) gather(*d);
+    gather.rules(normal);
+    gather(inline_normal);
+    if (element.is_root)
+      for (const auto& d : resolver.root_fallback_important) gather(*d);
+    gather.rules(important);
+    gather(inline_important);
+    custom = gather.result();
+  }
+  const Applier apply{style, parent, resolver, element, &custom.raw_values()};
+  if (element.is_root)
+    for (const auto& d : resolver.root_fallback_normal) apply(*d);
+  apply_rules(normal, apply, normal_layer_key, resolver.layer_count);
+  apply(inline_normal);
+  if (element.is_root)
+    for (const auto& d : resolver.root_fallback_important) apply(*d);
+  apply_rules(important, apply, important_layer_key, resolver.layer_count);
+  apply(inline_important);
+
+  resolve_pending_font_size_var(style, resolver.viewport_width, resolver.viewport_height);
+  resolve_pending_line_height_var(style);
+  absolute_line_height(style, resolver.viewport_width, resolver.viewport_height);
+  // The unresolved list only feeds the debug record: skip the tries without a logger.
+  const std::vector<std::string> unresolved = log ? unresolved_pending_vars(style, resolver.viewport_width,
+                                                                             resolver.viewport_height)
+                                                   : std::vector<std::string>{};
+  if (element.is_root) style.root_font_size = style.font_size;
+  resolve_pending_vars(style);
+  apply_border_style_mask(style);
+  resolve_named_counter_style(style, resolver.counter_styles);
+
+  if (log) log->log_json(css_computed_record(path, style, unresolved));
+  return style;
+}
+
 }  // namespace
 
 ComputedStyle StyleResolver::default_style() const {
@@ -189,71 +272,35 @@ ComputedStyle StyleResolver::compute_style(const ElementInfo& element, const Com
 ComputedStyle StyleResolver::compute_style_stack(const ElementInfo& element, const ComputedStyle& parent,
                                                  std::optional<std::string_view> inline_style,
                                                  const Ancestors& ancestors) const {
-  const debug::DebugLogger* log = debug_logger ? &*debug_logger : nullptr;
-  const std::string path = log ? element_path(element, ancestors) : std::string();
-
   const auto normal = matched_rules(normal_rules, normal_index, element, ancestors, PseudoElement::None,
                                     normal_layer_key, layer_count);
-  if (log && !normal.empty()) log_match(*log, path, normal);
-  StyleDelta inline_normal, inline_important;
-  if (inline_style) {
-    const css::RecoveredDeclarations read = css::parse_declaration_list_recovering(*inline_style);
-    if (log) {
-      log_dropped_items(*log, read.dropped, "style_attribute", path);
-      log_declaration_no_effects(read.block, "@inline " + path, *log);
-    }
-    auto deltas = style_from_declarations(read.block);
-    inline_normal = std::move(deltas.first);
-    inline_important = std::move(deltas.second);
-  }
   const auto important = matched_rules(important_rules, important_index, element, ancestors, PseudoElement::None,
                                        important_layer_key, layer_count);
+  return cascade_matched(*this, element, parent, inline_style, ancestors, normal, important);
+}
 
-  ComputedStyle style = ComputedStyle::inherit_from(parent);
-  apply_custom_property_registrations(style, registered_properties);
-  const auto root_deferred = [&](const auto& deltas) {
-    return element.is_root &&
-           std::any_of(deltas.begin(), deltas.end(), [](const auto& d) { return d->deferred() != nullptr; });
+std::shared_ptr<const ComputedStyle> StyleResolver::compute_style_shared(
+    StyleShareCache& cache, const ElementInfo& element, const ComputedStyle& parent,
+    std::optional<std::string_view> inline_style, const std::vector<ElementInfo>& ancestors) const {
+  return compute_style_shared(cache, element, parent, inline_style, pointers(ancestors));
+}
+
+std::shared_ptr<const ComputedStyle> StyleResolver::compute_style_shared(
+    StyleShareCache& cache, const ElementInfo& element, const ComputedStyle& parent,
+    std::optional<std::string_view> inline_style, const Ancestors& ancestors) const {
+  auto normal = matched_rules(normal_rules, normal_index, element, ancestors, PseudoElement::None,
+                              normal_layer_key, layer_count);
+  auto important = matched_rules(important_rules, important_index, element, ancestors, PseudoElement::None,
+                                 important_layer_key, layer_count);
+  // Besides the parent and the rules, the cascade reads only these of the element (and the logger names it).
+  const auto reads = [](const std::vector<const RuleEntry*>& rules) {
+    return std::any_of(rules.begin(), rules.end(), [](const RuleEntry* e) { return e->reads_attributes; });
   };
-  const bool deferred = any_deferred(normal) || any_deferred(important) || inline_normal.deferred() ||
-                        inline_important.deferred() || root_deferred(root_fallback_normal) ||
-                        root_deferred(root_fallback_important);
-  CustomProperties custom;
-  if (deferred) {
-    CustomGatherer gather(style, registered_properties);
-    if (element.is_root)
-      for (const auto& d : root_fallback_normal) gather(*d);
-    gather.rules(normal);
-    gather(inline_normal);
-    if (element.is_root)
-      for (const auto& d : root_fallback_important) gather(*d);
-    gather.rules(important);
-    gather(inline_important);
-    custom = gather.result();
-  }
-  const Applier apply{style, parent, *this, element, &custom.raw_values()};
-  if (element.is_root)
-    for (const auto& d : root_fallback_normal) apply(*d);
-  apply_rules(normal, apply, normal_layer_key, layer_count);
-  apply(inline_normal);
-  if (element.is_root)
-    for (const auto& d : root_fallback_important) apply(*d);
-  apply_rules(important, apply, important_layer_key, layer_count);
-  apply(inline_important);
-
-  resolve_pending_font_size_var(style, viewport_width, viewport_height);
-  resolve_pending_line_height_var(style);
-  absolute_line_height(style, viewport_width, viewport_height);
-  // The unresolved list only feeds the debug record: skip the tries without a logger.
-  const std::vector<std::string> unresolved =
-      log ? unresolved_pending_vars(style, viewport_width, viewport_height) : std::vector<std::string>{};
-  if (element.is_root) style.root_font_size = style.font_size;
-  resolve_pending_vars(style);
-  apply_border_style_mask(style);
-  resolve_named_counter_style(style, counter_styles);
-
-  if (log) log->log_json(css_computed_record(path, style, unresolved));
-  return style;
+  const bool alone = debug_logger || inline_style || element.is_root || reads(normal) || reads(important);
+  if (alone) return cache.keep(cascade_matched(*this, element, parent, inline_style, ancestors, normal, important));
+  if (auto found = cache.find(*this, parent, normal, important)) return found;
+  ComputedStyle style = cascade_matched(*this, element, parent, std::nullopt, ancestors, normal, important);
+  return cache.insert(*this, parent, std::move(normal), std::move(important), std::move(style));
 }
 
 std::optional<ComputedStyle> StyleResolver::compute_pseudo_style(const ElementInfo& element,

@@ -152,6 +152,7 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
       e.selector_text = texts[i];
       e.order = order;
       e.specificity = specificity(pattern);
+      e.reads_attributes = delta_reads_attributes(*e.delta);
       return e;
     };
     if (has_normal) out.normal_rules.push_back(make(normal_ptr));
@@ -253,7 +254,8 @@ StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view docume
   const debug::DebugLogger* log = out.debug_logger ? &*out.debug_logger : nullptr;
 
   // The built-in sheet is read strictly: it is ours, and a flaw in it is a fault to find, not to recover from.
-  auto ua = css::parse_stylesheet(kUserAgentStyleSheet);
+  // It never changes, so it is read once per process and only walked per resolver.
+  static const auto ua = css::parse_stylesheet(kUserAgentStyleSheet);
   std::optional<css::StyleSheet> doc;
   if (!utf8::trim_white_space(document_css).empty()) {
     css::RecoveredStyleSheet read = css::parse_stylesheet_recovering(document_css);

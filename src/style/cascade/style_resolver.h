@@ -22,6 +22,7 @@
 #include "style/element_info.h"
 #include "style/computed/registered_property.h"
 #include "style/cascade/rule_index.h"
+#include "style/cascade/style_share_cache.h"
 #include "style/selector_pattern.h"
 #include "style/style_delta.h"
 
@@ -40,6 +41,7 @@ struct RuleEntry {
   std::string selector_text;                                 // this one selector, serialized
   std::size_t order = 0;                                     // source order of the style rule
   Specificity specificity;
+  bool reads_attributes = false;  // the declarations read the element's attributes (content with attr())
 };
 
 class StyleResolver {
@@ -61,6 +63,18 @@ class StyleResolver {
   ComputedStyle compute_style_stack(const ElementInfo& element, const ComputedStyle& parent,
                                     std::optional<std::string_view> inline_style,
                                     const std::vector<const ElementInfo*>& ancestors) const;
+  // The same cascade, shared through `cache` with every element styled before it under the same parent object
+  // with the same matched rules. Elements with a style attribute, the root, elements whose rules read
+  // attributes, and every element while a debug logger runs (its records name each element) are styled alone;
+  // their styles are kept by the cache all the same. The parent must outlive the cache unchanged (see there).
+  std::shared_ptr<const ComputedStyle> compute_style_shared(StyleShareCache& cache, const ElementInfo& element,
+                                                            const ComputedStyle& parent,
+                                                            std::optional<std::string_view> inline_style,
+                                                            const std::vector<const ElementInfo*>& ancestors) const;
+  std::shared_ptr<const ComputedStyle> compute_style_shared(StyleShareCache& cache, const ElementInfo& element,
+                                                            const ComputedStyle& parent,
+                                                            std::optional<std::string_view> inline_style,
+                                                            const std::vector<ElementInfo>& ancestors) const;
   // The style of the element's ::before, ::after or ::marker, or none when nothing is generated.
   std::optional<ComputedStyle> compute_pseudo_style(const ElementInfo& element, const ComputedStyle& element_style,
                                                     const std::vector<ElementInfo>& ancestors,

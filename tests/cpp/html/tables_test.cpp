@@ -37,12 +37,13 @@ struct Built {
   std::string perf;   // the perf log's lines
 };
 
-Built build(std::string_view html, std::string_view css = "") {
+Built build(std::string_view html, std::string_view css = "", bool with_debug_log = true) {
   testing_support::TempDir dir;
   auto debug_log = debug::DebugLogger::create(dir / "debug.log");
   auto perf_log = perf::PerfLogger::create(dir / "perf.log");
   EXPECT_TRUE(debug_log.ok() && perf_log.ok());
-  const style::StyleResolver resolver = style::StyleResolver::new_with_debug_and_viewport(css, *debug_log, std::nullopt);
+  const style::StyleResolver resolver = style::StyleResolver::new_with_debug_and_viewport(
+      css, with_debug_log ? std::optional<debug::DebugLogger>(*debug_log) : std::nullopt, std::nullopt);
   flowable::TableIdCounter ids;
   Built out;
   out.story = html_to_story_with_resolver_and_fonts_and_report(html, resolver, nullptr, nullptr, nullptr, false, false,
@@ -222,6 +223,17 @@ TEST(HtmlTable, StyleCachesCountAndKeepRowGroupsApart) {
   const TableFlowable& ta = *all_of<TableFlowable>(attr.story).at(0);
   EXPECT_EQ(ta.data->body_rows[1][0].style.color, (Color{1, 0, 0}));
   EXPECT_EQ(ta.data->body_rows[0][0].style.color, Color::black());
+
+  // Without a debug log, rows and cells such a sheet tells apart still share one style per parent and matched
+  // rules: the header cells, the plain body rows and their cells (a class no rule names changes nothing).
+  const Built striped = build(table, "tr:nth-child(2) td{color:red}", false);
+  EXPECT_NE(striped.perf.find("\"matched_style_hit\":7,\"matched_style_miss\":5"), std::string::npos)
+      << striped.perf;
+  const TableFlowable& tz = *all_of<TableFlowable>(striped.story).at(0);
+  EXPECT_EQ(tz.data->body_rows[0][0].style.color, Color::black());
+  EXPECT_EQ(tz.data->body_rows[1][0].style.color, (Color{1, 0, 0}));
+  EXPECT_EQ(tz.data->body_rows[1][1].style.color, (Color{1, 0, 0}));
+  EXPECT_EQ(tz.data->body_rows[2][1].style.color, Color::black());
 
   // tfoot rows have their own slot: their styles are not the tbody's.
   const Built foot = build("<table><tbody><tr><td>a</td></tr></tbody><tfoot><tr><td>f</td></tr></tfoot></table>",
