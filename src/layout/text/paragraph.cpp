@@ -103,6 +103,13 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
 
   auto first = std::make_unique<Paragraph>(make_part(lines, 0, n));
   auto rest = std::make_unique<Paragraph>(make_part(lines, n, total));
+  // The parts lay out the same words and lines in the same style again: each gets a new width cache of its own
+  // that starts with the widths measured so far, rather than measuring them all once more.
+  TextWidthCache known;
+  if (width_cache && width_cache->with([&](TextWidthCache& c) { known = c; })) {
+    first->width_cache = std::make_shared<GuardedState<TextWidthCache>>(known);
+    rest->width_cache = std::make_shared<GuardedState<TextWidthCache>>(std::move(known));
+  }
   rest->pagination_record.break_after = pagination_record.break_after;
   rest->is_continuation = true;
   return SplitParts{std::move(first), std::move(rest)};

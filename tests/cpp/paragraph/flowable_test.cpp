@@ -148,6 +148,12 @@ TEST(ParagraphFlowable, SplitPartsCarryBreaksAndNewCaches) {
   EXPECT_NE(a->layout_cache, p.layout_cache);
   EXPECT_NE(b->width_cache, p.width_cache);
   EXPECT_NE(a->width_cache, b->width_cache);
+  // New caches, but each starts with the widths the paragraph measured before it was split.
+  std::vector<std::pair<std::string, Pt>> measured, in_rest;
+  p.width_cache->with([&](TextWidthCache& c) { measured = c.entries(); });
+  b->width_cache->with([&](TextWidthCache& c) { in_rest = c.entries(); });
+  EXPECT_FALSE(measured.empty());
+  EXPECT_EQ(in_rest, measured);
   EXPECT_EQ(a->tag_role, p.tag_role);
   EXPECT_EQ(b->text_align, kAlignRight);
   // A second part split again passes the continuation on to both parts.
