@@ -1,5 +1,7 @@
 #include "layout/pagination/pagination_events.h"
 
+#include <charconv>
+
 #include "core/base64.h"
 #include "core/canvas.h"
 #include "core/debug.h"
@@ -19,11 +21,19 @@ constexpr OwnerField kOwnerFields[] = {
     {"owner_classes_b64", "vd.owner.classes"},
 };
 
+// Numbers are written straight into the event text: every placement writes about twenty of them.
+template <typename Int>
+void append_int(std::string& out, Int value) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
 void field(std::string& out, const char* key, uint64_t value) {
   out += '|';
   out += key;
   out += '=';
-  out += std::to_string(value);
+  append_int(out, value);
 }
 
 void field(std::string& out, const char* key, std::string_view value) {
@@ -37,7 +47,7 @@ void millis_field(std::string& out, const char* key, Pt value) {
   out += '|';
   out += key;
   out += '=';
-  out += std::to_string(value.to_millis());
+  append_int(out, value.to_millis());
 }
 
 const char* result_word(uint8_t result) {
