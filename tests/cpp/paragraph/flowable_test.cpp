@@ -209,7 +209,8 @@ TEST(ParagraphFlowable, SplitPartsLayOutLikeTheOriginal) {
     for (bool preserve : {false, true}) {
       SCOPED_TRACE(tc.name);
       SCOPED_TRACE(preserve ? "preserve" : "collapse");
-      Paragraph p = para("aaa bbb ccc\nddd eee fff ggg");
+      // Forced and wrapped lines, a word wider than the line and a no-break space between two words.
+      Paragraph p = para("aaa bbb ccc\nddd eee fff ggg hhhhhhhhhhhhhhhh iii\u00a0jj kk");
       p.preserve_spaces = preserve;
       p.style.line_height_normal = false;
       p.style.line_height = pt(10);
@@ -226,8 +227,14 @@ TEST(ParagraphFlowable, SplitPartsLayOutLikeTheOriginal) {
         ASSERT_TRUE(parts);
         std::vector<LineLayout> joined;
         for (const FlowableBox* part : {&parts->first, &parts->rest}) {
-          const LaidOutLines lines = dynamic_cast<Paragraph*>(part->get())->layout_lines(width);
+          const auto& made = dynamic_cast<const Paragraph&>(**part);
+          const LaidOutLines lines = made.layout_lines(width);
           joined.insert(joined.end(), lines->begin(), lines->end());
+          // A part may start with the lines it was cut from: breaking its text anew finds the same.
+          Paragraph anew = made;
+          anew.layout_cache = new_text_layout_cache();
+          anew.width_cache = new_text_width_cache();
+          EXPECT_EQ(*anew.layout_lines(width), *lines);
         }
         EXPECT_EQ(joined, *whole);
       }
