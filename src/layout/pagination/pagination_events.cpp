@@ -1,5 +1,6 @@
 #include "layout/pagination/pagination_events.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/base64.h"
@@ -21,34 +22,37 @@ constexpr OwnerField kOwnerFields[] = {
     {"owner_classes_b64", "vd.owner.classes"},
 };
 
-// Numbers are written straight into the event text: every placement writes about twenty of them.
+// A numeric field "|key=value" goes into the event text as one piece, built on the stack: every placement
+// writes about twenty of them.
 template <typename Int>
-void append_int(std::string& out, Int value) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
+void int_field(std::string& out, std::string_view key, Int value) {
+  char buf[96];
+  if (key.size() > sizeof buf - 32) {  // keys are short names; a long one is written in pieces
+    out += '|';
+    out += key;
+    out += '=';
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+    return;
+  }
+  char* p = buf;
+  *p++ = '|';
+  p = std::copy(key.begin(), key.end(), p);
+  *p++ = '=';
+  p = std::to_chars(p, buf + sizeof buf, value).ptr;
+  out.append(buf, p);
 }
 
-void field(std::string& out, const char* key, uint64_t value) {
-  out += '|';
-  out += key;
-  out += '=';
-  append_int(out, value);
-}
+void field(std::string& out, std::string_view key, uint64_t value) { int_field(out, key, value); }
 
-void field(std::string& out, const char* key, std::string_view value) {
+void field(std::string& out, std::string_view key, std::string_view value) {
   out += '|';
   out += key;
   out += '=';
   out += value;
 }
 
-void millis_field(std::string& out, const char* key, Pt value) {
-  out += '|';
-  out += key;
-  out += '=';
-  append_int(out, value.to_millis());
-}
+void millis_field(std::string& out, std::string_view key, Pt value) { int_field(out, key, value.to_millis()); }
 
 const char* result_word(uint8_t result) {
   switch (result) {
