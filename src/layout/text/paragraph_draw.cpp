@@ -109,15 +109,15 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
 void split_at_spaces(std::string_view t, size_t count, std::vector<std::string_view>& words) {
   words.clear();
   words.reserve(count);
-  for (size_t pos = 0;;) {
-    const size_t end = t.find(' ', pos);
-    if (end == std::string_view::npos) {
-      words.push_back(t.substr(pos));
-      return;
+  // Words are a few letters long: a plain scan beats a library search started for each of them.
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == ' ') {
+      words.push_back(t.substr(start, i - start));
+      start = i + 1;
     }
-    words.push_back(t.substr(pos, end - pos));
-    pos = end + 1;
   }
+  words.push_back(t.substr(start));
 }
 
 // Widens the gaps between words; false when the line does not qualify (then it is drawn flush left).
