@@ -1,5 +1,6 @@
 #include "core/canvas.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -8,11 +9,13 @@ namespace vellumdex::canvas {
 Canvas::Canvas(Size page_size) : page_size_(page_size) { intern_font_name(kDefaultFontName); }
 
 void Canvas::show_page() {
-  size_t recorded = current_.size();
+  const size_t recorded = current_.size();
   pages_.push_back(Page{std::move(current_)});
   current_ = {};
-  // Pages of one document tend to hold similar numbers of commands.
-  current_.reserve(recorded);
+  // Pages of one document tend to hold similar numbers of commands: room for the longest page so far and an
+  // eighth more, so that a page a little longer than the one before does not move all its commands to grow.
+  longest_page_ = std::max(longest_page_, recorded);
+  current_.reserve(longest_page_ + longest_page_ / 8);
   state_stack_.clear();
   state_ = GraphicsState{};
   next_mcid_ = 0;
@@ -27,6 +30,7 @@ Document Canvas::finish_without_show() {
   Document doc{page_size_, std::move(pages_)};
   pages_ = {};
   current_ = {};
+  longest_page_ = 0;
   state_stack_.clear();
   state_ = GraphicsState{};
   next_mcid_ = 0;

@@ -113,6 +113,7 @@ class Canvas {
   GraphicsState state_;
   std::vector<Rect> containing_blocks_;
   Size page_size_;
+  size_t longest_page_ = 0;  // the most commands a shown page held
   uint32_t next_mcid_ = 0;
   // Font names seen on this canvas; the state holds an index so that saving a state never copies text.
   std::vector<std::string> font_names_;

@@ -18,6 +18,14 @@ namespace {
 
 using types::Pt;
 
+bool draws_printable_ascii(const FontMetrics& m) {
+  if (m.glyph_ids.size() != FontMetrics::kCodeCount) return false;
+  for (size_t c = 0x20; c <= 0x7E; ++c) {
+    if (m.glyph_ids[c - FontMetrics::kFirstChar] == 0) return false;
+  }
+  return true;
+}
+
 bool is_font_extension(std::string_view path) {
   auto ext = path_extension(path);
   if (!ext || !is_valid_utf8(*ext) || ext->size() != 3) return false;
@@ -104,6 +112,7 @@ std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> byte
   if (names.family) font.family_key = normalize_name(*names.family);
   font.face_ = std::move(*face);
   font.shaping_ = std::make_unique<ShapingFace>(std::span<const uint8_t>(font.data));
+  font.draws_printable_ascii_ = draws_printable_ascii(font.metrics);
 
   const auto index = static_cast<uint32_t>(fonts_.size());
   fonts_.push_back(std::move(font));

@@ -58,6 +58,9 @@ struct RegisteredFont {
 
   FontFace face_;  // views data's buffer, which a move keeps in place
   std::unique_ptr<ShapingFace> shaping_;
+  // Every printable ASCII character (U+0020 to U+007E) has a glyph: text made of them needs no per-character
+  // lookup to know the font draws it all.
+  bool draws_printable_ascii_ = false;
 };
 
 // What the font-resolution trace records of a resolved name.

@@ -1,5 +1,6 @@
 // Font chains: splitting text into runs over the fonts that can draw it, measuring such runs, and reporting the
 // characters no font of a chain can draw.
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ struct ChainEntry {
 
 std::string_view name_text(const SharedFontName& name) { return name ? std::string_view(*name) : std::string_view(); }
 
+// The length of the longest prefix of bytes 0x20 to 0x7E. A word of eight such bytes has no byte below 0x20
+// (subtracting 0x20 from each borrows nowhere), none at 0x7F (adding 1 to each sets no top bit) and none from
+// 0x80; a borrow or carry between bytes starts only at a byte that already fails, so the test is exact.
+size_t printable_ascii_prefix(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  size_t pos = 0;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + pos, 8);
+    if (((w - 0x20 * kOnes) | (w + kOnes) | w) & kTops) break;
+  }
+  while (pos < text.size() && static_cast<uint8_t>(text[pos]) >= 0x20 && static_cast<uint8_t>(text[pos]) <= 0x7E) {
+    ++pos;
+  }
+  return pos;
+}
+
 }  // namespace
 
 bool FontRegistry::face_has_glyph(const RegisteredFont& font, char32_t c) const {
@@ -33,7 +52,13 @@ bool FontRegistry::font_draws_all(const RegisteredFont& font, std::string_view t
   const FontMetrics& m = font.metrics;
   const bool table = m.glyph_ids.size() == FontMetrics::kCodeCount;
   const uint16_t* ids = m.glyph_ids.data();
-  for (size_t pos = 0; pos < text.size();) {
+  size_t pos = 0;
+  if (font.draws_printable_ascii_) {
+    // Asked for every line drawn and measured: printable ASCII is passed over eight bytes at a time.
+    pos = printable_ascii_prefix(text);
+    if (pos == text.size()) return true;
+  }
+  for (; pos < text.size();) {
     const auto byte = static_cast<uint8_t>(text[pos]);
     if (table && byte >= FontMetrics::kFirstChar && byte < 0x80) {
       if (ids[byte - FontMetrics::kFirstChar] == 0) return false;

@@ -168,6 +168,16 @@ std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
   for (size_t i = 0; i < text.size();) {
     // ASCII is answered here, without decoding: nearly all text is ASCII.
     const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80 && !keep_line_feeds) {
+      // Without a branch on the kind of byte (a space every few letters would be mispredicted): the byte, or a
+      // space for white space, is written in place, and kept unless it is white space after white space.
+      const bool ws = (b == ' ') | (static_cast<unsigned char>(b - 0x09) <= 0x0D - 0x09);
+      p[n] = ws ? ' ' : static_cast<char>(b);
+      n += static_cast<size_t>(!(ws & last_space));
+      last_space = ws;
+      ++i;
+      continue;
+    }
     if (b < 0x80) {
       ++i;
       if (b == '\n' && keep_line_feeds) {

@@ -7,8 +7,13 @@ namespace vellumdex::flowable {
 
 std::optional<ContainerLayout> ContainerLayoutCache::find(int64_t key_width, int64_t key_height) const {
   std::lock_guard<std::mutex> lock(mu_);
-  if (entry_ && entry_->key_width == key_width && entry_->key_height == key_height) return entry_;
-  return std::nullopt;
+  if (!entry_ || entry_->key_width != key_width) return std::nullopt;
+  if (entry_->key_height == key_height) return entry_;
+  if (!entry_->any_height) return std::nullopt;
+  // Laid out at another height, which it did not depend on: the same layout, asked at this height.
+  std::optional<ContainerLayout> same = entry_;
+  same->key_height = key_height;
+  return same;
 }
 
 void ContainerLayoutCache::store(ContainerLayout layout) {
@@ -100,6 +105,10 @@ ContainerLayout ContainerFlowable::compute_layout(Pt W, Pt H) const {
 
   out.outer_width = box.border_box_width + box.margin.left + box.margin.right;
   out.outer_height = out.border_box_height + box.margin.top + box.margin.bottom;
+  // H entered only through a given height or limit that refers to it, and through the page charged per forced
+  // break; a length that refers to nothing resolves the same against any H.
+  const auto free_of_h = [](const LengthSpec& l) { return l.is_unset() || !l.depends_on_reference(); };
+  out.any_height = extent.forced_breaks == 0 && free_of_h(height) && free_of_h(min_height) && free_of_h(max_height);
   return out;
 }
 

@@ -1,5 +1,8 @@
 #include "layout/pagination/pagination_events.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "core/base64.h"
 #include "core/canvas.h"
 #include "core/debug.h"
@@ -19,26 +22,37 @@ constexpr OwnerField kOwnerFields[] = {
     {"owner_classes_b64", "vd.owner.classes"},
 };
 
-void field(std::string& out, const char* key, uint64_t value) {
-  out += '|';
-  out += key;
-  out += '=';
-  out += std::to_string(value);
+// A numeric field "|key=value" goes into the event text as one piece, built on the stack: every placement
+// writes about twenty of them.
+template <typename Int>
+void int_field(std::string& out, std::string_view key, Int value) {
+  char buf[96];
+  if (key.size() > sizeof buf - 32) {  // keys are short names; a long one is written in pieces
+    out += '|';
+    out += key;
+    out += '=';
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+    return;
+  }
+  char* p = buf;
+  *p++ = '|';
+  p = std::copy(key.begin(), key.end(), p);
+  *p++ = '=';
+  p = std::to_chars(p, buf + sizeof buf, value).ptr;
+  out.append(buf, p);
 }
 
-void field(std::string& out, const char* key, std::string_view value) {
+void field(std::string& out, std::string_view key, uint64_t value) { int_field(out, key, value); }
+
+void field(std::string& out, std::string_view key, std::string_view value) {
   out += '|';
   out += key;
   out += '=';
   out += value;
 }
 
-void millis_field(std::string& out, const char* key, Pt value) {
-  out += '|';
-  out += key;
-  out += '=';
-  out += std::to_string(value.to_millis());
-}
+void millis_field(std::string& out, std::string_view key, Pt value) { int_field(out, key, value.to_millis()); }
 
 const char* result_word(uint8_t result) {
   switch (result) {

@@ -68,6 +68,29 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
   const Pt gap = (pt_max(at.line.text_width - Pt::from_millis(sum_m), Pt{}) + extra) / clamp_count(words.size() - 1);
   const int64_t gap_m = gap.to_millis();
   int64_t xk_m = (at.x + at.line.indent).to_millis();
+  // Most lines: no shadows, and every word one run in one font. The words are then recorded as drawing each
+  // in turn records them, without asking again for each word which road it takes: the font is set before the
+  // first word (setting it again would record nothing), and a note on the font, when one is due, still comes
+  // before each word.
+  const std::string* font = plain && p.style.text_shadow.empty() ? single_run_font(at.ctx) : nullptr;
+  if (font != nullptr) {
+    const bool note = p.style.font_name.get() != font;
+    bool font_set = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (!words[i].empty()) {
+        if (note) emit_font_resolution_meta(canvas, *p.registry(), p.style.font_name, *font, *font);
+        if (!font_set) {
+          canvas.set_font_name(*font);
+          font_set = true;
+        }
+        canvas.push_command(canvas::cmd::DrawString{Pt::from_millis(xk_m), at.y, std::string(words[i])});
+      }
+      xk_m = add_millis(xk_m, widths[i].to_millis());
+      if (i + 1 < words.size()) xk_m = add_millis(xk_m, gap_m);
+    }
+    draw_text_decorations(canvas, p.style, p.registry(), at.x + at.line.indent, at.y, room);
+    return;
+  }
   for (size_t i = 0; i < words.size(); ++i) {
     const Pt xk = Pt::from_millis(xk_m);
     p.draw_text_shadows_for_line(canvas, xk, at.y, words[i], widths[i]);
@@ -86,15 +109,15 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
 void split_at_spaces(std::string_view t, size_t count, std::vector<std::string_view>& words) {
   words.clear();
   words.reserve(count);
-  for (size_t pos = 0;;) {
-    const size_t end = t.find(' ', pos);
-    if (end == std::string_view::npos) {
-      words.push_back(t.substr(pos));
-      return;
+  // Words are a few letters long: a plain scan beats a library search started for each of them.
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == ' ') {
+      words.push_back(t.substr(start, i - start));
+      start = i + 1;
     }
-    words.push_back(t.substr(pos, end - pos));
-    pos = end + 1;
   }
+  words.push_back(t.substr(start));
 }
 
 // Widens the gaps between words; false when the line does not qualify (then it is drawn flush left).

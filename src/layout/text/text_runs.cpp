@@ -201,6 +201,14 @@ void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
   });
 }
 
+const std::string* single_run_font(const TextStyleContext& ctx) {
+  const TextStyle& style = ctx.style;
+  if (style.font_size <= Pt{} || !ctx.registry || !ctx.stack) return nullptr;
+  if (style.letter_spacing != Pt{} || style.word_spacing != Pt{}) return nullptr;
+  if (!ctx.stack->fallbacks.empty() && !ctx.primary_draws_all) return nullptr;
+  return ctx.stack->primary.get();
+}
+
 void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
   if (ctx.style.font_size <= Pt{}) return;
   draw_plain_text(canvas, ctx, x, y, s);

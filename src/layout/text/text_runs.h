@@ -56,6 +56,11 @@ void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
 // is part of), without looking for them again.
 void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
 
+// The font in which draw_plain_text_in_style records any non-empty text of the context as a font name and one
+// string (no spacing, every character to the chain's primary), or null when it takes another road. The context's
+// font chain must be at hand (`stack` set) for an answer.
+const std::string* single_run_font(const TextStyleContext& ctx);
+
 // Character widths in one style, each character measured at most once for the life of the memo.
 class CharWidthMemo {
  public:

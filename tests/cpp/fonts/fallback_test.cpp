@@ -68,6 +68,25 @@ TEST(SplitTextByFallbacks, ChainEntriesAndUnregisteredNames) {
   EXPECT_EQ(joined, "x\xFF\u05E9y");
 }
 
+TEST(SplitTextByFallbacks, ACharacterThePrimaryLacksIsFoundAtAnyOffset) {
+  FontRegistry r = latin_then_dejavu();
+  const SharedFontName primary = make_font_name("Liberation Sans");
+  const Chain fallbacks = {make_font_name("DejaVu Sans")};
+  // Printable ASCII from its first to its last character is the primary's alone, however long.
+  const std::string ascii = " !09AZaz{|}~ the tide over the marsh";
+  EXPECT_EQ(plain(r.split_text_by_fallbacks(primary, fallbacks, ascii)), (std::vector<RunText>{{ascii, "Liberation Sans"}}));
+  // One Hebrew letter at every offset of a 20-character text: before, inside and after each 8-byte group.
+  const std::string shin = "\u05E9";
+  for (size_t at = 0; at <= 20; ++at) {
+    const std::string before(at, 'a'), after(20 - at, 'b');
+    std::vector<RunText> want;
+    if (!before.empty()) want.push_back({before, "Liberation Sans"});
+    want.push_back({shin, "DejaVu Sans"});
+    if (!after.empty()) want.push_back({after, "Liberation Sans"});
+    EXPECT_EQ(plain(r.split_text_by_fallbacks(primary, fallbacks, before + shin + after)), want) << at;
+  }
+}
+
 TEST(MeasureTextWidthWithFallbacks, SumsTheRuns) {
   FontRegistry r = latin_then_dejavu();
   const SharedFontName primary = make_font_name("Liberation Sans");

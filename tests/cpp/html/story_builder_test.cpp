@@ -228,6 +228,9 @@ TEST(StoryText, NormalizeByWhiteSpaceMode) {
       {"\n  Hello,\u00a0 world  \n", WhiteSpaceMode::Normal, "Hello, world"},
       {"a  \n\n   b", WhiteSpaceMode::PreLine, "a\n b"},
       {"a  \n\n   b", WhiteSpaceMode::Normal, "a b"},
+      // Every ASCII white-space byte (and a run mixing them with a non-ASCII space) is one space; other control
+      // bytes are kept.
+      {"\ta\x0b\x0c\r b\x08\x1f\x7f\r\nc \u00a0\t d\t", WhiteSpaceMode::Normal, "a b\x08\x1f\x7f c d"},
       {"  x\r\ny\rz", WhiteSpaceMode::Pre, "  x\ny\nz"},
       {"x\ty\nz  w", WhiteSpaceMode::PreserveSpaces, "x y z  w"},
       {" \t\n ", WhiteSpaceMode::NoWrap, ""},

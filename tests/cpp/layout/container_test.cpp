@@ -268,6 +268,16 @@ TEST(ContainerLayout, GivenHeightsAndLimits) {
     EXPECT_EQ(l.border_box_height, pt(k.border_box)) << k.name;
     EXPECT_EQ(l.child_available_height, k.child_avail) << k.name;
     EXPECT_EQ(l.outer_height, pt(k.border_box + 4)) << k.name;
+    // Laid out at another available height first, the layout asked at this one is the same.
+    for (const Pt before : {pt(300), kUnboundedHeight, pt(800)}) {
+      ContainerFlowable again = edged(kids(Block("a", pt(30)), Block("b", pt(20))));
+      again.height = k.height;
+      again.max_height = k.max;
+      again.min_height = k.min;
+      again.box_sizing = k.sizing;
+      (void)again.cached_layout(pt(500), before);
+      EXPECT_EQ(again.cached_layout(pt(500), k.avail_h), l) << k.name;
+    }
   }
 }
 
@@ -294,6 +304,7 @@ TEST(ContainerLayout, ForcedBreaksChargeOnePageEach) {
   };
   for (const auto& k : cases) {
     ContainerFlowable c = edged(kids(Block("a", pt(30), k.first), Block("b", pt(20), k.second)));
+    (void)c.cached_layout(pt(500), pt(300));  // a layout at another height first does not stand in
     EXPECT_EQ(c.cached_layout(pt(500), k.avail_h).content_height, pt(k.content)) << k.name;
   }
   // A single in-flow child, or a given height, counts no break; out-of-flow children are not in the count.

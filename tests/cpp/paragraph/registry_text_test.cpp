@@ -1,11 +1,14 @@
 // Paragraph text with a real font registry: fallback runs and their notes, bold faces, spacing per character,
 // widths, line height and decorations from font metrics, and a long DejaVu paragraph.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/font.h"
 #include "layout/text/text_decoration.h"
 #include "layout/text/text_measure.h"
+#include "layout/text/text_runs.h"
 #include "paragraph_test_support.h"
 #include "registry_test_support.h"
 
@@ -196,6 +199,42 @@ TEST(RegistryText, LongDejaVuParagraphBreaksWhereTheWidthsSay) {
     for (const LineLayout& l : *lines) {
       EXPECT_EQ(l.text_width, reg->measure_text_width("DejaVu Sans", pt(11), l.text));
     }
+  }
+}
+
+TEST(RegistryText, JustifiedWordsRecordWhatDrawingEachWordRecords) {
+  // A chain with a fallback the text never needs, and a bold request that resolves to another face (a note on
+  // the font before every word).
+  auto reg = registry_with({}, {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf"});
+  const std::string text = "the marsh tide of and survey count bird channel mud grass a in water season report";
+  for (const uint16_t weight : {uint16_t{400}, uint16_t{700}}) {
+    SCOPED_TRACE(weight);
+    Paragraph p = with_font(text, reg, "DejaVu Sans", {"DejaVu Serif"});
+    p.style.font_weight = weight;
+    p.text_align = kAlignJustify;
+    auto drawn = new_canvas();
+    p.draw(drawn, pt(3), pt(5), pt(150), pt(1000));
+    // The same strings at the same places, each drawn on its own through the text road.
+    auto each = new_canvas();
+    each.set_fill_color(p.style.color);
+    each.set_font_size(p.style.font_size);
+    const auto chain = p.font_stack();
+    TextStyleContext ctx = p.text_style_context();
+    ctx.stack = &chain->stack;
+    size_t strings = 0;
+    for (const canvas::Command& c : drawn.current_commands()) {
+      if (const auto* d = c.get_if<canvas::cmd::DrawString>()) {
+        ctx.primary_draws_all = primary_draws_all(*reg, chain->stack, d->text);
+        draw_plain_text_in_style(each, ctx, d->x, d->y, d->text);
+        ++strings;
+      }
+    }
+    EXPECT_GT(strings, 10u);
+    const std::vector<std::string> texts = command_texts(drawn);
+    const auto notes = std::count_if(texts.begin(), texts.end(),
+                                     [](const std::string& t) { return t.find("font.requested_name") != std::string::npos; });
+    EXPECT_EQ(notes, weight == 700 ? static_cast<std::ptrdiff_t>(strings) : 0);
+    EXPECT_EQ(texts, command_texts(each));
   }
 }
 
