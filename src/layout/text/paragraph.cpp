@@ -103,24 +103,6 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
 
   auto first = std::make_unique<Paragraph>(make_part(lines, 0, n));
   auto rest = std::make_unique<Paragraph>(make_part(lines, n, total));
-  // The parts lay out the same words and lines in the same style again: each gets a new width cache of its own
-  // that starts with the widths measured so far, rather than measuring them all once more.
-  TextWidthCache known;
-  if (width_cache && width_cache->with([&](TextWidthCache& c) { known = c; })) {
-    first->width_cache = std::make_shared<GuardedState<TextWidthCache>>(known);
-    rest->width_cache = std::make_shared<GuardedState<TextWidthCache>>(std::move(known));
-  }
-  // Where breaking a part again would only find the lines it was cut from, it starts with them at this width.
-  if (split_keeps_lines()) {
-    const int64_t key = pt_max(avail_w, Pt::new_pt(1)).to_millis();
-    const auto hand_over = [&](Paragraph& part, size_t begin, size_t end) {
-      LaidOutLines kept = std::make_shared<const std::vector<LineLayout>>(lines.begin() + static_cast<ptrdiff_t>(begin),
-                                                                          lines.begin() + static_cast<ptrdiff_t>(end));
-      part.layout_cache->with([&](TextLayoutCache& c) { c.insert(key, std::move(kept)); });
-    };
-    hand_over(*first, 0, n);
-    hand_over(*rest, n, total);
-  }
   rest->pagination_record.break_after = pagination_record.break_after;
   rest->is_continuation = true;
   return SplitParts{std::move(first), std::move(rest)};

@@ -108,9 +108,6 @@ class Paragraph final : public FlowableClone<Paragraph> {
  private:
   FontStackMemo font_stack_memo_;
   Paragraph make_part(const std::vector<LineLayout>& lines, size_t begin, size_t end) const;
-  // Whether the parts of a split, laid out at the width the split was made at, get exactly the lines they were
-  // cut from (so those lines can be handed to them rather than found again).
-  bool split_keeps_lines() const;
   void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
   void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
 };

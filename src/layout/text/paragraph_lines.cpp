@@ -373,15 +373,6 @@ std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
 
 }  // namespace
 
-// Collapsed text is broken greedily, word by word, and a part of a split holds its lines joined by line feeds,
-// each feed marked as the break it was: each segment of a part is then one former line, whose words are
-// measured the same, fit the same limit (a part after the first is a continuation, so its k-th line has the
-// indent rule of the line it was) and so come out as that line again. Soft hyphens (a cut word gains its
-// hyphen as text) and cutting between characters are left to breaking anew, as are the other modes.
-bool Paragraph::split_keeps_lines() const {
-  return !preserve_spaces && !no_wrap && !breaks_anywhere(style) && !contains_soft_hyphen(text);
-}
-
 LaidOutLines Paragraph::layout_lines(Pt avail_w) const {
   const Pt avail = pt_max(avail_w, Pt::new_pt(1));
   return cached_text_lines(layout_cache, avail, text.size(), {"layout.text.counts", "layout.text.lines"}, [&] {
