@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/debug.h"
+#include "html/cdata_ends.h"
 #include "html/nesting_cut.h"
 #include "html/text_stand_ins.h"
 
@@ -194,6 +195,8 @@ struct DomBuilder {
   // Set when gumbo was handed text runs as stand-ins: they are put back, and checked.
   StandInRestorer* stand_ins = nullptr;
   bool stand_in_fault = false;
+  // Set when gumbo was handed CDATA end markers: marker comments are left out, the marker stripped elsewhere.
+  const CdataEndMarks* cdata_marks = nullptr;
 
   NodeId add(DomTree::Node node, NodeId parent) {
     const auto id = static_cast<NodeId>(tree.nodes_.size());
@@ -216,7 +219,22 @@ struct DomBuilder {
     add(std::move(node), parent);
   }
 
+  // `s` without the CDATA end marker; `scratch` holds the copy when there was one to strip.
+  std::string_view without_marker(std::string_view s, std::string& scratch) const {
+    if (cdata_marks == nullptr || s.find(cdata_marks->marker) == std::string_view::npos) return s;
+    scratch.assign(s);
+    strip_cdata_marker(scratch, cdata_marks->marker);
+    return scratch;
+  }
+
+  std::string without_marker(std::string_view s) const {
+    std::string scratch;
+    return std::string(without_marker(s, scratch));
+  }
+
   void append_text(std::string_view text, std::string& out) {
+    std::string unmarked;
+    text = without_marker(text, unmarked);
     if (stand_ins == nullptr || !holds_stand_in_byte(text)) {
       out.append(text);
     } else if (!stand_ins->append_restored(text, out)) {
@@ -288,7 +306,7 @@ struct DomBuilder {
     node.attributes.reserve(e.attributes.length);
     for (unsigned i = 0; i < e.attributes.length; ++i) {
       const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
-      node.attributes.push_back({namespace_uri(a->attr_namespace), a->name, a->value});
+      node.attributes.push_back({namespace_uri(a->attr_namespace), without_marker(a->name), without_marker(a->value)});
     }
     std::stable_sort(node.attributes.begin(), node.attributes.end(), [](const auto& x, const auto& y) {
       if (x.namespace_uri != y.namespace_uri) return x.namespace_uri < y.namespace_uri;
@@ -381,9 +399,10 @@ struct DomBuilder {
           add_text(p.node->v.text, p.parent);
           break;
         case GUMBO_NODE_COMMENT: {
+          if (cdata_marks != nullptr && cdata_marks->comment == p.node->v.text.text) break;
           DomTree::Node node;
           node.kind = NodeKind::Comment;
-          node.data = p.node->v.text.text;
+          node.data = without_marker(p.node->v.text.text);
           check_no_stand_in(node.data);
           add(std::move(node), p.parent);
           break;
@@ -431,6 +450,9 @@ DomTree DomTree::parse_with_stats(std::string_view html, const StandInLimits* st
     cut_text = apply_nesting_cuts(html, scan);
     html = cut_text;
   }
+  // Kept alive for the copy, which strips the markers again.
+  const std::optional<CdataEndMarks> cdata_marks = mark_cdata_ends(html);
+  if (cdata_marks) html = cdata_marks->text;
   // One gumbo parse of `text`, copied into `tree`; false when the stand-ins' check fails.
   const auto parse_and_copy = [&](std::string_view text, StandInRestorer* stand_ins) {
     // The arena frees gumbo's whole output when it goes out of scope.
@@ -442,7 +464,7 @@ DomTree DomTree::parse_with_stats(std::string_view html, const StandInLimits* st
     options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
     GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
     tree.flattened_elements_ = 0;
-    DomBuilder builder{tree, stand_ins};
+    DomBuilder builder{tree, stand_ins, false, cdata_marks ? &*cdata_marks : nullptr};
     if (!builder.copy(output->document)) return false;
     return stand_ins == nullptr || (stand_ins->all_met() && !doctype_holds_stand_in(output->document->v.document));
   };

@@ -197,3 +197,69 @@ TEST(DomTree, ParsesAnyBytes) {
   EXPECT_NE(t.first_element_named("body"), kNoNode);
   EXPECT_TRUE(DomTree::parse("").size() > 1);
 }
+
+namespace {
+
+// Every node in document order: kind, name or text, attributes.
+std::string dump(const DomTree& t) {
+  std::string out;
+  for (NodeId i = 1; i < t.size(); ++i) {
+    switch (t.kind(i)) {
+      case NodeKind::Element:
+        out += "<" + t.tag(i);
+        for (const auto& a : t.attributes(i)) out += " " + a.name + "=" + a.value;
+        out += ">";
+        break;
+      case NodeKind::Text: out += "\"" + t.text(i) + "\""; break;
+      case NodeKind::Comment: out += "<!" + t.text(i) + ">"; break;
+      case NodeKind::Document: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The parser library stops the process when a CDATA section's text is pending in a table's insertion mode and a
+// character follows; these parse, with the text kept.
+TEST(DomTree, CdataBeforeTextInATableIntegrationPointParses) {
+  for (const char* html : {"<table><svg><title><![CDATA[c]]>t", "<table><svg><desc><![CDATA[c]]>t",
+                           "<table><svg><foreignObject><![CDATA[c]]>t", "<table><math><mi><![CDATA[c]]>t",
+                           "<table><tr><svg><title><![CDATA[cd]]> t<![CDATA[e]]>\nu"}) {
+    SCOPED_TRACE(html);
+    const DomTree t = DomTree::parse(html);
+    const std::string text = t.text_content(t.document());
+    EXPECT_NE(text.find('c'), std::string::npos);
+    EXPECT_NE(text.find('t'), std::string::npos);
+    EXPECT_EQ(text.find("cdata-end"), std::string::npos);
+  }
+}
+
+// Each tree as the parser gives it for the text itself (checked against the library without the markers that
+// keep it from stopping): CDATA in foreign content is text, elsewhere a bogus comment, and "<![CDATA[" inside
+// a comment, an attribute, raw text or a script is left as written.
+TEST(DomTree, CdataEndsLeaveTheTreeAsWritten) {
+  struct Case {
+    const char* html;
+    const char* body;  // the dump from <body> on
+  };
+  const Case cases[] = {
+      {"<svg><style><![CDATA[a{b:c}]]></style></svg>x", "<body><svg><style>\"a{b:c}\"\"x\""},
+      {"<p><![CDATA[x]]>y</p>", "<body><p><![CDATA[x]]>\"y\""},
+      {"<p><![CDATA[a>b]]>c</p>", "<body><p><![CDATA[a>\"b]]>c\""},
+      {"<p><!-- <![CDATA[ x ]]> --></p>", "<body><p><! <![CDATA[ x ]]> >"},
+      {"<a title='<![CDATA[q]]>'>z</a>", "<body><a title=<![CDATA[q]]>>\"z\""},
+      {"<textarea><![CDATA[t]]></textarea>", "<body><textarea>\"<![CDATA[t]]>\""},
+      {"<p><script>//<![CDATA[\nx\n//]]></script>", "<body><p><script>\"//<![CDATA[\nx\n//]]>\""},
+      {"<svg><![CDATA[a]]><![CDATA[b]]>c</svg>", "<body><svg>\"abc\""},
+      {"<p>vellumdex-cdata-end<?vellumdex-cdata-end><svg><![CDATA[a]]></svg></p>",
+       "<body><p>\"vellumdex-cdata-end\"<!?vellumdex-cdata-end><svg>\"a\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    const std::string d = dump(DomTree::parse(c.html));
+    const size_t body = d.find("<body>");
+    ASSERT_NE(body, std::string::npos) << d;
+    EXPECT_EQ(d.substr(body), c.body);
+  }
+}
