@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/temp_dir.h"
@@ -27,6 +28,8 @@ ElementInfo el(std::string tag, std::vector<std::string> classes = {},
 }
 
 struct Sibling {
+  Sibling(ElementInfo i, std::optional<std::string> style = std::nullopt)
+      : info(std::move(i)), inline_style(std::move(style)) {}
   ElementInfo info;
   std::optional<std::string> inline_style;
 };
