@@ -8,6 +8,10 @@ usage: PYTHONPATH=build/cmake python3 bench/batch_parallel.py [--count N] [--rep
 
 Speed: both calls warm in one process, interleaved, best of R each (the machine may be shared: the best run is the
 one least disturbed); prints milliseconds, the ratio sequential / parallel, the load average and the core count.
+Also the CPU time each call costs the process (user + system, from getrusage, so every thread's share counts),
+read after a short pause so that pool threads still looking for work after the call count to it: lowest and
+median of the R calls. The parallel batch renders the same documents, so what it spends beyond the
+sequential batch's CPU is the price of running them side by side (waking threads, shared caches and locks, heaps).
 
 Memory: each figure comes from a fresh child process, so no run sees another's heap. A child builds the engine
 (and, for the second set, renders a warm-up invoice), resets its peak RSS (/proc/self/clear_refs, 5), renders what
@@ -25,6 +29,8 @@ engine, once as the returned bytes object) grows with N however the rendering go
 """
 import argparse
 import os
+import resource
+import statistics
 import subprocess
 import sys
 import time
@@ -90,12 +96,25 @@ def speed(count, repeat):
     if seq() != par():
         raise SystemExit("the parallel batch's bytes differ from the sequential batch's")
     best = {"seq": float("inf"), "par": float("inf")}
+    cpu = {"seq": [], "par": []}
     for _ in range(repeat):
         for name, call in (("seq", seq), ("par", par)):
+            c0 = process_cpu_seconds()
             t0 = time.perf_counter()
             call()
             best[name] = min(best[name], time.perf_counter() - t0)
-    return best
+            time.sleep(CPU_SETTLE_SECONDS)
+            cpu[name].append(process_cpu_seconds() - c0)
+    return best, cpu
+
+
+# Long enough for idle pool threads to stop spinning and sleep.
+CPU_SETTLE_SECONDS = 0.05
+
+
+def process_cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    return usage.ru_utime + usage.ru_stime
 
 
 def main(argv):
@@ -108,10 +127,15 @@ def main(argv):
 
     print(f"{args.count} invoices, {os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f} at start")
     if not args.memory_only:
-        best = speed(args.count, args.repeat)
+        best, cpu = speed(args.count, args.repeat)
         print(f"sequential {best['seq'] * 1e3:.1f} ms, parallel {best['par'] * 1e3:.1f} ms "
               f"(best of {args.repeat}): parallel is {best['seq'] / best['par']:.2f}x faster "
               f"(load average {os.getloadavg()[0]:.2f} at end)")
+        low = {name: min(v) * 1e3 for name, v in cpu.items()}
+        median = {name: statistics.median(v) * 1e3 for name, v in cpu.items()}
+        print(f"CPU per call: sequential {low['seq']:.1f} ms (median {median['seq']:.1f}), parallel "
+              f"{low['par']:.1f} ms (median {median['par']:.1f}): the parallel batch spends "
+              f"{median['par'] / median['seq']:.2f}x the sequential batch's CPU")
 
     runs = args.memory_runs
     if runs <= 0:

@@ -27,16 +27,25 @@ namespace {
 // Taking floats: whichever thread fills a slot takes every document that is then ready in index order, unless
 // another thread is taking already, in which case that one goes on with it. So the writer never waits for a
 // thread of its own that lost its core; the only wait is for the document next in order, while the others render
-// the rest of the window. A document is dropped as soon as it is taken, to keep the batch's memory low.
+// the rest of the window.
+// A taken document is dropped by the thread that rendered it, when that thread next claims a document (or its
+// task ends): so nothing is freed into another thread's heap, whose lock the freeing thread would otherwise
+// fight its owner for on every block, and the next document reuses memory that is still warm. It stays only a
+// little past its taking, so the batch's memory is still that of a few documents.
 class OrderedTaker {
  public:
-  OrderedTaker(size_t count, size_t window, const DocumentRenderer& render, const TakeDocument& take)
+  OrderedTaker(size_t count, size_t threads, size_t window, const DocumentRenderer& render,
+               const TakeDocument& take)
       : count_(count),
         window_(std::max<size_t>(window, 1)),
         render_(render),
         take_(take),
         slots_(count),
-        done_(std::make_unique<std::atomic<bool>[]>(count)) {}
+        done_(std::make_unique<std::atomic<bool>[]>(count)),
+        taken_(std::make_unique<std::atomic<bool>[]>(count)),
+        next_held_(count, kNone),
+        owned_(count, 0),
+        renderers_(std::max<size_t>(threads, 1)) {}
 
   // Every document rendered and taken on the calling thread, one after another.
   std::optional<error::VellumDexError> run_here() {
@@ -81,9 +90,44 @@ class OrderedTaker {
   struct Task {
     OrderedTaker* taker;
     void operator()() const noexcept {
-      while (std::optional<size_t> i = taker->claim()) taker->finish(*i, taker->render(*i));
+      Renderer* self = taker->renderer_here();
+      while (std::optional<size_t> i = taker->claim()) {
+        if (self) taker->drop_taken(*self);
+        taker->finish(*i, taker->render(*i), self);
+      }
+      if (self) taker->drop_taken(*self);
     }
   };
+
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  // The documents one thread of the arena rendered and has not dropped yet, as a list through `next_held_`.
+  // Only the thread in that arena slot touches it.
+  struct alignas(64) Renderer {
+    size_t first = kNone;
+  };
+
+  // The calling thread's list, or none when it has no slot of this arena (its documents are then dropped by the
+  // thread that takes them).
+  Renderer* renderer_here() noexcept {
+    const int slot = tbb::this_task_arena::current_thread_index();
+    if (slot < 0 || static_cast<size_t>(slot) >= renderers_.size()) return nullptr;
+    return &renderers_[static_cast<size_t>(slot)];
+  }
+
+  // Drops the documents of `self` that have been taken since.
+  void drop_taken(Renderer& self) noexcept {
+    size_t* link = &self.first;
+    while (*link != kNone) {
+      const size_t i = *link;
+      if (taken_[i].load(std::memory_order_acquire)) {
+        slots_[i].reset();
+        *link = next_held_[i];
+      } else {
+        link = &next_held_[i];
+      }
+    }
+  }
 
   std::optional<size_t> claim() {
     size_t i = claimed_.load(std::memory_order_relaxed);
@@ -104,9 +148,14 @@ class OrderedTaker {
   }
 
   // Fills the slot, then takes what is ready. Once taking has stopped at a failure, what arrives is dropped.
-  void finish(size_t i, Result<canvas::Document> result) noexcept {
+  void finish(size_t i, Result<canvas::Document> result, Renderer* self) noexcept {
     if (stopped_.load(std::memory_order_acquire)) return;
     slots_[i].emplace(std::move(result));
+    if (self) {
+      next_held_[i] = self->first;
+      self->first = i;
+      owned_[i] = true;
+    }
     done_[i].store(true, std::memory_order_release);
     take_ready();
   }
@@ -136,7 +185,7 @@ class OrderedTaker {
       Result<canvas::Document>& result = *slots_[next_];
       if (!result) {
         error::VellumDexError error = std::move(result).error();
-        slots_[next_].reset();
+        release(next_);
         fail(std::move(error));
         return;
       }
@@ -148,7 +197,7 @@ class OrderedTaker {
       } catch (...) {
         failed = error::VellumDexError::io_error_invalid_input("batch writer failed: unknown failure");
       }
-      slots_[next_].reset();
+      release(next_);
       if (failed) {
         fail(std::move(*failed));
         return;
@@ -160,6 +209,15 @@ class OrderedTaker {
         fail(error::VellumDexError::io_error_invalid_input(std::string("cannot run the batch: ") + e.what()));
         return;
       }
+    }
+  }
+
+  // The taking thread is done with slot `i`: its renderer drops it, or, when it has none, the taking thread.
+  void release(size_t i) noexcept {
+    if (owned_[i]) {
+      taken_[i].store(true, std::memory_order_release);
+    } else {
+      slots_[i].reset();
     }
   }
 
@@ -190,6 +248,10 @@ class OrderedTaker {
   const TakeDocument& take_;
   std::vector<std::optional<Result<canvas::Document>>> slots_;  // each written once, by its renderer
   std::unique_ptr<std::atomic<bool>[]> done_;                    // slot i is filled
+  std::unique_ptr<std::atomic<bool>[]> taken_;                   // slot i is taken; its renderer drops it
+  std::vector<size_t> next_held_;   // the renderers' lists of documents held, each link written by its renderer
+  std::vector<char> owned_;          // slot i is on its renderer's list (written before done_[i])
+  std::vector<Renderer> renderers_;  // one per slot of the arena
   std::atomic<size_t> claimed_{0};
   std::atomic<size_t> limit_{0};
   std::atomic<size_t> requests_{0};  // calls to take_ready not yet served; nonzero while a thread takes
@@ -204,7 +266,7 @@ class OrderedTaker {
 
 Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
                                      const TakeDocument& take) {
-  OrderedTaker taker(count, capacity, render, take);
+  OrderedTaker taker(count, threads, capacity, render, take);
   std::optional<error::VellumDexError> failure;
   if (count <= 1 || threads <= 1) {
     // Nothing to overlap: rendered on the calling thread, without waking the pool.
