@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "core/json_text.h"
@@ -80,7 +81,13 @@ Result<StoryLayoutResult> build_document_with_layout_strategy(
     StoryBuildRequest request;
     request.html = html;
     request.resolver = &resolver;
-    request.fonts = engine.font_registry;
+    // The document's own handle on the engine's fonts: every paragraph and font-stack memo copies it, and with
+    // the engine's one use count those copies would write one cache line from every thread of a parallel batch.
+    request.fonts = engine.font_registry
+                        ? std::shared_ptr<const font::FontRegistry>(
+                              std::make_shared<std::shared_ptr<const font::FontRegistry>>(engine.font_registry),
+                              engine.font_registry.get())
+                        : nullptr;
     request.bundle = engine.bundle;
     request.report = report != nullptr ? &pass_report : nullptr;
     request.svg_form_xobjects = engine.svg_form_xobjects;
