@@ -6,8 +6,10 @@ usage: PYTHONPATH=build/cmake python3 bench/batch_parallel.py [--count N] [--rep
                                                                [--memory-only]
 (--memory-runs 0: speed only)
 
-Speed: both calls warm in one process, interleaved, best of R each (the machine may be shared: the best run is the
-one least disturbed); prints milliseconds, the ratio sequential / parallel, the load average and the core count.
+Speed: both calls warm in one process, interleaved with a pause after each call (for its CPU figure), best of R
+each (the machine may be shared: the best run is the one least disturbed); then each call R times back to back, as
+bench/peers/run.py times them. Prints milliseconds, the ratios sequential / parallel, the load average and the core
+count.
 Also the CPU time each call costs the process (user + system, from getrusage, so every thread's share counts),
 read after a short pause so that pool threads still looking for work after the call count to it: lowest and
 median of the R calls. The parallel batch renders the same documents, so what it spends beyond the
@@ -105,7 +107,17 @@ def speed(count, repeat):
             best[name] = min(best[name], time.perf_counter() - t0)
             time.sleep(CPU_SETTLE_SECONDS)
             cpu[name].append(process_cpu_seconds() - c0)
-    return best, cpu
+    # Each call repeated back to back, as bench/peers/run.py times them: the pool's threads are still awake when
+    # the next parallel call starts (after the pause above they sleep, and waking them costs each call ~2 ms).
+    warm = {}
+    for name, call in (("seq", seq), ("par", par)):
+        call()
+        warm[name] = float("inf")
+        for _ in range(repeat):
+            t0 = time.perf_counter()
+            call()
+            warm[name] = min(warm[name], time.perf_counter() - t0)
+    return best, cpu, warm
 
 
 # Long enough for idle pool threads to stop spinning and sleep.
@@ -127,10 +139,12 @@ def main(argv):
 
     print(f"{args.count} invoices, {os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f} at start")
     if not args.memory_only:
-        best, cpu = speed(args.count, args.repeat)
+        best, cpu, warm = speed(args.count, args.repeat)
         print(f"sequential {best['seq'] * 1e3:.1f} ms, parallel {best['par'] * 1e3:.1f} ms "
               f"(best of {args.repeat}): parallel is {best['seq'] / best['par']:.2f}x faster "
               f"(load average {os.getloadavg()[0]:.2f} at end)")
+        print(f"back to back: sequential {warm['seq'] * 1e3:.1f} ms, parallel {warm['par'] * 1e3:.1f} ms "
+              f"(best of {args.repeat} each): parallel is {warm['seq'] / warm['par']:.2f}x faster")
         low = {name: min(v) * 1e3 for name, v in cpu.items()}
         median = {name: statistics.median(v) * 1e3 for name, v in cpu.items()}
         print(f"CPU per call: sequential {low['seq']:.1f} ms (median {median['seq']:.1f}), parallel "
