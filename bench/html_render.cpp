@@ -11,33 +11,13 @@
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "html/story_builder.h"
+#include "sample_html.h"
 
 using namespace vellumdex;
 
+using namespace vellumdex::sample_html;
+
 namespace {
-
-const char* const kWords[] = {"the", "marsh", "tide", "of", "and", "survey", "count", "bird", "channel", "mud",
-                              "grass", "a", "in", "water", "season", "report", "line", "page", "with", "north"};
-
-std::string words(uint64_t& state, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    if (i) out += ' ';
-    out += kWords[(state >> 33) % (sizeof(kWords) / sizeof(kWords[0]))];
-  }
-  return out;
-}
-
-std::string table_rows(int rows) {
-  std::string html = "<table><thead><tr><th>Item</th><th>Qty</th><th>Price</th><th>Total</th></tr></thead><tbody>";
-  for (int i = 0; i < rows; ++i) {
-    html += "<tr><td>Article " + std::to_string(i + 1) + "</td><td>" + std::to_string(i % 7 + 1) + "</td><td>" +
-            std::to_string(10 + i % 13) + ".00</td><td>" + std::to_string((i % 7 + 1) * (10 + i % 13)) +
-            ".00</td></tr>";
-  }
-  return html + "</tbody></table>";
-}
 
 const char* const kDocCss =
     "body{font-family:'DejaVu Serif',serif;font-size:11pt;line-height:1.4}"
@@ -47,28 +27,6 @@ const char* const kDocCss =
     ".card{border:1pt solid #c9d6e0;border-radius:8pt;padding:10pt;margin:6pt;box-shadow:2pt 3pt 6pt "
     "rgba(0,0,0,.25);background:linear-gradient(#ffffff,#eaf3fa)}"
     ".cards{display:flex;flex-wrap:wrap}";
-
-std::string invoice() {
-  return "<h1>Invoice 2026-0042</h1><p>Bill to: Estuary Volunteers, Sea Wall Road.</p>" + table_rows(50) +
-         "<p>Payable within 30 days.</p>";
-}
-
-std::string report() {
-  uint64_t state = 7;
-  std::string html = "<h1>Annual survey report</h1>";
-  for (int s = 0; s < 10; ++s) html += "<h2>Section " + std::to_string(s + 1) + "</h2><p>" + words(state, 120) + "</p>";
-  return html + table_rows(2000);
-}
-
-std::string book() {
-  uint64_t state = 42;
-  std::string html;
-  for (int c = 0; c < 10; ++c) {
-    html += "<h1>Chapter " + std::to_string(c + 1) + "</h1>";
-    for (int p = 0; p < 50; ++p) html += "<p>" + words(state, 110) + "</p>";
-  }
-  return html;
-}
 
 std::string cards() {
   uint64_t state = 3;

@@ -74,7 +74,8 @@ TEST(SplitTextByFallbacks, ACharacterThePrimaryLacksIsFoundAtAnyOffset) {
   const Chain fallbacks = {make_font_name("DejaVu Sans")};
   // Printable ASCII from its first to its last character is the primary's alone, however long.
   const std::string ascii = " !09AZaz{|}~ the tide over the marsh";
-  EXPECT_EQ(plain(r.split_text_by_fallbacks(primary, fallbacks, ascii)), (std::vector<RunText>{{ascii, "Liberation Sans"}}));
+  EXPECT_EQ(plain(r.split_text_by_fallbacks(primary, fallbacks, ascii)),
+            (std::vector<RunText>{{ascii, "Liberation Sans"}}));
   // One Hebrew letter at every offset of a 20-character text: before, inside and after each 8-byte group.
   const std::string shin = "\u05E9";
   for (size_t at = 0; at <= 20; ++at) {

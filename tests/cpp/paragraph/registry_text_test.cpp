@@ -231,8 +231,9 @@ TEST(RegistryText, JustifiedWordsRecordWhatDrawingEachWordRecords) {
     }
     EXPECT_GT(strings, 10u);
     const std::vector<std::string> texts = command_texts(drawn);
-    const auto notes = std::count_if(texts.begin(), texts.end(),
-                                     [](const std::string& t) { return t.find("font.requested_name") != std::string::npos; });
+    const auto notes = std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+      return t.find("font.requested_name") != std::string::npos;
+    });
     EXPECT_EQ(notes, weight == 700 ? static_cast<std::ptrdiff_t>(strings) : 0);
     EXPECT_EQ(texts, command_texts(each));
   }
