@@ -1,6 +1,5 @@
 #include "layout/pagination/pagination_events.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "core/base64.h"
@@ -22,25 +21,16 @@ constexpr OwnerField kOwnerFields[] = {
     {"owner_classes_b64", "vd.owner.classes"},
 };
 
-// A numeric field "|key=value" goes into the event text as one piece, built on the stack: every placement
-// writes about twenty of them.
+// A numeric field "|key=value", its digits written on the stack: every placement writes about twenty of them, and
+// a temporary string per number cost more than the rest of the field.
 template <typename Int>
 void int_field(std::string& out, std::string_view key, Int value) {
-  char buf[96];
-  if (key.size() > sizeof buf - 32) {  // keys are short names; a long one is written in pieces
-    out += '|';
-    out += key;
-    out += '=';
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
-    return;
-  }
-  char* p = buf;
-  *p++ = '|';
-  p = std::copy(key.begin(), key.end(), p);
-  *p++ = '=';
-  p = std::to_chars(p, buf + sizeof buf, value).ptr;
-  out.append(buf, p);
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out += '|';
+  out += key;
+  out += '=';
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 void field(std::string& out, std::string_view key, uint64_t value) { int_field(out, key, value); }
