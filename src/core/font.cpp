@@ -52,6 +52,12 @@ uint64_t next_registry_epoch() {
   return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// A fresh value for RegisteredFont::uid_.
+uint64_t next_font_uid() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 const char* font_source_kind_text(FontSourceKind kind) {
@@ -111,6 +117,7 @@ std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> byte
   font.style = face_style(*face, names.subfamily);
   if (names.family) font.family_key = normalize_name(*names.family);
   font.face_ = std::move(*face);
+  font.uid_ = next_font_uid();
   font.shaping_ = std::make_unique<ShapingFace>(std::span<const uint8_t>(font.data));
   font.draws_printable_ascii_ = draws_printable_ascii(font.metrics);
 

@@ -47,6 +47,9 @@ struct RegisteredFont {
   const FontFace& face() const { return face_; }
   // The shaping face, built from data on first use.
   const ShapingFace& shaping() const { return *shaping_; }
+  // Unique in the process and never reused, also by a font registered after this one is freed: caches that
+  // outlive a document key on it rather than on an address. Never reaches output.
+  uint64_t uid() const { return uid_; }
 
   RegisteredFont(RegisteredFont&&) noexcept;
   RegisteredFont& operator=(RegisteredFont&&) noexcept;
@@ -57,6 +60,7 @@ struct RegisteredFont {
   RegisteredFont();
 
   FontFace face_;  // views data's buffer, which a move keeps in place
+  uint64_t uid_ = 0;
   std::unique_ptr<ShapingFace> shaping_;
   // Every printable ASCII character (U+0020 to U+007E) has a glyph: text made of them needs no per-character
   // lookup to know the font draws it all.

@@ -1,37 +1,39 @@
-// Text in composite fonts: shaped into a TJ line (cached per document), or, when shaping is off or gives
-// nothing, each character mapped to its glyph through the font's character map.
+// Text in composite fonts: shaped into a TJ line (kept across documents, per thread), or, when shaping is off or
+// gives nothing, each character mapped to its glyph through the font's character map.
 #include "core/font.h"
 #include "core/utf8.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
+#include "pdf/shaped_line_cache.h"
 
 namespace vellumdex::pdf {
 
 void PdfStreamWriter::write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local,
                                            std::string& out) {
-  PdfFontState& fs = font_state_;
-  // A page translated beside others only reads the writer's state: the lines of earlier pages are there, with
-  // their glyphs already in the font; what the page shapes itself stays with the page until it is folded in.
+  // A page translated beside others only reads the writer's state: the glyph texts its lines add stay with the
+  // page until it is folded in.
   GlyphTexts& glyphs = local ? local->glyphs_for(font) : font.used_glyphs;
-  if (options_.shape_text) {
-    const TjKeyView view{&font, size.to_millis(), text};
-    if (auto hit = fs.tj_cache.find(view); hit != fs.tj_cache.end()) {
-      out += hit->second;
-      return;
-    }
-    if (local) {
-      if (auto hit = local->tj_cache.find(view); hit != local->tj_cache.end()) {
-        out += hit->second;
+  if (options_.shape_text && font.registered != nullptr) {
+    // Lines shaped for earlier documents (or earlier in this one) on this thread: the line, and its glyph texts
+    // added as its shaping would add them.
+    ShapedLineCache& cache = ShapedLineCache::for_this_thread();
+    const uint64_t font_uid = font.registered->uid();
+    if (const CachedShapedLine* hit = cache.find(font_uid, text)) {
+      if (!hit->tj_line.empty()) {
+        add_glyph_text_spans(hit->glyph_texts, text, glyphs);
+        out += hit->tj_line;
         return;
       }
-    }
-    PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
-    std::string line;
-    if (face && face->shape_into(text, line, glyphs)) {
-      out += line;
-      (local ? local->tj_cache : fs.tj_cache).emplace(TjKey{&font, view.size_millis, std::string(text)},
-                                                      std::move(line));
-      return;
+    } else if (PdfShapingFace* face = local ? local->face_for(font) : font.face.get()) {
+      CachedShapedLine line;
+      if (face->shape_line(text, line.tj_line, line.glyph_texts)) {
+        add_glyph_text_spans(line.glyph_texts, text, glyphs);
+        out += line.tj_line;
+        cache.insert(font_uid, text, std::move(line));
+        return;
+      }
+      // Text that shapes to nothing is kept too, so that it goes straight to the character map next time.
+      cache.insert(font_uid, text, CachedShapedLine{});
     }
   }
   write_unshaped_glyphs(font, glyphs, text, out);

@@ -118,8 +118,9 @@ struct PdfFontState {
   uint64_t next_font_number = 1;
   // Per document index, the canonical names of the fonts it set or drew with (for the "jit.fonts" record).
   std::map<size_t, std::set<std::string>> document_fonts;
-  // Shaped TJ lines of the current document; emptied at the start of every document. The glyphs of a cached
-  // line are in their font's used_glyphs since its first shaping.
+  // Shaped TJ lines of the current document; emptied at the start of every document. Composite text now looks
+  // its lines up in the per-thread ShapedLineCache and leaves this empty; pages translated side by side still
+  // fold theirs in here.
   std::unordered_map<TjKey, std::string, TjKeyHash, TjKeyEqual> tj_cache;
   // The last font name a draw resolved, its key and its font: consecutive draws mostly share one font. Fonts
   // live in a map, so the pointer stays valid while the state does.

@@ -80,6 +80,54 @@ void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view te
   }
 }
 
+void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
+                             std::vector<uint32_t>& bounds) {
+  out.clear();
+  if (glyphs.empty()) return;
+  const size_t len = std::min<size_t>(text_size, std::numeric_limits<uint32_t>::max());
+  bounds.clear();
+  for (const ShapedGlyph& c : glyphs) bounds.push_back(c.cluster);
+  if (!std::is_sorted(bounds.begin(), bounds.end())) std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  // The glyphs given a text so far. A line rarely repeats many glyphs: the spans are searched while they are few,
+  // a bitmap (cleared bit by bit afterwards) answers once they are many.
+  constexpr size_t kLinearSpans = 32;
+  thread_local std::array<uint64_t, 65536 / 64> seen{};
+  bool use_bitmap = false;
+  auto known = [&](uint16_t id) {
+    if (use_bitmap) return ((seen[id >> 6] >> (id & 63)) & 1u) != 0;
+    for (const GlyphTextSpan& s : out) {
+      if (s.glyph == id) return true;
+    }
+    return false;
+  };
+  for (const ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    if (known(id)) continue;
+    const size_t start = std::min<size_t>(g.cluster, len);
+    auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
+    const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);
+    if (start >= end) continue;
+    out.push_back({id, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
+    if (use_bitmap) {
+      seen[id >> 6] |= uint64_t{1} << (id & 63);
+    } else if (out.size() > kLinearSpans) {
+      for (const GlyphTextSpan& s : out) seen[s.glyph >> 6] |= uint64_t{1} << (s.glyph & 63);
+      use_bitmap = true;
+    }
+  }
+  if (use_bitmap) {
+    for (const GlyphTextSpan& s : out) seen[s.glyph >> 6] = 0;
+  }
+}
+
+void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts) {
+  for (const GlyphTextSpan& s : spans) {
+    if (glyph_texts.contains(s.glyph)) continue;
+    if (s.start < s.end && s.end <= text.size()) glyph_texts.add(s.glyph, text.substr(s.start, s.end - s.start));
+  }
+}
+
 std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
                                                           std::string_view text) {
   GlyphTexts texts;
@@ -222,6 +270,18 @@ bool PdfShapingFace::shape_into(std::string_view text, std::string& tj_line, Gly
   if (!append_tj_array(tj_line, glyphs, units_per_em_)) return false;
   tj_line += "] TJ\n";
   record_glyph_texts(glyphs, text, glyph_texts, bounds_);
+  return true;
+}
+
+bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
+  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  if (glyphs.empty()) return false;
+  tj_line.clear();
+  tj_line.reserve(glyphs.size() * 10 + 8);
+  tj_line += '[';
+  if (!append_tj_array(tj_line, glyphs, units_per_em_)) return false;
+  tj_line += "] TJ\n";
+  shaped_glyph_text_spans(glyphs, text.size(), spans, bounds_);
   return true;
 }
 

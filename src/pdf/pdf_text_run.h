@@ -47,6 +47,17 @@ class GlyphTexts {
   std::array<uint64_t, 65536 / 64> seen_{};
 };
 
+// The text of one glyph of a shaped run, as a byte range of the run's text.
+struct GlyphTextSpan {
+  uint16_t glyph = 0;
+  uint32_t start = 0;
+  uint32_t end = 0;
+};
+
+// Adds the spans' texts in order to glyphs that have none yet. With the spans shaped_glyph_text_spans gives,
+// this records what record_glyph_texts records, whatever the glyph texts held before.
+void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts);
+
 struct ShapedText {
   std::string tj_line;                          // "[...] TJ\n"
   std::map<uint16_t, std::string> glyph_texts;  // glyph id -> the text it stands for
@@ -62,6 +73,11 @@ std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const Shaped
 // The same, adding to glyph texts whose glyphs keep the texts they have; bounds is scratch space.
 void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
                         std::vector<uint32_t>& bounds);
+
+// The texts record_glyph_texts would add to empty glyph texts, in the order it would add them: per glyph id its
+// first glyph with a non-empty cluster text. bounds is scratch space.
+void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
+                             std::vector<uint32_t>& bounds);
 
 // The elements of a TJ array for the glyphs: per glyph (id 0 skipped), a number that moves it by its x offset,
 // the glyph "<GGGG>", and a number that brings the pen to where the shaped advance puts the next glyph (the
@@ -91,6 +107,9 @@ class PdfShapingFace {
   // The same, writing the line into tj_line and adding the texts of glyphs not in glyph_texts yet; false (and
   // nothing changed) when shape() would give none.
   bool shape_into(std::string_view text, std::string& tj_line, GlyphTexts& glyph_texts);
+  // The same line, with the glyph texts as spans of the text for adding to any glyph texts later (a shaped
+  // line kept across documents replays them); false when shape() would give none.
+  bool shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans);
   // The glyphs of the text as shaped, with their nominal advances.
   std::span<const ShapedGlyph> shape_glyphs(std::string_view text);
 

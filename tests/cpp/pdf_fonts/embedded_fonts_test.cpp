@@ -5,6 +5,7 @@
 #include "core/debug.h"
 #include "core/utf8.h"
 #include "pdf/sfnt_collection.h"
+#include "pdf/shaped_line_cache.h"
 #include "pdf_fonts_test_support.h"
 
 namespace vellumdex::pdf::test {
@@ -65,7 +66,9 @@ TEST(CompositeFonts, ToUnicodeMapsLigaturesAstralAndBulkGlyphs) {
   EXPECT_EQ(count_of(p.object(9), "] "), 252u);
 }
 
-TEST(CompositeFonts, ShapedLinesAreCachedPerDocument) {
+TEST(CompositeFonts, ShapedLinesAreKeptAcrossDocuments) {
+  ShapedLineCache& cache = ShapedLineCache::for_this_thread();
+  cache.clear();
   std::string bytes;
   auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), pt(600), pt(800), registry_of({"shaped.ttf"}),
                                    uncompressed());
@@ -75,9 +78,9 @@ TEST(CompositeFonts, ShapedLinesAreCachedPerDocument) {
   sizes.push_back(SetFontSize{pt(20)});
   sizes.push_back(DrawString{pt(0), pt(0), "AVA"});
   ASSERT_TRUE(w->add_document(0, make_document(page800(), {page, page, sizes})));
-  EXPECT_EQ(w->font_state().tj_cache.size(), 2u);  // one line per size
+  EXPECT_EQ(cache.size(), 1u);  // shaping does not depend on the size
   ASSERT_TRUE(w->add_document(1, make_document(page800(), {{SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "fi"}}})));
-  EXPECT_EQ(w->font_state().tj_cache.size(), 1u);  // emptied for the new document
+  EXPECT_EQ(cache.size(), 2u);
   // Glyphs of both documents stay with the font.
   EXPECT_EQ(w->font_state().fonts.begin()->second.used_glyphs.size(), 3u);
   ASSERT_TRUE(w->finish());

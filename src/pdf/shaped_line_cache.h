@@ -1,0 +1,80 @@
+#pragma once
+// Shaped lines kept across documents. Shaping a text in a font is a pure function of the font's bytes and the
+// text (script and direction come from the text, the language is pinned, no features are asked for), so a line
+// shaped for one document serves every later one: its TJ line, and the glyph texts shaping adds, replayed into
+// the document's glyph texts so that widths and ToUnicode maps come out as if the text had been shaped there.
+//
+// One cache per thread: the batch renders on many threads at once, and a cache they shared would need a lock
+// (or at least a shared cache line) on every line drawn. Keys are the registered font's process-unique id, never
+// an address, so a font freed and another registered in its place never meet each other's lines. Memory is
+// bounded: when an insert would pass the limit the whole cache is dropped first (output never depends on what
+// is cached).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/pdf_text_run.h"
+
+namespace vellumdex::pdf {
+
+struct CachedShapedLine {
+  std::string tj_line;                 // "[...] TJ\n"; empty when the text shapes to no glyph
+  std::vector<GlyphTextSpan> glyph_texts;  // spans of the cached text, in the order shaping adds them
+};
+
+class ShapedLineCache {
+ public:
+  // A thread's cache holds at most this many bytes of keys, lines and spans (with an allowance per entry for
+  // the map's nodes): a long report's distinct lines fit, and eight batch threads stay within tens of MB.
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+
+  // This thread's cache.
+  static ShapedLineCache& for_this_thread();
+
+  const CachedShapedLine* find(uint64_t font_uid, std::string_view text) const;
+  // A line bigger than this (a whole unwrapped text drawn as one line) is not kept: it would crowd out the rest.
+  static constexpr size_t kMaxEntryBytes = kMaxBytes / 16;
+
+  // Keeps the line, dropping everything first when it would not fit. A line already kept stays as it is.
+  void insert(uint64_t font_uid, std::string_view text, CachedShapedLine line);
+  void clear();
+
+  size_t size() const { return lines_.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  struct Key {
+    uint64_t font_uid = 0;
+    std::string text;
+  };
+  struct KeyView {
+    uint64_t font_uid = 0;
+    std::string_view text;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(const KeyView& k) const noexcept {
+      return std::hash<std::string_view>{}(k.text) ^ (k.font_uid * 0x9E3779B97F4A7C15ull);
+    }
+    size_t operator()(const Key& k) const noexcept { return (*this)(KeyView{k.font_uid, k.text}); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    static KeyView view(const Key& k) { return {k.font_uid, k.text}; }
+    static KeyView view(const KeyView& k) { return k; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const noexcept {
+      const KeyView x = view(a);
+      const KeyView y = view(b);
+      return x.font_uid == y.font_uid && x.text == y.text;
+    }
+  };
+
+  std::unordered_map<Key, CachedShapedLine, KeyHash, KeyEqual> lines_;
+  size_t bytes_ = 0;
+};
+
+}  // namespace vellumdex::pdf
