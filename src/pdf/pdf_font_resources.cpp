@@ -163,6 +163,14 @@ Result<void> PdfStreamWriter::write_font_resources(FinishedObjects& done) {
     record += "]}";
     debug_logger_->log_json(record);
   }
+  // The font files are most of what is left to write: room for them, and for the dictionaries, maps and cross
+  // reference table after them, is made at once.
+  constexpr size_t kTailAllowance = size_t{64} << 10;
+  size_t font_files = 0;
+  for (const auto& [key, font] : fs.fonts) {
+    if (font.registered != nullptr) font_files += font.registered->data.size();
+  }
+  if (font_files != 0) out_.sink().reserve_more(font_files + kTailAllowance);
   for (const auto& [key, font] : fs.fonts) {
     if (Result<void> r = write_font_objects(font); !r) return r;
     done.fonts.push_back({font.resource_name, font.first_object_id + font_object_count(font.kind) - 1});

@@ -22,6 +22,16 @@ PdfSink PdfSink::to_function(WriteFn write) {
   return s;
 }
 
+void PdfSink::reserve_more(size_t bytes) {
+  if (buffer_ == nullptr || error_) return;
+  const size_t max = buffer_->max_size() / 2;
+  if (bytes > max || buffer_->size() > max - bytes) return;
+  // Twice what is asked, as the buffer would grow by itself. An exact fit was measured to be worse: the C
+  // library's allocator then handed the block back to the system after each output (its trim threshold follows
+  // the biggest block freed) and every page of the next output was faulted in again.
+  buffer_->reserve(2 * (buffer_->size() + bytes));
+}
+
 Result<void> PdfSink::write(std::string_view bytes) {
   if (error_) return *error_;
   if (buffer_) {

@@ -24,6 +24,9 @@ class PdfSink {
 
   // Writes all of the bytes, or fails (also when an earlier write failed).
   Result<void> write(std::string_view bytes);
+  // Makes room in a buffer for that many more bytes, so that big writes to come (whole font files) do not move
+  // what is there again and again as it grows; does nothing for files and functions.
+  void reserve_more(size_t bytes);
   // Hands buffered bytes of a file to the operating system and reports any deferred write error.
   Result<void> flush();
 
