@@ -8,8 +8,9 @@
 
 namespace vellumdex::pdf {
 
-void PdfStreamWriter::write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local,
-                                           std::string& out) {
+// The size is not read: shaping does not depend on it (the lines are in thousandths of an em).
+void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::string_view text,
+                                           PageTextContext* local, std::string& out) {
   // A page translated beside others only reads the writer's state: the glyph texts its lines add stay with the
   // page until it is folded in.
   GlyphTexts& glyphs = local ? local->glyphs_for(font) : font.used_glyphs;
