@@ -104,6 +104,15 @@ TEST(ShapedLineCache, OutputDoesNotDependOnWhatIsCached) {
   // Other documents kept lines with the same glyphs first; one drew glyphs the document never draws.
   write_with({mixed_document("e\u0301fi"), mixed_document("TAVAT")}, uncompressed(), registry);
   EXPECT_EQ(write_with({doc}, uncompressed(), registry), cold) << "after other documents";
+  // A cache nearly full drops everything while the document is written.
+  ShapedLineCache& cache = ShapedLineCache::for_this_thread();
+  cache.clear();
+  for (int i = 0; cache.bytes() + 300 <= ShapedLineCache::kMaxBytes; ++i) {
+    cache.insert(0, "z" + std::to_string(i), CachedShapedLine{});
+  }
+  const size_t filled = cache.size();
+  EXPECT_EQ(write_with({doc}, uncompressed(), registry), cold) << "dropped while writing";
+  EXPECT_LT(cache.size(), filled);
   // The same document second in a writer (its lines kept by the first) and alone on another thread.
   const std::string twice = write_with({doc, doc}, uncompressed(), registry);
   ShapedLineCache::for_this_thread().clear();
