@@ -21,7 +21,7 @@
 namespace vellumdex::pdf {
 
 struct CachedShapedLine {
-  std::string tj_line;                 // "[...] TJ\n"; empty when the text shapes to no glyph
+  std::string tj_line;                     // "[...] TJ\n"; empty when the text shapes to no glyph
   std::vector<GlyphTextSpan> glyph_texts;  // spans of the cached text, in the order shaping adds them
 };
 
