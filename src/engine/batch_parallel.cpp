@@ -133,6 +133,9 @@ Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<
         if (page_data) (*page_data)[i] = std::move(result->page_data);  // each task its own slot
         RenderedDocument rendered{std::move(result->document), std::nullopt};
         rendered.prepared = ahead.prepare(rendered.document);
+        // Taking a prepared document reads only its page size: its commands are freed now, on this thread, so
+        // the documents waiting to be taken hold little more than their PDF bytes.
+        if (rendered.prepared) std::vector<canvas::Page>().swap(rendered.document.pages);
         return rendered;
       },
       [&](size_t i, RenderedDocument& rendered) { merging.take(i, rendered); });
