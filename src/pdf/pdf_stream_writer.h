@@ -3,8 +3,8 @@
 // content stream and page object as soon as the page is translated, resources at their first use, and what
 // needs the whole output (fonts, shared resources, page tree, catalog, cross-reference table) at finish.
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
