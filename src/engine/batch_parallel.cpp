@@ -9,6 +9,7 @@
 #include "engine/batch_output.h"
 #include "engine/batch_take_in_order.h"
 #include "engine/batch_task.h"
+#include "engine/batch_translate_ahead.h"
 #include "engine/render_context.h"
 #include "pdf/pdf_options.h"
 #include "pdf/pdf_sink.h"
@@ -32,11 +33,14 @@ std::vector<std::optional<Result<PipelineResult>>> render_all(const VellumDex& e
 // Documents come from whichever thread of the batch is taking at the time, one call after another.
 class MergingWriter {
  public:
-  MergingWriter(const VellumDex& engine, size_t count) : engine_(engine), count_(count) {}
+  MergingWriter(const VellumDex& engine, size_t count, AheadTranslation& ahead)
+      : engine_(engine), count_(count), ahead_(ahead) {}
   MergingWriter(const MergingWriter&) = delete;  // the writer's sink points into this object
   MergingWriter& operator=(const MergingWriter&) = delete;
 
-  void take(size_t index, const canvas::Document& document) {
+  // A document translated ahead is only numbered and copied.
+  void take(size_t index, const RenderedDocument& rendered) {
+    const canvas::Document& document = rendered.document;
     if (index == 0) {
       size_ = document.page_size;
       Result<pdf::PdfStreamWriter> created =
@@ -53,7 +57,13 @@ class MergingWriter {
       mixed_sizes_ = true;
     }
     if (mixed_sizes_ || error_) return;
-    if (Result<void> r = writer_->add_document_pages(document); !r) error_ = std::move(r).error();
+    Result<void> added =
+        rendered.prepared ? writer_->add_prepared_pages(*rendered.prepared) : writer_->add_document_pages(document);
+    if (!added) {
+      error_ = std::move(added).error();
+      return;
+    }
+    ahead_.publish(*writer_, size_);
     if (!reserved_ && bytes_.size() >= kReserveAfterBytes) reserve_for_all(index + 1);
   }
 
@@ -86,6 +96,7 @@ class MergingWriter {
 
   const VellumDex& engine_;
   const size_t count_;  // documents in the batch
+  AheadTranslation& ahead_;
   std::string bytes_;  // the writer's sink points here
   bool reserved_ = false;
   std::optional<pdf::PdfStreamWriter> writer_;
@@ -112,16 +123,22 @@ Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<
                                      const RenderContext& context,
                                      std::vector<std::optional<page_data::PageDataContext>>* page_data) {
   const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
-  MergingWriter merging(engine, html_list.size());
-  Result<void> taken = take_documents_in_order(
+  AheadTranslation ahead(engine, threads > 1 && html_list.size() > 1);
+  MergingWriter merging(engine, html_list.size(), ahead);
+  Result<void> taken = take_rendered_in_order(
       html_list.size(), threads, kDocumentsAheadPerThread * threads,
-      [&](size_t i) -> Result<canvas::Document> {
+      [&](size_t i) -> Result<RenderedDocument> {
         Result<PipelineResult> result = run_document_task(engine, i, html_list[i], context);
         if (!result) return std::move(result).error();
         if (page_data) (*page_data)[i] = std::move(result->page_data);  // each task its own slot
-        return std::move(result->document);
+        RenderedDocument rendered{std::move(result->document), std::nullopt};
+        rendered.prepared = ahead.prepare(rendered.document);
+        // Taking a prepared document reads only its page size: its commands are freed now, on this thread, so
+        // the documents waiting to be taken hold little more than their PDF bytes.
+        if (rendered.prepared) std::vector<canvas::Page>().swap(rendered.document.pages);
+        return rendered;
       },
-      [&](size_t i, canvas::Document& document) { merging.take(i, document); });
+      [&](size_t i, RenderedDocument& rendered) { merging.take(i, rendered); });
   if (!taken) return std::move(taken).error();
   return merging.finish();
 }

@@ -34,8 +34,8 @@ namespace {
 // little past its taking, so the batch's memory is still that of a few documents.
 class OrderedTaker {
  public:
-  OrderedTaker(size_t count, size_t threads, size_t window, const DocumentRenderer& render,
-               const TakeDocument& take)
+  OrderedTaker(size_t count, size_t threads, size_t window, const RenderedDocumentRenderer& render,
+               const TakeRendered& take)
       : count_(count),
         window_(std::max<size_t>(window, 1)),
         render_(render),
@@ -52,7 +52,7 @@ class OrderedTaker {
     std::optional<error::VellumDexError> failure;
     try {
       for (size_t i = 0; i < count_; ++i) {
-        Result<canvas::Document> result = render(i);
+        Result<RenderedDocument> result = render(i);
         if (!result) {
           if (!failure) failure = std::move(result).error();
         } else if (!failure) {
@@ -137,7 +137,7 @@ class OrderedTaker {
     return std::nullopt;
   }
 
-  Result<canvas::Document> render(size_t i) noexcept {
+  Result<RenderedDocument> render(size_t i) noexcept {
     try {
       return render_(i);
     } catch (const std::exception& e) {
@@ -148,7 +148,7 @@ class OrderedTaker {
   }
 
   // Fills the slot, then takes what is ready. Once taking has stopped at a failure, what arrives is dropped.
-  void finish(size_t i, Result<canvas::Document> result, Renderer* self) noexcept {
+  void finish(size_t i, Result<RenderedDocument> result, Renderer* self) noexcept {
     if (stopped_.load(std::memory_order_acquire)) return;
     slots_[i].emplace(std::move(result));
     if (self) {
@@ -182,7 +182,7 @@ class OrderedTaker {
   void take_in_order() noexcept {
     while (!stopped_.load(std::memory_order_relaxed) && next_ < count_ &&
            done_[next_].load(std::memory_order_acquire)) {
-      Result<canvas::Document>& result = *slots_[next_];
+      Result<RenderedDocument>& result = *slots_[next_];
       if (!result) {
         error::VellumDexError error = std::move(result).error();
         release(next_);
@@ -244,9 +244,9 @@ class OrderedTaker {
 
   const size_t count_;
   const size_t window_;
-  const DocumentRenderer& render_;
-  const TakeDocument& take_;
-  std::vector<std::optional<Result<canvas::Document>>> slots_;  // each written once, by its renderer
+  const RenderedDocumentRenderer& render_;
+  const TakeRendered& take_;
+  std::vector<std::optional<Result<RenderedDocument>>> slots_;  // each written once, by its renderer
   std::unique_ptr<std::atomic<bool>[]> done_;                    // slot i is filled
   std::unique_ptr<std::atomic<bool>[]> taken_;                   // slot i is taken; its renderer drops it
   std::vector<size_t> next_held_;   // the renderers' lists of documents held, each link written by its renderer
@@ -264,8 +264,8 @@ class OrderedTaker {
 
 }  // namespace
 
-Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
-                                     const TakeDocument& take) {
+Result<void> take_rendered_in_order(size_t count, size_t threads, size_t capacity,
+                                    const RenderedDocumentRenderer& render, const TakeRendered& take) {
   OrderedTaker taker(count, threads, capacity, render, take);
   std::optional<error::VellumDexError> failure;
   if (count <= 1 || threads <= 1) {
@@ -282,6 +282,18 @@ Result<void> take_documents_in_order(size_t count, size_t threads, size_t capaci
   }
   if (failure) return std::move(*failure);
   return {};
+}
+
+Result<void> take_documents_in_order(size_t count, size_t threads, size_t capacity, const DocumentRenderer& render,
+                                     const TakeDocument& take) {
+  return take_rendered_in_order(
+      count, threads, capacity,
+      [&](size_t i) -> Result<RenderedDocument> {
+        Result<canvas::Document> document = render(i);
+        if (!document) return std::move(document).error();
+        return RenderedDocument{std::move(*document), std::nullopt};
+      },
+      [&](size_t i, RenderedDocument& rendered) { take(i, rendered.document); });
 }
 
 }  // namespace vellumdex::engine

@@ -38,6 +38,7 @@ struct PageTextContext {
   StreamFont* last_font = nullptr;  // none when the name reaches no font
   bool has_last_font = false;
   std::vector<DeferredDebugRecord> debug_records;
+  // None when the fonts' own faces serve: a translator's fonts, used by one thread only.
   WorkerShapingFaces* faces = nullptr;
 
   GlyphTexts& glyphs_for(StreamFont& font) {
@@ -49,6 +50,7 @@ struct PageTextContext {
   // This thread's face for the font; none when the font has none.
   PdfShapingFace* face_for(const StreamFont& font) {
     if (!font.face) return nullptr;
+    if (!faces) return font.face.get();
     std::unique_ptr<PdfShapingFace>& slot = faces->local()[&font];
     if (!slot) slot = font.face->share();
     return slot.get();

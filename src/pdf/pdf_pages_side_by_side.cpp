@@ -78,9 +78,9 @@ bool PdfStreamWriter::translates_alone(const Page& page) const {
   return true;
 }
 
-void PdfStreamWriter::make_page_fonts(const Page& page) {
-  // The fonts the translation would make, in the order it would make them: at each font name, and at a draw
-  // in a font that has none yet (the initial font). The profile allows every font, so none fails.
+void PdfStreamWriter::visit_page_fonts(const Page& page,
+                                       const std::function<void(std::string_view name, bool set)>& visit) const {
+  // At each font name, and at a draw in a font not checked yet (the initial font, or one restored).
   std::string_view current = "Helvetica";
   std::vector<std::string_view> saved;
   std::string_view checked;
@@ -96,19 +96,43 @@ void PdfStreamWriter::make_page_fonts(const Page& page) {
         break;
       case CommandKind::SetFontName:
         current = command.get<SetFontName>().name;
-        (void)ensure_font(std::string(current));
+        visit(current, true);
         break;
       case CommandKind::DrawString:
         if (has_checked && checked == current) break;
-        if (font_state_.fonts.count(normalize_font_key(canonical_font_name(current))) == 0) {
-          (void)ensure_font(std::string(current));
-        }
+        visit(current, false);
         checked = current;
         has_checked = true;
         break;
       default: break;
     }
   }
+}
+
+void PdfStreamWriter::make_page_fonts(const Page& page) {
+  // The fonts the translation would make, in the order it would make them: at each font name, and at a draw in
+  // a font that has none yet. The profile allows every font, so none fails.
+  visit_page_fonts(page, [this](std::string_view name, bool set) {
+    if (set || font_state_.fonts.count(normalize_font_key(canonical_font_name(name))) == 0) {
+      (void)ensure_font(std::string(name));
+    }
+  });
+}
+
+Result<void> PdfStreamWriter::write_translated_page(const PageObjectIds& ids, uint64_t raw_size, bool deflated,
+                                                    std::string_view content) {
+  page_content_lengths_.push_back(raw_size);
+  const size_t page_index = page_ids_.size();
+  if (!deflated) {
+    if (Result<void> r = write_content_stream_object(ids.content_id, {}, content); !r) return r;
+  } else {
+    content_raw_bytes_ = saturating_add(content_raw_bytes_, raw_size);
+    compressed_streams_ = saturating_add(compressed_streams_, 1);
+  }
+  page_ids_.push_back(ids.page_id);
+  const std::string body = page_object_body(ids.leaf_id, ids.content_id, page_index);
+  if (!deflated) return out_.write_pdf_object(ids.page_id, body);
+  return out_.write_deflated_stream_then_object(ids.content_id, content, ids.page_id, body);
 }
 
 Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages) {
@@ -170,23 +194,7 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
     }
     slot.text = PageTextContext();
 
-    page_content_lengths_.push_back(slot.raw_size);
-    const size_t page_index = page_ids_.size();
-    if (!slot.deflated) {
-      if (Result<void> r = write_content_stream_object(slot.ids.content_id, {}, slot.content); !r) return r;
-    } else {
-      content_raw_bytes_ = saturating_add(content_raw_bytes_, slot.raw_size);
-      compressed_streams_ = saturating_add(compressed_streams_, 1);
-    }
-    page_ids_.push_back(slot.ids.page_id);
-    const std::string body = page_object_body(slot.ids.leaf_id, slot.ids.content_id, page_index);
-    if (!slot.deflated) {
-      if (Result<void> r = out_.write_pdf_object(slot.ids.page_id, body); !r) return r;
-    } else if (Result<void> r =
-                   out_.write_deflated_stream_then_object(slot.ids.content_id, slot.content, slot.ids.page_id, body);
-               !r) {
-      return r;
-    }
+    if (Result<void> r = write_translated_page(slot.ids, slot.raw_size, slot.deflated, slot.content); !r) return r;
     std::string().swap(slot.content);
   }
   return {};

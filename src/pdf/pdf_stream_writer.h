@@ -4,6 +4,7 @@
 // needs the whole output (fonts, shared resources, page tree, catalog, cross-reference table) at finish.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +26,7 @@
 #include "pdf/pdf_structure.h"
 #include "pdf/render_state.h"
 #include "pdf/page_text_context.h"
+#include "pdf/prepared_document.h"
 #include "pdf/xobject_state.h"
 
 namespace vellumdex::font {
@@ -79,6 +81,23 @@ class PdfStreamWriter {
   Result<void> begin_document(size_t index, const Document& first_part);
   Result<void> add_document_pages(const Document& part);
   Result<void> end_document();
+  // Documents prepared on other threads (a batch merged while its documents are still being rendered). A
+  // translator is a writer of its own that writes nothing, made with the page size, font registry and options of
+  // the writer it prepares for; adopt_fonts gives it copies of that writer's fonts (names, kind, a face of its
+  // own; fonts it has already are skipped). prepare_document translates and deflates the pages of a document that
+  // use only those fonts and nothing else of the writer, and gives none for any other document (which the writer
+  // then translates itself). The options must allow it (prepares_documents): no profile that numbers structure
+  // across pages or requires embedded fonts.
+  static bool prepares_documents(const PdfOptions& options);
+  static Result<PdfStreamWriter> create_translator(Pt page_width, Pt page_height,
+                                                   std::shared_ptr<const font::FontRegistry> font_registry,
+                                                   PdfOptions options, std::optional<debug::DebugLogger> debug_logger);
+  void adopt_fonts(std::span<const MadeFont> fonts);
+  std::optional<PreparedDocument> prepare_document(const Document& document);
+  // Writes a prepared document as a part of the current document (like add_document_pages): the same bytes and
+  // state as translating its pages here. Every font it names must have been made by this writer.
+  Result<void> add_prepared_pages(const PreparedDocument& prepared);
+
   // Writes fonts, shared resources, page tree, catalog, cross-reference table and trailer, and flushes the
   // sink. Returns the total number of bytes written. The writer is not used afterwards.
   Result<uint64_t> finish();
@@ -131,6 +150,12 @@ class PdfStreamWriter {
   bool translates_alone(const Page& page) const;
   Result<void> add_pages_side_by_side(std::span<const Page> pages);
   void make_page_fonts(const Page& page);
+  // Every font name the page's translation would look up, in order: set by a font-name command (`set`), or drawn
+  // with while no font was checked for it yet.
+  void visit_page_fonts(const Page& page, const std::function<void(std::string_view name, bool set)>& visit) const;
+  // A page whose content stream is translated already (deflated or not), written in the order add_page writes.
+  Result<void> write_translated_page(const PageObjectIds& ids, uint64_t raw_size, bool deflated,
+                                     std::string_view content);
   std::string page_object_body(uint64_t leaf_id, uint64_t content_id, size_t page_index) const;
   Result<std::string> render_commands(const std::vector<Command>& commands, Pt height, std::optional<size_t> page,
                                       PageTextContext* text);

@@ -384,6 +384,39 @@ TEST(ParallelBatch, RendersNoFurtherAheadOfTakingThanTheCapacity) {
   EXPECT_EQ(taken, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+TEST(ParallelBatch, TranslatedAheadOrByTheWriterTheBytesOfTheSequentialBatch) {
+  // Documents are translated ahead on their rendering threads once the writer has made their fonts; a font first
+  // met late (the monospace one from document 37 on, the serif one in document 61 only), an image or a tagged
+  // profile sends a document through the writer itself. Any mix gives the sequential batch's bytes.
+  std::vector<std::string> docs;
+  for (size_t i = 0; i < 90; ++i) {
+    std::string html = "<h1>Invoice " + std::to_string(i) + "</h1>";
+    for (size_t row = 0; row < 2 + i % 7; ++row) {
+      html += "<p>Item " + std::to_string(row) + ": caf\u00e9 \u2192 " + std::to_string(i * 31 + row) + "</p>";
+    }
+    if (i >= 37) html += "<p style='font-family:\"DejaVu Sans Mono\"'>ref-" + std::to_string(i) + "</p>";
+    if (i == 61) html += "<p style='font-family:\"DejaVu Serif\"'>Terms \u00a7 " + std::to_string(i) + "</p>";
+    if (i % 29 == 20) {
+      html += "<img src='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4zwAE/xkgFAAb8gP91pbyKwAAAABJRU5ErkJggg=='>";
+    }
+    docs.push_back(std::move(html));
+  }
+  const std::string css = "body{font-family:'DejaVu Sans'} h1{font-size:14pt} p{border-bottom:0.5pt solid #ccc}";
+  for (const pdf::PdfProfile profile : {pdf::PdfProfile::None, pdf::PdfProfile::Tagged}) {
+    VellumDexBuilder b;
+    b.register_font_dir("/usr/share/fonts/truetype/dejavu");
+    b.pdf_options.pdf_profile = profile;
+    const VellumDex e = engine_with(std::move(b));
+    auto sequential = render_many_to_buffer(e, docs, css);
+    ASSERT_TRUE(sequential.ok()) << sequential.error().display();
+    for (int threads : {2, 8}) {
+      auto parallel = in_pool(threads, [&] { return render_many_to_buffer_parallel(e, docs, css); });
+      ASSERT_TRUE(parallel.ok()) << parallel.error().display();
+      EXPECT_TRUE(*parallel == *sequential) << threads << " threads, profile " << static_cast<int>(profile);
+    }
+  }
+}
+
 TEST(ParallelBatch, PagesInInputOrderAndOnePageDataEntryPerDocument) {
   const VellumDex e = engine_with({});
   TempDir dir;

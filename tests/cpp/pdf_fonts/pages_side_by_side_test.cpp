@@ -5,6 +5,7 @@
 #include <tbb/task_arena.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -21,7 +22,8 @@ using namespace canvas::cmd;
 const char* const kWords[] = {"fi", "off", "if", "foo", "Hi", "e\xCC\x81", "AVA", "Tee", "\xE3\x90\x80\xE3\x90\x81",
                               "of", "ffi", "Vote", "\xC3\xA9", "H\xC3\xA9"};
 
-Document many_pages(size_t count) {
+// With `growing_words`, page p draws only from the first 2 + p / 3 words, so later pages meet new glyphs.
+Document many_pages(size_t count, bool growing_words = false) {
   std::vector<std::vector<Command>> pages;
   uint64_t state = 7;
   auto next = [&] {
@@ -46,7 +48,8 @@ Document many_pages(size_t count) {
       }
       page.push_back(SetFontSize{Pt::from_f64(8 + static_cast<double>(next() % 3))});
       for (int w = 0; w < 3; ++w) {
-        page.push_back(DrawString{Pt::from_f64(20 + w * 120), Pt::from_f64(y), kWords[next() % std::size(kWords)]});
+        const size_t words = growing_words ? std::min(std::size(kWords), 2 + p / 3) : std::size(kWords);
+        page.push_back(DrawString{Pt::from_f64(20 + w * 120), Pt::from_f64(y), kWords[next() % words]});
       }
     }
     // Pages that set an opacity make a graphics state object at first use: they are translated in turn, between
@@ -104,5 +107,104 @@ TEST(PagesSideBySide, SameBytesAndRecordsAtAnyThreadCount) {
   }
 }
 
+// The parts of a merged batch written into one document (as the parallel batch does) or each as a document of its
+// own, each either translated by the writer or, when `lag` is set, prepared by a translator whose fonts are those
+// the writer had `lag` parts earlier (threads see the writer's fonts late). Counts the parts that were prepared.
+Written write_parts(const std::vector<Document>& parts, const PdfOptions& options, bool documents,
+                    std::optional<size_t> lag, size_t& prepared) {
+  Written out;
+  TempDir dir;
+  prepared = 0;
+  {
+    auto debug = debug::DebugLogger::create(dir.path() / "debug.log");
+    EXPECT_TRUE(debug);
+    auto registry = registry_of({"shaped.ttf", "winansi.ttf"});
+    const Size size = parts[0].page_size;
+    auto w = PdfStreamWriter::create(PdfSink::to_buffer(&out.bytes), size.width, size.height, registry, options, *debug);
+    auto translator = PdfStreamWriter::create_translator(size.width, size.height, registry, options, *debug);
+    EXPECT_TRUE(w && translator);
+    std::vector<std::vector<MadeFont>> tables;  // the writer's fonts after each part
+    if (!documents) EXPECT_TRUE(w->begin_document(0, parts[0]));
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (documents) EXPECT_TRUE(w->begin_document(i, parts[i]));
+      std::optional<PreparedDocument> ready;
+      if (lag && i >= *lag) {
+        translator->adopt_fonts(tables[i - *lag]);
+        ready = translator->prepare_document(parts[i]);
+      }
+      prepared += ready.has_value();
+      EXPECT_TRUE(ready ? w->add_prepared_pages(*ready) : w->add_document_pages(parts[i])) << i;
+      if (documents) EXPECT_TRUE(w->end_document());
+      auto& table = tables.emplace_back();
+      for (const auto& [key, font] : w->font_state().fonts) table.push_back({key, &font});
+    }
+    if (!documents) EXPECT_TRUE(w->end_document());
+    EXPECT_TRUE(w->finish());
+    debug->emit_summary("test");
+    debug->flush();
+  }
+  std::ifstream in(dir.path() / "debug.log", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  out.debug_log = std::regex_replace(text.str(), std::regex(R"("ms":[0-9.e+-]+)"), "\"ms\":0");
+  return out;
+}
+
+TEST(PreparedDocuments, SameBytesAndRecordsAsTranslatingInTheWriter) {
+  // Parts of one and two pages: the shaped font is first met in part 3, and pages that set an opacity need the
+  // writer; both are translated by the writer, and the parts after them prepared again.
+  const Document all = many_pages(40, true);
+  std::vector<Document> parts;
+  for (size_t p = 0; p < all.pages.size(); p += 1 + parts.size() % 2) {
+    Document part{all.page_size, {all.pages[p]}};
+    if (parts.size() % 2 == 1 && p + 1 < all.pages.size()) part.pages.push_back(all.pages[p + 1]);
+    parts.push_back(std::move(part));
+  }
+  PdfOptions shaping_off = uncompressed();
+  shaping_off.shape_text = false;
+  for (const auto& [options, documents] : {std::pair{PdfOptions{}, false}, std::pair{uncompressed(), true},
+                                            std::pair{shaping_off, false}}) {
+    size_t prepared = 0;
+    const Written expected = write_parts(parts, options, documents, std::nullopt, prepared);
+    EXPECT_NE(expected.debug_log.find("pdf.winansi.lossy"), std::string::npos);
+    parse_pdf(expected.bytes);
+    for (const size_t lag : {1, 3}) {
+      const Written written = write_parts(parts, options, documents, lag, prepared);
+      EXPECT_TRUE(written.bytes == expected.bytes) << "lag " << lag;
+      EXPECT_TRUE(written.debug_log == expected.debug_log) << "lag " << lag;
+      // Every part but the first `lag`, those with an opacity and those that meet the shaped font too early.
+      EXPECT_GT(prepared, parts.size() - lag - 6) << "lag " << lag;
+      EXPECT_LT(prepared, parts.size() - lag - 1) << "lag " << lag;
+    }
+  }
+}
+
+TEST(PreparedDocuments, NoneWhereThePagesNeedTheWriter) {
+  auto registry = registry_of({"shaped.ttf"});
+  const Size size{Pt::from_f64(200), Pt::from_f64(100)};
+  const Document text = make_document(size, {{SetFontName{"Shaped Test"}, DrawString{Pt::from_f64(1), Pt::from_f64(1), "fi"}}});
+  std::string bytes;
+  auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), size.width, size.height, registry, PdfOptions{});
+  ASSERT_TRUE(w && w->add_document(0, text));
+  std::vector<MadeFont> fonts;
+  for (const auto& [key, font] : w->font_state().fonts) fonts.push_back({key, &font});
+
+  PdfOptions tagged;
+  tagged.pdf_profile = PdfProfile::Tagged;
+  ASSERT_FALSE(PdfStreamWriter::prepares_documents(tagged));
+  auto translator = PdfStreamWriter::create_translator(size.width, size.height, registry, PdfOptions{}, std::nullopt);
+  ASSERT_TRUE(translator);
+  EXPECT_FALSE(translator->prepare_document(text)) << "no fonts adopted yet";
+  translator->adopt_fonts(fonts);
+  EXPECT_TRUE(translator->prepare_document(text));
+  const std::vector<std::pair<const char*, Document>> cases = {
+      {"another page size", make_document({Pt::from_f64(200), Pt::from_f64(101)}, {{DrawRect{}}})},
+      {"the initial font, not made yet", make_document(size, {{DrawString{Pt::from_f64(1), Pt::from_f64(1), "a"}}})},
+      {"an opacity", make_document(size, {{SetOpacity{0.5f, 1.0f}, DrawRect{}}})},
+      {"a second page with a new font",
+       make_document(size, {{DrawRect{}}, {SetFontName{"Courier"}, DrawString{Pt::from_f64(1), Pt::from_f64(1), "b"}}})},
+  };
+  for (const auto& [what, document] : cases) EXPECT_FALSE(translator->prepare_document(document)) << what;
+}
 }  // namespace
 }  // namespace vellumdex::pdf::test
