@@ -1,6 +1,6 @@
 #pragma once
 // What the translation of one page records about text when pages are translated side by side: the glyph texts
-// it met per font, the lines it shaped, the font it drew with last and the debug records it would have written.
+// it met per font, the font it drew with last and the debug records it would have written.
 // The writer folds these into its own state page by page, in page order, so the output is that of translating
 // the pages one after another.
 #include <cstdint>
@@ -33,7 +33,6 @@ struct PageTextContext {
     std::unique_ptr<GlyphTexts> glyphs;
   };
   std::vector<FontGlyphs> fonts;
-  std::unordered_map<TjKey, std::string, TjKeyHash, TjKeyEqual> tj_cache;
   std::string last_font_name;
   StreamFont* last_font = nullptr;  // none when the name reaches no font
   bool has_last_font = false;

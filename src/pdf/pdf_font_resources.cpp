@@ -28,7 +28,6 @@ Result<void> PdfStreamWriter::check_document_fonts(const Document& document) {
 }
 
 void PdfStreamWriter::begin_document_caches() {
-  font_state_.tj_cache.clear();
   image_state_.failed_sources.clear();  // a source that failed is tried once more in the next document
 }
 

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,41 +75,6 @@ struct StreamFont {
   ~StreamFont();
 };
 
-struct StreamFont;
-
-// The key of a shaped line in the writer's per-document cache: the font, the size in milli-points and the text.
-// Looked up through TjKeyView, so that a hit copies no text.
-struct TjKey {
-  const StreamFont* font = nullptr;
-  int64_t size_millis = 0;
-  std::string text;
-};
-struct TjKeyView {
-  const StreamFont* font = nullptr;
-  int64_t size_millis = 0;
-  std::string_view text;
-};
-struct TjKeyHash {
-  using is_transparent = void;
-  size_t operator()(const TjKeyView& k) const noexcept {
-    size_t h = std::hash<std::string_view>{}(k.text);
-    h ^= static_cast<size_t>(k.size_millis) * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(k.font) + (h << 6);
-    return h;
-  }
-  size_t operator()(const TjKey& k) const noexcept { return (*this)(TjKeyView{k.font, k.size_millis, k.text}); }
-};
-struct TjKeyEqual {
-  using is_transparent = void;
-  static TjKeyView view(const TjKey& k) { return {k.font, k.size_millis, k.text}; }
-  static TjKeyView view(const TjKeyView& k) { return k; }
-  template <typename A, typename B>
-  bool operator()(const A& a, const B& b) const noexcept {
-    const TjKeyView x = view(a);
-    const TjKeyView y = view(b);
-    return x.font == y.font && x.size_millis == y.size_millis && x.text == y.text;
-  }
-};
-
 // Everything the writer keeps about fonts and text between content streams.
 struct PdfFontState {
   // By font key, in byte order: the order fonts are written and listed in the resources.
@@ -118,10 +82,6 @@ struct PdfFontState {
   uint64_t next_font_number = 1;
   // Per document index, the canonical names of the fonts it set or drew with (for the "jit.fonts" record).
   std::map<size_t, std::set<std::string>> document_fonts;
-  // Shaped TJ lines of the current document; emptied at the start of every document. Composite text now looks
-  // its lines up in the per-thread ShapedLineCache and leaves this empty; pages translated side by side still
-  // fold theirs in here.
-  std::unordered_map<TjKey, std::string, TjKeyHash, TjKeyEqual> tj_cache;
   // The last font name a draw resolved, its key and its font: consecutive draws mostly share one font. Fonts
   // live in a map, so the pointer stays valid while the state does.
   std::string last_font_name;

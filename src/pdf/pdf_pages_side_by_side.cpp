@@ -1,6 +1,6 @@
 // Pages translated side by side: a run of pages whose content streams depend on the writer only through their
 // fonts is translated and deflated on the pool, then written in page order. Everything a page changes in the
-// writer (object numbers, fonts made at first use, glyph texts, shaped lines, debug records) happens in the same
+// writer (object numbers, fonts made at first use, glyph texts, debug records) happens in the same
 // order as when the pages are added one after another, so the bytes are the same at any thread count.
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -185,7 +185,6 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
     for (PageTextContext::FontGlyphs& used : slot.text.fonts) {
       for (const auto& [glyph, text] : used.glyphs->map()) used.font->used_glyphs.add(glyph, text);
     }
-    for (auto& entry : slot.text.tj_cache) font_state_.tj_cache.insert(std::move(entry));
     if (debug_logger_) {
       for (const DeferredDebugRecord& d : slot.text.debug_records) {
         debug_logger_->log_json(d.record);

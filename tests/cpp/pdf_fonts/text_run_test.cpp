@@ -74,21 +74,6 @@ TEST(TjArray, GlyphTextsComeFromClusters) {
   EXPECT_TRUE(glyph_texts_from_clusters(std::vector<ShapedGlyph>{{1, 9}}, "ab").empty());
 }
 
-TEST(TjArray, CacheKeyHoldsFontSizeAndText) {
-  StreamFont a;
-  StreamFont b;
-  const TjKey owned{&a, 12500, std::string("Hi\0x", 4)};
-  const TjKeyHash hash;
-  const TjKeyEqual equal;
-  // A view finds the owned key it matches, and only that one.
-  EXPECT_TRUE(equal(owned, TjKeyView{&a, 12500, std::string_view("Hi\0x", 4)}));
-  EXPECT_EQ(hash(owned), hash(TjKeyView{&a, 12500, std::string_view("Hi\0x", 4)}));
-  for (const TjKeyView other : {TjKeyView{&b, 12500, std::string_view("Hi\0x", 4)}, TjKeyView{&a, 12501, "Hi"},
-                                TjKeyView{&a, 12500, "Hi"}, TjKeyView{&a, -12500, std::string_view("Hi\0x", 4)}}) {
-    EXPECT_FALSE(equal(owned, other));
-  }
-}
-
 class ShapedFont : public ::testing::Test {
  protected:
   void SetUp() override {
