@@ -1,6 +1,8 @@
 #include "pdf/pdf_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -12,16 +14,29 @@ namespace {
 }  // namespace
 
 void append_milli(std::string& out, int64_t millis) {
-  char buf[32];
-  char* at = buf;
   if (millis == 0) {
     out += '0';
     return;
   }
+  char buf[32];
+  char* at = buf;
   // The magnitude as unsigned, so that the most negative value has one.
   const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
   if (millis < 0) *at++ = '-';
-  at = std::to_chars(at, buf + sizeof buf, mag / 1000).ptr;
+  const uint64_t whole = mag / 1000;
+  // Page coordinates mostly have at most three whole digits: written directly, without the general conversion.
+  if (whole < 10) {
+    *at++ = static_cast<char>('0' + whole);
+  } else if (whole < 100) {
+    *at++ = static_cast<char>('0' + whole / 10);
+    *at++ = static_cast<char>('0' + whole % 10);
+  } else if (whole < 1000) {
+    *at++ = static_cast<char>('0' + whole / 100);
+    *at++ = static_cast<char>('0' + whole / 10 % 10);
+    *at++ = static_cast<char>('0' + whole % 10);
+  } else {
+    at = std::to_chars(at, buf + sizeof buf, whole).ptr;
+  }
   uint64_t frac = mag % 1000;
   if (frac != 0) {
     *at++ = '.';
@@ -173,7 +188,9 @@ CmykColor rgb_to_cmyk(const Color& color) {
           clamp01(k)};
 }
 
-void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
+namespace {
+
+void format_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
   if (!cmyk) {
     append_fmt(out, c.r);
     out += ' ';
@@ -192,6 +209,33 @@ void append_color_operator(std::string& out, const Color& c, bool cmyk, bool str
   out += ' ';
   append_fmt(out, cmyk_color.k);
   out += stroke ? " K\n" : " k\n";
+}
+
+// The operator last written for each of the four (model, fill or stroke) kinds on this thread: pages set the
+// same few colours over and over. Keyed on the components' bits, so equal keys always format alike.
+struct ColorOperatorMemo {
+  struct Slot {
+    std::array<uint32_t, 3> bits{};
+    bool filled = false;
+    std::string text;
+  };
+  std::array<Slot, 4> slots;
+};
+
+}  // namespace
+
+void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
+  thread_local ColorOperatorMemo memo;
+  ColorOperatorMemo::Slot& slot = memo.slots[(cmyk ? 2 : 0) + (stroke ? 1 : 0)];
+  const std::array<uint32_t, 3> bits{std::bit_cast<uint32_t>(c.r), std::bit_cast<uint32_t>(c.g),
+                                     std::bit_cast<uint32_t>(c.b)};
+  if (!slot.filled || slot.bits != bits) {
+    slot.text.clear();
+    format_color_operator(slot.text, c, cmyk, stroke);
+    slot.bits = bits;
+    slot.filled = true;
+  }
+  out += slot.text;
 }
 
 std::string color_to_pdf_fill(const Color& c, bool cmyk) {
