@@ -1,30 +1,26 @@
 #include "pdf/pdf_text.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "core/utf8.h"
 
 namespace vellumdex::pdf {
 namespace {
 
-}  // namespace
-
-void append_milli(std::string& out, int64_t millis) {
+// Writes millis as append_milli describes at `at` and returns the end; at most 22 bytes.
+char* write_milli(char* at, int64_t millis) {
   if (millis == 0) {
-    out += '0';
-    return;
+    *at++ = '0';
+    return at;
   }
-  char buf[32];
-  char* at = buf;
   // The magnitude as unsigned, so that the most negative value has one.
   const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
   if (millis < 0) *at++ = '-';
   const uint64_t whole = mag / 1000;
-  // Page coordinates mostly have at most three whole digits: written directly, without the general conversion.
+  // Page coordinates and colour components mostly have at most three whole digits: written directly.
   if (whole < 10) {
     *at++ = static_cast<char>('0' + whole);
   } else if (whole < 100) {
@@ -35,7 +31,7 @@ void append_milli(std::string& out, int64_t millis) {
     *at++ = static_cast<char>('0' + whole / 10 % 10);
     *at++ = static_cast<char>('0' + whole % 10);
   } else {
-    at = std::to_chars(at, buf + sizeof buf, whole).ptr;
+    at = std::to_chars(at, at + 20, whole).ptr;
   }
   uint64_t frac = mag % 1000;
   if (frac != 0) {
@@ -48,7 +44,27 @@ void append_milli(std::string& out, int64_t millis) {
       if (frac != 0) *at++ = static_cast<char>('0' + frac);
     }
   }
-  out.append(buf, at);
+  return at;
+}
+
+// Writes v as append_fmt describes at `at` and returns the end; at most 22 bytes.
+char* write_fmt(char* at, float v) {
+  if (!std::isfinite(v)) {
+    *at++ = '0';
+    return at;
+  }
+  // Rounded to whole milli-points exactly as a Pt is; inside the Pt range the milli-point count comes back
+  // unchanged from a Pt, so only values near the ends take the saturating road.
+  const double m = std::round(static_cast<double>(v) * 1000.0);
+  constexpr double kSafe = 2147483647.0 * 1000.0;
+  return write_milli(at, (m > -kSafe && m < kSafe) ? static_cast<int64_t>(m) : Pt::from_f32(v).to_millis());
+}
+
+}  // namespace
+
+void append_milli(std::string& out, int64_t millis) {
+  char buf[24];
+  out.append(buf, write_milli(buf, millis));
 }
 
 std::string format_milli(int64_t millis) {
@@ -58,15 +74,8 @@ std::string format_milli(int64_t millis) {
 }
 
 void append_fmt(std::string& out, float v) {
-  if (!std::isfinite(v)) {
-    out += '0';
-    return;
-  }
-  // Rounded to whole milli-points exactly as a Pt is; inside the Pt range the milli-point count comes back
-  // unchanged from a Pt, so only values near the ends take the saturating road.
-  const double m = std::round(static_cast<double>(v) * 1000.0);
-  constexpr double kSafe = 2147483647.0 * 1000.0;
-  append_milli(out, (m > -kSafe && m < kSafe) ? static_cast<int64_t>(m) : Pt::from_f32(v).to_millis());
+  char buf[24];
+  out.append(buf, write_fmt(buf, v));
 }
 
 std::string fmt(float v) {
@@ -188,54 +197,30 @@ CmykColor rgb_to_cmyk(const Color& color) {
           clamp01(k)};
 }
 
-namespace {
-
-void format_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
+void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
+  // The whole operator is written into one buffer and appended once: pages set colours thousands of times.
+  char buf[4 * 23 + 4];
+  char* at = buf;
   if (!cmyk) {
-    append_fmt(out, c.r);
-    out += ' ';
-    append_fmt(out, c.g);
-    out += ' ';
-    append_fmt(out, c.b);
-    out += stroke ? " RG\n" : " rg\n";
+    at = write_fmt(at, c.r);
+    *at++ = ' ';
+    at = write_fmt(at, c.g);
+    *at++ = ' ';
+    at = write_fmt(at, c.b);
+    std::memcpy(at, stroke ? " RG\n" : " rg\n", 4);
+    out.append(buf, at + 4);
     return;
   }
   const CmykColor cmyk_color = rgb_to_cmyk(c);
-  append_fmt(out, cmyk_color.c);
-  out += ' ';
-  append_fmt(out, cmyk_color.m);
-  out += ' ';
-  append_fmt(out, cmyk_color.y);
-  out += ' ';
-  append_fmt(out, cmyk_color.k);
-  out += stroke ? " K\n" : " k\n";
-}
-
-// The operator last written for each of the four (model, fill or stroke) kinds on this thread: pages set the
-// same few colours over and over. Keyed on the components' bits, so equal keys always format alike.
-struct ColorOperatorMemo {
-  struct Slot {
-    std::array<uint32_t, 3> bits{};
-    bool filled = false;
-    std::string text;
-  };
-  std::array<Slot, 4> slots;
-};
-
-}  // namespace
-
-void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
-  thread_local ColorOperatorMemo memo;
-  ColorOperatorMemo::Slot& slot = memo.slots[(cmyk ? 2 : 0) + (stroke ? 1 : 0)];
-  const std::array<uint32_t, 3> bits{std::bit_cast<uint32_t>(c.r), std::bit_cast<uint32_t>(c.g),
-                                     std::bit_cast<uint32_t>(c.b)};
-  if (!slot.filled || slot.bits != bits) {
-    slot.text.clear();
-    format_color_operator(slot.text, c, cmyk, stroke);
-    slot.bits = bits;
-    slot.filled = true;
-  }
-  out += slot.text;
+  at = write_fmt(at, cmyk_color.c);
+  *at++ = ' ';
+  at = write_fmt(at, cmyk_color.m);
+  *at++ = ' ';
+  at = write_fmt(at, cmyk_color.y);
+  *at++ = ' ';
+  at = write_fmt(at, cmyk_color.k);
+  std::memcpy(at, stroke ? " K\n" : " k\n", 3);
+  out.append(buf, at + 3);
 }
 
 std::string color_to_pdf_fill(const Color& c, bool cmyk) {
