@@ -19,20 +19,7 @@ char* write_milli(char* at, int64_t millis) {
   // The magnitude as unsigned, so that the most negative value has one.
   const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
   if (millis < 0) *at++ = '-';
-  const uint64_t whole = mag / 1000;
-  // Page coordinates and colour components mostly have at most three whole digits: written directly.
-  if (whole < 10) {
-    *at++ = static_cast<char>('0' + whole);
-  } else if (whole < 100) {
-    *at++ = static_cast<char>('0' + whole / 10);
-    *at++ = static_cast<char>('0' + whole % 10);
-  } else if (whole < 1000) {
-    *at++ = static_cast<char>('0' + whole / 100);
-    *at++ = static_cast<char>('0' + whole / 10 % 10);
-    *at++ = static_cast<char>('0' + whole % 10);
-  } else {
-    at = std::to_chars(at, at + 20, whole).ptr;
-  }
+  at = std::to_chars(at, at + 20, mag / 1000).ptr;
   uint64_t frac = mag % 1000;
   if (frac != 0) {
     *at++ = '.';
@@ -63,8 +50,29 @@ char* write_fmt(char* at, float v) {
 }  // namespace
 
 void append_milli(std::string& out, int64_t millis) {
-  char buf[24];
-  out.append(buf, write_milli(buf, millis));
+  // Written in place rather than through write_milli: text drawing calls this for every number it writes.
+  char buf[32];
+  char* at = buf;
+  if (millis == 0) {
+    out += '0';
+    return;
+  }
+  // The magnitude as unsigned, so that the most negative value has one.
+  const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
+  if (millis < 0) *at++ = '-';
+  at = std::to_chars(at, buf + sizeof buf, mag / 1000).ptr;
+  uint64_t frac = mag % 1000;
+  if (frac != 0) {
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + frac / 100);
+    frac %= 100;
+    if (frac != 0) {
+      *at++ = static_cast<char>('0' + frac / 10);
+      frac %= 10;
+      if (frac != 0) *at++ = static_cast<char>('0' + frac);
+    }
+  }
+  out.append(buf, at);
 }
 
 std::string format_milli(int64_t millis) {
@@ -75,7 +83,7 @@ std::string format_milli(int64_t millis) {
 
 void append_fmt(std::string& out, float v) {
   char buf[24];
-  out.append(buf, write_fmt(buf, v));
+  out.append(buf, static_cast<size_t>(write_fmt(buf, v) - buf));
 }
 
 std::string fmt(float v) {
@@ -208,7 +216,7 @@ void append_color_operator(std::string& out, const Color& c, bool cmyk, bool str
     *at++ = ' ';
     at = write_fmt(at, c.b);
     std::memcpy(at, stroke ? " RG\n" : " rg\n", 4);
-    out.append(buf, at + 4);
+    out.append(buf, static_cast<size_t>(at + 4 - buf));
     return;
   }
   const CmykColor cmyk_color = rgb_to_cmyk(c);
@@ -220,7 +228,7 @@ void append_color_operator(std::string& out, const Color& c, bool cmyk, bool str
   *at++ = ' ';
   at = write_fmt(at, cmyk_color.k);
   std::memcpy(at, stroke ? " K\n" : " k\n", 3);
-  out.append(buf, at + 3);
+  out.append(buf, static_cast<size_t>(at + 3 - buf));
 }
 
 std::string color_to_pdf_fill(const Color& c, bool cmyk) {
