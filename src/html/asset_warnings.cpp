@@ -32,6 +32,8 @@ bool may_hold_reported_tag(std::string_view html) {
   static constexpr std::array<std::string_view, 3> kNames = {"link", "style", "script"};
   for (size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
     const std::string_view rest = html.substr(at + 1);
+    // Each name starts with l or s: any other letter settles the tag without comparing names.
+    if (rest.empty() || ((rest[0] | 0x20) != 'l' && (rest[0] | 0x20) != 's')) continue;
     for (std::string_view name : kNames) {
       if (rest.size() >= name.size() && ascii_iequals(rest.substr(0, name.size()), name)) return true;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace vellumdex::html {
@@ -73,10 +74,21 @@ const std::vector<NamedFlags>& tag_flag_table() {
   return table;
 }
 
+// The table by name: one hash and one comparison per start tag, where a search of the sorted table compared a
+// dozen names.
+const std::unordered_map<std::string_view, uint8_t>& tag_flag_index() {
+  static const std::unordered_map<std::string_view, uint8_t> index = [] {
+    std::unordered_map<std::string_view, uint8_t> m;
+    for (const NamedFlags& e : tag_flag_table()) m.emplace(e.name, e.flags);
+    return m;
+  }();
+  return index;
+}
+
 uint8_t tag_flags(std::string_view name) {
-  const std::vector<NamedFlags>& table = tag_flag_table();
-  const auto it = std::lower_bound(table.begin(), table.end(), NamedFlags{name, 0});
-  return it != table.end() && it->name == name ? it->flags : 0;
+  const std::unordered_map<std::string_view, uint8_t>& index = tag_flag_index();
+  const auto it = index.find(name);
+  return it != index.end() ? it->second : 0;
 }
 
 bool is_heading(std::string_view n) { return n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6'; }

@@ -3,15 +3,54 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "core/utf8.h"
 
 namespace vellumdex::pdf {
 namespace {
 
+// Writes millis as append_milli describes at `at` and returns the end; at most 22 bytes.
+char* write_milli(char* at, int64_t millis) {
+  if (millis == 0) {
+    *at++ = '0';
+    return at;
+  }
+  // The magnitude as unsigned, so that the most negative value has one.
+  const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
+  if (millis < 0) *at++ = '-';
+  at = std::to_chars(at, at + 20, mag / 1000).ptr;
+  uint64_t frac = mag % 1000;
+  if (frac != 0) {
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + frac / 100);
+    frac %= 100;
+    if (frac != 0) {
+      *at++ = static_cast<char>('0' + frac / 10);
+      frac %= 10;
+      if (frac != 0) *at++ = static_cast<char>('0' + frac);
+    }
+  }
+  return at;
+}
+
+// Writes v as append_fmt describes at `at` and returns the end; at most 22 bytes.
+char* write_fmt(char* at, float v) {
+  if (!std::isfinite(v)) {
+    *at++ = '0';
+    return at;
+  }
+  // Rounded to whole milli-points exactly as a Pt is; inside the Pt range the milli-point count comes back
+  // unchanged from a Pt, so only values near the ends take the saturating road.
+  const double m = std::round(static_cast<double>(v) * 1000.0);
+  constexpr double kSafe = 2147483647.0 * 1000.0;
+  return write_milli(at, (m > -kSafe && m < kSafe) ? static_cast<int64_t>(m) : Pt::from_f32(v).to_millis());
+}
+
 }  // namespace
 
 void append_milli(std::string& out, int64_t millis) {
+  // Written in place rather than through write_milli: text drawing calls this for every number it writes.
   char buf[32];
   char* at = buf;
   if (millis == 0) {
@@ -43,15 +82,8 @@ std::string format_milli(int64_t millis) {
 }
 
 void append_fmt(std::string& out, float v) {
-  if (!std::isfinite(v)) {
-    out += '0';
-    return;
-  }
-  // Rounded to whole milli-points exactly as a Pt is; inside the Pt range the milli-point count comes back
-  // unchanged from a Pt, so only values near the ends take the saturating road.
-  const double m = std::round(static_cast<double>(v) * 1000.0);
-  constexpr double kSafe = 2147483647.0 * 1000.0;
-  append_milli(out, (m > -kSafe && m < kSafe) ? static_cast<int64_t>(m) : Pt::from_f32(v).to_millis());
+  char buf[24];
+  out.append(buf, static_cast<size_t>(write_fmt(buf, v) - buf));
 }
 
 std::string fmt(float v) {
@@ -174,24 +206,29 @@ CmykColor rgb_to_cmyk(const Color& color) {
 }
 
 void append_color_operator(std::string& out, const Color& c, bool cmyk, bool stroke) {
+  // The whole operator is written into one buffer and appended once: pages set colours thousands of times.
+  char buf[4 * 23 + 4];
+  char* at = buf;
   if (!cmyk) {
-    append_fmt(out, c.r);
-    out += ' ';
-    append_fmt(out, c.g);
-    out += ' ';
-    append_fmt(out, c.b);
-    out += stroke ? " RG\n" : " rg\n";
+    at = write_fmt(at, c.r);
+    *at++ = ' ';
+    at = write_fmt(at, c.g);
+    *at++ = ' ';
+    at = write_fmt(at, c.b);
+    std::memcpy(at, stroke ? " RG\n" : " rg\n", 4);
+    out.append(buf, static_cast<size_t>(at + 4 - buf));
     return;
   }
   const CmykColor cmyk_color = rgb_to_cmyk(c);
-  append_fmt(out, cmyk_color.c);
-  out += ' ';
-  append_fmt(out, cmyk_color.m);
-  out += ' ';
-  append_fmt(out, cmyk_color.y);
-  out += ' ';
-  append_fmt(out, cmyk_color.k);
-  out += stroke ? " K\n" : " k\n";
+  at = write_fmt(at, cmyk_color.c);
+  *at++ = ' ';
+  at = write_fmt(at, cmyk_color.m);
+  *at++ = ' ';
+  at = write_fmt(at, cmyk_color.y);
+  *at++ = ' ';
+  at = write_fmt(at, cmyk_color.k);
+  std::memcpy(at, stroke ? " K\n" : " k\n", 3);
+  out.append(buf, static_cast<size_t>(at + 3 - buf));
 }
 
 std::string color_to_pdf_fill(const Color& c, bool cmyk) {

@@ -87,6 +87,9 @@ TEST(PdfColors, RgbAndCmykOperators) {
   EXPECT_EQ(color_to_pdf_stroke({1, 0, 0}, true), "0 1 1 0 K\n");
   EXPECT_EQ(color_to_pdf_fill({std::nanf(""), 2, 0.5f}, true), "1 0 0.5 0 k\n");
   EXPECT_EQ(color_to_pdf_fill({std::nanf(""), 0, 0}, false), "0 0 0 rg\n");
+  // Components far outside 0..1 (the longest numbers an operator can hold) read as fmt writes them.
+  const float r = -3e38f, g = 3e38f, b = -123456.789f;
+  EXPECT_EQ(color_to_pdf_stroke({r, g, b}, false), fmt(r) + " " + fmt(g) + " " + fmt(b) + " RG\n");
 }
 
 }  // namespace
