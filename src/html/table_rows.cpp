@@ -185,8 +185,6 @@ class TableBuilder {
   struct SharedCellStyle {
     ComputedStyle style;
     flowable::TextStyle text_style;  // style.to_text_style(), made once
-    // Every cell of this style measures in the same style: one width cache serves them all.
-    flowable::SharedTextWidthCache width_cache;
   };
   std::map<std::tuple<NodeId, bool, bool>, SharedCellStyle> cell_styles_;
   // Rows and cells outside those shared styles: one style per parent style and set of matched rules. Its
@@ -333,7 +331,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
       add(counts_.cell_miss, 1);
       ComputedStyle computed = resolver_.compute_style(info, *row.row_style, std::nullopt, state_.ancestors);
       flowable::TextStyle text_style = computed.to_text_style();
-      it = cell_styles_.emplace(key, SharedCellStyle{std::move(computed), std::move(text_style), flowable::new_text_width_cache()}).first;
+      it = cell_styles_.emplace(key, SharedCellStyle{std::move(computed), std::move(text_style)}).first;
     }
     shared = &it->second;
   } else if (const auto inline_style = inline_style_of(tree_, cell); row.held && !inline_style &&
@@ -435,8 +433,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   TableCell out(std::move(text), std::move(text_style), text_align_from_style(cs), cell_vertical_align(cs.vertical_align),
                 {cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background, border,
                 cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
-                preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap,
-                shared ? shared->width_cache : flowable::SharedTextWidthCache{});
+                preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
   out.border_styles = own.styles;
   out.border_hidden = own.hidden;
   out.border_transparent = cs.border_transparent;

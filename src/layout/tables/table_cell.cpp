@@ -93,7 +93,7 @@ TableCell::TableCell(std::string text_in, TextStyle style_in, uint8_t text_align
                      std::optional<BoxShadowSpec> inset_shadow_in, SharedString tag_role_in,
                      std::optional<std::string> scope_in, size_t colspan_in, Pt root_font_size_in,
                      std::shared_ptr<const font::FontRegistry> font_registry_in, bool preserve_spaces_in,
-                     bool no_wrap_in, SharedTextWidthCache shared_width_cache)
+                     bool no_wrap_in)
     : text(std::move(text_in)),
       style(std::move(style_in)),
       text_align(text_align_in),
@@ -109,8 +109,7 @@ TableCell::TableCell(std::string text_in, TextStyle style_in, uint8_t text_align
       root_font_size(root_font_size_in),
       font_registry(std::move(font_registry_in)),
       preserve_spaces(preserve_spaces_in),
-      no_wrap(no_wrap_in),
-      width_cache(shared_width_cache ? std::move(shared_width_cache) : new_text_width_cache()) {
+      no_wrap(no_wrap_in) {
   line_height = cell_line_height(style, font_registry.get());
   width_font_size = style.font_size;
   width_root_font_size = root_font_size;

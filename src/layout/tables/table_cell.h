@@ -58,14 +58,11 @@ struct CellBorder {
 class TableCell {
  public:
   // colspan 0 counts as 1. Every field not named here takes its default (below); line_height is the style's,
-  // raised to the primary font's own spacing when the style's line height is normal and the font is known. A
-  // given shared_width_cache becomes the cell's width cache (cells of one style may share one); without one the
-  // cell makes its own.
+  // raised to the primary font's own spacing when the style's line height is normal and the font is known.
   TableCell(std::string text, TextStyle style, uint8_t text_align, uint8_t vertical_align, EdgeLengths padding,
             std::optional<Color> background, CellBorder border, std::optional<BoxShadowSpec> inset_shadow,
             SharedString tag_role, std::optional<std::string> scope, size_t colspan, Pt root_font_size,
-            std::shared_ptr<const font::FontRegistry> font_registry, bool preserve_spaces, bool no_wrap,
-            SharedTextWidthCache shared_width_cache = {});
+            std::shared_ptr<const font::FontRegistry> font_registry, bool preserve_spaces, bool no_wrap);
 
   // Copies clone the nested content and share both text caches.
   TableCell(const TableCell& other) : TableCell(other, true) {}
