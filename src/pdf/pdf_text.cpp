@@ -10,8 +10,9 @@
 namespace vellumdex::pdf {
 namespace {
 
-// Writes millis as append_milli describes at `at` and returns the end; at most 22 bytes.
-char* write_milli(char* at, int64_t millis) {
+// Writes millis as append_milli describes at `at` and returns the end; at most 22 bytes. Always inlined: text
+// drawing writes every number through append_milli, and a call here showed in its cost.
+[[gnu::always_inline]] inline char* write_milli(char* at, int64_t millis) {
   if (millis == 0) {
     *at++ = '0';
     return at;
@@ -50,29 +51,8 @@ char* write_fmt(char* at, float v) {
 }  // namespace
 
 void append_milli(std::string& out, int64_t millis) {
-  // Written in place rather than through write_milli: text drawing calls this for every number it writes.
   char buf[32];
-  char* at = buf;
-  if (millis == 0) {
-    out += '0';
-    return;
-  }
-  // The magnitude as unsigned, so that the most negative value has one.
-  const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
-  if (millis < 0) *at++ = '-';
-  at = std::to_chars(at, buf + sizeof buf, mag / 1000).ptr;
-  uint64_t frac = mag % 1000;
-  if (frac != 0) {
-    *at++ = '.';
-    *at++ = static_cast<char>('0' + frac / 100);
-    frac %= 100;
-    if (frac != 0) {
-      *at++ = static_cast<char>('0' + frac / 10);
-      frac %= 10;
-      if (frac != 0) *at++ = static_cast<char>('0' + frac);
-    }
-  }
-  out.append(buf, at);
+  out.append(buf, static_cast<size_t>(write_milli(buf, millis) - buf));
 }
 
 std::string format_milli(int64_t millis) {

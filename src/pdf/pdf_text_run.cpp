@@ -261,18 +261,6 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   return glyphs_;
 }
 
-bool PdfShapingFace::shape_into(std::string_view text, std::string& tj_line, GlyphTexts& glyph_texts) {
-  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty()) return false;
-  tj_line.clear();
-  tj_line.reserve(glyphs.size() * 10 + 8);
-  tj_line += '[';
-  if (!append_tj_array(tj_line, glyphs, units_per_em_)) return false;
-  tj_line += "] TJ\n";
-  record_glyph_texts(glyphs, text, glyph_texts, bounds_);
-  return true;
-}
-
 bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
   if (glyphs.empty()) return false;
@@ -287,8 +275,10 @@ bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std
 
 std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {
   ShapedText shaped;
+  std::vector<GlyphTextSpan> spans;
+  if (!shape_line(text, shaped.tj_line, spans)) return std::nullopt;
   auto texts = std::make_unique<GlyphTexts>();
-  if (!shape_into(text, shaped.tj_line, *texts)) return std::nullopt;
+  add_glyph_text_spans(spans, text, *texts);
   shaped.glyph_texts = texts->map();
   return shaped;
 }

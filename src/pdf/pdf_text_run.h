@@ -104,11 +104,8 @@ class PdfShapingFace {
   // Shapes the text as one run (script and direction guessed from the text, language pinned) into its TJ line
   // and glyph texts; none when the run yields no glyph or only glyph 0.
   std::optional<ShapedText> shape(std::string_view text);
-  // The same, writing the line into tj_line and adding the texts of glyphs not in glyph_texts yet; false (and
-  // nothing changed) when shape() would give none.
-  bool shape_into(std::string_view text, std::string& tj_line, GlyphTexts& glyph_texts);
-  // The same line, with the glyph texts as spans of the text for adding to any glyph texts later (a shaped
-  // line kept across documents replays them); false when shape() would give none.
+  // The same line written into tj_line, with the glyph texts as spans of the text for adding to any glyph texts
+  // later (a shaped line kept across documents replays them); false when shape() would give none.
   bool shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans);
   // The glyphs of the text as shaped, with their nominal advances.
   std::span<const ShapedGlyph> shape_glyphs(std::string_view text);

@@ -397,7 +397,8 @@ TEST(ParallelBatch, TranslatedAheadOrByTheWriterTheBytesOfTheSequentialBatch) {
     if (i >= 37) html += "<p style='font-family:\"DejaVu Sans Mono\"'>ref-" + std::to_string(i) + "</p>";
     if (i == 61) html += "<p style='font-family:\"DejaVu Serif\"'>Terms \u00a7 " + std::to_string(i) + "</p>";
     if (i % 29 == 20) {
-      html += "<img src='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4zwAE/xkgFAAb8gP91pbyKwAAAABJRU5ErkJggg=='>";
+      html += "<img src='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4"
+              "zwAE/xkgFAAb8gP91pbyKwAAAABJRU5ErkJggg=='>";
     }
     docs.push_back(std::move(html));
   }

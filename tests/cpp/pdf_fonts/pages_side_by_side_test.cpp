@@ -120,13 +120,18 @@ Written write_parts(const std::vector<Document>& parts, const PdfOptions& option
     EXPECT_TRUE(debug);
     auto registry = registry_of({"shaped.ttf", "winansi.ttf"});
     const Size size = parts[0].page_size;
-    auto w = PdfStreamWriter::create(PdfSink::to_buffer(&out.bytes), size.width, size.height, registry, options, *debug);
+    auto w =
+        PdfStreamWriter::create(PdfSink::to_buffer(&out.bytes), size.width, size.height, registry, options, *debug);
     auto translator = PdfStreamWriter::create_translator(size.width, size.height, registry, options, *debug);
     EXPECT_TRUE(w && translator);
     std::vector<std::vector<MadeFont>> tables;  // the writer's fonts after each part
-    if (!documents) EXPECT_TRUE(w->begin_document(0, parts[0]));
+    if (!documents) {
+      EXPECT_TRUE(w->begin_document(0, parts[0]));
+    }
     for (size_t i = 0; i < parts.size(); ++i) {
-      if (documents) EXPECT_TRUE(w->begin_document(i, parts[i]));
+      if (documents) {
+        EXPECT_TRUE(w->begin_document(i, parts[i]));
+      }
       std::optional<PreparedDocument> ready;
       if (lag && i >= *lag) {
         translator->adopt_fonts(tables[i - *lag]);
@@ -134,11 +139,15 @@ Written write_parts(const std::vector<Document>& parts, const PdfOptions& option
       }
       prepared += ready.has_value();
       EXPECT_TRUE(ready ? w->add_prepared_pages(*ready) : w->add_document_pages(parts[i])) << i;
-      if (documents) EXPECT_TRUE(w->end_document());
+      if (documents) {
+        EXPECT_TRUE(w->end_document());
+      }
       auto& table = tables.emplace_back();
       for (const auto& [key, font] : w->font_state().fonts) table.push_back({key, &font});
     }
-    if (!documents) EXPECT_TRUE(w->end_document());
+    if (!documents) {
+      EXPECT_TRUE(w->end_document());
+    }
     EXPECT_TRUE(w->finish());
     debug->emit_summary("test");
     debug->flush();
@@ -182,7 +191,8 @@ TEST(PreparedDocuments, SameBytesAndRecordsAsTranslatingInTheWriter) {
 TEST(PreparedDocuments, NoneWhereThePagesNeedTheWriter) {
   auto registry = registry_of({"shaped.ttf"});
   const Size size{Pt::from_f64(200), Pt::from_f64(100)};
-  const Document text = make_document(size, {{SetFontName{"Shaped Test"}, DrawString{Pt::from_f64(1), Pt::from_f64(1), "fi"}}});
+  const Document text =
+      make_document(size, {{SetFontName{"Shaped Test"}, DrawString{Pt::from_f64(1), Pt::from_f64(1), "fi"}}});
   std::string bytes;
   auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), size.width, size.height, registry, PdfOptions{});
   ASSERT_TRUE(w && w->add_document(0, text));
@@ -202,7 +212,8 @@ TEST(PreparedDocuments, NoneWhereThePagesNeedTheWriter) {
       {"the initial font, not made yet", make_document(size, {{DrawString{Pt::from_f64(1), Pt::from_f64(1), "a"}}})},
       {"an opacity", make_document(size, {{SetOpacity{0.5f, 1.0f}, DrawRect{}}})},
       {"a second page with a new font",
-       make_document(size, {{DrawRect{}}, {SetFontName{"Courier"}, DrawString{Pt::from_f64(1), Pt::from_f64(1), "b"}}})},
+       make_document(size,
+                     {{DrawRect{}}, {SetFontName{"Courier"}, DrawString{Pt::from_f64(1), Pt::from_f64(1), "b"}}})},
   };
   for (const auto& [what, document] : cases) EXPECT_FALSE(translator->prepare_document(document)) << what;
 }
