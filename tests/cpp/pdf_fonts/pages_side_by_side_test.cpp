@@ -4,6 +4,7 @@
 
 #include <tbb/task_arena.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -65,6 +66,14 @@ struct Written {
   std::string debug_log;
 };
 
+// Timings aside, the records are the same on every run.
+std::string debug_log_without_timings(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return std::regex_replace(text.str(), std::regex(R"("ms":[0-9.e+-]+)"), "\"ms\":0");
+}
+
 Written write_in_arena(int threads, const std::vector<Document>& docs, const PdfOptions& options) {
   Written out;
   TempDir dir;
@@ -81,11 +90,7 @@ Written write_in_arena(int threads, const std::vector<Document>& docs, const Pdf
     debug->emit_summary("test");
     debug->flush();
   });
-  std::ifstream in(dir.path() / "debug.log", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  // Timings aside, the records are the same on every run.
-  out.debug_log = std::regex_replace(text.str(), std::regex(R"("ms":[0-9.e+-]+)"), "\"ms\":0");
+  out.debug_log = debug_log_without_timings(dir.path() / "debug.log");
   return out;
 }
 
@@ -152,10 +157,7 @@ Written write_parts(const std::vector<Document>& parts, const PdfOptions& option
     debug->emit_summary("test");
     debug->flush();
   }
-  std::ifstream in(dir.path() / "debug.log", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  out.debug_log = std::regex_replace(text.str(), std::regex(R"("ms":[0-9.e+-]+)"), "\"ms\":0");
+  out.debug_log = debug_log_without_timings(dir.path() / "debug.log");
   return out;
 }
 
