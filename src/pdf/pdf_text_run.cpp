@@ -55,31 +55,6 @@ int32_t round_glyph_units(float v) {
   return saturating_cast<int32_t>(v);  // out of range or NaN: already whole, or 0
 }
 
-void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
-                        std::vector<uint32_t>& bounds) {
-  if (glyphs.empty()) return;
-  const size_t len = text.size();
-  // Most glyphs of running text are known after the first lines: the cluster bounds are worked out only once a
-  // glyph needs its text, and most lines need none.
-  bool have_bounds = false;
-  for (const ShapedGlyph& g : glyphs) {
-    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    if (glyph_texts.contains(id)) continue;
-    if (!have_bounds) {
-      bounds.clear();
-      for (const ShapedGlyph& c : glyphs) bounds.push_back(c.cluster);
-      // Left-to-right runs come with their clusters in order already.
-      if (!std::is_sorted(bounds.begin(), bounds.end())) std::sort(bounds.begin(), bounds.end());
-      bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
-      have_bounds = true;
-    }
-    const size_t start = std::min<size_t>(g.cluster, len);
-    auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
-    const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);
-    if (start < end) glyph_texts.add(id, text.substr(start, end - start));
-  }
-}
-
 void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
                              std::vector<uint32_t>& bounds) {
   out.clear();
@@ -130,10 +105,12 @@ void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view
 
 std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
                                                           std::string_view text) {
-  GlyphTexts texts;
+  std::vector<GlyphTextSpan> spans;
   std::vector<uint32_t> bounds;
-  record_glyph_texts(glyphs, text, texts, bounds);
-  return texts.map();
+  shaped_glyph_text_spans(glyphs, text.size(), spans, bounds);
+  auto texts = std::make_unique<GlyphTexts>();
+  add_glyph_text_spans(spans, text, *texts);
+  return texts->map();
 }
 
 bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {

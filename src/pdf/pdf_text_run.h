@@ -54,8 +54,8 @@ struct GlyphTextSpan {
   uint32_t end = 0;
 };
 
-// Adds the spans' texts in order to glyphs that have none yet. With the spans shaped_glyph_text_spans gives,
-// this records what record_glyph_texts records, whatever the glyph texts held before.
+// Adds the spans' texts in order to glyphs that have none yet: with the spans of shaped_glyph_text_spans, the
+// first text met for a glyph in a line, unless the glyph had one before.
 void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts);
 
 struct ShapedText {
@@ -70,12 +70,9 @@ int32_t round_glyph_units(float v);
 // ligature maps back to all its letters). The first text recorded for a glyph stays.
 std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
                                                           std::string_view text);
-// The same, adding to glyph texts whose glyphs keep the texts they have; bounds is scratch space.
-void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
-                        std::vector<uint32_t>& bounds);
 
-// The texts record_glyph_texts would add to empty glyph texts, in the order it would add them: per glyph id its
-// first glyph with a non-empty cluster text. bounds is scratch space.
+// Those texts as spans of the text, in the order they are recorded: per glyph id its first glyph with a non-empty
+// cluster text (a glyph with an empty one takes the text of a later glyph with that id). bounds is scratch space.
 void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
                              std::vector<uint32_t>& bounds);
 

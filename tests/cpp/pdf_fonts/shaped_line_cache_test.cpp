@@ -4,12 +4,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "pdf_fonts_test_support.h"
 
 namespace vellumdex::pdf::test {
 namespace {
+
+// Glyph texts recorded glyph by glyph as shaping once did, the reference the spans are checked against.
+void record_glyph_texts(std::span<const ShapedGlyph> glyphs, std::string_view text, GlyphTexts& glyph_texts,
+                        std::vector<uint32_t>& bounds) {
+  if (glyphs.empty()) return;
+  const size_t len = text.size();
+  bool have_bounds = false;
+  for (const ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    if (glyph_texts.contains(id)) continue;
+    if (!have_bounds) {
+      bounds.clear();
+      for (const ShapedGlyph& c : glyphs) bounds.push_back(c.cluster);
+      if (!std::is_sorted(bounds.begin(), bounds.end())) std::sort(bounds.begin(), bounds.end());
+      bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+      have_bounds = true;
+    }
+    const size_t start = std::min<size_t>(g.cluster, len);
+    auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
+    const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);
+    if (start < end) glyph_texts.add(id, text.substr(start, end - start));
+  }
+}
 
 std::map<uint16_t, std::string> replayed(const std::vector<ShapedGlyph>& glyphs, std::string_view text,
                                          const GlyphTexts& before) {
