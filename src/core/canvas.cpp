@@ -9,20 +9,25 @@ namespace vellumdex::canvas {
 Canvas::Canvas(Size page_size) : page_size_(page_size) { intern_font_name(kDefaultFontName); }
 
 void Canvas::show_page() {
+  close_page();
+  // Pages of one document tend to hold similar numbers of commands: room for the longest page so far and an
+  // eighth more, so that a page a little longer than the one before does not move all its commands to grow.
+  current_.reserve(longest_page_ + longest_page_ / 8);
+}
+
+void Canvas::close_page() {
   const size_t recorded = current_.size();
   pages_.push_back(Page{std::move(current_)});
   current_ = {};
-  // Pages of one document tend to hold similar numbers of commands: room for the longest page so far and an
-  // eighth more, so that a page a little longer than the one before does not move all its commands to grow.
   longest_page_ = std::max(longest_page_, recorded);
-  current_.reserve(longest_page_ + longest_page_ / 8);
   state_stack_.clear();
   state_ = GraphicsState{};
   next_mcid_ = 0;
 }
 
 Document Canvas::finish() {
-  if (!current_.empty() || pages_.empty()) show_page();
+  // The last page is closed without making room for a next one: finishing drops it at once.
+  if (!current_.empty() || pages_.empty()) close_page();
   return finish_without_show();
 }
 

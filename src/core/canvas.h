@@ -39,6 +39,8 @@ class Canvas {
   // Ends the current page: the page is kept, the state stack is emptied, the state goes back to the defaults
   // and marked-content ids start again from 0. The containing-block stack is left as it is.
   void show_page();
+  // show_page for the last page: no room is made for commands of a next page.
+  void close_page();
   // The document: the current page is shown first when it holds commands or when no page was shown yet (a
   // fresh canvas gives one empty page). Leaves the canvas empty.
   Document finish();

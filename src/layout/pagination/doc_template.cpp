@@ -75,7 +75,8 @@ class Paginator {
   // then what absolutely positioned boxes carried over from the page before.
   void page_content_end();
   // The fixed boxes above the flow, the report of content cut at the page edge, and the page itself.
-  void page_close();
+  // `last`: no page follows (the canvas makes no room for one).
+  void page_close(bool last = false);
   void draw_carried();
   // Moves to the next page; fails only when the page limit would be passed.
   Result<void> switch_page(std::string_view reason, uint64_t from_frame, const Current& cur);
@@ -198,7 +199,7 @@ void Paginator::page_content_end() {
   draw_carried();
 }
 
-void Paginator::page_close() {
+void Paginator::page_close(bool last) {
   draw_all(fixed_above_);
   for (const flowable::ClippedNote& note : pages_.clipped) {
     if (note.repeats && page_ != 1) continue;
@@ -211,7 +212,11 @@ void Paginator::page_close() {
     flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
   }
   pages_.clipped.clear();
-  canvas_.show_page();
+  if (last) {
+    canvas_.close_page();
+  } else {
+    canvas_.show_page();
+  }
 }
 
 void Paginator::page_end() {
@@ -336,7 +341,7 @@ Result<canvas::Document> Paginator::run() {
     page_start();
     page_content_end();
   }
-  page_close();
+  page_close(/*last=*/true);
   return canvas_.finish_without_show();
 }
 

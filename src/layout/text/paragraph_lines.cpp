@@ -1,6 +1,8 @@
 // Paragraph line breaking: no-wrap (with ellipsis), preserve (wrap between characters, spaces kept) and
 // collapse (wrap between words, white space collapsed) modes, text indent, the layout cache, the paragraph line
 // height and vertical columns.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -218,8 +220,14 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
 // text, hashed once per word, grown at half full.
 class WordWidthMemo {
  public:
+  // Sizes the table for the first segment's words: most paragraphs are a few words (table cells), and a large
+  // table cost each of them a big zeroed allocation. Long texts repeat words, so they start at kMaxInitialSlots.
+  void expect(size_t words) {
+    if (slots_.empty()) slots_.resize(std::bit_ceil(std::clamp<size_t>(2 * words + 2, kMinSlots, kMaxInitialSlots)));
+  }
+
   Pt get(std::string_view word, const Measure& measure) {
-    if (slots_.empty()) slots_.resize(kInitialSlots);
+    if (slots_.empty()) slots_.resize(kMinSlots);
     const size_t hash = std::hash<std::string_view>{}(word);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -241,7 +249,8 @@ class WordWidthMemo {
     size_t hash = 0;
     bool used = false;
   };
-  static constexpr size_t kInitialSlots = 128;
+  static constexpr size_t kMinSlots = 8;
+  static constexpr size_t kMaxInitialSlots = 128;
 
   void grow() {
     std::vector<Slot> old = std::move(slots_);
@@ -296,6 +305,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     }
     words.clear();
     append_words(seg.text, words);
+    word_widths.expect(words.size());
 
     std::string current;
     Pt line_w;
