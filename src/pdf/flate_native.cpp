@@ -27,6 +27,9 @@ static_assert(std::endian::native == std::endian::little);
 // Matching limits of the format and of our search effort.
 constexpr size_t kHashSize = 32768;        // 15-bit hash of three bytes
 constexpr int kMaxChainCandidates = 64;    // the first candidate and 63 more
+constexpr size_t kNarrowChunkMax = 65535;  // positions + 1 of such a chunk fit 16 bits
+// A short chunk longer than this empties its whole table (one fill) rather than the entries it made one by one.
+constexpr size_t kNarrowClearByEntries = 8192;
 constexpr size_t kMaxMatch = 258;
 constexpr size_t kMinMatch = 3;
 constexpr size_t kMaxDistance = 32768;
@@ -74,13 +77,22 @@ inline uint32_t hash3_wide(const uint8_t* p) {
   return ((__builtin_bswap32(load32(p)) >> 8) * 0x1E35A7BDu) >> 17;
 }
 
-// Hash-chain tables of one worker, reused across the chunks it plans. The head table holds positions offset by a
-// per-chunk base, and each chunk's base lies a whole window past the end of the one before, so entries of earlier
-// chunks (and the empty entry 0) are out of reach of every position: the table needs no clearing between chunks,
-// and small streams do not pay for a 128 KiB reset.
+// Hash-chain tables of one worker, reused across the chunks it plans.
+//
+// The head table of a chunk longer than kNarrowChunkMax holds positions offset by a per-chunk base, and each
+// chunk's base lies a whole window past the end of the one before, so entries of earlier chunks (and the empty
+// entry 0) are out of reach of every position: the table needs no clearing between chunks. It is made for the
+// first such chunk only: most streams are pages of a few kilobytes, and every thread that deflates keeps its
+// tables.
+// A chunk of at most kNarrowChunkMax bytes uses the narrow head table instead, half the size (each thread of a
+// parallel batch holds one): position + 1 of each hash's latest entry, 0 for none. The chunk empties it when it
+// ends: entry by entry up to kNarrowClearByEntries bytes (the table is far larger than such a chunk), else in one
+// fill.
+// Both give every position the same chain, so the tokens do not depend on which table planned them.
 struct MatchTables {
-  std::vector<uint32_t> head = std::vector<uint32_t>(kHashSize, 0);
+  std::vector<uint32_t> head;         // kHashSize entries once a long chunk was planned
   uint32_t base = kMaxDistance + 1;
+  std::vector<uint16_t> narrow_head = std::vector<uint16_t>(kHashSize, 0);
   // Distance from each position back to the previous one in its chain, kNoLink when there is none within the
   // window: adding kNoLink to any distance within the window passes the window, so one test ends a walk.
   std::vector<uint16_t> prev;
@@ -97,6 +109,31 @@ MatchTables& thread_match_tables() {
   return tables;
 }
 
+// The head of each hash's chain for a chunk longer than kNarrowChunkMax: positions offset by the chunk's base.
+struct WideHeads {
+  uint32_t* head;
+  uint32_t base;
+  // Makes pos the latest entry of hash h; returns the distance back to the one before (beyond the window when
+  // there is none in this chunk).
+  uint32_t replace(uint32_t h, size_t pos) const {
+    const uint32_t here = base + static_cast<uint32_t>(pos);
+    const uint32_t back = here - head[h];
+    head[h] = here;
+    return back;
+  }
+};
+
+// The head of each hash's chain for a chunk of at most kNarrowChunkMax bytes: position + 1, 0 for none.
+struct NarrowHeads {
+  uint16_t* head;
+  uint32_t replace(uint32_t h, size_t pos) const {
+    const uint32_t before = head[h];
+    head[h] = static_cast<uint16_t>(pos + 1);
+    // Without a branch: no entry gives a distance past 65535, beyond the window.
+    return (static_cast<uint32_t>(pos + 1) - before) | (static_cast<uint32_t>(before == 0) << 16);
+  }
+};
+
 // Greedy matching of one chunk with hash chains; positions are offsets within the chunk.
 //
 // The rule: at each position p (with at least three bytes left) p enters the chain of hash3(p); the chain is walked
@@ -106,18 +143,10 @@ MatchTables& thread_match_tables() {
 // with at least three bytes left) and resumes after it; otherwise p is a literal. No lazy matching.
 //
 // Returns the number of tokens written to out (at most n).
-size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
-  if (n == 0) return 0;
-  MatchTables& t = thread_match_tables();
-  if (t.base > std::numeric_limits<uint32_t>::max() - n - kMaxDistance - 1) {
-    std::fill(t.head.begin(), t.head.end(), 0);
-    t.base = kMaxDistance + 1;
-  }
-  const uint32_t base = t.base;
-  t.base += static_cast<uint32_t>(n + kMaxDistance);
+template <typename Heads>
+size_t plan_chunk_with(const uint8_t* d, size_t n, uint32_t* out, MatchTables& t, const Heads heads) {
   // prev[q] is written when q is entered into a chain, before any walk can reach q, so it needs no clearing.
   if (t.prev.size() < n) t.prev.resize(n);
-  uint32_t* const head = t.head.data();
   uint16_t* const prev = t.prev.data();
   if (t.hashes.size() < n) t.hashes.resize(n);
   uint16_t* const hashes = t.hashes.data();
@@ -126,9 +155,7 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
   // Enters pos (hash h) into its chain; returns the distance to the previous entry (beyond the window when none).
   auto enter = [&](size_t pos, uint32_t h) -> uint32_t {
     hashes[pos] = static_cast<uint16_t>(h);
-    const uint32_t here = base + static_cast<uint32_t>(pos);
-    const uint32_t back = here - head[h];
-    head[h] = here;
+    const uint32_t back = heads.replace(h, pos);
     prev[pos] = static_cast<uint16_t>(std::min<uint32_t>(back, kNoLink));
     return back;
   };
@@ -232,6 +259,32 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
     p = end;
   }
   return static_cast<size_t>(tok - out);
+}
+
+size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
+  if (n == 0) return 0;
+  MatchTables& t = thread_match_tables();
+  if (n <= kNarrowChunkMax) {
+    const size_t count = plan_chunk_with(d, n, out, t, NarrowHeads{t.narrow_head.data()});
+    if (n > kNarrowClearByEntries) {
+      std::fill(t.narrow_head.begin(), t.narrow_head.end(), uint16_t{0});
+    } else {
+      // Every entry this chunk made is the hash of a position it entered; positions it did not enter hold
+      // hashes of earlier chunks, whose entries are empty already.
+      uint16_t* const head = t.narrow_head.data();
+      const uint16_t* const hashes = t.hashes.data();
+      for (size_t pos = 0; pos < n; ++pos) head[hashes[pos]] = 0;
+    }
+    return count;
+  }
+  if (t.head.empty()) t.head.assign(kHashSize, 0);
+  if (t.base > std::numeric_limits<uint32_t>::max() - n - kMaxDistance - 1) {
+    std::fill(t.head.begin(), t.head.end(), 0);
+    t.base = kMaxDistance + 1;
+  }
+  const uint32_t base = t.base;
+  t.base += static_cast<uint32_t>(n + kMaxDistance);
+  return plan_chunk_with(d, n, out, t, WideHeads{t.head.data(), base});
 }
 
 // Fixed Huffman tables of the deflate format, with codes bit-reversed for least-significant-first packing.
@@ -564,5 +617,13 @@ std::string zlib_deflate_parallel(std::string_view input) {
   deflate_into(reinterpret_cast<const uint8_t*>(input.data()), input.size(), out);
   return out;
 }
+
+namespace testing {
+void set_long_chunk_base(uint32_t base) {
+  MatchTables& t = thread_match_tables();
+  if (t.head.empty()) t.head.assign(kHashSize, 0);
+  t.base = base;
+}
+}  // namespace testing
 
 }  // namespace vellumdex::flate_native

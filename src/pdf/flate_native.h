@@ -29,4 +29,10 @@ std::vector<ByteRange> chunk_ranges(size_t n, size_t m);
 std::vector<uint8_t> zlib_deflate_parallel(std::span<const uint8_t> input);
 std::string zlib_deflate_parallel(std::string_view input);
 
+namespace testing {
+// Sets where this thread's table of long chunks numbers its next chunk, so that a test reaches the numbering's
+// wrap-around without some 2^32 bytes of input.
+void set_long_chunk_base(uint32_t base);
+}  // namespace testing
+
 }  // namespace vellumdex::flate_native

@@ -240,20 +240,26 @@ TEST(ZlibDeflateParallel, MatchesThePlainTranscriptionOfItsRules) {
   }
 }
 
-TEST(ZlibDeflateParallel, KeepsItsBytesAfterTheChainTablesWrapAround) {
-  // Each chunk moves the worker's table positions on by its length plus a window; some 131,000 tiny streams on
-  // one thread pass 2^32 and start the tables afresh. Streams before, across and after that stay exact.
-  const std::string text = random_text(20000, 23);
+TEST(ZlibDeflateParallel, KeepsItsBytesFromStreamToStreamOnOneThread) {
+  // One thread's tables serve stream after stream: short chunks (up to 65,535 bytes) empty their table behind
+  // them, long ones number their positions past the chunk before, and the numbering wraps around near 2^32.
+  // Streams of every size in between, in any order, stay exact.
+  const std::string text = random_text(300000, 23);
   tbb::task_arena(1).execute([&] {
-    for (int i = 0; i < 140000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
       const std::string in = text.substr(static_cast<size_t>(i) % 19000, 1 + i % 40);
-      if (i % 4096 == 0 || i % 4096 == 1) {
+      if (i % 2048 == 0 || i % 2048 == 1) {
         ASSERT_TRUE(zlib_deflate_parallel(in) == reference_deflate(in)) << i;
       } else {
         zlib_deflate_parallel(in);
       }
-      if (i % 10000 == 0) {
-        ASSERT_TRUE(zlib_deflate_parallel(text) == reference_deflate(text)) << i;
+    }
+    const size_t sizes[] = {4000, 65535, 65536, 20, 131072, 3, 70000, 65534, 150000, 1000};
+    for (const uint32_t base : {0u, 0xFFFF0000u, 0xFFFFFFF0u}) {
+      if (base != 0) testing::set_long_chunk_base(base);
+      for (const size_t n : sizes) {
+        const std::string in = text.substr(n % 977, n);
+        ASSERT_TRUE(zlib_deflate_parallel(in) == reference_deflate(in)) << n << " after base " << base;
       }
     }
   });
