@@ -1,6 +1,8 @@
 // The node dispatcher: a text node becomes a paragraph; an element is styled, its counters applied, and it is
 // routed by display value and tag to the builder that makes its items, which then pass the finishing.
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #include "html/block_container.h"
 #include "html/css_tables.h"
@@ -89,26 +91,41 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   // Elements that would be styled alone skip the cache, which would keep their styles as long as the parent's.
   const bool share = state.child_styles && state.child_styles->parent == &parent_style && !inline_style &&
                      !context.resolver->debug_logger;
-  ComputedStyle style =
-      share ? *context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style, std::nullopt,
-                                                      state.ancestors)
-            : context.resolver->compute_style(info, parent_style, inline_style, state.ancestors);
-  info.apply_computed_container_style(style);
+  // A shared style is used where it lies (the siblings' cache keeps it for as long as this walk runs); it is
+  // copied only if this element changes it below.
+  std::shared_ptr<const ComputedStyle> shared_style;
+  std::optional<ComputedStyle> own_style;
+  if (share) {
+    shared_style = context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style,
+                                                          std::nullopt, state.ancestors);
+  } else {
+    own_style.emplace(context.resolver->compute_style(info, parent_style, inline_style, state.ancestors));
+  }
+  const ComputedStyle* current = own_style ? &*own_style : shared_style.get();
+  const auto writable = [&]() -> ComputedStyle& {
+    if (!own_style) {
+      own_style.emplace(*shared_style);
+      current = &*own_style;
+    }
+    return *own_style;
+  };
+  info.apply_computed_container_style(*current);
   log_walk_span(context, "story.style.compute", start);
 
   // A flex or grid item's basis: its flex-basis, else its width (which then leaves the box when it has content).
   std::optional<flowable::LengthSpec> flex_item_basis;
   if (is_flex_or_grid(parent_style.display)) {
-    if (auto basis = given_length(style.flex_basis)) {
+    if (auto basis = given_length(current->flex_basis)) {
       flex_item_basis = basis;
-    } else if (style.width.kind() != flowable::LengthKind::Auto) {
-      flex_item_basis = style.width;
-      if (node_has_renderable_content(tree, node)) style.width = flowable::LengthSpec::Auto();
+    } else if (current->width.kind() != flowable::LengthKind::Auto) {
+      flex_item_basis = current->width;
+      if (node_has_renderable_content(tree, node)) writable().width = flowable::LengthSpec::Auto();
     }
   }
   for (const std::string& cls : info.classes) {
-    if (cls == "keep-together") style.break_inside = flowable::BreakInside::Avoid;
+    if (cls == "keep-together") writable().break_inside = flowable::BreakInside::Avoid;
   }
+  const ComputedStyle& style = *current;
   const OwnerPairs owner_pairs = authored_owner_metadata(info, state.ancestors, style, data_vd);
 
   if (style.display == DisplayMode::None) return {};

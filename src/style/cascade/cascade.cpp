@@ -143,6 +143,16 @@ std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules,
 void apply_rules(const std::vector<const RuleEntry*>& rules, const Applier& apply, LayerKey key,
                  std::size_t layer_count, const std::function<void(const RuleEntry&)>& after_each = nullptr) {
   if (rules.empty()) return;
+  // Only revert-layer reads the snapshot, and few rules hold one: a style is large to copy for nothing.
+  const bool reverts = std::any_of(rules.begin(), rules.end(),
+                                   [](const RuleEntry* e) { return !e->delta->revert_layer().is_empty(); });
+  if (!reverts) {
+    for (const RuleEntry* e : rules) {
+      apply(*e->delta);
+      if (after_each) after_each(*e);
+    }
+    return;
+  }
   ComputedStyle snapshot = apply.style;
   std::size_t previous_key = 0;
   for (std::size_t i = 0; i < rules.size(); ++i) {
