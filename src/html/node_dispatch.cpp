@@ -92,20 +92,22 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const bool share = state.child_styles && state.child_styles->parent == &parent_style && !inline_style &&
                      !context.resolver->debug_logger;
   // A shared style is used where it lies (the siblings' cache keeps it for as long as this walk runs); it is
-  // copied only if this element changes it below.
+  // copied only if this element changes it below. An own style lives on the heap: a style is large, and this
+  // frame is repeated at every level of nesting on the stack of each thread that walks a document.
   std::shared_ptr<const ComputedStyle> shared_style;
-  std::optional<ComputedStyle> own_style;
+  std::unique_ptr<ComputedStyle> own_style;
   if (share) {
     shared_style = context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style,
                                                           std::nullopt, state.ancestors);
   } else {
-    own_style.emplace(context.resolver->compute_style(info, parent_style, inline_style, state.ancestors));
+    own_style.reset(new ComputedStyle(context.resolver->compute_style(info, parent_style, inline_style,
+                                                                      state.ancestors)));
   }
-  const ComputedStyle* current = own_style ? &*own_style : shared_style.get();
+  const ComputedStyle* current = own_style ? own_style.get() : shared_style.get();
   const auto writable = [&]() -> ComputedStyle& {
     if (!own_style) {
-      own_style.emplace(*shared_style);
-      current = &*own_style;
+      own_style = std::make_unique<ComputedStyle>(*shared_style);
+      current = own_style.get();
     }
     return *own_style;
   };
