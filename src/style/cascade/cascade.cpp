@@ -139,20 +139,11 @@ std::vector<const RuleEntry*> matched_rules(const std::vector<RuleEntry>& rules,
   return out;
 }
 
-// Applies the rules in order; revert-layer restores what the style was before the first rule of the layer run.
-void apply_rules(const std::vector<const RuleEntry*>& rules, const Applier& apply, LayerKey key,
-                 std::size_t layer_count, const std::function<void(const RuleEntry&)>& after_each = nullptr) {
-  if (rules.empty()) return;
-  // Only revert-layer reads the snapshot, and few rules hold one: a style is large to copy for nothing.
-  const bool reverts = std::any_of(rules.begin(), rules.end(),
-                                   [](const RuleEntry* e) { return !e->delta->revert_layer().is_empty(); });
-  if (!reverts) {
-    for (const RuleEntry* e : rules) {
-      apply(*e->delta);
-      if (after_each) after_each(*e);
-    }
-    return;
-  }
+// Applies the rules of a run that holds revert-layer; apart from apply_rules so that the common road's frame
+// holds no style snapshot.
+[[gnu::noinline]] void apply_rules_reverting(const std::vector<const RuleEntry*>& rules, const Applier& apply,
+                                             LayerKey key, std::size_t layer_count,
+                                             const std::function<void(const RuleEntry&)>& after_each) {
   ComputedStyle snapshot = apply.style;
   std::size_t previous_key = 0;
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -163,6 +154,23 @@ void apply_rules(const std::vector<const RuleEntry*>& rules, const Applier& appl
     apply(*e.delta);
     if (!e.delta->revert_layer().is_empty()) apply_revert_layer_delta(apply.style, e.delta->revert_layer(), snapshot);
     if (after_each) after_each(e);
+  }
+}
+
+// Applies the rules in order; revert-layer restores what the style was before the first rule of the layer run.
+void apply_rules(const std::vector<const RuleEntry*>& rules, const Applier& apply, LayerKey key,
+                 std::size_t layer_count, const std::function<void(const RuleEntry&)>& after_each = nullptr) {
+  if (rules.empty()) return;
+  // Only revert-layer reads the snapshot, and few rules hold one: a style is large to copy for nothing.
+  const bool reverts = std::any_of(rules.begin(), rules.end(),
+                                   [](const RuleEntry* e) { return !e->delta->revert_layer().is_empty(); });
+  if (reverts) {
+    apply_rules_reverting(rules, apply, key, layer_count, after_each);
+    return;
+  }
+  for (const RuleEntry* e : rules) {
+    apply(*e->delta);
+    if (after_each) after_each(*e);
   }
 }
 
@@ -307,9 +315,12 @@ std::shared_ptr<const ComputedStyle> StyleResolver::compute_style_shared(
     return std::any_of(rules.begin(), rules.end(), [](const RuleEntry* e) { return e->reads_attributes; });
   };
   const bool alone = debug_logger || inline_style || element.is_root || reads(normal) || reads(important);
-  if (alone) return cache.keep(cascade_matched(*this, element, parent, inline_style, ancestors, normal, important));
-  if (auto found = cache.find(*this, parent, normal, important)) return found;
-  ComputedStyle style = cascade_matched(*this, element, parent, std::nullopt, ancestors, normal, important);
+  if (!alone) {
+    if (auto found = cache.find(*this, parent, normal, important)) return found;
+  }
+  // One style in this frame for both roads (a style is large, and this frame sits on top of the walk's stack).
+  ComputedStyle style = cascade_matched(*this, element, parent, inline_style, ancestors, normal, important);
+  if (alone) return cache.keep(std::move(style));
   return cache.insert(*this, parent, std::move(normal), std::move(important), std::move(style));
 }
 

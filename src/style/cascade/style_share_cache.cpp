@@ -39,7 +39,7 @@ std::shared_ptr<const ComputedStyle> StyleShareCache::find(const StyleResolver& 
 
 std::shared_ptr<const ComputedStyle> StyleShareCache::insert(const StyleResolver& resolver,
                                                              const ComputedStyle& parent, Rules normal,
-                                                             Rules important, ComputedStyle style) {
+                                                             Rules important, ComputedStyle&& style) {
   auto shared = std::make_shared<const ComputedStyle>(std::move(style));
   if (!resolver_) resolver_ = &resolver;
   if (resolver_ != &resolver) return keep_shared(shared);
@@ -48,7 +48,7 @@ std::shared_ptr<const ComputedStyle> StyleShareCache::insert(const StyleResolver
   return shared;
 }
 
-std::shared_ptr<const ComputedStyle> StyleShareCache::keep(ComputedStyle style) {
+std::shared_ptr<const ComputedStyle> StyleShareCache::keep(ComputedStyle&& style) {
   return keep_shared(std::make_shared<const ComputedStyle>(std::move(style)));
 }
 

@@ -32,9 +32,9 @@ class StyleShareCache {
                                             const Rules& normal, const Rules& important) const;
   // Stores the style under the key (a cache bound to another resolver stores nothing) and hands it back.
   std::shared_ptr<const ComputedStyle> insert(const StyleResolver& resolver, const ComputedStyle& parent,
-                                              Rules normal, Rules important, ComputedStyle style);
+                                              Rules normal, Rules important, ComputedStyle&& style);
   // Keeps a style that was not shared alive with the cache, so that its address stays unique while it may key.
-  std::shared_ptr<const ComputedStyle> keep(ComputedStyle style);
+  std::shared_ptr<const ComputedStyle> keep(ComputedStyle&& style);
 
   std::size_t hits() const { return hits_; }
   std::size_t misses() const { return misses_; }
