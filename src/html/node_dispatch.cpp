@@ -100,6 +100,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     shared_style = context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style,
                                                           std::nullopt, state.ancestors);
   } else {
+    // new rather than make_unique: the returned style is built in the heap object, not in a temporary here.
     own_style.reset(new ComputedStyle(context.resolver->compute_style(info, parent_style, inline_style,
                                                                       state.ancestors)));
   }

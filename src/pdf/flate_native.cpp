@@ -109,6 +109,12 @@ MatchTables& thread_match_tables() {
   return tables;
 }
 
+// The head table of long chunks, made on first use.
+uint32_t* long_chunk_heads(MatchTables& t) {
+  if (t.head.empty()) t.head.assign(kHashSize, 0);
+  return t.head.data();
+}
+
 // The head of each hash's chain for a chunk longer than kNarrowChunkMax: positions offset by the chunk's base.
 struct WideHeads {
   uint32_t* head;
@@ -277,14 +283,14 @@ size_t plan_chunk(const uint8_t* d, size_t n, uint32_t* out) {
     }
     return count;
   }
-  if (t.head.empty()) t.head.assign(kHashSize, 0);
+  uint32_t* const head = long_chunk_heads(t);
   if (t.base > std::numeric_limits<uint32_t>::max() - n - kMaxDistance - 1) {
     std::fill(t.head.begin(), t.head.end(), 0);
     t.base = kMaxDistance + 1;
   }
   const uint32_t base = t.base;
   t.base += static_cast<uint32_t>(n + kMaxDistance);
-  return plan_chunk_with(d, n, out, t, WideHeads{t.head.data(), base});
+  return plan_chunk_with(d, n, out, t, WideHeads{head, base});
 }
 
 // Fixed Huffman tables of the deflate format, with codes bit-reversed for least-significant-first packing.
@@ -621,7 +627,7 @@ std::string zlib_deflate_parallel(std::string_view input) {
 namespace testing {
 void set_long_chunk_base(uint32_t base) {
   MatchTables& t = thread_match_tables();
-  if (t.head.empty()) t.head.assign(kHashSize, 0);
+  long_chunk_heads(t);
   t.base = base;
 }
 }  // namespace testing
