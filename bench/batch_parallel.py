@@ -14,6 +14,8 @@ Also the CPU time each call costs the process (user + system, from getrusage, so
 read after a short pause so that pool threads still looking for work after the call count to it: lowest and
 median of the R calls. The parallel batch renders the same documents, so what it spends beyond the
 sequential batch's CPU is the price of running them side by side (waking threads, shared caches and locks, heaps).
+`make bench` builds bench_pool_ceiling, the ratio the same pool reaches on this machine with work that shares
+nothing: the ceiling for these ratios.
 
 Memory: each figure comes from a fresh child process, so no run sees another's heap. A child builds the engine
 (and, for the second set, renders a warm-up invoice), resets its peak RSS (/proc/self/clear_refs, 5), renders what
