@@ -87,7 +87,7 @@ class TableCell {
   // Records one line starting at x, y being the top of the line box. The caller has set the font size.
   void draw_text_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view text) const;
 
-  std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
+  FontStackMemo::Ref font_stack() const { return font_stack_memo_.get(font_registry, style); }
   // Starts the cell's font stack memo from another one (cells of one table mostly share a style); the memo still
   // resolves again when the inputs differ.
   void seed_font_stack(const FontStackMemo& memo) { font_stack_memo_ = memo; }

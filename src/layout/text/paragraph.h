@@ -69,7 +69,7 @@ class Paragraph final : public FlowableClone<Paragraph> {
 
   bool is_vertical() const { return style.is_vertical(); }
   // The style's font chain against the registry (resolve_font_stack), remembered between calls.
-  std::shared_ptr<const FontStackMemo::Entry> font_stack() const { return font_stack_memo_.get(font_registry, style); }
+  FontStackMemo::Ref font_stack() const { return font_stack_memo_.get(font_registry, style); }
   const font::FontRegistry* registry() const { return font_registry.get(); }
   // What measuring and drawing this paragraph's text reads.
   TextStyleContext text_style_context() const {

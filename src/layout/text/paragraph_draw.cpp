@@ -217,7 +217,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   const std::vector<LineLayout>& lines = *laid_out;
   const Pt lh = line_height();
   // The font chain is looked up once for all the pieces of all the lines.
-  const std::shared_ptr<const FontStackMemo::Entry> chain = registry() ? font_stack() : nullptr;
+  const FontStackMemo::Ref chain = registry() ? font_stack() : FontStackMemo::Ref();
   TextStyleContext ctx = text_style_context();
   if (chain) ctx.stack = &chain->stack;
   JustifyScratch scratch;

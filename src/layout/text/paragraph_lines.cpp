@@ -357,7 +357,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
 std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
   const std::vector<Segment> segments = segments_of(p);
   const IndentRule rule(p, avail, indent);
-  const std::shared_ptr<const FontStackMemo::Entry> chain = p.registry() ? p.font_stack() : nullptr;
+  const FontStackMemo::Ref chain = p.registry() ? p.font_stack() : FontStackMemo::Ref();
   TextStyleContext ctx = p.text_style_context();
   if (chain) ctx.stack = &chain->stack;
   const Measure measure{ctx};

@@ -1,6 +1,8 @@
 #include "layout/text/text_font_resolution.h"
 
 #include <array>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -140,12 +142,76 @@ FontStack resolve_font_stack(const font::FontRegistry* registry, const TextStyle
   return stack;
 }
 
-std::shared_ptr<const FontStackMemo::Entry> FontStackMemo::get(
-    const std::shared_ptr<const font::FontRegistry>& registry, const TextStyle& style) const {
-  std::shared_ptr<const Entry> e = slot_.load();
-  if (e && e->registry == registry && e->font_name == style.font_name && e->font_weight == style.font_weight &&
-      e->font_style == style.font_style && e->font_fallbacks == style.font_fallbacks) {
-    return e;
+namespace {
+
+bool entry_matches(const FontStackMemo::Entry& e, const std::shared_ptr<const font::FontRegistry>& registry,
+                   const TextStyle& style) {
+  return e.registry == registry && e.font_name == style.font_name && e.font_weight == style.font_weight &&
+         e.font_style == style.font_style && e.font_fallbacks == style.font_fallbacks;
+}
+
+// The lookups that resolve a stack take one of these locks, chosen by the memo's address: they are rare (once
+// per memo, mostly), and a lock in every memo would grow every paragraph and table cell.
+std::mutex& memo_lock(const void* memo) {
+  static std::array<std::mutex, 64> locks;
+  return locks[(reinterpret_cast<uintptr_t>(memo) >> 4) % locks.size()];
+}
+
+}  // namespace
+
+FontStackMemo& FontStackMemo::operator=(const FontStackMemo& other) {
+  if (this == &other) return *this;
+  // Already answering with the other's entry (a table's seed taking back the stack its cell just used): nothing
+  // to change, and no reference count to touch on an entry that every cell of the table shares.
+  const std::shared_ptr<const Entry>* mine = current_.load(std::memory_order_acquire);
+  const std::shared_ptr<const Entry>* theirs = other.current_.load(std::memory_order_acquire);
+  if (mine != nullptr && theirs != nullptr && mine->get() == theirs->get()) return *this;
+  std::shared_ptr<const Entry> owner = other.current_owner();
+  current_.store(nullptr, std::memory_order_relaxed);
+  drop_later();
+  first_ = std::move(owner);
+  if (first_) current_.store(&first_, std::memory_order_release);
+  return *this;
+}
+
+std::shared_ptr<const FontStackMemo::Entry> FontStackMemo::current_owner() const {
+  const std::shared_ptr<const Entry>* owner = current_.load(std::memory_order_acquire);
+  return owner ? *owner : nullptr;
+}
+
+void FontStackMemo::take(FontStackMemo& other) noexcept {
+  const std::shared_ptr<const Entry>* owner = other.current_.load(std::memory_order_relaxed);
+  first_ = std::move(other.first_);
+  later_.store(other.later_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  other.later_.store(nullptr, std::memory_order_relaxed);
+  other.current_.store(nullptr, std::memory_order_relaxed);
+  // The entry of a Later moved along with the list; the first entry now lives here.
+  current_.store(owner == &other.first_ ? &first_ : owner, std::memory_order_release);
+}
+
+void FontStackMemo::drop_later() {
+  // Only the memo's destruction and assignment get here, which no lookup may overlap.
+  Later* l = later_.load(std::memory_order_relaxed);
+  if (l == nullptr) return;
+  later_.store(nullptr, std::memory_order_relaxed);
+  while (l != nullptr) {
+    Later* next = l->next;
+    delete l;
+    l = next;
+  }
+}
+
+FontStackMemo::Ref FontStackMemo::get(const std::shared_ptr<const font::FontRegistry>& registry,
+                                      const TextStyle& style) const {
+  if (const std::shared_ptr<const Entry>* owner = current_.load(std::memory_order_acquire);
+      owner && entry_matches(**owner, registry, style)) {
+    return kept(owner->get());
+  }
+  std::lock_guard<std::mutex> hold(memo_lock(this));
+  // Another thread may have resolved the same stack meanwhile.
+  if (const std::shared_ptr<const Entry>* owner = current_.load(std::memory_order_acquire);
+      owner && entry_matches(**owner, registry, style)) {
+    return kept(owner->get());
   }
   auto fresh = std::make_shared<Entry>();
   fresh->registry = registry;
@@ -154,9 +220,23 @@ std::shared_ptr<const FontStackMemo::Entry> FontStackMemo::get(
   fresh->font_weight = style.font_weight;
   fresh->font_style = style.font_style;
   fresh->stack = resolve_font_stack(registry.get(), style);
-  std::shared_ptr<const Entry> out = std::move(fresh);
-  slot_.store(out);
-  return out;
+  if (!first_) {
+    first_ = std::move(fresh);
+    current_.store(&first_, std::memory_order_release);
+    return kept(first_.get());
+  }
+  size_t count = 1;
+  for (const Later* l = later_.load(std::memory_order_relaxed); l != nullptr; l = l->next) ++count;
+  if (count >= kMaxKept) {
+    Ref owning;
+    owning.entry_ = fresh.get();
+    owning.owned_ = std::move(fresh);
+    return owning;
+  }
+  auto* later = new Later{std::move(fresh), later_.load(std::memory_order_relaxed)};
+  later_.store(later, std::memory_order_relaxed);
+  current_.store(&later->entry, std::memory_order_release);
+  return kept(later->entry.get());
 }
 
 void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry& registry,

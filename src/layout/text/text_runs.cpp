@@ -44,7 +44,7 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   }
   Pt base;
   if (const font::FontRegistry* reg = ctx.registry.get()) {
-    std::shared_ptr<const FontStackMemo::Entry> memo;
+    FontStackMemo::Ref memo;
     if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
     const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
     base = stack.fallbacks.empty()
@@ -102,7 +102,7 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
     draw_string(canvas, x, y, s);
     return;
   }
-  std::shared_ptr<const FontStackMemo::Entry> memo;
+  FontStackMemo::Ref memo;
   if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
   const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
   const bool spaced = style.letter_spacing != Pt{} || style.word_spacing != Pt{};

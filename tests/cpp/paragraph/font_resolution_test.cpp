@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "core/font.h"
 #include "core/standard_font_widths.h"
 #include "layout/text/standard_fonts.h"
@@ -84,6 +89,59 @@ TEST(FontStack, FilteredByTheRegistry) {
   std::vector<std::string> fallbacks;
   for (const auto& f : stack.fallbacks) fallbacks.push_back(*f);
   EXPECT_THAT(fallbacks, ElementsAre("Courier", "alpha"));  // duplicates stay
+}
+
+// One memo asked by many threads at once, for one style and then for others: every thread sees the stack of
+// the style it asks with, and every entry handed out stays readable until the memo goes, also past the entries
+// it keeps (those are owned by what get() returns); copies and moves answer with the same entries.
+TEST(FontStackMemo, SharedBetweenThreadsAndStylesThatChange) {
+  const auto registry = registry_with({{"alpha.ttf", "alpha.ttf"}});
+  auto style_named = [](const char* name) {
+    TextStyle s;
+    s.font_name = make_shared_string(name);
+    return s;
+  };
+  const TextStyle alpha = style_named("Alpha");
+  const TextStyle courier = style_named("Courier");
+  FontStackMemo memo;
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (*memo.get(registry, alpha)->stack.primary != "Alpha") ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  const FontStackMemo::Entry* first = &*memo.get(registry, alpha);
+
+  // Styles that keep changing: each answer is right, and the earlier entries still read as they did.
+  std::vector<FontStackMemo::Ref> held;
+  for (int i = 0; i < 20; ++i) {
+    held.push_back(memo.get(registry, i % 2 ? alpha : courier));
+    EXPECT_EQ(*held.back()->stack.primary, i % 2 ? "Alpha" : "Courier");
+  }
+  EXPECT_EQ(*first->stack.primary, "Alpha");
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(*held[i]->stack.primary, i % 2 ? "Alpha" : "Courier");
+
+  // A copy answers from the same entry and keeps it when the memo it came from is gone.
+  auto original = std::make_unique<FontStackMemo>();
+  const FontStackMemo::Entry* seeded = &*original->get(registry, courier);
+  const FontStackMemo copy = *original;
+  original.reset();
+  EXPECT_EQ(&*copy.get(registry, courier), seeded);
+  EXPECT_EQ(*copy.get(registry, courier)->stack.primary, "Courier");
+
+  // A move takes every entry along, the later ones too.
+  FontStackMemo two;
+  const FontStackMemo::Entry* earlier = &*two.get(registry, alpha);
+  const FontStackMemo::Entry* later = &*two.get(registry, courier);
+  const FontStackMemo moved = std::move(two);
+  EXPECT_EQ(&*moved.get(registry, courier), later);
+  EXPECT_EQ(*earlier->stack.primary, "Alpha");
+  EXPECT_EQ(*moved.get(registry, alpha)->stack.primary, "Alpha");
 }
 
 std::vector<std::string> notes(const font::FontRegistry& reg, const char* requested, const char* used,

@@ -156,7 +156,7 @@ TEST(TableModel, SeededFontStackIsResolvedAgainForOtherInputs) {
   const auto regular_stack = regular.font_stack();
   TableCell same = make(400);
   same.seed_font_stack(regular.font_stack_memo());
-  EXPECT_EQ(same.font_stack(), regular_stack);  // the very entry, not resolved again
+  EXPECT_EQ(&*same.font_stack(), &*regular_stack);  // the very entry, not resolved again
   TableCell bold = make(700);
   bold.seed_font_stack(regular.font_stack_memo());
   EXPECT_EQ(*bold.font_stack()->stack.primary, "DejaVu Sans Bold");
