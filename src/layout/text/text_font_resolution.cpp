@@ -203,16 +203,14 @@ void FontStackMemo::drop_later() {
 
 FontStackMemo::Ref FontStackMemo::get(const std::shared_ptr<const font::FontRegistry>& registry,
                                       const TextStyle& style) const {
-  if (const std::shared_ptr<const Entry>* owner = current_.load(std::memory_order_acquire);
-      owner && entry_matches(**owner, registry, style)) {
-    return kept(owner->get());
-  }
+  const auto current_match = [&]() -> const Entry* {
+    const std::shared_ptr<const Entry>* owner = current_.load(std::memory_order_acquire);
+    return owner && entry_matches(**owner, registry, style) ? owner->get() : nullptr;
+  };
+  if (const Entry* e = current_match()) return kept(e);
   std::lock_guard<std::mutex> hold(memo_lock(this));
   // Another thread may have resolved the same stack meanwhile.
-  if (const std::shared_ptr<const Entry>* owner = current_.load(std::memory_order_acquire);
-      owner && entry_matches(**owner, registry, style)) {
-    return kept(owner->get());
-  }
+  if (const Entry* e = current_match()) return kept(e);
   auto fresh = std::make_shared<Entry>();
   fresh->registry = registry;
   fresh->font_name = style.font_name;
@@ -227,12 +225,7 @@ FontStackMemo::Ref FontStackMemo::get(const std::shared_ptr<const font::FontRegi
   }
   size_t count = 1;
   for (const Later* l = later_.load(std::memory_order_relaxed); l != nullptr; l = l->next) ++count;
-  if (count >= kMaxKept) {
-    Ref owning;
-    owning.entry_ = fresh.get();
-    owning.owned_ = std::move(fresh);
-    return owning;
-  }
+  if (count >= kMaxKept) return owning(std::move(fresh));
   auto* later = new Later{std::move(fresh), later_.load(std::memory_order_relaxed)};
   later_.store(later, std::memory_order_relaxed);
   current_.store(&later->entry, std::memory_order_release);

@@ -96,6 +96,12 @@ class FontStackMemo {
     r.entry_ = entry;
     return r;
   }
+  static Ref owning(std::shared_ptr<const Entry> entry) {
+    Ref r;
+    r.entry_ = entry.get();
+    r.owned_ = std::move(entry);
+    return r;
+  }
   // Entries after the first, newest first.
   struct Later {
     std::shared_ptr<const Entry> entry;
