@@ -129,8 +129,12 @@ def test_module_holds_exactly_its_members_in_order():
 def test_function_docstring_is_its_text_signature(name, params):
     fn = getattr(_vellumdex, name)
     assert fn.__text_signature__ == params
-    # The docstring holds the signature and nothing else: after the signature is taken off, nothing is left.
-    assert fn.__doc__ is None
+    # The docstring holds the signature and nothing else: after the signature is taken off, nothing is left. The
+    # UA seed check alone also says what it is not.
+    if name == "verify_pdf_ua_seed":
+        assert fn.__doc__.startswith("A seed check of a few PDF/UA rules") and "not a PDF/UA validator" in fn.__doc__
+    else:
+        assert fn.__doc__ is None
 
 
 def test_engine_members_in_table_order():
