@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """SHA-256 of the PDF bytes of every example and of a few generated documents (invoice, long report, book, batches
-of small invoices, sequential and parallel, to a buffer and to a file).
+of small invoices, sequential and parallel, to a buffer and to a file, the documents tagged output is checked with,
+rendered untagged).
 
     PYTHONPATH=build/cmake python3 scripts/output_digests.py            # print name and digest per document
     PYTHONPATH=build/cmake python3 scripts/output_digests.py --check    # compare with the held digests
@@ -56,6 +57,9 @@ def compute():
     out["generated/invoice"] = _sha(engine.render_pdf(docs.invoice(), docs.DOC_CSS))
     out["generated/report"] = _sha(engine.render_pdf(docs.report(), docs.DOC_CSS))
     out["generated/book"] = _sha(engine.render_pdf(docs.book(), docs.DOC_CSS))
+    # The documents tagged output is checked with, rendered untagged: tagging them must not move their bytes.
+    for name, html, options in docs.tagged_documents():
+        out[f"untagged/{name}"] = _sha(_engine(**options).render_pdf(html, docs.TAGGED_CSS))
     invoices = docs.batch_invoices(BATCH_SIZE)
     out["batch/sequential"] = _sha(engine.render_pdf_batch(invoices, docs.BATCH_CSS))
     out["batch/parallel"] = _sha(engine.render_pdf_batch_parallel(invoices, docs.BATCH_CSS))

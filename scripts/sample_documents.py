@@ -91,3 +91,37 @@ def examples():
                 css = f.read()
             out.append((name, html, css))
     return out
+
+
+TAGGED_CSS = "body{font-family:'DejaVu Sans'} .next{break-before:page}"
+_LOGO = os.path.join(REPO, "examples", "data", "badge.png")
+_TAGGED_BODY = (
+    "<h1>Quarterly report</h1><p>Body text of the first page.</p>"
+    "<table><tr><th>Item</th><th>Qty</th></tr><tr><td>Pen</td><td>2</td></tr></table>"
+    f"<img src='{_LOGO}' alt='Company logo' width='40' height='40'>"
+    f"<img src='{_LOGO}' alt='' width='200' height='4'>"
+    "<p class='next'>Body text of the second page.</p>")
+_RUNNING_FONTS = dict(header_font_name="DejaVu Sans", footer_font_name="DejaVu Sans",
+                      watermark_font_name="DejaVu Sans")
+
+
+def tagged_documents():
+    """(name, html, options) of the documents a tagged-output user writes first: body text, a heading, a table
+    with th, a logo with alt and a decorative rule with alt="" over two pages; the same with running text
+    headers and footers, an HTML header, a watermark; and a document that declares its own title and language
+    (no options). The options hold no profile."""
+    plain = f"<html><body>{_TAGGED_BODY}</body></html>"
+    named = dict(document_title="Quarterly report", document_lang="en")
+    running = {
+        "plain": {},
+        "header_footer": dict(header_first="Quarterly report", header_each="Quarterly report, continued",
+                              footer_each="Page {page} of {pages}", **_RUNNING_FONTS),
+        "html_header": dict(header_html_each=(f"<p style='font-family:DejaVu Sans'><img src='{_LOGO}' alt='' "
+                                              "width='8' height='8'> Quarterly report, page {page}</p>")),
+        "watermark": dict(watermark_text="DRAFT", **_RUNNING_FONTS),
+        "watermark_visual": dict(watermark_text="DRAFT", watermark_semantics="visual", **_RUNNING_FONTS),
+    }
+    out = [(name, plain, dict(named, **options)) for name, options in running.items()]
+    declared = f"<html lang='en'><head><title>Quarterly report</title></head><body>{_TAGGED_BODY}</body></html>"
+    out.append(("declared", declared, {}))
+    return out

@@ -333,6 +333,7 @@ void append_command_text(std::string& out, const Command& c) {
       Record r(out, name);
       r.f("subtype", a.subtype);
       if (a.tagged_only) r.f("tagged_only", true);
+      if (a.pagination) r.f("pagination", true);
       return r.end();
     }
     case CommandKind::BeginOptionalContent:

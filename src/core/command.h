@@ -271,11 +271,14 @@ struct BeginTag {
 };
 struct EndTag { VD_COMMAND_KIND(EndTag); bool operator==(const EndTag&) const = default; };
 // Opens artifact (untagged decoration) content. A `tagged_only` artifact is marked only in tagged output (box
-// backgrounds and borders): elsewhere it writes nothing, so untagged files keep their bytes.
+// backgrounds and borders): elsewhere it writes nothing, so untagged files keep their bytes. A `pagination`
+// artifact is a running element of the page (header, footer, watermark): tagged output types it /Pagination,
+// untagged output writes it as before.
 struct BeginArtifact {
   VD_COMMAND_KIND(BeginArtifact);
   std::optional<std::string> subtype;
   bool tagged_only = false;
+  bool pagination = false;
   bool operator==(const BeginArtifact&) const = default;
 };
 // Opens content of the named optional-content group.

@@ -11,6 +11,7 @@
 #include "engine/batch_task.h"
 #include "engine/batch_translate_ahead.h"
 #include "engine/render_context.h"
+#include "engine/writing_engine.h"
 #include "pdf/pdf_options.h"
 #include "pdf/pdf_sink.h"
 #include "pdf/pdf_stream_writer.h"
@@ -145,8 +146,11 @@ Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<
 
 }  // namespace
 
-Result<std::string> render_many_to_buffer_parallel(const VellumDex& engine,
+Result<std::string> render_many_to_buffer_parallel(const VellumDex& given,
                                                    const std::vector<std::string>& html_list, std::string_view css) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(html_list));
+  if (!writing) return std::move(writing).error();
+  const VellumDex& engine = writing->get();
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
   if (overlaps_writing(engine, html_list)) return render_and_merge(engine, html_list, *context, nullptr);
@@ -159,10 +163,13 @@ Result<std::string> render_many_to_buffer_parallel(const VellumDex& engine,
   return merged_pdf_bytes(engine, std::move(documents));
 }
 
-Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const VellumDex& engine,
+Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const VellumDex& given,
                                                                           const std::vector<std::string>& html_list,
                                                                           std::string_view css,
                                                                           const std::filesystem::path& path) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(html_list));
+  if (!writing) return std::move(writing).error();
+  const VellumDex& engine = writing->get();
   Result<OutputFile> file = create_output_file(path);
   if (!file) return std::move(file).error();
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);

@@ -3,10 +3,16 @@
 #include "engine/batch_output.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
+#include "engine/writing_engine.h"
 
 namespace vellumdex::engine {
 
 namespace {
+
+std::optional<std::string_view> first_html(const std::vector<BatchJob>& jobs) {
+  if (jobs.empty()) return std::nullopt;
+  return jobs.front().html;
+}
 
 Result<canvas::Document> render_one(const VellumDex& engine, size_t index, std::string_view html,
                                     const RenderContext& context) {
@@ -18,8 +24,11 @@ Result<canvas::Document> render_one(const VellumDex& engine, size_t index, std::
 
 }  // namespace
 
-Result<uint64_t> render_many_to_file(const VellumDex& engine, const std::vector<std::string>& html_list,
+Result<uint64_t> render_many_to_file(const VellumDex& given, const std::vector<std::string>& html_list,
                                      std::string_view css, const std::filesystem::path& path) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(html_list));
+  if (!writing) return std::move(writing).error();
+  const VellumDex& engine = writing->get();
   Result<StreamedBatchOutput> output = open_streamed_batch(engine, css, path);
   if (!output) return std::move(output).error();
   const RenderContext& context = output->context;
@@ -37,8 +46,11 @@ Result<uint64_t> render_many_to_file(const VellumDex& engine, const std::vector<
   return written;
 }
 
-Result<std::string> render_many_to_buffer(const VellumDex& engine, const std::vector<std::string>& html_list,
+Result<std::string> render_many_to_buffer(const VellumDex& given, const std::vector<std::string>& html_list,
                                           std::string_view css) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(html_list));
+  if (!writing) return std::move(writing).error();
+  const VellumDex& engine = writing->get();
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
   std::vector<canvas::Document> documents;
@@ -54,8 +66,11 @@ Result<std::string> render_many_to_buffer(const VellumDex& engine, const std::ve
   return pdf;
 }
 
-Result<uint64_t> render_many_to_file_with_css(const VellumDex& engine, const std::vector<BatchJob>& jobs,
+Result<uint64_t> render_many_to_file_with_css(const VellumDex& given, const std::vector<BatchJob>& jobs,
                                               const std::filesystem::path& path) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(jobs));
+  if (!writing) return std::move(writing).error();
+  const VellumDex& engine = writing->get();
   Result<OutputFile> file = create_output_file(path);
   if (!file) return std::move(file).error();
   Size page_size = engine.page_size;
@@ -80,7 +95,10 @@ Result<uint64_t> render_many_to_file_with_css(const VellumDex& engine, const std
   return written;
 }
 
-Result<std::string> render_many_to_buffer_with_css(const VellumDex& engine, const std::vector<BatchJob>& jobs) {
+Result<std::string> render_many_to_buffer_with_css(const VellumDex& given, const std::vector<BatchJob>& jobs) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(jobs));
+  if (!writing) return std::move(writing).error();
+  const VellumDex& engine = writing->get();
   std::vector<canvas::Document> documents;
   documents.reserve(jobs.size());
   for (size_t i = 0; i < jobs.size(); ++i) {

@@ -20,6 +20,7 @@
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "engine/spill_store.h"
+#include "engine/writing_engine.h"
 
 namespace vellumdex::engine {
 
@@ -120,8 +121,11 @@ std::string short_duration_text(std::chrono::nanoseconds duration) {
   return buf;
 }
 
-Result<uint64_t> render_many_to_file_parallel(const VellumDex& engine, const std::vector<std::string>& html_list,
+Result<uint64_t> render_many_to_file_parallel(const VellumDex& given, const std::vector<std::string>& html_list,
                                               std::string_view css, const std::filesystem::path& path) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(html_list));
+  if (!writing) return std::move(writing).error();
+  const VellumDex& engine = writing->get();
   const auto total_start = Clock::now();
   Result<StreamedBatchOutput> output = open_streamed_batch(engine, css, path);
   if (!output) return std::move(output).error();

@@ -39,12 +39,18 @@ void report_text(const VellumDex& engine, glyph_report::MissingGlyphReport* repo
   engine.font_registry->report_missing_glyphs(font::make_font_name(font_name), {}, text, *report);
 }
 
-void append_text(std::vector<Command>& out, const std::string& font_name, Pt font_size, types::Color color, Pt x,
-                 Pt y, std::string text) {
+// Headers and footers are artifacts of the page on tagged pages (typed /Pagination); elsewhere the bracket
+// writes nothing.
+cmd::BeginArtifact running_element(const char* subtype) { return cmd::BeginArtifact{subtype, true, true}; }
+
+void append_text(std::vector<Command>& out, const char* subtype, const std::string& font_name, Pt font_size,
+                 types::Color color, Pt x, Pt y, std::string text) {
+  out.push_back(running_element(subtype));
   out.push_back(cmd::SetFillColor{color});
   out.push_back(cmd::SetFontName{font_name});
   out.push_back(cmd::SetFontSize{font_size});
   out.push_back(cmd::DrawString{x, y, std::move(text)});
+  out.push_back(cmd::EndMarkedContent{});
 }
 
 }  // namespace
@@ -126,11 +132,13 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       const std::string name = header_form_name(html);
       auto& cs = overlay[n - 1].commands;
       cs.push_back(cmd::DefineForm{name, spec->width, spec->height, std::move(commands)});
+      cs.push_back(running_element("Header"));
       cs.push_back(cmd::SaveState{});
       cs.push_back(cmd::Translate{spec->x, spec->y_from_top});
       cs.push_back(cmd::ClipRect{Pt::zero(), Pt::zero(), spec->width, spec->height});
       cs.push_back(cmd::DrawForm{Pt::zero(), Pt::zero(), spec->width, spec->height, name});
       cs.push_back(cmd::RestoreState{});
+      cs.push_back(cmd::EndMarkedContent{});
     }
   } else if (const auto& spec = engine.page_header) {
     for (uint64_t n = 1; n <= count; ++n) {
@@ -138,8 +146,8 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       if (!chosen->has_value()) continue;
       std::string text = page_data::substitute_placeholders(**chosen, n, count, page_data);
       report_text(engine, report, spec->font_name, text);
-      append_text(overlay[n - 1].commands, spec->font_name, spec->font_size, spec->color, spec->x, spec->y_from_top,
-                  std::move(text));
+      append_text(overlay[n - 1].commands, "Header", spec->font_name, spec->font_size, spec->color, spec->x,
+                  spec->y_from_top, std::move(text));
     }
   }
 
@@ -150,7 +158,8 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       if (!chosen->has_value()) continue;
       std::string text = page_data::substitute_placeholders(**chosen, n, count, page_data);
       report_text(engine, report, spec->font_name, text);
-      append_text(overlay[n - 1].commands, spec->font_name, spec->font_size, spec->color, spec->x, y, std::move(text));
+      append_text(overlay[n - 1].commands, "Footer", spec->font_name, spec->font_size, spec->color, spec->x, y,
+                  std::move(text));
     }
   }
 

@@ -8,6 +8,7 @@
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
 #include "engine/replacing_file.h"
+#include "engine/writing_engine.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/html_snippet.h"
 #include "pdf/pdf_entry_points.h"
@@ -42,7 +43,10 @@ Result<PipelineResult> run_pipeline(const VellumDex& engine, std::string_view ht
 
 }  // namespace
 
-Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view html, std::string_view css) {
+Result<std::string> render_to_buffer(const VellumDex& given, std::string_view html, std::string_view css) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, html);
+  if (!writing) return writing.error();
+  const VellumDex& engine = writing->get();
   Result<canvas::Document> document = render_to_document(engine, html, css);
   if (!document) return document.error();
   Result<std::string> pdf = pdf_bytes(engine, *document);
@@ -51,8 +55,11 @@ Result<std::string> render_to_buffer(const VellumDex& engine, std::string_view h
   return pdf;
 }
 
-Result<uint64_t> render_to_file(const VellumDex& engine, std::string_view html, std::string_view css,
+Result<uint64_t> render_to_file(const VellumDex& given, std::string_view html, std::string_view css,
                                 const std::filesystem::path& path) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, html);
+  if (!writing) return writing.error();
+  const VellumDex& engine = writing->get();
   Result<ReplacingFile> file = ReplacingFile::create(path);
   if (!file) return std::move(file).error();
   Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
@@ -66,7 +73,10 @@ Result<uint64_t> render_to_file(const VellumDex& engine, std::string_view html, 
   return written;
 }
 
-Result<PdfWithPageData> render_with_page_data(const VellumDex& engine, std::string_view html, std::string_view css) {
+Result<PdfWithPageData> render_with_page_data(const VellumDex& given, std::string_view html, std::string_view css) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, html);
+  if (!writing) return writing.error();
+  const VellumDex& engine = writing->get();
   Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
   if (!result) return result.error();
   Result<std::string> pdf = pdf_bytes(engine, result->document);
@@ -75,8 +85,11 @@ Result<PdfWithPageData> render_with_page_data(const VellumDex& engine, std::stri
   return PdfWithPageData{std::move(*pdf), std::move(result->page_data)};
 }
 
-Result<PdfWithPageDataAndReport> render_with_page_data_and_glyph_report(const VellumDex& engine,
+Result<PdfWithPageDataAndReport> render_with_page_data_and_glyph_report(const VellumDex& given,
                                                                         std::string_view html, std::string_view css) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, html);
+  if (!writing) return writing.error();
+  const VellumDex& engine = writing->get();
   glyph_report::MissingGlyphReport report;
   Result<PipelineResult> result = run_pipeline(engine, html, css, &report);
   if (!result) return result.error();
@@ -92,8 +105,11 @@ Result<PdfWithReport> render_with_glyph_report(const VellumDex& engine, std::str
   return PdfWithReport{std::move(result->pdf), std::move(result->report)};
 }
 
-Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const VellumDex& engine,
+Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const VellumDex& given,
                                                                        std::string_view html, std::string_view css) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, html);
+  if (!writing) return writing.error();
+  const VellumDex& engine = writing->get();
   glyph_report::MissingGlyphReport report;
   Result<PipelineResult> result = run_pipeline(engine, html, css, &report);
   if (!result) return result.error();
@@ -107,9 +123,12 @@ Result<PdfWithReportAndDocument> render_with_glyph_report_and_document(const Vel
 
 namespace {
 
-Result<PdfWithPageDataAndBindings> render_with_bindings(const VellumDex& engine, std::string_view html,
+Result<PdfWithPageDataAndBindings> render_with_bindings(const VellumDex& given, std::string_view html,
                                                        std::string_view css, bool with_report,
                                                        std::string_view summary) {
+  Result<WritingEngine> writing = WritingEngine::for_document(given, html);
+  if (!writing) return writing.error();
+  const VellumDex& engine = writing->get();
   PdfWithPageDataAndBindings out;
   Result<PipelineResult> result = run_pipeline(engine, html, css, with_report ? &out.report : nullptr);
   if (!result) return result.error();

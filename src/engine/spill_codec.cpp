@@ -30,6 +30,10 @@ enum Tag : uint8_t {
 };
 static_assert(kDefineIsolatedForm == 45);
 
+// The flags byte of an artifact.
+constexpr uint8_t kArtifactTaggedOnly = 1;
+constexpr uint8_t kArtifactPagination = 2;
+
 VellumDexError invalid(std::string message) { return VellumDexError::io_error_invalid_input(std::move(message)); }
 
 // Reserve no more than the remaining bytes could hold, whatever a count claims.
@@ -307,7 +311,8 @@ void write_command(SpillSink& out, const Command& c) {
     } else if constexpr (std::is_same_v<T, cmd::BeginArtifact>) {
       write_u8(out, kBeginArtifact);
       write_option_string(out, r.subtype);
-      write_u8(out, r.tagged_only ? 1 : 0);
+      write_u8(out, static_cast<uint8_t>((r.tagged_only ? kArtifactTaggedOnly : 0) |
+                                         (r.pagination ? kArtifactPagination : 0)));
     } else if constexpr (std::is_same_v<T, cmd::BeginOptionalContent>) {
       write_u8(out, kBeginOptionalContent);
       write_string(out, r.name);
@@ -642,8 +647,9 @@ Result<Command> read_command(SpillSource& in) {
     }
     case kBeginArtifact: {
       VD_SPILL_READ(subtype, read_option_string(in));
-      VD_SPILL_READ(tagged_only, read_u8(in));
-      return Command(cmd::BeginArtifact{std::move(subtype), tagged_only != 0});
+      VD_SPILL_READ(flags, read_u8(in));
+      return Command(cmd::BeginArtifact{std::move(subtype), (flags & kArtifactTaggedOnly) != 0,
+                                        (flags & kArtifactPagination) != 0});
     }
     case kBeginOptionalContent: {
       VD_SPILL_READ(name, read_string(in));

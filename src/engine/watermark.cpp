@@ -95,8 +95,10 @@ Document build_watermark_document(const Document& document, const WatermarkSpec&
 
   for (uint64_t n = 1; n <= count; ++n) {
     std::vector<Command> cs;
+    // A running element: typed /Pagination on tagged pages. A visual watermark is marked on tagged pages only,
+    // where content outside the structure tree must be an artifact.
     if (spec.semantics == WatermarkSemantics::Ocg) cs.push_back(cmd::BeginOptionalContent{"VDWM"});
-    if (spec.semantics != WatermarkSemantics::Visual) cs.push_back(cmd::BeginArtifact{"Watermark"});
+    cs.push_back(cmd::BeginArtifact{"Watermark", spec.semantics == WatermarkSemantics::Visual, true});
 
     // Placement is in the page's y-down frame: after the translate to the page centre, each kind is drawn
     // centred on that origin.
@@ -142,7 +144,7 @@ Document build_watermark_document(const Document& document, const WatermarkSpec&
       }
     }
 
-    if (spec.semantics != WatermarkSemantics::Visual) cs.push_back(cmd::EndMarkedContent{});
+    cs.push_back(cmd::EndMarkedContent{});
     if (spec.semantics == WatermarkSemantics::Ocg) cs.push_back(cmd::EndMarkedContent{});
     out.pages.push_back(Page{std::move(cs)});
   }

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "core/ascii_case.h"
 #include "core/image_source.h"
+#include "core/utf8.h"
 #include "html/replaced_sizes.h"
 #include "html/svg_serialize.h"
 #include "layout/boxes/image_flowable.h"
@@ -31,6 +33,22 @@ std::optional<std::string> first_attribute(const DomTree& tree, NodeId node,
   return std::nullopt;
 }
 
+// An image that carries no meaning: alt="" (or blank), a first role token of presentation or none, or
+// aria-hidden="true". It is drawn as decoration, not as a Figure; an image with no alt at all stays a Figure so
+// the audits can report it.
+bool decorative_image(const DomTree& tree, NodeId node) {
+  if (const std::string* alt = tree.attribute(node, "alt"); alt && utf8::trim_white_space(*alt).empty()) return true;
+  if (const std::string* role = tree.attribute(node, "role")) {
+    const std::string_view roles = utf8::trim_ascii_whitespace(*role);
+    const std::string_view first = roles.substr(0, roles.find_first_of(" \t\n\f\r"));
+    if (ascii_case::equal_ignoring_case(first, "presentation") || ascii_case::equal_ignoring_case(first, "none")) {
+      return true;
+    }
+  }
+  const std::string* hidden = tree.attribute(node, "aria-hidden");
+  return hidden && ascii_case::equal_ignoring_case(utf8::trim_ascii_whitespace(*hidden), "true");
+}
+
 flowable::BackgroundAnchor anchor_of(style::PositionAnchor a) {
   switch (a) {
     case style::PositionAnchor::Start: return flowable::BackgroundAnchor::Start;
@@ -41,7 +59,8 @@ flowable::BackgroundAnchor anchor_of(style::PositionAnchor a) {
 }
 
 flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& size, bool with_intrinsic,
-                                       const style::ComputedStyle& style, std::optional<std::string> alt) {
+                                       const style::ComputedStyle& style, std::optional<std::string> alt,
+                                       bool decorative) {
   flowable::ImageFlowable image(std::move(source), size.width, size.height);
   if (with_intrinsic && size.intrinsic && size.intrinsic->width > Pt{} && size.intrinsic->height > Pt{}) {
     image.intrinsic_size = size.intrinsic;
@@ -52,19 +71,22 @@ flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& s
   image.root_font_size = style.root_font_size;
   image.visible = visible(style);
   image.pagination_record = pagination_of(style);
+  image.decorative = decorative;
+  if (decorative) return image;
   return std::move(image).with_tag_role("Figure").with_alt(std::move(alt));
 }
 
 // The vector flowable, its construction (which compiles the markup) timed as "svg.compile".
 flowable::SvgFlowable svg_flowable(std::string svg, const ReplacedSize& size, const style::ComputedStyle& style,
-                                   std::optional<std::string> alt, const WalkContext& context) {
+                                   std::optional<std::string> alt, bool decorative, const WalkContext& context) {
   const auto start = Clock::now();
   const uint64_t bytes = svg.size();
   flowable::SvgFlowable flow = flowable::SvgFlowable::new_pt(size.width, size.height, std::move(svg));
   flow.pagination_ = pagination_of(style);
   flow.as_form = context.svg_form_xobjects;
   flow.visible = visible(style);
-  flow = std::move(flow).with_tag_role("Figure").with_alt(std::move(alt));
+  flow.decorative = decorative;
+  if (!decorative) flow = std::move(flow).with_tag_role("Figure").with_alt(std::move(alt));
   if (context.perf) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     context.perf->log_span_ms("svg.compile", std::nullopt, ms);
@@ -106,13 +128,15 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                              attribute_text(tree, element, "width"), attribute_text(tree, element, "height"),
                              view_box, style);
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
+  const bool decorative = decorative_image(tree, element);
   if (std::optional<std::string> uri = raster_fallback(svg, size, context)) {
     return one_block(std::make_unique<flowable::ImageFlowable>(
-                         image_flowable(std::move(*uri), size, false, style, std::move(alt))),
+                         image_flowable(std::move(*uri), size, false, style, std::move(alt), decorative)),
                      style);
   }
-  return one_block(std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(svg), size, style, alt, context)),
-                   style);
+  return one_block(
+      std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(svg), size, style, alt, decorative, context)),
+      style);
 }
 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
@@ -123,19 +147,21 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
       inline_dimensions(attribute_text(tree, element, "style")), attribute_text(tree, element, "width"),
       attribute_text(tree, element, "height"), assets::raster_image_intrinsic_dimensions(bundle, source), style);
   std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
+  const bool decorative = decorative_image(tree, element);
 
   if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
     if (std::optional<std::string> uri = raster_fallback(*svg, size, context)) {
       return one_block(std::make_unique<flowable::ImageFlowable>(
-                           image_flowable(std::move(*uri), size, true, style, std::move(alt))),
+                           image_flowable(std::move(*uri), size, true, style, std::move(alt), decorative)),
                        style);
     }
-    return one_block(
-        std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(*svg), size, style, alt, context)), style);
+    return one_block(std::make_unique<flowable::SvgFlowable>(
+                         svg_flowable(std::move(*svg), size, style, alt, decorative, context)),
+                     style);
   }
   std::string renderable = assets::renderable_image_source(bundle, source).value_or(source);
   return one_block(std::make_unique<flowable::ImageFlowable>(
-                       image_flowable(std::move(renderable), size, true, style, std::move(alt))),
+                       image_flowable(std::move(renderable), size, true, style, std::move(alt), decorative)),
                    style);
 }
 

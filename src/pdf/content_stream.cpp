@@ -327,9 +327,15 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
         return {};
       }
       const auto& subtype = artifact.subtype;
-      if (subtype) {
-        out += "/Artifact <</Subtype /";
-        out += escape_pdf_name(*subtype);
+      const bool typed = artifact.pagination && st.tagging_active;
+      if (subtype || typed) {
+        out += "/Artifact <<";
+        if (typed) out += "/Type /Pagination";
+        if (subtype) {
+          if (typed) out += ' ';
+          out += "/Subtype /";
+          out += escape_pdf_name(*subtype);
+        }
         out += ">> BDC\n";
       } else {
         out += "/Artifact BMC\n";

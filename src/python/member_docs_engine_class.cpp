@@ -38,8 +38,9 @@ PDF output:
         "pdfa2b", "pdfa2u", "pdfa3a", "pdfa3b", "pdfa3u", "pdfa4", "pdfa4e", "pdfa4f", "pdfx4",
         "pdfua1", "pdfua2", "pdfvt1", "wtpdf1r", "wtpdf1a" or "tagged" (tagged PDF without a
         claim). Dashes, underscores and "pdf/" forms are accepted ("pdf/a-2b", "pdfua-1").
-        PDF/A profiles need embedded fonts (font_dirs); PDF/UA profiles need a title and a
-        language (options or the document's <title> and <html lang>).
+        PDF/A and PDF/X profiles need embedded fonts (font_dirs, named in the CSS) and an
+        output intent (output_intent_icc); PDF/UA profiles need a title and a language (the
+        options, or the document's <title> and <html lang>).
     output_intent_icc (str | None): an ICC profile, a file path or a data URI
         ("data:application/vnd.iccprofile;base64,..."); required by any other output_intent_*
         option and by PDF/X-4.
@@ -52,10 +53,12 @@ PDF output:
     svg_form_xobjects (bool): write inline SVG as form XObjects (default False).
     svg_raster_fallback (bool): draw SVG that the vector compiler cannot draw as a raster image
         (filters, masks; default False).
-    document_lang (str | None): the document language (BCP 47, "en"), written to the catalog;
-        when None, <html lang> of the document serves.
-    document_title (str | None): the document title, written to the info dictionary and XMP;
-        when None, the document's <title> serves.
+    document_lang (str | None): the document language (BCP 47, "en"), written to the catalog.
+        When None, tagged output (pdfua1, pdfua2, pdfa1a, pdfa2a, pdfa3a, wtpdf1r, wtpdf1a,
+        tagged) takes the document's <html lang>.
+    document_title (str | None): the document title, written to the info dictionary and XMP
+        and shown by viewers. When None, tagged output takes the document's <title>. Under
+        pdfua1 and pdfua2 a render with neither option nor declaration raises ValueError.
 
 Running header and footer (text in one font, drawn on every page):
     header_first, header_each, header_last (str | None): header text of the first page, of every

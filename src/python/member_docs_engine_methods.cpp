@@ -17,7 +17,8 @@ namespace {
 #define VD_RENDER_RAISES                                                                                     \
   "\nRaises:\n"                                                                                              \
   "    TypeError: an argument of the wrong type.\n"                                                         \
-  "    ValueError: the engine could not render (the message says why).\n"
+  "    ValueError: the engine could not render (the message says why), or a PDF/UA profile has no\n"             \
+  "        document_title or document_lang and the document declares none.\n"
 #define VD_BATCH_LIST_ARGS                                                                                   \
   "    html_list (list[str]): the HTML documents, in the order their pages appear.\n"                      \
   "    css (str): one CSS text for every document.\n"
@@ -39,10 +40,10 @@ Raises:
 )"},
     {"document_lang", R"(The document language (str | None), as the document_lang option.
 
-Setting it rebuilds the engine; None clears it, and then <html lang> serves.)"},
+Setting it rebuilds the engine; None clears it, and then tagged output takes <html lang>.)"},
     {"document_title", R"(The document title (str | None), as the document_title option.
 
-Setting it rebuilds the engine; None clears it, and then the document's <title> serves.)"},
+Setting it rebuilds the engine; None clears it, and then tagged output takes the document's <title>.)"},
     {"document_css_href", R"(The stylesheet link emit_html puts into a wrapped document (str | None).)"},
     {"document_css_source_path", R"(The path of the CSS file behind document_css_href (str | None), kept for reports only.)"},
     {"document_css_media", R"(The media of the stylesheet link emit_html writes (str, default "all").)"},

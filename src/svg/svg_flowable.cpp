@@ -49,6 +49,7 @@ std::string SvgFlowable::form_id() const {
 void SvgFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
   if (!visible) return;
   if (tag_role_) canvas.begin_tag(*tag_role_, alt_, std::nullopt, std::nullopt, std::nullopt, false);
+  const size_t decoration = decorative ? canvas.begin_decoration() : 0;
   if (!as_form) {
     canvas.save_state();
     canvas.clip_rect(x, y, width_, height_);
@@ -67,6 +68,7 @@ void SvgFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
     canvas.push_command(canvas::cmd::DefineForm{id, width_, height_, std::move(content)});
     canvas.push_command(canvas::cmd::DrawForm{x, y, width_, height_, id});
   }
+  if (decorative) canvas.end_decoration(decoration);
   if (tag_role_) canvas.end_tag();
 }
 

@@ -49,6 +49,7 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   Pagination pagination_;
   bool as_form = false;
   bool visible = true;
+  bool decorative = false;  // drawn as an artifact in tagged output (an image with no meaning), not tagged
 
  private:
   std::string svg_;

@@ -62,7 +62,8 @@ def test_render_errors(tmp_path):
 
 
 def test_a_failed_render_leaves_the_file_it_was_to_write(tmp_path):
-    engine = PdfEngine(pdf_profile="pdfua1")  # no embeddable font: every render fails
+    # No embeddable font: every render fails (once past the title and language a UA profile asks for).
+    engine = PdfEngine(pdf_profile="pdfua1", document_title="T", document_lang="en")
     out = tmp_path / "kept.pdf"
     out.write_bytes(b"the user's file")
     calls = [

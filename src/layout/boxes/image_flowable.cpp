@@ -80,6 +80,7 @@ ObjectRect ImageFlowable::fitted_object_rect() const {
 void ImageFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
   if (!visible) return;
   if (tag_role) canvas.begin_tag(*tag_role, alt, std::nullopt, std::nullopt, std::nullopt, false);
+  const size_t decoration = decorative ? canvas.begin_decoration() : 0;
   const ObjectRect r = fitted_object_rect();
   if (r.clip) {
     canvas.save_state();
@@ -87,6 +88,7 @@ void ImageFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
   }
   canvas.push_command(canvas::cmd::DrawImage{x + r.dx, y + r.dy, r.width, r.height, source});
   if (r.clip) canvas.restore_state();
+  if (decorative) canvas.end_decoration(decoration);
   if (tag_role) canvas.end_tag();
 }
 

@@ -64,6 +64,7 @@ class ImageFlowable final : public FlowableClone<ImageFlowable> {
   Pt root_font_size = Pt::new_pt(12);
   std::shared_ptr<const std::string> tag_role;  // shared by copies
   bool visible = true;
+  bool decorative = false;  // drawn as an artifact in tagged output (an image with no meaning), not tagged
   ObjectFitMode object_fit = ObjectFitMode::Fill;
 };
 

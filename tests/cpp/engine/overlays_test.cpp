@@ -73,8 +73,11 @@ TEST(Overlays, FooterSitsAboveTheBottomEdge) {
   b.set_page_footer("f", std::nullopt, std::nullopt, "Helvetica", 36, 24, 9, {});
   const OverlayDocuments o = overlays(build(b), pages(1));
   const auto& cs = o.overlay->pages[0].commands;
-  ASSERT_EQ(cs.size(), 4u);
-  EXPECT_EQ(cs[3].get<cmd::DrawString>().y.to_millis(), 808'890);
+  // A footer artifact of the page: marked on tagged pages only.
+  ASSERT_EQ(cs.size(), 6u);
+  EXPECT_EQ(cs[0], Command(cmd::BeginArtifact{"Footer", true, true}));
+  EXPECT_EQ(cs[4].get<cmd::DrawString>().y.to_millis(), 808'890);
+  EXPECT_EQ(cs[5], Command(cmd::EndMarkedContent{}));
 }
 
 TEST(Overlays, HtmlHeaderIsLaidOutOncePerDistinctText) {
@@ -94,12 +97,14 @@ TEST(Overlays, HtmlHeaderIsLaidOutOncePerDistinctText) {
   EXPECT_EQ(rendered.size(), 4u);  // pages 2 to 5; page 1 has no "first"
   EXPECT_EQ(rendered[0], "<p style='letter-spacing:2px'>Page 2</p>");
   const auto& page2 = o.overlay->pages[1].commands;
-  ASSERT_EQ(page2.size(), 6u);
+  ASSERT_EQ(page2.size(), 8u);
   const auto& form = page2[0].get<cmd::DefineForm>();
   EXPECT_EQ(form.resource_id, header_form_name(rendered[0]));
-  EXPECT_EQ(page2[2], Command(cmd::Translate{Pt::new_pt(40), Pt::new_pt(10)}));
-  EXPECT_EQ(page2[3], Command(cmd::ClipRect{Pt(), Pt(), Pt::new_pt(500), Pt::new_pt(30)}));
-  EXPECT_EQ(page2[4], Command(cmd::DrawForm{Pt(), Pt(), Pt::new_pt(500), Pt::new_pt(30), form.resource_id}));
+  EXPECT_EQ(page2[1], Command(cmd::BeginArtifact{"Header", true, true}));
+  EXPECT_EQ(page2[3], Command(cmd::Translate{Pt::new_pt(40), Pt::new_pt(10)}));
+  EXPECT_EQ(page2[4], Command(cmd::ClipRect{Pt(), Pt(), Pt::new_pt(500), Pt::new_pt(30)}));
+  EXPECT_EQ(page2[5], Command(cmd::DrawForm{Pt(), Pt(), Pt::new_pt(500), Pt::new_pt(30), form.resource_id}));
+  EXPECT_EQ(page2[7], Command(cmd::EndMarkedContent{}));
   EXPECT_TRUE(o.overlay->pages[0].commands.empty());
   EXPECT_NE(o.overlay->pages[2].commands[0].get<cmd::DefineForm>().resource_id, form.resource_id);
 

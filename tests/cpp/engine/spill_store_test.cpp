@@ -84,6 +84,7 @@ std::vector<Command> every_kind() {
       cmd::DrawFilteredForm{ms(1), ms(2), ms(3), ms(4), "outer", filter_with_shadows(0)},
       cmd::BeginTag{"P", 7, "alt", std::nullopt, 3, 65535, true}, cmd::BeginTag{"Span", {}, {}, "Row", {}, {}, false},
       cmd::EndTag{}, cmd::BeginArtifact{std::nullopt}, cmd::BeginArtifact{"Pagination"},
+      cmd::BeginArtifact{"Header", true, true}, cmd::BeginArtifact{std::nullopt, false, true},
       cmd::BeginOptionalContent{"wm"}, cmd::EndMarkedContent{},
   };
 }

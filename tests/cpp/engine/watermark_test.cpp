@@ -35,7 +35,7 @@ TEST(Watermark, DefaultTextIsCentredOnThePage) {
   ASSERT_EQ(d.pages.size(), 1u);
   // Without a registry 0.6 em per character: 5 x 28.8 = 144 pt wide; the em box is centred on the origin.
   const std::vector<Command> want = {
-      cmd::BeginArtifact{"Watermark"},
+      cmd::BeginArtifact{"Watermark", false, true},
       cmd::SaveState{},
       cmd::SetOpacity{0.15f, 0.15f},
       cmd::SetFillColor{Color{0.6f, 0.6f, 0.6f}},
@@ -59,7 +59,7 @@ TEST(Watermark, RotationMarksAndPlaceholders) {
   const auto& cs = d.pages[1].commands;
   ASSERT_EQ(cs.size(), 13u);
   EXPECT_EQ(cs[0], Command(cmd::BeginOptionalContent{"VDWM"}));
-  EXPECT_EQ(cs[1], Command(cmd::BeginArtifact{"Watermark"}));
+  EXPECT_EQ(cs[1], Command(cmd::BeginArtifact{"Watermark", false, true}));
   EXPECT_EQ(cs[5].kind(), CommandKind::Translate);
   EXPECT_EQ(cs[6], Command(cmd::Rotate{0.7853982f}));
   EXPECT_EQ(cs[9].get<cmd::DrawString>().text, "2/2");
@@ -70,8 +70,10 @@ TEST(Watermark, RotationMarksAndPlaceholders) {
   spec.semantics = WatermarkSemantics::Visual;
   const Document plain_doc = watermark(spec);
   const auto& plain = plain_doc.pages[0].commands;
-  EXPECT_EQ(plain.front(), Command(cmd::SaveState{}));
-  EXPECT_EQ(plain.back(), Command(cmd::RestoreState{}));
+  // Visual: marked on tagged pages only, where loose content would leave the structure tree incomplete.
+  EXPECT_EQ(plain.front(), Command(cmd::BeginArtifact{"Watermark", true, true}));
+  EXPECT_EQ(plain[1], Command(cmd::SaveState{}));
+  EXPECT_EQ(plain.back(), Command(cmd::EndMarkedContent{}));
   for (const Command& c : plain) EXPECT_NE(c.kind(), CommandKind::Rotate);
 }
 

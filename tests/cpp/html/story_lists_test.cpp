@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/canvas.h"
 #include "core/number_text.h"
 #include "html/counters.h"
 #include "html/dom.h"
@@ -419,6 +420,35 @@ TEST(ImageElements, SourcesAltAndRoles) {
   ASSERT_NE(image, nullptr);
   EXPECT_FALSE(image->visible);
   EXPECT_EQ(image->width, Pt::new_pt(6));
+}
+
+TEST(ImageElements, ImagesWithoutMeaningAreDrawnAsArtifacts) {
+  // How the one image of the fragment draws: the tag it opens with its alt text, or an artifact.
+  const auto marking = [](std::string_view html) -> std::string {
+    const auto story = story_of(html, "img,svg{display:block}");
+    canvas::Canvas c(Size{Pt::new_pt(100), Pt::new_pt(100)});
+    story.at(0)->draw(c, Pt(), Pt(), Pt::new_pt(100), Pt::new_pt(100));
+    const canvas::Document d = c.finish();
+    const canvas::Command& first = d.pages.at(0).commands.at(0);
+    if (const auto* tag = first.get_if<canvas::cmd::BeginTag>()) return tag->role + " " + tag->alt.value_or("-");
+    if (const auto* artifact = first.get_if<canvas::cmd::BeginArtifact>()) {
+      return artifact->tagged_only ? "artifact" : "artifact in every output";
+    }
+    return "untagged";
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"<img src=a.png alt='' title='t'>", "artifact"},
+      {"<img src=a.png alt='  '>", "artifact"},
+      {"<img src=a.png role=presentation alt=Logo>", "artifact"},
+      {"<img src=a.png role=' NONE img'>", "artifact"},
+      {"<img src=a.png role='img presentation' alt=Logo>", "Figure Logo"},
+      {"<img src=a.png aria-hidden=' TRUE '>", "artifact"},
+      {"<img src=a.png aria-hidden=false alt=Logo>", "Figure Logo"},
+      {"<img src=a.png>", "Figure -"},  // no alt at all: a Figure the audits report
+      {"<svg aria-hidden=true width=10 height=10><rect width=5 height=5 /></svg>", "artifact"},
+      {"<svg role=img aria-label=Chart width=10 height=10><rect width=5 height=5 /></svg>", "Figure Chart"},
+  };
+  for (const auto& [html, want] : cases) EXPECT_EQ(marking(html), want) << html;
 }
 
 TEST(ImageElements, SvgSourceBecomesAnSvgFlowableOrARasterWithFallback) {

@@ -50,6 +50,31 @@ TEST(ContentStream, OperatorsOfPathsClipsAndLineStyle) {
   for (const Case& c : cases) EXPECT_EQ(render(c.commands), c.text);
 }
 
+TEST(ContentStream, RunningElementsAreTypedPaginationOnTaggedPagesOnly) {
+  struct Case {
+    std::vector<Command> commands;
+    const char* untagged;
+    const char* tagged;
+  };
+  const std::vector<Case> cases = {
+      {{BeginArtifact{"Watermark", false, true}, EndMarkedContent{}},
+       "/Artifact <</Subtype /Watermark>> BDC\nEMC\n",
+       "/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\nEMC\n"},
+      {{BeginArtifact{"Footer", true, true}, EndMarkedContent{}}, "",
+       "/Artifact <</Type /Pagination /Subtype /Footer>> BDC\nEMC\n"},
+      {{BeginArtifact{std::nullopt, false, true}}, "/Artifact BMC\nEMC\n",
+       "/Artifact <</Type /Pagination>> BDC\nEMC\n"},
+      {{BeginArtifact{"Header"}, EndMarkedContent{}}, "/Artifact <</Subtype /Header>> BDC\nEMC\n",
+       "/Artifact <</Subtype /Header>> BDC\nEMC\n"},
+  };
+  PdfOptions tagged;
+  tagged.pdf_profile = PdfProfile::Tagged;
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(c.commands), c.untagged);
+    EXPECT_EQ(render(c.commands, tagged), c.tagged);
+  }
+}
+
 TEST(ContentStream, CmykColourOperators) {
   PdfOptions o;
   o.color_space = PdfColorSpace::Cmyk;

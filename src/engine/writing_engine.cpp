@@ -1,0 +1,43 @@
+#include "engine/writing_engine.h"
+
+#include "html/document_declarations.h"
+#include "pdf/pdf_options.h"
+
+namespace vellumdex::engine {
+
+namespace {
+
+bool ua_profile(pdf::PdfProfile p) { return p == pdf::PdfProfile::Pdfua1 || p == pdf::PdfProfile::Pdfua2; }
+
+VellumDexError missing(pdf::PdfProfile profile, const char* option, const char* declaration) {
+  return VellumDexError::invalid_configuration(std::string("pdf_profile=") + pdf::as_str(profile) + " requires " +
+                                               option + ": set the option or give the document " + declaration);
+}
+
+}  // namespace
+
+Result<WritingEngine> WritingEngine::for_document(const VellumDex& engine,
+                                                  std::optional<std::string_view> first_html) {
+  WritingEngine out(engine);
+  const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
+  std::optional<std::string> title = engine.document_title(), lang = engine.document_language();
+  if (!pdf::profile_requirements(profile).tagged || !first_html || (title && lang)) return out;
+
+  html::DocumentDeclarations declared = html::read_document_declarations(*first_html);
+  if (ua_profile(profile)) {
+    if (!title && !declared.title) return missing(profile, "document_title", "a <title>");
+    if (!lang && !declared.lang) return missing(profile, "document_lang", "a lang attribute on <html>");
+  }
+  if ((title || !declared.title) && (lang || !declared.lang)) return out;
+  VellumDex& own = out.own_.emplace(engine);
+  if (!title && declared.title) own.pdf_options.document_title = std::move(declared.title);
+  if (!lang && declared.lang) own.pdf_options.document_lang = std::move(declared.lang);
+  return out;
+}
+
+std::optional<std::string_view> first_html(const std::vector<std::string>& html_list) {
+  if (html_list.empty()) return std::nullopt;
+  return html_list.front();
+}
+
+}  // namespace vellumdex::engine
