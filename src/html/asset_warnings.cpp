@@ -93,8 +93,9 @@ std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
   std::vector<HtmlAssetWarning> out;
   if (!stylesheets.empty()) {
     out.push_back({"stylesheet",
-                   "HTML <link rel=\"stylesheet\"> detected. VellumDex ignores external CSS in HTML; use AssetBundle "
-                   "and engine.register_bundle(bundle).",
+                   "HTML <link rel=\"stylesheet\"> detected. VellumDex ignores external CSS in HTML; pass the CSS as "
+                   "the css argument of the render (README, \"Writing documents for it\"), or use AssetBundle and "
+                   "engine.register_bundle(bundle).",
                    std::move(stylesheets)});
   }
   if (!fonts.empty()) {
@@ -105,7 +106,8 @@ std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
   }
   if (style_blocks > 0) {
     std::string message = "HTML contains " + std::to_string(style_blocks) +
-                          " <style> block(s). VellumDex ignores embedded CSS in HTML; use AssetBundle instead.";
+                          " <style> block(s). VellumDex ignores embedded CSS in HTML; pass its text as the css "
+                          "argument of the render (README, \"Writing documents for it\"), or use AssetBundle.";
     if (has_import) message += " Detected @import which will be ignored.";
     out.push_back({"style-tag", std::move(message), {}});
   }

@@ -13,6 +13,7 @@
 #include "python/bare_new_guard.h"
 #include "python/call_road.h"
 #include "python/finalize_functions.h"
+#include "python/member_docs.h"
 #include "python/option_text.h"
 #include "python/text_py.h"
 #include "python/tuple_args.h"
@@ -214,7 +215,7 @@ const Signature& no_args_sig(const char* name) {
 }  // namespace
 
 void bind_asset_classes(py::module_& m) {
-  py::class_<AssetKindNames> kind(m, "AssetKind", py::is_final(), "");
+  py::class_<AssetKindNames> kind(m, "AssetKind", py::is_final(), member_doc("AssetKind").data());
   kind.attr("Css") = "css";
   kind.attr("Font") = "font";
   kind.attr("Image") = "image";
@@ -223,7 +224,7 @@ void bind_asset_classes(py::module_& m) {
   kind.attr("Other") = "other";
   refuse_bare_new(kind);
 
-  py::class_<PyAsset> asset(m, "Asset", py::is_final(), "");
+  py::class_<PyAsset> asset(m, "Asset", py::is_final(), member_doc("Asset").data());
   refuse_bare_new(asset);
   asset.def(
       "info",
@@ -234,7 +235,7 @@ void bind_asset_classes(py::module_& m) {
       no_args_sig("info").doc(true).c_str());
 
   const Signature* init_sig = new Signature("AssetBundle", {});
-  py::class_<PyAssetBundle> bundle(m, "AssetBundle", py::is_final(), "AssetBundle()\n--\n\n");
+  py::class_<PyAssetBundle> bundle(m, "AssetBundle", py::is_final(), init_sig->doc(false).c_str());
   bundle.def(py::init([init_sig](const py::args& args, const py::kwargs& kwargs) {
                init_sig->bind(args, kwargs);
                return PyAssetBundle{};

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/path_nul.h"
+#include "python/member_docs.h"
 
 namespace vellumdex::python {
 
@@ -28,7 +29,8 @@ py::object none() { return py::none(); }
 std::string init_doc(const Signature& sig) {
   // "self" rather than "$self": the interpreter drops the first parameter of __init__ when it describes the class.
   const std::string list = sig.parameter_list();
-  return "__init__(self" + (list == "()" ? std::string(")") : ", " + list.substr(1)) + "\n--\n\n";
+  return with_member_doc("__init__(self" + (list == "()" ? std::string(")") : ", " + list.substr(1)) + "\n--\n\n",
+                         sig.name() + ".__init__");
 }
 
 void raise_value_error(const std::string& message) { throw py::value_error(message); }
@@ -77,7 +79,7 @@ std::string Signature::parameter_list() const {
 std::string Signature::doc(bool method) const {
   std::string list = parameter_list();
   if (method) list = params_.empty() ? "($self)" : "($self, " + list.substr(1);
-  return name_ + list + "\n--\n\n";
+  return with_member_doc(name_ + list + "\n--\n\n", name_);
 }
 
 std::optional<double> as_float(const py::handle& v) {

@@ -30,7 +30,7 @@ class Signature {
   // The bound values in parameter order, defaults filled in. TypeError for a surplus positional argument, an
   // unknown or repeated keyword, or a missing required parameter.
   std::vector<py::object> bind(const py::args& args, const py::kwargs& kwargs) const;
-  // "name($self, a, b=None)\n--\n\n" (method) or "name(a, b=None)\n--\n\n".
+  // "name($self, a, b=None)\n--\n\n" (method) or "name(a, b=None)\n--\n\n", then the member's help text.
   std::string doc(bool method) const;
   // The parameter list alone, "(a, b=None)".
   std::string parameter_list() const;
@@ -41,7 +41,7 @@ class Signature {
   std::vector<Param> params_;
 };
 
-// The docstring of a class's __init__: its constructor's text signature under that name.
+// The docstring of a class's __init__: its constructor's text signature under that name, then its help text.
 std::string init_doc(const Signature& sig);
 
 // A default value for a Param.

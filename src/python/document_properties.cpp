@@ -6,6 +6,7 @@
 
 #include "core/utf8.h"
 #include "python/asset_classes.h"
+#include "python/member_docs.h"
 #include "python/pdf_engine.h"
 #include "python/text_py.h"
 
@@ -73,8 +74,7 @@ void add_property(py::class_<PdfEngine>& cls, const char* name, Get get, Set set
   py::cpp_function getter(get, py::is_method(cls));
   py::cpp_function setter(set, py::is_method(cls));
   py::cpp_function deleter(&refuse_delete, py::is_method(cls));
-  // Properties carry no docstring.
-  py::object prop = py::module_::import("builtins").attr("property")(getter, setter, deleter, py::none());
+  py::object prop = py::module_::import("builtins").attr("property")(getter, setter, deleter, py::str(member_doc(name)));
   py::setattr(cls, name, prop);
 }
 
@@ -110,7 +110,7 @@ void register_bundle(PdfEngine& self, const py::args& args, const py::kwargs& kw
 }  // namespace
 
 void bind_document_properties(py::class_<PdfEngine>& cls) {
-  cls.def("register_bundle", &register_bundle, "register_bundle($self, bundle)\n--\n\n");
+  cls.def("register_bundle", &register_bundle, with_member_doc("register_bundle($self, bundle)\n--\n\n", "register_bundle").c_str());
   add_property(
       cls, "document_lang", [](PdfEngine& s) { return read_builder_text(s, &pdf::PdfOptions::document_lang); },
       [](PdfEngine& s, py::object v) {
@@ -148,7 +148,8 @@ void bind_document_properties(py::class_<PdfEngine>& cls) {
         ExclusiveAccess access(s);
         s.document_css_required = flag;
       });
-  cls.def("document_metadata", &document_metadata, "document_metadata($self)\n--\n\n");
+  cls.def("document_metadata", &document_metadata,
+          with_member_doc("document_metadata($self)\n--\n\n", "document_metadata").c_str());
 }
 
 }  // namespace vellumdex::python

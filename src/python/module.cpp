@@ -4,6 +4,8 @@
 #include "python/asset_classes.h"
 #include "python/audit_functions.h"
 #include "python/finalize_functions.h"
+#include "python/member_docs.h"
+#include "python/module_functions.h"
 #include "python/pdf_audit_functions_ua.h"
 #include "python/pdf_engine.h"
 #include "python/pdf_text_functions.h"
@@ -19,10 +21,10 @@ namespace py = pybind11;
 #undef PYBIND11_EXPORT
 #define PYBIND11_EXPORT
 PYBIND11_MODULE(_vellumdex_body, m) {
-  // Docstrings carry hand-written text signatures, nothing generated.
+  // Docstrings carry hand-written text signatures and help texts, nothing generated.
   py::options options;
   options.disable_function_signatures();
-  m.doc() = "";
+  m.doc() = std::string(vellumdex::python::module_doc());
   vellumdex::python::bind_pdf_engine_class(m);
   vellumdex::python::bind_asset_classes(m);
   vellumdex::python::bind_watermark_spec_class(m);
@@ -35,6 +37,7 @@ PYBIND11_MODULE(_vellumdex_body, m) {
   vellumdex::python::bind_pdf_text_functions(m);
   vellumdex::python::bind_pdf_audit_functions_ua(m);
   vellumdex::python::bind_finalize_functions(m);
+  vellumdex::python::own_module_functions(m);
 }
 #pragma pop_macro("PYBIND11_EXPORT")
 

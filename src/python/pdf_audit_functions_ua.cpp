@@ -42,21 +42,11 @@ py::object verify_pdf_ua_seed(const py::args& args, const py::kwargs& kwargs) {
   return value_tree_to_py(std::get<audit::Value>(result));
 }
 
-// The one function whose docstring says more than its signature: its name could be read as a verdict of
-// conformance.
-const std::string& ua_seed_doc() {
-  static const std::string* doc = new std::string(
-      ua_seed_sig().doc(false) +
-      "A seed check of a few PDF/UA rules (catalog entries, the structure tree, extractable text), not a PDF/UA "
-      "validator: a file it reports ok may still fail PDF/UA. Check conformance with a PDF/UA validator.");
-  return *doc;
-}
-
 }  // namespace
 
 void bind_pdf_audit_functions_ua(py::module_& m) {
   m.def(kStructureTrace, &export_pdf_structure_trace, structure_trace_sig().doc(false).c_str());
-  m.def(kUaSeed, &verify_pdf_ua_seed, ua_seed_doc().c_str());
+  m.def(kUaSeed, &verify_pdf_ua_seed, ua_seed_sig().doc(false).c_str());
 }
 
 }  // namespace vellumdex::python

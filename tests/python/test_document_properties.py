@@ -37,7 +37,7 @@ def test_setters_are_strict_and_properties_undeletable(name, value):
         setattr(engine, name, value)
     with pytest.raises(AttributeError, match="^can't delete attribute$"):
         delattr(engine, name)
-    assert getattr(PdfEngine, name).__doc__ is None
+    assert getattr(PdfEngine, name).__doc__.strip()
     assert engine.document_metadata() == before
 
 

@@ -278,7 +278,7 @@ def test_module_members_and_signatures():
     public = [n for n in vars(_vellumdex) if not n.startswith("_")]
     assert public == [n for n in order if n in public]
     assert {"PdfEngine", "WatermarkSpec", "inspect_pdf", "finalize_compose_pdf"} <= set(public)
-    assert _vellumdex.__doc__ in ("", None)
+    assert _vellumdex.__doc__.strip()
     sig = str(inspect.signature(PdfEngine))
     assert sig.startswith("(page_width=None, page_height=None, margin=None, page_margins=None, font_dirs=None")
     assert "watermark_layer='overlay', watermark_semantics='artifact', watermark_opacity=0.15" in sig

@@ -2,5 +2,5 @@ import _vellumdex
 
 
 def test_module_imports():
-    # The module's docstring is empty; its classes carry their own text signatures.
-    assert _vellumdex.__doc__ == ""
+    # The module's docstring tells a new user where to start; its classes carry their own text signatures.
+    assert "PdfEngine" in _vellumdex.__doc__

@@ -121,20 +121,17 @@ def test_table_sizes():
 def test_module_holds_exactly_its_members_in_order():
     expected = CLASSES + [name for name, _ in FUNCTIONS if bound(name)]
     assert public_names(_vellumdex) == expected
-    assert _vellumdex.__doc__ == ""
+    assert _vellumdex.__doc__.startswith("HTML and CSS to paginated PDF")
     assert importlib.import_module("_vellumdex") is _vellumdex
 
 
 @pytest.mark.parametrize("name,params", [f for f in FUNCTIONS if bound(f[0])], ids=[f[0] for f in FUNCTIONS if bound(f[0])])
-def test_function_docstring_is_its_text_signature(name, params):
+def test_function_docstring_is_its_text_signature_then_help(name, params):
     fn = getattr(_vellumdex, name)
     assert fn.__text_signature__ == params
-    # The docstring holds the signature and nothing else: after the signature is taken off, nothing is left. The
-    # UA seed check alone also says what it is not.
-    if name == "verify_pdf_ua_seed":
-        assert fn.__doc__.startswith("A seed check of a few PDF/UA rules") and "not a PDF/UA validator" in fn.__doc__
-    else:
-        assert fn.__doc__ is None
+    # After the signature is taken off, the help text is left; the function belongs to the module.
+    assert fn.__doc__.strip()
+    assert fn.__self__ is _vellumdex and fn.__module__ == "_vellumdex"
 
 
 def test_engine_members_in_table_order():
@@ -143,7 +140,7 @@ def test_engine_members_in_table_order():
 
 
 @pytest.mark.parametrize("cls_name", ["PdfEngine", "Asset", "AssetBundle", "WatermarkSpec"])
-def test_method_docstrings_are_text_signatures(cls_name):
+def test_method_docstrings_are_text_signatures_then_help(cls_name):
     cls = getattr(_vellumdex, cls_name)
     members = ENGINE_MEMBERS if cls_name == "PdfEngine" else OTHER_MEMBERS[cls_name]
     if cls_name != "PdfEngine":
@@ -153,22 +150,22 @@ def test_method_docstrings_are_text_signatures(cls_name):
             continue
         method = getattr(cls, name)
         assert method.__text_signature__ == "($self" + (", " + params[1:] if params != "()" else ")"), name
-        assert method.__doc__ is None, name
+        assert method.__doc__.strip(), name
 
 
-def test_properties_have_getter_setter_and_no_docstring():
+def test_properties_have_getter_setter_and_help():
     for name in PROPERTIES:
         prop = vars(_vellumdex.PdfEngine)[name]
         assert isinstance(prop, property), name
         assert prop.fget is not None and prop.fset is not None, name
-        assert prop.__doc__ is None, name
+        assert prop.__doc__.strip(), name
 
 
 def test_class_docstrings_and_constructors():
     for name in CLASSES:
         cls = getattr(_vellumdex, name)
         assert cls.__name__ == name and cls.__qualname__ == name
-        assert cls.__doc__ == "", name  # the constructor's signature is all the docstring holds
+        assert cls.__doc__.strip(), name  # the constructor's signature, then the class's help text
     for name, params in CONSTRUCTORS.items():
         assert getattr(_vellumdex, name).__text_signature__ == params
     engine_sig = _vellumdex.PdfEngine.__text_signature__

@@ -12,8 +12,12 @@ using vellumdex::html::template_uses_attribute_placeholders;
 namespace {
 
 const std::string kStylesheetMessage =
-    "HTML <link rel=\"stylesheet\"> detected. VellumDex ignores external CSS in HTML; use AssetBundle and "
+    "HTML <link rel=\"stylesheet\"> detected. VellumDex ignores external CSS in HTML; pass the CSS as the css "
+    "argument of the render (README, \"Writing documents for it\"), or use AssetBundle and "
     "engine.register_bundle(bundle).";
+const std::string kStyleAdvice =
+    "VellumDex ignores embedded CSS in HTML; pass its text as the css argument of the render (README, \"Writing "
+    "documents for it\"), or use AssetBundle.";
 const std::string kFontMessage =
     "HTML font preload detected. VellumDex does not resolve font preloads in HTML; register fonts via AssetBundle.";
 const std::string kScriptMessage =
@@ -36,8 +40,7 @@ TEST(HtmlAssetWarnings, ReportsEachKindOnceInFixedOrder) {
   EXPECT_EQ(ws[0], (HtmlAssetWarning{"stylesheet", kStylesheetMessage, {" one.css ", "two.css"}}));
   EXPECT_EQ(ws[1], (HtmlAssetWarning{"font-preload", kFontMessage, {"f.woff2"}}));
   EXPECT_EQ(ws[2], (HtmlAssetWarning{"style-tag",
-                                     "HTML contains 1 <style> block(s). VellumDex ignores embedded CSS in HTML; use "
-                                     "AssetBundle instead.",
+                                     "HTML contains 1 <style> block(s). " + kStyleAdvice,
                                      {}}));
   EXPECT_EQ(ws[3], (HtmlAssetWarning{"script", kScriptMessage, {"a.js"}}));
 
@@ -67,14 +70,12 @@ TEST(HtmlAssetWarnings, StyleBlocksInsideSvgAreNotCounted) {
   const auto ws = scan_html_asset_warnings(
       "<style>a{}</style><svg><style>@import 'x.css';</style></svg><style>b{}</style>");
   ASSERT_EQ(ws.size(), 1u);
-  EXPECT_EQ(ws[0].message,
-            "HTML contains 2 <style> block(s). VellumDex ignores embedded CSS in HTML; use AssetBundle instead.");
+  EXPECT_EQ(ws[0].message, "HTML contains 2 <style> block(s). " + kStyleAdvice);
 
   const auto with_import = scan_html_asset_warnings("<style>p{}</style><style>@import url(x.css);</style>");
   ASSERT_EQ(with_import.size(), 1u);
   EXPECT_EQ(with_import[0].message,
-            "HTML contains 2 <style> block(s). VellumDex ignores embedded CSS in HTML; use AssetBundle instead. "
-            "Detected @import which will be ignored.");
+            "HTML contains 2 <style> block(s). " + kStyleAdvice + " Detected @import which will be ignored.");
 }
 
 // The scan skips its parse when no start tag of a reported element can be in the text; tags in any letter case
