@@ -1,6 +1,7 @@
 """Work that grows with the size of a document grows in proportion to it: each shape is rendered at two sizes in one
 run and the work the engine reports (from its perf log) is compared. Every rendered word is also checked."""
 import json
+import sys
 import subprocess
 
 import pytest
@@ -55,3 +56,45 @@ def test_a_paragraph_split_over_pages_is_laid_out_once(tmp_path, make):
     # Laid out once: twice the text, twice the lines (each page laying out all the lines still to come makes it
     # about four times as many).
     assert laid[2000] <= 2.1 * laid[1000]
+
+
+def test_fixed_boxes_are_recorded_once_for_all_pages(tmp_path):
+    commands = {}
+    for n in (300, 600):
+        fixed = "".join(f"<div style='position:fixed;top:{i % 50 * 14}px;left:{i // 50 * 40}px'>f{i}</div>"
+                        for i in range(n))
+        pages = "".join(f"<p style='break-before:page'>page{i}</p>" for i in range(n))
+        pdf, records = render_with_perf(tmp_path, fixed + pages)
+        commands[n] = next(r["counts"]["commands"] for r in records if r.get("name") == "doc")
+        path = tmp_path / "fixed.pdf"
+        path.write_bytes(pdf)
+        for page in (1, n):
+            text = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), str(path), "-"],
+                                  capture_output=True, check=True, text=True).stdout.split()
+            assert sorted(text) == sorted([f"page{page - 1}"] + [f"f{i}" for i in range(n)])
+    # Every box on every page drawn anew makes four times the commands for twice the boxes and pages.
+    assert commands[600] <= 2.1 * commands[300]
+
+
+# The peak resident size of this process image (VmHWM: ru_maxrss would count the parent's before the exec).
+PEAK_RSS = """
+import re, sys
+from _vellumdex import PdfEngine
+tag, n = sys.argv[1], int(sys.argv[2])
+body = {"ol": "<ol>" + "<li>item</li>" * n + "</ol>", "p": "<p>item</p>" * n}[tag]
+PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"]).render_pdf(body, "")
+print(re.search(r"VmHWM:\\s+(\\d+) kB", open("/proc/self/status").read()).group(1))
+"""
+
+
+def peak_rss_kb(tag, n):
+    run = subprocess.run([sys.executable, "-c", PEAK_RSS, tag, str(n)], capture_output=True, check=True, text=True)
+    return int(run.stdout)
+
+
+def test_a_list_item_costs_about_what_a_paragraph_costs():
+    # Peak memory of a separate process per document, less that of the same process rendering nothing.
+    n = 20000
+    per_item = {tag: (peak_rss_kb(tag, n) - peak_rss_kb(tag, 0)) / n for tag in ("ol", "p")}
+    # Each item draws a marker beside its text; boxes that add nothing around them cost next to nothing.
+    assert per_item["ol"] <= 1.6 * per_item["p"]
