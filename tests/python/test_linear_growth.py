@@ -98,3 +98,14 @@ def test_a_list_item_costs_about_what_a_paragraph_costs():
     per_item = {tag: (peak_rss_kb(tag, n) - peak_rss_kb(tag, 0)) / n for tag in ("ol", "p")}
     # Each item draws a marker beside its text; boxes that add nothing around them cost next to nothing.
     assert per_item["ol"] <= 1.6 * per_item["p"]
+
+
+def test_counters_in_scope_of_many_elements(tmp_path):
+    # Thousands of counters reset on one element, each child showing two of them and changing one in its
+    # ::before, which the children after it see.
+    n = 2000
+    names = " ".join(f"c{i} {i}" for i in range(n))
+    html = f"<div style='counter-reset:{names}'>" + "<p>x</p>" * n + "</div>"
+    css = "p::before{content:counter(c1) '-' counter(c1999) ' ';counter-increment:c1 10}"
+    pdf, _ = render_with_perf(tmp_path, html, css)
+    assert pdf_text(tmp_path, pdf).split() == [w for k in range(n) for w in (f"{11 + 10 * k}-1999", "x")]
