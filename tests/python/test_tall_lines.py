@@ -22,6 +22,10 @@ CASES = {
                                 ["W X", "Y"], [1, 2]),
     "a flex item on A4": ({}, "<div style='display:flex'><p style='font-size:900px'>W X</p></div>", ["W", "X"],
                           [1, 2]),
+    "an inline block on A4": ({}, "<div style='display:inline-block;font-size:900px'>W X</div>", ["W", "X"],
+                              [1, 2]),
+    "a list item and its marker on A4": ({}, "<ul><li style='font-size:900px'>W X</li></ul>", ["\u2022W", "X"],
+                                         [1, 2]),
 }
 
 
