@@ -142,9 +142,9 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   if (n == 0 || n >= total) return std::nullopt;
 
   // Both parts view the lines laid out here; a part of a split viewing its own source passes that on.
+  const int64_t key = pt_max(avail_w, Pt::new_pt(1)).to_millis();
   const std::shared_ptr<const SplitSource> source =
-      cut_ && lines.layout() == cut_->lines ? cut_
-                                            : SplitSource::make(lines.layout(), pt_max(avail_w, Pt::new_pt(1)).to_millis());
+      cut_ && lines.layout() == cut_->lines ? cut_ : SplitSource::make(lines.layout(), key);
   auto first = std::make_unique<Paragraph>(make_part(source, lines, 0, n));
   auto rest = std::make_unique<Paragraph>(make_part(source, lines, n, total));
   rest->pagination_record.break_after = pagination_record.break_after;

@@ -21,7 +21,9 @@ std::vector<std::string> texts(const std::vector<Command>& commands) {
 TEST(FixedReplay, PagesRecordTheBoxesUntilTheBudgetThenDrawOneForm) {
   constexpr size_t kBoxes = 1000;
   std::vector<FlowableBox> boxes;
-  for (size_t i = 0; i < kBoxes; ++i) boxes.push_back(std::make_unique<test::Positioned>("f" + std::to_string(i), 0, true));
+  for (size_t i = 0; i < kBoxes; ++i) {
+    boxes.push_back(std::make_unique<test::Positioned>("f" + std::to_string(i), 0, true));
+  }
   const size_t inline_pages = kFixedInlineCommandBudget / kBoxes + 1;
 
   canvas::Canvas c(Size{test::pt(200), test::pt(300)});

@@ -47,8 +47,12 @@ TEST(TaggedGroup, AlikeToTheContainerItStandsFor) {
   std::vector<FlowableBox> children;
   children.push_back(std::make_unique<test::Lines>("lines", 0, 9, pt(10)));
   children.push_back(std::make_unique<test::Lines>("breaking", 0, 9, pt(10), forcing));
-  children.push_back(std::make_unique<test::Block>(std::move(test::Block("block", pt(40)).with_intrinsic_width(pt(33)))));
-  children.push_back(std::make_unique<test::Block>(std::move(test::Block("cb", pt(20)).preferring_containing_block_space())));
+  test::Block narrow("block", pt(40));
+  narrow.with_intrinsic_width(pt(33));
+  test::Block room("cb", pt(20));
+  room.preferring_containing_block_space();
+  children.push_back(std::make_unique<test::Block>(std::move(narrow)));
+  children.push_back(std::make_unique<test::Block>(std::move(room)));
   for (const FlowableBox& child : children) {
     SCOPED_TRACE(child->debug_name());
     const ContainerFlowable box = box_of(child->clone_box());
