@@ -55,15 +55,40 @@ bool is_rendered(const ComputedStyle& style) {
 
 }  // namespace
 
+CounterState::Trial::~Trial() {
+  std::vector<Undo>& undo = state_.undo_;
+  while (undo.size() > mark_) {
+    Undo& u = undo.back();
+    if (u.before) {
+      state_.counters_[u.name] = std::move(*u.before);
+    } else {
+      state_.counters_.erase(u.name);
+    }
+    undo.pop_back();
+  }
+  --state_.trials_;
+}
+
+void CounterState::remember(const std::string& name) {
+  if (trials_ == 0) return;
+  const auto found = counters_.find(name);
+  undo_.push_back(Undo{name, found == counters_.end() ? std::nullopt : std::optional(found->second)});
+}
+
 void CounterState::increment(const std::string& name, int32_t delta) {
+  remember(name);
   auto& stack = counters_[name];
   if (stack.empty()) stack.push_back(0);
   stack.back() = wrapping_add(stack.back(), delta);
 }
 
-void CounterState::push(const std::string& name, int32_t value) { counters_[name].push_back(value); }
+void CounterState::push(const std::string& name, int32_t value) {
+  remember(name);
+  counters_[name].push_back(value);
+}
 
 void CounterState::set(const std::string& name, int32_t value) {
+  remember(name);
   auto& stack = counters_[name];
   if (stack.empty()) {
     stack.push_back(value);
@@ -76,6 +101,7 @@ void CounterState::pop_reset_scopes(const std::vector<std::string>& names) {
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     const auto found = counters_.find(*it);
     if (found == counters_.end()) continue;
+    remember(*it);
     if (found->second.size() >= 2) {
       found->second.pop_back();
     } else {

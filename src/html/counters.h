@@ -18,10 +18,24 @@ namespace vellumdex::html {
 
 inline constexpr std::string_view kListItemCounter = "list-item";
 
-// Named counters, each a stack of values, outermost scope first. One state per story build, on one thread;
-// ::before and ::after content is built on copies.
+// Named counters, each a stack of values, outermost scope first. One state per story build, on one thread.
 class CounterState {
  public:
+  // While it lives, the changes made to the state are remembered, and it takes them back when it ends: ::before
+  // and ::after apply their counter properties for their own content only, and taking back what they changed
+  // costs what they changed, where a copy of the state would cost every counter in scope for every element.
+  class Trial {
+   public:
+    explicit Trial(CounterState& state) : state_(state), mark_(state.undo_.size()) { ++state_.trials_; }
+    ~Trial();
+    Trial(const Trial&) = delete;
+    Trial& operator=(const Trial&) = delete;
+
+   private:
+    CounterState& state_;
+    size_t mark_;
+  };
+
   // Adds delta to the innermost value (wrapping at the 32-bit limits); a missing counter starts at 0 in a new
   // outermost scope.
   void increment(const std::string& name, int32_t delta);
@@ -38,10 +52,20 @@ class CounterState {
   std::optional<int32_t> innermost(std::string_view name) const;
   bool empty() const { return counters_.empty(); }
 
-  bool operator==(const CounterState&) const = default;
+  bool operator==(const CounterState& other) const { return counters_ == other.counters_; }
 
  private:
+  // A counter's values before a change made during a trial; none when it did not exist.
+  struct Undo {
+    std::string name;
+    std::optional<std::vector<int32_t>> before;
+  };
+  // Remembers the counter's values ahead of a change when a trial is open.
+  void remember(const std::string& name);
+
   std::map<std::string, std::vector<int32_t>, std::less<>> counters_;
+  std::vector<Undo> undo_;
+  size_t trials_ = 0;
 };
 
 // Applies one element's counter properties: the given resets (opening scopes, in order), then the style's

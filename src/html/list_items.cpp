@@ -12,6 +12,7 @@
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/image_flowable.h"
 #include "layout/boxes/list_item_flowable.h"
+#include "layout/boxes/tagged_group_flowable.h"
 #include "layout/text/paragraph.h"
 #include "layout/boxes/spacer_flowable.h"
 #include "svg/svg_flowable.h"
@@ -116,7 +117,7 @@ flowable::FlowableBox body_box(std::vector<flowable::FlowableBox> flowables, con
   body.containing_block = style.position != style::PositionMode::Static || !style.transform.empty();
   body.visible = visible(style);
   body.pagination_record = pagination_of(style);
-  return std::make_unique<flowable::ContainerFlowable>(std::move(body).with_tag_role("LBody"));
+  return flowable::group_if_plain(std::move(body).with_tag_role("LBody"));
 }
 
 // Marker and body side by side, or the body alone.
@@ -138,9 +139,10 @@ flowable::FlowableBox assemble(ListMarker marker, flowable::FlowableBox body, co
   return std::make_unique<flowable::ListItemFlowable>(std::move(*item));
 }
 
-// The item in its LI box: an inline box for inline-level items, block items otherwise.
+// The item in its LI box: an inline box for inline-level items, block items otherwise. An item of a list, always
+// inside the list's box, takes a plain LI box as a light group.
 void wrap_item(flowable::FlowableBox flowable, const style::ComputedStyle& style, bool inline_box,
-               const WalkContext& context, LayoutItems& out) {
+               const WalkContext& context, LayoutItems& out, bool in_list = false) {
   LayoutItems inner;
   LayoutItem item;
   item.flowable = std::move(flowable);
@@ -156,6 +158,17 @@ void wrap_item(flowable::FlowableBox flowable, const style::ComputedStyle& style
       wrapped.shrink = style.flex_shrink;
       wrapped.basis = given_length(style.flex_basis);
       wrapped.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+      out.push_back(std::move(wrapped));
+    }
+    return;
+  }
+  if (in_list) {
+    if (auto box = container_flowable_with_role(std::move(inner), style, "LI", bundle)) {
+      LayoutItem wrapped;
+      wrapped.grow = style.flex_grow;
+      wrapped.shrink = style.flex_shrink;
+      wrapped.basis = given_length(style.flex_basis);
+      wrapped.flowable = flowable::group_if_plain(std::move(*box));
       out.push_back(std::move(wrapped));
     }
     return;
@@ -177,7 +190,7 @@ void list_item_of_list(NodeId node, style::ElementInfo info, style::ComputedStyl
   ListMarker marker = item_marker(info, style, ordered, ordinal, state.ancestors, state.counters, context);
   state.ancestors.push_back(std::move(info));
   if (auto paragraph = inside_paragraph(node, marker, style, state, context)) {
-    wrap_item(std::move(*paragraph), style, inline_box, context, out);
+    wrap_item(std::move(*paragraph), style, inline_box, context, out, true);
   } else {
     std::vector<flowable::FlowableBox> flowables;
     if (auto paragraph = inline_content_paragraph(node, style, state, context)) {
@@ -188,7 +201,7 @@ void list_item_of_list(NodeId node, style::ElementInfo info, style::ComputedStyl
     }
     if (!flowables.empty()) {
       wrap_item(assemble(std::move(marker), body_box(std::move(flowables), style), style, context), style,
-                inline_box, context, out);
+                inline_box, context, out, true);
     }
   }
   state.ancestors.pop_back();

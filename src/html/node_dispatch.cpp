@@ -144,15 +144,17 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const std::string& tag = info.tag;
   const bool replaced = tag == "br" || tag == "img" || tag == "svg";
 
-  // ::before and ::after, each on its own copy of the counters: their counter properties reach nothing else.
+  // ::before and ::after, each taking its counter changes back after its content: they reach nothing else.
   // Replaced elements never show them.
   LayoutItems before;
   LayoutItems after;
   if (context.resolver->has_pseudo_element_rules && tag != "img" && tag != "svg") {
-    CounterState before_counters = state.counters;
-    before = pseudo_items_for(info, style, style::PseudoElement::Before, before_counters, state, context);
-    CounterState after_counters = state.counters;
-    after = pseudo_items_for(info, style, style::PseudoElement::After, after_counters, state, context);
+    {
+      const CounterState::Trial trial(state.counters);
+      before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context);
+    }
+    const CounterState::Trial trial(state.counters);
+    after = pseudo_items_for(info, style, style::PseudoElement::After, state.counters, state, context);
   }
 
   state.ancestors.push_back(info);

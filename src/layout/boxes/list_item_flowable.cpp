@@ -1,6 +1,7 @@
 #include "layout/boxes/list_item_flowable.h"
 
 #include "layout/boxes/container_layout.h"
+#include "layout/pagination/frame.h"
 #include "layout/text/paragraph.h"
 
 namespace vellumdex::flowable {
@@ -35,7 +36,8 @@ Size ListItemFlowable::wrap(Pt avail_w, Pt avail_h) const {
 
 std::optional<SplitParts> ListItemFlowable::split(Pt avail_w, Pt avail_h) const {
   const Size m = marker_size(avail_w);
-  if (marker_shown && m.height > avail_h) return std::nullopt;
+  // A marker taller than the room goes with the body's first part only past the edge of an empty frame.
+  if (marker_shown && m.height > avail_h && !frame::oversized_first_part_allowed()) return std::nullopt;
   auto parts = body->split(body_width(avail_w, m.width), avail_h);
   if (!parts) return std::nullopt;
   auto part = [&](FlowableBox content, bool shown) {

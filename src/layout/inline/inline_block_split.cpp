@@ -57,7 +57,9 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
     std::optional<SplitParts> parts = child ? child->split(W, H) : std::nullopt;
     if (parts && parts->first && parts->rest) {
       const Pt first_h = parts->first->wrap(W, H).height;
-      if (first_h <= H) {
+      // On an empty frame's last resort a box may hand back a first part taller than the room (a line taller
+      // than the page), drawn past the page edge with the rest of the box on the next page.
+      if (first_h <= H || frame::oversized_first_part_allowed()) {
         if (first_h > Pt{}) progress = true;
         first.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->first)), VerticalAlign::Top});
         rest.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->rest)), VerticalAlign::Top});

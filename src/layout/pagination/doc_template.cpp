@@ -6,6 +6,7 @@
 
 #include "core/canvas.h"
 #include "layout/pagination/clipped_content.h"
+#include "layout/pagination/fixed_replay.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
 #include "layout/pagination/pagination_events.h"
@@ -97,6 +98,7 @@ class Paginator {
   canvas::Canvas canvas_;
 
   std::vector<FlowableBox> fixed_below_, fixed_above_, positioned_below_, positioned_above_;
+  flowable::FixedReplay fixed_;
   std::deque<FlowableBox> queue_;
   flowable::PageContinuations pages_;
   std::vector<flowable::Continuation> carried_;  // drawn on this page, left by the page before
@@ -167,7 +169,7 @@ void Paginator::page_start() {
   canvas_.meta("vd.page_template", t.name);
   carried_ = std::move(pages_.pending);
   pages_.pending.clear();
-  draw_all(fixed_below_);
+  fixed_.draw(canvas_, fixed_below_, flowable::FixedSide::Below);
   if (page_ == 1) draw_all(positioned_below_);
   frame_index_ = 0;
   placed_on_page_ = false;
@@ -200,7 +202,7 @@ void Paginator::page_content_end() {
 }
 
 void Paginator::page_close(bool last) {
-  draw_all(fixed_above_);
+  fixed_.draw(canvas_, fixed_above_, flowable::FixedSide::Above);
   for (const flowable::ClippedNote& note : pages_.clipped) {
     if (note.repeats && page_ != 1) continue;
     flowable::ClippedContent c;

@@ -7,7 +7,7 @@
 
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
-#include "layout/paint/form_id.h"
+#include "layout/form_id.h"
 #include "layout/paint/transform_commands.h"
 
 namespace vellumdex::flowable {

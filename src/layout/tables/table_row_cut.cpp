@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layout/boxes/container_layout.h"
+#include "layout/pagination/frame.h"
 #include "layout/tables/table_cell_boxes.h"
 #include "layout/tables/table_flowable.h"
 
@@ -93,7 +94,10 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
       return;
     }
     const LaidOutLines lines = cell.layout_lines(m.inner);
-    const size_t fit = lines_fitting(room, cell.line_height, lines->size());
+    size_t fit = lines_fitting(room, cell.line_height, lines->size());
+    // A line taller than the room, on an empty frame's last resort: the line goes above the cut alone, past the
+    // page edge, and the lines after it continue below the cut.
+    if (fit == 0 && room > Pt{} && frame::oversized_first_part_allowed()) fit = 1;
     if (fit >= lines->size()) {
       head.text = cell.text;
       head.layout_cache = cell.layout_cache;

@@ -19,21 +19,26 @@ struct TextLinesCounters {
   std::string_view span;    // the time taken
 };
 
+// Logs one lookup of laid-out lines begun with `span`: the text's bytes, the line count and the hit or miss, then
+// the span. Nothing without a perf context.
+inline void log_text_lines(const PerfSpan& span, const TextLinesCounters& names, size_t text_bytes, size_t lines,
+                           bool hit) {
+  const PerfContext* perf = span.context();
+  if (!perf) return;
+  perf->logger.log_counts(names.counts, perf->doc_index,
+                          {{"bytes", text_bytes}, {"lines", lines}, {hit ? "cache_hit" : "cache_miss", 1}});
+  span.log(names.span);
+}
+
 // The lines for `limit` from the cache, or build() (returning std::vector<LineLayout>) stored in it. Logs the
 // text's bytes, the line count and the hit or miss, and the span, when a perf context is installed.
 template <typename Build>
 LaidOutLines cached_text_lines(const SharedTextLayoutCache& cache, Pt limit, size_t text_bytes,
                                const TextLinesCounters& names, Build&& build) {
   const PerfSpan span;
-  const PerfContext* perf = span.context();
   const int64_t key = limit.to_millis();
 
-  auto log_records = [&](size_t lines, bool hit) {
-    if (!perf) return;
-    perf->logger.log_counts(names.counts, perf->doc_index,
-                            {{"bytes", text_bytes}, {"lines", lines}, {hit ? "cache_hit" : "cache_miss", 1}});
-    span.log(names.span);
-  };
+  auto log_records = [&](size_t lines, bool hit) { log_text_lines(span, names, text_bytes, lines, hit); };
 
   if (cache) {
     LaidOutLines hit;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "layout/pagination/frame.h"
 #include "layout/perf_context.h"
+#include "layout/text/cached_text_lines.h"
 #include "layout/text/text_measure.h"
 
 namespace vellumdex::flowable {
@@ -31,10 +33,8 @@ Size Paragraph::wrap(Pt avail_w, Pt avail_h) const {
   const PerfSpan span;
   Size size;
   if (!is_vertical()) {
-    const LaidOutLines lines = layout_lines(avail_w);
-    Pt widest;
-    for (const LineLayout& line : *lines) widest = pt_max(widest, line.width);
-    size = Size{pt_min(widest, avail_w), pt_times_count(line_height(), lines->size())};
+    const LineSpan lines = line_span(avail_w);
+    size = Size{pt_min(widest_line(lines), avail_w), pt_times_count(line_height(), lines.size())};
   } else {
     const std::vector<std::string> columns = vertical_columns(avail_h);
     const Pt advance = pt_max(line_height(), Pt::new_pt(1));
@@ -46,17 +46,55 @@ Size Paragraph::wrap(Pt avail_w, Pt avail_h) const {
   return size;
 }
 
-Paragraph Paragraph::make_part(const std::vector<LineLayout>& lines, size_t begin, size_t end) const {
-  Paragraph part("");
-  std::string& t = part.text;
-  for (size_t i = begin; i < end; ++i) {
-    if (i > begin) {
-      t += '\n';
-      // A join where the original line wrapped is soft; one where it ended at a line feed stays forced.
-      part.soft_line_feeds.push_back(!lines[i].after_forced_break);
-    }
-    t += lines[i].text;
+std::shared_ptr<const SplitSource> SplitSource::make(LaidOutLines lines, int64_t key) {
+  auto source = std::make_shared<SplitSource>();
+  const size_t n = lines->size();
+  source->widest_from.resize(n + 1);
+  for (size_t i = n; i-- > 0;) source->widest_from[i] = pt_max(source->widest_from[i + 1], (*lines)[i].width);
+  source->bytes_before.resize(n + 1);
+  for (size_t i = 0; i < n; ++i) source->bytes_before[i + 1] = source->bytes_before[i] + (*lines)[i].text.size() + 1;
+  source->lines = std::move(lines);
+  source->key = key;
+  return source;
+}
+
+LineSpan Paragraph::line_span(Pt avail_w) const {
+  if (cut_ && pt_max(avail_w, Pt::new_pt(1)).to_millis() == cut_->key) {
+    const PerfSpan span;
+    LineSpan lines(cut_->lines, cut_first_, cut_last_);
+    log_text_lines(span, {"layout.text.counts", "layout.text.lines"}, content_bytes(), lines.size(), true);
+    return lines;
   }
+  return LineSpan(layout_lines(avail_w));
+}
+
+Pt Paragraph::widest_line(const LineSpan& lines) const {
+  // The rest of a split reads it from its source; a first part is at most a page of lines.
+  if (cut_ && lines.layout() == cut_->lines && lines.last() == cut_->lines->size()) {
+    return cut_->widest_from[lines.first()];
+  }
+  Pt widest;
+  for (const LineLayout& line : lines) widest = pt_max(widest, line.width);
+  return widest;
+}
+
+std::string Paragraph::content_text() const {
+  if (!cut_) return text;
+  std::string out;
+  out.reserve(content_bytes());
+  for (size_t i = cut_first_; i < cut_last_; ++i) {
+    if (i > cut_first_) out += '\n';
+    out += (*cut_->lines)[i].text;
+  }
+  return out;
+}
+
+Paragraph Paragraph::make_part(const std::shared_ptr<const SplitSource>& source, const LineSpan& lines, size_t begin,
+                               size_t end) const {
+  Paragraph part("");
+  part.cut_ = source;
+  part.cut_first_ = lines.first() + begin;
+  part.cut_last_ = lines.first() + end;
   part.style = style;
   part.pagination_record = Pagination{pagination_record.orphans, pagination_record.widows, BreakAfter::Auto,
                                       BreakAfter::Auto, pagination_record.break_inside};
@@ -74,13 +112,15 @@ Paragraph Paragraph::make_part(const std::vector<LineLayout>& lines, size_t begi
 
 std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   if (is_vertical()) return std::nullopt;
-  const LaidOutLines laid_out = layout_lines(avail_w);
-  const std::vector<LineLayout>& lines = *laid_out;
+  const LineSpan lines = line_span(avail_w);
   const uint64_t total = lines.size();
   const int64_t h = avail_h.to_millis();
   const int64_t lh = line_height().to_millis();
-  if (h <= 0 || lh <= 0 || lh > h) return std::nullopt;
-  const uint64_t fit = static_cast<uint64_t>(h / lh);
+  if (h <= 0 || lh <= 0) return std::nullopt;
+  // A line taller than the room: an empty frame asking as its last resort takes it alone, overflowing its
+  // bottom edge, and the lines after it go on to the next page.
+  if (lh > h && !frame::oversized_first_part_allowed()) return std::nullopt;
+  const uint64_t fit = lh > h ? 1 : static_cast<uint64_t>(h / lh);
   if (fit >= total) return std::nullopt;
 
   const uint64_t orphans = std::max<uint64_t>(pagination_record.orphans, 1);
@@ -101,8 +141,12 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   }
   if (n == 0 || n >= total) return std::nullopt;
 
-  auto first = std::make_unique<Paragraph>(make_part(lines, 0, n));
-  auto rest = std::make_unique<Paragraph>(make_part(lines, n, total));
+  // Both parts view the lines laid out here; a part of a split viewing its own source passes that on.
+  const int64_t key = pt_max(avail_w, Pt::new_pt(1)).to_millis();
+  const std::shared_ptr<const SplitSource> source =
+      cut_ && lines.layout() == cut_->lines ? cut_ : SplitSource::make(lines.layout(), key);
+  auto first = std::make_unique<Paragraph>(make_part(source, lines, 0, n));
+  auto rest = std::make_unique<Paragraph>(make_part(source, lines, n, total));
   rest->pagination_record.break_after = pagination_record.break_after;
   rest->is_continuation = true;
   return SplitParts{std::move(first), std::move(rest)};
@@ -111,14 +155,7 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
 std::optional<Pt> Paragraph::intrinsic_width() const {
   if (is_vertical()) return pt_max(line_height(), Pt::new_pt(1));
   Pt widest;
-  std::string_view t = text;
-  for (size_t pos = 0;;) {
-    const size_t lf = t.find('\n', pos);
-    const std::string_view seg = t.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    widest = pt_max(widest, measure_text_width(seg));
-    if (lf == std::string_view::npos) break;
-    pos = lf + 1;
-  }
+  for_each_segment([&](std::string_view seg, bool) { widest = pt_max(widest, measure_text_width(seg)); });
   return widest;
 }
 

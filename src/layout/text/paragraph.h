@@ -30,6 +30,22 @@ inline constexpr uint8_t kAlignRight = 2;
 inline constexpr uint8_t kAlignJustify = 3;
 inline constexpr uint8_t kAlignLastAuto = 4;  // text_align_last only: follow text_align
 
+// One layout of a paragraph that was split, shared by the parts of the split and by their own parts in turn: a
+// part keeps the lines already laid out instead of breaking its text again, so a paragraph running over many
+// pages is laid out once rather than once per page for all the lines still to come.
+struct SplitSource {
+  LaidOutLines lines;
+  int64_t key = 0;                   // the available width they were laid out for, as the layout cache keys it
+  std::vector<Pt> widest_from;       // widest_from[i]: the widest of lines i to the end
+  std::vector<size_t> bytes_before;  // bytes_before[i]: the bytes of lines 0 to i-1, each with a line feed
+
+  static std::shared_ptr<const SplitSource> make(LaidOutLines lines, int64_t key);
+  // The bytes of lines [first, last) joined with line feeds.
+  size_t joined_bytes(size_t first, size_t last) const {
+    return last > first ? bytes_before[last] - bytes_before[first] - 1 : 0;
+  }
+};
+
 class Paragraph final : public FlowableClone<Paragraph> {
  public:
   static constexpr std::string_view kDebugName = "vellumdex::flowable::Paragraph";
@@ -55,6 +71,17 @@ class Paragraph final : public FlowableClone<Paragraph> {
   Pt measure_text_width(std::string_view s) const { return measure_text_in_style(text_style_context(), s); }
   // The lines for an available width (at least 1 pt), through the layout cache. Never empty.
   LaidOutLines layout_lines(Pt avail_w) const;
+  // The lines wrap, split and draw use: for a part of a split at the width it was cut at, its lines of the
+  // layout it was cut from; otherwise layout_lines.
+  LineSpan line_span(Pt avail_w) const;
+  // The text: `text`, or for a part of a split its lines joined with line feeds (soft ones where the line
+  // wrapped).
+  std::string content_text() const;
+  size_t content_bytes() const { return cut_ ? cut_->joined_bytes(cut_first_, cut_last_) : text.size(); }
+  // Calls f(piece, forced) for each piece of the content text between line feeds, in order; `forced` says the
+  // piece follows a forced line feed (for the first piece: starts_after_forced_break).
+  template <typename F>
+  void for_each_segment(F&& f) const;
   // Vertical writing: the text in columns of at most (available height / line height) characters.
   std::vector<std::string> vertical_columns(Pt avail_h) const;
   // The height of one line (and the advance of one character in a vertical column).
@@ -76,7 +103,9 @@ class Paragraph final : public FlowableClone<Paragraph> {
     return {style, font_registry, font_stack_memo_, width_cache, "layout.text.width"};
   }
 
-  std::string text;  // a line feed is a forced line break (unless listed in soft_line_feeds)
+  // A line feed is a forced line break (unless listed in soft_line_feeds). Empty in a part of a split, which
+  // holds lines instead (content_text).
+  std::string text;
   TextStyle style;
   Pagination pagination_record;
   SharedTextLayoutCache layout_cache = new_text_layout_cache();
@@ -107,9 +136,42 @@ class Paragraph final : public FlowableClone<Paragraph> {
 
  private:
   FontStackMemo font_stack_memo_;
-  Paragraph make_part(const std::vector<LineLayout>& lines, size_t begin, size_t end) const;
+  // In a part of a split: its lines are lines [cut_first_, cut_last_) of cut_, laid out for the width cut_
+  // names. Null in a paragraph built from text.
+  std::shared_ptr<const SplitSource> cut_;
+  size_t cut_first_ = 0;
+  size_t cut_last_ = 0;
+
+  // The part holding lines [begin, end) of `lines` (counted within them), which lie in `source`.
+  Paragraph make_part(const std::shared_ptr<const SplitSource>& source, const LineSpan& lines, size_t begin,
+                      size_t end) const;
+  Pt widest_line(const LineSpan& lines) const;
   void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
   void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
 };
+
+template <typename F>
+void Paragraph::for_each_segment(F&& f) const {
+  if (cut_) {
+    const std::vector<LineLayout>& lines = *cut_->lines;
+    for (size_t i = cut_first_; i < cut_last_; ++i) {
+      f(std::string_view(lines[i].text), i == cut_first_ ? starts_after_forced_break : lines[i].after_forced_break);
+    }
+    return;
+  }
+  const std::string_view t = text;
+  size_t ordinal = 0;
+  bool forced = starts_after_forced_break;
+  for (size_t pos = 0;;) {
+    const size_t lf = t.find('\n', pos);
+    if (lf == std::string_view::npos) {
+      f(t.substr(pos), forced);
+      return;
+    }
+    f(t.substr(pos, lf - pos), forced);
+    forced = !line_feed_is_soft(ordinal++);
+    pos = lf + 1;
+  }
+}
 
 }  // namespace vellumdex::flowable

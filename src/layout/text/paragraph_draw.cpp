@@ -213,8 +213,7 @@ void Paragraph::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h)
 }
 
 void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const {
-  const LaidOutLines laid_out = layout_lines(avail_w);
-  const std::vector<LineLayout>& lines = *laid_out;
+  const LineSpan lines = line_span(avail_w);
   const Pt lh = line_height();
   // The font chain is looked up once for all the pieces of all the lines.
   const FontStackMemo::Ref chain = registry() ? font_stack() : FontStackMemo::Ref();

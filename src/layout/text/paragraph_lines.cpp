@@ -39,20 +39,8 @@ struct Segment {
 
 std::vector<Segment> segments_of(const Paragraph& p) {
   std::vector<Segment> out;
-  std::string_view t = p.text;
-  size_t ordinal = 0;
-  size_t pos = 0;
-  bool forced = p.starts_after_forced_break;
-  for (;;) {
-    const size_t lf = t.find('\n', pos);
-    if (lf == std::string_view::npos) {
-      out.push_back({t.substr(pos), forced});
-      return out;
-    }
-    out.push_back({t.substr(pos, lf - pos), forced});
-    forced = !p.line_feed_is_soft(ordinal++);
-    pos = lf + 1;
-  }
+  p.for_each_segment([&](std::string_view text, bool forced) { out.push_back({text, forced}); });
+  return out;
 }
 
 // Where the text indent applies and the line limits that follow from it.
@@ -385,7 +373,7 @@ std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
 
 LaidOutLines Paragraph::layout_lines(Pt avail_w) const {
   const Pt avail = pt_max(avail_w, Pt::new_pt(1));
-  return cached_text_lines(layout_cache, avail, text.size(), {"layout.text.counts", "layout.text.lines"}, [&] {
+  return cached_text_lines(layout_cache, avail, content_bytes(), {"layout.text.counts", "layout.text.lines"}, [&] {
     const Pt indent = style.text_indent.resolve_width(avail, style.font_size, style.root_font_size);
     return break_lines(*this, avail, indent);
   });
@@ -414,10 +402,7 @@ std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
     per_column = n >= 1 ? static_cast<size_t>(n) : 1;
   }
   std::vector<std::string> columns;
-  std::string_view t = text;
-  for (size_t pos = 0;;) {
-    const size_t lf = t.find('\n', pos);
-    const std::string_view seg = t.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+  for_each_segment([&](std::string_view seg, bool) {
     if (seg.empty()) {
       columns.emplace_back();
     } else {
@@ -434,9 +419,7 @@ std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
       });
       columns.push_back(std::move(column));
     }
-    if (lf == std::string_view::npos) break;
-    pos = lf + 1;
-  }
+  });
   return columns;
 }
 

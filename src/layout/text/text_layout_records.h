@@ -33,6 +33,29 @@ struct LineLayout {
 // The lines of one layout: shared and immutable, never empty. A cache hit hands out a new reference.
 using LaidOutLines = std::shared_ptr<const std::vector<LineLayout>>;
 
+// A run of consecutive lines of one layout, viewed in place: a whole layout, or the lines one part of a split
+// paragraph holds of the layout it was cut from.
+class LineSpan {
+ public:
+  explicit LineSpan(LaidOutLines all) : first_(0), last_(all->size()), all_(std::move(all)) {}
+  LineSpan(LaidOutLines all, size_t first, size_t last) : first_(first), last_(last), all_(std::move(all)) {}
+
+  size_t size() const { return last_ - first_; }
+  const LineLayout& operator[](size_t i) const { return (*all_)[first_ + i]; }
+  const LineLayout* begin() const { return all_->data() + first_; }
+  const LineLayout* end() const { return all_->data() + last_; }
+
+  // The layout viewed, and where in it the run starts and ends.
+  const LaidOutLines& layout() const { return all_; }
+  size_t first() const { return first_; }
+  size_t last() const { return last_; }
+
+ private:
+  size_t first_;
+  size_t last_;
+  LaidOutLines all_;
+};
+
 // Measured widths by text, oldest first. Keyed by text alone: it belongs to one flowable whose style does not
 // change once layout has started. The entries sit in a ring (the oldest is overwritten once it is full) with a
 // small hash index over it, so a lookup hashes the text once and compares about one entry instead of scanning

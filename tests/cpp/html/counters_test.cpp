@@ -88,6 +88,28 @@ TEST(CounterState, ScopesIncrementsAndSets) {
   EXPECT_EQ(s.innermost("w"), INT32_MIN);
 }
 
+TEST(CounterState, ATrialTakesItsChangesBack) {
+  CounterState s;
+  s.push("c", 1);
+  s.push("d", 5);
+  const CounterState held = s;
+  {
+    const CounterState::Trial trial(s);
+    ComputedStyle pseudo;
+    pseudo.counter_reset = {m("c", 7), m("new", 2)};
+    pseudo.counter_increment = {m("d", 1), m("c", 1)};
+    pseudo.counter_set = {m("d", 9), m("late", 3)};
+    apply_counter_mutations(pseudo.counter_reset, pseudo, s);
+    EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{1, 8}));
+    EXPECT_EQ(values(s, "d"), (std::vector<int32_t>{9}));
+    s.pop_reset_scopes({"d"});
+    EXPECT_EQ(s.values("d"), nullptr);
+  }
+  EXPECT_EQ(s, held);
+  s.increment("c", 1);  // outside a trial a change stays
+  EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{2}));
+}
+
 TEST(CounterState, ListItemCounter) {
   CounterState s;
   EXPECT_EQ(current_list_item_counter_index(s), 1u);

@@ -19,6 +19,7 @@
 #include "layout/inline/inline_block_flowable.h"
 #include "layout/boxes/list_item_flowable.h"
 #include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/tagged_group_flowable.h"
 #include "layout/text/paragraph.h"
 #include "layout/boxes/spacer_flowable.h"
 #include "svg/svg_flowable.h"
@@ -51,6 +52,9 @@ void dump(const flowable::Flowable& f, int depth, std::string& out) {
   } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
     out += pad + "Box" + role_of(box->tag_role) + "\n";
     for (const auto& child : box->children) dump(child, depth + 1, out);
+  } else if (auto* group = dynamic_cast<const flowable::TaggedGroupFlowable*>(&f)) {
+    out += pad + "Box" + role_of(group->tag_role()) + "\n";  // a box that adds nothing but its tag
+    dump(group->child(), depth + 1, out);
   } else if (auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&f)) {
     out += pad + "Item\n";
     dump(*item->marker, depth + 1, out);
@@ -87,6 +91,8 @@ void collect_markers(const flowable::Flowable& f, std::vector<std::string>& out)
     collect_markers(*item->body, out);
   } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
     for (const auto& child : box->children) collect_markers(child, out);
+  } else if (auto* group = dynamic_cast<const flowable::TaggedGroupFlowable*>(&f)) {
+    collect_markers(group->child(), out);
   } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
     collect_markers(*meta->inner, out);
   }
@@ -107,6 +113,8 @@ void collect_texts(const flowable::Flowable& f, std::vector<std::string>& out, b
     collect_texts(*item->body, out, sizes);
   } else if (auto* box = dynamic_cast<const flowable::ContainerFlowable*>(&f)) {
     for (const auto& child : box->children) collect_texts(child, out, sizes);
+  } else if (auto* group = dynamic_cast<const flowable::TaggedGroupFlowable*>(&f)) {
+    collect_texts(group->child(), out, sizes);
   } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
     for (const auto& child : row->children) collect_texts(*child.flowable, out, sizes);
   } else if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
@@ -230,10 +238,10 @@ TEST(Lists, ListItemOutsideListsKeepsItsMarkerWhenEmpty) {
   ASSERT_NE(li, nullptr);
   const auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&li->children[0]);
   ASSERT_NE(item, nullptr);
-  const auto* body = dynamic_cast<const flowable::ContainerFlowable*>(item->body.get());
+  // The body is a plain box: a group that adds nothing around its paragraph.
+  const auto* body = dynamic_cast<const flowable::TaggedGroupFlowable*>(item->body.get());
   ASSERT_NE(body, nullptr);
   EXPECT_TRUE(li->background_color.has_value());
-  EXPECT_FALSE(body->background_color.has_value());
   EXPECT_EQ(body->wrap(Pt::new_pt(200), Pt::new_pt(500)).height + Pt::new_pt(12),
             li->wrap(Pt::new_pt(200), Pt::new_pt(500)).height);
   // Numbered by the list-item counter; its ::after sees the counter after its own increment.

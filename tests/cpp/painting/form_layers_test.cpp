@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "layout/paint/form_id.h"
+#include "layout/form_id.h"
 #include "painting_test_support.h"
 
 namespace vellumdex::flowable {

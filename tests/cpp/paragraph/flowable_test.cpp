@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "layout/pagination/frame.h"
 #include "paragraph_test_support.h"
 
 namespace vellumdex::flowable {
@@ -139,8 +140,8 @@ TEST(ParagraphFlowable, SplitPartsCarryBreaksAndNewCaches) {
   ASSERT_TRUE(parts);
   auto* a = dynamic_cast<Paragraph*>(parts->first.get());
   auto* b = dynamic_cast<Paragraph*>(parts->rest.get());
-  EXPECT_EQ(a->text, "a\nb");
-  EXPECT_EQ(b->text, "c\nd");
+  EXPECT_EQ(a->content_text(), "a\nb");
+  EXPECT_EQ(b->content_text(), "c\nd");
   EXPECT_EQ(a->pagination(), (Pagination{2, 2, BreakAfter::Auto, BreakAfter::Auto, BreakInside::Avoid}));
   EXPECT_EQ(b->pagination(), (Pagination{2, 2, BreakAfter::Auto, BreakAfter::Always, BreakInside::Avoid}));
   EXPECT_FALSE(a->is_continuation);
@@ -155,6 +156,20 @@ TEST(ParagraphFlowable, SplitPartsCarryBreaksAndNewCaches) {
   ASSERT_TRUE(again);
   EXPECT_TRUE(dynamic_cast<Paragraph*>(again->first.get())->is_continuation);
   EXPECT_TRUE(dynamic_cast<Paragraph*>(again->rest.get())->is_continuation);
+}
+
+TEST(ParagraphFlowable, ALineTallerThanAnEmptyFrameGoesAloneAndTheRestFollows) {
+  const Paragraph p = words(3);  // 12 pt lines in frames 10 pt high
+  EXPECT_FALSE(p.split(pt(10), pt(10)));
+  auto c = new_canvas();
+  frame::Frame holding{Pt{}, Pt{}, pt(10), pt(10), pt(1)};
+  EXPECT_TRUE(holding.add(p.clone_box(), c).not_placed());
+  frame::Frame empty{Pt{}, Pt{}, pt(10), pt(10), Pt{}};
+  frame::FrameAddOutcome out = empty.add(p.clone_box(), c);
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(out.trace.reason, frame::kReasonForcedOversizedFirstPart);
+  EXPECT_THAT(drawn_strings(c), ElementsAre("a@0,0"));
+  EXPECT_EQ(dynamic_cast<const Paragraph&>(*out.flowable).content_text(), "b\nc");
 }
 
 // Drawing the parts of a split one below the other records what drawing the whole paragraph records.

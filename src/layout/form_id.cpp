@@ -1,4 +1,4 @@
-#include "layout/paint/form_id.h"
+#include "layout/form_id.h"
 
 #include <cstdio>
 

@@ -1,0 +1,83 @@
+#include "layout/boxes/tagged_group_flowable.h"
+
+#include <algorithm>
+
+#include "core/canvas.h"
+#include "layout/boxes/container_layout.h"
+
+namespace vellumdex::flowable {
+
+namespace {
+
+bool is_zero(const LengthSpec& l) { return l == LengthSpec::Points(Pt{}); }
+
+bool all_zero(const EdgeSpecs& e) { return is_zero(e.top) && is_zero(e.right) && is_zero(e.bottom) && is_zero(e.left); }
+
+// Auto margins of a box as wide as its room come to nothing as well.
+bool margins_nothing(const EdgeSpecs& e) {
+  auto nothing = [](const LengthSpec& l) { return is_zero(l) || l.kind() == LengthKind::Auto; };
+  return nothing(e.top) && nothing(e.right) && nothing(e.bottom) && nothing(e.left);
+}
+
+// Every field that could make the box lay out or draw differently from its child inside its tag.
+bool adds_nothing(const ContainerFlowable& b) {
+  const bool box_model = margins_nothing(b.margin) && all_zero(b.border_width) && all_zero(b.padding) &&
+                         b.width.kind() == LengthKind::Auto && b.height.is_unset() && b.min_width.is_unset() &&
+                         b.max_width.is_unset() && b.min_height.is_unset() && b.max_height.is_unset();
+  const bool paints_nothing = !b.background_color && !b.background_paint && b.background_layers.empty() &&
+                              b.box_shadows.empty() && !b.box_shadow && !b.outline_visible;
+  // As the form levels read it: a NaN opacity counts as opaque.
+  const bool no_effects = b.transforms.empty() && !b.clip_path && !b.paint_filter && !b.backdrop_filter &&
+                          !(std::clamp(b.opacity, 0.0f, 1.0f) < 0.999999f) &&
+                          b.mix_blend_mode == MixBlendMode::Normal && !b.isolation && !b.will_change_backdrop_root &&
+                          !b.mask_backdrop_root;
+  return box_model && paints_nothing && no_effects && !b.overflow_clip && !b.containing_block;
+}
+
+}  // namespace
+
+FlowableBox group_if_plain(ContainerFlowable box) {
+  if (box.children.size() != 1 || box.children[0].out_of_flow() || !adds_nothing(box)) {
+    return std::make_unique<ContainerFlowable>(std::move(box));
+  }
+  return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(box.children[0].clone_box()),
+                                               box.tag_role, box.pagination_record);
+}
+
+Size TaggedGroupFlowable::wrap(Pt avail_w, Pt) const {
+  const Pt w = types::pt_max(avail_w, Pt{});
+  return Size{w, child_->wrap(w, kUnboundedHeight).height};
+}
+
+std::optional<SplitParts> TaggedGroupFlowable::split(Pt avail_w, Pt avail_h) const {
+  const Pt w = types::pt_max(avail_w, Pt{});
+  if (!(avail_h > Pt{})) return std::nullopt;
+  if (child_->wrap(w, avail_h).height <= avail_h) return std::nullopt;
+  std::optional<SplitParts> parts = child_->split(w, avail_h);
+  if (!parts || !parts->first || !parts->rest) return std::nullopt;
+
+  Pagination first = pagination_record_;
+  first.break_before = BreakAfter::Auto;
+  const BreakAfter inner = parts->first->pagination().break_after;
+  first.break_after = break_forces_page(inner) ? inner : BreakAfter::Auto;
+  Pagination rest = pagination_record_;
+  rest.break_before = BreakAfter::Auto;
+  return SplitParts{
+      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->first)), tag_role_, first),
+      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->rest)), tag_role_, rest)};
+}
+
+void TaggedGroupFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
+  if (tag_role_) canvas.begin_tag(*tag_role_, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  const Pt w = types::pt_max(avail_w, Pt{});
+  child_->draw(canvas, x, y, w, child_->wrap(w, kUnboundedHeight).height);
+  if (tag_role_) canvas.end_tag();
+}
+
+std::optional<Pt> TaggedGroupFlowable::intrinsic_width() const {
+  const std::optional<Pt> w = child_->intrinsic_width();
+  if (!w) return std::nullopt;
+  return types::pt_max(*w, Pt{});
+}
+
+}  // namespace vellumdex::flowable

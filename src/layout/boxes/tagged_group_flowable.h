@@ -1,0 +1,46 @@
+#pragma once
+// TaggedGroupFlowable: the box of an element that adds nothing around its one in-flow child but the element's
+// structure tag (no edges, sizes, decorations, effects, clipping or positioning). It lays out, splits and draws
+// exactly as a ContainerFlowable holding that child would, for a few dozen bytes where a container takes a few
+// kilobytes: a list holds two such boxes per item.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "layout/boxes/container_flowable.h"
+#include "layout/flowable.h"
+
+namespace vellumdex::flowable {
+
+class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
+ public:
+  static constexpr std::string_view kDebugName = "vellumdex::flowable::TaggedGroupFlowable";
+
+  TaggedGroupFlowable(std::shared_ptr<const Flowable> child, std::shared_ptr<const std::string> role,
+                      Pagination pagination)
+      : child_(std::move(child)), tag_role_(std::move(role)), pagination_record_(pagination) {}
+
+  // (the available width, the child's height at an unbounded height).
+  Size wrap(Pt avail_w, Pt avail_h) const override;
+  // The child's split when it does not fit, each part in a group of its own: the first ends with the forced break
+  // that ended the child's first part, if one did; the rest keeps the group's breaks after it.
+  std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
+  // The child at (x, y) inside the group-only structure element.
+  void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> intrinsic_width() const override;
+  Pagination pagination() const override { return pagination_record_; }
+
+  const Flowable& child() const { return *child_; }
+  const std::shared_ptr<const std::string>& tag_role() const { return tag_role_; }
+
+ private:
+  std::shared_ptr<const Flowable> child_;  // immutable, shared by copies
+  std::shared_ptr<const std::string> tag_role_;
+  Pagination pagination_record_;
+};
+
+// The box as it is, or as a TaggedGroupFlowable when it holds one in-flow child and adds nothing around it that
+// would show in its layout or drawing.
+FlowableBox group_if_plain(ContainerFlowable box);
+
+}  // namespace vellumdex::flowable

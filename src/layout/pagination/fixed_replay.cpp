@@ -1,0 +1,60 @@
+#include "layout/pagination/fixed_replay.h"
+
+#include <utility>
+
+#include "core/canvas.h"
+#include "layout/form_id.h"
+
+namespace vellumdex::flowable {
+
+namespace {
+
+namespace cmd = canvas::cmd;
+
+void draw_boxes(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes) {
+  const Size page = canvas.page_size();
+  for (const auto& f : boxes) f->draw(canvas, Pt{}, Pt{}, page.width, page.height);
+}
+
+// A form inherits the graphics state of the page where it is drawn, while its content was recorded from the
+// canvas defaults: the remembered values go back to the defaults first, as drawing the boxes on the page would
+// have set them.
+void restore_default_state(canvas::Canvas& canvas) {
+  const canvas::GraphicsState d;
+  canvas.set_fill_color(d.fill_color);
+  canvas.set_stroke_color(d.stroke_color);
+  canvas.set_line_width(d.line_width);
+  canvas.set_line_cap(d.line_cap);
+  canvas.set_line_join(d.line_join);
+  canvas.set_blend_mode(d.blend_mode);
+}
+
+}  // namespace
+
+void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes, FixedSide side) {
+  if (boxes.empty()) return;
+  if (inline_commands_ <= kFixedInlineCommandBudget) {
+    const size_t before = canvas.current_commands().size();
+    draw_boxes(canvas, boxes);
+    inline_commands_ += canvas.current_commands().size() - before;
+    return;
+  }
+  const Size page = canvas.page_size();
+  std::optional<std::string>& id = form_ids_[side == FixedSide::Below ? 0 : 1];
+  if (!id) {
+    canvas::Canvas scratch(page);
+    draw_boxes(scratch, boxes);
+    canvas::Document drawn = scratch.finish();
+    std::vector<canvas::Command> content = std::move(drawn.pages.front().commands);
+    id = content_form_id("fixed", page, content);
+    canvas.push_command(cmd::DefineForm{*id, page.width, page.height, std::move(content)});
+  }
+  restore_default_state(canvas);
+  // Drawn again and again, the boxes are page furniture: tagged output marks the form as an artifact (the tags
+  // inside a form are not written).
+  canvas.push_command(cmd::BeginArtifact{std::nullopt, true});
+  canvas.push_command(cmd::DrawForm{Pt{}, Pt{}, page.width, page.height, *id});
+  canvas.push_command(cmd::EndMarkedContent{});
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,68 @@
+// Fixed boxes on every page: recorded on the pages while the document's budget lasts, then drawn from one form.
+#include "layout/pagination/fixed_replay.h"
+
+#include <gtest/gtest.h>
+
+#include "core/canvas.h"
+#include "fake_flowables.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using canvas::Command;
+namespace cmd = canvas::cmd;
+
+std::vector<std::string> texts(const std::vector<Command>& commands) {
+  std::vector<std::string> out;
+  for (const Command& c : commands) out.push_back(c.to_text());
+  return out;
+}
+
+TEST(FixedReplay, PagesRecordTheBoxesUntilTheBudgetThenDrawOneForm) {
+  constexpr size_t kBoxes = 1000;
+  std::vector<FlowableBox> boxes;
+  for (size_t i = 0; i < kBoxes; ++i) {
+    boxes.push_back(std::make_unique<test::Positioned>("f" + std::to_string(i), 0, true));
+  }
+  const size_t inline_pages = kFixedInlineCommandBudget / kBoxes + 1;
+
+  canvas::Canvas c(Size{test::pt(200), test::pt(300)});
+  FixedReplay replay;
+  for (size_t page = 0; page < inline_pages + 2; ++page) {
+    c.set_fill_color(Color{1, 0, 0});  // what the page's content left behind
+    replay.draw(c, {}, FixedSide::Below);      // nothing to draw records nothing
+    replay.draw(c, boxes, FixedSide::Above);
+    c.show_page();
+  }
+  const canvas::Document doc = c.finish();
+  ASSERT_EQ(doc.pages.size(), inline_pages + 2);
+
+  const std::vector<Command>& first = doc.pages.front().commands;
+  ASSERT_EQ(first.size(), 1 + kBoxes);
+  EXPECT_EQ(first[1].get<cmd::Meta>().value, "f0@0,0,200000,300000");
+  const std::vector<Command> drawn(first.begin() + 1, first.end());
+  EXPECT_EQ(doc.pages[inline_pages - 1].commands, first);
+
+  // The first page past the budget defines the form from the boxes' own commands; every page after draws it,
+  // back at the default fill first, as an artifact of tagged output.
+  const std::vector<Command>& defining = doc.pages[inline_pages].commands;
+  ASSERT_EQ(defining.size(), 6u);
+  const auto& form = defining[1].get<cmd::DefineForm>();
+  EXPECT_EQ(form.commands, drawn);
+  EXPECT_EQ(form.resource_id.rfind("fixed:", 0), 0u);
+  const std::vector<std::string> drawing = {
+      "SetFillColor(Color { r: 0.0, g: 0.0, b: 0.0 })",
+      "BeginArtifact { subtype: None, tagged_only: true }",
+      "DrawForm { x: Pt(0), y: Pt(0), width: Pt(200), height: Pt(300), resource_id: \"" + form.resource_id + "\" }",
+      "EndMarkedContent",
+  };
+  std::vector<std::string> after_define = texts(defining);
+  after_define.erase(after_define.begin(), after_define.begin() + 2);
+  EXPECT_EQ(after_define, drawing);
+  std::vector<std::string> next = texts(doc.pages[inline_pages + 1].commands);
+  next.erase(next.begin());
+  EXPECT_EQ(next, drawing);
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable

@@ -1,0 +1,111 @@
+"""Work that grows with the size of a document grows in proportion to it: each shape is rendered at two sizes in one
+run and the work the engine reports (from its perf log) is compared. Every rendered word is also checked."""
+import json
+import sys
+import subprocess
+
+import pytest
+
+from _vellumdex import PdfEngine
+
+FONTS = ["/usr/share/fonts/truetype/dejavu"]
+
+
+def render_with_perf(tmp_path, html, css=""):
+    """The PDF and the perf records of one render."""
+    log = tmp_path / "perf.log"
+    engine = PdfEngine(font_dirs=FONTS, perf_out=str(log))
+    pdf = engine.render_pdf(html, css)
+    del engine  # flushes the log
+    return pdf, [json.loads(line) for line in log.read_text().splitlines()]
+
+
+def pdf_text(tmp_path, pdf):
+    path = tmp_path / "out.pdf"
+    path.write_bytes(pdf)
+    return subprocess.run(["pdftotext", str(path), "-"], capture_output=True, check=True, text=True).stdout
+
+
+def lines_laid_out(records):
+    """Lines that paragraph layout broke anew (cache misses), over the whole render."""
+    return sum(r["counts"]["lines"] for r in records
+               if r.get("name") == "layout.text.counts" and "cache_miss" in r["counts"])
+
+
+# One paragraph running over many pages: (html for size n, the words it shows).
+LONG_PARAGRAPHS = {
+    "preformatted lines": lambda n: ("<pre>" + "\n".join(f"line{i:05}" for i in range(n)) + "</pre>",
+                                     [f"line{i:05}" for i in range(n)]),
+    "one word broken anywhere": lambda n: (f"<p style='word-break:break-all'>{'ab' * 20 * n}</p>", None),
+    "justified words": lambda n: (f"<p style='text-align:justify'>{' '.join(f'w{i:05}' for i in range(10 * n))}</p>",
+                                  [f"w{i:05}" for i in range(10 * n)]),
+}
+
+
+@pytest.mark.parametrize("make", LONG_PARAGRAPHS.values(), ids=LONG_PARAGRAPHS.keys())
+def test_a_paragraph_split_over_pages_is_laid_out_once(tmp_path, make):
+    laid = {}
+    for n in (1000, 2000):
+        html, words = make(n)
+        pdf, records = render_with_perf(tmp_path, html)
+        laid[n] = lines_laid_out(records)
+        text = pdf_text(tmp_path, pdf)
+        assert text.count("\f") > 5
+        if words:
+            assert text.split() == words
+    # Laid out once: twice the text, twice the lines (each page laying out all the lines still to come makes it
+    # about four times as many).
+    assert laid[2000] <= 2.1 * laid[1000]
+
+
+def test_fixed_boxes_are_recorded_once_for_all_pages(tmp_path):
+    commands = {}
+    for n in (300, 600):
+        fixed = "".join(f"<div style='position:fixed;top:{i % 50 * 14}px;left:{i // 50 * 40}px'>f{i}</div>"
+                        for i in range(n))
+        pages = "".join(f"<p style='break-before:page'>page{i}</p>" for i in range(n))
+        pdf, records = render_with_perf(tmp_path, fixed + pages)
+        commands[n] = next(r["counts"]["commands"] for r in records if r.get("name") == "doc")
+        path = tmp_path / "fixed.pdf"
+        path.write_bytes(pdf)
+        for page in (1, n):
+            text = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), str(path), "-"],
+                                  capture_output=True, check=True, text=True).stdout.split()
+            assert sorted(text) == sorted([f"page{page - 1}"] + [f"f{i}" for i in range(n)])
+    # Every box on every page drawn anew makes four times the commands for twice the boxes and pages.
+    assert commands[600] <= 2.1 * commands[300]
+
+
+# The peak resident size of this process image (VmHWM: ru_maxrss would count the parent's before the exec).
+PEAK_RSS = """
+import re, sys
+from _vellumdex import PdfEngine
+tag, n = sys.argv[1], int(sys.argv[2])
+body = {"ol": "<ol>" + "<li>item</li>" * n + "</ol>", "p": "<p>item</p>" * n}[tag]
+PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"]).render_pdf(body, "")
+print(re.search(r"VmHWM:\\s+(\\d+) kB", open("/proc/self/status").read()).group(1))
+"""
+
+
+def peak_rss_kb(tag, n):
+    run = subprocess.run([sys.executable, "-c", PEAK_RSS, tag, str(n)], capture_output=True, check=True, text=True)
+    return int(run.stdout)
+
+
+def test_a_list_item_costs_about_what_a_paragraph_costs():
+    # Peak memory of a separate process per document, less that of the same process rendering nothing.
+    n = 20000
+    per_item = {tag: (peak_rss_kb(tag, n) - peak_rss_kb(tag, 0)) / n for tag in ("ol", "p")}
+    # Each item draws a marker beside its text; boxes that add nothing around them cost next to nothing.
+    assert per_item["ol"] <= 1.6 * per_item["p"]
+
+
+def test_counters_in_scope_of_many_elements(tmp_path):
+    # Thousands of counters reset on one element, each child showing two of them and changing one in its
+    # ::before, which the children after it see.
+    n = 2000
+    names = " ".join(f"c{i} {i}" for i in range(n))
+    html = f"<div style='counter-reset:{names}'>" + "<p>x</p>" * n + "</div>"
+    css = "p::before{content:counter(c1) '-' counter(c1999) ' ';counter-increment:c1 10}"
+    pdf, _ = render_with_perf(tmp_path, html, css)
+    assert pdf_text(tmp_path, pdf).split() == [w for k in range(n) for w in (f"{11 + 10 * k}-1999", "x")]
