@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "layout/boxes/container_flowable.h"
+#include "layout/pagination/frame.h"
 
 namespace vellumdex::flowable {
 
@@ -179,7 +180,17 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       child_parts = std::move(parts);
       break;
     }
-    if (!walked) return std::nullopt;
+    if (!walked) {
+      // First in line and it neither fits nor splits. Only an empty frame's last resort takes it: then it can
+      // never fit any page, so it becomes the first part on its own (cut at the page edge) and the children
+      // after it continue on the next page instead of being drawn past the edge with it.
+      if (!frame::oversized_first_part_allowed()) return std::nullopt;
+      size_t next = i + 1;
+      while (next < n && children[next].out_of_flow()) ++next;
+      if (next >= n) return std::nullopt;
+      split_at = i + 1;
+      break;
+    }
     split_at = i;
     break;
   }
