@@ -82,6 +82,9 @@ class Flowable {
   virtual bool prefers_containing_block_draw_space() const { return false; }
   // Repeats on every page at a page-relative position.
   virtual bool is_fixed_positioned() const { return false; }
+  // Its width is a share of the available width (a percentage): a row that sets it beside others draws it with the
+  // width the row measured it in, not with the width it took there.
+  virtual bool width_relative_to_available() const { return false; }
   // "vellumdex::flowable::" followed by the type name.
   virtual std::string_view debug_name() const = 0;
   // A new list on each call; the caller owns it.

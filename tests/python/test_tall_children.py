@@ -34,10 +34,10 @@ def pages(tmp_path, pdf):
 
 
 def red_rows(image):
-    """The rows (at 36 dpi, half a point each) that hold pure red ink."""
+    """The rows (at 36 dpi, two points each) that hold red ink."""
     w, h = image.size
     px = image.load()
-    return [y for y in range(h) if any(px[x, y] == (255, 0, 0) for x in range(w))]
+    return [y for y in range(h) if any(px[x, y][0] > 200 and px[x, y][1] < 50 for x in range(w))]
 
 
 @pytest.mark.parametrize("tall", TALLS.values(), ids=TALLS.keys())

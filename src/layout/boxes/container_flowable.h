@@ -225,6 +225,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
   Pagination pagination() const override { return pagination_record; }
+  // A width, a width limit or a horizontal edge given as a percentage.
+  bool width_relative_to_available() const override;
 
   FlowableList children;  // in document order
 

@@ -134,6 +134,14 @@ std::optional<Pt> ContainerFlowable::intrinsic_width() const {
   return types::pt_max(total, Pt{});
 }
 
+bool ContainerFlowable::width_relative_to_available() const {
+  for (const LengthSpec* l : {&width, &min_width, &max_width, &margin.left, &margin.right, &border_width.left,
+                              &border_width.right, &padding.left, &padding.right}) {
+    if (l->depends_on_reference()) return true;
+  }
+  return false;
+}
+
 std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const {
   const ResolvedBox box = resolve_box(avail_w);
   const Pt cw = box.content_width;
