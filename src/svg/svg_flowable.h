@@ -38,6 +38,7 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   std::optional<Pt> intrinsic_width() const override { return width_; }
   Pagination pagination() const override { return pagination_; }
   bool width_relative_to_available() const override { return sizing_.has_value(); }
+  std::optional<FirstLine> first_line(Pt, Pt) const override { return std::nullopt; }
 
   // The box at this available width.
   Size box_size(Pt avail_w) const { return sizing_ ? sizing_->resolve(avail_w) : Size{width_, height_}; }

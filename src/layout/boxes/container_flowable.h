@@ -227,6 +227,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   Pagination pagination() const override { return pagination_record; }
   // A width, a width limit or a horizontal edge given as a percentage.
   bool width_relative_to_available() const override;
+  // The first line of its in-flow children below the box's top edges, passing over children that hold none.
+  std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
 
   FlowableList children;  // in document order
 

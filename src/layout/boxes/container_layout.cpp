@@ -134,6 +134,20 @@ std::optional<Pt> ContainerFlowable::intrinsic_width() const {
   return types::pt_max(total, Pt{});
 }
 
+std::optional<FirstLine> ContainerFlowable::first_line(Pt avail_w, Pt avail_h) const {
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  Pt offset = layout.margin.top + layout.border.top + layout.padding.top;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) continue;
+    if (const std::optional<FirstLine> line = child.first_line(layout.content_width, layout.child_available_height)) {
+      return FirstLine{offset + line->top, line->baseline ? std::optional<Pt>(offset + *line->baseline) : std::nullopt};
+    }
+    offset += children.child_height(i, layout.content_width, layout.child_available_height);
+  }
+  return std::nullopt;
+}
+
 bool ContainerFlowable::width_relative_to_available() const {
   for (const LengthSpec* l : {&width, &min_width, &max_width, &margin.left, &margin.right, &border_width.left,
                               &border_width.right, &padding.left, &padding.right}) {

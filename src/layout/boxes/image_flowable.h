@@ -42,6 +42,7 @@ class ImageFlowable final : public FlowableClone<ImageFlowable> {
   std::optional<Pt> intrinsic_width() const override { return width; }
   Pagination pagination() const override { return pagination_record; }
   bool width_relative_to_available() const override { return sizing.has_value(); }
+  std::optional<FirstLine> first_line(Pt, Pt) const override { return std::nullopt; }
 
   // The box at this available width: `sizing` resolved there when set, else width x height.
   Size box_size(Pt avail_w) const { return sizing ? sizing->resolve(avail_w) : Size{width, height}; }
