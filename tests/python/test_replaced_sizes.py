@@ -90,3 +90,17 @@ def test_a_percent_wide_image_in_a_row_is_drawn_where_the_row_put_it(tmp_path):
     assert blue[0] == 36 and abs(blue[-1] + 1 - (36 + CONTENT_W / 2 + 6)) <= 1
     # The 25% image right of it, a quarter of the content width wide.
     assert abs(red[0] - (blue[-1] + 1)) <= 1 and abs(len(red) - CONTENT_W / 4) <= 1.5
+
+
+def test_one_svg_in_boxes_of_two_widths_as_reusable_forms():
+    """Drawn as forms, the svg is compiled for each width it is drawn at: two forms, each filled to its box."""
+    pdf = PdfEngine(svg_form_xobjects=True).render_pdf(
+        "<div style='width:300pt'>" + SVG.format("") + "</div><div style='width:100pt'>" + SVG.format("") + "</div>",
+        "")
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        forms = doc.pages[0].Resources.XObject
+        boxes = sorted(tuple(float(v) for v in forms[name].BBox) for name in forms.keys())
+        assert boxes == [(0, 0, 100, 50), (0, 0, 300, 150)]
+        for name in forms.keys():
+            width, height = float(forms[name].BBox[2]), float(forms[name].BBox[3])
+            assert f"{width:g} {height:g} l".encode() in forms[name].read_bytes()  # the rect fills the form

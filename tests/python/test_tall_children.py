@@ -15,6 +15,7 @@ FIXTURES = {
     "nested blocks": "<div style='border:2px solid #00f'><p>start</p><section><div>{tall}</div>"
                      "<p>Inner after.</p></section>{paras}</div>",
     "list item": "<ul><li>start</li><li>{tall}<p>Inner after.</p></li><li>{paras}</li></ul>",
+    "flex column": "<div style='display:flex;flex-direction:column'><p>start</p>{tall}{paras}</div>",
 }
 TALLS = {
     "img": "<img src='{png}' style='display:block;width:100px;height:1200px'>",
