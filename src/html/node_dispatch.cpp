@@ -13,6 +13,7 @@
 #include "html/list_items.h"
 #include "html/owner_metadata.h"
 #include "html/replaced_elements.h"
+#include "html/replaced_sizes.h"
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
@@ -186,9 +187,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (tag == "pre") {
     items = pre_items(node, style, context, pseudo);
   } else if (tag == "img") {
-    items = image_element_items(node, style, context);
+    items = image_element_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "svg") {
-    items = inline_svg_items(node, style, context);
+    items = inline_svg_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "table") {
     items = table_element_items(node, style, state, context);
   } else if (is_listed_block_tag(tag)) {

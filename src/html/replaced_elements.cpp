@@ -62,6 +62,7 @@ flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& s
                                        const style::ComputedStyle& style, std::optional<std::string> alt,
                                        bool decorative) {
   flowable::ImageFlowable image(std::move(source), size.width, size.height);
+  image.sizing = size.sizing;
   if (with_intrinsic && size.intrinsic && size.intrinsic->width > Pt{} && size.intrinsic->height > Pt{}) {
     image.intrinsic_size = size.intrinsic;
   }
@@ -81,7 +82,8 @@ flowable::SvgFlowable svg_flowable(std::string svg, const ReplacedSize& size, co
                                    std::optional<std::string> alt, bool decorative, const WalkContext& context) {
   const auto start = Clock::now();
   const uint64_t bytes = svg.size();
-  flowable::SvgFlowable flow = flowable::SvgFlowable::new_pt(size.width, size.height, std::move(svg));
+  flowable::SvgFlowable flow =
+      flowable::SvgFlowable::new_pt(size.width, size.height, std::move(svg)).with_sizing(size.sizing);
   flow.pagination_ = pagination_of(style);
   flow.as_form = context.svg_form_xobjects;
   flow.visible = visible(style);
@@ -118,7 +120,8 @@ flowable::BackgroundPositionSpec object_position_spec(const style::ObjectPositio
           position.vertical.offset};
 }
 
-LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
+LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                             std::optional<Pt> containing_height) {
   const DomTree& tree = *context.tree;
   std::string svg = serialize_svg_node(tree, element);
   std::optional<std::string_view> view_box = attribute_text(tree, element, "viewBox");
@@ -126,7 +129,7 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
   const ReplacedSize size =
       resolve_svg_dimensions(inline_dimensions(attribute_text(tree, element, "style")),
                              attribute_text(tree, element, "width"), attribute_text(tree, element, "height"),
-                             view_box, style);
+                             view_box, style, containing_height);
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
   const bool decorative = decorative_image(tree, element);
   if (std::optional<std::string> uri = raster_fallback(svg, size, context)) {
@@ -139,13 +142,15 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
       style);
 }
 
-LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
+LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                                std::optional<Pt> containing_height) {
   const DomTree& tree = *context.tree;
   const assets::AssetBundle* bundle = context.bundle.get();
   const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
   const ReplacedSize size = resolve_image_dimensions(
       inline_dimensions(attribute_text(tree, element, "style")), attribute_text(tree, element, "width"),
-      attribute_text(tree, element, "height"), assets::raster_image_intrinsic_dimensions(bundle, source), style);
+      attribute_text(tree, element, "height"), assets::raster_image_intrinsic_dimensions(bundle, source), style,
+      containing_height);
   std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
   const bool decorative = decorative_image(tree, element);
 

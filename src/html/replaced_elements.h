@@ -5,9 +5,12 @@
 
 namespace vellumdex::html {
 
-LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
+// `containing_height`: the definite height that percentages of the element's heights refer to, when there is one.
+LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                             std::optional<Pt> containing_height);
 
-LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
+LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                                std::optional<Pt> containing_height);
 
 // An object position of the style as the image flowable reads it.
 flowable::BackgroundPositionSpec object_position_spec(const style::ObjectPosition& position);

@@ -14,9 +14,6 @@ namespace {
 constexpr float kPtPerPx = 0.75f;
 const Pt kSvgDefaultWidth = Pt::from_millis(225000);
 const Pt kSvgDefaultHeight = Pt::from_millis(112500);
-const Pt kImgReferenceWidth = Pt::new_pt(300);
-const Pt kImgReferenceHeight = Pt::new_pt(150);
-const Pt kMinSide = Pt::new_pt(1);
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -27,8 +24,6 @@ std::string_view trim(std::string_view s) {
 }
 
 Pt pt_from_px(float px) { return Pt::from_f32(px * kPtPerPx); }
-
-Pt at_least_one(Pt v) { return v <= kMinSide ? kMinSide : v; }
 
 // One declaration's effect on a side: a value for an absolute length, none for any other typed value; an
 // unparsed declaration (var(), CSS-wide keywords) changes nothing.
@@ -48,22 +43,53 @@ void apply_size_declaration(const css::Declaration& decl, InlineDimensions& dims
   if (const std::optional<float> px = size->length.length.to_px()) *side = pt_from_px(*px);
 }
 
-// A side the style sheets give: resolved against the reference, known only when above 0.
-std::optional<Pt> css_side(const flowable::LengthSpec& length, Pt reference, const style::ComputedStyle& style) {
-  if (length.is_unset()) return std::nullopt;
-  const Pt v = length.resolve_width(reference, style.font_size, style.root_font_size);
-  if (v > Pt{}) return v;
-  return std::nullopt;
+// The width: the inline style, else the attribute, else the style sheets. A length of the style sheets is known
+// only when above 0; one against the available width is left for layout.
+void given_width(flowable::ReplacedSizing& sizing, std::optional<Pt> inline_side, std::optional<std::string_view> attr,
+                 const style::ComputedStyle& style) {
+  sizing.width = inline_side;
+  if (!sizing.width && attr) sizing.width = pixel_attribute_value(*attr);
+  if (sizing.width || style.width.is_unset()) return;
+  if (style.width.depends_on_reference()) {
+    sizing.relative_width = style.width;
+    return;
+  }
+  if (const Pt v = style.width.resolve_width(Pt{}, style.font_size, style.root_font_size); v > Pt{}) sizing.width = v;
 }
 
-std::optional<Pt> given_side(std::optional<Pt> inline_side, std::optional<std::string_view> attr,
-                             const flowable::LengthSpec& css_length, Pt reference,
+// A height of the style sheets: a percentage only against a definite containing height.
+std::optional<Pt> css_height(const flowable::LengthSpec& length, std::optional<Pt> containing_height,
                              const style::ComputedStyle& style) {
-  if (inline_side) return inline_side;
-  if (attr) {
-    if (auto v = pixel_attribute_value(*attr)) return v;
+  if (length.is_unset() || (length.depends_on_reference() && !containing_height)) return std::nullopt;
+  return length.resolve_height(containing_height.value_or(Pt{}), style.font_size, style.root_font_size);
+}
+
+void given_height(flowable::ReplacedSizing& sizing, std::optional<Pt> inline_side,
+                  std::optional<std::string_view> attr, const style::ComputedStyle& style,
+                  std::optional<Pt> containing_height) {
+  sizing.height = inline_side;
+  if (!sizing.height && attr) sizing.height = pixel_attribute_value(*attr);
+  if (sizing.height) return;
+  if (const std::optional<Pt> v = css_height(style.height, containing_height, style); v && *v > Pt{}) {
+    sizing.height = v;
   }
-  return css_side(css_length, reference, style);
+}
+
+void limits(flowable::ReplacedSizing& sizing, const style::ComputedStyle& style, std::optional<Pt> containing_height) {
+  sizing.min_width = style.min_width;
+  sizing.max_width = style.max_width;
+  sizing.min_height = css_height(style.min_height, containing_height, style);
+  sizing.max_height = css_height(style.max_height, containing_height, style);
+  sizing.font_size = style.font_size;
+  sizing.root_font_size = style.root_font_size;
+}
+
+// The size now when it does not depend on the available width, else the size wanted unstretched and the rule.
+ReplacedSize finish(const flowable::ReplacedSizing& sizing, std::optional<Size> intrinsic) {
+  const Size size = sizing.unstretched();
+  ReplacedSize out{size.width, size.height, intrinsic, std::nullopt};
+  if (sizing.depends_on_available_width()) out.sizing = sizing;
+  return out;
 }
 
 struct ViewBoxSize {
@@ -118,70 +144,64 @@ std::optional<Pt> pixel_attribute_value(std::string_view text) {
   return pt_from_px(*v);
 }
 
+std::optional<Pt> definite_content_height(const style::ComputedStyle& style) {
+  const auto fixed = [](const flowable::LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
+  if (!fixed(style.height) || style.display == style::DisplayMode::Inline) return std::nullopt;
+  auto r = [&](const flowable::LengthSpec& l) {
+    return types::pt_max(l.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
+  };
+  Pt h = r(style.height);
+  if (fixed(style.max_height)) h = types::pt_min(h, r(style.max_height));
+  if (fixed(style.min_height)) h = types::pt_max(h, r(style.min_height));
+  if (style.box_sizing == types::BoxSizingMode::BorderBox) {
+    for (const flowable::LengthSpec* l : {&style.border_width.top, &style.border_width.bottom, &style.padding.top,
+                                          &style.padding.bottom}) {
+      if (l->depends_on_reference()) return std::nullopt;
+      h -= r(*l);
+    }
+    h = types::pt_max(h, Pt{});
+  }
+  return h;
+}
+
 ReplacedSize resolve_svg_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
                                     std::optional<std::string_view> height_attr,
-                                    std::optional<std::string_view> view_box, const style::ComputedStyle& style) {
+                                    std::optional<std::string_view> view_box, const style::ComputedStyle& style,
+                                    std::optional<Pt> containing_height) {
   const std::optional<ViewBoxSize> box = view_box ? parse_view_box(*view_box) : std::nullopt;
-  const bool has_ratio = box && box->ratio.has_value();
-  const float ratio = has_ratio ? *box->ratio : 0.0f;
-  std::optional<Pt> width = given_side(inline_dims.width, width_attr, style.width, kSvgDefaultWidth, style);
-  std::optional<Pt> height = given_side(inline_dims.height, height_attr, style.height, kSvgDefaultHeight, style);
-
-  Pt w;
-  Pt h;
-  if (height && !width && has_ratio) {
-    h = *height;
-    w = usable_ratio(ratio) ? *height * ratio : kSvgDefaultWidth;
-  } else if (width && !height && has_ratio) {
-    w = *width;
-    h = usable_ratio(ratio) ? Pt::from_f32(width->to_f32() / ratio) : kSvgDefaultHeight;
-  } else if (!width && !height) {
-    w = box ? box->width : kSvgDefaultWidth;
-    h = box ? box->height : kSvgDefaultHeight;
-  } else {
-    w = width.value_or(kSvgDefaultWidth);
-    h = height.value_or(kSvgDefaultHeight);
-  }
-  return {at_least_one(w), at_least_one(h), std::nullopt};
+  flowable::ReplacedSizing sizing;
+  given_width(sizing, inline_dims.width, width_attr, style);
+  given_height(sizing, inline_dims.height, height_attr, style, containing_height);
+  limits(sizing, style, containing_height);
+  if (box && box->ratio && usable_ratio(*box->ratio)) sizing.ratio = box->ratio;
+  sizing.fallback = Size{kSvgDefaultWidth, kSvgDefaultHeight};
+  sizing.natural = box ? Size{box->width, box->height} : sizing.fallback;
+  // An svg without a size takes the whole width, as an auto width of an outer svg does in a browser.
+  sizing.natural_fills_width = box.has_value();
+  return finish(sizing, std::nullopt);
 }
 
 ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
                                       std::optional<std::string_view> height_attr,
                                       std::optional<std::pair<uint32_t, uint32_t>> intrinsic_pixels,
-                                      const style::ComputedStyle& style) {
-  const std::optional<Pt> width = given_side(inline_dims.width, width_attr, style.width, kImgReferenceWidth, style);
-  const std::optional<Pt> height =
-      given_side(inline_dims.height, height_attr, style.height, kImgReferenceHeight, style);
+                                      const style::ComputedStyle& style, std::optional<Pt> containing_height) {
+  flowable::ReplacedSizing sizing;
+  given_width(sizing, inline_dims.width, width_attr, style);
+  given_height(sizing, inline_dims.height, height_attr, style, containing_height);
+  limits(sizing, style, containing_height);
 
   std::optional<Size> intrinsic;
-  std::optional<float> ratio;
   if (intrinsic_pixels) {
     intrinsic = Size{pt_from_px(static_cast<float>(intrinsic_pixels->first)),
                      pt_from_px(static_cast<float>(intrinsic_pixels->second))};
     if (intrinsic->height > Pt{}) {
       const float r = intrinsic->width.to_f32() / intrinsic->height.to_f32();
-      if (usable_ratio(r)) ratio = r;
+      if (usable_ratio(r)) sizing.ratio = r;
     }
   }
-  const Pt four_em = style.font_size * 4.0f;
-  const Pt three_em = style.font_size * 3.0f;
-
-  Pt w;
-  Pt h;
-  if (width && height) {
-    w = *width;
-    h = *height;
-  } else if (!width && !height) {
-    w = intrinsic ? intrinsic->width : four_em;
-    h = intrinsic ? intrinsic->height : three_em;
-  } else if (width) {
-    w = *width;
-    h = ratio ? Pt::from_f32(width->to_f32() / *ratio) : three_em;
-  } else {
-    h = *height;
-    w = ratio ? *height * *ratio : four_em;
-  }
-  return {at_least_one(w), at_least_one(h), intrinsic};
+  sizing.fallback = Size{style.font_size * 4.0f, style.font_size * 3.0f};
+  sizing.natural = intrinsic.value_or(sizing.fallback);
+  return finish(sizing, intrinsic);
 }
 
 }  // namespace vellumdex::html

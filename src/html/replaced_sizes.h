@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/types.h"
+#include "layout/replaced_sizing.h"
 #include "style/computed_style.h"
 
 namespace vellumdex::html {
@@ -18,9 +19,11 @@ struct InlineDimensions {
 };
 
 struct ReplacedSize {
-  Pt width;
+  Pt width;  // when `sizing` is set: the size wanted when not stretched
   Pt height;
   std::optional<Size> intrinsic;  // the source's own size in points (pixels x 0.75), when known
+  // Set when the size depends on the width the box is laid out in; the flowable resolves it there.
+  std::optional<flowable::ReplacedSizing> sizing;
   bool operator==(const ReplacedSize&) const = default;
 };
 
@@ -29,17 +32,27 @@ InlineDimensions inline_dimensions(std::optional<std::string_view> style_attribu
 // A width or height attribute in pixels ("12", "12px", " 12pxpx") as points.
 std::optional<Pt> pixel_attribute_value(std::string_view text);
 
-// The svg element's size: inline style, then attribute, then style sheets; a missing side from the view box
-// ratio; 225 x 112.5 pt without any information. Each side at least 1 pt.
+// The height of the content box of an element with this style when its height is given as a length (a percentage
+// or auto gives none): what percentages of the heights of the boxes inside refer to.
+std::optional<Pt> definite_content_height(const style::ComputedStyle& style);
+
+// Both sizes below: inline style, then attribute, then style sheets; percentages of the width refer to the width
+// the box is laid out in, percentages of the heights to `containing_height` (without it a height is auto and a
+// height limit absent); min-width, max-width, min-height and max-height then apply. Each side at least 1 pt.
+
+// The svg element's size: a missing side from the view box ratio; with a usable view box and neither side given,
+// the available width at the view box's ratio; 225 x 112.5 pt without any information.
 ReplacedSize resolve_svg_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
                                     std::optional<std::string_view> height_attr,
-                                    std::optional<std::string_view> view_box, const style::ComputedStyle& style);
+                                    std::optional<std::string_view> view_box, const style::ComputedStyle& style,
+                                    std::optional<Pt> containing_height = std::nullopt);
 
-// The img element's size: given sides first, a missing side from the intrinsic ratio, else the intrinsic size,
-// else 4 x 3 font sizes. Each side at least 1 pt.
+// The img element's size: a missing side from the intrinsic ratio, else the intrinsic size, else 4 x 3 font
+// sizes.
 ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
                                       std::optional<std::string_view> height_attr,
                                       std::optional<std::pair<uint32_t, uint32_t>> intrinsic_pixels,
-                                      const style::ComputedStyle& style);
+                                      const style::ComputedStyle& style,
+                                      std::optional<Pt> containing_height = std::nullopt);
 
 }  // namespace vellumdex::html

@@ -43,6 +43,14 @@ struct Pagination {
   bool operator==(const Pagination&) const = default;
 };
 
+// The first line of a flowable, measured from its top edge: the top of the line box and, for a line of text, its
+// baseline.
+struct FirstLine {
+  Pt top;
+  std::optional<Pt> baseline;  // none: a line of boxes (a table, a row of images), met at its top
+  bool operator==(const FirstLine&) const = default;
+};
+
 class Flowable;
 using FlowableBox = std::unique_ptr<Flowable>;
 
@@ -82,6 +90,12 @@ class Flowable {
   virtual bool prefers_containing_block_draw_space() const { return false; }
   // Repeats on every page at a page-relative position.
   virtual bool is_fixed_positioned() const { return false; }
+  // Its width is a share of the available width (a percentage): a row that sets it beside others draws it with the
+  // width the row measured it in, not with the width it took there.
+  virtual bool width_relative_to_available() const { return false; }
+  // Its first line laid out at (avail_w, avail_h): where a list item sets its marker. By default a line of boxes
+  // at the top edge; none for what holds no line at all (a block image, an empty box), which is passed over.
+  virtual std::optional<FirstLine> first_line(Pt, Pt) const { return FirstLine{}; }
   // "vellumdex::flowable::" followed by the type name.
   virtual std::string_view debug_name() const = 0;
   // A new list on each call; the caller owns it.

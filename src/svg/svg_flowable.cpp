@@ -31,42 +31,61 @@ SvgFlowable SvgFlowable::with_alt(std::optional<std::string> alt) && {
   return std::move(*this);
 }
 
-Size SvgFlowable::wrap(Pt, Pt) const { return Size{width_, height_}; }
+SvgFlowable SvgFlowable::with_sizing(std::optional<ReplacedSizing> sizing) && {
+  sizing_ = std::move(sizing);
+  return std::move(*this);
+}
+
+Size SvgFlowable::wrap(Pt avail_w, Pt) const { return box_size(avail_w); }
+
+std::shared_ptr<const std::vector<svg::CompiledItem>> SvgFlowable::items_at(Size size) const {
+  if (size == Size{width_, height_}) return items_;
+  const std::lock_guard<std::mutex> lock(resized_->mu);
+  if (!resized_->items || resized_->size != size) {
+    svg::SvgCompileNotes notes;
+    resized_->items = std::make_shared<const std::vector<svg::CompiledItem>>(
+        svg::compile_svg(svg_, size.width, size.height, notes));
+    resized_->size = size;
+  }
+  return resized_->items;
+}
 
 std::optional<SplitParts> SvgFlowable::split(Pt, Pt) const { return std::nullopt; }
 
-std::string SvgFlowable::form_id() const {
+std::string SvgFlowable::form_id(Size size) const {
   siphash::SipHasher13 h;
   h.write(svg_);
   h.write_u8(0xFF);
-  h.write_u64_le(static_cast<uint64_t>(width_.raw()));
-  h.write_u64_le(static_cast<uint64_t>(height_.raw()));
+  h.write_u64_le(static_cast<uint64_t>(size.width.raw()));
+  h.write_u64_le(static_cast<uint64_t>(size.height.raw()));
   char buf[24];
   std::snprintf(buf, sizeof buf, "%" PRIx64, h.finish());
   return std::string("svg:") + buf;
 }
 
-void SvgFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
+void SvgFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
   if (!visible) return;
   if (tag_role_) canvas.begin_tag(*tag_role_, alt_, std::nullopt, std::nullopt, std::nullopt, false);
   const size_t decoration = decorative ? canvas.begin_decoration() : 0;
+  const Size size = box_size(avail_w);
+  const std::shared_ptr<const std::vector<svg::CompiledItem>> items = items_at(size);
   if (!as_form) {
     canvas.save_state();
-    canvas.clip_rect(x, y, width_, height_);
-    svg::render_compiled_items(*items_, canvas, x, y);
+    canvas.clip_rect(x, y, size.width, size.height);
+    svg::render_compiled_items(*items, canvas, x, y);
     canvas.restore_state();
   } else {
-    const std::string id = form_id();
-    canvas::Canvas form(Size{width_, height_});
+    const std::string id = form_id(size);
+    canvas::Canvas form(size);
     form.save_state();
-    form.clip_rect(Pt::zero(), Pt::zero(), width_, height_);
-    svg::render_compiled_items(*items_, form, Pt::zero(), Pt::zero());
+    form.clip_rect(Pt::zero(), Pt::zero(), size.width, size.height);
+    svg::render_compiled_items(*items, form, Pt::zero(), Pt::zero());
     form.restore_state();
     canvas::Document doc = form.finish();
     std::vector<canvas::Command> content;
     if (!doc.pages.empty()) content = std::move(doc.pages.front().commands);
-    canvas.push_command(canvas::cmd::DefineForm{id, width_, height_, std::move(content)});
-    canvas.push_command(canvas::cmd::DrawForm{x, y, width_, height_, id});
+    canvas.push_command(canvas::cmd::DefineForm{id, size.width, size.height, std::move(content)});
+    canvas.push_command(canvas::cmd::DrawForm{x, y, size.width, size.height, id});
   }
   if (decorative) canvas.end_decoration(decoration);
   if (tag_role_) canvas.end_tag();

@@ -225,6 +225,10 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
   Pagination pagination() const override { return pagination_record; }
+  // A width, a width limit or a horizontal edge given as a percentage.
+  bool width_relative_to_available() const override;
+  // The first line of its in-flow children below the box's top edges, passing over children that hold none.
+  std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
 
   FlowableList children;  // in document order
 

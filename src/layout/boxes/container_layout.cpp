@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "layout/boxes/container_flowable.h"
+#include "layout/pagination/frame.h"
 
 namespace vellumdex::flowable {
 
@@ -133,6 +134,28 @@ std::optional<Pt> ContainerFlowable::intrinsic_width() const {
   return types::pt_max(total, Pt{});
 }
 
+std::optional<FirstLine> ContainerFlowable::first_line(Pt avail_w, Pt avail_h) const {
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  Pt offset = layout.margin.top + layout.border.top + layout.padding.top;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) continue;
+    if (const std::optional<FirstLine> line = child.first_line(layout.content_width, layout.child_available_height)) {
+      return FirstLine{offset + line->top, line->baseline ? std::optional<Pt>(offset + *line->baseline) : std::nullopt};
+    }
+    offset += children.child_height(i, layout.content_width, layout.child_available_height);
+  }
+  return std::nullopt;
+}
+
+bool ContainerFlowable::width_relative_to_available() const {
+  for (const LengthSpec* l : {&width, &min_width, &max_width, &margin.left, &margin.right, &border_width.left,
+                              &border_width.right, &padding.left, &padding.right}) {
+    if (l->depends_on_reference()) return true;
+  }
+  return false;
+}
+
 std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const {
   const ResolvedBox box = resolve_box(avail_w);
   const Pt cw = box.content_width;
@@ -179,7 +202,17 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       child_parts = std::move(parts);
       break;
     }
-    if (!walked) return std::nullopt;
+    if (!walked) {
+      // First in line and it neither fits nor splits. Only an empty frame's last resort takes it: then it can
+      // never fit any page, so it becomes the first part on its own (cut at the page edge) and the children
+      // after it continue on the next page instead of being drawn past the edge with it.
+      if (!frame::oversized_first_part_allowed()) return std::nullopt;
+      size_t next = i + 1;
+      while (next < n && children[next].out_of_flow()) ++next;
+      if (next >= n) return std::nullopt;
+      split_at = i + 1;
+      break;
+    }
     split_at = i;
     break;
   }

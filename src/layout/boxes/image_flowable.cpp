@@ -42,49 +42,52 @@ Pt ImageFlowable::resolve_object_position_component(Pt font_size, Pt root_font_s
   return Pt{};
 }
 
-ObjectRect ImageFlowable::positioned_object_rect(Pt object_w, Pt object_h, bool clip) const {
+ObjectRect ImageFlowable::positioned_object_rect(Size box, Pt object_w, Pt object_h, bool clip) const {
   const BackgroundPositionSpec& p = object_position;
   return ObjectRect{
-      resolve_object_position_component(font_size, root_font_size, p.x_edge, p.x_offset, width, object_w),
-      resolve_object_position_component(font_size, root_font_size, p.y_edge, p.y_offset, height, object_h),
+      resolve_object_position_component(font_size, root_font_size, p.x_edge, p.x_offset, box.width, object_w),
+      resolve_object_position_component(font_size, root_font_size, p.y_edge, p.y_offset, box.height, object_h),
       object_w, object_h, clip};
 }
 
-ObjectRect ImageFlowable::fitted_object_rect() const {
-  const ObjectRect whole{Pt{}, Pt{}, width, height, false};
+ObjectRect ImageFlowable::fitted_object_rect(Size box) const {
+  const Pt bw = box.width;
+  const Pt bh = box.height;
+  const ObjectRect whole{Pt{}, Pt{}, bw, bh, false};
   if (!intrinsic_size) return whole;
   const Pt iw = intrinsic_size->width, ih = intrinsic_size->height;
-  if (!(width > Pt{}) || !(height > Pt{}) || !(iw > Pt{}) || !(ih > Pt{})) return whole;
-  const float sx = width.to_f32() / iw.to_f32();
-  const float sy = height.to_f32() / ih.to_f32();
+  if (!(bw > Pt{}) || !(bh > Pt{}) || !(iw > Pt{}) || !(ih > Pt{})) return whole;
+  const float sx = bw.to_f32() / iw.to_f32();
+  const float sy = bh.to_f32() / ih.to_f32();
   if (!std::isfinite(sx) || !std::isfinite(sy) || !(sx > 0) || !(sy > 0)) return whole;
 
   auto contain = [&] {
     const Size s = object_fit_rect(iw, ih, min_scale(sx, sy));
-    return positioned_object_rect(s.width, s.height, false);
+    return positioned_object_rect(box, s.width, s.height, false);
   };
-  auto natural = [&] { return positioned_object_rect(iw, ih, true); };
+  auto natural = [&] { return positioned_object_rect(box, iw, ih, true); };
   switch (object_fit) {
     case ObjectFitMode::Fill: return whole;
     case ObjectFitMode::Contain: return contain();
     case ObjectFitMode::Cover: {
       const Size s = object_fit_rect(iw, ih, max_scale(sx, sy));
-      return positioned_object_rect(s.width, s.height, true);
+      return positioned_object_rect(box, s.width, s.height, true);
     }
     case ObjectFitMode::None: return natural();
-    case ObjectFitMode::ScaleDown: return width >= iw && height >= ih ? natural() : contain();
+    case ObjectFitMode::ScaleDown: return bw >= iw && bh >= ih ? natural() : contain();
   }
   return whole;
 }
 
-void ImageFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
+void ImageFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
   if (!visible) return;
   if (tag_role) canvas.begin_tag(*tag_role, alt, std::nullopt, std::nullopt, std::nullopt, false);
   const size_t decoration = decorative ? canvas.begin_decoration() : 0;
-  const ObjectRect r = fitted_object_rect();
+  const Size box = box_size(avail_w);
+  const ObjectRect r = fitted_object_rect(box);
   if (r.clip) {
     canvas.save_state();
-    canvas.clip_rect(x, y, width, height);
+    canvas.clip_rect(x, y, box.width, box.height);
   }
   canvas.push_command(canvas::cmd::DrawImage{x + r.dx, y + r.dy, r.width, r.height, source});
   if (r.clip) canvas.restore_state();

@@ -27,17 +27,37 @@ Pt ListItemFlowable::body_width(Pt avail_w, Pt marker_w) const {
   return types::pt_max(avail_w - marker_w - gap, kMinBodyWidth);
 }
 
+Pt ListItemFlowable::marker_offset(Pt avail_w, Pt avail_h, Size m) const {
+  const std::optional<FirstLine> line = body->first_line(body_width(avail_w, m.width), avail_h);
+  if (!line || line->top == Pt{}) return Pt{};
+  const std::optional<FirstLine> own = marker->first_line(m.width, kUnboundedHeight);
+  const Pt offset = line->baseline && own && own->baseline ? *line->baseline - *own->baseline : line->top;
+  return types::pt_max(offset, Pt{});
+}
+
 Size ListItemFlowable::wrap(Pt avail_w, Pt avail_h) const {
   const Size m = marker_size(avail_w);
   const Size b = body->wrap(body_width(avail_w, m.width), avail_h);
-  const Pt marker_h = marker_shown ? m.height : Pt{};
+  const Pt marker_h = marker_shown ? marker_offset(avail_w, avail_h, m) + m.height : Pt{};
   return Size{avail_w, types::pt_max(marker_h, b.height)};
+}
+
+std::optional<FirstLine> ListItemFlowable::first_line(Pt avail_w, Pt avail_h) const {
+  const Size m = marker_size(avail_w);
+  if (std::optional<FirstLine> line = body->first_line(body_width(avail_w, m.width), avail_h)) return line;
+  if (!marker_shown) return std::nullopt;
+  return marker->first_line(m.width, kUnboundedHeight);
 }
 
 std::optional<SplitParts> ListItemFlowable::split(Pt avail_w, Pt avail_h) const {
   const Size m = marker_size(avail_w);
-  // A marker taller than the room goes with the body's first part only past the edge of an empty frame.
-  if (marker_shown && m.height > avail_h && !frame::oversized_first_part_allowed()) return std::nullopt;
+  const Pt offset = marker_shown ? marker_offset(avail_w, avail_h, m) : Pt{};
+  const bool marker_fits = !marker_shown || offset + m.height <= avail_h;
+  // A marker taller than the room moves the item on whole, except past the edge of an empty frame, where it goes with
+  // the body's first part; one set on a first line that lies past the room goes with the part that holds that line.
+  const bool forced = offset == Pt{} && frame::oversized_first_part_allowed();
+  if (!marker_fits && offset == Pt{} && !forced) return std::nullopt;
+  const bool marker_first = marker_shown && (marker_fits || forced);
   auto parts = body->split(body_width(avail_w, m.width), avail_h);
   if (!parts) return std::nullopt;
   auto part = [&](FlowableBox content, bool shown) {
@@ -46,12 +66,12 @@ std::optional<SplitParts> ListItemFlowable::split(Pt avail_w, Pt avail_h) const 
     item->marker_shown = shown;
     return item;
   };
-  return SplitParts{part(std::move(parts->first), marker_shown), part(std::move(parts->rest), false)};
+  return SplitParts{part(std::move(parts->first), marker_first), part(std::move(parts->rest), marker_shown && !marker_first)};
 }
 
 void ListItemFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const Size m = marker_size(avail_w);
-  if (marker_shown) marker->draw(canvas, x, y, m.width, avail_h);
+  if (marker_shown) marker->draw(canvas, x, y + marker_offset(avail_w, avail_h, m), m.width, avail_h);
   body->draw(canvas, x + m.width + gap, y, body_width(avail_w, m.width), avail_h);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// ListItemFlowable: a list marker (a paragraph, or any other flowable such as an image) beside a body. Both
-// share the top edge; the body starts after the marker's width and the gap. A long item splits in its body:
-// the marker stays with the first part, and the parts after it keep the marker's column empty.
+// ListItemFlowable: a list marker (a paragraph, or any other flowable such as an image) beside a body. The marker
+// sits on the body's first line: a text marker on its baseline, another marker at its top; when that line starts
+// at the body's top edge the marker keeps the top edge. The body starts after the marker's width and the gap. A
+// long item splits in its body: the marker stays with the first part, and the parts after it keep the marker's
+// column empty.
 #include "layout/flowable.h"
 
 namespace vellumdex::flowable {
@@ -20,11 +22,13 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
 
   // (available width, the taller of marker and body); the marker is laid out with unbounded height.
   Size wrap(Pt avail_w, Pt avail_h) const override;
-  // The body's split at the body width: the first part keeps the marker, the rest leaves its column empty.
-  // None when the body does not split or the shown marker alone is taller than the available height.
+  // The body's split at the body width: the part that holds the first line keeps the marker, the other leaves its
+  // column empty. None when the body does not split or the shown marker alone is taller than the available height.
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record; }
+  // The body's first line; the marker's when the body has none.
+  std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
 
   FlowableBox marker;
   FlowableBox body;
@@ -37,6 +41,8 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
  private:
   Size marker_size(Pt avail_w) const;
   Pt body_width(Pt avail_w, Pt marker_w) const;
+  // How far below the item's top edge the marker is drawn.
+  Pt marker_offset(Pt avail_w, Pt avail_h, Size m) const;
 };
 
 }  // namespace vellumdex::flowable

@@ -32,6 +32,10 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   Pagination pagination() const override { return inner->pagination(); }
   bool prefers_containing_block_draw_space() const override { return inner->prefers_containing_block_draw_space(); }
   bool is_fixed_positioned() const override { return inner->is_fixed_positioned(); }
+  bool width_relative_to_available() const override { return inner->width_relative_to_available(); }
+  std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override {
+    return inner->first_line(avail_w, avail_h);
+  }
   // The inner's metadata with the own pairs laid over it: an own pair replaces the first entry of its key,
   // new keys follow.
   DiagnosticMetadata diagnostic_metadata() const override;

@@ -16,6 +16,7 @@ class Spacer final : public FlowableClone<Spacer> {
   void draw(canvas::Canvas&, Pt, Pt, Pt, Pt) const override {}
   std::optional<Pt> intrinsic_width() const override { return Pt{}; }
   Pagination pagination() const override { return pagination_record; }
+  std::optional<FirstLine> first_line(Pt, Pt) const override { return std::nullopt; }
 
   Pt height;
   Pagination pagination_record;

@@ -74,6 +74,10 @@ void TaggedGroupFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, P
   if (tag_role_) canvas.end_tag();
 }
 
+std::optional<FirstLine> TaggedGroupFlowable::first_line(Pt avail_w, Pt) const {
+  return child_->first_line(types::pt_max(avail_w, Pt{}), kUnboundedHeight);
+}
+
 std::optional<Pt> TaggedGroupFlowable::intrinsic_width() const {
   const std::optional<Pt> w = child_->intrinsic_width();
   if (!w) return std::nullopt;

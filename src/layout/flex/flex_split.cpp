@@ -130,7 +130,12 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
     first = items.slice(0, cut, std::nullopt, with_flowable(item, std::move(parts->first)));
     second = items.slice(cut + 1, n, with_flowable(item, std::move(parts->rest)));
   } else {
-    if (cut == 0) return std::nullopt;  // nothing fits and the first item cannot split
+    if (cut == 0) {
+      // Nothing fits and the first item cannot split. At the top of an empty page (the last resort) it can never
+      // fit: it goes alone, cut at the page edge, and the items after it continue on the next page.
+      if (!frame::oversized_first_part_allowed() || n < 2) return std::nullopt;
+      cut = 1;
+    }
     first = items.slice(0, cut);
     second = items.slice(cut, n);
   }

@@ -16,8 +16,8 @@ void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avai
       if (item.valign == VerticalAlign::Bottom) offset = line.height - item.height;
       const InlineChild& child = children[item.child_index];
       if (child.flowable) {
-        child.flowable->draw(canvas, x + item.x, top + offset, types::pt_min(item.width, avail_w),
-                             types::pt_min(item.height, avail_h));
+        const Pt slot = child.flowable->width_relative_to_available() ? avail_w : types::pt_min(item.width, avail_w);
+        child.flowable->draw(canvas, x + item.x, top + offset, slot, types::pt_min(item.height, avail_h));
       }
     }
     top += line.height;

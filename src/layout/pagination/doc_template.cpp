@@ -152,13 +152,13 @@ void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string
                                   const flowable::DiagnosticMetadata& metadata) const {
   const bool forced = trace.reason == frame::kReasonForcedUnsplittableFullFrame ||
                       trace.reason == frame::kReasonForcedOversizedFirstPart;
-  if (!forced || trace.wrapped_h <= trace.avail_h) return;
+  if (!forced || trace.forced_h <= trace.avail_h) return;
   flowable::ClippedContent c;
   c.doc_index = doc_index_;
   c.page = page_;
   c.name = name;
   c.metadata = &metadata;
-  c.height = trace.wrapped_h;
+  c.height = trace.forced_h;
   c.room = trace.avail_h;
   flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
 }

@@ -119,12 +119,14 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
         place(*last_resort->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
         return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(last_resort->rest));
       }
+      trace.forced_h = first.height;
       place(*last_resort->first, Rect{px, py, width, rem}, height);
       return outcome(FrameAddResult::Split, kReasonForcedOversizedFirstPart, std::move(last_resort->rest));
     }
   }
 
   // Otherwise draw it whole (unclipped) and count the frame as full.
+  trace.forced_h = wrapped.height;
   place(*f, Rect{px, py, width, rem}, height);
   return outcome(FrameAddResult::Placed, kReasonForcedUnsplittableFullFrame, nullptr);
 }

@@ -38,6 +38,7 @@ struct FrameAddTrace {
   Pt frame_x, frame_y, frame_w, frame_h;
   Pt cursor_y_before;
   Pt wrapped_w, wrapped_h;  // the whole flowable's wrapped size; 0 x 0 when it was not wrapped
+  Pt forced_h;  // the height of what a forced placement drew (the oversized first part, or the whole flowable)
   uint8_t result = 0;       // FrameAddResult as a byte
 };
 

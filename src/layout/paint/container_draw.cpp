@@ -49,7 +49,7 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   if (visible) {
     // Decorations carry no content: tagged output marks them as artifacts, outside the structure tree.
     const size_t decoration = canvas.begin_decoration();
-    draw_outer_box_shadows(canvas, *this, b, r_min);
+    draw_outer_box_shadows(canvas, *this, b, r_min, radii);
     const BackgroundGeometry background{b.x,
                                         b.y,
                                         b.width,

@@ -53,11 +53,58 @@ void draw_blurred(canvas::Canvas& canvas, const Rect& rect, Pt r, Pt blur, float
   canvas.set_opacity(1, 1);
 }
 
+// One outer shadow resolved against the border box.
+struct OuterShadow {
+  Rect rect;
+  Pt radius;
+  Pt blur;
+  float alpha;
+  Color color;
+};
+
+// The background colour fills the whole border box (it is always opaque): what a shadow paints under the box is
+// hidden, so no clip is needed.
+bool background_hides_border_box(const ContainerFlowable& box) {
+  if (!box.background_color) return false;
+  return box.background_clips.empty() || box.background_clips[0] == BackgroundBox::BorderBox;
+}
+
+// Clips to the outside of the border box: a rectangle around everything the shadows reach, with the border box
+// (its own corners) cut out by the even-odd rule.
+void clip_outside_border_box(canvas::Canvas& canvas, const std::vector<OuterShadow>& shadows, const Rect& b,
+                             const ResolvedBorderRadii& radii) {
+  Pt x0 = b.x, y0 = b.y, x1 = b.x + b.width, y1 = b.y + b.height;
+  for (const OuterShadow& s : shadows) {
+    x0 = types::pt_min(x0, s.rect.x - s.blur);
+    y0 = types::pt_min(y0, s.rect.y - s.blur);
+    x1 = types::pt_max(x1, s.rect.x + s.rect.width + s.blur);
+    y1 = types::pt_max(y1, s.rect.y + s.rect.height + s.blur);
+  }
+  auto rect_path = [&](Pt x, Pt y, Pt w, Pt h) {
+    canvas.push_command(cmd::MoveTo{x, y});
+    canvas.push_command(cmd::LineTo{x + w, y});
+    canvas.push_command(cmd::LineTo{x + w, y + h});
+    canvas.push_command(cmd::LineTo{x, y + h});
+    canvas.push_command(cmd::ClosePath{});
+  };
+  rect_path(x0, y0, x1 - x0, y1 - y0);
+  bool rounded = false;
+  for (Pt v : radii.values) rounded = rounded || v > kZero;
+  if (rounded) {
+    rounded_rect_corners_path(canvas, b.x, b.y, b.width, b.height, radii);
+  } else {
+    rect_path(b.x, b.y, b.width, b.height);
+  }
+  canvas.clip_path(true);
+}
+
 }  // namespace
 
-void draw_outer_box_shadows(canvas::Canvas& canvas, const ContainerFlowable& box, const Rect& b, Pt r_min) {
+void draw_outer_box_shadows(canvas::Canvas& canvas, const ContainerFlowable& box, const Rect& b, Pt r_min,
+                            const ResolvedBorderRadii& radii) {
   const Pt fs = box.font_size;
   const Pt rfs = box.root_font_size;
+  std::vector<OuterShadow> shadows;
   for (size_t i = box.box_shadows.size(); i-- > 0;) {
     const BoxShadowSpec& s = box.box_shadows[i];
     if (s.inset) continue;
@@ -67,17 +114,26 @@ void draw_outer_box_shadows(canvas::Canvas& canvas, const ContainerFlowable& box
     const Pt spread = s.spread.resolve_width(b.width, fs, rfs);
     const Rect rect{b.x + ox - spread, b.y + oy - spread, b.width + spread + spread, b.height + spread + spread};
     if (!(rect.width > kZero) || !(rect.height > kZero)) continue;
-    const Pt r = types::pt_max(r_min + spread, kZero);
-    const Color color = box.apply_paint_filter_color(s.color);
-    if (!(blur > kZero)) {
+    shadows.push_back(OuterShadow{rect, types::pt_max(r_min + spread, kZero), blur, s.alpha,
+                                  box.apply_paint_filter_color(s.color)});
+  }
+  if (shadows.empty()) return;
+  const bool clipped = !background_hides_border_box(box);
+  if (clipped) {
+    canvas.save_state();
+    clip_outside_border_box(canvas, shadows, b, radii);
+  }
+  for (const OuterShadow& s : shadows) {
+    if (!(s.blur > kZero)) {
       canvas.set_opacity(s.alpha, s.alpha);
-      canvas.set_fill_color(color);
-      fill_rect_or_rounded(canvas, rect, r);
+      canvas.set_fill_color(s.color);
+      fill_rect_or_rounded(canvas, s.rect, s.radius);
       canvas.set_opacity(1, 1);
     } else {
-      draw_blurred(canvas, rect, r, blur, s.alpha, color);
+      draw_blurred(canvas, s.rect, s.radius, s.blur, s.alpha, s.color);
     }
   }
+  if (clipped) canvas.restore_state();
 }
 
 }  // namespace vellumdex::flowable

@@ -65,6 +65,12 @@ class Paragraph final : public FlowableClone<Paragraph> {
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
   Pagination pagination() const override { return pagination_record; }
+  // Horizontal text: the first line at the top, its baseline one font size lower (text is drawn from the top of
+  // its line box).
+  std::optional<FirstLine> first_line(Pt, Pt) const override {
+    if (is_vertical()) return std::nullopt;
+    return FirstLine{Pt{}, style.font_size};
+  }
 
   // The width of a text in this paragraph's style with letter and word spacing, tabs and soft hyphens applied,
   // through the width cache. Never negative.

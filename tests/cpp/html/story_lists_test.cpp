@@ -68,7 +68,8 @@ void dump(const flowable::Flowable& f, int depth, std::string& out) {
     out += pad + "Image" + role_of(image->tag_role) + " " + image->source.str().substr(0, 22) + " " +
            pt(image->width) + "x" + pt(image->height) + "\n";
   } else if (auto* svg = dynamic_cast<const flowable::SvgFlowable*>(&f)) {
-    out += pad + "Svg " + pt(svg->width()) + "x" + pt(svg->height()) + "\n";
+    const Size size = svg->wrap(Pt::new_pt(400), Pt::new_pt(1000));  // laid out 400 pt wide
+    out += pad + "Svg " + pt(size.width) + "x" + pt(size.height) + "\n";
   } else if (auto* spacer = dynamic_cast<const flowable::Spacer*>(&f)) {
     out += pad + "Spacer " + pt(spacer->height) + "\n";
   } else if (dynamic_cast<const flowable::BackgroundPaintFlowable*>(&f)) {
@@ -349,10 +350,10 @@ TEST(ReplacedSizes, SvgSizeMatrix) {
   };
   const Case cases[] = {
       {"", "", "225.0x112.5"},
-      {"viewBox='0 0 200 100'", "", "150.0x75.0"},
+      {"viewBox='0 0 200 100'", "", "400.0x200.0"},  // the available width at the view box's ratio
       {"viewBox='0 0 200 100' width=300", "", "225.0x112.5"},
-      {"viewBox='0,0,40,20'", "", "30.0x15.0"},
-      {"viewBox='0 0 40 20 word'", "", "30.0x15.0"},
+      {"viewBox='0,0,40,20'", "", "400.0x200.0"},
+      {"viewBox='0 0 40 20 word'", "", "400.0x200.0"},
       {"viewBox='0 0 40'", "", "225.0x112.5"},
       {"viewBox='0 0 -4 20'", "", "225.0x112.5"},
       {"width=12px", "", "9.0x112.5"},
@@ -364,7 +365,7 @@ TEST(ReplacedSizes, SvgSizeMatrix) {
       {"style='width:10px !important; width:20px'", "", "7.5x112.5"},
       {"", "svg{width:0}", "225.0x112.5"},
       {"width=0", "", "1.0x112.5"},
-      {"", "svg{width:50%}", "112.5x112.5"},
+      {"", "svg{width:50%}", "200.0x112.5"},
   };
   for (const Case& c : cases) {
     const std::string html = std::string("<svg ") + c.attrs + "><rect width='1' height='1'/></svg>";

@@ -534,5 +534,52 @@ TEST(ContainerInFrame, AZeroHeightFirstPartEndedByAForcedBreakIsAccepted) {
   EXPECT_EQ(f.add(std::move(box), canvas).trace.reason, frame::kReasonUnsplittableOverflow);
 }
 
+// A child taller than any frame goes alone to the top of an empty frame, drawn past its bottom edge, and every
+// child after it, also the later children of the boxes around it, continues in the next frame. A frame that
+// already holds content moves the box on instead.
+TEST(ContainerInFrame, AChildThatCanNeverFitGoesAloneAndTheChildrenAfterItContinue) {
+  auto tall = [] { return Block("tall", pt(300)); };
+  struct Case {
+    const char* name;
+    ContainerFlowable box;
+    Pt cursor;
+    std::string_view reason;
+    std::vector<std::string> drawn;  // the children drawn in this frame
+    std::vector<std::string> rest;   // the children handed back
+  };
+  const std::vector<std::string> none;
+  Case cases[] = {
+      {"first child", container(kids(tall(), Block("b", pt(10)), Block("c", pt(10)))), Pt{},
+       frame::kReasonForcedOversizedFirstPart, {"tall"}, {"b", "c"}},
+      {"inside an inner box", container(kids(container(kids(tall())), Block("b", pt(10)))), Pt{},
+       frame::kReasonForcedOversizedFirstPart, {"tall"}, {"b"}},
+      {"first of an inner box", container(kids(container(kids(tall(), Block("i", pt(10)))), Block("b", pt(10)))),
+       Pt{}, frame::kReasonForcedOversizedFirstPart, {"tall"}, {"i", "b"}},
+      {"after an out-of-flow child", container(kids(tall(), Positioned("p", 1), Block("b", pt(10)))), Pt{},
+       frame::kReasonForcedOversizedFirstPart, {"tall"}, {"b", "p"}},
+      {"alone", container(kids(tall())), Pt{}, frame::kReasonForcedUnsplittableFullFrame, {"tall"}, none},
+      {"in a used frame", container(kids(tall(), Block("b", pt(10)))), pt(50), frame::kReasonUnsplittableOverflow,
+       none, {"tall", "b"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas::Canvas canvas(Size{pt(200), pt(300)});
+    frame::Frame f{Pt{}, Pt{}, pt(180), pt(200), c.cursor};
+    frame::FrameAddOutcome out = f.add(std::make_unique<ContainerFlowable>(std::move(c.box)), canvas);
+    EXPECT_EQ(out.trace.reason, c.reason);
+    std::vector<std::string> drawn;
+    for (const auto& cmd : canvas.current_commands()) {
+      const auto* m = cmd.get_if<canvas::cmd::Meta>();
+      if (m && m->key == "draw") drawn.push_back(m->value.substr(0, m->value.find('@')));
+    }
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(out.flowable ? labels(*out.flowable) : none, c.rest);
+    if (!c.drawn.empty()) {
+      EXPECT_EQ(f.cursor_y, pt(200));  // the frame counts as full
+      EXPECT_EQ(out.trace.forced_h, pt(300));  // the height cut at the frame's edge, not the whole box's
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellumdex::flowable

@@ -136,25 +136,62 @@ TEST(PaintingOrder, NoTagRoleNoTag) {
   EXPECT_EQ(kinds(canvas.current_commands()), (std::vector<std::string>{"Meta"}));
 }
 
-std::vector<std::string> outer_shadow_lines(std::vector<BoxShadowSpec> shadows, BorderRadiiSpec radius = {}) {
+// The drawing of a box without a background: the shadows inside their clip bracket, and the bracket's own lines.
+struct ShadowLines {
+  std::vector<std::string> shadows;
+  std::vector<std::string> clip;
+};
+
+ShadowLines outer_shadow_lines(std::vector<BoxShadowSpec> shadows, BorderRadiiSpec radius = {}) {
   ContainerFlowable c = sized_box();
   c.box_shadows = std::move(shadows);
   c.border_radius = radius;
   Canvas canvas = page();
   c.draw(canvas, pt(10), pt(20), pt(500), pt(800));
-  return lines(canvas.current_commands());
+  const std::vector<std::string> all = lines(canvas.current_commands());
+  const auto clip_end = std::find(all.begin(), all.end(), "ClipPath { true }");
+  if (clip_end == all.end()) return {all, {}};
+  EXPECT_EQ(all.front(), "SaveState");
+  EXPECT_EQ(all.back(), "RestoreState");
+  return {std::vector<std::string>(clip_end + 1, all.end() - 1), std::vector<std::string>(all.begin(), clip_end + 1)};
+}
+
+// An outer shadow shows only outside the border box: under a box without a background it is drawn in an even-odd
+// clip of a rectangle around its reach with the border box cut out, rounded as the box is; a background colour
+// over the whole border box hides the inside and needs no clip.
+TEST(OuterShadows, ClippedToTheOutsideOfTheBorderBox) {
+  EXPECT_EQ(outer_shadow_lines({shadow(kRed, 5, 5, 0, 0)}).clip,
+            (std::vector<std::string>{"SaveState", "MoveTo { 10, 20 }", "LineTo { 115, 20 }", "LineTo { 115, 75 }",
+                                      "LineTo { 10, 75 }", "ClosePath", "MoveTo { 10, 20 }", "LineTo { 110, 20 }",
+                                      "LineTo { 110, 70 }", "LineTo { 10, 70 }", "ClosePath", "ClipPath { true }"}));
+  // The reach takes in the blur; the hole follows the rounded corners.
+  const std::vector<std::string> blurred = outer_shadow_lines({shadow(kRed, 0, 0, 3, 2)}, uniform_radius(8)).clip;
+  EXPECT_EQ(blurred[1], "MoveTo { 5, 15 }");
+  EXPECT_EQ(blurred[6], "MoveTo { 18, 20 }");
+  EXPECT_EQ(std::count(blurred.begin(), blurred.end(), "ClosePath"), 2);
+
+  for (const bool padding_clip : {false, true}) {
+    ContainerFlowable c = sized_box();
+    c.box_shadows = {shadow(kRed, 5, 5)};
+    c.background_color = kGrey;
+    if (padding_clip) c.background_clips = {BackgroundBox::PaddingBox};
+    Canvas canvas = page();
+    c.draw(canvas, pt(10), pt(20), pt(500), pt(800));
+    const auto l = lines(canvas.current_commands());
+    EXPECT_EQ(std::count(l.begin(), l.end(), "ClipPath { true }"), padding_clip ? 1 : 0);
+  }
 }
 
 TEST(OuterShadows, SharpShadowIsOneRectangleAtItsOffset) {
-  EXPECT_EQ(outer_shadow_lines({shadow(kRed, 5, 5, 0, 0, false, 0.4f)}),
+  EXPECT_EQ(outer_shadow_lines({shadow(kRed, 5, 5, 0, 0, false, 0.4f)}).shadows,
             (std::vector<std::string>{"SetOpacity { 0.4, 0.4 }", "SetFillColor(Color { 1.0, 0.0, 0.0 })",
                                       "DrawRect { 15, 25, 100, 50 }", "SetOpacity { 1.0, 1.0 }"}));
   // A spread grows the rectangle and its corner radius: a square box gets a rounded shadow.
-  const auto spread = outer_shadow_lines({shadow(kRed, 0, 0, 0, 4)});
+  const auto spread = outer_shadow_lines({shadow(kRed, 0, 0, 0, 4)}).shadows;
   EXPECT_EQ(spread[2], "MoveTo { 10, 16 }");  // (6 + 4, 16): radius 4 from the grown corner (6, 16)
   EXPECT_EQ(spread.end()[-2], "Fill");
   // A spread of -60 leaves a height of -70: nothing is drawn.
-  EXPECT_TRUE(outer_shadow_lines({shadow(kRed, 0, 0, 0, -60)}).empty());
+  EXPECT_TRUE(outer_shadow_lines({shadow(kRed, 0, 0, 0, -60)}).shadows.empty());
 }
 
 TEST(OuterShadows, BlurredShadowsAreBandsWidestAndFaintestFirst) {
@@ -175,9 +212,12 @@ TEST(OuterShadows, BlurredShadowsAreBandsWidestAndFaintestFirst) {
     ASSERT_EQ(alphas.size(), k.bands + 1) << k.blur;
     EXPECT_EQ(alphas.back(), 1.0f);
     EXPECT_EQ(*std::min_element(alphas.begin(), alphas.end() - 1), alphas.front()) << k.blur;
-    // The first band is grown by the whole blur; its path starts at the top edge, past the grown radius.
-    ASSERT_TRUE(cmds[0].is<cmd::BeginArtifact>());  // the decoration bracket opens first
-    const auto& move = cmds[3].get<cmd::MoveTo>();
+    // The first band is grown by the whole blur; its path starts at the top edge, past the grown radius. The
+    // decoration bracket opens first, then the clip to the outside of the box (the box has no background).
+    ASSERT_TRUE(cmds[0].is<cmd::BeginArtifact>());
+    const size_t clip = first_index(cmds, [](const canvas::Command& x) { return x.is<cmd::ClipPath>(); });
+    ASSERT_TRUE(cmds.at(clip + 3).is<cmd::MoveTo>());
+    const auto& move = cmds[clip + 3].get<cmd::MoveTo>();
     EXPECT_EQ(move.y, pt(20 - k.blur)) << k.blur;
     EXPECT_EQ(move.x, pt(10)) << k.blur;  // x - blur + radius blur
     // The colour is set once: the canvas remembers it.
