@@ -7,7 +7,7 @@
 #include "engine/output_files.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
-#include "engine/replacing_file.h"
+#include "core/replacing_file.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/html_snippet.h"
 #include "pdf/pdf_entry_points.h"

@@ -72,8 +72,9 @@ Result<QPDFObjectHandle> import_page_as_form(QPDF& target, QPDF& source, QPDFObj
 std::string pdf_offset_text(float v);
 
 // Writes the document to `path` with deterministic ids (unreachable objects are not written, objects are
-// numbered from 1, streams compressed). The bytes go to a temporary file beside `path` that replaces it only when
-// complete, so a failed save never leaves a broken file and an input being overwritten is read to the end.
+// numbered from 1, streams compressed). The bytes go to a temporary file beside `path` (ReplacingFile) that
+// replaces it only when every write succeeded, so a failed save or a full disk never leaves a broken file, an
+// input being overwritten is read to the end and a link is written through. Errors name the path.
 Result<void> save_finalized_pdf(QPDF& pdf, const std::string& path, std::string_view minimum_version = {});
 
 }  // namespace vellumdex::finalize
