@@ -134,6 +134,11 @@ Result<uint64_t> compose_overlay_with_template_catalog_with_annotation_mode(cons
   // Refused before the inputs are read: the save would otherwise replace the file the text before the NUL names.
   if (Result<void> named = path_nul::refuse_nul(output_path); !named) return std::move(named).error();
   if (plan.empty()) return VellumDexError::invalid_configuration("compose plan cannot be empty");
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const std::string item = "plan item " + std::to_string(i) + " ";
+    if (Result<void> finite = require_finite_offset(item + "dx", plan[i].dx); !finite) return std::move(finite).error();
+    if (Result<void> finite = require_finite_offset(item + "dy", plan[i].dy); !finite) return std::move(finite).error();
+  }
   if (catalog.empty()) return VellumDexError::invalid_configuration("template catalog cannot be empty");
 
   QPDF out;

@@ -164,6 +164,12 @@ Result<QPDFObjectHandle> import_page_as_form(QPDF& target, QPDF& source, QPDFObj
   }
 }
 
+Result<void> require_finite_offset(const std::string& name, float value) {
+  if (std::isfinite(value)) return {};
+  const char* shown = std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+  return VellumDexError::invalid_configuration(name + " must be a finite number, not " + shown);
+}
+
 std::string pdf_offset_text(float v) {
   if (!std::isfinite(v) || v == 0.0f) return "0";
   // Shortest round-trip digits in scientific form, then written out without the exponent.

@@ -67,6 +67,10 @@ std::string page_content_over_budget_text();
 // and the page content. Returns the form in `target`.
 Result<QPDFObjectHandle> import_page_as_form(QPDF& target, QPDF& source, QPDFObjectHandle page);
 
+// An offset that is NaN or infinite would be drawn at 0: it is refused, "{name} must be a finite number, not
+// {nan|inf|-inf}" (invalid configuration).
+Result<void> require_finite_offset(const std::string& name, float value);
+
 // The offset of a stamp as written in content: the shortest decimal that reads back as the same float, without
 // exponent and without a trailing ".0" ("0", "12.5", "-3"). Non-finite values are written 0.
 std::string pdf_offset_text(float v);

@@ -79,6 +79,8 @@ Result<uint64_t> stamp_overlay_on_template_pdf(const std::string& template_path,
                                                const std::optional<StampPageMap>& page_map, float dx, float dy) {
   // Refused before the inputs are read: the save would otherwise replace the file the text before the NUL names.
   if (Result<void> named = path_nul::refuse_nul(output_path); !named) return std::move(named).error();
+  if (Result<void> finite = require_finite_offset("dx", dx); !finite) return std::move(finite).error();
+  if (Result<void> finite = require_finite_offset("dy", dy); !finite) return std::move(finite).error();
   auto template_report = preflight_finalize_pdf(template_path, "template");
   if (!template_report) return std::move(template_report).error();
   auto overlay_report = preflight_finalize_pdf(overlay_path, "overlay");

@@ -159,6 +159,24 @@ def test_compose_errors(pdfs, tmp_path):
             finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["overlay"], out)
 
 
+@pytest.mark.parametrize("value, shown", [(float("nan"), "nan"), (float("inf"), "inf"), (-float("inf"), "-inf"),
+                                          (1e39, "inf")])  # past the 32-bit float range
+def test_offsets_must_be_finite(pdfs, tmp_path, value, shown):
+    out = tmp_path / "o.pdf"
+    with pytest.raises(ValueError, match=f"^invalid configuration: dx must be a finite number, not {shown}$"):
+        finalize_stamp_pdf(pdfs["two"], pdfs["two"], str(out), dx=value)
+    with pytest.raises(ValueError, match=f"^invalid configuration: dy must be a finite number, not {shown}$"):
+        finalize_stamp_pdf(pdfs["two"], pdfs["two"], str(out), dy=value)
+    plan = [("t", 0, 0, 0.0, 0.0), ("t", 1, 0, 1.0, value)]
+    with pytest.raises(ValueError, match=f"^invalid configuration: plan item 1 dy must be a finite number, not "
+                                         f"{shown}$"):
+        finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["overlay"], str(out))
+    bound = PdfEngine(template_binding={"default_template_id": "t", "by_page_template": {}})
+    with pytest.raises(ValueError, match=r"^plan_template_compose\(\): dx must be a finite number$"):
+        bound.plan_template_compose("<p>x</p>", "", [("t", pdfs["two"])], dx=value)
+    assert not out.exists()
+
+
 @pytest.mark.parametrize("call, exc, param", [
     (lambda p: inspect_pdf(p["two"].encode()), TypeError, "path"),
     (lambda p: inspect_template_catalog("ab"), TypeError, "templates"),
