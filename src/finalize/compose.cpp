@@ -5,6 +5,7 @@
 
 #include "core/path_nul.h"
 #include "finalize/pdf_objects.h"
+#include "finalize/pdf_read_warnings.h"
 
 namespace vellumdex::finalize {
 namespace {
@@ -239,6 +240,15 @@ Result<uint64_t> compose_overlay_with_template_catalog_with_annotation_mode(cons
     return pdf_compose_err(e.what());
   }
   auto saved = save_finalized_pdf(out, output_path, "1.7");
+  // What reading the inputs met (repairs of damaged files), the save included, as it reads their streams again.
+  for (const auto& [id, loaded] : templates) {
+    PdfReadWarnings warnings;
+    warnings.take_from(loaded->pdf);
+    print_pdf_warning_lines(catalog.assets().at(id).pdf_path, warnings);
+  }
+  PdfReadWarnings overlay_warnings;
+  overlay_warnings.take_from(overlay.pdf);
+  print_pdf_warning_lines(overlay_path, overlay_warnings);
   if (!saved) return std::move(saved).error();
   return static_cast<uint64_t>(plan.size());
 }

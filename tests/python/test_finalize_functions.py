@@ -73,6 +73,43 @@ def test_inspect_pdf_reports_encrypted_and_pageless_files(pdfs):
     assert empty["composition"] == {"supported": False, "issues": ["PDF_EMPTY_OR_NO_PAGES"]}
 
 
+def test_inspect_pdf_says_why_no_pages_were_read_and_what_was_repaired(pdfs, tmp_path):
+    assert inspect_pdf(pdfs["two"])["warnings"] == []
+    locked = tmp_path / "locked.pdf"
+    subprocess.run(["qpdf", "--encrypt", "user", "owner", "256", "--", pdfs["two"], str(locked)], check=True)
+    r = inspect_pdf(str(locked))
+    assert (r["page_count"], r["encrypted"]) == (0, True)
+    assert r["warnings"] == [{"code": "PDF_PASSWORD_REQUIRED",
+                              "message": "encrypted with a user password: no pages were read"}]
+    with pikepdf.open(pdfs["two"]) as pdf:
+        loop = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Pages, Kids=[pdf.Root.Pages], Count=1))
+        pdf.Root.Pages.Kids.append(loop)
+        pdf.save(tmp_path / "loop.pdf")
+    r = inspect_pdf(str(tmp_path / "loop.pdf"))
+    assert r["page_count"] == 0 and [w["code"] for w in r["warnings"]] == ["PDF_PAGE_TREE_UNREADABLE"]
+    assert r["warnings"][0]["message"].endswith("): no pages were read") and "Loop" in r["warnings"][0]["message"]
+    # A file without its cross-reference table is repaired; the first few of the library's warnings say so.
+    damaged = tmp_path / "damaged.pdf"
+    damaged.write_bytes(open(pdfs["two"], "rb").read().replace(b"startxref", b"startxxxx"))
+    r = inspect_pdf(str(damaged))
+    assert r["page_count"] == 2 and r["warnings"] and {w["code"] for w in r["warnings"]} == {"PDF_READ_WARNING"}
+
+
+def test_stamping_shows_the_first_content_warnings_escaped_and_counts_the_rest(pdfs, tmp_path, capfd):
+    template = tmp_path / "garbled.pdf"
+    with pikepdf.open(pdfs["two"]) as pdf:
+        # 300 tokens the content parser warns about, one quoting a control byte of the file.
+        pdf.pages[0].Contents = pdf.make_stream(b"q <0\x1b> " + b") " * 299 + b"Q\n")
+        pdf.save(template)
+    assert finalize_stamp_pdf(str(template), pdfs["two"], str(tmp_path / "o.pdf"))["ok"]
+    lines = capfd.readouterr().err.splitlines()
+    prefix = f"[vellumdex][pdf] {template} page 1 content: "
+    assert len(lines) == 6 and all(line.startswith(prefix) for line in lines), lines
+    assert lines[0] == prefix + "content, offset 2: invalid character (\\x1b) in hexstring"
+    assert lines[-1].startswith(prefix) and int(lines[-1][len(prefix):].split()[0]) >= 295
+    assert lines[-1].endswith(" more warnings")
+
+
 @pytest.mark.parametrize("key, prefix", [("missing", "PDF_IO_ERROR: "), ("junk", "PDF_PARSE_FAILED: ")])
 def test_inspect_pdf_failures_carry_the_code_name(pdfs, tmp_path, key, prefix):
     path = pdfs.get(key, str(tmp_path / "nope.pdf"))
