@@ -1,7 +1,7 @@
 #include "finalize/stamp.h"
 
 #include <map>
-#include <set>
+#include <vector>
 
 #include "core/path_nul.h"
 #include "finalize/pdf_objects.h"
@@ -125,11 +125,18 @@ Result<uint64_t> stamp_overlay_on_template_pdf(const std::string& template_path,
   }
 
   QPDF& target = (*tpl)->pdf;
-  std::set<size_t> isolated;
   QPDF scratch;  // holds the decoded template content while its saves are counted
   scratch.setSuppressWarnings(true);
   scratch.emptyPDF();
   std::map<size_t, PdfReadWarnings> content_warnings;  // by template page
+  // A stamped page's XObject dictionary and its stamps' content streams, made once per page and added to as its
+  // stamps come: copying them, or the page's content array, for every stamp made many stamps on one page cost
+  // time in the square of their number.
+  struct StampedPage {
+    QPDFObjectHandle xobjects;
+    std::vector<QPDFObjectHandle> stamps;
+  };
+  std::map<size_t, StampedPage> stamped;
   for (size_t k = 0; k < pairs.size(); ++k) {
     const auto [t, o] = pairs[k];
     auto form = import_page_as_form(target, (*ovl)->pdf, (*ovl)->pages[o]);
@@ -137,21 +144,41 @@ Result<uint64_t> stamp_overlay_on_template_pdf(const std::string& template_path,
     try {
       auto page = (*tpl)->pages[t];
       if (!page.isDictionary()) return pdf_compose_err("template page is not a dictionary");
-      // Resources may come from the page tree: the page gets its own direct copy holding them and the stamp.
-      auto resources = dictionary_copy_or_empty(inherited_page_attribute(page, "/Resources"));
-      auto xobjects = dictionary_copy_or_empty(resources.getKey("/XObject"));
-      const std::string name = free_form_name(xobjects, k + 1);
-      xobjects.replaceKey(name, *form);
-      resources.replaceKey("/XObject", xobjects);
-      page.replaceKey("/Resources", resources);
-      if (isolated.insert(t).second)
+      auto [at, first] = stamped.try_emplace(t);
+      StampedPage& stamped_page = at->second;
+      if (first) {
+        // Resources may come from the page tree: the page gets its own direct copy holding them and the stamps.
+        auto resources = dictionary_copy_or_empty(inherited_page_attribute(page, "/Resources"));
+        stamped_page.xobjects = dictionary_copy_or_empty(resources.getKey("/XObject"));
+        resources.replaceKey("/XObject", stamped_page.xobjects);
+        page.replaceKey("/Resources", resources);
         if (auto r = isolate_page_content(target, scratch, page, content_warnings[t]); !r) return std::move(r).error();
+      }
+      const std::string name = free_form_name(stamped_page.xobjects, k + 1);
+      stamped_page.xobjects.replaceKey(name, *form);
       const std::string content =
           "q 1 0 0 1 " + pdf_offset_text(dx) + " " + pdf_offset_text(dy) + " cm " + name + " Do Q\n";
-      page.addPageContents(target.newStream(content), false);
+      stamped_page.stamps.push_back(target.newStream(content));
     } catch (const std::exception& e) {
       return pdf_compose_err(e.what());
     }
+  }
+  // Each page's stamps are drawn after its content, in the order they came.
+  try {
+    for (auto& [t, stamped_page] : stamped) {
+      auto page = (*tpl)->pages[t];
+      QPDFObjectHandle current = page.getKey("/Contents");
+      std::vector<QPDFObjectHandle> contents;
+      if (current.isArray()) {
+        contents = current.getArrayAsVector();
+      } else if (!current.isNull()) {
+        contents.push_back(current);
+      }
+      contents.insert(contents.end(), stamped_page.stamps.begin(), stamped_page.stamps.end());
+      page.replaceKey("/Contents", QPDFObjectHandle::newArray(contents));
+    }
+  } catch (const std::exception& e) {
+    return pdf_compose_err(e.what());
   }
   auto saved = save_finalized_pdf(target, output_path);
   // What reading the inputs met (repairs of a damaged file, tokens of page content that cannot be read), the save

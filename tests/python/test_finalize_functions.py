@@ -1,6 +1,7 @@
 """Module functions over finished PDFs: inspection, the template catalog, stamping and composing."""
 import io
 import subprocess
+import time
 
 import pikepdf
 import pytest
@@ -156,6 +157,26 @@ def test_stamp_with_and_without_page_map(pdfs, tmp_path):
         finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], out)
     with pytest.raises(ValueError):
         finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], out, [(2, 0)])
+
+
+def test_many_stamps_on_one_page_cost_time_in_proportion_to_their_number(pdfs, tmp_path):
+    out = tmp_path / "stamped.pdf"
+
+    def seconds(stamps):
+        best = float("inf")
+        for _ in range(3):
+            started = time.perf_counter()
+            finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], str(out), page_map=[(1, 0)] * stamps)
+            best = min(best, time.perf_counter() - started)
+        return best
+
+    small, large = seconds(1000), seconds(4000)
+    assert large < 8 * small, (small, large)  # four times the stamps; square cost would take 16 times as long
+    with pikepdf.open(out) as pdf:
+        page = pdf.pages[1]
+        assert len(page.Resources.XObject) == 4000 and len(page.Contents) == 3 + 4000  # q, content, Q, stamps
+        assert page.Contents[-1].read_bytes() == b"q 1 0 0 1 0 0 cm /VD_OVL_4000 Do Q\n"
+        assert "/Resources" not in pdf.pages[0] or "/VD_OVL_1" not in pdf.pages[0].Resources.get("/XObject", {})
 
 
 def test_compose_writes_one_page_per_plan_item(pdfs, tmp_path):
