@@ -516,11 +516,13 @@ void clamp_raster_counts(pugi::xml_document& doc) {
         std::string_view attr = a.name();
         if (const size_t colon = attr.find(':'); colon != std::string_view::npos) attr.remove_prefix(colon + 1);
         if (attr != "numOctaves") continue;
-        // Negative counts draw nothing and cost nothing; any run of digits past the cap is lowered to it, however
-        // the rest of the value is written.
-        const std::string_view value = a.value();
+        // The rasterizer reads an integer, comments and white space around it allowed: a fraction or an exponent
+        // makes the value unreadable, and a negative count draws nothing; both cost nothing. A count past the cap,
+        // however it is written, is lowered to it.
+        const std::string value = blank_comments(a.value());
         const size_t first_digit = value.find_first_of("0123456789");
-        if (first_digit == std::string_view::npos || value.substr(0, first_digit).find('-') != std::string_view::npos)
+        if (first_digit == std::string::npos || value.find_first_of(".eE") != std::string::npos ||
+            value.substr(0, first_digit).find('-') != std::string::npos)
           continue;
         bool past = false;
         for_each_number(value, [&](double v, std::string_view) { past = past || !(v <= kMaxRasterOctaves); });

@@ -279,9 +279,11 @@ TEST(SvgRasterFallback, TurbulenceOctavesAreCapped) {
   };
   const auto capped = turbulence(std::to_string(kMaxRasterOctaves));
   ASSERT_TRUE(capped.has_value());
-  for (const char* many : {"1000000", "99999999999", " +1000000 "}) EXPECT_EQ(turbulence(many), capped) << many;
-  EXPECT_NE(turbulence("1"), capped);
-  EXPECT_NE(turbulence("-1000000"), capped);  // no octaves at all: left as written
+  for (const char* many : {"1000000", "99999999999", " +1000000 ", "/* e */ 1000000"}) {
+    EXPECT_EQ(turbulence(many), capped) << many;
+  }
+  // Left as written: no octaves at all, and values the rasterizer does not read as a count.
+  for (const char* other : {"1", "-1000000", "1e6", "1000000.0"}) EXPECT_NE(turbulence(other), capped) << other;
 }
 
 TEST(SvgRasterFallback, NoExternalReferencesAreLoaded) {
