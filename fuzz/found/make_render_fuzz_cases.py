@@ -55,6 +55,23 @@ def main():
            '<text x="5" y="20" font-size="-5" filter="url(#f)">a</text>'
            '<text x="5" y="40" style="font: -4px serif" filter="url(#f)">b</text></svg>')
     case("svg_negative_font_size.bin", svg)
+    # What the SVG rasterizer cannot be asked: a font size near 2,000,000 px aborted the process, by attribute,
+    # style or sheet; a kernel of more than 400 numbers aborted it too; a million turbulence octaves ran for
+    # minutes; a pattern drawn by every one of many elements rendered its content each time.
+    case("svg_huge_font_size.bin",
+         '<svg width=100 height=100><text font-size="5e6" y=20>T</text></svg>'
+         '<svg width=100 height=100><style>text{font-size:3e6px}</style><text y=20>T</text></svg>'
+         '<svg width=100 height=100><g font-size="2000"><text style="font-size: 2000em" y=20>T</text></g></svg>')
+    kernel = " ".join(["1"] * 441)
+    case("svg_filter_counts.bin",
+         '<svg width=100 height=100><filter id=t><feTurbulence baseFrequency=0.05 numOctaves=1000000 /></filter>'
+         '<rect width=100 height=100 filter="url(#t)"/><text y=20>T</text></svg>'
+         f'<svg width=100 height=100><filter id=k><feConvolveMatrix order=21 kernelMatrix="{kernel}"/></filter>'
+         '<rect width=100 height=100 filter="url(#k)"/></svg>')
+    case("svg_pattern_fan_out.bin",
+         '<svg width=100 height=100><pattern id=p width=10 height=10 patternUnits=userSpaceOnUse>' +
+         '<rect width=1 height=1 />' * 3000 + '</pattern>' + '<rect width=5 height=5 fill="url(#p)"/>' * 3000 +
+         '<text y=20>T</text></svg>')
     # Page sizes no PDF can hold are refused.
     for name, size in [("page_too_wide.bin", "6000in 10in"), ("page_negative.bin", "-5in 5in"),
                        ("page_huge.bin", "1e30pt 1e30pt")]:

@@ -10,6 +10,14 @@ VellumDexError VellumDexError::io_error_from_errno(int err) {
   return io_error(std::error_code(err, std::generic_category()));
 }
 
+VellumDexError VellumDexError::io_error_at(const std::string& path, std::error_code code) {
+  return {ErrorKind::IoError, path + ": " + code.message() + " (os error " + std::to_string(code.value()) + ")", code};
+}
+
+VellumDexError VellumDexError::io_error_at(const std::string& path, int err) {
+  return io_error_at(path, std::error_code(err, std::generic_category()));
+}
+
 VellumDexError VellumDexError::io_error_invalid_input(std::string message) {
   return {ErrorKind::IoError, std::move(message), std::make_error_code(std::errc::invalid_argument)};
 }

@@ -31,6 +31,9 @@ class VellumDexError {
   static VellumDexError io_error(std::error_code code);
   // The I/O error of the last failed system call (errno).
   static VellumDexError io_error_from_errno(int err);
+  // The same, naming the file it happened to: "{path}: {description} (os error {n})".
+  static VellumDexError io_error_at(const std::string& path, std::error_code code);
+  static VellumDexError io_error_at(const std::string& path, int err);
   // An I/O error of kind "invalid input" raised by the engine's own checks: displays exactly the message.
   static VellumDexError io_error_invalid_input(std::string message);
 

@@ -11,7 +11,7 @@
 #include "core/command.h"
 #include "core/result.h"
 #include "engine/render_context.h"
-#include "engine/replacing_file.h"
+#include "core/replacing_file.h"
 #include "engine/vellum_dex.h"
 #include "pdf/pdf_stream_writer.h"
 

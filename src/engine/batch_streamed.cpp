@@ -89,10 +89,12 @@ std::optional<std::filesystem::path> spill_root_from(std::optional<std::string_v
   if (spill_dir) return std::filesystem::path(std::string(*spill_dir));
   const bool on = spill_switch && (*spill_switch == "1" || ascii_case::equal_ignoring_case(*spill_switch, "true"));
   if (!on) return std::nullopt;
+  // The store's own private directory is made right in the shared temporary directory: a fixed-name folder there
+  // could be made first by another user, with permissions of their choosing.
   std::error_code ec;
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
   if (ec) tmp = "/tmp";
-  return tmp / "vellumdex_spill";
+  return tmp;
 }
 
 std::optional<std::filesystem::path> spill_root_from_environment() {

@@ -22,8 +22,8 @@ namespace vellumdex::engine {
 size_t batch_channel_capacity(size_t pool_threads);
 
 // Where spill files go, from VELLUMDEX_JIT_SPILL and VELLUMDEX_JIT_SPILL_DIR (none: no spilling). The switch is
-// on for exactly "1" or "true" in any ASCII case; a directory alone turns spilling on; with only the switch the
-// directory is "vellumdex_spill" in the system temporary directory.
+// on for exactly "1" or "true" in any ASCII case; a directory alone turns spilling on; with only the switch it
+// is the system temporary directory itself, where each store makes its private directory (mkdtemp).
 std::optional<std::filesystem::path> spill_root_from(std::optional<std::string_view> spill_switch,
                                                      std::optional<std::string_view> spill_dir);
 std::optional<std::filesystem::path> spill_root_from_environment();

@@ -1,11 +1,10 @@
 #include "engine/output_files.h"
 
-#include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include "core/error.h"
 #include "core/path_nul.h"
+#include "core/replacing_file.h"
 #include "core/utf8.h"
 
 namespace vellumdex::engine {
@@ -15,14 +14,9 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return error::VellumDexError::io_error(ec);
+    if (ec) return error::VellumDexError::io_error_at(path.parent_path().string(), ec);
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return error::VellumDexError::io_error_from_errno(errno);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return error::VellumDexError::io_error_from_errno(errno ? errno : EIO);
-  return {};
+  return replace_file_contents(path, bytes);
 }
 
 std::optional<std::string> page_file_stem_problem(std::string_view stem) {
@@ -46,7 +40,7 @@ Result<std::vector<std::filesystem::path>> write_page_files(const std::vector<st
                                                             std::string_view stem) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return error::VellumDexError::io_error(ec);
+  if (ec) return error::VellumDexError::io_error_at(dir.string(), ec);
   const std::string name = utf8::trim_white_space(stem).empty() ? std::string("render") : std::string(stem);
   std::vector<std::filesystem::path> paths;
   for (size_t i = 0; i < pages.size(); ++i) {

@@ -10,7 +10,8 @@
 
 namespace vellumdex::engine {
 
-// Writes (creates or truncates) the file with its parent directories. A path holding a NUL is refused.
+// Writes the file whole, creating its parent directories, through a temporary file beside it that replaces it
+// only once every byte is written (a link is written through). A path holding a NUL is refused.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Why `stem` cannot name page files, or nothing. A stem is a plain name inside the output directory: one holding a

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/replacing_file.h"
 #include "engine/output_files.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
-#include "engine/replacing_file.h"
 #include "engine/writing_engine.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/html_snippet.h"

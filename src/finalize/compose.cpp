@@ -5,6 +5,7 @@
 
 #include "core/path_nul.h"
 #include "finalize/pdf_objects.h"
+#include "finalize/pdf_read_warnings.h"
 
 namespace vellumdex::finalize {
 namespace {
@@ -134,6 +135,11 @@ Result<uint64_t> compose_overlay_with_template_catalog_with_annotation_mode(cons
   // Refused before the inputs are read: the save would otherwise replace the file the text before the NUL names.
   if (Result<void> named = path_nul::refuse_nul(output_path); !named) return std::move(named).error();
   if (plan.empty()) return VellumDexError::invalid_configuration("compose plan cannot be empty");
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const std::string item = "plan item " + std::to_string(i) + " ";
+    if (Result<void> finite = require_finite_offset(item + "dx", plan[i].dx); !finite) return std::move(finite).error();
+    if (Result<void> finite = require_finite_offset(item + "dy", plan[i].dy); !finite) return std::move(finite).error();
+  }
   if (catalog.empty()) return VellumDexError::invalid_configuration("template catalog cannot be empty");
 
   QPDF out;
@@ -234,6 +240,15 @@ Result<uint64_t> compose_overlay_with_template_catalog_with_annotation_mode(cons
     return pdf_compose_err(e.what());
   }
   auto saved = save_finalized_pdf(out, output_path, "1.7");
+  // What reading the inputs met (repairs of damaged files), the save included, as it reads their streams again.
+  for (const auto& [id, loaded] : templates) {
+    PdfReadWarnings warnings;
+    warnings.take_from(loaded->pdf);
+    print_pdf_warning_lines(catalog.assets().at(id).pdf_path, warnings);
+  }
+  PdfReadWarnings overlay_warnings;
+  overlay_warnings.take_from(overlay.pdf);
+  print_pdf_warning_lines(overlay_path, overlay_warnings);
   if (!saved) return std::move(saved).error();
   return static_cast<uint64_t>(plan.size());
 }

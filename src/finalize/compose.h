@@ -44,7 +44,8 @@ Result<std::optional<QPDFObjectHandle>> clone_template_annotations_for_output_pa
 
 // Writes the composed document (PDF 1.7) to `output_path` and returns the number of pages. The n-th item draws
 // the forms VD_TPL_n and VD_OVL_n; the new page takes the template page's box as its media box and its rotation.
-// Every catalog template is checked and loaded; only those the plan names reach the output.
+// Every catalog template is checked and loaded; only those the plan names reach the output. An item's offsets
+// must be finite ("plan item {i} dx must be a finite number, ..."), checked before anything is read.
 Result<uint64_t> compose_overlay_with_template_catalog_with_annotation_mode(const TemplateCatalog& catalog,
                                                                            const std::string& overlay_path,
                                                                            const std::string& output_path,

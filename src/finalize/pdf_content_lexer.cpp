@@ -63,9 +63,10 @@ class Lexer {
  public:
   explicit Lexer(std::string_view bytes) : b_(bytes) {}
 
-  Result<std::vector<ContentOperation>> run() {
-    std::vector<ContentOperation> ops;
-    Operands pending;
+  // Hands each operation to `visit` as soon as its operator is read; its operands are dropped after the call.
+  Result<void> run(const ContentOperationVisitor& visit) {
+    ContentOperation operation;
+    size_t operations = 0;
     while (true) {
       skip_white_and_comments();
       if (p_ >= b_.size()) break;
@@ -75,24 +76,26 @@ class Lexer {
         std::string_view tok = regular_token();
         QPDFObjectHandle obj;
         if (keyword_object(tok, obj)) {
-          if (auto r = add(pending, std::move(obj), start); !r) return r.error();
+          if (auto r = add(operation.operands, std::move(obj), start); !r) return r.error();
           continue;
         }
         if (!stack_.empty()) return syntax_error("operator '" + std::string(tok) + "' inside an array or dictionary", start);
+        objects_ = 0;
         if (tok == "BI" && skip_inline_image(start)) {
-          pending.clear();
+          operation.operands.clear();
           continue;
         }
-        if (ops.size() >= kMaxContentOperations) return syntax_error("too many operations", start);
-        ops.push_back(ContentOperation{std::string(tok), std::move(pending)});
-        pending = Operands();
+        if (operations++ >= kMaxContentOperations) return syntax_error("too many operations", start);
+        operation.op.assign(tok);
+        if (auto r = visit(operation); !r) return r;
+        operation.operands.clear();
         continue;
       }
-      auto obj = delimited_object(pending);
+      auto obj = delimited_object(operation.operands);
       if (!obj) return obj.error();
     }
     if (!stack_.empty()) return syntax_error("unterminated array or dictionary", b_.size());
-    return ops;
+    return {};
   }
 
  private:
@@ -135,7 +138,7 @@ class Lexer {
 
   // Places a finished object: into the innermost open array or dictionary, else onto the operand list.
   Result<void> add(Operands& pending, QPDFObjectHandle obj, size_t at) {
-    if (++objects_ > kMaxContentObjects) return syntax_error("too many operands", at);
+    if (++objects_ > kMaxOperationObjects) return syntax_error("too many operands", at);
     if (!stack_.empty()) {
       stack_.back().items.push_back(std::move(obj));
       return {};
@@ -316,7 +319,7 @@ class Lexer {
 
   std::string_view b_;
   size_t p_ = 0;
-  size_t objects_ = 0;
+  size_t objects_ = 0;  // of the operation being read
   size_t no_id_from_ = std::string_view::npos;
   size_t no_ei_from_ = std::string_view::npos;
   std::vector<Frame> stack_;
@@ -324,16 +327,22 @@ class Lexer {
 
 }  // namespace
 
-Result<std::vector<ContentOperation>> decode_content(std::string_view bytes) {
+Result<void> for_each_content_operation(std::string_view bytes, const ContentOperationVisitor& visit) {
   try {
-    return Lexer(bytes).run();
+    return Lexer(bytes).run(visit);
   } catch (const std::exception& e) {
     return VellumDexError::invalid_configuration("pdf raster error: " + std::string(e.what()));
   }
 }
 
-Result<std::vector<ContentOperation>> decode_content_with_fallback(std::string_view bytes) {
-  return decode_content(bytes);
+Result<std::vector<ContentOperation>> decode_content(std::string_view bytes) {
+  std::vector<ContentOperation> operations;
+  auto read = for_each_content_operation(bytes, [&](const ContentOperation& operation) -> Result<void> {
+    operations.push_back(operation);
+    return {};
+  });
+  if (!read) return std::move(read).error();
+  return operations;
 }
 
 }  // namespace vellumdex::finalize

@@ -1,8 +1,10 @@
 #pragma once
 // Our own reader of PDF content streams: bytes in, operations out (the operator text and its operands as
-// objects; strings keep their raw bytes). It stands alone, so the page renderer and the text extractor share it.
+// objects; strings keep their raw bytes), one at a time, so that a page holds no more than one operation's
+// operands at once however much it draws. It stands alone, so the page renderer and the text extractor share it.
 // Inline images (BI ... ID <data> EI) are skipped whole: their data is binary and is never drawn from here.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,24 +14,29 @@
 
 namespace vellumdex::finalize {
 
-// Bounds on what one content stream may make the reader build.
+// Bounds on what one content stream may make the reader do.
 inline constexpr size_t kMaxContentOperations = size_t(1) << 22;
 inline constexpr size_t kMaxOperandsPerOperation = size_t(1) << 16;
 inline constexpr size_t kMaxOperandNesting = 64;  // arrays and dictionaries inside one another
-inline constexpr size_t kMaxContentObjects = size_t(1) << 23;  // operands and their elements, in all
+// Operands and their elements of one operation, held as library objects of a hundred bytes or more each: a
+// line's TJ array holds a few thousand; the cap keeps one operation within a few tens of megabytes.
+inline constexpr size_t kMaxOperationObjects = size_t(1) << 17;
 
 struct ContentOperation {
   std::string op;
   Operands operands;
 };
 
-// The operations of a content stream in order. Operands left without an operator at the end are dropped.
-// Malformed syntax (an unterminated string, an unbalanced ']' or '>>', a dictionary key that is not a name, an
-// operator inside an array) and the bounds above fail with "pdf raster error: content stream: ...".
-Result<std::vector<ContentOperation>> decode_content(std::string_view bytes);
+// Called with each operation in order; an error stops the reading and is returned.
+using ContentOperationVisitor = std::function<Result<void>(const ContentOperation&)>;
 
-// The interpreter's entry point: the same as decode_content (inline images are skipped while lexing, so there is
-// no second pass to fall back to).
-Result<std::vector<ContentOperation>> decode_content_with_fallback(std::string_view bytes);
+// Reads the stream and hands over its operations one by one. Operands left without an operator at the end are
+// dropped. Malformed syntax (an unterminated string, an unbalanced ']' or '>>', a dictionary key that is not a
+// name, an operator inside an array) and the bounds above fail with "pdf raster error: content stream: ...",
+// after the operations before it were handed over.
+Result<void> for_each_content_operation(std::string_view bytes, const ContentOperationVisitor& visit);
+
+// All operations of a stream at once (for small streams and tests): nothing when the stream fails to read.
+Result<std::vector<ContentOperation>> decode_content(std::string_view bytes);
 
 }  // namespace vellumdex::finalize

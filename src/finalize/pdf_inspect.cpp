@@ -10,6 +10,7 @@
 #include "core/byte_search.h"
 #include "core/file_read.h"
 #include "core/utf8.h"
+#include "finalize/pdf_read_warnings.h"
 
 namespace vellumdex::finalize {
 namespace {
@@ -228,14 +229,18 @@ PdfInspectOutcome inspect_pdf_bytes(std::string_view bytes) {
   if (locked) {
     report.pdf_version = header_version(bytes);
     report.encrypted = true;
+    report.warnings.push_back({"PDF_PASSWORD_REQUIRED", "encrypted with a user password: no pages were read"});
   } else {
     std::vector<QPDFObjectHandle> pages;
     try {
       report.pdf_version = pdf.getPDFVersion();
       report.encrypted = pdf.isEncrypted();
       pages = pdf.getAllPages();  // a looping page tree throws: the file then has no pages
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       pages.clear();
+      report.warnings.push_back(
+          {"PDF_PAGE_TREE_UNREADABLE", "the page tree cannot be read (" + printable_ascii(e.what()) +
+                                           "): no pages were read"});
     }
     report.page_count = pages.size();
     try {
@@ -244,6 +249,10 @@ PdfInspectOutcome inspect_pdf_bytes(std::string_view bytes) {
       // A damaged object met during the checks leaves the facts found so far; the rest stay false.
     }
   }
+  // The library's own warnings about damage it repaired while reading, the first few of them.
+  PdfReadWarnings damage;
+  damage.take_from(pdf);
+  for (std::string& text : damage.texts()) report.warnings.push_back({"PDF_READ_WARNING", std::move(text)});
   inspect_profile_bytes(bytes, report.profile);
   add_seed_blockers(report.profile);
   return report;

@@ -61,7 +61,9 @@ struct PdfInspectReport {
   uint64_t page_count = 0;
   bool encrypted = false;
   uint64_t file_size_bytes = 0;
-  std::vector<PdfInspectWarning> warnings;  // inspection adds none
+  // Why no pages were read ("PDF_PASSWORD_REQUIRED", "PDF_PAGE_TREE_UNREADABLE") and what the library repaired
+  // ("PDF_READ_WARNING": the first few of its warnings, then how many more).
+  std::vector<PdfInspectWarning> warnings;
   PdfProfileInspection profile;
   bool operator==(const PdfInspectReport&) const = default;
 };

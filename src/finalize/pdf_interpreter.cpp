@@ -23,16 +23,17 @@ class Interpreter {
  public:
   Interpreter(const InterpretTarget& t, ParseState& s) : t_(t), s_(s), out_(*t.out) {}
 
-  Result<void> run(const std::vector<ContentOperation>& ops) {
-    for (const auto& op : ops) {
-      if (auto r = step(op.op, op.operands); !r) return r;
-      if (out_.size() + path_.size() > kMaxCommandsPerPage)
-        return VellumDexError::invalid_configuration("pdf raster error: more than " +
-                                                     std::to_string(kMaxCommandsPerPage) + " drawing commands on one page");
-    }
+  Result<void> apply(const ContentOperation& op) {
+    if (auto r = step(op.op, op.operands); !r) return r;
+    if (out_.size() + path_.size() > kMaxCommandsPerPage)
+      return VellumDexError::invalid_configuration("pdf raster error: more than " +
+                                                   std::to_string(kMaxCommandsPerPage) + " drawing commands on one page");
+    return {};
+  }
+
+  void finish() {
     if (t_.form_content)
       for (; !stack_.empty(); stack_.pop_back()) out_.emplace_back(canvas::cmd::RestoreState{});
-    return {};
   }
 
  private:
@@ -359,11 +360,15 @@ void advance_text_matrix(ParseState& state, float tx) {
   state.text.text_matrix.f += tx * state.text.text_matrix.b;
 }
 
-Result<void> parse_operations(const std::vector<ContentOperation>& ops, const InterpretTarget& target,
-                              ParseState& state) {
+Result<void> interpret_content_stream(std::string_view content, const InterpretTarget& target, ParseState& state) {
   if (!target.out) return VellumDexError::invalid_configuration("pdf raster error: no command list");
   try {
-    return Interpreter(target, state).run(ops);
+    Interpreter interpreter(target, state);
+    auto read = for_each_content_operation(
+        content, [&](const ContentOperation& operation) { return interpreter.apply(operation); });
+    if (!read) return read;
+    interpreter.finish();
+    return {};
   } catch (const std::exception& e) {
     return VellumDexError::invalid_configuration("pdf raster error: " + std::string(e.what()));
   }

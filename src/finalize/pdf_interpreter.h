@@ -55,10 +55,10 @@ struct InterpretTarget {
   bool form_content = false;
 };
 
-// Interprets the operations with a fresh save stack; `state` is changed in place. Errors: those of Do, and
-// "pdf raster error: ..." past the save depth or the command bound.
-Result<void> parse_operations(const std::vector<ContentOperation>& ops, const InterpretTarget& target,
-                              ParseState& state);
+// Reads the content stream and interprets its operations as they are read, with a fresh save stack; `state` is
+// changed in place. Errors: those of reading the stream and of Do, and "pdf raster error: ..." past the save depth
+// or the command bound (the commands of the operations before it stay in the target's list).
+Result<void> interpret_content_stream(std::string_view content, const InterpretTarget& target, ParseState& state);
 
 // Moves the text matrix tx along the text x axis.
 void advance_text_matrix(ParseState& state, float tx);

@@ -1,22 +1,16 @@
 #include "finalize/pdf_objects.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <set>
 
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "core/file_read.h"
-#include "core/path_nul.h"
+#include "core/replacing_file.h"
 #include "core/utf8.h"
 #include "finalize/pdf_stream_read.h"
 
@@ -170,6 +164,12 @@ Result<QPDFObjectHandle> import_page_as_form(QPDF& target, QPDF& source, QPDFObj
   }
 }
 
+Result<void> require_finite_offset(const std::string& name, float value) {
+  if (std::isfinite(value)) return {};
+  const char* shown = std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+  return VellumDexError::invalid_configuration(name + " must be a finite number, not " + shown);
+}
+
 std::string pdf_offset_text(float v) {
   if (!std::isfinite(v) || v == 0.0f) return "0";
   // Shortest round-trip digits in scientific form, then written out without the exponent.
@@ -193,64 +193,22 @@ std::string pdf_offset_text(float v) {
   return out;
 }
 
-namespace {
-
-// The process's file creation mask without changing it (umask() would, for every thread).
-mode_t current_umask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      try {
-        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-      } catch (const std::exception&) {
-        break;
-      }
-    }
-  }
-  return 022;
-}
-
-}  // namespace
-
 Result<void> save_finalized_pdf(QPDF& pdf, const std::string& path, std::string_view minimum_version) {
-  if (Result<void> named = path_nul::refuse_nul(path); !named) return named;
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  std::string tmp = dir + "/.vellumdex-out-XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return VellumDexError::io_error_from_errno(errno);
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    const int err = errno;
-    close(fd);
-    unlink(tmp.c_str());
-    return VellumDexError::io_error_from_errno(err);
-  }
-  auto fail = [&](VellumDexError e) -> Result<void> {
-    if (file) std::fclose(file);
-    unlink(tmp.c_str());
-    return e;
-  };
+  Result<ReplacingFile> file = ReplacingFile::create(path);
+  if (!file) return std::move(file).error();
   try {
     QPDFWriter writer(pdf);
-    writer.setOutputFile(path.c_str(), file, false);
+    writer.setOutputFile(path.c_str(), file->get(), false);
     writer.setCompressStreams(true);
     writer.setDeterministicID(true);
     if (!minimum_version.empty()) writer.setMinimumPDFVersion(std::string(minimum_version));
     writer.write();
   } catch (const QPDFSystemError& e) {
-    return fail(VellumDexError::io_error_from_errno(e.getErrno() ? e.getErrno() : EIO));
+    return VellumDexError::io_error_at(path, e.getErrno() ? e.getErrno() : EIO);
   } catch (const std::exception& e) {
-    return fail(VellumDexError::io_error_invalid_input(e.what()));
+    return VellumDexError::io_error_invalid_input(e.what());
   }
-  if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || fchmod(fileno(file), 0666 & ~current_umask()) != 0)
-    return fail(VellumDexError::io_error_from_errno(errno));
-  const int close_rc = std::fclose(file);
-  file = nullptr;
-  if (close_rc != 0) return fail(VellumDexError::io_error_from_errno(errno));
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(VellumDexError::io_error_from_errno(errno));
-  return {};
+  return file->commit();
 }
 
 }  // namespace vellumdex::finalize

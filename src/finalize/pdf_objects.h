@@ -67,13 +67,18 @@ std::string page_content_over_budget_text();
 // and the page content. Returns the form in `target`.
 Result<QPDFObjectHandle> import_page_as_form(QPDF& target, QPDF& source, QPDFObjectHandle page);
 
+// An offset that is NaN or infinite would be drawn at 0: it is refused, "{name} must be a finite number, not
+// {nan|inf|-inf}" (invalid configuration).
+Result<void> require_finite_offset(const std::string& name, float value);
+
 // The offset of a stamp as written in content: the shortest decimal that reads back as the same float, without
 // exponent and without a trailing ".0" ("0", "12.5", "-3"). Non-finite values are written 0.
 std::string pdf_offset_text(float v);
 
 // Writes the document to `path` with deterministic ids (unreachable objects are not written, objects are
-// numbered from 1, streams compressed). The bytes go to a temporary file beside `path` that replaces it only when
-// complete, so a failed save never leaves a broken file and an input being overwritten is read to the end.
+// numbered from 1, streams compressed). The bytes go to a temporary file beside `path` (ReplacingFile) that
+// replaces it only when every write succeeded, so a failed save or a full disk never leaves a broken file, an
+// input being overwritten is read to the end and a link is written through. Errors name the path.
 Result<void> save_finalized_pdf(QPDF& pdf, const std::string& path, std::string_view minimum_version = {});
 
 }  // namespace vellumdex::finalize

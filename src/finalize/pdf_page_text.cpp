@@ -259,11 +259,9 @@ class PageTextExtractor {
   // Runs content bytes. `params` holds the text state where the content starts (a form inherits its caller's);
   // q and Q save and restore it, and whatever the content selects ends with it, as a Do restores the state.
   Result<void> show(std::string_view content, const TextResources& resources, TextParams params) {
-    auto ops = decode_content(content);
-    if (!ops) return std::move(ops).error();
     std::vector<TextParams> saved;
     TextCursor cursor;
-    for (const ContentOperation& operation : *ops) {
+    return for_each_content_operation(content, [&](const ContentOperation& operation) -> Result<void> {
       const std::string& op = operation.op;
       const Operands& operands = operation.operands;
       if (op == "Tf") {
@@ -280,7 +278,7 @@ class PageTextExtractor {
         QPDFObjectHandle string = operands.size() > at ? operands[at] : QPDFObjectHandle::newNull();
         if (!string.isString()) {
           error_in_place(op + " without a string operand");
-          continue;
+          return {};
         }
         if (op == "\"") {
           if (auto v = op_f32(operands, 0)) params.word_spacing = *v;
@@ -295,7 +293,7 @@ class PageTextExtractor {
         QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
         if (!array.isArray()) {
           error_in_place("TJ without an array operand");
-          continue;
+          return {};
         }
         for (QPDFObjectHandle& item : array.getArrayAsVector()) {
           if (item.isString()) {
@@ -343,8 +341,8 @@ class PageTextExtractor {
         }
         cursor.pen.reset();
       }
-    }
-    return {};
+      return {};
+    });
   }
 
   // A form's text in place: its content runs with its resources over its caller's. A form drawing itself (at any

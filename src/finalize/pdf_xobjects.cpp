@@ -299,9 +299,7 @@ Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle str
         return raster_error("form content cannot be decoded");
     }
     read.content_bytes = content.size();
-    auto ops = decode_content_with_fallback(content);
-    if (!ops) return ops.error();
-    read.operations = std::make_shared<const std::vector<ContentOperation>>(std::move(*ops));
+    read.content = std::make_shared<const std::string>(std::move(content));
     if (QPDFObjectHandle res = dict.getKey("/Resources"); res.isDictionary()) {
       EmbeddedFontMap scratch;
       auto own = resources_from_object(ctx.pdf, res, ctx.fonts ? *ctx.fonts : scratch, ctx.objects);
@@ -344,8 +342,8 @@ Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle str
   }
   ctx.active_forms.insert(ref);
   ++ctx.depth;
-  const auto operations = form->operations;  // kept alive whatever the cache does meanwhile
-  auto r = interpret_operations(ctx, *operations, resources, inner);
+  const auto content = form->content;  // kept alive whatever the cache does meanwhile
+  auto r = interpret_content(ctx, *content, resources, inner);
   --ctx.depth;
   ctx.active_forms.erase(ref);
   if (!r) return r;
@@ -412,16 +410,9 @@ XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResources& resources)
 
 Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResources& resources,
                                ParseState& state) {
-  auto ops = decode_content_with_fallback(content);
-  if (!ops) return ops.error();
-  return interpret_operations(ctx, *ops, resources, state);
-}
-
-Result<void> interpret_operations(XObjectContext& ctx, const std::vector<ContentOperation>& operations,
-                                  const PdfResources& resources, ParseState& state) {
   InterpretTarget target{ctx.pdf, &resources, ctx.page_height, ctx.out, xobject_drawer(ctx, resources),
                          ctx.depth > 0};
-  return parse_operations(operations, target, state);
+  return interpret_content_stream(content, target, state);
 }
 
 }  // namespace vellumdex::finalize

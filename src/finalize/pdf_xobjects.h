@@ -36,9 +36,10 @@ struct SkippedImage {
   bool operator==(const SkippedImage&) const = default;
 };
 
-// A form's content, lexed once, and its own resources.
+// A form's content, decoded once, and its own resources. The content is kept as bytes and read again at every
+// draw: its operations held as objects would take many times the memory.
 struct ParsedForm {
-  std::shared_ptr<const std::vector<ContentOperation>> operations;
+  std::shared_ptr<const std::string> content;
   std::optional<PdfResources> own_resources;
   size_t content_bytes = 0;  // decoded, charged to the page's budget at every draw
 };
@@ -54,7 +55,7 @@ struct XObjectContext {
   std::set<QPDFObjGen> active_forms;
   size_t depth = 0;
   size_t draws = 0;
-  // Document-wide caches (either may be null): fonts and resources read once per object, forms lexed once.
+  // Document-wide caches (either may be null): fonts and resources read once per object, forms decoded once.
   PdfObjectCache* objects = nullptr;
   FormCache* forms = nullptr;
   float page_width = 0;  // 0: unknown (form boxes are then always clipped)
@@ -73,7 +74,5 @@ XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResources& resources)
 // Interprets content bytes with the given resources and state; the entry point of pages and forms.
 Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResources& resources,
                                ParseState& state);
-Result<void> interpret_operations(XObjectContext& ctx, const std::vector<ContentOperation>& operations,
-                                  const PdfResources& resources, ParseState& state);
 
 }  // namespace vellumdex::finalize

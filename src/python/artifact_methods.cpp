@@ -1,10 +1,8 @@
 #include "python/artifact_methods.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
+#include "core/replacing_file.h"
 #include "core/utf8.h"
 #include "engine/render_calls.h"
 #include "python/document_properties.h"
@@ -56,12 +54,8 @@ void ensure_css_required(const PdfEngine& self) {
 namespace {
 
 void rewrite_html(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) raise_value_error(std::string("failed to write html artifact: ") + std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int saved = errno;
-  if (std::fclose(f) != 0 || !written) {
-    raise_value_error(std::string("failed to write html artifact: ") + std::strerror(written ? errno : saved));
+  if (Result<void> written = replace_file_contents(path, text); !written) {
+    raise_value_error("failed to write html artifact: " + written.error().payload());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "python/compose_planning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -50,6 +51,10 @@ py::dict plan_template_compose(PdfEngine& self, const py::args& args, const py::
   const auto entries = to_text_path_pair_list(v[2], {kName, "templates"});
   const float dx = to_real32(v[3], {kName, "dx"});
   const float dy = to_real32(v[4], {kName, "dy"});
+  // The plan's offsets go on to finalize_compose_pdf, which refuses them unless finite: refused here already.
+  for (const auto& [name, value] : {std::pair{"dx", dx}, std::pair{"dy", dy}}) {
+    if (!std::isfinite(value)) raise_value_error(std::string(kName) + "(): " + name + " must be a finite number");
+  }
 
   const std::vector<TemplateCatalogRow> rows = inspect_template_catalog_entries(entries);
   const std::map<std::string, uint64_t> page_counts = composable_page_counts(rows);

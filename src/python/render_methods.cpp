@@ -1,9 +1,6 @@
 #include "python/render_methods.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "core/replacing_file.h"
 #include "core/sha256.h"
 #include "core/sha256_file.h"
 #include "engine/render_calls.h"
@@ -25,12 +22,8 @@ std::string sha256_file_hex(const std::string& path) {
 }
 
 void write_hash_file(const std::string& path, const std::string& digest) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) raise_value_error(std::string("failed to write deterministic hash file: ") + std::strerror(errno));
-  const bool written = std::fwrite(digest.data(), 1, digest.size(), f) == digest.size();
-  const int saved = errno;
-  if (std::fclose(f) != 0 || !written) {
-    raise_value_error(std::string("failed to write deterministic hash file: ") + std::strerror(written ? errno : saved));
+  if (Result<void> written = replace_file_contents(path, digest); !written) {
+    raise_value_error("failed to write deterministic hash file: " + written.error().payload());
   }
 }
 

@@ -6,7 +6,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <csetjmp>
@@ -19,6 +18,7 @@
 #include "core/base64.h"
 #include "core/saturate.h"
 #include "svg/paint_text.h"
+#include "svg/raster_work.h"
 #include "svg/svg_compiler.h"
 #include "svg/svg_limits.h"
 #include "svg/xml_node.h"
@@ -78,20 +78,12 @@ bool may_be_negative_font_size(std::string_view value) {
 // The CSS text (a style attribute or sheet) with every font and font-size declaration that may give a negative
 // size blanked out.
 std::string without_negative_font_sizes(std::string text) {
-  const std::string lower = ascii_lower_copy(text);
-  for (size_t at = lower.find("font"); at != std::string::npos; at = lower.find("font", at + 4)) {
-    if (at > 0 && (std::isalnum(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '-')) continue;
-    size_t i = at + 4;
-    if (lower.compare(i, 5, "-size") == 0) i += 5;
-    while (i < lower.size() && std::isspace(static_cast<unsigned char>(lower[i]))) ++i;
-    if (i >= lower.size() || lower[i] != ':') continue;
-    const size_t end = std::min(lower.find(';', i), lower.find('}', i));
-    const size_t stop = end == std::string::npos ? lower.size() : end;
-    if (may_be_negative_font_size(std::string_view(text).substr(i + 1, stop - i - 1))) {
-      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(stop),
-                ' ');
-    }
-  }
+  std::vector<std::pair<size_t, size_t>> blanked;
+  for_each_font_declaration(text, [&](size_t declaration, size_t value_start, size_t value_end) {
+    if (may_be_negative_font_size(std::string_view(text).substr(value_start, value_end - value_start)))
+      blanked.emplace_back(declaration, value_end);
+  });
+  for (const auto& [from, to] : blanked) std::fill(text.begin() + from, text.begin() + to, ' ');
   return text;
 }
 
@@ -369,6 +361,9 @@ std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt wi
   Sanitizer sanitizer;
   doc.traverse(sanitizer);
   for (pugi::xml_node n : sanitizer.includes) n.parent().remove_child(n);
+  clamp_raster_counts(doc);
+  check_raster_work(doc, notes);
+  if (notes.any()) return std::nullopt;
   StringWriter markup;
   doc.save(markup, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
 

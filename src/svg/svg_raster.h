@@ -20,7 +20,8 @@ bool svg_needs_raster_fallback(std::string_view svg);
 // before rendering. None when the SVG cannot be built, the buffer cannot be made or the PNG cannot be encoded.
 // Markup from outside is first compiled under the compiler's caps: when the compilation meets a cap, or a
 // transform is degenerate or near-singular (kMinTransformConditioning), it is not rasterized (none), and `notes`
-// tells why.
+// tells why; so too when it asks more of the rasterizer than its caps allow (raster_work.h: font sizes, kernels,
+// element renders through references). Turbulence octaves past kMaxRasterOctaves are lowered to it.
 std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height);
 std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height,
                                                      SvgCompileNotes& notes);

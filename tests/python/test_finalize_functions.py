@@ -1,6 +1,7 @@
 """Module functions over finished PDFs: inspection, the template catalog, stamping and composing."""
 import io
 import subprocess
+import time
 
 import pikepdf
 import pytest
@@ -73,6 +74,43 @@ def test_inspect_pdf_reports_encrypted_and_pageless_files(pdfs):
     assert empty["composition"] == {"supported": False, "issues": ["PDF_EMPTY_OR_NO_PAGES"]}
 
 
+def test_inspect_pdf_says_why_no_pages_were_read_and_what_was_repaired(pdfs, tmp_path):
+    assert inspect_pdf(pdfs["two"])["warnings"] == []
+    locked = tmp_path / "locked.pdf"
+    subprocess.run(["qpdf", "--encrypt", "user", "owner", "256", "--", pdfs["two"], str(locked)], check=True)
+    r = inspect_pdf(str(locked))
+    assert (r["page_count"], r["encrypted"]) == (0, True)
+    assert r["warnings"] == [{"code": "PDF_PASSWORD_REQUIRED",
+                              "message": "encrypted with a user password: no pages were read"}]
+    with pikepdf.open(pdfs["two"]) as pdf:
+        loop = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Pages, Kids=[pdf.Root.Pages], Count=1))
+        pdf.Root.Pages.Kids.append(loop)
+        pdf.save(tmp_path / "loop.pdf")
+    r = inspect_pdf(str(tmp_path / "loop.pdf"))
+    assert r["page_count"] == 0 and [w["code"] for w in r["warnings"]] == ["PDF_PAGE_TREE_UNREADABLE"]
+    assert r["warnings"][0]["message"].endswith("): no pages were read") and "Loop" in r["warnings"][0]["message"]
+    # A file without its cross-reference table is repaired; the first few of the library's warnings say so.
+    damaged = tmp_path / "damaged.pdf"
+    damaged.write_bytes(open(pdfs["two"], "rb").read().replace(b"startxref", b"startxxxx"))
+    r = inspect_pdf(str(damaged))
+    assert r["page_count"] == 2 and r["warnings"] and {w["code"] for w in r["warnings"]} == {"PDF_READ_WARNING"}
+
+
+def test_stamping_shows_the_first_content_warnings_escaped_and_counts_the_rest(pdfs, tmp_path, capfd):
+    template = tmp_path / "garbled.pdf"
+    with pikepdf.open(pdfs["two"]) as pdf:
+        # 300 tokens the content parser warns about, one quoting a control byte of the file.
+        pdf.pages[0].Contents = pdf.make_stream(b"q <0\x1b> " + b") " * 299 + b"Q\n")
+        pdf.save(template)
+    assert finalize_stamp_pdf(str(template), pdfs["two"], str(tmp_path / "o.pdf"))["ok"]
+    lines = capfd.readouterr().err.splitlines()
+    prefix = f"[vellumdex][pdf] {template} page 1 content: "
+    assert len(lines) == 6 and all(line.startswith(prefix) for line in lines), lines
+    assert lines[0] == prefix + "content, offset 2: invalid character (\\x1b) in hexstring"
+    assert lines[-1].startswith(prefix) and int(lines[-1][len(prefix):].split()[0]) >= 295
+    assert lines[-1].endswith(" more warnings")
+
+
 @pytest.mark.parametrize("key, prefix", [("missing", "PDF_IO_ERROR: "), ("junk", "PDF_PARSE_FAILED: ")])
 def test_inspect_pdf_failures_carry_the_code_name(pdfs, tmp_path, key, prefix):
     path = pdfs.get(key, str(tmp_path / "nope.pdf"))
@@ -121,6 +159,26 @@ def test_stamp_with_and_without_page_map(pdfs, tmp_path):
         finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], out, [(2, 0)])
 
 
+def test_many_stamps_on_one_page_cost_time_in_proportion_to_their_number(pdfs, tmp_path):
+    out = tmp_path / "stamped.pdf"
+
+    def seconds(stamps):
+        best = float("inf")
+        for _ in range(3):
+            started = time.perf_counter()
+            finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], str(out), page_map=[(1, 0)] * stamps)
+            best = min(best, time.perf_counter() - started)
+        return best
+
+    small, large = seconds(1000), seconds(4000)
+    assert large < 8 * small, (small, large)  # four times the stamps; square cost would take 16 times as long
+    with pikepdf.open(out) as pdf:
+        page = pdf.pages[1]
+        assert len(page.Resources.XObject) == 4000 and len(page.Contents) == 3 + 4000  # q, content, Q, stamps
+        assert page.Contents[-1].read_bytes() == b"q 1 0 0 1 0 0 cm /VD_OVL_4000 Do Q\n"
+        assert "/Resources" not in pdf.pages[0] or "/VD_OVL_1" not in pdf.pages[0].Resources.get("/XObject", {})
+
+
 def test_compose_writes_one_page_per_plan_item(pdfs, tmp_path):
     out = str(tmp_path / "composed.pdf")
     plan = [("t", i % 2, i, 0.1, 0.0) for i in range(5)]
@@ -157,6 +215,24 @@ def test_compose_errors(pdfs, tmp_path):
     for plan in ([], [("u", 0, 0, 0, 0)], [("t", 2, 0, 0, 0)], [("t", 0, 1, 0, 0)]):
         with pytest.raises(ValueError):
             finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["overlay"], out)
+
+
+@pytest.mark.parametrize("value, shown", [(float("nan"), "nan"), (float("inf"), "inf"), (-float("inf"), "-inf"),
+                                          (1e39, "inf")])  # past the 32-bit float range
+def test_offsets_must_be_finite(pdfs, tmp_path, value, shown):
+    out = tmp_path / "o.pdf"
+    with pytest.raises(ValueError, match=f"^invalid configuration: dx must be a finite number, not {shown}$"):
+        finalize_stamp_pdf(pdfs["two"], pdfs["two"], str(out), dx=value)
+    with pytest.raises(ValueError, match=f"^invalid configuration: dy must be a finite number, not {shown}$"):
+        finalize_stamp_pdf(pdfs["two"], pdfs["two"], str(out), dy=value)
+    plan = [("t", 0, 0, 0.0, 0.0), ("t", 1, 0, 1.0, value)]
+    with pytest.raises(ValueError, match=f"^invalid configuration: plan item 1 dy must be a finite number, not "
+                                         f"{shown}$"):
+        finalize_compose_pdf([("t", pdfs["two"])], plan, pdfs["overlay"], str(out))
+    bound = PdfEngine(template_binding={"default_template_id": "t", "by_page_template": {}})
+    with pytest.raises(ValueError, match=r"^plan_template_compose\(\): dx must be a finite number$"):
+        bound.plan_template_compose("<p>x</p>", "", [("t", pdfs["two"])], dx=value)
+    assert not out.exists()
 
 
 @pytest.mark.parametrize("call, exc, param", [

@@ -1,6 +1,8 @@
 """Text read back from finished PDF files: the reading-order trace and the page texts."""
 import inspect
+import os
 import subprocess
+import sys
 
 import pikepdf
 import pytest
@@ -175,3 +177,30 @@ def test_signature_and_strict_arguments(fn, tmp_path):
         fn()
     with pytest.raises(TypeError):
         fn("a.pdf", path="b.pdf")
+
+
+PEAK_MEMORY = """
+import resource, sys, _vellumdex as vd
+call, path = sys.argv[1], sys.argv[2]
+if call == "render_finalized_pdf_image_pages":
+    vd.PdfEngine().render_finalized_pdf_image_pages(path, 10)
+else:
+    getattr(vd, call)(path)
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+"""
+
+
+@pytest.mark.parametrize("call", ["extract_pdf_page_texts", "export_pdf_reading_order_trace", "verify_pdf_ua_seed",
+                                  "render_finalized_pdf_image_pages"])
+def test_page_content_costs_memory_in_proportion_to_its_bytes(tmp_path, call):
+    """A page of many operations that draw nothing: reading it holds one operation's operands at a time."""
+    def peak_kib(operations):
+        path = tmp_path / f"{operations}.pdf"
+        write_pdf(path, ["1 0 0 1 0 0 cm\n" * operations])
+        done = subprocess.run([sys.executable, "-c", PEAK_MEMORY, call, str(path)], capture_output=True, text=True,
+                              check=True, env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)})
+        return int(done.stdout)
+
+    small, large = peak_kib(100_000), peak_kib(400_000)
+    # 4.5 MB more content; held as library objects it took over 300 MB more.
+    assert large - small < 48 * 1024, (small, large)

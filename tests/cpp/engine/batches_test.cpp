@@ -135,7 +135,20 @@ TEST(StreamedBatch, SettingsFromThreadsEnvironmentAndDurations) {
   for (const Case& c : cases) {
     EXPECT_EQ(spill_root_from(c.on, c.dir).has_value(), c.spills) << (c.on ? *c.on : "(unset)");
   }
-  EXPECT_EQ(spill_root_from("1", {})->filename(), "vellumdex_spill");
+  {
+    // With only the switch, each store's private directory sits right in the temporary directory: no folder of a
+    // fixed name there that someone else could have made first.
+    TempDir tmp;
+    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    ScopedEnv spill("VELLUMDEX_JIT_SPILL", "1");
+    ScopedEnv spill_dir("VELLUMDEX_JIT_SPILL_DIR", nullptr);
+    ASSERT_EQ(spill_root_from_environment(), tmp.path());
+    auto store = spill::SpillStore::create(*spill_root_from_environment());
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ((*store)->dir().parent_path(), tmp.path());
+    EXPECT_EQ(std::filesystem::status((*store)->dir()).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+  }
   EXPECT_EQ(spill_root_from({}, "/x/spill"), std::filesystem::path("/x/spill"));
 
   using std::chrono::nanoseconds;

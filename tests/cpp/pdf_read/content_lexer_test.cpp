@@ -100,6 +100,34 @@ TEST(ContentLexer, HostileInputStaysBounded) {
   std::string wide;
   for (size_t i = 0; i <= kMaxOperandsPerOperation; ++i) wide += "0 ";
   EXPECT_FALSE(decode_content(wide + "m"));
+  // Objects are counted per operation: many operations may hold more in all than one may hold.
+  std::string one_array = "[";
+  for (size_t i = 0; i < kMaxOperationObjects; ++i) one_array += "0 ";
+  EXPECT_FALSE(decode_content(one_array + "] TJ"));
+  std::string arrays;
+  for (size_t i = 0; i < 3; ++i) arrays += one_array.substr(0, one_array.size() / 2) + "] TJ\n";
+  EXPECT_TRUE(decode_content(arrays));
+}
+
+// Operations are handed over as they are read, each with only its own operands; an error stops the reading after
+// the operations before it.
+TEST(ContentLexer, OperationsAreHandedOverOneByOne) {
+  std::vector<std::string> seen;
+  auto r = for_each_content_operation("1 2 m [3 4] TJ 5 w ] S", [&](const ContentOperation& operation) {
+    seen.push_back(operation.op + "/" + std::to_string(operation.operands.size()));
+    return Result<void>();
+  });
+  EXPECT_FALSE(r);
+  EXPECT_EQ(seen, (std::vector<std::string>{"m/2", "TJ/1", "w/1"}));
+  seen.clear();
+  r = for_each_content_operation("q Q q", [&](const ContentOperation& operation) -> Result<void> {
+    seen.push_back(operation.op);
+    if (seen.size() == 2) return VellumDexError::invalid_configuration("stop");
+    return {};
+  });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().payload(), "stop");
+  EXPECT_EQ(seen, (std::vector<std::string>{"q", "Q"}));
 }
 
 }  // namespace

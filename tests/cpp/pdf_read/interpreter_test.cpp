@@ -21,11 +21,8 @@ struct Run {
 
 Run interpret(std::string_view content, const PdfResources& resources = {}, XObjectDrawer draw = {}) {
   Run run{Result<void>(), {}, {}};
-  auto ops = decode_content(content);
-  EXPECT_TRUE(ops) << content;
-  if (!ops) return run;
   InterpretTarget target{nullptr, &resources, 792, &run.out, std::move(draw)};
-  run.result = parse_operations(*ops, target, run.state);
+  run.result = interpret_content_stream(content, target, run.state);
   return run;
 }
 

@@ -182,6 +182,110 @@ TEST(SvgRasterFallback, MarkupPastTheCompilerCapsOrWithNearSingularTransformsIsS
   }
 }
 
+// Markup that asks more of the rasterizer than it can do (abort in its text layout or kernel reader, render
+// content millions of times) is not handed to it, however the markup spells it; drawings of the same shape within
+// the caps still render.
+TEST(SvgRasterFallback, FontSizesKernelsAndReferenceFanOutPastTheCapsAreSkipped) {
+  const std::string kernel_441 = [] {
+    std::string k;
+    for (int i = 0; i < 441; ++i) k += "1 ";
+    return k;
+  }();
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  enum Outcome { Rendered, FontCapped, KernelCapped, VisitsCapped };
+  const struct {
+    std::string body;
+    Outcome outcome;
+  } cases[] = {
+      {"<text font-size='5e6' y='20'>T</text>", FontCapped},
+      {"<text font-size='1600000pt' y='20'>T</text>", FontCapped},
+      {"<text y='20'><tspan style='font: bold 3000000px serif'>T</tspan></text>", FontCapped},
+      {"<style>text { font-size: 3e6px }</style><text y='20'>T</text>", FontCapped},
+      {"<style>@media screen { .big { font-size: 3e6px } }</style><text class='big' y='20'>T</text>", FontCapped},
+      {"<style>g > text { font-size: 3e6px }</style><text y='20'>T</text>", FontCapped},  // any selector may match
+      {"<text style='font-size/**/: 3e6px' y='20'>T</text>", FontCapped},
+      {"<text style='f\\6fnt-size: 3e6px' y='20'>T</text>", FontCapped},  // an escape may spell the name
+      {"<g font-size='2000'><g font-size='2000em'><text y='20'>T</text></g></g>", FontCapped},
+      {"<g font-size='400%'>" + repeated("<g font-size='400%'>", 8) + "<text y='20'>T</text>" +
+           repeated("</g>", 9),
+       FontCapped},
+      {"<defs><text id='t' font-size='2000em'>T</text></defs><g font-size='2000'><use href='#t'/></g>", FontCapped},
+      {"<marker id='m'><text font-size='3e6'>x</text></marker><path d='M0 0 L10 10' marker-end='url(#m)'/>",
+       FontCapped},
+      // Within the caps: a large class on shapes only, and sizes that compound a few times.
+      {"<style>.big { font-size: 3e6px } text { font-size: 12px }</style><rect class='big'/>"
+       "<text y='20'>T</text>",
+       Rendered},
+      {"<style>.a { font-size: 150% }</style><g class='a'><g class='a'><text class='a' y='20'>T<tspan class='a'>x"
+       "</tspan></text></g></g>",
+       Rendered},
+      {"<filter id='k'><feConvolveMatrix order='21' kernelMatrix='" + kernel_441 + "'/></filter>"
+       "<rect width='9' height='9' filter='url(#k)'/>",
+       KernelCapped},
+      {"<filter id='k'><feConvolveMatrix order='3' kernelMatrix='" + kernel_441 + "'/></filter>"
+       "<rect width='9' height='9' filter='url(#k)'/>",
+       KernelCapped},  // the count the rasterizer reads, whatever the order
+      {"<filter id='k'><feConvolveMatrix order='20' kernelMatrix='" + kernel_441.substr(0, 800) + "'/></filter>"
+       "<rect width='9' height='9' filter='url(#k)'/><text>x</text>",
+       Rendered},
+      // A pattern, mask or filter image drawn by each of many elements, and markers on many vertices.
+      {"<pattern id='p' width='9' height='9'>" + repeated("<rect width='1' height='1'/>", 1200) + "</pattern>" +
+           repeated("<rect width='5' height='5' fill='url(#p)'/>", 1200) + "<text>x</text>",
+       VisitsCapped},
+      {"<style>.f { fill: url(#p) }</style><pattern id='p' width='9' height='9'>" +
+           repeated("<rect width='1' height='1'/>", 1200) + "</pattern><g class='f'>" +
+           repeated("<rect width='5' height='5'/>", 1200) + "</g><text>x</text>",
+       VisitsCapped},  // inherited from a class on the group
+      {"<mask id='m'>" + repeated("<rect width='1' height='1' fill='white'/>", 1200) + "</mask>" +
+           repeated("<rect width='5' height='5' mask='url(#m)'/>", 1200) + "<text>x</text>",
+       VisitsCapped},
+      {"<g id='g'>" + repeated("<rect width='1' height='1'/>", 1200) + "</g><filter id='f'><feImage href='#g'/>"
+           "</filter>" + repeated("<rect width='5' height='5' filter='url(#f)'/>", 1200) + "<text>x</text>",
+       VisitsCapped},
+      {"<marker id='m'>" + repeated("<rect width='1' height='1'/>", 200) + "</marker><polyline points='" +
+           repeated("1 2 3 4 ", 3000) + "' marker-mid='url(#m)'/><text>x</text>",
+       VisitsCapped},
+      {"<pattern id='p' width='9' height='9'>" + repeated("<rect width='1' height='1'/>", 50) + "</pattern>" +
+           repeated("<rect width='5' height='5' fill='url(#p)'/>", 200) + "<text>x</text>",
+       Rendered},
+      // A reference to itself is drawn once by the rasterizer, and counted once.
+      {"<pattern id='p' width='9' height='9'><rect width='1' height='1' fill='url(#p)'/></pattern>"
+       "<rect width='5' height='5' fill='url(#p)'/><text>x</text>",
+       Rendered},
+  };
+  for (const auto& c : cases) {
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>" + c.body + "</svg>";
+    SvgCompileNotes notes;
+    const auto uri = rasterize_svg_to_data_uri(svg, Pt::new_pt(20), Pt::new_pt(20), notes);
+    const std::string shown = c.body.substr(0, 160);
+    EXPECT_EQ(uri.has_value(), c.outcome == Rendered) << shown;
+    EXPECT_EQ(notes.font_size_capped, c.outcome == FontCapped) << shown;
+    EXPECT_EQ(notes.filter_kernel_capped, c.outcome == KernelCapped) << shown;
+    EXPECT_EQ(notes.visits_capped, c.outcome == VisitsCapped) << shown;
+  }
+}
+
+// Octaves past the cap add nothing 8-bit colour can show: the turbulence is drawn with the capped count.
+TEST(SvgRasterFallback, TurbulenceOctavesAreCapped) {
+  const auto turbulence = [](const std::string& octaves) {
+    return rasterize_svg_to_data_uri("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><filter "
+                                     "id='t'><feTurbulence baseFrequency='0.05' numOctaves='" + octaves +
+                                     "'/></filter><rect width='40' height='40' filter='url(#t)'/></svg>",
+                                     Pt::new_pt(40), Pt::new_pt(40));
+  };
+  const auto capped = turbulence(std::to_string(kMaxRasterOctaves));
+  ASSERT_TRUE(capped.has_value());
+  for (const char* many : {"1000000", "99999999999", " +1000000 ", "/* e */ 1000000"}) {
+    EXPECT_EQ(turbulence(many), capped) << many;
+  }
+  // Left as written: no octaves at all, and values the rasterizer does not read as a count.
+  for (const char* other : {"1", "-1000000", "1e6", "1000000.0"}) EXPECT_NE(turbulence(other), capped) << other;
+}
+
 TEST(SvgRasterFallback, NoExternalReferencesAreLoaded) {
   // A fully opaque image on disk, and the same image inline: only the inline one may be drawn.
   const std::string file = std::string(VD_TEST_DATA) + "/images/gray_3x2.png";

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../common/temp_dir.h"
-#include "engine/replacing_file.h"
+#include "core/replacing_file.h"
 
-using vellumdex::engine::ReplacingFile;
+using vellumdex::ReplacingFile;
 using vellumdex::testing_support::TempDir;
 
 namespace {
@@ -78,7 +78,10 @@ TEST(ReplacingFile, TargetsThatAreNoRegularFileAreRefused) {
     ASSERT_FALSE(file.ok()) << target;
     EXPECT_NE(file.error().display().find("not a regular file"), std::string::npos) << file.error().display();
   }
-  EXPECT_FALSE(ReplacingFile::create(dir / "missing" / "out.pdf").ok());
+  auto missing = ReplacingFile::create(dir / "missing" / "out.pdf");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().display(),
+            "io error: " + (dir / "missing" / "out.pdf").string() + ": No such file or directory (os error 2)");
   EXPECT_FALSE(ReplacingFile::create(std::string("a\0b", 3)).ok());
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"pipe"});
 }

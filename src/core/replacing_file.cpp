@@ -1,4 +1,4 @@
-#include "engine/replacing_file.h"
+#include "core/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "core/path_nul.h"
 
-namespace vellumdex::engine {
+namespace vellumdex {
 
 namespace {
 
@@ -41,29 +41,30 @@ Result<ReplacingFile> ReplacingFile::create(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) {
       target = std::filesystem::canonical(path, ec);
-      if (ec) return VellumDexError::io_error(ec);
+      if (ec) return VellumDexError::io_error_at(path.string(), ec);
     }
   } else if (errno != ENOENT) {
-    return VellumDexError::io_error_from_errno(errno);
+    return VellumDexError::io_error_at(path.string(), errno);
   }
   const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string name = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return VellumDexError::io_error_from_errno(errno);
+  if (fd < 0) return VellumDexError::io_error_at(path.string(), errno);
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
     const int err = errno;
     ::close(fd);
     ::unlink(name.c_str());
-    return VellumDexError::io_error_from_errno(err);
+    return VellumDexError::io_error_at(path.string(), err);
   }
-  return ReplacingFile(file, std::filesystem::path(name), std::move(target), mode);
+  return ReplacingFile(file, std::filesystem::path(name), std::move(target), path, mode);
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       temp_(std::move(other.temp_)),
       target_(std::move(other.target_)),
+      named_(std::move(other.named_)),
       mode_(other.mode_) {
   other.temp_.clear();
 }
@@ -74,9 +75,15 @@ ReplacingFile::~ReplacingFile() {
 }
 
 Result<void> ReplacingFile::commit() {
-  if (file_ == nullptr) return VellumDexError::io_error_invalid_input("output file already closed");
-  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  if (file_ == nullptr) return VellumDexError::io_error_invalid_input("output file already closed: " + named_.string());
+  errno = 0;
+  bool ok = std::fflush(file_) == 0;
   int err = ok ? 0 : errno;
+  // A write that failed earlier sets the error flag, and may have left nothing buffered for the flush to fail on.
+  if (ok && std::ferror(file_) != 0) {
+    ok = false;
+    err = EIO;
+  }
   if (ok && ::fchmod(::fileno(file_), static_cast<mode_t>(mode_)) != 0) {
     ok = false;
     err = errno;
@@ -89,9 +96,18 @@ Result<void> ReplacingFile::commit() {
     ok = false;
     err = errno;
   }
-  if (!ok) return VellumDexError::io_error_from_errno(err != 0 ? err : EIO);
+  if (!ok) return VellumDexError::io_error_at(named_.string(), err != 0 ? err : EIO);
   temp_.clear();
   return {};
 }
 
-}  // namespace vellumdex::engine
+Result<void> replace_file_contents(const std::filesystem::path& path, std::string_view bytes) {
+  Result<ReplacingFile> file = ReplacingFile::create(path);
+  if (!file) return std::move(file).error();
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file->get()) != bytes.size()) {
+    return VellumDexError::io_error_at(path.string(), errno != 0 ? errno : EIO);
+  }
+  return file->commit();
+}
+
+}  // namespace vellumdex
