@@ -450,6 +450,10 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
+  if (!cs.height.is_unset()) {
+    out.given_height = types::pt_max(cs.height.resolve_width(Pt{}, cs.font_size, cs.root_font_size), Pt{});
+    out.given_height_border_box = cs.box_sizing == types::BoxSizingMode::BorderBox;
+  }
   if (cs.width.kind() != flowable::LengthKind::Auto) {
     out.width = cs.width;
     out.width_font_size = cs.font_size;

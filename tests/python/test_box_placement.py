@@ -1,0 +1,52 @@
+"""Where boxes land, as CSS places them: cell heights, forced and avoided breaks below the top level, static
+positions, lines beside images, and stacking by z-index. Pages are 600 x 800 px without margins and rendered at
+96 DPI, so one CSS pixel is one image pixel; the expected numbers are worked out from CSS by hand."""
+import io
+import subprocess
+
+import pytest
+from PIL import Image
+
+from _vellumdex import PdfEngine
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+PAGE = "@page{size:600px 800px;margin:0} body{margin:0}"
+RED, BLUE = (255, 0, 0), (0, 0, 255)
+
+
+def engine():
+    return PdfEngine(font_dirs=[DEJAVU])
+
+
+def runs(image, x, colour):
+    """The (top, bottom) pixel rows of column x that hold the colour, as runs."""
+    out, start = [], None
+    for y in range(image.height + 1):
+        hit = y < image.height and image.getpixel((x, y)) == colour
+        if hit and start is None:
+            start = y
+        elif not hit and start is not None:
+            out.append((start, y))
+            start = None
+    return out
+
+
+# (html, column, colour, runs of that colour in the column on page 1)
+PIXEL_CASES = {
+    "a cell's own height": (
+        "<table style='border-spacing:0'><tr><td style='height:96px;width:100px;padding:10px;background:red'>"
+        "</td></tr></table>", 2, RED, [(0, 116)]),
+    "a cell's height under border-box sizing": (
+        "<table style='border-spacing:0'><tr><td style='box-sizing:border-box;height:96px;width:100px;"
+        "padding:10px;background:red'></td></tr></table>", 2, RED, [(0, 96)]),
+    "a cell's height against a lower row height": (
+        "<table style='border-spacing:0'><tr style='height:50px'><td style='height:6em;font-size:16px;width:100px;"
+        "padding:0;background:red'></td></tr></table>", 2, RED, [(0, 96)]),
+}
+
+
+@pytest.mark.parametrize("name", PIXEL_CASES)
+def test_boxes_land_where_css_puts_them(name):
+    html, x, colour, expected = PIXEL_CASES[name]
+    first = engine().render_image_pages(html, PAGE, 96)[0]
+    assert runs(Image.open(io.BytesIO(first)).convert("RGB"), x, colour) == expected
