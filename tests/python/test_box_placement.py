@@ -1,6 +1,7 @@
 """Where boxes land, as CSS places them: cell heights, forced and avoided breaks below the top level, static
 positions, lines beside images, and stacking by z-index. Pages are 600 x 800 px without margins and rendered at
 96 DPI, so one CSS pixel is one image pixel; the expected numbers are worked out from CSS by hand."""
+import base64
 import io
 import subprocess
 
@@ -12,6 +13,15 @@ from _vellumdex import PdfEngine
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:600px 800px;margin:0} body{margin:0}"
 RED, BLUE = (255, 0, 0), (0, 0, 255)
+
+
+def png_uri(width, height, colour):
+    out = io.BytesIO()
+    Image.new("RGB", (width, height), colour).save(out, "PNG")
+    return "data:image/png;base64," + base64.b64encode(out.getvalue()).decode()
+
+
+SQUARE = png_uri(40, 40, BLUE)
 
 
 def engine():
@@ -42,6 +52,10 @@ PIXEL_CASES = {
     "a cell's height against a lower row height": (
         "<table style='border-spacing:0'><tr style='height:50px'><td style='height:6em;font-size:16px;width:100px;"
         "padding:0;background:red'></td></tr></table>", 2, RED, [(0, 96)]),
+    # The line is as tall as the image (top-aligned, so no strut below a baseline); the box's height plays no part.
+    "a block after a line holding an image": (
+        f"<div style='height:300px'><img style='vertical-align:top' src='{SQUARE}'>"
+        "<div style='height:20px;background:red'></div></div>", 60, RED, [(40, 60)]),
 }
 
 
