@@ -64,3 +64,36 @@ def test_boxes_land_where_css_puts_them(name):
     html, x, colour, expected = PIXEL_CASES[name]
     first = engine().render_image_pages(html, PAGE, 96)[0]
     assert runs(Image.open(io.BytesIO(first)).convert("RGB"), x, colour) == expected
+
+
+def page_words(html, tmp_path):
+    path = tmp_path / "out.pdf"
+    path.write_bytes(engine().render_pdf(html, PAGE))
+    text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, check=True, text=True).stdout
+    return [page.split() for page in text.split("\f")[:-1]]
+
+
+FILL = "<div style='height:700px'>FILL</div>"
+TWO_LINES = "<p style='margin:0;height:60px'>AAA</p><p style='margin:0;height:60px'>BBB</p>"
+
+# (html, the words of each page)
+BREAK_CASES = {
+    "avoid inside a box nested in a div": (
+        f"{FILL}<div><div style='break-inside:avoid'>{TWO_LINES}</div></div>", [["FILL"], ["AAA", "BBB"]]),
+    "avoid after a sibling in the same div": (
+        f"<div>{FILL}<div style='break-inside:avoid'>{TWO_LINES}</div></div>", [["FILL"], ["AAA", "BBB"]]),
+    "break before the first child of a nested div": (
+        "<div><p>ONE</p><div><div><p style='break-before:page'>TWO</p><p>THREE</p></div></div></div>",
+        [["ONE"], ["TWO", "THREE"]]),
+    "break after the last child of a nested div": (
+        "<div><div><p>ONE</p><p style='break-after:page'>TWO</p></div><p>THREE</p></div>",
+        [["ONE", "TWO"], ["THREE"]]),
+    "break before the heading that opens a section": (
+        "<p>ONE</p><section><h2 style='break-before:page'>TWO</h2><p>x</p></section>", [["ONE"], ["TWO", "x"]]),
+}
+
+
+@pytest.mark.parametrize("name", BREAK_CASES)
+def test_breaks_fall_where_css_puts_them(name, tmp_path):
+    html, expected = BREAK_CASES[name]
+    assert page_words(html, tmp_path) == expected
