@@ -90,6 +90,21 @@ BREAK_CASES = {
         [["ONE", "TWO"], ["THREE"]]),
     "break before the heading that opens a section": (
         "<p>ONE</p><section><h2 style='break-before:page'>TWO</h2><p>x</p></section>", [["ONE"], ["TWO", "x"]]),
+    "break before a table row": (
+        "<table><tr><td>ONE</td></tr><tr style='break-before:page'><td>TWO</td></tr></table>", [["ONE"], ["TWO"]]),
+    "break before a row of a table nested in divs": (
+        "<div><p>P</p><div><table><tr><td>ONE</td></tr><tr style='break-before:page'><td>TWO</td></tr></table></div>"
+        "<p>END</p></div>", [["P", "ONE"], ["TWO", "END"]]),
+    "break after a row group": (
+        "<table><tbody style='break-after:page'><tr><td>ONE</td></tr></tbody><tbody><tr><td>TWO</td></tr></tbody>"
+        "</table>", [["ONE"], ["TWO"]]),
+    "break after the last row, out of the table": (
+        "<div><table><tr><td>ONE</td></tr><tr style='break-after:page'><td>TWO</td></tr></table></div><p>END</p>",
+        [["ONE", "TWO"], ["END"]]),
+    # The header stands alone on its page and opens the next one again, as on every page the table runs over.
+    "break after the header": (
+        "<table><thead style='break-after:page'><tr><th>HEAD</th></tr></thead><tbody><tr><td>BODY</td></tr></tbody>"
+        "</table>", [["HEAD"], ["HEAD", "BODY"]]),
 }
 
 
