@@ -82,6 +82,9 @@ class Flowable {
   virtual bool prefers_containing_block_draw_space() const { return false; }
   // Repeats on every page at a page-relative position.
   virtual bool is_fixed_positioned() const { return false; }
+  // An out-of-flow box that takes its vertical place from where the flow stands (no top or bottom offset): the
+  // pagination driver draws it on the page the flow has reached there, at that place.
+  virtual bool uses_static_y() const { return false; }
   // "vellumdex::flowable::" followed by the type name.
   virtual std::string_view debug_name() const = 0;
   // A new list on each call; the caller owns it.

@@ -41,6 +41,9 @@ def runs(image, x, colour):
     return out
 
 
+ABSOLUTE_RED = "<div style='position:absolute;top:0;left:0;width:100px;height:100px;background:red'></div>"
+RELATIVE_BLUE = "<div style='position:relative;z-index:1;width:100px;height:100px;background:blue'></div>"
+
 # (html, column, colour, runs of that colour in the column on page 1)
 PIXEL_CASES = {
     "a cell's own height": (
@@ -56,6 +59,16 @@ PIXEL_CASES = {
     "a block after a line holding an image": (
         f"<div style='height:300px'><img style='vertical-align:top' src='{SQUARE}'>"
         "<div style='height:20px;background:red'></div></div>", 60, RED, [(40, 60)]),
+    "an absolute box without offsets after a 100px block": (
+        "<div style='height:100px'></div><div style='position:absolute;width:50px;height:50px;background:red'></div>",
+        20, RED, [(100, 150)]),
+    "a later relative box with z-index 1 over an earlier absolute box": (
+        f"{ABSOLUTE_RED}{RELATIVE_BLUE}", 50, BLUE, [(0, 100)]),
+    "the same inside a positioned div": (
+        f"<div style='position:relative'>{ABSOLUTE_RED}{RELATIVE_BLUE}</div>", 50, BLUE, [(0, 100)]),
+    "an absolute box with a higher z-index stays on top": (
+        ABSOLUTE_RED.replace("position:absolute", "position:absolute;z-index:2") + RELATIVE_BLUE, 50, RED,
+        [(0, 100)]),
 }
 
 
@@ -77,7 +90,7 @@ FILL = "<div style='height:700px'>FILL</div>"
 TWO_LINES = "<p style='margin:0;height:60px'>AAA</p><p style='margin:0;height:60px'>BBB</p>"
 
 # (html, the words of each page)
-BREAK_CASES = {
+PAGE_CASES = {
     "avoid inside a box nested in a div": (
         f"{FILL}<div><div style='break-inside:avoid'>{TWO_LINES}</div></div>", [["FILL"], ["AAA", "BBB"]]),
     "avoid after a sibling in the same div": (
@@ -105,10 +118,13 @@ BREAK_CASES = {
     "break after the header": (
         "<table><thead style='break-after:page'><tr><th>HEAD</th></tr></thead><tbody><tr><td>BODY</td></tr></tbody>"
         "</table>", [["HEAD"], ["HEAD", "BODY"]]),
+    "an absolute box without offsets on the page the flow has reached": (
+        "<p>ONE</p><p style='break-before:page'>TWO</p><div style='position:absolute'>ABS</div>",
+        [["ONE"], ["TWO", "ABS"]]),
 }
 
 
-@pytest.mark.parametrize("name", BREAK_CASES)
-def test_breaks_fall_where_css_puts_them(name, tmp_path):
-    html, expected = BREAK_CASES[name]
+@pytest.mark.parametrize("name", PAGE_CASES)
+def test_content_lands_on_the_pages_css_puts_it_on(name, tmp_path):
+    html, expected = PAGE_CASES[name]
     assert page_words(html, tmp_path) == expected

@@ -32,6 +32,7 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   Pagination pagination() const override { return inner->pagination(); }
   bool prefers_containing_block_draw_space() const override { return inner->prefers_containing_block_draw_space(); }
   bool is_fixed_positioned() const override { return inner->is_fixed_positioned(); }
+  bool uses_static_y() const override { return inner->uses_static_y(); }
   // The inner's metadata with the own pairs laid over it: an own pair replaces the first entry of its key,
   // new keys follow.
   DiagnosticMetadata diagnostic_metadata() const override;
