@@ -85,6 +85,8 @@ class Paginator {
   // The positioned boxes after the last in-flow item: where the flow ended, or atop the next frame (of a page of
   // their own) when it ended at a frame's bottom.
   Result<void> place_trailing_statics(uint64_t flow_index);
+  // Closes the page (its content already ended) and opens the next for positioned content; fails past the limit.
+  Result<void> next_page_for_positioned();
   // Moves to the next page; fails only when the page limit would be passed.
   Result<void> switch_page(std::string_view reason, uint64_t from_frame, const Current& cur);
   void transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
@@ -250,17 +252,23 @@ Result<void> Paginator::place_trailing_statics(uint64_t flow_index) {
     ++frame_index_;
   }
   if (frame_index_ >= frames_.size()) {
-    if (page_ >= kMaxPagesPerRender) {
-      return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
-                                                 std::to_string(kMaxPagesPerRender) + " pages per render");
-    }
-    page_end();
-    ++page_;
-    make_frames(current_template());
-    page_start();
+    page_content_end();
+    if (auto r = next_page_for_positioned(); !r) return r;
     if (frames_.empty()) return VellumDexError::no_page_template();
   }
   place_statics(flow_index);
+  return {};
+}
+
+Result<void> Paginator::next_page_for_positioned() {
+  if (page_ >= kMaxPagesPerRender) {
+    return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
+                                               std::to_string(kMaxPagesPerRender) + " pages per render");
+  }
+  page_close();
+  ++page_;
+  make_frames(current_template());
+  page_start();
   return {};
 }
 
@@ -407,14 +415,7 @@ Result<canvas::Document> Paginator::run() {
   // Absolutely positioned boxes still continuing get pages of their own.
   page_content_end();
   while (!pages_.pending.empty()) {
-    if (page_ >= kMaxPagesPerRender) {
-      return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
-                                                 std::to_string(kMaxPagesPerRender) + " pages per render");
-    }
-    page_close();
-    ++page_;
-    make_frames(current_template());
-    page_start();
+    if (auto r = next_page_for_positioned(); !r) return std::move(r).error();
     page_content_end();
   }
   page_close(/*last=*/true);
