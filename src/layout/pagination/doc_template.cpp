@@ -80,7 +80,7 @@ class Paginator {
   void page_close(bool last = false);
   void draw_carried();
   // Puts the positioned boxes that stand before the in-flow item `flow_index` where the flow stands now, when the
-  // current frame has room left there (or `at_end`, after the last item).
+  // current frame has room left there: z-index below 0 drawn at once, the others kept for above the page's flow.
   void place_statics(uint64_t flow_index);
   // The positioned boxes after the last in-flow item: where the flow ended, or atop the next frame (of a page of
   // their own) when it ended at a frame's bottom.
