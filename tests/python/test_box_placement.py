@@ -128,3 +128,23 @@ PAGE_CASES = {
 def test_content_lands_on_the_pages_css_puts_it_on(name, tmp_path):
     html, expected = PAGE_CASES[name]
     assert page_words(html, tmp_path) == expected
+
+
+def test_a_header_alone_on_its_page_is_tagged_without_an_empty_body(tmp_path):
+    import pikepdf
+
+    path = tmp_path / "tagged.pdf"
+    engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_lang="en", document_title="T")
+    path.write_bytes(engine.render_pdf(
+        "<table><thead style='break-after:page'><tr><th>HEAD</th></tr></thead><tbody><tr><td>BODY</td></tr></tbody>"
+        "</table>", PAGE + " body{font-family:'DejaVu Sans'}"))
+    subprocess.run(["qpdf", "--check", str(path)], check=True, capture_output=True)
+
+    def roles(node):
+        kids = node.get("/K")
+        kids = kids if isinstance(kids, pikepdf.Array) else [kids]
+        return [str(node.get("/S")), [roles(k) for k in kids if isinstance(k, pikepdf.Dictionary) and "/S" in k]]
+
+    with pikepdf.open(path) as pdf:
+        tables = roles(pdf.Root.StructTreeRoot)[1]
+    assert [[part[0] for part in table[1]] for table in tables] == [["/THead"], ["/THead", "/TBody"]]
