@@ -119,10 +119,10 @@ std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems childr
     return box;
   }
 
-  std::optional<Pt> min_line_height;
-  if (s.height.kind() == LengthKind::Points && s.height.points() > Pt{}) min_line_height = s.height.points();
-  ContainerFlowable box = ContainerFlowable::new_pt(
-      layout_children_to_flowables(std::move(children), min_line_height), s.font_size, s.root_font_size);
+  // The box's height is no line height: a line of inline boxes is as tall as its content, and the blocks after it
+  // follow it.
+  ContainerFlowable box = ContainerFlowable::new_pt(layout_children_to_flowables(std::move(children), std::nullopt),
+                                                    s.font_size, s.root_font_size);
 
   set_positioning(box, s);
   box.margin = edges(s.margin);

@@ -56,6 +56,7 @@ LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
   } else {
     auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(positioned_content(std::move(items), s));
     place(*wrapper);
+    wrapper->z = s.z_index;
     out.push_back(wrapper_item(std::move(wrapper), s));
   }
   return out;

@@ -120,6 +120,17 @@ bool has_element_child(const DomTree& tree, NodeId node) {
   return false;
 }
 
+// The forced breaks before and after a row: its own, else those of its row group at the group's edges.
+struct RowBreaks {
+  flowable::BreakAfter before = flowable::BreakAfter::Auto;
+  flowable::BreakAfter after = flowable::BreakAfter::Auto;
+};
+
+flowable::BreakAfter forced_break(flowable::BreakAfter own, flowable::BreakAfter group) {
+  if (flowable::break_forces_page(own)) return own;
+  return flowable::break_forces_page(group) ? group : flowable::BreakAfter::Auto;
+}
+
 // What every cell of a row takes from its row and row group.
 struct RowContext {
   const ComputedStyle* row_style = nullptr;
@@ -158,7 +169,10 @@ class TableBuilder {
     bool eligible = true;
   };
   const Group& group_of(const RowSource& source);
-  std::optional<TableRow> build_row(const RowSource& source, size_t position, size_t sibling_count);
+  std::optional<TableRow> build_row(const RowSource& source, size_t position, size_t sibling_count,
+                                    RowBreaks& breaks);
+  // The forced breaks between the rows, and those the table takes from its first and last rows.
+  std::vector<flowable::RowBreak> row_breaks(flowable::Pagination& table_record) const;
   TableCell build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
                        PreviousInfos& previous_cells);
   void log_perf(Clock::time_point start) const;
@@ -177,6 +191,8 @@ class TableBuilder {
 
   std::vector<TableRow> header_;
   std::vector<TableRow> body_;
+  std::vector<RowBreaks> header_breaks_;  // one per row of header_, body_
+  std::vector<RowBreaks> body_breaks_;
   std::vector<flowable::RowMeta> body_meta_;
   PreviousInfos previous_rows_;
   std::map<NodeId, Group> groups_;
@@ -220,7 +236,8 @@ const TableBuilder::Group& TableBuilder::group_of(const RowSource& source) {
   return groups_.emplace(source.group, std::move(group)).first->second;
 }
 
-std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t position, size_t sibling_count) {
+std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t position, size_t sibling_count,
+                                                RowBreaks& breaks) {
   auto start = now();
   const Group& group = group_of(source);
   times_.row_style += elapsed_ms(start);
@@ -270,6 +287,12 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   times_.row_style += elapsed_ms(start);
   const ComputedStyle& rs = *row.row_style;
   info.apply_computed_container_style(rs);
+  const bool group_edge = source.in_group;
+  breaks.before = forced_break(rs.break_before, group_edge && source.child_index == 1 ? group.style.break_before
+                                                                                      : flowable::BreakAfter::Auto);
+  breaks.after = forced_break(rs.break_after, group_edge && source.child_index == source.child_count
+                                                  ? group.style.break_after
+                                                  : flowable::BreakAfter::Auto);
 
   const ComputedStyle& border_source = group.style;
   row.row_borders = side_borders_of(rs);
@@ -450,6 +473,10 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
+  if (!cs.height.is_unset()) {
+    out.given_height = types::pt_max(cs.height.resolve_width(Pt{}, cs.font_size, cs.root_font_size), Pt{});
+    out.given_height_border_box = cs.box_sizing == types::BoxSizingMode::BorderBox;
+  }
   if (cs.width.kind() != flowable::LengthKind::Auto) {
     out.width = cs.width;
     out.width_font_size = cs.font_size;
@@ -508,18 +535,23 @@ flowable::TableFlowable TableBuilder::build() {
     if (const std::string* data_vd = tree_.attribute(source.node, "data-vd")) meta = parse_metadata_pairs(*data_vd);
     const size_t position = source.is_header ? ++header_position : ++body_position;
     const size_t siblings = std::max<size_t>(source.is_header ? header_total : rows.size() - header_total, 1);
-    std::optional<TableRow> row = build_row(source, position, siblings);
+    RowBreaks breaks;
+    std::optional<TableRow> row = build_row(source, position, siblings, breaks);
     if (!row) continue;
     if (source.is_header) {
       header_.push_back(std::move(*row));
+      header_breaks_.push_back(breaks);
     } else {
       body_.push_back(std::move(*row));
+      body_breaks_.push_back(breaks);
       body_meta_.push_back(std::move(meta));
     }
   }
   if (body_.empty() && !header_.empty()) {
     body_ = std::move(header_);
     header_.clear();
+    body_breaks_ = std::move(header_breaks_);
+    header_breaks_.clear();
     body_meta_.assign(body_.size(), {});
   }
   log_perf(start);
@@ -536,7 +568,35 @@ flowable::TableFlowable TableBuilder::build() {
   table.repeat_header = true;  // the header rows open every page the table continues on
   table.pagination_record = {table_style_.orphans, table_style_.widows, table_style_.break_before,
                              table_style_.break_after, table_style_.break_inside};
+  if (std::vector<flowable::RowBreak> breaks = row_breaks(table.pagination_record); !breaks.empty()) {
+    table = std::move(table).with_row_breaks(std::move(breaks));
+  }
   return table;
+}
+
+std::vector<flowable::RowBreak> TableBuilder::row_breaks(flowable::Pagination& table_record) const {
+  using flowable::BreakAfter;
+  using flowable::break_forces_page;
+  std::vector<flowable::RowBreak> out;
+  BreakAfter before_table = header_breaks_.empty() ? BreakAfter::Auto : header_breaks_.front().before;
+  // The break after the row before, the header's last row to start with.
+  BreakAfter carried = header_breaks_.empty() ? BreakAfter::Auto : header_breaks_.back().after;
+  for (size_t r = 0; r < body_breaks_.size(); ++r) {
+    const BreakAfter b = forced_break(carried, body_breaks_[r].before);
+    if (break_forces_page(b)) {
+      if (r == 0 && header_breaks_.empty()) {
+        before_table = b;
+      } else {
+        out.push_back({r, b});
+      }
+    }
+    carried = body_breaks_[r].after;
+  }
+  if (!break_forces_page(table_record.break_before) && break_forces_page(before_table)) {
+    table_record.break_before = before_table;
+  }
+  if (!break_forces_page(table_record.break_after) && break_forces_page(carried)) table_record.break_after = carried;
+  return out;
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ class Flowable {
   // Its first line laid out at (avail_w, avail_h): where a list item sets its marker. By default a line of boxes
   // at the top edge; none for what holds no line at all (a block image, an empty box), which is passed over.
   virtual std::optional<FirstLine> first_line(Pt, Pt) const { return FirstLine{}; }
+  // An out-of-flow box that takes its vertical place from where the flow stands (no top or bottom offset): the
+  // pagination driver draws it on the page the flow has reached there, at that place.
+  virtual bool uses_static_y() const { return false; }
   // "vellumdex::flowable::" followed by the type name.
   virtual std::string_view debug_name() const = 0;
   // A new list on each call; the caller owns it.

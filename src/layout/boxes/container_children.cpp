@@ -109,6 +109,19 @@ struct FlowableList::Store {
 FlowableList::FlowableList(std::vector<FlowableBox> items) {
   end_ = items.size();
   if (end_ > 0) store_ = std::make_shared<const Store>(std::move(items));
+  find_edge_breaks();
+}
+
+void FlowableList::find_edge_breaks() {
+  // Each child found its own edges when its list was made, so asking it is cheap however deep the nesting.
+  const size_t n = size();
+  size_t first = 0;
+  while (first < n && (*this)[first].out_of_flow()) ++first;
+  if (first == n) return;
+  size_t last = n - 1;
+  while ((*this)[last].out_of_flow()) --last;
+  if (const BreakAfter b = (*this)[first].pagination().break_before; break_forces_page(b)) edges_.before = b;
+  if (const BreakAfter a = (*this)[last].pagination().break_after; break_forces_page(a)) edges_.after = a;
 }
 
 const Flowable& FlowableList::operator[](size_t i) const {
@@ -135,6 +148,7 @@ FlowableList FlowableList::slice(size_t from, size_t to, FlowableBox head, Flowa
   }
   if (tail_ && to > lead + run && from <= lead + run) out.tail_ = tail_;
   if (tail) out.tail_ = std::shared_ptr<const Flowable>(std::move(tail));
+  out.find_edge_breaks();
   return out;
 }
 

@@ -88,6 +88,14 @@ class FlowableList {
   // own head, `tail` only when `to` stops before this list's own tail.
   FlowableList slice(size_t from, size_t to, FlowableBox head, FlowableBox tail) const;
 
+  // The forced breaks before the first in-flow child and after the last one; Auto where the break is not forced.
+  // Found when the list is made: the children never change.
+  struct EdgeBreaks {
+    BreakAfter before = BreakAfter::Auto;
+    BreakAfter after = BreakAfter::Auto;
+  };
+  EdgeBreaks edge_breaks() const { return edges_; }
+
   // The in-flow height of the children, measured at (avail_w, avail_h), and the forced breaks between them.
   struct Extent {
     Pt height;
@@ -100,11 +108,14 @@ class FlowableList {
   struct Store;
 
  private:
+  void find_edge_breaks();
+
   std::shared_ptr<const Store> store_;
   size_t begin_ = 0;  // the run: store positions [begin_, end_)
   size_t end_ = 0;
   std::shared_ptr<const Flowable> head_;
   std::shared_ptr<const Flowable> tail_;
+  EdgeBreaks edges_;
 };
 
 // Every field of a container but its children. Lengths are resolved with the container's own font sizes;
@@ -224,7 +235,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
-  Pagination pagination() const override { return pagination_record; }
+  // The own record, with a forced break before the first in-flow child or after the last one carried out as a
+  // break before or after the box itself.
+  Pagination pagination() const override;
   // A width, a width limit or a horizontal edge given as a percentage.
   bool width_relative_to_available() const override;
   // The first line of its in-flow children below the box's top edges, passing over children that hold none.

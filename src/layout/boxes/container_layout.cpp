@@ -156,6 +156,14 @@ bool ContainerFlowable::width_relative_to_available() const {
   return false;
 }
 
+Pagination ContainerFlowable::pagination() const {
+  Pagination p = pagination_record;
+  const FlowableList::EdgeBreaks edges = children.edge_breaks();
+  if (!break_forces_page(p.break_before) && edges.before != BreakAfter::Auto) p.break_before = edges.before;
+  if (!break_forces_page(p.break_after) && edges.after != BreakAfter::Auto) p.break_after = edges.after;
+  return p;
+}
+
 std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const {
   const ResolvedBox box = resolve_box(avail_w);
   const Pt cw = box.content_width;
@@ -194,6 +202,15 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
         }
       }
       continue;
+    }
+    // A child that avoids breaks inside and fits a page moves whole to the next one: after what came before it
+    // here, or with this box when nothing did. An empty frame's last resort splits it all the same.
+    if (break_inside_avoids_page(p.break_inside) && !frame::oversized_first_part_allowed()) {
+      if (const std::optional<Pt> page = frame::splitting_frame_height(); page && s.height <= *page) {
+        if (!walked) return std::nullopt;
+        split_at = i;
+        break;
+      }
     }
     if (auto parts = child.split(cw, left); parts && parts->first && parts->rest) {
       // A first part that ends at a forced break inside the child carries that break outwards.

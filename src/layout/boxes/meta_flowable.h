@@ -36,6 +36,7 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override {
     return inner->first_line(avail_w, avail_h);
   }
+  bool uses_static_y() const override { return inner->uses_static_y(); }
   // The inner's metadata with the own pairs laid over it: an own pair replaces the first entry of its key,
   // new keys follow.
   DiagnosticMetadata diagnostic_metadata() const override;

@@ -20,6 +20,8 @@ AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedF
       pagination_record(o.pagination_record), inner(o.inner->clone_box()), font_size(o.font_size),
       root_font_size(o.root_font_size), z(o.z), fixed(o.fixed) {}
 
+bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
+
 void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
   const Rect cb = canvas.containing_block();
   const Pt cb_w = pt_max(cb.width, Pt{});
@@ -85,7 +87,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
 }
 
 RelativePositionedFlowable::RelativePositionedFlowable(const RelativePositionedFlowable& o)
-    : left(o.left), top(o.top), right(o.right), bottom(o.bottom), pagination_record(o.pagination_record),
+    : left(o.left), top(o.top), right(o.right), bottom(o.bottom), pagination_record(o.pagination_record), z(o.z),
       inner(o.inner->clone_box()), font_size(o.font_size), root_font_size(o.root_font_size) {}
 
 RelativePositionedFlowable RelativePositionedFlowable::with_inner(FlowableBox content) const {
@@ -95,6 +97,7 @@ RelativePositionedFlowable RelativePositionedFlowable::with_inner(FlowableBox co
   out.right = right;
   out.bottom = bottom;
   out.pagination_record = pagination_record;
+  out.z = z;
   out.font_size = font_size;
   out.root_font_size = root_font_size;
   return out;

@@ -29,6 +29,7 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   int32_t z_index() const override { return z; }
   Pagination pagination() const override { return pagination_record; }
   bool is_fixed_positioned() const override { return fixed; }
+  bool uses_static_y() const override;
 
   // Offsets and sizes: Auto (that tag alone) means not set.
   LengthSpec left, top, right, bottom;
@@ -57,13 +58,16 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return inner->intrinsic_width(); }
   bool out_of_flow() const override { return inner->out_of_flow(); }
-  int32_t z_index() const override { return inner->z_index(); }
+  // Its own z-index when it has one: the box then stacks above (or below) the flow around it.
+  int32_t z_index() const override { return z != 0 ? z : inner->z_index(); }
+  bool uses_static_y() const override { return inner->uses_static_y(); }
   Pagination pagination() const override { return pagination_record; }
   // A container draws it with the height it offers its children rather than the measured height.
   bool prefers_containing_block_draw_space() const override { return true; }
 
   LengthSpec left, top, right, bottom;
   Pagination pagination_record;
+  int32_t z = 0;
   FlowableBox inner;
   Pt font_size = Pt::new_pt(12);
   Pt root_font_size = Pt::new_pt(12);

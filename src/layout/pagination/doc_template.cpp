@@ -9,6 +9,7 @@
 #include "layout/pagination/fixed_replay.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
+#include "layout/pagination/page_stacking.h"
 #include "layout/pagination/pagination_events.h"
 #include "layout/paint_log.h"
 #include "layout/pagination/story_premeasure.h"
@@ -79,6 +80,14 @@ class Paginator {
   // `last`: no page follows (the canvas makes no room for one).
   void page_close(bool last = false);
   void draw_carried();
+  // Puts the positioned boxes that stand before the in-flow item `flow_index` where the flow stands now, when the
+  // current frame has room left there: z-index below 0 drawn at once, the others kept for above the page's flow.
+  void place_statics(uint64_t flow_index);
+  // The positioned boxes after the last in-flow item: where the flow ended, or atop the next frame (of a page of
+  // their own) when it ended at a frame's bottom.
+  Result<void> place_trailing_statics(uint64_t flow_index);
+  // Closes the page (its content already ended) and opens the next for positioned content; fails past the limit.
+  Result<void> next_page_for_positioned();
   // Moves to the next page; fails only when the page limit would be passed.
   Result<void> switch_page(std::string_view reason, uint64_t from_frame, const Current& cur);
   void transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
@@ -97,7 +106,14 @@ class Paginator {
   std::optional<debug::DebugLogger> logger_;
   canvas::Canvas canvas_;
 
-  std::vector<FlowableBox> fixed_below_, fixed_above_, positioned_below_, positioned_above_;
+  std::vector<FlowableBox> fixed_below_, fixed_above_, positioned_below_;
+  // Positioned boxes at their static y, in story order, with the number of in-flow items before each.
+  struct StaticItem {
+    FlowableBox flowable;
+    uint64_t flow_index;
+  };
+  std::deque<StaticItem> statics_;
+  flowable::PageStacking stacking_;  // drawn above the flow of the current page
   flowable::FixedReplay fixed_;
   std::deque<FlowableBox> queue_;
   flowable::PageContinuations pages_;
@@ -112,19 +128,29 @@ class Paginator {
 };
 
 void Paginator::sort_story() {
+  const Size page = canvas_.page_size();
   for (auto& f : story_) {
     const bool below = f->z_index() < 0;
     if (f->is_fixed_positioned()) {
       (below ? fixed_below_ : fixed_above_).push_back(std::move(f));
+    } else if (f->out_of_flow() && f->uses_static_y()) {
+      statics_.push_back(StaticItem{std::move(f), queue_.size()});
     } else if (f->out_of_flow()) {
-      (below ? positioned_below_ : positioned_above_).push_back(std::move(f));
+      // Placed by its offsets on the first page: below the flow, or above it among the page's stacked boxes.
+      if (below) {
+        positioned_below_.push_back(std::move(f));
+      } else {
+        const int32_t z = f->z_index();
+        stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), Pt{}, Pt{},
+                                            page.width, page.height, z, flowable::positioned_order(queue_.size())});
+      }
     } else {
       queue_.push_back(std::move(f));
     }
   }
   story_.clear();
   auto by_z = [](const FlowableBox& a, const FlowableBox& b) { return a->z_index() < b->z_index(); };
-  for (auto* list : {&fixed_below_, &fixed_above_, &positioned_below_, &positioned_above_}) {
+  for (auto* list : {&fixed_below_, &fixed_above_, &positioned_below_}) {
     std::stable_sort(list->begin(), list->end(), by_z);
   }
 }
@@ -197,8 +223,55 @@ void Paginator::draw_carried() {
 }
 
 void Paginator::page_content_end() {
-  if (page_ == 1) draw_all(positioned_above_);
+  stacking_.draw(canvas_);
   draw_carried();
+}
+
+void Paginator::place_statics(uint64_t flow_index) {
+  if (statics_.empty() || statics_.front().flow_index != flow_index || frame_index_ >= frames_.size()) return;
+  const frame::Frame& fr = frames_[frame_index_];
+  if (!(fr.height - fr.cursor_y > Pt{})) return;
+  const Size page = canvas_.page_size();
+  const Pt x = fr.x;
+  const Pt y = fr.y + fr.cursor_y;
+  while (!statics_.empty() && statics_.front().flow_index == flow_index) {
+    FlowableBox f = std::move(statics_.front().flowable);
+    statics_.pop_front();
+    const int32_t z = f->z_index();
+    if (z < 0) {
+      // Below what the flow draws after it; what it drew before lies above the box's place anyway.
+      f->draw(canvas_, x, y, page.width, page.height);
+      continue;
+    }
+    stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), x, y, page.width,
+                                        page.height, z, flowable::positioned_order(flow_index)});
+  }
+}
+
+Result<void> Paginator::place_trailing_statics(uint64_t flow_index) {
+  if (statics_.empty()) return {};
+  while (frame_index_ < frames_.size() && !(frames_[frame_index_].height - frames_[frame_index_].cursor_y > Pt{})) {
+    ++frame_index_;
+  }
+  if (frame_index_ >= frames_.size()) {
+    page_content_end();
+    if (auto r = next_page_for_positioned(); !r) return r;
+    if (frames_.empty()) return VellumDexError::no_page_template();
+  }
+  place_statics(flow_index);
+  return {};
+}
+
+Result<void> Paginator::next_page_for_positioned() {
+  if (page_ >= kMaxPagesPerRender) {
+    return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
+                                               std::to_string(kMaxPagesPerRender) + " pages per render");
+  }
+  page_close();
+  ++page_;
+  make_frames(current_template());
+  page_start();
+  return {};
 }
 
 void Paginator::page_close(bool last) {
@@ -265,6 +338,8 @@ Result<canvas::Document> Paginator::run() {
     bool continuation = false;
 
     while (true) {
+      // Positioned boxes before this item stand at the end of what came before it, before any forced break.
+      place_statics(cur.source_order);
       const std::string name(f->debug_name());
       const flowable::DiagnosticMetadata metadata = f->diagnostic_metadata();
       const flowable::Pagination pagination = f->pagination();
@@ -293,7 +368,15 @@ Result<canvas::Document> Paginator::run() {
       }
 
       const bool placed_before = placed_on_page_;
+      place_statics(cur.source_order);
+      // An in-flow box with a z-index (relatively positioned) is drawn above the flow, in stacking order.
+      const bool stacks = f->z_index() > 0;
+      if (stacks) {
+        const uint64_t order = flowable::in_flow_order(cur.source_order);
+        f = std::make_unique<flowable::StackedInFlow>(std::move(f), stacking_, order);
+      }
       frame::FrameAddOutcome outcome = fr.add(std::move(f), canvas_);
+      if (stacks) outcome.flowable = flowable::StackedInFlow::unwrap(std::move(outcome.flowable));
       const uint64_t to_page = last ? page_ + 1 : page_;
       const uint64_t to_frame = last ? 0 : frame_index_ + 1;
 
@@ -330,17 +413,11 @@ Result<canvas::Document> Paginator::run() {
     }
   }
 
+  if (auto r = place_trailing_statics(taken); !r) return std::move(r).error();
   // Absolutely positioned boxes still continuing get pages of their own.
   page_content_end();
   while (!pages_.pending.empty()) {
-    if (page_ >= kMaxPagesPerRender) {
-      return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
-                                                 std::to_string(kMaxPagesPerRender) + " pages per render");
-    }
-    page_close();
-    ++page_;
-    make_frames(current_template());
-    page_start();
+    if (auto r = next_page_for_positioned(); !r) return std::move(r).error();
     page_content_end();
   }
   page_close(/*last=*/true);

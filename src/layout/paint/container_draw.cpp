@@ -122,7 +122,7 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   };
 
   // Out-of-flow children keep their static position: the content left edge, below the in-flow children
-  // before them.
+  // before them. In-flow children with a z-index (relatively positioned) stack with them, at their place in the flow.
   struct Positioned {
     size_t index;
     Pt y;
@@ -132,10 +132,11 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   Pt cursor = cy;
   for (size_t i = 0; i < children.size(); ++i) {
     const Flowable& child = children[i];
+    const int32_t z = child.z_index();
     if (child.out_of_flow()) {
-      const int32_t z = child.z_index();
       (z < 0 ? below : z == 0 ? at_zero : above).push_back(Positioned{i, cursor, z});
     } else {
+      if (z != 0) (z < 0 ? below : above).push_back(Positioned{i, cursor, z});
       cursor += measured_height(i);
     }
   }
@@ -144,24 +145,38 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   std::stable_sort(below.begin(), below.end(), by_z);
   std::stable_sort(above.begin(), above.end(), by_z);
 
-  auto draw_positioned = [&](const std::vector<Positioned>& list) {
-    for (const auto& e : list) children[e.index].draw(canvas, cx, e.y, pw, ph);
-  };
-
-  draw_positioned(below);
-  cursor = cy;
   // A space of this size or more counts as unbounded for children that draw with the containing block's space.
   const Pt unbounded_draw_space = Pt::new_pt(100'000'000);
-  for (size_t i = 0; i < children.size(); ++i) {
-    const Flowable& child = children[i];
-    if (child.out_of_flow()) continue;
+  auto draw_in_flow = [&](const Flowable& child, size_t i, Pt at) {
     const Pt h = measured_height(i);
     Pt draw_h = h;
     if (child.prefers_containing_block_draw_space() && layout.child_available_height < unbounded_draw_space) {
       draw_h = layout.child_available_height;
     }
-    child.draw(canvas, cx, cursor, layout.content_width, draw_h);
-    cursor += h;
+    child.draw(canvas, cx, at, layout.content_width, draw_h);
+    return h;
+  };
+  auto draw_positioned = [&](const std::vector<Positioned>& list) {
+    for (const auto& e : list) {
+      const Flowable& child = children[e.index];
+      if (child.out_of_flow()) {
+        child.draw(canvas, cx, e.y, pw, ph);
+      } else {
+        draw_in_flow(child, e.index, e.y);
+      }
+    }
+  };
+
+  draw_positioned(below);
+  cursor = cy;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) continue;
+    if (child.z_index() != 0) {
+      cursor += measured_height(i);
+      continue;
+    }
+    cursor += draw_in_flow(child, i, cursor);
   }
   draw_positioned(at_zero);
   draw_positioned(above);

@@ -137,6 +137,8 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       width_font_size(other.width_font_size),
       width_root_font_size(other.width_root_font_size),
       min_height(other.min_height),
+      given_height(other.given_height),
+      given_height_border_box(other.given_height_border_box),
       content(with_content && other.content ? other.content->clone_box() : nullptr),
       layout_cache(with_content ? other.layout_cache : new_text_layout_cache()),
       width_cache(other.width_cache),

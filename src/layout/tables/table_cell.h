@@ -125,7 +125,10 @@ class TableCell {
   std::optional<LengthSpec> width;
   Pt width_font_size;
   Pt width_root_font_size;
-  Pt min_height;
+  Pt min_height;  // the least height of the cell's box: its row's given height
+  // The cell's own given height, of its content box (of its border box when given_height_border_box); 0 when none.
+  Pt given_height;
+  bool given_height_border_box = false;
   FlowableBox content;  // measured, laid out and drawn in place of the text
   SharedTextLayoutCache layout_cache = new_text_layout_cache();
   SharedTextWidthCache width_cache = new_text_width_cache();

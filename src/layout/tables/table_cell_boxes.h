@@ -19,6 +19,13 @@ struct CellBoxMetrics {
   Pt inner;          // the content width
 };
 
+// The least height of a cell's box at its insets: its row's given height, and its own.
+inline Pt cell_least_height(const TableCell& cell, const CellBoxMetrics& m) {
+  if (!(cell.given_height > Pt{})) return cell.min_height;
+  const Pt own = cell.given_height_border_box ? cell.given_height : cell.given_height + m.top + m.bottom;
+  return pt_max(cell.min_height, own);
+}
+
 // A cell's own border widths under the separate model.
 inline std::array<Pt, 4> separate_border_widths(const TableCell& cell, Pt width) {
   std::array<Pt, 4> b;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "layout/flowable.h"
 #include "layout/length_spec.h"
 #include "layout/tables/table_cell.h"
 #include "layout/table_modes.h"
@@ -43,6 +44,13 @@ struct ColumnGroupBorderSpec : ColumnBorderSpec {
 };
 
 using RowMeta = std::vector<std::pair<std::string, std::string>>;
+
+// A forced page break before a body row. The break before row 0 is the one between the header rows and the body.
+struct RowBreak {
+  size_t row = 0;
+  BreakAfter value = BreakAfter::Page;
+  bool operator==(const RowBreak&) const = default;
+};
 
 struct TableLayoutCache;
 struct BodyRowHeights;
@@ -124,6 +132,7 @@ struct TableFlowableData {
   std::vector<TableRow> header_rows;
   std::vector<TableRow> body_rows;  // document order
   std::vector<RowMeta> body_row_meta;  // one per body row, recorded as Meta commands when the row is drawn
+  std::vector<RowBreak> row_breaks;     // ascending by row
   std::vector<std::optional<ColumnWidthHint>> column_width_hints;
   std::vector<std::optional<ColumnBorderSpec>> column_borders;
   std::vector<std::optional<ColumnGroupBorderSpec>> column_group_borders;

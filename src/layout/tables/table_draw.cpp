@@ -89,7 +89,9 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
     if (tag_role) canvas.end_tag();
   }
 
-  if (tag_role) canvas.begin_tag("TBody", std::nullopt, std::nullopt, table_id, std::nullopt, true);
+  // The piece that holds only the header (ended by a forced break after it) has no body to tag.
+  const bool body_tagged = tag_role && !(include_header && nh > 0 && row_start >= end);
+  if (body_tagged) canvas.begin_tag("TBody", std::nullopt, std::nullopt, table_id, std::nullopt, true);
   size_t last_visible = end;
   for (size_t r = row_start; r < end; ++r) {
     if (table_row_visible(body_row(r))) last_visible = r;
@@ -115,10 +117,8 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
     y = y + row.height;
     if (last_visible != end && r < last_visible) y = y + sv;
   }
-  if (tag_role) {
-    canvas.end_tag();
-    canvas.end_tag();
-  }
+  if (body_tagged) canvas.end_tag();
+  if (tag_role) canvas.end_tag();
   span.log("layout.table.draw");
 }
 

@@ -84,6 +84,14 @@ TableFlowable TableFlowable::with_collapsed_columns(std::vector<bool> collapsed)
   return std::move(*this);
 }
 
+TableFlowable TableFlowable::with_row_breaks(std::vector<RowBreak> breaks) && {
+  TableFlowableData& d = data_for_change();
+  std::erase_if(breaks, [&](const RowBreak& b) { return b.row >= d.body_rows.size(); });
+  std::stable_sort(breaks.begin(), breaks.end(), [](const RowBreak& a, const RowBreak& b) { return a.row < b.row; });
+  d.row_breaks = std::move(breaks);
+  return std::move(*this);
+}
+
 TableFlowable TableFlowable::with_tag_role(std::string_view role) && {
   tag_role = make_shared_string(std::string(role));
   return std::move(*this);

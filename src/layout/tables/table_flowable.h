@@ -87,6 +87,8 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   TableFlowable with_column_borders(std::vector<std::optional<ColumnBorderSpec>> borders) &&;
   TableFlowable with_column_group_borders(std::vector<std::optional<ColumnGroupBorderSpec>> borders) &&;
   TableFlowable with_collapsed_columns(std::vector<bool> collapsed) &&;
+  // Breaks past the last body row are dropped.
+  TableFlowable with_row_breaks(std::vector<RowBreak> breaks) &&;
   TableFlowable with_tag_role(std::string_view role) &&;
 
   // Flowable. The table always takes the whole available width.
@@ -147,6 +149,8 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   std::shared_ptr<const TableRow> first_row_part;
   std::shared_ptr<const TableRow> last_row_part;
   bool include_header = true;
+  // A later piece of a split table: the break between the header rows and the body, if any, was taken before it.
+  bool is_continuation = false;
   bool repeat_header = false;
   bool shade_rows = false;
   BorderCollapseMode border_collapse = BorderCollapseMode::Separate;
@@ -171,6 +175,10 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   std::optional<SplitParts> split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const;
   // The data, copied first when another table shares it, with its caches emptied.
   TableFlowableData& data_for_change();
+  // The forced breaks this piece holds: before a body row past its first, and between the header rows and the
+  // body when this piece opens the table and draws its header.
+  std::vector<RowBreak>::const_iterator first_row_break() const;
+  std::vector<RowBreak>::const_iterator row_breaks_end() const;
 };
 
 // A row cut across its cells at one height: `head` holds what fits above the cut, `tail` the rest, empty when

@@ -52,6 +52,9 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     TableCell tail = cell.shell();
     head.min_height = pt_min(cell.min_height, height);
     tail.min_height = pt_max(cell.min_height - height, Pt{});
+    // The parts share out the cell's own height through their least heights (set below).
+    head.given_height = Pt{};
+    tail.given_height = Pt{};
     tail.vertical_align = kCellVAlignTop;
     cut.head.push_back(std::move(head));
     cut.tail.push_back(std::move(tail));
@@ -66,10 +69,13 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
-    // A height set on the row is shared out too.
-    if (cell.min_height > height) progress = true;
     TableCell& head = cut.head[m.index];
     TableCell& tail = cut.tail[m.index];
+    // A height set on the row or the cell is shared out too.
+    const Pt least = cell_least_height(cell, m);
+    head.min_height = pt_min(least, height);
+    tail.min_height = pt_max(least - height, Pt{});
+    if (least > height) progress = true;
     const Pt room = height - m.top - m.bottom;
     if (cell.content) {
       const Pt full = cell.content->wrap(m.inner, kUnboundedHeight).height;

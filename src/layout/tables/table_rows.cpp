@@ -26,7 +26,7 @@ RowLayout measure_cells(const TableRow& cells, const std::vector<Pt>& widths, Bo
       content_height = pt_times_count(cell.line_height, lines->size());
       out.lines[m.index] = std::move(lines);
     }
-    const Pt cell_height = pt_max(cell.min_height, m.top + content_height + m.bottom);
+    const Pt cell_height = pt_max(cell_least_height(cell, m), m.top + content_height + m.bottom);
     out.height = pt_max(out.height, cell_height);
   });
   out.height = pt_max(out.height, Pt{});

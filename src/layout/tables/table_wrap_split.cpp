@@ -1,7 +1,9 @@
 // The table's wrap (the height of a fragment at an available width) and split (between body rows, repeating the
 // header rows in the rest when the table asks for it).
+#include <algorithm>
 #include <string>
 
+#include "layout/boxes/container_layout.h"
 #include "layout/pagination/frame.h"
 #include "layout/perf_context.h"
 #include "layout/table_debug.h"
@@ -11,11 +13,33 @@
 
 namespace vellumdex::flowable {
 
-Size TableFlowable::wrap(Pt avail_w, Pt) const {
+namespace {
+
+std::vector<RowBreak>::const_iterator breaks_from(const std::vector<RowBreak>& breaks, size_t row) {
+  return std::lower_bound(breaks.begin(), breaks.end(), row, [](const RowBreak& b, size_t r) { return b.row < r; });
+}
+
+}  // namespace
+
+std::vector<RowBreak>::const_iterator TableFlowable::first_row_break() const {
+  const bool opens_table = row_start == 0 && !is_continuation && include_header && !data->header_rows.empty();
+  return breaks_from(data->row_breaks, opens_table ? 0 : row_start + 1);
+}
+
+std::vector<RowBreak>::const_iterator TableFlowable::row_breaks_end() const {
+  return breaks_from(data->row_breaks, body_end());
+}
+
+Size TableFlowable::wrap(Pt avail_w, Pt avail_h) const {
   const PerfSpan span;
   const TableGeometry g = geometry(avail_w);
   const FragmentRows rows(*this, g);
-  const Pt height = rows.piece_height(body_end());
+  Pt height = rows.piece_height(body_end());
+  // Each forced break inside charges one page, as in a block box: the table is then split, at the break.
+  if (const auto first = first_row_break(), last = row_breaks_end(); first < last) {
+    const Pt page = avail_h >= kUnboundedHeight ? kForcedBreakPageHeight : pt_max(avail_h, kMinForcedBreakPageHeight);
+    for (auto b = first; b != last; ++b) height += page;
+  }
 
   const uint64_t body_rows = row_end > row_start ? row_end - row_start : 0;
   if (const PerfContext* perf = span.context()) {
@@ -75,6 +99,21 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   // The first piece is measured as a piece: with collapsed borders its last row then takes the table's bottom
   // border, which may be wider than the edge it shared with the next row. Keep the piece within the height.
   while (g_row > row_start && g_row < end && rows.piece_height(g_row) > avail_h) --g_row;
+  // A forced break among the rows that fit ends the piece there (the header alone, for the break after it).
+  if (const auto forced = first_row_break(); forced < row_breaks_end() && forced->row <= g_row) {
+    auto first = std::make_unique<TableFlowable>(*this);
+    first->row_end = forced->row;
+    first->last_row_part = nullptr;
+    first->pagination_record.break_before = BreakAfter::Auto;
+    first->pagination_record.break_after = forced->value;
+    auto rest = std::make_unique<TableFlowable>(*this);
+    rest->row_start = forced->row;
+    rest->first_row_part = nullptr;
+    rest->include_header = repeat_header && include_header;
+    rest->is_continuation = true;
+    rest->pagination_record.break_before = BreakAfter::Auto;
+    return SplitParts{std::move(first), std::move(rest)};
+  }
   // A row that would not fit the asking frame even at its top (under the header) is cut here, below the rows
   // that fit, instead of opening the next page.
   const Pt frame_h = frame::splitting_frame_height().value_or(Pt::zero());
@@ -112,6 +151,7 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   // A header that leaves no room on an empty frame is not repeated (and stays dropped): repeated, it would take
   // every page again and let one body row through per page (pages times header rows drawn past the page edge).
   rest->include_header = repeat_header && include_header && left > Pt{};
+  rest->is_continuation = true;
   rest->pagination_record.break_before = BreakAfter::Auto;
   return SplitParts{std::move(first), std::move(rest)};
 }
@@ -142,6 +182,7 @@ std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::v
     if (r + 1 == row_end) rest->last_row_part = nullptr;
   }
   rest->include_header = repeat_header && include_header;
+  rest->is_continuation = true;
   rest->pagination_record.break_before = BreakAfter::Auto;
   if (table_debug_enabled()) {
     table_debug_write("[table.debug.split_row] id=" + std::to_string(table_id) + " row=" + std::to_string(r) +

@@ -360,8 +360,9 @@ TEST(BlockContainer, BoxSettings) {
   EXPECT_TRUE(box->containing_block);
   EXPECT_FALSE(box->tag_role);
   ASSERT_EQ(box->children.size(), 1u);
+  // The box's height does not stretch its lines.
   const auto& row = dynamic_cast<const flowable::InlineBlockLayoutFlowable&>(box->children[0]);
-  EXPECT_EQ(row.min_line_height, Pt::new_pt(20));
+  EXPECT_EQ(row.min_line_height, std::nullopt);
 
   s.opacity = -1.0f;
   s.height = LengthSpec::Percent(0.5f);

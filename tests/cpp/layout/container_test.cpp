@@ -471,6 +471,59 @@ TEST(ContainerSplit, CarriesAForcedBreakOutOfANestedContainer) {
   EXPECT_EQ(parts->rest->pagination().break_after, BreakAfter::Auto);
 }
 
+TEST(ContainerPagination, ForcedBreaksAtTheEdgesOfTheChildrenAreTheBoxs) {
+  const Pagination none;
+  const Pagination page_before = breaks(BreakAfter::Page, BreakAfter::Auto);
+  const Pagination page_after = breaks(BreakAfter::Auto, BreakAfter::Page);
+  struct Case {
+    const char* name;
+    Pagination own, first, last;
+    BreakAfter before, after;
+  };
+  const Case cases[] = {
+      {"none", none, none, none, BreakAfter::Auto, BreakAfter::Auto},
+      {"before the first child", none, page_before, none, BreakAfter::Page, BreakAfter::Auto},
+      {"after the last child", none, none, page_after, BreakAfter::Auto, BreakAfter::Page},
+      {"inner breaks stay inside", none, page_after, page_before, BreakAfter::Auto, BreakAfter::Auto},
+      {"avoid values are no forced break", none, breaks(BreakAfter::Avoid, BreakAfter::Auto),
+       breaks(BreakAfter::Auto, BreakAfter::AvoidPage), BreakAfter::Auto, BreakAfter::Auto},
+      {"the box's own forced break wins", breaks(BreakAfter::Left, BreakAfter::Right),
+       breaks(BreakAfter::Page, BreakAfter::Auto), page_after, BreakAfter::Left, BreakAfter::Right},
+  };
+  for (const Case& c : cases) {
+    // An out-of-flow child at either end is passed over; a box nested one level deeper carries the breaks too.
+    ContainerFlowable inner = container(kids(Block("a", pt(10), c.first), Block("z", pt(10), c.last)));
+    ContainerFlowable box = container(kids(Positioned("p", 0), std::move(inner), Positioned("q", 1)));
+    box.pagination_record = c.own;
+    EXPECT_EQ(box.pagination().break_before, c.before) << c.name;
+    EXPECT_EQ(box.pagination().break_after, c.after) << c.name;
+  }
+}
+
+TEST(ContainerSplit, MovesAChildThatAvoidsBreaksInsideWholeToTheNextPage) {
+  const Pagination avoid = breaks(BreakAfter::Auto, BreakAfter::Auto, BreakInside::Avoid);
+  auto offer = [](ContainerFlowable box, Pt cursor) {
+    canvas::Canvas canvas(Size{pt(200), pt(300)});
+    frame::Frame f{pt(0), pt(0), pt(200), pt(100), cursor};
+    return f.add(std::make_unique<ContainerFlowable>(std::move(box)), canvas);
+  };
+  // After a sibling: the cut comes before it.
+  auto out = offer(container(kids(Block("a", pt(30)), Lines("l", 0, 8, pt(10), avoid))), Pt{});
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[0+8]"}));
+  // First in its box, the box moves whole, even from inside another box.
+  out = offer(container(kids(container(kids(Lines("l", 0, 6, pt(10), avoid))))), pt(50));
+  EXPECT_TRUE(out.not_placed());
+  // At the top of an empty frame there is nothing better: it is cut.
+  out = offer(container(kids(container(kids(Lines("l", 0, 12, pt(10), avoid))))), Pt{});
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[10+2]"}));
+  // Taller than the frame: cut where it stands.
+  out = offer(container(kids(Block("a", pt(30)), Lines("l", 0, 12, pt(10), avoid))), Pt{});
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[7+5]"}));
+}
+
 // ---- drawing ----
 
 TEST(ContainerDraw, DrawsChildrenInStackingOrderAtTheirStaticPositions) {

@@ -304,6 +304,29 @@ TEST(DocTemplate, PositionedItemsStayOnPageOneAndSortByZIndexInStoryOrder) {
                                                            at("fixed-1", 0, 0, 200, 300)}));
 }
 
+// A box without a vertical offset stands where the flow is when the story reaches it, on that page: at the end of
+// what came before (the page before a forced break), or atop the next frame when the frame before is full. Stacked
+// boxes (positioned or in-flow with a z-index) follow the page's flow by z-index, then story order.
+TEST(DocTemplate, StaticBoxesStandWhereTheFlowIsAndStackAboveIt) {
+  DocTemplate t;
+  t.page_templates = {one_frame("Page1")};
+  t.story = story(Positioned("first", 0).at_static_y(), Block("A", pt(100)), Positioned("anchored", 2),
+                  Positioned("after-A", 0).at_static_y(), Block("rel", pt(50)).stacking_at(1),
+                  Positioned("under", -1).at_static_y(), Block("B", pt(120)),
+                  Positioned("before-break", 0).at_static_y(),
+                  Block("C", pt(20), breaks(BreakAfter::Page, BreakAfter::Auto)), Block("D", pt(260)),
+                  Positioned("end", 3).at_static_y());
+  canvas::Document doc = build_ok(std::move(t));
+  ASSERT_EQ(doc.pages.size(), 3u);
+  EXPECT_EQ(drawn(doc.pages[0]),
+            (std::vector<std::string>{at("A", 10, 10, 180, 280), at("under", 10, 160, 200, 300),
+                                      at("B", 10, 160, 180, 130), at("first", 10, 10, 200, 300),
+                                      at("after-A", 10, 110, 200, 300), at("before-break", 10, 280, 200, 300),
+                                      at("rel", 10, 110, 180, 180), at("anchored", 0, 0, 200, 300)}));
+  EXPECT_EQ(drawn(doc.pages[1]), (std::vector<std::string>{at("C", 10, 10, 180, 280), at("D", 10, 30, 180, 260)}));
+  EXPECT_EQ(drawn(doc.pages[2]), (std::vector<std::string>{at("end", 10, 10, 200, 300)}));
+}
+
 TEST(DocTemplate, TheOnPageCallbackRunsFirstOnEveryPage) {
   auto seen = std::make_shared<std::vector<std::string>>();
   PageTemplate t1 = one_frame("First");

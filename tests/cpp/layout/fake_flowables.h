@@ -40,7 +40,10 @@ class Block final : public flowable::FlowableClone<Block> {
   Block& counting(std::shared_ptr<CallCounts> c) { counts_ = std::move(c); return *this; }
   Block& with_intrinsic_width(std::optional<Pt> w) { intrinsic_ = w; return *this; }
   Block& preferring_containing_block_space() { prefers_cb_ = true; return *this; }
+  // An in-flow box with a z-index, as a relatively positioned one.
+  Block& stacking_at(int32_t z) { z_ = z; return *this; }
   bool prefers_containing_block_draw_space() const override { return prefers_cb_; }
+  int32_t z_index() const override { return z_; }
 
   Size wrap(Pt avail_w, Pt avail_h) const override {
     if (counts_) {
@@ -65,6 +68,7 @@ class Block final : public flowable::FlowableClone<Block> {
   Pagination p_;
   std::optional<Pt> intrinsic_;
   bool prefers_cb_ = false;
+  int32_t z_ = 0;
   std::shared_ptr<CallCounts> counts_;
 };
 
@@ -102,6 +106,9 @@ class Positioned final : public flowable::FlowableClone<Positioned> {
  public:
   static constexpr std::string_view kDebugName = "test::Positioned";
   Positioned(std::string label, int32_t z, bool fixed = false) : label_(std::move(label)), z_(z), fixed_(fixed) {}
+  // Without a vertical offset: placed at the static y the driver hands it.
+  Positioned& at_static_y() { static_y_ = true; return *this; }
+  bool uses_static_y() const override { return static_y_; }
 
   Size wrap(Pt avail_w, Pt) const override { return {avail_w, pt(10)}; }
   std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
@@ -117,6 +124,7 @@ class Positioned final : public flowable::FlowableClone<Positioned> {
   std::string label_;
   int32_t z_;
   bool fixed_;
+  bool static_y_ = false;
 };
 
 // Forwards everything to the wrapped flowable and adds diagnostic metadata.

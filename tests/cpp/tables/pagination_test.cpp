@@ -136,6 +136,48 @@ TEST(TablePagination, ATableAfterOtherContentMovesOnWhole) {
   EXPECT_THAT(pages[1].texts, ElementsAre("tall", "short"));
 }
 
+// Forced breaks between rows open a new page even where the rows would fit; the break after the header leaves it
+// alone on its page, repeated above the body on the next. Inside a box the break reaches the page too.
+TEST(TablePagination, ForcedBreaksBetweenRowsOpenNewPages) {
+  struct Case {
+    const char* name;
+    std::vector<RowBreak> breaks;
+    bool header;
+    bool nested;
+    std::vector<std::vector<std::string>> pages;
+  };
+  const std::vector<Case> cases = {
+      {"before rows 1 and 3", {{1, BreakAfter::Page}, {3, BreakAfter::Always}}, false, false,
+       {{"r0"}, {"r1", "r2"}, {"r3"}}},
+      {"after the header", {{0, BreakAfter::Page}}, true, false, {{"H"}, {"H", "r0", "r1", "r2", "r3"}}},
+      {"after the header and before row 2", {{0, BreakAfter::Page}, {2, BreakAfter::Page}}, true, false,
+       {{"H"}, {"H", "r0", "r1"}, {"H", "r2", "r3"}}},
+      {"before row 2, nested in a box", {{2, BreakAfter::Page}}, false, true, {{"before", "r0", "r1"}, {"r2", "r3"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TableRow> body;
+    for (int i = 0; i < 4; ++i) body.push_back({text_cell("r" + std::to_string(i), 20)});
+    TableFlowable table = TableFlowable(std::move(body)).with_row_breaks(c.breaks);
+    if (c.header) table = std::move(table).with_header({{text_cell("H", 20)}});
+    table.repeat_header = true;
+    DocTemplate t = one_frame_pages(500);
+    if (c.nested) {
+      std::vector<FlowableBox> children;
+      children.push_back(std::make_unique<TableFlowable>(std::vector<TableRow>{{text_cell("before", 20)}}));
+      children.push_back(std::make_unique<TableFlowable>(std::move(table)));
+      t.story.push_back(
+          std::make_unique<ContainerFlowable>(ContainerFlowable::new_pt(std::move(children), pt(12), pt(12))));
+    } else {
+      t.story.push_back(std::make_unique<TableFlowable>(std::move(table)));
+    }
+    auto doc = std::move(t).build();
+    ASSERT_TRUE(doc.ok()) << c.name;
+    std::vector<std::vector<std::string>> pages;
+    for (const PageSummary& p : summarize(*doc)) pages.push_back(p.texts);
+    EXPECT_EQ(pages, c.pages) << c.name;
+  }
+}
+
 TEST(TablePagination, TaggedTableWritesAValidPdf) {
   std::vector<TableRow> body;
   for (int i = 0; i < 30; ++i) {

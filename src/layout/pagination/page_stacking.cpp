@@ -1,0 +1,33 @@
+#include "layout/pagination/page_stacking.h"
+
+#include <algorithm>
+
+namespace vellumdex::flowable {
+
+void PageStacking::draw(canvas::Canvas& canvas) {
+  std::vector<StackedDraw> items = std::move(items_);
+  items_.clear();
+  std::stable_sort(items.begin(), items.end(), [](const StackedDraw& a, const StackedDraw& b) {
+    return a.z != b.z ? a.z < b.z : a.order < b.order;
+  });
+  for (const StackedDraw& item : items) item.flowable->draw(canvas, item.x, item.y, item.width, item.height);
+}
+
+FlowableBox StackedInFlow::unwrap(FlowableBox wrapper) {
+  if (!wrapper) return wrapper;
+  return std::move(static_cast<StackedInFlow&>(*wrapper).inner_);
+}
+
+std::optional<SplitParts> StackedInFlow::split(Pt avail_w, Pt avail_h) const {
+  std::optional<SplitParts> parts = inner_->split(avail_w, avail_h);
+  if (!parts || !parts->first || !parts->rest) return parts;
+  return SplitParts{std::make_unique<StackedInFlow>(std::move(parts->first), *stacking_, order_),
+                    std::make_unique<StackedInFlow>(std::move(parts->rest), *stacking_, order_)};
+}
+
+void StackedInFlow::draw(canvas::Canvas&, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  stacking_->add(StackedDraw{std::shared_ptr<const Flowable>(inner_->clone_box()), x, y, avail_w, avail_h,
+                             inner_->z_index(), order_});
+}
+
+}  // namespace vellumdex::flowable
