@@ -98,7 +98,8 @@ class StyleResolver {
   Pt viewport_height;
   std::optional<debug::DebugLogger> debug_logger;
   std::size_t layer_count = 0;
-  // Some selector of either sheet uses a position pseudo-class / a sibling combinator / an attribute selector.
+  // Some selector of either sheet uses a position pseudo-class / a sibling combinator / an attribute selector
+  // (the built-in sheet's [hidden] aside: a cache keyed by the element alone tests that attribute itself).
   // The HTML story builder describes previous siblings only when has_sibling_selectors is set; caches of styles
   // keyed by position or by the element alone must be bypassed when the other two are.
   bool has_positional_selectors = false;
