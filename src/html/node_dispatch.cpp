@@ -189,20 +189,24 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = inline_svg_items(node, style, context);
   } else if (tag == "table") {
     items = table_element_items(node, style, state, context);
-  } else if (is_listed_block_tag(tag)) {
+  } else if (is_listed_block_tag(tag) || style.display == DisplayMode::Block ||
+             style.display == DisplayMode::InlineBlock) {
+    // Any other element laid out as a block (a figure, a custom element) is a box as the listed ones are: its
+    // size, background and borders are drawn, not only its content.
     const std::optional<std::string_view> box_role = definition_list_container_role(tag);
     if (is_table_display(style.display)) {
       items = table_container_flowables(node, style, state, context);
     } else if (is_flex_or_grid(style.display)) {
       items = flex_container_flowables(node, style, state, context);
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
-               inline_children_only(node, style, state, context)) {
+               !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
       // outside the structure tree.
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo);
     } else if (std::optional<std::string> text =
-                   style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock
+                   (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
+                           !pseudo.hold_box()
                        ? inline_text_with_line_breaks(node, style, state, context)
                        : std::nullopt) {
       // Lines joined across br keep the role P that their text nodes had when built one by one, so tagged

@@ -133,7 +133,9 @@ LayoutItems collect_children_joining_inline_runs(NodeId node, const style::Compu
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo) {
   std::optional<std::string> inline_text;
-  if (inline_children_only(element, style, state, context)) {
+  if (pseudo.hold_box()) {
+    // Built child by child below.
+  } else if (inline_children_only(element, style, state, context)) {
     const auto start = walk_clock(context);
     inline_text = extract_text(*context.tree, element, style.white_space);
     log_walk_span(context, "story.text.extract", start);
