@@ -176,7 +176,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = line_break_items(style);
   } else if (tag == "hr") {
     items = rule_items(style);
-  } else if (tag == "ul" || tag == "ol") {
+  } else if (tag == "ul" || tag == "ol" || tag == "menu") {
     items = container_flowables_with_role(
         inject_pseudo_items(before, list_flowables(node, style, state, context), after), style, "L", bundle);
   } else if (tag == "li") {

@@ -100,6 +100,12 @@ LayoutItems collect_children_joining_inline_runs(NodeId node, const style::Compu
     return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), style.white_space).empty();
   });
   if (!has_own_text) return collect_children(node, style, state, context);
+  return collect_nodes_joining_inline_runs(children, style, state, context);
+}
+
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
   LayoutItems out;
   auto append = [&](NodeId child) {
     for (LayoutItem& item : node_to_flowables(child, style, state, context)) out.push_back(std::move(item));

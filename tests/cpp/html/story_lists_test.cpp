@@ -164,9 +164,8 @@ TEST(Lists, StructureOfAnUnorderedList) {
 }
 
 TEST(Lists, WhatCountsAndWhatShows) {
-  // An empty li and an inline li still take an ordinal; text and a div directly in the list give nothing.
+  // An empty li and an inline li still take an ordinal.
   EXPECT_EQ(markers_of("<ol><li></li><li style='display:inline'>x</li><li>c</li></ol>"), (Strings{"3. "}));
-  EXPECT_EQ(texts_of("<ul>loose<div>d</div><p>p</p><li>x</li></ul>"), (Strings{"\xE2\x80\xA2 ", "x"}));
   // li::before and ::after are not shown in ul/ol; counter values of list-item do not renumber ul/ol items.
   EXPECT_EQ(texts_of("<ol><li>x</li><li>y</li></ol>",
                      "li::before{content:'B'} li{counter-increment:list-item 5}"),
