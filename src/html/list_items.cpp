@@ -7,6 +7,7 @@
 #include "html/block_container.h"
 #include "html/generated_content.h"
 #include "html/list_markers.h"
+#include "html/marker_shapes.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "layout/paint/background_paint_flowable.h"
@@ -107,6 +108,8 @@ std::optional<flowable::FlowableBox> inside_paragraph(NodeId item, const ListMar
   if (style.list_style_position != style::ListStylePositionMode::Inside || marker.kind != ListMarker::Kind::Text) {
     return std::nullopt;
   }
+  // A glyph the text cannot draw is drawn as a shape beside the text: a paragraph can only hold it as a "?".
+  if (undrawable_glyph_marker_shape(marker.text, style, context)) return std::nullopt;
   if (!inline_children_only(item, style, state, context)) return std::nullopt;
   std::string text = marker.text + extract_text(*context.tree, item, style.white_space);
   return std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "LBody", context));
@@ -131,8 +134,12 @@ flowable::FlowableBox assemble(ListMarker marker, flowable::FlowableBox body, co
       item.emplace(std::move(marker.image), std::move(body), kMarkerGap);
       break;
     case ListMarker::Kind::Text:
-      item.emplace(build_paragraph(std::move(marker.text), style, "Lbl", context, false, false), std::move(body),
-                   kMarkerGap);
+      if (std::optional<flowable::MarkerShape> shape = undrawable_glyph_marker_shape(marker.text, style, context)) {
+        item.emplace(glyph_shape_marker(*shape, style, context), std::move(body), kMarkerGap);
+      } else {
+        item.emplace(build_paragraph(std::move(marker.text), style, "Lbl", context, false, false), std::move(body),
+                     kMarkerGap);
+      }
       break;
   }
   item->pagination_record = pagination_of(style);
