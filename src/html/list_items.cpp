@@ -6,6 +6,7 @@
 #include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/list_markers.h"
 #include "html/marker_shapes.h"
 #include "html/story_paragraphs.h"
@@ -240,6 +241,7 @@ flowable::FlowableBox list_marker_image_flowable(const style::ComputedStyle& sty
   if (!style.list_style_image) return nullptr;
   const std::string source(trim_unicode_space(*style.list_style_image));
   if (source.empty()) return nullptr;
+  note_image_reference(context, source);
   const assets::AssetBundle* bundle = context.bundle.get();
   std::optional<Size> intrinsic;
   if (auto pixels = assets::raster_image_intrinsic_dimensions(bundle, source)) {

@@ -9,6 +9,7 @@
 #include "html/definition_lists.h"
 #include "html/flex_containers.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/item_finishing.h"
 #include "html/list_items.h"
 #include "html/owner_metadata.h"
@@ -132,6 +133,13 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const OwnerPairs owner_pairs = authored_owner_metadata(info, state.ancestors, style, data_vd);
 
   if (style.display == DisplayMode::None) return {};
+  if (context.image_warnings) {
+    for (const flowable::BackgroundPaint& layer : style.background_layers) {
+      if (const auto* image = std::get_if<flowable::BackgroundPaint::Image>(&layer.value)) {
+        note_image_reference(context, image->source, false);
+      }
+    }
+  }
 
   const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
   std::vector<std::string> reset_scopes;
@@ -184,6 +192,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (tag == "pre") {
     items = pre_items(node, style, context, pseudo);
   } else if (tag == "img") {
+    if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
     items = image_element_items(node, style, context);
   } else if (tag == "svg") {
     items = inline_svg_items(node, style, context);
