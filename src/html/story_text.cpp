@@ -424,26 +424,40 @@ struct ChildInLine {
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
 
-// Something below an inline element that a line of text cannot hold. Recursion is bounded by the DOM's depth cap;
-// only inline elements that hold elements are styled for it.
-bool inline_element_breaks_line(NodeId element, const style::ComputedStyle& style, WalkState& state,
-                                const WalkContext& context) {
+// Whether the element is surely inline and shown, told without a cascade: no rule that may apply to it declares
+// another display, it has no style attribute and the built-in sheet does not hide it. Most markup inside running
+// text passes (a link, a code in it), and is then never styled for the line tests.
+bool surely_inline(NodeId element, const style::ElementInfo& info, const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  bool pushed = false;
+  return !tree.has_attribute(element, "style") && !hidden_by_builtin_sheet(tree, element) &&
+         !context.resolver->may_display_other_than_inline(info);
+}
+
+bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  for (NodeId id = node + 1; id < tree.subtree_end(node); ++id) {
+    if (!tree.is_element(id) || tree.is_element_named(id, "br")) continue;
+    if (!surely_inline(id, walk_element_info(context, state, id), context)) return false;
+  }
+  return true;
+}
+
+// Something below an inline element that a line of text cannot hold. Recursion is bounded by the DOM's depth cap.
+bool inline_element_breaks_line(NodeId element, const style::ElementInfo& info, const style::ComputedStyle& style,
+                                WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  if (surely_inline_below(element, state, context)) return false;
+  state.ancestors.push_back(info);
   bool breaks = false;
   for (NodeId child : tree.children(element)) {
     if (!tree.is_element(child) || tree.is_element_named(child, "br")) continue;
-    if (!pushed) {
-      state.ancestors.push_back(walk_element_info(context, state, element));
-      pushed = true;
-    }
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.breaks || (!look.skipped && !is_inline_level(look.display))) {
       breaks = true;
       break;
     }
   }
-  if (pushed) state.ancestors.pop_back();
+  state.ancestors.pop_back();
   return breaks;
 }
 
@@ -451,10 +465,11 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
   const style::ElementInfo info = walk_element_info(context, state, child);
+  ChildInLine look;
+  if (surely_inline(child, info, context) && surely_inline_below(child, state, context)) return look;
   // On the heap: a style is large, and this frame repeats at every level of the nesting checked.
   const auto style = std::make_unique<const style::ComputedStyle>(
       context.resolver->compute_style(info, parent_style, inline_style_of(tree, child), state.ancestors));
-  ChildInLine look;
   look.display = style->display;
   const bool gathering_skips = hidden_by_builtin_sheet(tree, child);
   if (style->display == DisplayMode::None) {
@@ -463,7 +478,7 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   } else if (gathering_skips) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
-    look.breaks = inline_element_breaks_line(child, *style, state, context);
+    look.breaks = inline_element_breaks_line(child, info, *style, state, context);
   }
   return look;
 }
