@@ -240,6 +240,33 @@ TEST(Lists, ListItemOutsideListsKeepsItsMarkerWhenEmpty) {
             (Strings{"1. ", "a", "1", "2. ", "b", "2"}));
 }
 
+TEST(Lists, EveryChildOfAListIsKept) {
+  struct Case {
+    const char* html;
+    Strings texts;
+  };
+  const Case cases[] = {
+      // White space between items is no content.
+      {"<ul><li>a</li>\n  <!-- c -->\n  <li>b</li></ul>", {"\xE2\x80\xA2 ", "a", "\xE2\x80\xA2 ", "b"}},
+      // A wrapper of display contents gives its items and its text to the list.
+      {"<ul><span style='display:contents'><li>a</li>t <b>u</b></span></ul>", {"\xE2\x80\xA2 ", "a", "t u"}},
+      // Items not displayed take no number; neither does anything inside a wrapper that is not displayed.
+      {"<ol><li hidden>h</li><span style='display:none'><li>n</li></span><li>v</li></ol>", {"1. ", "v"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts_of(c.html), c.texts) << c.html;
+  // The li of a table inside the list belong to the table's cell, not to the list.
+  EXPECT_EQ(markers_of("<ul><table><tr><td><li>t</li></td></tr></table><li>x</li></ul>"), Strings{"\xE2\x80\xA2 "});
+  // The items inside a wrapper sit in the list's own box: the wrapper draws no box of its own.
+  EXPECT_EQ(dump_story(story_of("<ul><div style='background:red'><li>x</li></div>y</ul>")),
+            "Box role=L\n"
+            "  Box role=LI\n"
+            "    Item\n"
+            "      P role=Lbl [\xE2\x80\xA2 ]\n"
+            "      Box role=LBody\n"
+            "        P role=P [x]\n"
+            "  P role=P [y]\n");
+}
+
 TEST(Lists, ItemCounterResetScopesCloseAfterTheItem) {
   // Without closing, the n-th marker would list n values and the scopes would reach the paragraph after.
   const std::string css =
