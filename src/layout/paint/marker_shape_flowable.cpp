@@ -18,14 +18,9 @@ constexpr float kTriangleBase = 0.3f;
 constexpr float kTriangleHeight = 0.26f;
 constexpr float kRingWidth = 0.045f;
 
+// A circle: the rounded rectangle whose corners meet.
 void circle_path(canvas::Canvas& canvas, Pt cx, Pt cy, Pt r) {
-  const Pt k = r * kCornerCurveFactor;
-  canvas.push_command(cmd::MoveTo{cx + r, cy});
-  canvas.push_command(cmd::CurveTo{cx + r, cy + k, cx + k, cy + r, cx, cy + r});
-  canvas.push_command(cmd::CurveTo{cx - k, cy + r, cx - r, cy + k, cx - r, cy});
-  canvas.push_command(cmd::CurveTo{cx - r, cy - k, cx - k, cy - r, cx, cy - r});
-  canvas.push_command(cmd::CurveTo{cx + k, cy - r, cx + r, cy - k, cx + r, cy});
-  canvas.push_command(cmd::ClosePath{});
+  rounded_rect_path(canvas, cx - r, cy - r, r * 2.0f, r * 2.0f, r);
 }
 
 void polygon_path(canvas::Canvas& canvas, std::initializer_list<std::pair<Pt, Pt>> points) {

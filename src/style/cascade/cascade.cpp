@@ -394,9 +394,8 @@ bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) co
       if (!may_set) continue;
       // A selector of one compound is decided on the element alone (the built-in [hidden] is a candidate for
       // every element); one that reads ancestors or siblings may apply.
-      if (e.pattern.compounds.size() == 1 && !matches_with_pseudo(e.pattern.compounds[0], element, PseudoElement::None)) {
-        continue;
-      }
+      const bool one_compound = e.pattern.compounds.size() == 1;
+      if (one_compound && !matches_with_pseudo(e.pattern.compounds[0], element, PseudoElement::None)) continue;
       return true;
     }
     return false;
