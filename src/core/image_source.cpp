@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "core/base64.h"
 #include "core/data_uri.h"
 #include "core/file_read.h"
@@ -229,7 +230,16 @@ std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::
   std::optional<std::string> file_path;
   const ResolvedAsset r = resolve_image_asset_reading(bundle, source, true, &file_path);
   const AssetResolutionTrace& t = r.trace;
-  if (!t.resolved) return "it cannot be read: " + t.error.value_or("unknown error");
+  if (!t.resolved) {
+    const std::string_view trimmed = utf8::trim_white_space(source);
+    for (std::string_view scheme : {"http://", "https://"}) {
+      const std::string_view head = trimmed.substr(0, scheme.size());
+      if (ascii_case::equal_ignoring_case(head, scheme)) {
+        return std::string("nothing is fetched from the network while rendering; give it as a bundle asset");
+      }
+    }
+    return "it cannot be read: " + t.error.value_or("unknown error");
+  }
   if (t.content_kind == kContentSvg) {
     if (svg_drawn) return std::nullopt;
     return std::string("SVG is not drawn as a background image; use PNG or JPEG");

@@ -195,7 +195,7 @@ def test_images_that_cannot_be_drawn_are_named_once_per_reference(tmp_path, capf
     html = (f'<img src="{missing}"><img src="{encoded["GIF"]}"><p><img src="{missing}"></p>'
             f'<ul style="list-style-image: url({encoded["WebP"]})"><li>x</li><li>y</li></ul>'
             f'<div style="background-image: url({encoded["BMP"]}); height: 10px"></div>'
-            f'<img src="{huge}"><img src="{good}">')
+            f'<img src="{huge}"><img src="{good}"><img src="https://example.com/logo.png">')
     log = tmp_path / "debug.log"
     # Lazy layout builds the story twice or more: each reference is still named once.
     engine = PdfEngine(layout_strategy="lazy", accept_lazy_layout_cost=True, debug=True, debug_out=str(log))
@@ -208,10 +208,13 @@ def test_images_that_cannot_be_drawn_are_named_once_per_reference(tmp_path, capf
         (f"WebP {undecoded}", encoded["WebP"]),
         (f"BMP {undecoded}", encoded["BMP"]),
         ("9000 x 9000 pixels is past the cap of 67108864 pixels.", huge),
+        ("nothing is fetched from the network while rendering; give it as a bundle asset.",
+         "https://example.com/logo.png"),
     ]]
     records = [json.loads(line) for line in log.read_text().splitlines() if "jit.html_asset_warning" in line]
     assert [(r["kind"], r["details"]) for r in records] == [
-        ("image", [str(path)]) for path in (missing, encoded["GIF"], encoded["WebP"], encoded["BMP"], huge)]
+        ("image", [str(path)])
+        for path in (missing, encoded["GIF"], encoded["WebP"], encoded["BMP"], huge, "https://example.com/logo.png")]
 
 
 class VisibleWords(HTMLParser):
