@@ -55,6 +55,11 @@ demo: build
 	@pdftoppm -png -r 72 out/docs-layout.pdf out/docs-layout-page
 	@echo "out/docs-layout.pdf (a sidebar beside a body running over several pages) and its pages as PNG:" && \
 	  ls out/docs-layout-page*.png out/docs-layout-engine_page*.png
+	@PYTHONPATH=$(CURDIR)/$(BUILD_DIR) $(PYTHON) examples/render_html.py examples/manual/manual.html \
+	  examples/manual/manual.css out/manual.pdf /usr/share/fonts/truetype/dejavu
+	@pdftoppm -png -r 72 out/manual.pdf out/manual-page
+	@echo "out/manual.pdf (lists with wrappers, a figure taller than a page, a wide image) and its pages as PNG:" && \
+	  ls out/manual-page*.png out/manual-engine_page*.png
 
 install: bootstrap
 	PIP_ROOT_USER_ACTION=ignore $(PYTHON) -m pip install --no-build-isolation .

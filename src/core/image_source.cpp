@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "core/base64.h"
 #include "core/data_uri.h"
 #include "core/file_read.h"
@@ -208,6 +209,55 @@ std::optional<std::pair<uint32_t, uint32_t>> raster_image_intrinsic_dimensions(c
   }
   if (!size) return std::nullopt;
   return std::make_pair(size->width, size->height);
+}
+
+namespace {
+
+// The usual name of an image encoding the engine does not decode, by its signature.
+std::string_view undecoded_encoding_name(std::string_view head) {
+  if (head.starts_with("GIF87a") || head.starts_with("GIF89a")) return "GIF";
+  if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "WEBP") return "WebP";
+  if (head.starts_with("BM")) return "BMP";
+  if (head.starts_with("II*") || head.starts_with("MM\0*")) return "TIFF";
+  if (head.size() >= 12 && head.substr(4, 4) == "ftyp") return "AVIF/HEIF";
+  if (head.starts_with(std::string_view("\0\0\1\0", 4))) return "ICO";
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::string_view source, bool svg_drawn) {
+  std::optional<std::string> file_path;
+  const ResolvedAsset r = resolve_image_asset_reading(bundle, source, true, &file_path);
+  const AssetResolutionTrace& t = r.trace;
+  if (!t.resolved) {
+    const std::string_view trimmed = utf8::trim_white_space(source);
+    for (std::string_view scheme : {"http://", "https://"}) {
+      const std::string_view head = trimmed.substr(0, scheme.size());
+      if (ascii_case::equal_ignoring_case(head, scheme)) {
+        return std::string("nothing is fetched from the network while rendering; give it as a bundle asset");
+      }
+    }
+    return "it cannot be read: " + t.error.value_or("unknown error");
+  }
+  if (t.content_kind == kContentSvg) {
+    if (svg_drawn) return std::nullopt;
+    return std::string("SVG is not drawn as a background image; use PNG or JPEG");
+  }
+  if (!image_pixels::is_png_or_jpeg(r.bytes)) {
+    const std::string_view name = undecoded_encoding_name(r.bytes);
+    const std::string what = name.empty() ? std::string("its content is not an image encoding that")
+                                          : std::string(name) + " is not an encoding";
+    return what + " the engine decodes; use PNG, JPEG or SVG";
+  }
+  const std::optional<image_pixels::PixelSize> size =
+      file_path ? image_pixels::image_file_pixel_size(*file_path) : image_pixels::image_pixel_size(r.bytes);
+  if (!size) return std::string("its image header cannot be read");
+  if (uint64_t{size->width} * size->height > image_pixels::kMaxImagePixels) {
+    return std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels is past the cap of " +
+           std::to_string(image_pixels::kMaxImagePixels) + " pixels";
+  }
+  return std::nullopt;
 }
 
 }  // namespace vellumdex::assets

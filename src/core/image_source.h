@@ -60,6 +60,11 @@ std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bun
 // pixels than image_pixels::kMaxImagePixels.
 std::optional<std::pair<uint32_t, uint32_t>> raster_image_intrinsic_dimensions(const AssetBundle* bundle,
                                                                                std::string_view source);
+// Why the engine cannot draw the image a source names: the source cannot be read (an http(s) URL is never
+// fetched here), its encoding is not one the engine decodes (a GIF, WebP or BMP), its header is unreadable, or it
+// has more pixels than image_pixels::kMaxImagePixels. An SVG drawing can be drawn where `svg_drawn` (not as a
+// background image). None when it can be drawn. Reads a file's head only.
+std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::string_view source, bool svg_drawn);
 // A data URI's payload replaced by "<payload>"; any other source unchanged.
 std::string display_source_uri(std::string_view source);
 // The media type and decoded bytes of a data URI; none when it is not one or its base64 does not decode.

@@ -60,7 +60,8 @@ uint64_t hash_bytes_local(std::string_view bytes) { return siphash::siphash13_pr
 Result<StoryLayoutResult> build_document_with_layout_strategy(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report, flowable::TableIdCounter& table_ids, const StoryBuilder& build_story) {
+    glyph_report::MissingGlyphReport* report, flowable::TableIdCounter& table_ids, const StoryBuilder& build_story,
+    html::ImageWarnings* image_warnings) {
   const auto start = Clock::now();
   PassLog p;
   p.lazy = engine.layout_strategy == LayoutStrategy::Lazy;
@@ -95,6 +96,7 @@ Result<StoryLayoutResult> build_document_with_layout_strategy(
     request.perf = engine.perf_log();
     request.doc_index = doc_index;
     request.table_ids = &table_ids;
+    request.image_warnings = image_warnings;
     std::vector<flowable::FlowableBox> story = build_story(request);
     result.story_ms += perf::ms_since(story_start);
 

@@ -14,6 +14,7 @@
 #include "core/glyph_report.h"
 #include "core/result.h"
 #include "engine/vellum_dex.h"
+#include "html/image_warnings.h"
 #include "layout/flowable.h"
 #include "layout/pagination/page_template.h"
 #include "layout/tables/table_id_counter.h"
@@ -33,6 +34,7 @@ struct StoryBuildRequest {
   const perf::PerfLogger* perf = nullptr;
   std::optional<size_t> doc_index;
   flowable::TableIdCounter* table_ids = nullptr;  // the document's counter, restarted before every pass
+  html::ImageWarnings* image_warnings = nullptr;  // the render's, shared by its passes
 };
 
 // Builds the story of one HTML document (the HTML story builder, bound by the caller).
@@ -49,9 +51,11 @@ uint64_t hash_bytes_local(std::string_view bytes);
 
 // Builds and paginates the document under the engine's strategy. A failing pass returns its error unchanged;
 // the caller's report then stays as it was. With a report, it ends up holding the last pass's findings only.
+// With image warnings, every pass notes there (each reference once).
 Result<StoryLayoutResult> build_document_with_layout_strategy(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report, flowable::TableIdCounter& table_ids, const StoryBuilder& build_story);
+    glyph_report::MissingGlyphReport* report, flowable::TableIdCounter& table_ids, const StoryBuilder& build_story,
+    html::ImageWarnings* image_warnings = nullptr);
 
 }  // namespace vellumdex::engine

@@ -21,7 +21,7 @@ StoryBuilder html_story_builder() {
     flowable::TableIdCounter own_ids;
     return html::html_to_story_with_resolver_and_fonts_and_report(
         r.html, *r.resolver, r.fonts, r.bundle, r.report, r.svg_form_xobjects, r.svg_raster_fallback, r.perf,
-        r.doc_index, r.table_ids ? *r.table_ids : own_ids);
+        r.doc_index, r.table_ids ? *r.table_ids : own_ids, r.image_warnings);
   };
 }
 
@@ -39,10 +39,11 @@ HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::
 Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t doc_index, std::string_view html,
                                               const std::vector<page_template::PageTemplate>& page_templates,
                                               const style::StyleResolver& resolver,
-                                              glyph_report::MissingGlyphReport* report) {
+                                              glyph_report::MissingGlyphReport* report,
+                                              html::ImageWarnings* image_warnings) {
   flowable::TableIdCounter table_ids;
   Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
-      engine, doc_index, html, page_templates, resolver, report, table_ids, html_story_builder());
+      engine, doc_index, html, page_templates, resolver, report, table_ids, html_story_builder(), image_warnings);
   if (!laid_out) return laid_out.error();
   LaidOutWithLayers out{std::move(*laid_out), std::nullopt, 0, {}, 0};
   if (engine.paginated_context) {
@@ -69,8 +70,10 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
     glyph_report::MissingGlyphReport* report) {
   report_asset_warnings(doc_index, html::scan_html_asset_warnings(html), engine.debug_log());
 
+  html::ImageWarnings image_warnings;
   Result<LaidOutWithLayers> laid_out =
-      lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report);
+      lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings);
+  report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log());
   if (!laid_out) return laid_out.error();
   StoryLayoutResult& layout = laid_out->layout;
   std::optional<page_data::PageDataContext>& page_data = laid_out->page_data;

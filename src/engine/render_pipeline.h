@@ -44,13 +44,16 @@ struct LaidOutWithLayers {
   double layers_ms = 0;
 };
 
-// Fails where layout fails or the engine's template bindings cannot be resolved on the document.
+// Fails where layout fails or the engine's template bindings cannot be resolved on the document. With image
+// warnings, the images the document references that cannot be drawn are noted there.
 Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t doc_index, std::string_view html,
                                               const std::vector<page_template::PageTemplate>& page_templates,
                                               const style::StyleResolver& resolver,
-                                              glyph_report::MissingGlyphReport* report);
+                                              glyph_report::MissingGlyphReport* report,
+                                              html::ImageWarnings* image_warnings = nullptr);
 
-// Fails only where layout fails; the asset warnings are printed first in any case.
+// Fails only where layout fails; the asset warnings are printed first in any case, the images that cannot be
+// drawn after layout.
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,

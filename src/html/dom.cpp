@@ -443,6 +443,9 @@ DomTree DomTree::parse(std::string_view html, const debug::DebugLogger* logger) 
 DomTree DomTree::parse_with_stats(std::string_view html, const StandInLimits* stand_in_limits, DomParseStats& stats,
                                   const debug::DebugLogger* logger) {
   stats = {};
+  // A leading byte-order mark marks the encoding and is not text: the decoder consumes it before the tokenizer
+  // sees the document, which would otherwise read it as body text and take the head's content into the body.
+  if (html.starts_with("\xEF\xBB\xBF")) html.remove_prefix(3);
   DomTree tree;
   const NestingScan scan = scan_nesting(html);
   std::string cut_text;

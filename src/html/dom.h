@@ -52,8 +52,9 @@ struct DomParseStats {
 
 class DomTree {
  public:
-  // Parses any text into a document; missing html, head and body elements are created as browsers do. With a
-  // logger, flattening past the depth cap is reported as one "html.depth_cap" event.
+  // Parses any text into a document; missing html, head and body elements are created as browsers do, and a
+  // leading byte-order mark is read as the encoding mark it is, not as text. With a logger, flattening past the
+  // depth cap is reported as one "html.depth_cap" event.
   static DomTree parse(std::string_view html, const debug::DebugLogger* logger = nullptr);
   // The same parse with the limits of its stand-ins given (none: the text is parsed as it is) and its course
   // reported: for tests and measurements.

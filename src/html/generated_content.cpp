@@ -1,5 +1,8 @@
 #include "html/generated_content.h"
 
+#include <algorithm>
+
+#include "html/block_container.h"
 #include "html/list_markers.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
@@ -82,10 +85,22 @@ LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::Com
       displayed_pseudo_style(element, element_style, kind, counters, state, context);
   if (!pseudo) return {};
   std::optional<std::string> text = generated_content_text(*pseudo, counters);
-  if (!text || text->empty()) return {};
-  flowable::Paragraph paragraph = build_paragraph(std::move(*text), *pseudo, std::nullopt, context);
-  if (paragraph.text.empty()) return {};
-  LayoutItem item = paragraph_item(std::move(paragraph));
+  if (!text) return {};
+  // A block-level pseudo-element is a box of its own: its size, background and borders are drawn, also around
+  // empty content (a rule drawn by ::after { content: ""; display: block; height: 1px; background: ... }).
+  const bool own_box = !is_inline_level(pseudo->display) && !box_adds_nothing(*pseudo);
+  std::optional<flowable::Paragraph> paragraph;
+  if (!text->empty()) {
+    paragraph = build_paragraph(std::move(*text), *pseudo, std::nullopt, context);
+    if (paragraph->text.empty()) paragraph.reset();
+  }
+  if (own_box) {
+    LayoutItems content;
+    if (paragraph) content.push_back(paragraph_item(std::move(*paragraph)));
+    return container_flowables_with_role(std::move(content), *pseudo, std::nullopt, context.bundle.get());
+  }
+  if (!paragraph) return {};
+  LayoutItem item = paragraph_item(std::move(*paragraph));
   if (is_inline_level(pseudo->display)) {
     item.kind = ItemKind::Inline;
     item.vertical_align = vertical_align_from_style(pseudo->vertical_align);
@@ -143,6 +158,16 @@ std::string join_pseudo_text(std::string text, const style::ComputedStyle& style
   if (own) state.ancestors.push_back(std::move(*own));
   if (before.empty() && after.empty()) return text;
   return before + text + after;
+}
+
+bool PseudoParts::hold_box() const {
+  const auto boxed = [](const LayoutItems* items) {
+    if (items == nullptr) return false;
+    return std::any_of(items->begin(), items->end(), [](const LayoutItem& item) {
+      return dynamic_cast<const flowable::ContainerFlowable*>(item.flowable.get()) != nullptr;
+    });
+  };
+  return boxed(before) || boxed(after);
 }
 
 LayoutItems inject_pseudo_parts(const PseudoParts& parts, LayoutItems children) {

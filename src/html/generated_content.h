@@ -23,8 +23,9 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
                             style::PseudoElement kind, CounterState& counters, const WalkState& state,
                             const WalkContext& context);
 
-// The pseudo-element's text as one paragraph item (inline for inline-level displays), or nothing. Pass a copy of
-// the counter state when the pseudo-element's counters must not reach what follows.
+// The pseudo-element's text as one paragraph item (inline for inline-level displays), or nothing; a block-level
+// pseudo-element whose box draws, sizes or spaces something gives that box (around the paragraph, or empty).
+// Pass a copy of the counter state when the pseudo-element's counters must not reach what follows.
 LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
                              style::PseudoElement kind, CounterState& counters, const WalkState& state,
                              const WalkContext& context);
@@ -36,6 +37,10 @@ struct PseudoParts {
   WalkState* state = nullptr;
   const LayoutItems* before = nullptr;
   const LayoutItems* after = nullptr;
+
+  // A ::before or ::after item is a box of its own: the paths that join the pseudo-elements' text into the
+  // element's paragraph would lose it, so they step aside.
+  bool hold_box() const;
 };
 
 // The ::before text, the text and the ::after text. `outside_element` styles the pseudo-elements against the

@@ -3,9 +3,12 @@
 #include <charconv>
 
 #include "core/image_source.h"
+#include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/list_markers.h"
+#include "html/marker_shapes.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "layout/paint/background_paint_flowable.h"
@@ -107,6 +110,8 @@ std::optional<flowable::FlowableBox> inside_paragraph(NodeId item, const ListMar
   if (style.list_style_position != style::ListStylePositionMode::Inside || marker.kind != ListMarker::Kind::Text) {
     return std::nullopt;
   }
+  // A glyph the text cannot draw is drawn as a shape beside the text: a paragraph can only hold it as a "?".
+  if (undrawable_glyph_marker_shape(marker.text, style, context)) return std::nullopt;
   if (!inline_children_only(item, style, state, context)) return std::nullopt;
   std::string text = marker.text + extract_text(*context.tree, item, style.white_space);
   return std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "LBody", context));
@@ -131,8 +136,12 @@ flowable::FlowableBox assemble(ListMarker marker, flowable::FlowableBox body, co
       item.emplace(std::move(marker.image), std::move(body), kMarkerGap);
       break;
     case ListMarker::Kind::Text:
-      item.emplace(build_paragraph(std::move(marker.text), style, "Lbl", context, false, false), std::move(body),
-                   kMarkerGap);
+      if (std::optional<flowable::MarkerShape> shape = undrawable_glyph_marker_shape(marker.text, style, context)) {
+        item.emplace(glyph_shape_marker(*shape, style, context), std::move(body), kMarkerGap);
+      } else {
+        item.emplace(build_paragraph(std::move(marker.text), style, "Lbl", context, false, false), std::move(body),
+                     kMarkerGap);
+      }
       break;
   }
   item->pagination_record = pagination_of(style);
@@ -178,8 +187,8 @@ void wrap_item(flowable::FlowableBox flowable, const style::ComputedStyle& style
   }
 }
 
-// One li (or list-item element) of a ul or ol.
-void list_item_of_list(NodeId node, style::ElementInfo info, style::ComputedStyle style, bool ordered,
+// One li (or list-item element) of a list.
+void list_item_of_list(NodeId node, style::ElementInfo info, const style::ComputedStyle& style, bool ordered,
                        uint64_t ordinal, WalkState& state, const WalkContext& context, LayoutItems& out) {
   // The item's scopes close after its children, as every element's do, so its counters neither pile up in
   // later markers nor leak into the list's later siblings.
@@ -245,6 +254,7 @@ flowable::FlowableBox list_marker_image_flowable(const style::ComputedStyle& sty
   if (!style.list_style_image) return nullptr;
   const std::string source(trim_unicode_space(*style.list_style_image));
   if (source.empty()) return nullptr;
+  note_image_reference(context, source);
   const assets::AssetBundle* bundle = context.bundle.get();
   std::optional<Size> intrinsic;
   if (auto pixels = assets::raster_image_intrinsic_dimensions(bundle, source)) {
@@ -267,6 +277,121 @@ flowable::FlowableBox list_marker_image_flowable(const style::ComputedStyle& sty
   return image_marker(assets::renderable_image_source(bundle, source).value_or(source), side, style, intrinsic);
 }
 
+namespace {
+
+bool is_list_tag(const DomTree& tree, NodeId node) {
+  return tree.is_element_named(node, "ul") || tree.is_element_named(node, "ol") || tree.is_element_named(node, "menu");
+}
+
+// Whether an li below the element belongs to the list around it: one reached without passing a list, a list
+// item or a table, whose li are their own. One pass over the subtree (a skipped subtree is jumped over).
+bool holds_list_items(const DomTree& tree, NodeId element) {
+  if (is_list_tag(tree, element) || tree.is_element_named(element, "table")) return false;
+  const NodeId end = tree.subtree_end(element);
+  for (NodeId id = element + 1; id < end;) {
+    if (!tree.is_element(id)) {
+      ++id;
+    } else if (tree.is_element_named(id, "li")) {
+      return true;
+    } else if (is_list_tag(tree, id) || tree.is_element_named(id, "table")) {
+      id = tree.subtree_end(id);
+    } else {
+      ++id;
+    }
+  }
+  return false;
+}
+
+// The walk over a list's children. Nothing a list holds is dropped: its li (and list-item elements) become items;
+// an element holding li of the list (a wrapper, such as the a the HTML parser puts around items after an
+// unclosed <a id=x/>) is walked through in their place, its own box left out; everything else between items
+// (text, inline and block elements) is built in order as anonymous blocks at the list's content edge.
+class ListWalk {
+ public:
+  ListWalk(bool ordered, uint64_t ordinal, WalkState& state, const WalkContext& context)
+      : ordered_(ordered), ordinal_(ordinal), state_(state), context_(context) {}
+
+  // Recursion (through wrappers) is bounded by the DOM's depth cap; each level keeps its styles on the heap.
+  void walk_children(NodeId parent, const style::ComputedStyle& parent_style) {
+    const DomTree& tree = *context_.tree;
+    // The children of one parent share their cascade's result where nothing of their own enters it (those
+    // styled alone skip the cache, which would keep their styles as long as the parent's).
+    style::StyleShareCache share;
+    std::vector<NodeId> run;  // content between items, kept for one anonymous block
+    bool run_shows = false;   // it holds an element or text that is not white space alone
+    const auto flush_run = [&] {
+      if (run_shows) {
+        for (LayoutItem& item : collect_nodes_joining_inline_runs(run, parent_style, state_, context_)) {
+          out_.push_back(std::move(item));
+        }
+      }
+      run.clear();
+      run_shows = false;
+    };
+    for (NodeId child : tree.children(parent)) {
+      if (!tree.is_element(child)) {
+        // White space between items is no content; within a run it still parts words.
+        if (tree.kind(child) != NodeKind::Text) continue;
+        const bool blank = utf8::trim_white_space(tree.text(child)).empty();
+        if (blank && run.empty()) continue;
+        run.push_back(child);
+        run_shows = run_shows || !blank;
+        continue;
+      }
+      style::ElementInfo info = walk_element_info(context_, state_, child);
+      const std::optional<std::string_view> inline_style = inline_style_of(tree, child);
+      const std::shared_ptr<const style::ComputedStyle> style =
+          inline_style || context_.resolver->debug_logger
+              ? std::make_shared<const style::ComputedStyle>(
+                    context_.resolver->compute_style(info, parent_style, inline_style, state_.ancestors))
+              : context_.resolver->compute_style_shared(share, info, parent_style, std::nullopt, state_.ancestors);
+      info.apply_computed_container_style(*style);
+      if (style->display == DisplayMode::None) continue;
+      const bool list_item = style->display == DisplayMode::ListItem || style->display == DisplayMode::InlineListItem;
+      if (info.tag == "li" || list_item) {
+        flush_run();
+        item(child, std::move(info), *style);
+      } else if (style->display == DisplayMode::Contents || holds_list_items(tree, child)) {
+        flush_run();
+        state_.ancestors.push_back(std::move(info));
+        walk_children(child, *style);
+        state_.ancestors.pop_back();
+      } else {
+        run.push_back(child);
+        run_shows = true;
+      }
+    }
+    flush_run();
+  }
+
+  LayoutItems take() { return std::move(out_); }
+
+ private:
+  void item(NodeId node, style::ElementInfo info, const style::ComputedStyle& style) {
+    if (style.display == DisplayMode::Contents) {
+      // An li of display contents gives its children as they are: no counters, no marker, no ordinal.
+      state_.ancestors.push_back(std::move(info));
+      for (NodeId grandchild : context_.tree->children(node)) {
+        for (LayoutItem& built : node_to_flowables(grandchild, style, state_, context_)) {
+          out_.push_back(std::move(built));
+        }
+      }
+      state_.ancestors.pop_back();
+      return;
+    }
+    list_item_of_list(node, std::move(info), style, ordered_, ordinal_, state_, context_, out_);
+    if (ordinal_ < UINT64_MAX) ++ordinal_;
+  }
+
+  const bool ordered_;
+  uint64_t ordinal_;
+  WalkState& state_;
+  const WalkContext& context_;
+  LayoutItems out_;
+};
+
+}  // namespace
+
 LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, WalkState& state,
                            const WalkContext& context) {
   const DomTree& tree = *context.tree;
@@ -276,34 +401,9 @@ LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, 
     const std::string* start = tree.attribute(list, "start");
     ordinal = list_start_ordinal(start ? std::optional<std::string_view>(*start) : std::nullopt);
   }
-  LayoutItems out;
-  // The items of one list share their cascade's result where nothing of their own enters it (those styled alone
-  // skip the cache, which would keep their styles as long as the list's).
-  style::StyleShareCache share;
-  for (NodeId child : tree.children(list)) {
-    if (!tree.is_element(child)) continue;
-    style::ElementInfo info = walk_element_info(context, state, child);
-    const std::optional<std::string_view> inline_style = inline_style_of(tree, child);
-    style::ComputedStyle style =
-        inline_style || context.resolver->debug_logger
-            ? context.resolver->compute_style(info, list_style, inline_style, state.ancestors)
-            : *context.resolver->compute_style_shared(share, info, list_style, std::nullopt, state.ancestors);
-    info.apply_computed_container_style(style);
-    const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
-    if (info.tag != "li" && !list_item) continue;
-    if (style.display == DisplayMode::None) continue;
-    if (style.display == DisplayMode::Contents) {
-      state.ancestors.push_back(std::move(info));
-      for (NodeId grandchild : tree.children(child)) {
-        for (LayoutItem& item : node_to_flowables(grandchild, style, state, context)) out.push_back(std::move(item));
-      }
-      state.ancestors.pop_back();
-      continue;
-    }
-    list_item_of_list(child, std::move(info), std::move(style), ordered, ordinal, state, context, out);
-    if (ordinal < UINT64_MAX) ++ordinal;
-  }
-  return out;
+  ListWalk walk(ordered, ordinal, state, context);
+  walk.walk_children(list, list_style);
+  return walk.take();
 }
 
 LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& info,

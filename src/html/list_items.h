@@ -1,5 +1,5 @@
 #pragma once
-// Lists: the items of a ul or ol (marker and body side by side, tagged Lbl / LBody inside an LI box) and the
+// Lists: the items of a ul, ol or menu (marker and body side by side, tagged Lbl / LBody inside an LI box) and the
 // list-item assembly of an element of display list-item met anywhere else.
 #include <cstdint>
 #include <optional>
@@ -34,7 +34,8 @@ std::optional<std::optional<std::string>> marker_prefix_from_pseudo(const style:
 // The list-style-image marker: a square of the font size (at least 1 pt), role Lbl; null without an image.
 flowable::FlowableBox list_marker_image_flowable(const style::ComputedStyle& style, const WalkContext& context);
 
-// The children of a ul or ol: one LI box per list item (other children give nothing).
+// The children of a ul, ol or menu: one LI box per list item, also for the li inside wrapper elements (whose own
+// boxes are left out); the other children in order, as anonymous blocks between the items.
 LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, WalkState& state,
                            const WalkContext& context);
 

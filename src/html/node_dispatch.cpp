@@ -9,6 +9,7 @@
 #include "html/definition_lists.h"
 #include "html/flex_containers.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/item_finishing.h"
 #include "html/list_items.h"
 #include "html/owner_metadata.h"
@@ -133,6 +134,13 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const OwnerPairs owner_pairs = authored_owner_metadata(info, state.ancestors, style, data_vd);
 
   if (style.display == DisplayMode::None) return {};
+  if (context.image_warnings) {
+    for (const flowable::BackgroundPaint& layer : style.background_layers) {
+      if (const auto* image = std::get_if<flowable::BackgroundPaint::Image>(&layer.value)) {
+        note_image_reference(context, image->source, false);
+      }
+    }
+  }
 
   const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
   std::vector<std::string> reset_scopes;
@@ -179,7 +187,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = line_break_items(style);
   } else if (tag == "hr") {
     items = rule_items(style);
-  } else if (tag == "ul" || tag == "ol") {
+  } else if (tag == "ul" || tag == "ol" || tag == "menu") {
     items = container_flowables_with_role(
         inject_pseudo_items(before, list_flowables(node, style, state, context), after), style, "L", bundle);
   } else if (tag == "li") {
@@ -187,25 +195,30 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (tag == "pre") {
     items = pre_items(node, style, context, pseudo);
   } else if (tag == "img") {
+    if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
     items = image_element_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "svg") {
     items = inline_svg_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "table") {
     items = table_element_items(node, style, state, context);
-  } else if (is_listed_block_tag(tag)) {
+  } else if (is_listed_block_tag(tag) || style.display == DisplayMode::Block ||
+             style.display == DisplayMode::InlineBlock) {
+    // Any other element laid out as a block (a figure, a custom element) is a box as the listed ones are: its
+    // size, background and borders are drawn, not only its content.
     const std::optional<std::string_view> box_role = definition_list_container_role(tag);
     if (is_table_display(style.display)) {
       items = table_container_flowables(node, style, state, context);
     } else if (is_flex_or_grid(style.display)) {
       items = flex_container_flowables(node, style, state, context);
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
-               inline_children_only(node, style, state, context)) {
+               !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
       // outside the structure tree.
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo);
     } else if (std::optional<std::string> text =
-                   style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock
+                   (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
+                           !pseudo.hold_box()
                        ? inline_text_with_line_breaks(node, style, state, context)
                        : std::nullopt) {
       // Lines joined across br keep the role P that their text nodes had when built one by one, so tagged

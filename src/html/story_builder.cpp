@@ -42,11 +42,12 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
     std::string_view html, const style::StyleResolver& resolver, std::shared_ptr<const font::FontRegistry> fonts,
     std::shared_ptr<const assets::AssetBundle> bundle, glyph_report::MissingGlyphReport* report,
     bool svg_form_xobjects, bool svg_raster_fallback, const perf::PerfLogger* perf, std::optional<size_t> doc_index,
-    flowable::TableIdCounter& table_ids) {
+    flowable::TableIdCounter& table_ids, ImageWarnings* image_warnings) {
   const auto start = perf ? Clock::now() : Clock::time_point{};
   const DomTree tree = DomTree::parse(html, resolver.debug_logger ? &*resolver.debug_logger : nullptr);
   WalkContext context{&tree, &resolver, std::move(fonts), std::move(bundle), report, svg_form_xobjects,
                       svg_raster_fallback, perf, doc_index};
+  context.image_warnings = image_warnings;
   if (perf) {
     log_walk_span(context, "story.parse_html", start);
     uint64_t elements = 0;

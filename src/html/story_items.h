@@ -15,6 +15,7 @@
 #include "html/dom.h"
 #include "html/element_info.h"
 #include "html/font_name_notes.h"
+#include "html/image_warnings.h"
 #include "layout/flowable.h"
 #include "layout/inline/inline_block_flowable.h"
 #include "layout/length_spec.h"
@@ -53,6 +54,7 @@ struct WalkContext {
   std::optional<size_t> doc_index;
   // Shared by the copies of one document's context.
   std::shared_ptr<FontNamesPastCap> font_names_past_cap = std::make_shared<FontNamesPastCap>();
+  ImageWarnings* image_warnings = nullptr;  // the render's, when it reports images it cannot draw
 };
 
 // The styles shared among the elements styled under one parent style while that parent's children are

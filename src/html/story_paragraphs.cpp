@@ -100,6 +100,12 @@ LayoutItems collect_children_joining_inline_runs(NodeId node, const style::Compu
     return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), style.white_space).empty();
   });
   if (!has_own_text) return collect_children(node, style, state, context);
+  return collect_nodes_joining_inline_runs(children, style, state, context);
+}
+
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
   LayoutItems out;
   auto append = [&](NodeId child) {
     for (LayoutItem& item : node_to_flowables(child, style, state, context)) out.push_back(std::move(item));
@@ -133,7 +139,9 @@ LayoutItems collect_children_joining_inline_runs(NodeId node, const style::Compu
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo) {
   std::optional<std::string> inline_text;
-  if (inline_children_only(element, style, state, context)) {
+  if (pseudo.hold_box()) {
+    // Built child by child below.
+  } else if (inline_children_only(element, style, state, context)) {
     const auto start = walk_clock(context);
     inline_text = extract_text(*context.tree, element, style.white_space);
     log_walk_span(context, "story.text.extract", start);

@@ -2,6 +2,7 @@
 // Paragraphs and the text-only elements: text nodes, p and headings, pre, li outside list layout, the listed
 // block tags whose children are all inline, and the br and hr spacers.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
 // alone. A block without text of its own among its children is built as collect_children builds it.
 LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
                                                  const WalkContext& context);
+// The same for some of a block's children (in document order), as one anonymous block would hold them.
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> nodes, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context);
 
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).

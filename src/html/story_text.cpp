@@ -34,6 +34,18 @@ bool is_block_text_element(const DomTree& tree, NodeId node) {
 
 bool has_text(std::string_view text) { return !utf8::trim_white_space(text).empty(); }
 
+// Gathered text passes over what the built-in sheet hides: an element the tests that gather text let stand in a
+// line is one of these only while it is not displayed (see child_in_line).
+bool hidden_by_builtin_sheet(const DomTree& tree, NodeId node) {
+  static constexpr std::string_view kHidden[] = {"script", "style", "template", "head", "title", "meta", "link",
+                                                 "base"};
+  if (!tree.is_element(node)) return false;
+  for (std::string_view tag : kHidden) {
+    if (tree.is_element_named(node, tag)) return true;
+  }
+  return tree.has_attribute(node, "hidden");
+}
+
 // Where the gathered text stands: a block below the gathering node ends its line, and the next text then starts
 // a new one (so no break is left at the very end).
 struct TextGather {
@@ -53,7 +65,7 @@ void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextG
     case NodeKind::Comment:
       return;
     case NodeKind::Element:
-      if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
+      if (!root && hidden_by_builtin_sheet(tree, node)) return;
       if (tree.is_element_named(node, "br")) {
         out += '\n';
         gather.break_pending = false;
@@ -74,7 +86,7 @@ void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextG
 void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::string>& lines, TextGather& gather,
                         bool root) {
   if (tree.is_element(node)) {
-    if (tree.is_element_named(node, "script") || tree.is_element_named(node, "style")) return;
+    if (!root && hidden_by_builtin_sheet(tree, node)) return;
     if (tree.is_element_named(node, "br")) {
       lines.emplace_back();
       gather.break_pending = false;
@@ -103,22 +115,27 @@ void collect_text(const DomTree& tree, NodeId node, std::string& out) {
   collect_text_into(tree, node, out, gather, true);
 }
 
-std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
-  return extract_text_of_nodes(tree, std::span<const NodeId>(&node, 1), mode);
-}
+namespace {
 
-std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode) {
+// The text of the nodes read as one; `siblings` (a run of a block's children) passes over those the built-in
+// sheet hides, as the text below them does.
+std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode, bool siblings) {
+  const auto shown = [&](NodeId node) { return !siblings || !hidden_by_builtin_sheet(tree, node); };
   if (mode != WhiteSpaceMode::Normal && mode != WhiteSpaceMode::NoWrap && mode != WhiteSpaceMode::PreserveSpaces) {
     std::string text;
     TextGather gather;
-    for (NodeId node : nodes) collect_text_into(tree, node, text, gather, true);
+    for (NodeId node : nodes) {
+      if (shown(node)) collect_text_into(tree, node, text, gather, true);
+    }
     return normalize_text(text, mode);
   }
   // These modes turn a line feed into a space, so the line feed of a br is kept apart from the text's own:
   // each line between breaks is normalized alone, and a break that ends the text adds no empty line.
   std::vector<std::string> lines(1);
   TextGather gather;
-  for (NodeId node : nodes) collect_text_lines(tree, node, lines, gather, true);
+  for (NodeId node : nodes) {
+    if (shown(node)) collect_text_lines(tree, node, lines, gather, true);
+  }
   if (lines.size() > 1 && normalize_text(lines.back(), mode).empty()) lines.pop_back();
   // One line (most text): its normalized form is the answer, without a copy into a joined string.
   if (lines.size() == 1) return normalize_text(lines[0], mode);
@@ -128,6 +145,16 @@ std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> n
     text += normalize_text(lines[i], mode);
   }
   return text;
+}
+
+}  // namespace
+
+std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
+  return gather_text(tree, std::span<const NodeId>(&node, 1), mode, false);
+}
+
+std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode) {
+  return gather_text(tree, nodes, mode, true);
 }
 
 namespace {
@@ -378,12 +405,82 @@ bool holds_drawn_replaced_element(const DomTree& tree, NodeId node) {
   return false;
 }
 
-DisplayMode child_display(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+bool is_inline_level(DisplayMode d) {
+  return d == DisplayMode::Inline || d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable ||
+         d == DisplayMode::InlineFlex || d == DisplayMode::InlineGrid || d == DisplayMode::Contents;
+}
+
+// An element child as the tests that gather text into one line see it.
+struct ChildInLine {
+  DisplayMode display = DisplayMode::Inline;
+  // Not displayed, and passed over by the gathering: it adds nothing to the line.
+  bool skipped = false;
+  // Gathered into the line, something of it would be lost: a block-level box below an inline element (which
+  // then splits around it), content that is not displayed but would be gathered, or content the built-in sheet
+  // hides that the author displays.
+  bool breaks = false;
+};
+
+ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+                          const WalkContext& context);
+
+// Whether the element is surely inline and shown, told without a cascade: no rule that may apply to it declares
+// another display, it has no style attribute and the built-in sheet does not hide it. Most markup inside running
+// text passes (a link, a code in it), and is then never styled for the line tests.
+bool surely_inline(NodeId element, const style::ElementInfo& info, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  return !tree.has_attribute(element, "style") && !hidden_by_builtin_sheet(tree, element) &&
+         !context.resolver->may_display_other_than_inline(info);
+}
+
+bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  for (NodeId id = node + 1; id < tree.subtree_end(node); ++id) {
+    if (!tree.is_element(id) || tree.is_element_named(id, "br")) continue;
+    if (!surely_inline(id, walk_element_info(context, state, id), context)) return false;
+  }
+  return true;
+}
+
+// Something below an inline element that a line of text cannot hold. Recursion is bounded by the DOM's depth cap.
+bool inline_element_breaks_line(NodeId element, const style::ElementInfo& info, const style::ComputedStyle& style,
+                                WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  if (surely_inline_below(element, state, context)) return false;
+  state.ancestors.push_back(info);
+  bool breaks = false;
+  for (NodeId child : tree.children(element)) {
+    if (!tree.is_element(child) || tree.is_element_named(child, "br")) continue;
+    const ChildInLine look = child_in_line(child, style, state, context);
+    if (look.breaks || (!look.skipped && !is_inline_level(look.display))) {
+      breaks = true;
+      break;
+    }
+  }
+  state.ancestors.pop_back();
+  return breaks;
+}
+
+ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
+  const DomTree& tree = *context.tree;
   const style::ElementInfo info = walk_element_info(context, state, child);
-  return context.resolver
-      ->compute_style(info, parent_style, inline_style_of(*context.tree, child), state.ancestors)
-      .display;
+  ChildInLine look;
+  if (surely_inline(child, info, context) && surely_inline_below(child, state, context)) return look;
+  // On the heap: a style is large, and this frame repeats at every level of the nesting checked.
+  const auto style = std::make_unique<const style::ComputedStyle>(
+      context.resolver->compute_style(info, parent_style, inline_style_of(tree, child), state.ancestors));
+  look.display = style->display;
+  const bool gathering_skips = hidden_by_builtin_sheet(tree, child);
+  if (style->display == DisplayMode::None) {
+    look.skipped = gathering_skips;
+    look.breaks = !gathering_skips;
+  } else if (gathering_skips) {
+    look.breaks = true;
+  } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
+    look.breaks = inline_element_breaks_line(child, info, *style, state, context);
+  }
+  return look;
 }
 
 }  // namespace
@@ -398,7 +495,10 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
       return false;
     }
     if (holds_drawn_replaced_element(tree, child)) return false;
-    switch (child_display(child, parent_style, state, context)) {
+    const ChildInLine look = child_in_line(child, parent_style, state, context);
+    if (look.skipped) continue;
+    if (look.breaks) return false;
+    switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
       case DisplayMode::InlineFlex:
@@ -422,7 +522,10 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
     return false;
   }
   if (holds_drawn_replaced_element(tree, child)) return false;
-  switch (child_display(child, parent_style, state, context)) {
+  const ChildInLine look = child_in_line(child, parent_style, state, context);
+  if (look.skipped) return true;
+  if (look.breaks) return false;
+  switch (look.display) {
     case DisplayMode::Inline:
     case DisplayMode::InlineBlock:
     case DisplayMode::InlineFlex:
@@ -460,7 +563,10 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
       return std::nullopt;
     }
     if (holds_drawn_replaced_element(tree, child)) return std::nullopt;
-    switch (child_display(child, style, state, context)) {
+    const ChildInLine look = child_in_line(child, style, state, context);
+    if (look.skipped) continue;
+    if (look.breaks) return std::nullopt;
+    switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
       case DisplayMode::InlineFlex:
@@ -488,7 +594,10 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
     }
     if (!tree.is_element(child)) continue;
     if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "iframe", "object"})) return false;
-    switch (child_display(child, parent_style, state, context)) {
+    const ChildInLine look = child_in_line(child, parent_style, state, context);
+    if (look.skipped) continue;
+    if (look.breaks) return false;
+    switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
       case DisplayMode::InlineTable:

@@ -12,13 +12,14 @@
 
 namespace vellumdex::html {
 
-// Appends the node's text: text nodes as they are, br as a line feed; script and style add nothing.
+// Appends the node's text: text nodes as they are, br as a line feed; below the node, what the built-in sheet
+// hides (script, style, template, the head's elements, elements with the hidden attribute) adds nothing.
 void collect_text(const DomTree& tree, NodeId node, std::string& out);
 // collect_text into an empty buffer, then normalize_text; under the modes that turn line feeds into spaces
 // (normal, nowrap, preserve-spaces) each br still breaks the line: the lines between breaks are normalized one
 // by one and joined with line feeds, and a break at the very end is dropped.
 std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
-// extract_text over several sibling nodes read as one text.
+// extract_text over several sibling nodes read as one text; siblings the built-in sheet hides add nothing.
 std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode);
 // White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
 // become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
@@ -41,13 +42,15 @@ uint8_t text_align_from_style(const style::ComputedStyle& style);
 bool node_has_renderable_content(const DomTree& tree, NodeId node);
 
 // Every element child is inline-level (inline, inline-block, inline-flex, inline-grid, contents), no replaced
-// or breaking element, and holds no img or svg below it (gathered as text, those would be lost). Each child is
-// styled for the test and the style dropped.
+// or breaking element, and holds no img or svg below it (gathered as text, those would be lost); an inline child
+// holds no block-level box and no content that is not displayed below it (through inline elements), and a child
+// that is not displayed is one the gathering passes over. Each child is styled for the test and the style
+// dropped (and so are the elements below an inline child that holds elements).
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
-// A child that can stand in a line of text: any text or comment node, br, and an element of inline display
-// that is not replaced (img, svg, input, ...) nor hr and holds no img or svg. The element is styled for the test
-// and the style dropped.
+// A child that can stand in a line of text: any text or comment node, br, an element of inline display that is
+// not replaced (img, svg, input, ...) nor hr and passes inline_children_only's test of a child, and an element the
+// built-in sheet hides and nothing displays. The element is styled for the test and the style dropped.
 bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                              const WalkContext& context);
 // The pieces of content among the node's children: elements other than br, and text that does not normalize

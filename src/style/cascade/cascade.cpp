@@ -379,4 +379,28 @@ std::optional<ComputedStyle> StyleResolver::compute_pseudo_style_stack(const Ele
   return std::nullopt;
 }
 
+bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) const {
+  thread_local std::vector<std::size_t> candidates;
+  const auto any = [&](const std::vector<RuleEntry>& rules, const RuleIndex& index) {
+    if (rules.empty()) return false;
+    index.candidate_indices(element, candidates);
+    for (const std::size_t pos : candidates) {
+      if (pos >= rules.size()) continue;
+      const RuleEntry& e = rules[pos];
+      const StyleDelta& d = *e.delta;
+      const DeclaredKeyword<DisplayMode>* display = d.display();
+      const bool may_set = d.deferred() != nullptr || !d.revert_layer().is_empty() ||
+                           (display != nullptr && !(display->is_value() && display->value == DisplayMode::Inline));
+      if (!may_set) continue;
+      // A selector of one compound is decided on the element alone (the built-in [hidden] is a candidate for
+      // every element); one that reads ancestors or siblings may apply.
+      const bool one_compound = e.pattern.compounds.size() == 1;
+      if (one_compound && !matches_with_pseudo(e.pattern.compounds[0], element, PseudoElement::None)) continue;
+      return true;
+    }
+    return false;
+  };
+  return any(normal_rules, normal_index) || any(important_rules, important_index);
+}
+
 }  // namespace vellumdex::style

@@ -32,9 +32,11 @@ const std::string_view kUserAgentStyleSheet =
     "    img { display: inline-block; }\n"
     "    div, p, section, article, header, footer, aside, nav, main, blockquote,\n"
     "    h1, h2, h3, h4, h5, h6,\n"
-    "    ul, ol, dl, dt, dd, li, table, thead, tbody, tfoot, tr, td, th, pre, hr { display: block; }\n"
+    "    ul, ol, menu, dl, dt, dd, li, table, thead, tbody, tfoot, tr, td, th, pre, hr { display: block; }\n"
     "    table { break-inside: avoid; }\n"
     "    thead { break-inside: avoid; }\n"
+    "    /* What a browser never draws (noscript stays: no script runs here). */\n"
+    "    head, title, meta, link, base, script, style, template, [hidden] { display: none; }\n"
     "    ";
 
 namespace {
@@ -55,6 +57,10 @@ struct Builder {
   bool prefer_print = false;
   LayerRegistry layers;
   std::size_t order = 0;
+  // Walking the built-in sheet. Its rules weigh nothing against the document's: it comes first, and every one of
+  // its selectors counts as specificity zero, so any document rule for the same property wins over it, as the
+  // author origin wins over the user agent's (`section { display: block }` shows a `<section hidden>`).
+  bool builtin = false;
 
   void count(std::string_view name, uint64_t amount = 1) const {
     if (logger) logger->increment(name, amount);
@@ -140,7 +146,9 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
     SelectorPattern& pattern = *patterns[i];
     if (pattern.has_positional()) out.has_positional_selectors = true;
     if (pattern.has_sibling_combinator()) out.has_sibling_selectors = true;
-    if (pattern.has_attribute()) out.has_attribute_selectors = true;
+    // The built-in sheet's one attribute selector, [hidden], is not counted: the caches that rely on this flag
+    // test that attribute themselves, and counting it would switch them off for every document.
+    if (pattern.has_attribute() && !builtin) out.has_attribute_selectors = true;
     if (pattern_pseudo_element(pattern) != PseudoElement::None) out.has_pseudo_element_rules = true;
     auto make = [&](std::shared_ptr<const StyleDelta> delta) {
       RuleEntry e;
@@ -151,7 +159,7 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
       e.scope_conditions = ctx.scope_conditions;
       e.selector_text = texts[i];
       e.order = order;
-      e.specificity = specificity(pattern);
+      e.specificity = builtin ? Specificity{} : specificity(pattern);
       e.reads_attributes = delta_reads_attributes(*e.delta);
       return e;
     };
@@ -265,7 +273,11 @@ StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view docume
 
   Builder b{out, log, MediaViewport{out.viewport_width, out.viewport_height}, false, LayerRegistry{}, 0};
   b.prefer_print = (ua.ok() && stylesheet_has_print_media(ua->rules)) || (doc && stylesheet_has_print_media(doc->rules));
-  if (ua.ok()) b.walk(ua->rules, WalkContext{});
+  if (ua.ok()) {
+    b.builtin = true;
+    b.walk(ua->rules, WalkContext{});
+    b.builtin = false;
+  }
   if (doc) b.walk(doc->rules, WalkContext{});
 
   out.normal_index = RuleIndex::build_over(out.normal_rules);

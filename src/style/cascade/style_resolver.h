@@ -75,6 +75,10 @@ class StyleResolver {
                                                             const ComputedStyle& parent,
                                                             std::optional<std::string_view> inline_style,
                                                             const std::vector<ElementInfo>& ancestors) const;
+  // Whether some rule that may apply to the element (picked by its tag, id and classes) declares a display other
+  // than inline, or may do so through var() or revert-layer. When none does and the element has no style
+  // attribute, its display is inline, known without its cascade.
+  bool may_display_other_than_inline(const ElementInfo& element) const;
   // The style of the element's ::before, ::after or ::marker, or none when nothing is generated.
   std::optional<ComputedStyle> compute_pseudo_style(const ElementInfo& element, const ComputedStyle& element_style,
                                                     const std::vector<ElementInfo>& ancestors,
@@ -98,7 +102,8 @@ class StyleResolver {
   Pt viewport_height;
   std::optional<debug::DebugLogger> debug_logger;
   std::size_t layer_count = 0;
-  // Some selector of either sheet uses a position pseudo-class / a sibling combinator / an attribute selector.
+  // Some selector of either sheet uses a position pseudo-class / a sibling combinator / an attribute selector
+  // (the built-in sheet's [hidden] aside: a cache keyed by the element alone tests that attribute itself).
   // The HTML story builder describes previous siblings only when has_sibling_selectors is set; caches of styles
   // keyed by position or by the element alone must be bypassed when the other two are.
   bool has_positional_selectors = false;

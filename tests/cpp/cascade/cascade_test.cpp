@@ -311,5 +311,37 @@ TEST(Cascade, ConcurrentStylingMatchesSerial) {
   for (const auto& r : results) EXPECT_EQ(r, serial);
 }
 
+TEST(Cascade, DisplayOtherThanInlineIsToldWithoutTheCascade) {
+  ElementInfo hidden = el("span");
+  hidden.attributes["hidden"] = "";
+  struct Case {
+    const char* css;
+    ElementInfo element;
+    bool may;
+  };
+  const Case cases[] = {
+      {"", el("span"), false},               // the built-in inline rule
+      {"", el("code"), false},               // no display rule at all
+      {"", el("div"), true},                 // the built-in block rule
+      {"", hidden, true},                    // the built-in [hidden]
+      {".x { display: block }", el("span", {"x"}), true},
+      {".x { display: block }", el("span", {"y"}), false},
+      {"span { display: inline; color: red }", el("span"), false},
+      {"#i { display: inline-block }", el("span", {}, "i"), true},
+      {"[title] { display: block }", el("span"), false},  // one compound: decided on the element
+      {"p span { display: block }", el("span"), true},    // reads the ancestors: may apply
+      {"span { display: var(--d) }", el("span"), true},
+      {"span { display: inherit }", el("span"), true},
+      {"span::before { display: block }", el("span"), false},
+      {"span { display: block !important }", el("span"), true},
+  };
+  for (const Case& c : cases) {
+    const Doc doc(c.css);
+    EXPECT_EQ(doc.resolver.may_display_other_than_inline(c.element), c.may) << c.css << " " << c.element.tag;
+    // Where it says no, the cascade agrees.
+    if (!c.may) EXPECT_EQ(doc.style(c.element).display, DisplayMode::Inline) << c.css;
+  }
+}
+
 }  // namespace
 }  // namespace vellumdex::style

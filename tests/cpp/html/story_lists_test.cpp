@@ -174,9 +174,8 @@ TEST(Lists, StructureOfAnUnorderedList) {
 }
 
 TEST(Lists, WhatCountsAndWhatShows) {
-  // An empty li and an inline li still take an ordinal; text and a div directly in the list give nothing.
+  // An empty li and an inline li still take an ordinal.
   EXPECT_EQ(markers_of("<ol><li></li><li style='display:inline'>x</li><li>c</li></ol>"), (Strings{"3. "}));
-  EXPECT_EQ(texts_of("<ul>loose<div>d</div><p>p</p><li>x</li></ul>"), (Strings{"\xE2\x80\xA2 ", "x"}));
   // li::before and ::after are not shown in ul/ol; counter values of list-item do not renumber ul/ol items.
   EXPECT_EQ(texts_of("<ol><li>x</li><li>y</li></ol>",
                      "li::before{content:'B'} li{counter-increment:list-item 5}"),
@@ -249,6 +248,33 @@ TEST(Lists, ListItemOutsideListsKeepsItsMarkerWhenEmpty) {
   EXPECT_EQ(texts_of("<div class=i>a</div><div class=i>b</div>",
                      ".i{display:list-item;list-style-type:decimal} .i::after{content:counter(list-item)}"),
             (Strings{"1. ", "a", "1", "2. ", "b", "2"}));
+}
+
+TEST(Lists, EveryChildOfAListIsKept) {
+  struct Case {
+    const char* html;
+    Strings texts;
+  };
+  const Case cases[] = {
+      // White space between items is no content.
+      {"<ul><li>a</li>\n  <!-- c -->\n  <li>b</li></ul>", {"\xE2\x80\xA2 ", "a", "\xE2\x80\xA2 ", "b"}},
+      // A wrapper of display contents gives its items and its text to the list.
+      {"<ul><span style='display:contents'><li>a</li>t <b>u</b></span></ul>", {"\xE2\x80\xA2 ", "a", "t u"}},
+      // Items not displayed take no number; neither does anything inside a wrapper that is not displayed.
+      {"<ol><li hidden>h</li><span style='display:none'><li>n</li></span><li>v</li></ol>", {"1. ", "v"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts_of(c.html), c.texts) << c.html;
+  // The li of a table inside the list belong to the table's cell, not to the list.
+  EXPECT_EQ(markers_of("<ul><table><tr><td><li>t</li></td></tr></table><li>x</li></ul>"), Strings{"\xE2\x80\xA2 "});
+  // The items inside a wrapper sit in the list's own box: the wrapper draws no box of its own.
+  EXPECT_EQ(dump_story(story_of("<ul><div style='background:red'><li>x</li></div>y</ul>")),
+            "Box role=L\n"
+            "  Box role=LI\n"
+            "    Item\n"
+            "      P role=Lbl [\xE2\x80\xA2 ]\n"
+            "      Box role=LBody\n"
+            "        P role=P [x]\n"
+            "  P role=P [y]\n");
 }
 
 TEST(Lists, ItemCounterResetScopesCloseAfterTheItem) {

@@ -1,0 +1,19 @@
+#include "html/image_warnings.h"
+
+#include "core/image_source.h"
+#include "core/siphash.h"
+#include "core/utf8.h"
+#include "html/story_items.h"
+
+namespace vellumdex::html {
+
+void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn) {
+  ImageWarnings* notes = context.image_warnings;
+  if (notes == nullptr || !notes->checked.insert(siphash::siphash13(source)).second) return;
+  std::optional<std::string> problem = assets::image_source_problem(context.bundle.get(), source, svg_drawn);
+  if (!problem) return;
+  notes->warnings.push_back({"image", "Image left out: " + std::move(*problem) + ".",
+                             {assets::display_source_uri(utf8::trim_white_space(source))}});
+}
+
+}  // namespace vellumdex::html

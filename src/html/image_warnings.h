@@ -1,0 +1,27 @@
+#pragma once
+// Images a document references that the engine cannot draw (a missing or unreadable file, a GIF, WebP or BMP, a
+// picture past the pixel cap): each distinct reference becomes one asset warning per render, however often the
+// document names it and however many layout passes build its story.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "html/asset_warnings.h"
+
+namespace vellumdex::html {
+
+struct WalkContext;
+
+struct ImageWarnings {
+  // The references looked at, by the hash of the text as written: a data URI may be megabytes long.
+  std::unordered_set<uint64_t> checked;
+  std::vector<HtmlAssetWarning> warnings;   // code "image", in the order first met
+};
+
+// Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
+// draw it. `svg_drawn` is false for background images, which draw no SVG. Nothing without warnings to fill.
+void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn = true);
+
+}  // namespace vellumdex::html
