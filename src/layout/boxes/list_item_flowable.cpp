@@ -66,7 +66,8 @@ std::optional<SplitParts> ListItemFlowable::split(Pt avail_w, Pt avail_h) const 
     item->marker_shown = shown;
     return item;
   };
-  return SplitParts{part(std::move(parts->first), marker_first), part(std::move(parts->rest), marker_shown && !marker_first)};
+  return SplitParts{part(std::move(parts->first), marker_first),
+                    part(std::move(parts->rest), marker_shown && !marker_first)};
 }
 
 void ListItemFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {

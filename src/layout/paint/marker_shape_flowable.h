@@ -27,6 +27,10 @@ class MarkerShapeFlowable final : public FlowableClone<MarkerShapeFlowable> {
   // The shape in the text's colour, inside the paragraph's tag; nothing when the text is hidden.
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return sizing.intrinsic_width(); }
+  // The line of the text it stands for: the shape sits where that text's bullet would.
+  std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override {
+    return sizing.first_line(avail_w, avail_h);
+  }
   Pagination pagination() const override { return sizing.pagination(); }
 
   MarkerShape shape;
