@@ -67,3 +67,16 @@ def test_a_marker_goes_to_the_page_that_holds_the_first_line(tmp_path):
     assert [s[0] for s in baselines(pdf, 0)] == []
     marker, first = baselines(pdf, 1)
     assert marker[0] == "\u2022" and first[0] == "first" and marker[2] == first[2] == 36 + 12
+
+
+def test_a_drawn_shape_marker_sits_on_the_first_baseline_too():
+    # Helvetica has no square glyph, so the marker is drawn as a shape; it moves down to the first line's baseline
+    # as the text bullet does: a 24pt line 20pt down has its baseline 44pt down, 32pt below the 12pt marker's own.
+    def marker_top(extra_css):
+        html = "<ul style='list-style:square'><li><p>first</p></li></ul>"
+        page = PdfEngine().render_image_pages(html, CSS + extra_css, dpi=144)[0]
+        img = Image.open(io.BytesIO(page)).convert("L")
+        px = img.load()
+        # The marker's column starts at the item's content edge (36 + 30 pt), before the text's.
+        return next(y for y in range(img.height) if any(px[x, y] < 128 for x in range(120, 144))) / 2
+    assert marker_top(" li p{margin-top:20pt;font-size:24pt}") - marker_top("") == 32
