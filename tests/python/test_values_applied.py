@@ -132,3 +132,18 @@ def test_text_without_shared_glyphs_keeps_the_identity_map(engine):
     with pikepdf.open(io.BytesIO(pdf)) as doc:
         font = next(iter(doc.pages[0].Resources.Font.values()))
         assert font.DescendantFonts[0].CIDToGIDMap == pikepdf.Name.Identity
+
+
+def test_batches_give_each_use_its_code_at_any_thread_count(engine, tmp_path):
+    """Documents with and without invisible characters, merged in parallel: the sequential bytes, and every
+    document's text as written."""
+    docs = [f"<p>Document {i} one{chr(0x200b) if i % 3 == 1 else ''}two three</p>" +
+            "".join(f"<p>Line {j} of {i}</p>" for j in range(i * 5)) for i in range(12)]
+    css = PAGE.replace("size: 400px 300px", "size: 400px 600px")
+    sequential = engine.render_pdf_batch(docs, css)
+    assert engine.render_pdf_batch_parallel(docs, css) == sequential
+    path = tmp_path / "batch.pdf"
+    path.write_bytes(sequential)
+    text = " ".join(p["text"] for p in vd.extract_pdf_page_texts(pdf_path=str(path))["pages"])
+    for i in range(12):
+        assert f"Document {i} one{chr(0x200b) if i % 3 == 1 else ''}two three" in text
