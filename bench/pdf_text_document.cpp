@@ -100,9 +100,9 @@ void BM_Shape200PagesOfLines(benchmark::State& state) {
   }
   auto face = pdf::PdfShapingFace::create(f->data);
   std::string tj_line;
+  std::vector<pdf::GlyphTextSpan> spans;
   for (auto _ : state) {
-    pdf::GlyphTexts used;
-    for (const std::string& line : lines()) benchmark::DoNotOptimize(face->shape_into(line, tj_line, used));
+    for (const std::string& line : lines()) benchmark::DoNotOptimize(face->shape_line(line, tj_line, spans));
   }
   state.counters["pages_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kPages), benchmark::Counter::kIsRate);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/hex_digit.h"
+#include "core/percent_decode.h"
 #include "core/image_pixel_size.h"
 #include "core/utf8.h"
 
@@ -27,24 +27,6 @@ std::string_view last_component(std::string_view path) {
 
 // Usable as a key: present and valid UTF-8.
 bool is_name_component(std::string_view c) { return !c.empty() && utf8::is_valid(c); }
-
-std::string percent_decode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      const int hi = hex_digit_value(s[i + 1]);
-      const int lo = hex_digit_value(s[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(s[i]);
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "core/data_uri.h"
 
 #include "core/base64.h"
+#include "core/percent_decode.h"
 
 namespace vellumdex::data_uri {
 
@@ -32,7 +33,8 @@ std::optional<DecodedDataUri> decode_data_uri(std::string_view source, Base64Mar
     if (!bytes) return std::nullopt;
     out.bytes = std::move(*bytes);
   } else {
-    out.bytes = std::string(parts->payload);
+    // A payload that is not base64 is URL text: "%3Csvg" is "<svg".
+    out.bytes = percent_decode(parts->payload);
   }
   return out;
 }

@@ -26,8 +26,8 @@ struct DecodedDataUri {
 };
 
 // Splits the source and decodes its payload: strict, canonical standard base64 when the header carries the
-// marker, otherwise the payload bytes as they stand (no percent-decoding). None when the source is not a data
-// URI or its base64 does not decode.
+// marker, otherwise the payload percent-decoded. None when the source is not a data URI or its base64 does not
+// decode.
 std::optional<DecodedDataUri> decode_data_uri(std::string_view source, Base64Marker marker);
 
 }  // namespace vellumdex::data_uri

@@ -147,14 +147,17 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
   const DomTree& tree = *context.tree;
   const assets::AssetBundle* bundle = context.bundle.get();
   const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
-  const ReplacedSize size = resolve_image_dimensions(
-      inline_dimensions(attribute_text(tree, element, "style")), attribute_text(tree, element, "width"),
-      attribute_text(tree, element, "height"), assets::raster_image_intrinsic_dimensions(bundle, source), style,
-      containing_height);
   std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
+  const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
+  const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
+  const std::optional<std::string_view> height_attr = attribute_text(tree, element, "height");
   const bool decorative = decorative_image(tree, element);
 
   if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
+    // A drawing's own size is what its root element says.
+    std::optional<std::pair<float, float>> own;
+    if (const std::optional<svg::SvgRootSize> root = svg::svg_root_size(*svg)) own = svg_image_intrinsic_pixels(*root);
+    const ReplacedSize size = resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
     if (std::optional<std::string> uri = raster_fallback(*svg, size, context)) {
       return one_block(std::make_unique<flowable::ImageFlowable>(
                            image_flowable(std::move(*uri), size, true, style, std::move(alt), decorative)),
@@ -164,6 +167,11 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
                          svg_flowable(std::move(*svg), size, style, alt, decorative, context)),
                      style);
   }
+  std::optional<std::pair<float, float>> pixels;
+  if (const auto raster = assets::raster_image_intrinsic_dimensions(bundle, source)) {
+    pixels = std::pair{static_cast<float>(raster->first), static_cast<float>(raster->second)};
+  }
+  const ReplacedSize size = resolve_image_dimensions(given, width_attr, height_attr, pixels, style, containing_height);
   std::string renderable = assets::renderable_image_source(bundle, source).value_or(source);
   return one_block(std::make_unique<flowable::ImageFlowable>(
                        image_flowable(std::move(renderable), size, true, style, std::move(alt), decorative)),

@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "css/declaration.h"
+#include "css/length.h"
 #include "css/typed_sizes.h"
 
 namespace vellumdex::html {
@@ -124,6 +125,20 @@ std::optional<ViewBoxSize> parse_view_box(std::string_view text) {
 
 bool usable_ratio(float r) { return std::isfinite(r) && r > 0.0f; }
 
+// An SVG root's width or height in CSS pixels: a number without unit, or an absolute length; none for a
+// percentage, a relative unit or a negative size.
+std::optional<float> svg_side_pixels(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const std::string_view t = trim(*text);
+  std::optional<float> px = number_text::parse_f32(t);
+  if (!px) {
+    const auto lp = css::parse_length_percentage(t);
+    if (lp && lp->kind == css::LengthPercentage::Kind::Length) px = lp->length.to_px();
+  }
+  if (!px || !std::isfinite(*px) || *px < 0.0f) return std::nullopt;
+  return px;
+}
+
 }  // namespace
 
 InlineDimensions inline_dimensions(std::optional<std::string_view> style_attribute) {
@@ -183,7 +198,7 @@ ReplacedSize resolve_svg_dimensions(const InlineDimensions& inline_dims, std::op
 
 ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
                                       std::optional<std::string_view> height_attr,
-                                      std::optional<std::pair<uint32_t, uint32_t>> intrinsic_pixels,
+                                      std::optional<std::pair<float, float>> intrinsic_pixels,
                                       const style::ComputedStyle& style, std::optional<Pt> containing_height) {
   flowable::ReplacedSizing sizing;
   given_width(sizing, inline_dims.width, width_attr, style);
@@ -192,8 +207,7 @@ ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::
 
   std::optional<Size> intrinsic;
   if (intrinsic_pixels) {
-    intrinsic = Size{pt_from_px(static_cast<float>(intrinsic_pixels->first)),
-                     pt_from_px(static_cast<float>(intrinsic_pixels->second))};
+    intrinsic = Size{pt_from_px(intrinsic_pixels->first), pt_from_px(intrinsic_pixels->second)};
     if (intrinsic->height > Pt{}) {
       const float r = intrinsic->width.to_f32() / intrinsic->height.to_f32();
       if (usable_ratio(r)) sizing.ratio = r;
@@ -202,6 +216,23 @@ ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::
   sizing.fallback = Size{style.font_size * 4.0f, style.font_size * 3.0f};
   sizing.natural = intrinsic.value_or(sizing.fallback);
   return finish(sizing, intrinsic);
+}
+
+std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root) {
+  constexpr float kDefaultWidth = 300.0f;
+  constexpr float kDefaultHeight = 150.0f;
+  const std::optional<float> width = svg_side_pixels(root.width);
+  const std::optional<float> height = svg_side_pixels(root.height);
+  std::optional<float> ratio;
+  if (root.view_box) {
+    if (const auto box = parse_view_box(*root.view_box); box && box->ratio && usable_ratio(*box->ratio)) {
+      ratio = box->ratio;
+    }
+  }
+  if (width && height) return {*width, *height};
+  if (width) return {*width, ratio ? *width / *ratio : kDefaultHeight};
+  if (height) return {ratio ? *height * *ratio : kDefaultWidth, *height};
+  return {kDefaultWidth, ratio ? kDefaultWidth / *ratio : kDefaultHeight};
 }
 
 }  // namespace vellumdex::html

@@ -7,6 +7,7 @@
 #include "core/types.h"
 #include "layout/replaced_sizing.h"
 #include "style/computed_style.h"
+#include "svg/svg_root_size.h"
 
 namespace vellumdex::html {
 
@@ -47,12 +48,16 @@ ReplacedSize resolve_svg_dimensions(const InlineDimensions& inline_dims, std::op
                                     std::optional<std::string_view> view_box, const style::ComputedStyle& style,
                                     std::optional<Pt> containing_height = std::nullopt);
 
-// The img element's size: a missing side from the intrinsic ratio, else the intrinsic size, else 4 x 3 font
-// sizes.
+// The img element's size: given sides first, a missing side from the intrinsic ratio, else the intrinsic size
+// (in CSS pixels), else 4 x 3 font sizes.
 ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
                                       std::optional<std::string_view> height_attr,
-                                      std::optional<std::pair<uint32_t, uint32_t>> intrinsic_pixels,
+                                      std::optional<std::pair<float, float>> intrinsic_pixels,
                                       const style::ComputedStyle& style,
                                       std::optional<Pt> containing_height = std::nullopt);
+
+// The size in CSS pixels of an SVG drawn as an image: the root's width and height where they are absolute
+// lengths, a missing one from the view box's ratio, else the default object size (300 x 150).
+std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root);
 
 }  // namespace vellumdex::html

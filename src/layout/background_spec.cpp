@@ -1,5 +1,7 @@
 #include "layout/background_spec.h"
 
+#include <cmath>
+
 namespace vellumdex::flowable {
 
 using types::append_color_text;
@@ -45,6 +47,59 @@ void BackgroundPaint::append_text(std::string& out) const {
     float_field(out, "center_y_pct", con.center_y_pct);
     stops_field(out, con.stops);
   }
+}
+
+std::vector<types::ShadingStop> normalize_gradient_stops(const std::vector<GradientStopSpec>& stops) {
+  const size_t n = stops.size();
+  if (n < 2) return {};
+  std::vector<float> offsets(n);
+  bool any = false;
+  for (const auto& s : stops) any = any || s.offset.has_value();
+  if (!any) {
+    for (size_t i = 0; i < n; ++i) offsets[i] = static_cast<float>(i) / static_cast<float>(n - 1);
+  } else {
+    std::vector<std::optional<float>> given(n);
+    for (size_t i = 0; i < n; ++i) given[i] = stops[i].offset;
+    if (!given.front()) given.front() = 0.0f;
+    if (!given.back()) given.back() = 1.0f;
+    // A position before an earlier one is raised to it before the open stops are spread between their neighbours.
+    float highest = *given.front();
+    for (std::optional<float>& g : given) {
+      if (g) highest = *g = std::fmax(*g, highest);
+    }
+    size_t f = 0;
+    for (size_t k = 1; k < n; ++k) {
+      if (!given[k]) continue;
+      const float g = *given[f];
+      const float h = *given[k];
+      for (size_t l = f + 1; l < k; ++l) {
+        const float share = static_cast<float>(l - f) / static_cast<float>(k - f);
+        given[l] = g + share * std::fmax(0.0f, h - g);
+      }
+      f = k;
+    }
+    float running = 0;
+    for (size_t i = 0; i < n; ++i) {
+      running = std::fmax(running, std::fmax(0.0f, std::fmin(*given[i], 1.0f)));
+      offsets[i] = running;
+    }
+  }
+  std::vector<types::ShadingStop> out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) out.push_back(types::ShadingStop{offsets[i], stops[i].color});
+  return out;
+}
+
+std::vector<types::ShadingStop> place_gradient_stops(const std::vector<GradientStopSpec>& stops, Pt line,
+                                                     Pt font_size, Pt root_font_size) {
+  std::vector<GradientStopSpec> placed = stops;
+  const float length = line.to_f32();
+  for (GradientStopSpec& s : placed) {
+    if (s.offset || !s.length) continue;
+    // A line of no length puts every length at its start.
+    s.offset = length > 0 ? s.length->resolve_width(line, font_size, root_font_size).to_f32() / length : 0.0f;
+  }
+  return normalize_gradient_stops(placed);
 }
 
 std::string BackgroundPaint::to_text() const {

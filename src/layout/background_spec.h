@@ -2,6 +2,7 @@
 // Background layers as the style engine describes them: what each layer paints and how it is sized, placed,
 // repeated and clipped. Painted by the container's background step.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,6 +11,24 @@
 #include "layout/length_spec.h"
 
 namespace vellumdex::flowable {
+
+// One colour stop of a gradient as written: its colour and, when written, its position along the gradient line,
+// either a fraction of the line (a percentage) or a length, which only the painted line's length places.
+struct GradientStopSpec {
+  Color color;
+  std::optional<float> offset = {};
+  std::optional<LengthSpec> length = {};
+  bool operator==(const GradientStopSpec&) const = default;
+};
+
+// Offsets for every stop, clamped to 0..1 and never decreasing: the first stop at 0 and the last at 1 unless
+// placed, a position below an earlier one raised to it, then the unplaced ones spread evenly between their
+// placed neighbours. Stops placed by a length count as unplaced. Fewer than two stops give none.
+std::vector<types::ShadingStop> normalize_gradient_stops(const std::vector<GradientStopSpec>& stops);
+// The same for a gradient line `line` long, with the stops placed by a length put where the length (with the
+// box's font sizes) reaches along it.
+std::vector<types::ShadingStop> place_gradient_stops(const std::vector<GradientStopSpec>& stops, Pt line,
+                                                     Pt font_size, Pt root_font_size);
 
 // One painted background layer or list-style image. There is no colour alternative: a background colour is a
 // separate field of the container.
@@ -20,16 +39,21 @@ struct BackgroundPaint {
     bool operator==(const Image&) const = default;
   };
   // CSS degrees: 0 points up, 90 right, 180 down.
+  // `placed` holds the stops as written when one of them is placed by a length: the painter then places them
+  // along the painted line (`stops` treats those as unplaced). Empty otherwise.
   struct LinearGradient {
     float angle_deg = 180;
     std::vector<types::ShadingStop> stops;
+    std::vector<GradientStopSpec> placed = {};
     bool operator==(const LinearGradient&) const = default;
   };
-  // The centre as fractions of the painting box (0.5, 0.5 is the middle).
+  // The centre as fractions of the painting box (0.5, 0.5 is the middle). The gradient ray runs from the centre
+  // to the farthest corner.
   struct RadialGradient {
     float center_x_pct = 0.5f;
     float center_y_pct = 0.5f;
     std::vector<types::ShadingStop> stops;
+    std::vector<GradientStopSpec> placed = {};
     bool operator==(const RadialGradient&) const = default;
   };
   struct ConicGradient {

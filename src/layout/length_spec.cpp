@@ -61,6 +61,24 @@ Pt LengthSpec::resolve_width(Pt reference, Pt font_size, Pt root_font_size) cons
   return Pt{};
 }
 
+LengthSpec LengthSpec::computed(Pt font_size, Pt root_font_size) const {
+  switch (kind_) {
+    case LengthKind::Em:
+      return Points(length_term(data_.percent, font_size));
+    case LengthKind::Rem:
+      return Points(length_term(data_.percent, root_font_size));
+    case LengthKind::Calc: {
+      if (data_.em == 0 && data_.rem == 0) return *this;
+      // The terms are whole milli-points each, so moving the font terms into the points part resolves the same.
+      const Pt points = (data_.points + length_term(data_.em, font_size)) + length_term(data_.rem, root_font_size);
+      if (data_.percent == 0) return Points(points);
+      return Calc(CalcLength{points, data_.percent, 0, 0});
+    }
+    default:
+      return *this;
+  }
+}
+
 bool operator==(const LengthSpec& a, const LengthSpec& b) {
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {

@@ -53,6 +53,10 @@ class LengthSpec {
     return resolve_width(reference, font_size, root_font_size);
   }
 
+  // The value an inheriting child takes: em and rem brought to points against the given (the owner's) font
+  // sizes, a calc() keeping its percentage; percentages and the keywords as they are.
+  LengthSpec computed(Pt font_size, Pt root_font_size) const;
+
   friend bool operator==(const LengthSpec& a, const LengthSpec& b);
 
  private:

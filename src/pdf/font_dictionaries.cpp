@@ -1,5 +1,6 @@
 // The dictionaries of embedded fonts: descriptor, simple font with its widths, and the widths of the glyphs a
 // composite font used.
+#include <algorithm>
 #include <cmath>
 
 #include "core/font.h"
@@ -76,18 +77,35 @@ std::string truetype_font_object(const font::RegisteredFont& font, uint64_t desc
   return out;
 }
 
-std::vector<std::pair<uint16_t, uint32_t>> composite_glyph_widths(const font::RegisteredFont& font,
-                                                                  const std::map<uint16_t, std::string>& glyphs) {
+uint32_t composite_glyph_width(const font::RegisteredFont& font, uint16_t glyph) {
   const font::FontFace& face = font.face();
   const uint64_t upem = face.units_per_em() == 0 ? 1 : face.units_per_em();
+  const uint64_t advance = face.glyph_advance(glyph).value_or(0);
+  uint64_t width = (advance * 1000 + upem / 2) / upem;
+  if (width > 65535) width = 65535;
+  if (width == 0) width = font.metrics.missing_width;
+  return static_cast<uint32_t>(width);
+}
+
+std::vector<std::pair<uint16_t, uint32_t>> composite_glyph_widths(const font::RegisteredFont& font,
+                                                                  const std::map<uint16_t, std::string>& glyphs) {
   std::vector<std::pair<uint16_t, uint32_t>> out;
   out.reserve(glyphs.size());
-  for (const auto& [glyph, text] : glyphs) {
-    const uint64_t advance = face.glyph_advance(glyph).value_or(0);
-    uint64_t width = (advance * 1000 + upem / 2) / upem;
-    if (width > 65535) width = 65535;
-    if (width == 0) width = font.metrics.missing_width;
-    out.emplace_back(glyph, static_cast<uint32_t>(width));
+  for (const auto& [glyph, text] : glyphs) out.emplace_back(glyph, composite_glyph_width(font, glyph));
+  return out;
+}
+
+std::string cid_to_gid_map(uint32_t glyph_count, const std::map<uint16_t, GlyphTexts::SpareCode>& spares) {
+  const uint32_t codes = spares.empty() ? glyph_count : std::max<uint32_t>(glyph_count, spares.rbegin()->first + 1u);
+  std::string out;
+  out.reserve(size_t{codes} * 2);
+  auto put = [&](uint16_t glyph) {
+    out += static_cast<char>(glyph >> 8);
+    out += static_cast<char>(glyph & 0xFF);
+  };
+  for (uint32_t code = 0; code < codes; ++code) {
+    auto it = spares.find(static_cast<uint16_t>(code));
+    put(it != spares.end() ? it->second.glyph : static_cast<uint16_t>(code));
   }
   return out;
 }

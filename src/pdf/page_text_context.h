@@ -37,6 +37,9 @@ struct PageTextContext {
   StreamFont* last_font = nullptr;  // none when the name reaches no font
   bool has_last_font = false;
   std::vector<DeferredDebugRecord> debug_records;
+  // A glyph was drawn for a text that needs a code of its own: codes are given in the writer's order, so the
+  // writer translates this page itself.
+  bool needs_writer_codes = false;
   // None when the fonts' own faces serve: a translator's fonts, used by one thread only.
   WorkerShapingFaces* faces = nullptr;
 

@@ -2,6 +2,7 @@
 // gives nothing, each character mapped to its glyph through the font's character map.
 #include "core/font.h"
 #include "core/utf8.h"
+#include "pdf/glyph_sharing.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
 #include "pdf/shaped_line_cache.h"
@@ -14,34 +15,46 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
   // A page translated beside others only reads the writer's state: the glyph texts its lines add stay with the
   // page until it is folded in.
   GlyphTexts& glyphs = local ? local->glyphs_for(font) : font.used_glyphs;
-  if (options_.shape_text && font.registered != nullptr) {
+  if (options_.shape_text && font.registered != nullptr && font.sharing) {
     // Lines shaped for earlier documents (or earlier in this one) on this thread: the line, and its glyph texts
     // added as its shaping would add them.
     ShapedLineCache& cache = ShapedLineCache::for_this_thread();
     const uint64_t font_uid = font.registered->uid();
-    if (const CachedShapedLine* hit = cache.find(font_uid, text)) {
-      if (!hit->tj_line.empty()) {
-        add_glyph_text_spans(hit->glyph_texts, text, glyphs);
-        out += hit->tj_line;
+    const CachedShapedLine* line = cache.find(font_uid, text);
+    CachedShapedLine shaped;
+    if (line == nullptr) {
+      if (PdfShapingFace* face = local ? local->face_for(font) : font.face.get()) {
+        if (!face->shape_line(text, *font.sharing, shaped.tj_line, shaped.glyph_texts, shaped.plain)) {
+          shaped = CachedShapedLine{};  // text that shapes to nothing goes straight to the character map next time
+        }
+        line = cache.insert(font_uid, text, std::move(shaped));
+        if (line == nullptr) line = &shaped;  // too long to keep
+      }
+    }
+    if (line != nullptr && !line->tj_line.empty()) {
+      add_glyph_text_spans(line->glyph_texts, text, glyphs);
+      if (line->plain) {
+        out += line->tj_line;
         return;
       }
-    } else if (PdfShapingFace* face = local ? local->face_for(font) : font.face.get()) {
-      CachedShapedLine line;
-      if (face->shape_line(text, line.tj_line, line.glyph_texts)) {
-        add_glyph_text_spans(line.glyph_texts, text, glyphs);
-        out += line.tj_line;
-        cache.insert(font_uid, text, std::move(line));
+      // Some glyph stands for a text its id cannot: the writer gives it a code in the order of first use.
+      if (local) {
+        local->needs_writer_codes = true;
+        out += line->tj_line;
         return;
       }
-      // Text that shapes to nothing is kept too, so that it goes straight to the character map next time.
-      cache.insert(font_uid, text, CachedShapedLine{});
+      std::string coded;
+      if (font.face && font.face->shape_coded_line(text, *font.sharing, glyphs, coded)) {
+        out += coded;
+        return;
+      }
     }
   }
-  write_unshaped_glyphs(font, glyphs, text, out);
+  write_unshaped_glyphs(font, glyphs, text, local, out);
 }
 
 void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
-                                            std::string& out) {
+                                            PageTextContext* local, std::string& out) {
   out += '<';
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
@@ -49,11 +62,23 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
     const uint16_t glyph =
         font.registered ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
                         : 0;
-    append_hex4(out, glyph);
     // A character without glyph is drawn as glyph 0 and maps to no text.
-    if (glyph != 0 && !glyphs.contains(glyph)) {
+    uint16_t code = glyph;
+    const bool maybe_own =
+        glyph != 0 && font.sharing && (font.sharing->is_shared(glyph) || (c >= 0x80 && is_default_ignorable(c)));
+    if (maybe_own) {
+      const std::string character = utf8::sanitize(text.substr(start, i - start));
+      if (!font.sharing->needs_own_code(glyph, character)) {
+        glyphs.add(glyph, character);
+      } else if (local) {
+        local->needs_writer_codes = true;
+      } else {
+        code = glyphs.spare_code(glyph, character);
+      }
+    } else if (glyph != 0 && !glyphs.contains(glyph)) {
       glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
     }
+    append_hex4(out, code);
   }
   out += "> Tj\n";
 }

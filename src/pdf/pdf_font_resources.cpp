@@ -4,6 +4,7 @@
 
 #include "core/font.h"
 #include "core/json_text.h"
+#include "pdf/flate_native.h"
 #include "pdf/font_embedding_check.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/sfnt_collection.h"
@@ -73,6 +74,8 @@ Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
       // Data that yields no shaping face still makes a composite font; its text is then mapped unshaped.
       font.face = PdfShapingFace::create(registered->data);
       font.symbol_fallback = font::select_symbol_subtable(registered->face()).fallback;
+      font.sharing = GlyphSharing::of(registered);
+      font.used_glyphs.allow_spare_codes(registered->face().glyph_count());
       break;
   }
   font.canonical_name = canonical;
@@ -120,11 +123,30 @@ Result<void> PdfStreamWriter::write_font_objects(const StreamFont& font) {
                                .value_or(0);
     if (space != 0) glyphs.emplace(space, " ");
   }
-  const std::string widths = cid_widths_entries(composite_glyph_widths(*registered, glyphs));
+  std::vector<std::pair<uint16_t, uint32_t>> code_widths = composite_glyph_widths(*registered, glyphs);
+  // Spare codes come after every glyph id: their entries follow in code order, and a map from codes to glyphs
+  // replaces the identity.
+  const std::map<uint16_t, GlyphTexts::SpareCode>& spares = font.used_glyphs.spare_codes();
+  std::string code_to_glyph = "/Identity";
+  if (!spares.empty()) {
+    for (const auto& [code, spare] : spares) {
+      code_widths.emplace_back(code, composite_glyph_width(*registered, spare.glyph));
+      glyphs.emplace(code, spare.text);
+    }
+    const uint64_t map_id = allocate_object_id();
+    const std::string map = cid_to_gid_map(registered->face().glyph_count(), spares);
+    Result<void> r = options_.compress_content_streams
+                         ? out_.write_pdf_stream_object(map_id, "/Filter /FlateDecode",
+                                                        flate_native::zlib_deflate_parallel(map))
+                         : out_.write_pdf_stream_object(map_id, {}, map);
+    if (!r) return r;
+    code_to_glyph = std::to_string(map_id) + " 0 R";
+  }
+  const std::string widths = cid_widths_entries(code_widths);
   std::string cid_font = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base_font +
                          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
                          std::to_string(n + 1) + " 0 R " + (widths.empty() ? std::string() : "/W [" + widths + "]") +
-                         " /CIDToGIDMap /Identity >>";
+                         " /CIDToGIDMap " + code_to_glyph + " >>";
   if (Result<void> r = out_.write_pdf_object(n + 2, cid_font); !r) return r;
   if (Result<void> r = out_.write_pdf_stream_object(n + 3, {}, to_unicode_cmap(glyphs)); !r) return r;
   return out_.write_pdf_object(n + 4, "<< /Type /Font /Subtype /Type0 /BaseFont /" + base_font +

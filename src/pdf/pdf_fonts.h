@@ -68,6 +68,8 @@ struct StreamFont {
   const font::RegisteredFont* registered = nullptr;  // simple and composite fonts
   // The character map composite fonts without a Unicode map fall back on (with the registered face).
   const font::CmapSubtable* symbol_fallback = nullptr;
+  // Composite fonts: which glyph uses need codes of their own.
+  std::shared_ptr<const GlyphSharing> sharing;
 
   StreamFont();
   StreamFont(StreamFont&&) noexcept;
@@ -103,10 +105,16 @@ std::vector<uint16_t> simple_font_widths(const font::RegisteredFont& font);
 // "<< /Type /Font /Subtype /TrueType ... >>" (Type1 for CFF data) of a simple font over the descriptor.
 std::string truetype_font_object(const font::RegisteredFont& font, uint64_t descriptor_id);
 
-// The width of each glyph in 1/1000 em as a composite font's /W gives it: the glyph's advance scaled by the
-// units per em and rounded, at most 65535; the font's missing width when that is 0.
+// The width of a glyph in 1/1000 em as a composite font's /W gives it: the glyph's advance scaled by the units
+// per em and rounded, at most 65535; the font's missing width when that is 0.
+uint32_t composite_glyph_width(const font::RegisteredFont& font, uint16_t glyph);
+// The width of each glyph of the map.
 std::vector<std::pair<uint16_t, uint32_t>> composite_glyph_widths(const font::RegisteredFont& font,
                                                                   const std::map<uint16_t, std::string>& glyphs);
+
+// A composite font's /CIDToGIDMap data with spare codes: per code from 0, two bytes big-endian of its glyph, the
+// glyph ids standing for themselves and each spare code for the glyph it draws.
+std::string cid_to_gid_map(uint32_t glyph_count, const std::map<uint16_t, GlyphTexts::SpareCode>& spares);
 
 // The value of a composite font's /W: "g [w]" per glyph in the given order, joined by blanks.
 std::string cid_widths_entries(const std::vector<std::pair<uint16_t, uint32_t>>& glyph_widths);

@@ -181,17 +181,27 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
   for (size_t k = 0; k < pages.size(); ++k) {
     Slot& slot = slots[k];
     if (failed[k]) return std::move(*failed[k]);
-    // The page's text records join the writer's as if it had been translated now.
-    for (PageTextContext::FontGlyphs& used : slot.text.fonts) {
-      for (const auto& [glyph, text] : used.glyphs->map()) used.font->used_glyphs.add(glyph, text);
-    }
-    if (debug_logger_) {
-      for (const DeferredDebugRecord& d : slot.text.debug_records) {
-        debug_logger_->log_json(d.record);
-        debug_logger_->increment(d.counter, d.amount);
+    if (slot.text.needs_writer_codes) {
+      // Codes of its own for a glyph are given in order of first use: the page is translated again, now.
+      slot.text = PageTextContext();
+      Result<std::string> content = render_commands(pages[k].commands, page_height_, first_index + k, nullptr);
+      if (!content) return std::move(content).error();
+      slot.raw_size = content->size();
+      slot.deflated = compress && content->size() >= threshold;
+      slot.content = slot.deflated ? flate_native::zlib_deflate_parallel(*content) : std::move(*content);
+    } else {
+      // The page's text records join the writer's as if it had been translated now.
+      for (PageTextContext::FontGlyphs& used : slot.text.fonts) {
+        for (const auto& [glyph, text] : used.glyphs->map()) used.font->used_glyphs.add(glyph, text);
       }
+      if (debug_logger_) {
+        for (const DeferredDebugRecord& d : slot.text.debug_records) {
+          debug_logger_->log_json(d.record);
+          debug_logger_->increment(d.counter, d.amount);
+        }
+      }
+      slot.text = PageTextContext();
     }
-    slot.text = PageTextContext();
 
     if (Result<void> r = write_translated_page(slot.ids, slot.raw_size, slot.deflated, slot.content); !r) return r;
     std::string().swap(slot.content);

@@ -38,6 +38,7 @@ void PdfStreamWriter::adopt_fonts(std::span<const MadeFont> fonts) {
     copy.kind = source.kind;
     copy.registered = source.registered;
     copy.symbol_fallback = source.symbol_fallback;
+    copy.sharing = source.sharing;
     font_state_.fonts.emplace(made.key, std::move(copy));
   }
 }
@@ -80,6 +81,7 @@ std::optional<PreparedDocument> PdfStreamWriter::prepare_document(const Document
     // The page's index only numbers structure, which this profile has none of.
     Result<std::string> content = render_commands(document.pages[k].commands, page_height_, k, &text);
     if (!content) return std::nullopt;  // the writer meets the same failure when it translates the page
+    if (text.needs_writer_codes) return std::nullopt;  // only the writer gives codes, in its order
     PreparedPage& page = prepared.pages.emplace_back();
     page.raw_size = content->size();
     page.deflated = compress && content->size() >= threshold;

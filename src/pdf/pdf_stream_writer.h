@@ -174,7 +174,8 @@ class PdfStreamWriter {
   std::string canonical_font_name(std::string_view name) const;
   void write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local,
                             std::string& out);
-  void write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text, std::string& out);
+  void write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
+                             PageTextContext* local, std::string& out);
   Result<void> write_font_objects(const StreamFont& font);
   Result<void> write_draw_image(RenderState& st, const canvas::cmd::DrawImage& c, std::string& out);
   Result<void> write_shading_fill(RenderState& st, const types::Shading& shading, std::string& out);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/saturate.h"
+#include "pdf/glyph_sharing.h"
 #include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
@@ -55,15 +56,34 @@ int32_t round_glyph_units(float v) {
   return saturating_cast<int32_t>(v);  // out of range or NaN: already whole, or 0
 }
 
-void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
-                             std::vector<uint32_t>& bounds) {
-  out.clear();
-  if (glyphs.empty()) return;
-  const size_t len = std::min<size_t>(text_size, std::numeric_limits<uint32_t>::max());
+namespace {
+
+// The cluster bounds of the glyphs, ascending and without repeats.
+void cluster_bounds(std::span<const ShapedGlyph> glyphs, std::vector<uint32_t>& bounds) {
   bounds.clear();
   for (const ShapedGlyph& c : glyphs) bounds.push_back(c.cluster);
   if (!std::is_sorted(bounds.begin(), bounds.end())) std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+}
+
+// The byte range of the text a glyph stands for: its cluster, up to the next cluster or the end.
+std::pair<size_t, size_t> glyph_text_range(const ShapedGlyph& g, size_t len, const std::vector<uint32_t>& bounds) {
+  const size_t start = std::min<size_t>(g.cluster, len);
+  auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
+  return {start, std::min<size_t>(next == bounds.end() ? len : *next, len)};
+}
+
+// With a sharing (and the text), uses that need a code of their own are left out; returns whether there were none.
+bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string_view text,
+              const GlyphSharing* sharing, std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds) {
+  out.clear();
+  if (glyphs.empty()) return true;
+  const size_t len = std::min<size_t>(text_size, std::numeric_limits<uint32_t>::max());
+  cluster_bounds(glyphs, bounds);
+  // Only a font with shared glyphs, or a text with default-ignorable characters, can need other codes.
+  const bool ignorable = sharing != nullptr && has_default_ignorable(text);
+  const bool careful = sharing != nullptr && (ignorable || sharing->any_shared());
+  bool plain = true;
   // The glyphs given a text so far. A line rarely repeats many glyphs: the spans are searched while they are few,
   // a bitmap (cleared bit by bit afterwards) answers once they are many.
   constexpr size_t kLinearSpans = 32;
@@ -78,11 +98,17 @@ void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_si
   };
   for (const ShapedGlyph& g : glyphs) {
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    if (known(id)) continue;
-    const size_t start = std::min<size_t>(g.cluster, len);
-    auto next = std::upper_bound(bounds.begin(), bounds.end(), start);
-    const size_t end = std::min<size_t>(next == bounds.end() ? len : *next, len);
+    const bool check = careful && (ignorable || sharing->is_shared(id));
+    if (!check && known(id)) continue;
+    const auto [start, end] = glyph_text_range(g, len, bounds);
     if (start >= end) continue;
+    if (check) {
+      if (sharing->needs_own_code(id, text.substr(start, end - start))) {
+        plain = false;
+        continue;
+      }
+      if (known(id)) continue;
+    }
     out.push_back({id, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
     if (use_bitmap) {
       seen[id >> 6] |= uint64_t{1} << (id & 63);
@@ -94,6 +120,51 @@ void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_si
   if (use_bitmap) {
     for (const GlyphTextSpan& s : out) seen[s.glyph >> 6] = 0;
   }
+  return plain;
+}
+
+}  // namespace
+
+void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
+                             std::vector<uint32_t>& bounds) {
+  spans_of(glyphs, text_size, {}, nullptr, out, bounds);
+}
+
+bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
+                             std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds) {
+  return spans_of(glyphs, text.size(), text, &sharing, out, bounds);
+}
+
+void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
+                 GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds) {
+  codes.clear();
+  const size_t len = std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max());
+  cluster_bounds(glyphs, bounds);
+  for (const ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    const auto [start, end] = glyph_text_range(g, len, bounds);
+    uint16_t code = id;
+    if (start < end) {
+      const std::string_view t = text.substr(start, end - start);
+      // Recorded in glyph order, as the spans record them: a glyph keeps the first text met for it.
+      if (sharing.needs_own_code(id, t)) {
+        code = glyph_texts.spare_code(id, t);
+      } else {
+        glyph_texts.add(id, t);
+      }
+    }
+    codes.push_back(code);
+  }
+}
+
+uint16_t GlyphTexts::spare_code(uint16_t glyph, std::string_view text) {
+  std::pair<uint16_t, std::string> key{glyph, std::string(text)};
+  if (auto it = spare_of_.find(key); it != spare_of_.end()) return it->second;
+  if (next_spare_ > 0xFFFF) return glyph;
+  const auto code = static_cast<uint16_t>(next_spare_++);
+  spare_codes_.emplace(code, SpareCode{glyph, key.second});
+  spare_of_.emplace(std::move(key), code);
+  return code;
 }
 
 void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts) {
@@ -113,7 +184,8 @@ std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const Shaped
   return texts->map();
 }
 
-bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
+bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em,
+                     std::span<const uint16_t> codes) {
   const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
   const size_t begin = out.size();
   auto separate = [&] {
@@ -124,13 +196,14 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
     separate();
     out.append(number, std::to_chars(number, number + sizeof number, v).ptr);
   };
-  for (const ShapedGlyph& g : glyphs) {
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const ShapedGlyph& g = glyphs[i];
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
     if (id == 0) continue;
     const int32_t offset = round_glyph_units(static_cast<float>(g.x_offset) * scale);
     if (offset != 0) append_number(-int64_t{offset});
     separate();
-    append_glyph(out, id);
+    append_glyph(out, codes.empty() ? id : codes[i]);
     const int32_t nominal = (g.nominal_advance >= 0 && g.nominal_advance <= 65535)
                                 ? round_glyph_units(static_cast<float>(g.nominal_advance) * scale)
                                 : 0;
@@ -238,16 +311,42 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   return glyphs_;
 }
 
-bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
-  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty()) return false;
+namespace {
+
+// "[...] TJ\n" of the glyphs (as their codes, when given); false when the array has no element.
+bool write_tj_line(std::string& tj_line, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em,
+                   std::span<const uint16_t> codes = {}) {
   tj_line.clear();
   tj_line.reserve(glyphs.size() * 10 + 8);
   tj_line += '[';
-  if (!append_tj_array(tj_line, glyphs, units_per_em_)) return false;
+  if (!append_tj_array(tj_line, glyphs, units_per_em, codes)) return false;
   tj_line += "] TJ\n";
+  return true;
+}
+
+}  // namespace
+
+bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
+  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, units_per_em_)) return false;
   shaped_glyph_text_spans(glyphs, text.size(), spans, bounds_);
   return true;
+}
+
+bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
+                                std::vector<GlyphTextSpan>& spans, bool& plain) {
+  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, units_per_em_)) return false;
+  plain = shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds_);
+  return true;
+}
+
+bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
+                                      std::string& tj_line) {
+  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  if (glyphs.empty()) return false;
+  glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_);
+  return write_tj_line(tj_line, glyphs, units_per_em_, codes_);
 }
 
 std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "pdf/glyph_sharing.h"
 
 namespace vellumdex::pdf {
 
@@ -29,6 +30,8 @@ struct ShapedGlyph {
 
 // Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
 // answers the "known yet?" test that every shaped glyph of running text makes.
+// A glyph drawn for a text its own code cannot stand for (glyph_sharing.h) is written with a spare code: codes
+// from the font's glyph count on, given in order of first use, each standing for one (glyph, text).
 class GlyphTexts {
  public:
   bool contains(uint16_t id) const { return (seen_[id >> 6] >> (id & 63)) & 1u; }
@@ -42,9 +45,24 @@ class GlyphTexts {
   size_t size() const { return map_.size(); }
   bool empty() const { return map_.empty(); }
 
+  // Spare codes start at `first` (the font's glyph count); none are given before this is called.
+  void allow_spare_codes(uint32_t first) { next_spare_ = first; }
+  // The code for the glyph drawn for the text: the spare code given to that use before, or the next one; the
+  // glyph id itself when no code is left (that use then extracts as the glyph's own text).
+  uint16_t spare_code(uint16_t glyph, std::string_view text);
+  struct SpareCode {
+    uint16_t glyph = 0;
+    std::string text;
+  };
+  // Spare code -> the glyph it draws and the text it stands for.
+  const std::map<uint16_t, SpareCode>& spare_codes() const { return spare_codes_; }
+
  private:
   std::map<uint16_t, std::string> map_;
   std::array<uint64_t, 65536 / 64> seen_{};
+  std::map<std::pair<uint16_t, std::string>, uint16_t> spare_of_;
+  std::map<uint16_t, SpareCode> spare_codes_;
+  uint32_t next_spare_ = 65536;
 };
 
 // The text of one glyph of a shaped run, as a byte range of the run's text.
@@ -75,14 +93,24 @@ std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const Shaped
 // cluster text (a glyph with an empty one takes the text of a later glyph with that id). bounds is scratch space.
 void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
                              std::vector<uint32_t>& bounds);
+// The same with the font's sharing: glyphs drawn for a text their own code cannot stand for are left out of the
+// spans. Returns whether there were none (every glyph can be written as its id).
+bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
+                             std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds);
+// Per glyph of the run, the code to write: its id, or a spare code of `glyph_texts` where the sharing says the
+// use needs one. Texts of the other glyphs are recorded as the spans record them.
+void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
+                 GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds);
 
 // The elements of a TJ array for the glyphs: per glyph (id 0 skipped), a number that moves it by its x offset,
 // the glyph "<GGGG>", and a number that brings the pen to where the shaped advance puts the next glyph (the
 // font's own advance minus the shaped one, plus the x offset taken back). Numbers that are 0 are left out.
 // None when no element results.
 std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
-// The same elements appended to out; returns whether there was any.
-bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em);
+// The same elements appended to out; returns whether there was any. With codes (one per glyph), each glyph is
+// written as its code instead of its id.
+bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em,
+                     std::span<const uint16_t> codes = {});
 
 
 // A composite font's face for the shaping engine, with its shape plans, one per (script, direction, language)
@@ -102,8 +130,15 @@ class PdfShapingFace {
   // and glyph texts; none when the run yields no glyph or only glyph 0.
   std::optional<ShapedText> shape(std::string_view text);
   // The same line written into tj_line, with the glyph texts as spans of the text for adding to any glyph texts
-  // later (a shaped line kept across documents replays them); false when shape() would give none.
+  // later (a shaped line kept across documents replays them); false when shape() would give none. With a
+  // sharing, `plain` tells whether every glyph could be written as its id (else the spans leave out the glyphs
+  // that need a code of their own, and the line is to be written with glyph_codes).
   bool shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans);
+  bool shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
+                  std::vector<GlyphTextSpan>& spans, bool& plain);
+  // The line written with the glyphs' codes (glyph_codes), recording their texts.
+  bool shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
+                        std::string& tj_line);
   // The glyphs of the text as shaped, with their nominal advances.
   std::span<const ShapedGlyph> shape_glyphs(std::string_view text);
 
@@ -118,6 +153,7 @@ class PdfShapingFace {
   // Scratch space reused by every run.
   std::vector<ShapedGlyph> glyphs_;
   std::vector<uint32_t> bounds_;
+  std::vector<uint16_t> codes_;
 };
 
 }  // namespace vellumdex::pdf

@@ -24,13 +24,15 @@ const CachedShapedLine* ShapedLineCache::find(uint64_t font_uid, std::string_vie
   return it == lines_.end() ? nullptr : &it->second;
 }
 
-void ShapedLineCache::insert(uint64_t font_uid, std::string_view text, CachedShapedLine line) {
+const CachedShapedLine* ShapedLineCache::insert(uint64_t font_uid, std::string_view text, CachedShapedLine&& line) {
   const size_t cost = entry_bytes(text, line);
-  if (cost > kMaxEntryBytes) return;
+  if (cost > kMaxEntryBytes) return nullptr;
   if (bytes_ + cost > kMaxBytes) clear();
   line.tj_line.shrink_to_fit();
   line.glyph_texts.shrink_to_fit();
-  if (lines_.try_emplace(Key{font_uid, std::string(text)}, std::move(line)).second) bytes_ += cost;
+  const auto [it, added] = lines_.try_emplace(Key{font_uid, std::string(text)}, std::move(line));
+  if (added) bytes_ += cost;
+  return &it->second;
 }
 
 void ShapedLineCache::clear() {

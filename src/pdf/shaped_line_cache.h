@@ -23,6 +23,8 @@ namespace vellumdex::pdf {
 struct CachedShapedLine {
   std::string tj_line;                     // "[...] TJ\n"; empty when the text shapes to no glyph
   std::vector<GlyphTextSpan> glyph_texts;  // spans of the cached text, in the order shaping adds them
+  // Every glyph can be written as its id (glyph_sharing.h); otherwise the writer writes the line with codes.
+  bool plain = true;
 };
 
 class ShapedLineCache {
@@ -38,8 +40,9 @@ class ShapedLineCache {
   // A line bigger than this (a whole unwrapped text drawn as one line) is not kept: it would crowd out the rest.
   static constexpr size_t kMaxEntryBytes = kMaxBytes / 16;
 
-  // Keeps the line, dropping everything first when it would not fit. A line already kept stays as it is.
-  void insert(uint64_t font_uid, std::string_view text, CachedShapedLine line);
+  // Keeps the line, dropping everything first when it would not fit. A line already kept stays as it is. Returns
+  // the line kept; none for a line too big to keep, which is then left to the caller as it was.
+  const CachedShapedLine* insert(uint64_t font_uid, std::string_view text, CachedShapedLine&& line);
   void clear();
 
   size_t size() const { return lines_.size(); }

@@ -34,7 +34,8 @@ ComputedStyle::ComputedStyle(InheritTag, const ComputedStyle& p)
       letter_spacing(p.letter_spacing),
       word_spacing(p.word_spacing),
       tab_size(p.tab_size),
-      text_indent(p.text_indent),
+      // Inherited lengths are the parent's computed ones: its em, not the child's.
+      text_indent(p.text_indent.computed(p.font_size, p.root_font_size)),
       text_indent_hanging(p.text_indent_hanging),
       text_indent_each_line(p.text_indent_each_line),
       text_shadow(p.text_shadow),
@@ -55,7 +56,9 @@ ComputedStyle::ComputedStyle(InheritTag, const ComputedStyle& p)
       text_decoration_overline(p.text_decoration_overline),
       text_decoration_line_through(p.text_decoration_line_through),
       text_decoration_color(p.color),
-      text_underline_offset(p.text_underline_offset),
+      text_underline_offset(p.text_underline_offset
+                                ? std::optional(p.text_underline_offset->computed(p.font_size, p.root_font_size))
+                                : std::nullopt),
       text_underline_position(p.text_underline_position),
       list_style_type(p.list_style_type),
       list_style_marker(p.list_style_marker),

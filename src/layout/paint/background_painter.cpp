@@ -92,7 +92,22 @@ Color gradient_color_at(const std::vector<types::ShadingStop>& stops, float m) {
   return stops.back().color;
 }
 
-void draw_linear_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const BackgroundPaint::LinearGradient& g) {
+// The font sizes em and rem stop positions refer to.
+struct StopFonts {
+  Pt font_size;
+  Pt root_font_size;
+};
+
+// The gradient's stops for a line (or ray) `line` points long.
+std::vector<types::ShadingStop> stops_along(const std::vector<types::ShadingStop>& stops,
+                                            const std::vector<GradientStopSpec>& placed, float line,
+                                            const StopFonts& fonts) {
+  if (placed.empty()) return stops;
+  return place_gradient_stops(placed, Pt::from_f32(line), fonts.font_size, fonts.root_font_size);
+}
+
+void draw_linear_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const BackgroundPaint::LinearGradient& g,
+                          const StopFonts& fonts) {
   if (g.stops.size() < 2) return;
   canvas.save_state();
   canvas.clip_rect(x, y, w, h);
@@ -106,16 +121,18 @@ void draw_linear_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const Backgrou
   // Half the length of the gradient line: far enough that the perpendiculars through its ends touch the corners.
   const float len = (std::fabs(wf * s) + std::fabs(hf * c)) / 2.0f;
   canvas.push_command(cmd::ShadingFill{types::AxialShading{cx - len * s, cy + len * c, cx + len * s, cy - len * c,
-                                                           g.stops}});
+                                                           stops_along(g.stops, g.placed, 2.0f * len, fonts)}});
   canvas.restore_state();
 }
 
-void draw_radial_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const BackgroundPaint::RadialGradient& g) {
+void draw_radial_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const BackgroundPaint::RadialGradient& g,
+                          const StopFonts& fonts) {
   if (g.stops.size() < 2 || !(w > kZero) || !(h > kZero)) return;
   canvas.save_state();
   canvas.clip_rect(x, y, w, h);
   const GradientCentre c = gradient_centre(x, y, w, h, g.center_x_pct, g.center_y_pct);
-  canvas.push_command(cmd::ShadingFill{types::RadialShading{c.x, c.y, 0.0f, c.x, c.y, c.reach, g.stops}});
+  canvas.push_command(cmd::ShadingFill{
+      types::RadialShading{c.x, c.y, 0.0f, c.x, c.y, c.reach, stops_along(g.stops, g.placed, c.reach, fonts)}});
   canvas.restore_state();
 }
 
@@ -150,16 +167,17 @@ void draw_conic_gradient(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const Backgroun
 }
 
 // One paint into one rectangle; an image draws `image_source`, shared by all its tiles.
-void draw_paint(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const BackgroundPaint& paint, const SharedText& image_source) {
+void draw_paint(Canvas& canvas, Pt x, Pt y, Pt w, Pt h, const BackgroundPaint& paint, const SharedText& image_source,
+                const StopFonts& fonts) {
   std::visit(
       [&](const auto& p) {
         using T = std::decay_t<decltype(p)>;
         if constexpr (std::is_same_v<T, BackgroundPaint::Image>) {
           canvas.push_command(cmd::DrawImage{x, y, w, h, image_source});
         } else if constexpr (std::is_same_v<T, BackgroundPaint::LinearGradient>) {
-          draw_linear_gradient(canvas, x, y, w, h, p);
+          draw_linear_gradient(canvas, x, y, w, h, p, fonts);
         } else if constexpr (std::is_same_v<T, BackgroundPaint::RadialGradient>) {
-          draw_radial_gradient(canvas, x, y, w, h, p);
+          draw_radial_gradient(canvas, x, y, w, h, p, fonts);
         } else {
           draw_conic_gradient(canvas, x, y, w, h, p);
         }
@@ -325,6 +343,9 @@ void draw_layer(Canvas& canvas, const ContainerFlowable& box, const BackgroundGe
           if constexpr (!std::is_same_v<std::decay_t<decltype(p)>, BackgroundPaint::Image>) {
             for (auto& stop : p.stops) stop.color = box.apply_paint_filter_color(stop.color);
           }
+          if constexpr (requires { p.placed; }) {
+            for (auto& stop : p.placed) stop.color = box.apply_paint_filter_color(stop.color);
+          }
         },
         filtered->value);
   }
@@ -346,7 +367,8 @@ void draw_layer(Canvas& canvas, const ContainerFlowable& box, const BackgroundGe
     float px = xs.first;
     for (uint64_t i = 0; i < xs.count; ++i) {
       if (i > 0) px = xs.next(px, i);
-      draw_paint(canvas, area.x + Pt::from_f32(px), ty, tile_w, tile_h, paint, image_source);
+      draw_paint(canvas, area.x + Pt::from_f32(px), ty, tile_w, tile_h, paint, image_source,
+                 {box.font_size, box.root_font_size});
     }
   }
   canvas.restore_state();
@@ -423,7 +445,8 @@ Pt resolve_background_position_offset(Pt font_size, Pt root_font_size, const Len
 
 void draw_background_paint(Canvas& canvas, Pt x, Pt y, Pt width, Pt height, const BackgroundPaint& paint) {
   const auto* image = std::get_if<BackgroundPaint::Image>(&paint.value);
-  draw_paint(canvas, x, y, width, height, paint, image ? SharedText(image->source) : SharedText());
+  // A marker's paint knows no font: stops placed in em or rem sit at the start.
+  draw_paint(canvas, x, y, width, height, paint, image ? SharedText(image->source) : SharedText(), StopFonts{});
 }
 
 void draw_background_color(Canvas& canvas, const ContainerFlowable& box, const BackgroundGeometry& g) {

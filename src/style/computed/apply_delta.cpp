@@ -37,12 +37,13 @@ void apply_keyword(T& field, const DeclaredKeyword<U>* declared, const T& parent
   }
 }
 
-// A length that carries its own inherit and initial markers.
+// A length that carries its own inherit and initial markers; inherit takes the parent's computed length (its em
+// and rem resolved with the parent's font sizes).
 bool apply_length(LengthSpec& field, const LengthSpec* declared, const LengthSpec& parent_field,
-                  const LengthSpec& initial) {
+                  const LengthSpec& initial, const ComputedStyle& parent) {
   if (!declared) return false;
   switch (declared->kind()) {
-    case LengthKind::Inherit: field = parent_field; break;
+    case LengthKind::Inherit: field = parent_field.computed(parent.font_size, parent.root_font_size); break;
     case LengthKind::Initial: field = initial; break;
     default: field = *declared; break;
   }
@@ -311,6 +312,9 @@ void apply_text_decoration(ComputedStyle& s, const Context& c) {
                 TextDecorationStyleMode::Solid);
   if (const auto* v = d.text_underline_offset()) {
     apply_keyword(s.text_underline_offset, v, c.parent.text_underline_offset, std::optional<LengthSpec>{});
+    if (v->kind == TextUnderlineOffsetSpec::Kind::Inherit && c.parent.text_underline_offset) {
+      s.text_underline_offset = c.parent.text_underline_offset->computed(c.parent.font_size, c.parent.root_font_size);
+    }
     s.text_underline_offset_var.reset();
   } else {
     park(s.text_underline_offset_var, d.text_underline_offset_var());
@@ -331,7 +335,7 @@ void apply_text_decoration(ComputedStyle& s, const Context& c) {
   if (const TextIndentSpec* v = d.text_indent()) {
     switch (v->length.kind()) {
       case LengthKind::Inherit:
-        s.text_indent = c.parent.text_indent;
+        s.text_indent = c.parent.text_indent.computed(c.parent.font_size, c.parent.root_font_size);
         s.text_indent_hanging = c.parent.text_indent_hanging;
         s.text_indent_each_line = c.parent.text_indent_each_line;
         break;
@@ -507,20 +511,22 @@ constexpr SizeField kMinHeight{&ComputedStyle::min_height, &ComputedStyle::min_h
 constexpr SizeField kMaxHeight{&ComputedStyle::max_height, &ComputedStyle::max_height_var};
 
 void apply_size(ComputedStyle& s, const ComputedStyle& parent, SizeField f, const LengthSpec* v) {
-  if (apply_length(s.*(f.field), v, parent.*(f.field), LengthSpec::Auto())) (s.*(f.pending)).reset();
+  if (apply_length(s.*(f.field), v, parent.*(f.field), LengthSpec::Auto(), parent)) (s.*(f.pending)).reset();
 }
 
 void apply_box_model(ComputedStyle& s, const Context& c) {
   const StyleDelta& d = c.delta;
   const WritingModeMode wm = s.writing_mode;
   const DirectionMode dir = s.direction;
-  if (const EdgeDelta* e = d.margin()) apply_edge_delta(s.margin, *e, c.parent.margin);
-  apply_logical_box_edge_delta(s.margin, c.parent.margin,
+  const ParentSides parent_margin{c.parent.margin, c.parent.font_size, c.parent.root_font_size};
+  if (const EdgeDelta* e = d.margin()) apply_edge_delta(s.margin, *e, parent_margin);
+  apply_logical_box_edge_delta(s.margin, parent_margin,
                                {d.margin_inline_start(), d.margin_inline_end(), d.margin_block_start(),
                                 d.margin_block_end()},
                                wm, dir);
-  if (const EdgeDelta* e = d.padding()) apply_edge_delta(s.padding, *e, c.parent.padding);
-  apply_logical_box_edge_delta(s.padding, c.parent.padding,
+  const ParentSides parent_padding{c.parent.padding, c.parent.font_size, c.parent.root_font_size};
+  if (const EdgeDelta* e = d.padding()) apply_edge_delta(s.padding, *e, parent_padding);
+  apply_logical_box_edge_delta(s.padding, parent_padding,
                                {d.padding_inline_start(), d.padding_inline_end(), d.padding_block_start(),
                                 d.padding_block_end()},
                                wm, dir);
@@ -634,8 +640,9 @@ void apply_borders(ComputedStyle& s, const Context& c) {
   const StyleDelta& d = c.delta;
   const WritingModeMode wm = s.writing_mode;
   const DirectionMode dir = s.direction;
-  if (const EdgeDelta* e = d.border_width()) apply_edge_delta(s.border_width, *e, c.parent.border_width);
-  apply_logical_box_edge_delta(s.border_width, c.parent.border_width,
+  const ParentSides parent_widths{c.parent.border_width, c.parent.font_size, c.parent.root_font_size};
+  if (const EdgeDelta* e = d.border_width()) apply_edge_delta(s.border_width, *e, parent_widths);
+  apply_logical_box_edge_delta(s.border_width, parent_widths,
                                {d.border_inline_start_width(), d.border_inline_end_width(),
                                 d.border_block_start_width(), d.border_block_end_width()},
                                wm, dir);
@@ -694,8 +701,9 @@ void apply_borders(ComputedStyle& s, const Context& c) {
     }
   }
 
-  apply_length(s.outline_width, d.outline_width(), c.parent.outline_width, LengthSpec::Points(Pt{}));
-  if (apply_length(s.outline_offset, d.outline_offset(), c.parent.outline_offset, LengthSpec::Points(Pt{}))) {
+  apply_length(s.outline_width, d.outline_width(), c.parent.outline_width, LengthSpec::Points(Pt{}), c.parent);
+  if (apply_length(s.outline_offset, d.outline_offset(), c.parent.outline_offset, LengthSpec::Points(Pt{}),
+                   c.parent)) {
     s.outline_offset_var.reset();
   } else {
     park(s.outline_offset_var, d.outline_offset_var());
@@ -816,7 +824,9 @@ void apply_layout(ComputedStyle& s, const Context& c) {
 
   if (const auto* v = d.flex_direction()) s.flex_direction = *v;
   if (const auto* v = d.flex_wrap()) s.flex_wrap = *v;
-  if (apply_length(s.flex_basis, d.flex_basis(), c.parent.flex_basis, LengthSpec::Auto())) s.flex_basis_var.reset();
+  if (apply_length(s.flex_basis, d.flex_basis(), c.parent.flex_basis, LengthSpec::Auto(), c.parent)) {
+    s.flex_basis_var.reset();
+  }
   park(s.flex_basis_var, d.flex_basis_var());
   if (const auto* v = d.order()) s.order = *v;
   if (const auto* v = d.justify_content()) s.justify_content = *v;
@@ -831,7 +841,7 @@ void apply_layout(ComputedStyle& s, const Context& c) {
   count(s.grid_rows, d.grid_rows());
   count(s.grid_column_start, d.grid_column_start());
   count(s.grid_row_start, d.grid_row_start());
-  if (apply_length(s.gap, d.gap(), c.parent.gap, LengthSpec::Points(Pt{}))) s.gap_var.reset();
+  if (apply_length(s.gap, d.gap(), c.parent.gap, LengthSpec::Points(Pt{}), c.parent)) s.gap_var.reset();
   park(s.gap_var, d.gap_var());
   if (const auto* v = d.flex_grow()) s.flex_grow = *v;
   if (const auto* v = d.flex_shrink()) s.flex_shrink = *v;
@@ -908,17 +918,17 @@ void apply_edge_references(ComputedStyle& s, const Context& c) {
   const auto& unresolved = s.custom_unresolved_values();
   struct Group {
     SideLengths& field;
-    const SideLengths& parent;
+    ParentSides parent;
     const EdgeDelta* physical;
     std::array<const LengthVarExpr*, 4> logical;
   };
   const Group groups[] = {
-      {s.margin, c.parent.margin, d.margin(),
+      {s.margin, {c.parent.margin, c.parent.font_size, c.parent.root_font_size}, d.margin(),
        {d.margin_inline_start_var(), d.margin_inline_end_var(), d.margin_block_start_var(), d.margin_block_end_var()}},
-      {s.padding, c.parent.padding, d.padding(),
+      {s.padding, {c.parent.padding, c.parent.font_size, c.parent.root_font_size}, d.padding(),
        {d.padding_inline_start_var(), d.padding_inline_end_var(), d.padding_block_start_var(),
         d.padding_block_end_var()}},
-      {s.border_width, c.parent.border_width, d.border_width(),
+      {s.border_width, {c.parent.border_width, c.parent.font_size, c.parent.root_font_size}, d.border_width(),
        {d.border_inline_start_width_var(), d.border_inline_end_width_var(), d.border_block_start_width_var(),
         d.border_block_end_width_var()}},
   };

@@ -5,20 +5,20 @@
 
 namespace vellumdex::style {
 
-void apply_edge_var_to_side(SideLengths& group, BoxSide side, const LengthVarExpr& expr, const SideLengths& parent,
+void apply_edge_var_to_side(SideLengths& group, BoxSide side, const LengthVarExpr& expr, const ParentSides& parent,
                             const StringMap<LengthSpec>& custom_lengths,
                             const StringMap<std::string>& custom_unresolved) {
   const auto value = resolve_custom_length_from_maps(custom_lengths, custom_unresolved, expr.text);
   if (!value) return;
   LengthSpec& target = side_of(group, side);
   switch (value->kind()) {
-    case flowable::LengthKind::Inherit: target = side_of(parent, side); break;
+    case flowable::LengthKind::Inherit: target = parent.inherited(side); break;
     case flowable::LengthKind::Initial: target = LengthSpec::Points(Pt{}); break;
     default: target = scale_length_spec(*value, expr.factor); break;
   }
 }
 
-void apply_edge_var_delta(SideLengths& group, const EdgeDelta& delta, const SideLengths& parent,
+void apply_edge_var_delta(SideLengths& group, const EdgeDelta& delta, const ParentSides& parent,
                           const StringMap<LengthSpec>& custom_lengths,
                           const StringMap<std::string>& custom_unresolved) {
   for (unsigned i = 0; i < 4; ++i) {
@@ -28,7 +28,7 @@ void apply_edge_var_delta(SideLengths& group, const EdgeDelta& delta, const Side
   }
 }
 
-void apply_logical_box_edge_var_delta(SideLengths& group, const SideLengths& parent,
+void apply_logical_box_edge_var_delta(SideLengths& group, const ParentSides& parent,
                                       const std::array<const LengthVarExpr*, 4>& logical,
                                       WritingModeMode writing_mode, DirectionMode direction,
                                       const StringMap<LengthSpec>& custom_lengths,

@@ -106,21 +106,25 @@ const std::optional<std::string>& border_color_var_of(const ComputedStyle& style
   return border_color_var_of(const_cast<ComputedStyle&>(style), side);
 }
 
-void apply_edge_value_to_side(SideLengths& group, BoxSide side, const LengthSpec& value, const SideLengths& parent) {
+LengthSpec ParentSides::inherited(BoxSide side) const {
+  return side_of(sides, side).computed(font_size, root_font_size);
+}
+
+void apply_edge_value_to_side(SideLengths& group, BoxSide side, const LengthSpec& value, const ParentSides& parent) {
   switch (value.kind()) {
-    case flowable::LengthKind::Inherit: side_of(group, side) = side_of(parent, side); break;
+    case flowable::LengthKind::Inherit: side_of(group, side) = parent.inherited(side); break;
     case flowable::LengthKind::Initial: side_of(group, side) = LengthSpec::Points(Pt{}); break;
     default: side_of(group, side) = value; break;
   }
 }
 
-void apply_edge_delta(SideLengths& group, const EdgeDelta& delta, const SideLengths& parent) {
+void apply_edge_delta(SideLengths& group, const EdgeDelta& delta, const ParentSides& parent) {
   for (unsigned i = 0; i < 4; ++i) {
     if (const auto& v = delta.value_at(i)) apply_edge_value_to_side(group, static_cast<BoxSide>(i), *v, parent);
   }
 }
 
-void apply_logical_box_edge_delta(SideLengths& group, const SideLengths& parent,
+void apply_logical_box_edge_delta(SideLengths& group, const ParentSides& parent,
                                   const std::array<const LengthSpec*, 4>& logical, WritingModeMode writing_mode,
                                   DirectionMode direction) {
   for (unsigned i = 0; i < 4; ++i) {
@@ -133,7 +137,9 @@ void apply_logical_box_edge_delta(SideLengths& group, const SideLengths& parent,
 void apply_inset_to_side(ComputedStyle& style, BoxSide side, const LengthSpec& value, const ComputedStyle& parent) {
   LengthSpec& inset = inset_of(style, side);
   switch (value.kind()) {
-    case flowable::LengthKind::Inherit: inset = inset_of(const_cast<ComputedStyle&>(parent), side); break;
+    case flowable::LengthKind::Inherit:
+      inset = inset_of(const_cast<ComputedStyle&>(parent), side).computed(parent.font_size, parent.root_font_size);
+      break;
     case flowable::LengthKind::Initial: inset = LengthSpec::Auto(); break;
     default: inset = value; break;
   }

@@ -36,18 +36,27 @@ const std::optional<Color>& border_color_of(const ComputedStyle& style, BoxSide 
 std::optional<std::string>& border_color_var_of(ComputedStyle& style, BoxSide side);
 const std::optional<std::string>& border_color_var_of(const ComputedStyle& style, BoxSide side);
 
+// A parent's side group as inherit reads it: the sides, and the font sizes their em and rem lengths refer to.
+struct ParentSides {
+  const SideLengths& sides;
+  Pt font_size;
+  Pt root_font_size;
+  // The side's computed value, which the child takes (not an em to be resolved again with the child's font).
+  LengthSpec inherited(BoxSide side) const;
+};
+
 // One declared edge value (a length, or the Inherit / Initial markers of LengthSpec) onto one side:
-// inherit copies the parent's same side, initial gives `initial_value`, a length is copied (auto included).
-void apply_edge_value_to_side(SideLengths& group, BoxSide side, const LengthSpec& value, const SideLengths& parent);
+// inherit takes the parent's same side as computed, initial gives 0, a length is copied (auto included).
+void apply_edge_value_to_side(SideLengths& group, BoxSide side, const LengthSpec& value, const ParentSides& parent);
 
 // The four physical values of a margin or padding group.
-void apply_edge_delta(SideLengths& group, const EdgeDelta& delta, const SideLengths& parent);
+void apply_edge_delta(SideLengths& group, const EdgeDelta& delta, const ParentSides& parent);
 // Four optional logical values (inline-start, inline-end, block-start, block-end) onto their physical sides.
-void apply_logical_box_edge_delta(SideLengths& group, const SideLengths& parent,
+void apply_logical_box_edge_delta(SideLengths& group, const ParentSides& parent,
                                   const std::array<const LengthSpec*, 4>& logical, WritingModeMode writing_mode,
                                   DirectionMode direction);
 
-// One inset side; always drops that side's pending var() text.
+// One inset side (inherit takes the parent's computed inset); always drops that side's pending var() text.
 void apply_inset_to_side(ComputedStyle& style, BoxSide side, const LengthSpec& value, const ComputedStyle& parent);
 // One side colour; always leaves it set and drops its pending var() text. Never touches border_color.
 void apply_border_color_to_side(ComputedStyle& style, BoxSide side, const DeclaredColor& value,
@@ -56,13 +65,13 @@ void set_pending_border_color_var_for_side(ComputedStyle& style, BoxSide side, s
 
 // Deferred var() references of the three length groups, resolved against the element's custom lengths and
 // unresolved texts; an unresolvable reference leaves the side as it is (and is not kept for later).
-void apply_edge_var_to_side(SideLengths& group, BoxSide side, const LengthVarExpr& expr, const SideLengths& parent,
+void apply_edge_var_to_side(SideLengths& group, BoxSide side, const LengthVarExpr& expr, const ParentSides& parent,
                             const StringMap<LengthSpec>& custom_lengths,
                             const StringMap<std::string>& custom_unresolved);
-void apply_edge_var_delta(SideLengths& group, const EdgeDelta& delta, const SideLengths& parent,
+void apply_edge_var_delta(SideLengths& group, const EdgeDelta& delta, const ParentSides& parent,
                           const StringMap<LengthSpec>& custom_lengths,
                           const StringMap<std::string>& custom_unresolved);
-void apply_logical_box_edge_var_delta(SideLengths& group, const SideLengths& parent,
+void apply_logical_box_edge_var_delta(SideLengths& group, const ParentSides& parent,
                                       const std::array<const LengthVarExpr*, 4>& logical,
                                       WritingModeMode writing_mode, DirectionMode direction,
                                       const StringMap<LengthSpec>& custom_lengths,

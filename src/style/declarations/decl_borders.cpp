@@ -36,11 +36,25 @@ BorderLineStyle from_css(css::LineStyle s) {
   return BorderLineStyle::None;
 }
 
-// thin, medium, thick and absolute lengths in points; relative units and calc() give nothing.
+// A border width is a length: a percentage (or a calc() with a percentage part) is not one, and sets nothing.
+std::optional<LengthSpec> only_length(std::optional<LengthSpec> l) {
+  if (!l || l->kind() == flowable::LengthKind::Percent) return std::nullopt;
+  if (l->kind() == flowable::LengthKind::Calc && l->calc().percent != 0.0f) return std::nullopt;
+  return l;
+}
+
+// The fallback x-height CSS gives when the font's own is not known: the style does not know its face.
+constexpr float kExPerEm = 0.5f;
+
+// thin, medium, thick and absolute lengths in points; em, rem (also within calc()) and ex stay relative to the
+// element's fonts.
 std::optional<LengthSpec> width_from_typed(const css::LineWidth& w) {
-  const auto px = w.to_px();
-  if (!px) return std::nullopt;
-  return LengthSpec::Points(Pt::from_f32(*px * 0.75f));
+  if (const auto px = w.to_px()) return LengthSpec::Points(Pt::from_f32(*px * 0.75f));
+  if (w.kind != css::LineWidth::Kind::Length) return std::nullopt;
+  if (w.length.kind == css::LengthPercentage::Kind::Length && w.length.length.unit == css::LengthUnit::Ex) {
+    return LengthSpec::Em(w.length.length.value * kExPerEm);
+  }
+  return only_length(length_spec_from_lp(w.length));
 }
 
 // The direct colour path: the sRGB form, alpha folded in; nothing when the colour needs the element.
@@ -242,13 +256,8 @@ void tokens_color(K kind, const css::TokenList& tokens, StyleDelta& d) {
   record_var_name(d, target, tokens);
 }
 
-// A border width is a length: a percentage (or a calc() with a percentage part) is not one, and sets nothing.
 std::optional<flowable::LengthSpec> border_width_from_tokens(const css::TokenList& tokens) {
-  auto l = length_spec_from_custom_tokens(tokens);
-  if (!l) return std::nullopt;
-  if (l->kind() == flowable::LengthKind::Percent) return std::nullopt;
-  if (l->kind() == flowable::LengthKind::Calc && l->calc().percent != 0.0f) return std::nullopt;
-  return l;
+  return only_length(length_spec_from_custom_tokens(tokens));
 }
 
 void tokens_width(K kind, const css::TokenList& tokens, StyleDelta& d) {

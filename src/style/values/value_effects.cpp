@@ -58,6 +58,10 @@ std::optional<flowable::BorderRadiiSpec> parse_border_radius_str(std::string_vie
 std::optional<LengthPair> parse_border_spacing_str(std::string_view text) {
   const std::vector<LengthSpec> lengths = length_specs_from_whitespace_list(text);
   if (lengths.empty()) return std::nullopt;
+  // Border spacing takes lengths only: a percentage makes the declaration invalid, not a share of the table.
+  for (const LengthSpec& l : lengths) {
+    if (l.depends_on_reference()) return std::nullopt;
+  }
   return LengthPair{lengths[0], lengths.size() > 1 ? lengths[1] : lengths[0]};
 }
 

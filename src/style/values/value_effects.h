@@ -14,7 +14,8 @@ namespace vellumdex::style {
 std::optional<flowable::BorderRadiiSpec> parse_border_radius_str(std::string_view text);
 // One to four non-negative radii in corner order (top-left, top-right, bottom-right, bottom-left).
 std::optional<flowable::BorderRadiusSpec> parse_border_radius_axis(std::string_view text);
-// The horizontal and vertical spacing; one length gives both, words that are no length are skipped.
+// The horizontal and vertical spacing; one length gives both, words that are no length are skipped, and a
+// percentage gives none.
 std::optional<LengthPair> parse_border_spacing_str(std::string_view text);
 // A number or percentage clamped to 0..1, none (1), or a CSS-wide keyword.
 std::optional<OpacitySpec> parse_opacity_spec_str(std::string_view text);

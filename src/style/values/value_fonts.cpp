@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/utf8.h"
 #include "css/length.h"
+#include "css/tokenizer.h"
 #include "style/values/value_angles.h"
 #include "style/values/value_font_lengths.h"
 #include "style/values/value_split.h"
@@ -16,6 +17,33 @@ namespace vellumdex::style {
 using namespace value_text;
 
 namespace {
+
+// Whether the text is a family list as CSS writes one: entries between commas, each a string or a run of
+// identifiers. Anything else ("test!foo", a number, an empty entry) makes the whole declaration invalid.
+bool is_family_list(std::string_view text) {
+  const css::TokenStream ts = css::tokenize(text);
+  if (ts.over_limits()) return false;
+  enum class Entry { None, Name, String } entry = Entry::None;
+  for (const css::Token& t : ts.tokens()) {
+    switch (t.type) {
+      case css::TokenType::Whitespace: break;
+      case css::TokenType::Ident:
+        if (entry == Entry::String) return false;
+        entry = Entry::Name;
+        break;
+      case css::TokenType::String:
+        if (entry != Entry::None) return false;
+        entry = Entry::String;
+        break;
+      case css::TokenType::Comma:
+        if (entry == Entry::None) return false;
+        entry = Entry::None;
+        break;
+      default: return false;
+    }
+  }
+  return entry != Entry::None;
+}
 
 bool inherits_lower(std::string_view k) {
   return k == "inherit" || k == "unset" || k == "revert" || k == "revert-layer";
@@ -139,6 +167,7 @@ std::optional<FontSpec> font_spec_from_raw_string(std::string_view text) {
     if (inherits_lower(k)) return FontSpec::Inherit();
     if (k == "initial") return FontSpec::Initial();
   }
+  if (!is_family_list(t)) return std::nullopt;
   auto stack = font_stack_from_string(t);
   if (!stack) return std::nullopt;
   return FontSpec::Stack(std::move(*stack));

@@ -39,7 +39,8 @@ std::optional<FontNameStack> font_stack_from_string(std::string_view text);
 std::optional<FontNameStack> font_stack_from_tokens(const css::TokenList& tokens);
 // The parser's typed list: names kept as written, generics mapped, duplicates dropped, nothing appended.
 std::optional<FontSpec> font_spec_from_family(const css::FontFamilyList& list);
-// A family text, with the CSS-wide keywords read as markers.
+// A family text, with the CSS-wide keywords read as markers; none for a text that is no family list (an entry
+// neither a string nor a run of identifiers).
 std::optional<FontSpec> font_spec_from_raw_string(std::string_view text);
 
 std::optional<FontStyleSpec> parse_font_style_str(std::string_view text);

@@ -60,6 +60,29 @@ std::optional<float> percentage_of_length(const LengthSpec& l) {
   return std::nullopt;
 }
 
+// A number without a unit other than 0: no position, though the text grammar of lengths reads it as pixels.
+bool bare_nonzero_number(std::string_view word) {
+  const auto n = parse_finite_value_number(word);
+  return n && *n != 0;
+}
+
+// A stop placed by a length: at the start for zero, otherwise where the painted line's length puts it (a calc()
+// mixing a length with a percentage included).
+void place_by_length(GradientStopSpec& stop, const LengthSpec& l) {
+  switch (l.kind()) {
+    case LengthKind::Points:
+      if (l.points() == Pt{}) {
+        stop.offset = 0.0f;
+        return;
+      }
+      [[fallthrough]];
+    case LengthKind::Em:
+    case LengthKind::Rem:
+    case LengthKind::Calc: stop.length = l; return;
+    default: return;
+  }
+}
+
 // The element's length and number resolution; without a resolver, the plain text grammar.
 std::optional<LengthSpec> resolve_length(const GradientElementContext& element, std::string_view text) {
   return element.resolve_length ? element.resolve_length(text) : length_spec_from_string(text);
@@ -131,38 +154,56 @@ std::optional<std::string_view> at_clause(std::string_view original, std::string
   return utf8::trim_white_space(original.substr(at + 4));
 }
 
+// The stops as read, and their offsets as far as the text places them.
+struct ReadStops {
+  std::vector<GradientStopSpec> written;
+  std::vector<types::ShadingStop> stops;
+};
+
 template <typename StopReader>
-std::optional<std::vector<types::ShadingStop>> read_stops(const std::vector<std::string>& parts, size_t first,
-                                                          bool all_must_read, StopReader&& read) {
-  std::vector<GradientStopSpec> stops;
+std::optional<ReadStops> read_stops(const std::vector<std::string>& parts, size_t first, bool all_must_read,
+                                    StopReader&& read) {
+  ReadStops out;
   for (size_t i = first; i < parts.size(); ++i) {
     auto stop = read(parts[i]);
     if (!stop) {
       if (all_must_read) return std::nullopt;
       continue;
     }
-    stops.push_back(*stop);
+    out.written.push_back(*stop);
   }
-  std::vector<types::ShadingStop> out = normalize_gradient_stops(stops);
-  if (out.size() < 2) return std::nullopt;
+  out.stops = normalize_gradient_stops(out.written);
+  if (out.stops.size() < 2) return std::nullopt;
   return out;
 }
 
 // With an element every stop must read, its var() and currentcolor resolved against the element; without one,
 // stops that do not read are passed over.
 template <typename DynamicStop, typename StaticStop>
-std::optional<std::vector<types::ShadingStop>> stops_of(const std::vector<std::string>& parts, size_t first,
-                                                        const GradientElementContext* element, DynamicStop&& dynamic,
-                                                        StaticStop&& fixed) {
+std::optional<ReadStops> stops_of(const std::vector<std::string>& parts, size_t first,
+                                  const GradientElementContext* element, DynamicStop&& dynamic, StaticStop&& fixed) {
   if (element) return read_stops(parts, first, true, [&](std::string_view p) { return dynamic(*element, p); });
   return read_stops(parts, first, false, fixed);
+}
+
+// A linear or radial gradient's stops: the written ones are kept for the painter when a length places one.
+template <typename Gradient>
+void set_stops(Gradient& g, ReadStops&& read) {
+  g.stops = std::move(read.stops);
+  for (const GradientStopSpec& s : read.written) {
+    if (s.length) {
+      g.placed = std::move(read.written);
+      return;
+    }
+  }
 }
 
 std::optional<GradientStopSpec> static_conic_stop(std::string_view part) {
   auto [color_text, rest] = split_color_and_rest(utf8::trim_white_space(part));
   auto c = parse_color_string(color_text);
   if (!c) return std::nullopt;
-  GradientStopSpec stop{c->color, std::nullopt};
+  GradientStopSpec stop;
+  stop.color = c->color;
   if (auto word = first_word(rest)) stop.offset = parse_conic_stop_offset(*word);
   return stop;
 }
@@ -173,7 +214,8 @@ std::optional<GradientStopSpec> dynamic_conic_stop(const GradientElementContext&
   auto [color_text, rest] = split_color_and_rest(trimmed);
   auto color = dynamic_stop_color(element, color_text);
   if (!color) return std::nullopt;
-  GradientStopSpec stop{*color, std::nullopt};
+  GradientStopSpec stop;
+  stop.color = *color;
   if (auto word = first_word(rest)) {
     stop.offset = parse_conic_stop_offset(*word);
     if (!stop.offset) {
@@ -196,7 +238,7 @@ std::optional<BackgroundPaint::LinearGradient> linear_gradient(const std::vector
   }
   auto stops = stops_of(parts, first, element, parse_gradient_stop_with_style, parse_gradient_stop);
   if (!stops) return std::nullopt;
-  g.stops = std::move(*stops);
+  set_stops(g, std::move(*stops));
   return g;
 }
 
@@ -211,7 +253,7 @@ std::optional<BackgroundPaint::RadialGradient> radial_gradient(const std::vector
   }
   auto stops = stops_of(parts, first, element, parse_gradient_stop_with_style, parse_gradient_stop);
   if (!stops) return std::nullopt;
-  g.stops = std::move(*stops);
+  set_stops(g, std::move(*stops));
   return g;
 }
 
@@ -225,7 +267,7 @@ std::optional<BackgroundPaint::ConicGradient> conic_gradient(const std::vector<s
   }
   auto stops = stops_of(parts, first, element, dynamic_conic_stop, static_conic_stop);
   if (!stops) return std::nullopt;
-  g.stops = std::move(*stops);
+  g.stops = std::move(stops->stops);
   return g;
 }
 
@@ -312,8 +354,14 @@ std::optional<GradientStopSpec> parse_gradient_stop(std::string_view text) {
   auto [color_text, rest] = split_color_and_rest(utf8::trim_white_space(text));
   auto c = parse_color_string(color_text);
   if (!c) return std::nullopt;
-  GradientStopSpec stop{c->color, std::nullopt};  // the alpha is dropped on this road
-  if (auto word = first_word(rest)) stop.offset = percentage_offset(*word);
+  GradientStopSpec stop;
+  stop.color = c->color;  // the alpha is dropped on this road
+  if (auto word = first_word(rest)) {
+    stop.offset = percentage_offset(*word);
+    if (!stop.offset && !bare_nonzero_number(*word)) {
+      if (auto l = length_spec_from_string(*word)) place_by_length(stop, *l);
+    }
+  }
   return stop;
 }
 
@@ -322,54 +370,20 @@ std::optional<GradientStopSpec> parse_gradient_stop_with_style(const GradientEle
   auto [color_text, rest] = split_color_and_rest(utf8::trim_white_space(text));
   auto color = dynamic_stop_color(element, color_text);
   if (!color) return std::nullopt;
-  GradientStopSpec stop{*color, std::nullopt};
+  GradientStopSpec stop;
+  stop.color = *color;
   auto word = first_word(rest);
   if (!word) return stop;
   if ((stop.offset = percentage_offset(*word))) return stop;
   if (auto l = resolve_length(element, *word)) {
     stop.offset = percentage_of_length(*l);
+    if (!stop.offset && !bare_nonzero_number(*word)) place_by_length(stop, *l);
     return stop;
   }
   auto n = resolve_number(element, *word, 2);
   if (!n) return std::nullopt;
   if (*n >= 0 && *n <= 1) stop.offset = *n;
   return stop;
-}
-
-std::vector<types::ShadingStop> normalize_gradient_stops(const std::vector<GradientStopSpec>& stops) {
-  const size_t n = stops.size();
-  if (n < 2) return {};
-  std::vector<float> offsets(n);
-  bool any = false;
-  for (const auto& s : stops) any = any || s.offset.has_value();
-  if (!any) {
-    for (size_t i = 0; i < n; ++i) offsets[i] = static_cast<float>(i) / static_cast<float>(n - 1);
-  } else {
-    std::vector<std::optional<float>> given(n);
-    for (size_t i = 0; i < n; ++i) given[i] = stops[i].offset;
-    if (!given.front()) given.front() = 0.0f;
-    if (!given.back()) given.back() = 1.0f;
-    size_t f = 0;
-    for (size_t k = 1; k < n; ++k) {
-      if (!given[k]) continue;
-      const float g = *given[f];
-      const float h = *given[k];
-      for (size_t l = f + 1; l < k; ++l) {
-        const float share = static_cast<float>(l - f) / static_cast<float>(k - f);
-        given[l] = g + share * std::fmax(0.0f, h - g);
-      }
-      f = k;
-    }
-    float running = 0;
-    for (size_t i = 0; i < n; ++i) {
-      running = std::fmax(running, clamp01(*given[i]));
-      offsets[i] = running;
-    }
-  }
-  std::vector<types::ShadingStop> out;
-  out.reserve(n);
-  for (size_t i = 0; i < n; ++i) out.push_back(types::ShadingStop{offsets[i], stops[i].color});
-  return out;
 }
 
 bool has_dynamic_gradient_expression(std::string_view text) {

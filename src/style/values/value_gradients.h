@@ -20,12 +20,8 @@
 
 namespace vellumdex::style {
 
-// One stop as read: its colour and, when written, its offset as a fraction.
-struct GradientStopSpec {
-  Color color;
-  std::optional<float> offset;
-  bool operator==(const GradientStopSpec&) const = default;
-};
+// One stop as read: its colour and its position, when written (the painter places the ones given as lengths).
+using flowable::GradientStopSpec;
 
 std::optional<flowable::BackgroundPaint::LinearGradient> parse_linear_gradient_str(std::string_view text);
 std::optional<flowable::BackgroundPaint::RadialGradient> parse_radial_gradient_str(std::string_view text);
@@ -39,13 +35,12 @@ std::optional<std::pair<float, float>> parse_radial_gradient_preamble(std::strin
 std::optional<std::tuple<float, float, float>> parse_conic_gradient_preamble(std::string_view text);
 // Keywords and percentages ("left 30%", "right bottom") as fractions of the box, clamped to 0..1.
 std::optional<std::pair<float, float>> parse_conic_position(std::string_view text);
-// "red 20%": the colour (alpha dropped) and a percentage offset; other positions leave the offset open.
+// "red 20%": the colour (alpha dropped) and a percentage offset or a length; other positions leave it open.
 std::optional<GradientStopSpec> parse_gradient_stop(std::string_view text);
 // A conic stop position: a percentage, an angle (a full turn is the end) or a number from 0 to 1.
 std::optional<float> parse_conic_stop_offset(std::string_view text);
 
-// Offsets for every stop, clamped to 0..1 and never decreasing; fewer than two stops give none.
-std::vector<types::ShadingStop> normalize_gradient_stops(const std::vector<GradientStopSpec>& stops);
+using flowable::normalize_gradient_stops;
 
 // Whether a layer text depends on the element: it holds var(), currentcolor or color-mix().
 bool has_dynamic_gradient_expression(std::string_view text);

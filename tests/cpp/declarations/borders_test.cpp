@@ -53,7 +53,9 @@ TEST(Borders, TypedLonghands) {
       {"border-top-width: medium", "border_width.top: 2.250pt\n"},
       {"border-top-width: thick", "border_width.top: 3.750pt\n"},
       {"border-top-width: 2px", "border_width.top: 1.500pt\n"},
-      {"border-top-width: 1em", ""},
+      {"border-top-width: 1em", "border_width.top: em(1.0)\n"},
+      {"border-top-width: 2ex", "border_width.top: em(1.0)\n"},
+      {"border-top-width: 1.5rem", "border_width.top: rem(1.5)\n"},
       {"border-inline-start-width: 1pt", "border_inline_start_width: 1.000pt\n"},
       {"border-width: 1px 2px", "border_width.top: 0.750pt\nborder_width.right: 1.500pt\n"
                                 "border_width.bottom: 0.750pt\nborder_width.left: 1.500pt\n"},
@@ -64,9 +66,9 @@ TEST(Borders, TypedLonghands) {
       {"border-top-color: color-mix(in srgb, currentcolor, red)",
        "border_top_color_var: \"color-mix(in srgb, currentcolor, #ff0000)\"\n"},
   });
-  // A typed border of 1em, solid and red records colours and styles but no width.
+  // A typed border of 1em, solid and red records its width relative to the font, colours and styles.
   const std::string em = dump_css("border: 1em solid red");
-  EXPECT_EQ(em.find("border_width"), std::string::npos);
+  EXPECT_NE(em.find("border_width.left: em(1.0)"), std::string::npos);
   EXPECT_NE(em.find("border_style.left: solid"), std::string::npos);
 }
 

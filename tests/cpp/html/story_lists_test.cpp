@@ -413,6 +413,33 @@ TEST(ReplacedSizes, ImageSizes) {
   EXPECT_EQ((Size{r.width, r.height}), (Size{Pt::new_pt(30), Pt::new_pt(36)}));
 }
 
+TEST(ReplacedSizes, SvgImagesTakeTheSizeTheirRootGives) {
+  using O = std::optional<std::string>;
+  struct Case {
+    O width, height, view_box;
+    std::pair<float, float> pixels;
+  };
+  const Case cases[] = {
+      {"120", "30", O{}, {120, 30}},
+      {"1in", "2cm", "0 0 10 10", {96, 75.590553f}},   // absolute units; both sides win over the box
+      {"50", O{}, "0 0 100 25", {50, 12.5f}},          // one side and the box's ratio
+      {O{}, "40", "0 0 100 50", {80, 40}},
+      {"50%", "40", O{}, {300, 40}},                   // a percentage is no size of its own
+      {"-5", "1em", O{}, {300, 150}},                  // nor a negative or a relative one
+      {O{}, O{}, "0 0 100 25", {300, 75}},             // the default width, the height by the box
+      {O{}, O{}, "0 0 0 25", {300, 150}},
+  };
+  for (const Case& c : cases) {
+    const auto got = svg_image_intrinsic_pixels(svg::SvgRootSize{c.width, c.height, c.view_box});
+    EXPECT_FLOAT_EQ(got.first, c.pixels.first) << c.width.value_or("-") << " " << c.height.value_or("-");
+    EXPECT_FLOAT_EQ(got.second, c.pixels.second) << c.width.value_or("-") << " " << c.height.value_or("-");
+  }
+  EXPECT_EQ(svg::svg_root_size("<x:svg xmlns:x='http://www.w3.org/2000/svg' width='5'/>"),
+            (svg::SvgRootSize{"5", O{}, O{}}));
+  EXPECT_FALSE(svg::svg_root_size("<svg"));
+  EXPECT_FALSE(svg::svg_root_size("<html/>"));
+}
+
 TEST(SvgSerialize, AttributesTextAndNamespaces) {
   const DomTree tree = DomTree::parse(
       "<svg><g a=\"&amp;&quot;'&lt;&gt;\">q\"'&amp;<!-- gone --></g><svg XMLNS='x'></svg><svg><rect/></svg></svg>");

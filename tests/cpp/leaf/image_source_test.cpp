@@ -82,9 +82,9 @@ TEST(ImageSource, DataUris) {
   EXPECT_TRUE(plain.trace.resolved);
   EXPECT_EQ(plain.trace.source_uri, "data:application/octet-stream,<payload>");
 
-  // Not percent-decoded; SVG by its media type.
+  // Percent-decoded; SVG by its media type.
   const ResolvedAsset svg = resolve_image_asset(nullptr, "data:image/svg+xml,%3Csvg%3E");
-  EXPECT_EQ(svg.bytes, "%3Csvg%3E");
+  EXPECT_EQ(svg.bytes, "<svg>");
   EXPECT_EQ(svg.trace.render_mode, "vector_svg");
 }
 

@@ -188,7 +188,7 @@ TEST(BackgroundLayers, TileSizesFromTheImageAndTheSizeSpec) {
       {"height given without an image", {a, LengthSpec::Points(pt(40)), {}}, "missing.png", 300, 40},
       {"both given", {LengthSpec::Em(3), LengthSpec::Points(pt(-5)), {}}, png_data_uri(), 30, 0},
       {"jpeg file", {a, a, {}}, data_path("blue_40x80.jpg"), 30, 60},
-      {"percent-encoded payload is taken literally", {a, a, {}}, "", 300, 300},
+      {"percent-encoded payload", {a, a, {}}, "", 150, 75},
       {"payload that is not base64", {a, a, {}}, "data:image/png;base64,iVBOR w0K", 300, 300},
   };
   std::string encoded = "data:image/png,";

@@ -190,6 +190,53 @@ TEST(PreparedDocuments, SameBytesAndRecordsAsTranslatingInTheWriter) {
   }
 }
 
+// Lines with a zero-width space or a byte order mark on some pages only: shaping draws those with the space glyph,
+// which the writer gives codes of their own in order of first use.
+Document pages_with_invisible_characters(size_t count) {
+  const char* const lines[] = {"Hi foo of", "Vote if off", "of\u200Bfi Hi", "\uFEFFTee fi"};
+  std::vector<std::vector<Command>> pages;
+  for (size_t p = 0; p < count; ++p) {
+    std::vector<Command> page{SetFontName{"Shaped Test"}};
+    for (int line = 0; line < 40; ++line) {
+      size_t pick = (p + static_cast<size_t>(line)) % 2;
+      if (line == 7 && p % 4 == 2) pick = 2;
+      if (line == 9 && p % 7 == 5) pick = 3;
+      // Enough commands for the pages to go to the pool.
+      page.push_back(DrawRect{Pt::from_f64(10), Pt::from_f64(20 + line * 18), Pt::from_f64(500), Pt::from_f64(1)});
+      page.push_back(DrawString{Pt::from_f64(20), Pt::from_f64(20 + line * 18), lines[pick]});
+    }
+    pages.push_back(std::move(page));
+  }
+  return make_document(Size{Pt::from_f64(600), Pt::from_f64(800)}, pages);
+}
+
+TEST(PagesSideBySide, CodesOfTheirOwnComeInPageOrder) {
+  const std::vector<Document> docs = {pages_with_invisible_characters(30)};
+  for (const PdfOptions& options : {PdfOptions{}, uncompressed()}) {
+    const Written one = write_in_arena(1, docs, options);
+    parse_pdf(one.bytes);
+    // The space glyph stands for a space; the invisible characters have codes past the font's glyphs, which a
+    // map from codes to glyphs sends to it.
+    EXPECT_NE(one.bytes.find("<0020>\n"), std::string::npos);
+    EXPECT_NE(one.bytes.find("<200B>\n"), std::string::npos);
+    EXPECT_NE(one.bytes.find("<FEFF>\n"), std::string::npos);
+    EXPECT_EQ(one.bytes.find("/CIDToGIDMap /Identity"), std::string::npos);
+    for (const int threads : {3, static_cast<int>(tbb::info::default_concurrency())}) {
+      const Written many = write_in_arena(threads, docs, options);
+      EXPECT_TRUE(many.bytes == one.bytes) << threads << " threads";
+    }
+  }
+  // As parts of a merged batch: the parts with such lines are not prepared, and the bytes stay the writer's.
+  std::vector<Document> parts;
+  for (const Page& page : docs[0].pages) parts.push_back(Document{docs[0].page_size, {page}});
+  size_t prepared = 0;
+  const Written expected = write_parts(parts, uncompressed(), false, std::nullopt, prepared);
+  const Written written = write_parts(parts, uncompressed(), false, 1, prepared);
+  EXPECT_TRUE(written.bytes == expected.bytes);
+  EXPECT_GT(prepared, 0u);
+  EXPECT_LT(prepared, parts.size() - 1);
+}
+
 TEST(PreparedDocuments, NoneWhereThePagesNeedTheWriter) {
   auto registry = registry_of({"shaped.ttf"});
   const Size size{Pt::from_f64(200), Pt::from_f64(100)};

@@ -91,18 +91,18 @@ TEST(ShapedLineCache, StaysWithinItsBound) {
   CachedShapedLine line;
   line.tj_line = "[<0001>] TJ\n";
   line.glyph_texts = {{1, 0, 1}};
-  cache.insert(7, "A", line);
+  cache.insert(7, "A", CachedShapedLine(line));
   ASSERT_NE(cache.find(7, "A"), nullptr);
   EXPECT_EQ(cache.find(7, "A")->tj_line, line.tj_line);
   EXPECT_EQ(cache.find(8, "A"), nullptr);  // another font
   EXPECT_EQ(cache.find(7, std::string_view("A\0", 2)), nullptr);
   // A line bigger than an entry may be is not kept, and the others stay.
-  cache.insert(7, std::string(ShapedLineCache::kMaxEntryBytes, 'x'), line);
+  cache.insert(7, std::string(ShapedLineCache::kMaxEntryBytes, 'x'), CachedShapedLine(line));
   EXPECT_EQ(cache.size(), 1u);
   // Filling it past its bound drops what it held and goes on.
   const std::string text(1000, 'y');
   for (int i = 0; i < 10000; ++i) {
-    cache.insert(7, text + std::to_string(i), line);
+    cache.insert(7, text + std::to_string(i), CachedShapedLine(line));
     ASSERT_LE(cache.bytes(), ShapedLineCache::kMaxBytes);
   }
   EXPECT_EQ(cache.find(7, "A"), nullptr);

@@ -74,7 +74,7 @@ TEST(DataUri, SplitsHeaderMediaTypeAndPayload) {
   EXPECT_FALSE(data_uri::split_data_uri("/tmp/a.png"));
 }
 
-TEST(DataUri, DecodesStrictBase64OrTakesThePayloadAsItStands) {
+TEST(DataUri, DecodesStrictBase64OrPercentEscapes) {
   using data_uri::Base64Marker;
   auto d = data_uri::decode_data_uri("data:text/plain;base64,aGk=", Base64Marker::Parameter);
   ASSERT_TRUE(d);
@@ -85,10 +85,10 @@ TEST(DataUri, DecodesStrictBase64OrTakesThePayloadAsItStands) {
   EXPECT_FALSE(data_uri::decode_data_uri("data:;base64,aG\nk=", Base64Marker::Parameter));
   EXPECT_FALSE(data_uri::decode_data_uri("data:;base64,aGk", Base64Marker::Parameter));
 
-  // No marker: the payload's bytes, no percent-decoding.
-  d = data_uri::decode_data_uri("data:text/plain,a%20b", Base64Marker::Parameter);
+  // No marker: the payload percent-decoded; a "%" without two hex digits after it stays.
+  d = data_uri::decode_data_uri("data:image/svg+xml,%3Csvg%2f%3e a%20b%zz%4", Base64Marker::Parameter);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->bytes, "a%20b");
+  EXPECT_EQ(d->bytes, "<svg/> a b%zz%4");
 
   // The word without the ";" counts only where any mention of it marks base64.
   EXPECT_EQ(data_uri::decode_data_uri("data:base64,aGk=", Base64Marker::Anywhere)->bytes, "hi");

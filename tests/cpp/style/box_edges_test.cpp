@@ -36,7 +36,9 @@ TEST(BoxEdges, LogicalSidesMapByWritingModeAndDirection) {
 
 TEST(BoxEdges, EdgeValuesInheritInitialAndLogicalOverride) {
   SideLengths parent;
-  parent.right = LengthSpec::Points(Pt::new_pt(9));
+  // An em of the parent's: inherit takes it as the parent's font size makes it.
+  parent.right = LengthSpec::Em(0.9f);
+  const ParentSides from_parent{parent, Pt::new_pt(10), Pt::new_pt(12)};
   SideLengths margin;
   margin.left = LengthSpec::Points(Pt::new_pt(4));
 
@@ -45,7 +47,7 @@ TEST(BoxEdges, EdgeValuesInheritInitialAndLogicalOverride) {
   physical.top = LengthSpec::Initial();
   physical.bottom = LengthSpec::Auto();
   margin.top = LengthSpec::Points(Pt::new_pt(5));
-  apply_edge_delta(margin, physical, parent);
+  apply_edge_delta(margin, physical, from_parent);
   EXPECT_EQ(margin.left, LengthSpec::Points(Pt::new_pt(3)));
   EXPECT_EQ(margin.top, LengthSpec::Points(Pt{}));
   EXPECT_EQ(margin.bottom, LengthSpec::Auto());
@@ -53,9 +55,9 @@ TEST(BoxEdges, EdgeValuesInheritInitialAndLogicalOverride) {
   // A logical value lands after the physical one for the same side; inherit reads the parent's mapped side.
   const LengthSpec seven = LengthSpec::Points(Pt::new_pt(7));
   const LengthSpec inherit = LengthSpec::Inherit();
-  apply_logical_box_edge_delta(margin, parent, {&seven, nullptr, nullptr, nullptr}, W::HorizontalTb, D::Ltr);
+  apply_logical_box_edge_delta(margin, from_parent, {&seven, nullptr, nullptr, nullptr}, W::HorizontalTb, D::Ltr);
   EXPECT_EQ(margin.left, seven);
-  apply_logical_box_edge_delta(margin, parent, {&inherit, nullptr, nullptr, nullptr}, W::HorizontalTb, D::Rtl);
+  apply_logical_box_edge_delta(margin, from_parent, {&inherit, nullptr, nullptr, nullptr}, W::HorizontalTb, D::Rtl);
   EXPECT_EQ(margin.right, LengthSpec::Points(Pt::new_pt(9)));
 }
 

@@ -90,7 +90,7 @@ ComputedStyle scribbled_parent() {
   p.letter_spacing = Pt::new_pt(1);
   p.word_spacing = Pt::new_pt(2);
   p.tab_size = TabSizeSpec::Spaces(4);
-  p.text_indent = LengthSpec::Em(2);
+  p.text_indent = LengthSpec::Percent(0.25f);
   p.text_indent_hanging = true;
   p.text_indent_each_line = true;
   p.text_shadow = {flowable::BoxShadowSpec{}};
@@ -175,6 +175,14 @@ TEST(ComputedStyle, ChildTakesOverExactlyTheInheritedMembers) {
   EXPECT_TRUE(child.member == parent.member) << #member " is not inherited";
   VD_INHERITED(VD_CHECK)
 #undef VD_CHECK
+
+  // An inherited length is the parent's computed one: its em and rem in points, its percentage as it is.
+  ComputedStyle em_parent = parent;
+  em_parent.text_indent = LengthSpec::Em(2);
+  em_parent.text_underline_offset = LengthSpec::Rem(0.25f);
+  const ComputedStyle em_child = ComputedStyle::inherit_from(em_parent);
+  EXPECT_EQ(em_child.text_indent, LengthSpec::Points(Pt::new_pt(40)));
+  EXPECT_EQ(em_child.text_underline_offset, LengthSpec::Points(Pt::new_pt(4)));
 
   EXPECT_TRUE(child.custom_properties.shares_storage_with(parent.custom_properties));
   EXPECT_EQ(child.custom_raw_values().at("--a"), "1pt");

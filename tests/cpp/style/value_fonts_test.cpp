@@ -30,6 +30,12 @@ TEST(FontValues, StacksFromText) {
   EXPECT_EQ(font_spec_from_raw_string("initial"), FontSpec::Initial());
   EXPECT_EQ(names(font_spec_from_raw_string("'inherit'")), (Names{"inherit", "Helvetica"}));
   EXPECT_FALSE(font_spec_from_raw_string("  "));
+
+  // Only a family list reads: each entry a string or identifiers. Anything else drops the whole declaration.
+  EXPECT_EQ(names(font_spec_from_raw_string("'A B', Open Sans, serif")), (Names{"A B", "Open Sans", "Times-Roman"}));
+  for (const char* invalid : {"test!foo, Ahem", "Arial,", ", Arial", "3Dumb", "'A' 'B'", "'A' B", "a, b(c)"}) {
+    EXPECT_FALSE(font_spec_from_raw_string(invalid)) << invalid;
+  }
 }
 
 TEST(FontValues, StacksFromTypedList) {

@@ -55,6 +55,20 @@ TEST(LinearGradient, AnglesAndOffsets) {
   EXPECT_FALSE(parse_linear_gradient_str("linear-gradient(red, blue"));
   EXPECT_FALSE(parse_gradient_angle("infdeg"));
   EXPECT_FALSE(parse_gradient_angle("to left right"));
+
+  // Stops placed by lengths are kept as written, for the painter to place along its line: on a line of 200 pt,
+  // 0 at the start, 75 pt (100px) and 5em of 10 pt.
+  const auto placed = parse_linear_gradient_str("linear-gradient(to right, red 0, red 100px, green 5em, blue 7, "
+                                                "black)");
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->placed.size(), 5u);
+  EXPECT_EQ(placed->placed[0].offset, 0.0f);
+  EXPECT_EQ(placed->placed[1].length, LengthSpec::Points(Pt::new_pt(75)));
+  EXPECT_EQ(placed->placed[2].length, LengthSpec::Em(5));
+  EXPECT_FALSE(placed->placed[3].length || placed->placed[3].offset) << "a bare number is no position";
+  expect_offsets(flowable::place_gradient_stops(placed->placed, Pt::new_pt(200), Pt::new_pt(10), Pt::new_pt(12)),
+                 {0, 0.375f, 0.375f, 0.6875f, 1}, "placed on 200 pt");  // 5em lies before 100px
+  EXPECT_TRUE(parse_linear_gradient_str("linear-gradient(red 0, blue 50%)")->placed.empty());
 }
 
 TEST(RadialAndConicGradients, CentresAndStarts) {
@@ -106,6 +120,10 @@ TEST(GradientStops, Normalisation) {
   EXPECT_NEAR(between[1], 0.4f, 1e-6);
   EXPECT_NEAR(between[2], 0.6f, 1e-6);
   EXPECT_EQ(norm({0.5f, std::nullopt, 0.1f, std::nullopt}), (std::vector<float>{0.5f, 0.5f, 0.5f, 1}));
+  // A position below an earlier one is raised first; the open stop then lies between 0.8 and 1.
+  const auto raised = norm({0.2f, 0.8f, 0.4f, std::nullopt, 1});
+  ASSERT_EQ(raised.size(), 5u);
+  EXPECT_NEAR(raised[3], 0.9f, 1e-6);
 }
 
 // A stand-in for the element's custom properties: --accent is teal at half alpha, --pos is 30 %, --n is 0.25.
@@ -151,8 +169,10 @@ TEST(DynamicGradients, ResolveThroughTheElement) {
   ASSERT_TRUE(fallback);
   EXPECT_EQ(std::get<BackgroundPaint::LinearGradient>(fallback->value).stops.size(), 2u);
 
-  // A length offset leaves the stop open; a number outside 0..1 too; a token that is neither drops the stop.
-  EXPECT_EQ(parse_gradient_stop_with_style(e, "red 10px"), (GradientStopSpec{Color{1, 0, 0}, std::nullopt}));
+  // A length places the stop when painted; a number outside 0..1 leaves it open; a token that is neither drops
+  // the stop.
+  EXPECT_EQ(parse_gradient_stop_with_style(e, "red 10px"),
+            (GradientStopSpec{Color{1, 0, 0}, std::nullopt, LengthSpec::Points(Pt::from_millis(7500))}));
   EXPECT_EQ(parse_gradient_stop_with_style(e, "red var(--big)"), (GradientStopSpec{Color{1, 0, 0}, std::nullopt}));
   EXPECT_FALSE(parse_gradient_stop_with_style(e, "red bogus"));
 

@@ -1,0 +1,50 @@
+#pragma once
+// Which uses of a composite font's glyphs the glyph's own code cannot stand for. A code of the ToUnicode map
+// maps to one text, and a glyph's own code is its id; a glyph drawn for another text than the one that code
+// stands for needs a code of its own, or a reader extracts the wrong text:
+// - text made only of default-ignorable characters (a zero-width space, a soft hyphen, a word joiner, a byte
+//   order mark): shaping draws it with the invisible space glyph, whose code stands for a space;
+// - a glyph the font's character map gives to several characters (U+0020 and U+00A0 in one glyph): its code
+//   stands for the lowest of them, and every other text the glyph is drawn for needs a code of its own.
+// The answer depends only on the font and the text, so pages and documents translated apart agree on it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vellumdex::font {
+struct RegisteredFont;
+}
+
+namespace vellumdex::pdf {
+
+bool is_default_ignorable(char32_t c);
+// Whether the text holds a default-ignorable character.
+bool has_default_ignorable(std::string_view text);
+// Whether the text is not empty and holds only default-ignorable characters.
+bool is_default_ignorable_text(std::string_view text);
+
+class GlyphSharing {
+ public:
+  // The font's sharing, read once per font in the process (the fonts of one registry are few, and kept
+  // while the registry lives). Null for no font.
+  static std::shared_ptr<const GlyphSharing> of(const font::RegisteredFont* font);
+  // From the character map's (code point, glyph) pairs.
+  static GlyphSharing from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping);
+
+  // Whether any glyph is shared: without, only default-ignorable text needs codes of its own.
+  bool any_shared() const { return !own_text_.empty(); }
+  bool is_shared(uint16_t glyph) const { return (shared_[glyph >> 6] >> (glyph & 63)) & 1u; }
+  // Whether a use of the glyph for the text needs a code other than the glyph's own.
+  bool needs_own_code(uint16_t glyph, std::string_view text) const;
+
+ private:
+  std::array<uint64_t, 65536 / 64> shared_{};
+  // Per shared glyph (ascending), the text its own code stands for: its lowest character.
+  std::vector<std::pair<uint16_t, std::string>> own_text_;
+};
+
+}  // namespace vellumdex::pdf

@@ -1,0 +1,77 @@
+// Which glyph uses need a code of their own, the spare codes given to them, and the map from codes to glyphs.
+#include "pdf/glyph_sharing.h"
+
+#include <gtest/gtest.h>
+
+#include "pdf/pdf_fonts.h"
+#include "pdf/pdf_text_run.h"
+
+namespace vellumdex::pdf {
+namespace {
+
+TEST(GlyphSharing, UsesThatNeedCodesOfTheirOwn) {
+  // Glyph 3 draws U+0020 and U+00A0, glyph 9 U+2215 and U+2044 (listed out of order), glyph 5 only "A".
+  const GlyphSharing sharing =
+      GlyphSharing::from_mapping({{0x2215, 9}, {0xA0, 3}, {0x41, 5}, {0x20, 3}, {0x2044, 9}});
+  EXPECT_TRUE(sharing.any_shared());
+  EXPECT_TRUE(sharing.is_shared(3));
+  EXPECT_FALSE(sharing.is_shared(5));
+  struct Case {
+    uint16_t glyph;
+    const char* text;
+    bool own;
+  };
+  const Case cases[] = {
+      {3, " ", false},            // the glyph's lowest character
+      {3, "\u00A0", true},        // another character of a shared glyph
+      {9, "\u2044", false},       {9, "\u2215", true},
+      {9, "fi", true},            // a ligature's text on a shared glyph
+      {5, "A", false},            {5, "AB", false},  // a glyph of one character keeps any text
+      {3, "\u200B", true},        // a zero-width space drawn with the space glyph
+      {7, "\u200B\u2060", true},  // default-ignorable text needs its own code on any glyph
+      {7, "\uFEFF", true},        {7, "\u00AD", true},
+      {7, "\u200Bx", false},      // not only ignorable characters
+      {7, "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sharing.needs_own_code(c.glyph, c.text), c.own) << c.glyph << " " << c.text;
+
+  const GlyphSharing none = GlyphSharing::from_mapping({{0x20, 3}, {0x41, 5}});
+  EXPECT_FALSE(none.any_shared());
+  EXPECT_FALSE(none.needs_own_code(3, "\u00A0"));
+  EXPECT_TRUE(none.needs_own_code(3, "\u200B"));
+
+  EXPECT_TRUE(has_default_ignorable("ab\u2060c"));
+  EXPECT_FALSE(has_default_ignorable("abc \u00E9"));
+  EXPECT_FALSE(is_default_ignorable_text(""));
+}
+
+TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {
+  GlyphTexts texts;
+  EXPECT_EQ(texts.spare_code(3, "\u200B"), 3) << "no spare codes allowed";
+  EXPECT_TRUE(texts.spare_codes().empty());
+
+  texts.allow_spare_codes(10);
+  EXPECT_EQ(texts.spare_code(3, "\u200B"), 10);
+  EXPECT_EQ(texts.spare_code(4, "\u200B"), 11);
+  EXPECT_EQ(texts.spare_code(3, "\u00A0"), 12);
+  EXPECT_EQ(texts.spare_code(3, "\u200B"), 10) << "a use keeps its code";
+  ASSERT_EQ(texts.spare_codes().size(), 3u);
+  EXPECT_EQ(texts.spare_codes().at(11).glyph, 4);
+  EXPECT_EQ(texts.spare_codes().at(12).text, "\u00A0");
+  EXPECT_TRUE(texts.map().empty()) << "spare uses give no glyph its text";
+
+  // Codes 0-9 are the glyphs themselves, 10-12 the glyphs their uses draw; two bytes each.
+  const std::string map = cid_to_gid_map(10, texts.spare_codes());
+  ASSERT_EQ(map.size(), 26u);
+  EXPECT_EQ(map.substr(14, 2), std::string("\x00\x07", 2));
+  EXPECT_EQ(map.substr(20, 6), std::string("\x00\x03\x00\x04\x00\x03", 6));
+
+  // Past the last code a use keeps the glyph's own code.
+  GlyphTexts full;
+  full.allow_spare_codes(0xFFFF);
+  EXPECT_EQ(full.spare_code(1, "\u200B"), 0xFFFF);
+  EXPECT_EQ(full.spare_code(1, "\u2060"), 1);
+}
+
+}  // namespace
+}  // namespace vellumdex::pdf
