@@ -100,6 +100,30 @@ uint16_t quantise_opacity(float v) {
   return static_cast<uint16_t>(q < 0 ? 0 : q > 1000 ? 1000 : q);
 }
 
+// Before a paint that reads the values in `needed`: the default of each one that no level of the stream has set
+// goes to the start of the stream, where it holds for every level after it (each level that sets the value
+// later still overrides it). So a form writes each default it needs once.
+void write_unset_defaults(RenderState& st, uint8_t needed, bool cmyk, std::string& out) {
+  const uint8_t owed = st.unset & needed;
+  if (owed == 0) return;
+  const auto still_unset = static_cast<uint8_t>(~owed);
+  st.unset &= still_unset;
+  for (SavedRenderValues& saved : st.saved_states) saved.unset &= still_unset;
+  std::string ops;
+  if (owed & kUnsetFillColor) append_color_operator(ops, Color::black(), cmyk, false);
+  if (owed & kUnsetStrokeColor) append_color_operator(ops, Color::black(), cmyk, true);
+  if (owed & kUnsetLineWidth) ops += "1 w\n";
+  if (owed & kUnsetLineCap) ops += "0 J\n";
+  if (owed & kUnsetLineJoin) ops += "0 j\n";
+  if (owed & kUnsetMiterLimit) ops += "10 M\n";
+  if (owed & kUnsetDash) ops += "[] 0 d\n";
+  out.insert(st.defaults_end, ops);  // after the defaults written before, in the order they were needed
+  st.defaults_end += ops.size();
+}
+
+// A value set by the stream at the current level: no default is owed for it at this level or the ones it saves.
+void note_set(RenderState& st, UnsetState value) { st.unset &= static_cast<uint8_t>(~value); }
+
 }  // namespace
 
 Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>& commands, Pt height,
@@ -114,6 +138,7 @@ Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>&
   st.height = height;
   st.page = page;
   st.tagging_active = page.has_value() && profile_requirements(options_.pdf_profile).tagged;
+  if (!page) st.unset = kUnsetFormState;
   std::string out;
   out.reserve(commands.size() * 24);
   for (const Command& command : commands) {
@@ -136,10 +161,16 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
     if (!made && out_.sink().failed()) return *out_.sink().error();
     return {};
   };
+  // A path paint: in a form, the defaults of what it reads that the form has not set; then its operator.
+  auto paint = [&](uint8_t reads, const char* op) -> Result<void> {
+    write_unset_defaults(st, reads, cmyk, out);
+    out += op;
+    return {};
+  };
   switch (command.kind()) {
     case CommandKind::SaveState:
       out += "q\n";
-      st.saved_states.push_back({st.current_font_name, st.current_font_size, st.current_fill_color});
+      st.saved_states.push_back({st.current_font_name, st.current_font_size, st.current_fill_color, st.unset});
       return {};
     case CommandKind::RestoreState:
       out += "Q\n";
@@ -148,6 +179,7 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
         st.current_font_name = std::move(s.font_name);
         st.current_font_size = s.font_size;
         st.current_fill_color = s.fill_color;
+        st.unset = s.unset;
         st.saved_states.pop_back();
       }
       return {};
@@ -179,26 +211,32 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       const Color& color = command.get<SetFillColor>().color;
       append_color_operator(out, color, cmyk, false);
       st.current_fill_color = color;
+      note_set(st, kUnsetFillColor);
       return {};
     }
     case CommandKind::SetStrokeColor:
       append_color_operator(out, command.get<SetStrokeColor>().color, cmyk, true);
+      note_set(st, kUnsetStrokeColor);
       return {};
     case CommandKind::SetLineWidth:
       append_pt(out, command.get<SetLineWidth>().width);
       out += " w\n";
+      note_set(st, kUnsetLineWidth);
       return {};
     case CommandKind::SetLineCap:
       out += std::to_string(command.get<SetLineCap>().cap);
       out += " J\n";
+      note_set(st, kUnsetLineCap);
       return {};
     case CommandKind::SetLineJoin:
       out += std::to_string(command.get<SetLineJoin>().join);
       out += " j\n";
+      note_set(st, kUnsetLineJoin);
       return {};
     case CommandKind::SetMiterLimit:
       append_pt(out, command.get<SetMiterLimit>().limit);
       out += " M\n";
+      note_set(st, kUnsetMiterLimit);
       return {};
     case CommandKind::SetDash: {
       const auto& c = command.get<SetDash>();
@@ -210,6 +248,7 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       out += "] ";
       append_pt(out, c.phase);
       out += " d\n";
+      note_set(st, kUnsetDash);
       return {};
     }
     case CommandKind::SetOpacity: {
@@ -282,18 +321,20 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       return {};
     }
     case CommandKind::ClosePath: out += "h\n"; return {};
-    case CommandKind::Fill: out += "f\n"; return {};
-    case CommandKind::FillEvenOdd: out += "f*\n"; return {};
-    case CommandKind::Stroke: out += "S\n"; return {};
-    case CommandKind::FillStroke: out += "B\n"; return {};
-    case CommandKind::FillStrokeEvenOdd: out += "B*\n"; return {};
+    case CommandKind::Fill: return paint(kUnsetFillColor, "f\n");
+    case CommandKind::FillEvenOdd: return paint(kUnsetFillColor, "f*\n");
+    case CommandKind::Stroke: return paint(kUnsetStrokeState, "S\n");
+    case CommandKind::FillStroke: return paint(kUnsetFormState, "B\n");
+    case CommandKind::FillStrokeEvenOdd: return paint(kUnsetFormState, "B*\n");
     case CommandKind::DrawString:
+      write_unset_defaults(st, kUnsetFillColor, cmyk, out);
       return write_draw_string(st, command.get<DrawString>(), out);
     case CommandKind::DrawStringTransformed:
     case CommandKind::DrawGlyphRun:
       return {};
     case CommandKind::DrawRect: {
       const auto& c = command.get<DrawRect>();
+      write_unset_defaults(st, kUnsetFillColor, cmyk, out);
       append_rect(out, st, c.x, c.y, c.width, c.height);
       out += " re\nf\n";
       return {};

@@ -2,6 +2,7 @@
 // The translation state of one content stream (a page's or a form's): what the text, image and tag rows of the
 // command translation read and change. Born with each translation, dropped at its end.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,10 +13,27 @@ namespace vellumdex::pdf {
 
 struct PageTextContext;
 
+// Graphics-state values a form's stream may not have set yet, as bits. A form XObject starts with the state of
+// the stream that draws it, while its commands were recorded from the drawing defaults (which leave out a value
+// equal to the default): so the default of each one a paint reads unset is written at the start of the form.
+enum UnsetState : uint8_t {
+  kUnsetFillColor = 1 << 0,
+  kUnsetStrokeColor = 1 << 1,
+  kUnsetLineWidth = 1 << 2,
+  kUnsetLineCap = 1 << 3,
+  kUnsetLineJoin = 1 << 4,
+  kUnsetMiterLimit = 1 << 5,
+  kUnsetDash = 1 << 6,
+};
+inline constexpr uint8_t kUnsetStrokeState =
+    kUnsetStrokeColor | kUnsetLineWidth | kUnsetLineCap | kUnsetLineJoin | kUnsetMiterLimit | kUnsetDash;
+inline constexpr uint8_t kUnsetFormState = kUnsetFillColor | kUnsetStrokeState;
+
 struct SavedRenderValues {
   std::string font_name;
   Pt font_size;
   Color fill_color;
+  uint8_t unset = 0;
 };
 
 struct RenderState {
@@ -26,6 +44,10 @@ struct RenderState {
   Pt current_font_size = Pt::new_pt(12);
   Color current_fill_color = Color::black();
   std::vector<SavedRenderValues> saved_states;
+  // UnsetState bits of the current level: none on a page, which starts from the PDF defaults (the drawing
+  // defaults); all at the start of a form.
+  uint8_t unset = 0;
+  size_t defaults_end = 0;            // the end of the defaults written at the start of a form
   std::vector<size_t> open_tags;      // positions of open structure records
   // One entry per open artifact or optional-content sequence: whether its opening operator was written, so
   // that the matching EndMarkedContent writes "EMC" only for sequences that were opened in the stream.

@@ -346,6 +346,12 @@ Result<void> paint_form_commands(RasterContext& ctx, Pixmap& target, const FormD
   }
   ++res.page_form_draws;
   res.page_form_commands += form.commands.size();
+  RasterState start;  // the defaults the form's commands were recorded from, where the draw placed it
+  start.transform = state.transform;
+  start.clip_mask = std::move(state.clip_mask);
+  start.fill_opacity = state.fill_opacity;
+  start.stroke_opacity = state.stroke_opacity;
+  start.blend_mode = state.blend_mode;
   RasterContext inner = ctx;
   inner.target = &target;
   inner.extent_height = form.height.to_f32();
@@ -353,7 +359,7 @@ Result<void> paint_form_commands(RasterContext& ctx, Pixmap& target, const FormD
   inner.form_depth = ctx.form_depth + 1;
   std::vector<RasterState> stack;
   PathRecord path;
-  return render_commands(inner, form.commands, state, stack, path);
+  return render_commands(inner, form.commands, start, stack, path);
 }
 
 Result<void> render_commands(RasterContext& ctx, const std::vector<canvas::Command>& commands, RasterState& state,

@@ -82,7 +82,9 @@ Result<void> render_commands(RasterContext& ctx, const std::vector<canvas::Comma
                              std::vector<RasterState>& stack, PathRecord& path);
 
 // Draws the form with the given placement onto `ctx.target` (or a layer): used by DrawForm and filtered forms.
-// `state` is the state the form starts from (its transform already includes the placement).
+// `state` is the state of the draw (its transform already includes the placement). The form keeps its transform,
+// clip, opacities and blend mode; colours, line style and font go back to the defaults its commands were recorded
+// from, so that what it draws does not depend on where it is drawn.
 Result<void> paint_form_commands(RasterContext& ctx, Pixmap& target, const FormDefinition& form,
                                  RasterState state);
 

@@ -75,9 +75,10 @@ void walk_form(const std::string& id, const TraceFormTable& forms, FontUsageWalk
   auto it = forms.find(id);
   if (it == forms.end()) return;
   state.forms_being_walked.insert(id);
-  // The form works on copies: nothing it changes or uses up is seen after the form draw.
-  FontUsageWalkState inner{state.current_font_name, state.pending_requested_name, state.pending_fallback_reason,
-                           std::move(state.forms_being_walked)};
+  // The form works on copies: nothing it changes or uses up is seen after the form draw. Its font starts from the
+  // default, as its commands were recorded from it (the PDF and the raster draw its text so).
+  FontUsageWalkState inner{FontUsageWalkState{}.current_font_name, state.pending_requested_name,
+                           state.pending_fallback_reason, std::move(state.forms_being_walked)};
   collect_font_usage_in_commands(*it->second, forms, inner, usage);
   state.forms_being_walked = std::move(inner.forms_being_walked);
   state.forms_being_walked.erase(id);

@@ -16,19 +16,6 @@ void draw_boxes(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes) {
   for (const auto& f : boxes) f->draw(canvas, Pt{}, Pt{}, page.width, page.height);
 }
 
-// A form inherits the graphics state of the page where it is drawn, while its content was recorded from the
-// canvas defaults: the remembered values go back to the defaults first, as drawing the boxes on the page would
-// have set them.
-void restore_default_state(canvas::Canvas& canvas) {
-  const canvas::GraphicsState d;
-  canvas.set_fill_color(d.fill_color);
-  canvas.set_stroke_color(d.stroke_color);
-  canvas.set_line_width(d.line_width);
-  canvas.set_line_cap(d.line_cap);
-  canvas.set_line_join(d.line_join);
-  canvas.set_blend_mode(d.blend_mode);
-}
-
 }  // namespace
 
 void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes, FixedSide side) {
@@ -49,7 +36,6 @@ void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& b
     id = content_form_id("fixed", page, content);
     canvas.push_command(cmd::DefineForm{*id, page.width, page.height, std::move(content)});
   }
-  restore_default_state(canvas);
   // Drawn again and again, the boxes are page furniture: tagged output marks the form as an artifact (the tags
   // inside a form are not written).
   canvas.push_command(cmd::BeginArtifact{std::nullopt, true});

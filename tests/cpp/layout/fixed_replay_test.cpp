@@ -43,15 +43,14 @@ TEST(FixedReplay, PagesRecordTheBoxesUntilTheBudgetThenDrawOneForm) {
   const std::vector<Command> drawn(first.begin() + 1, first.end());
   EXPECT_EQ(doc.pages[inline_pages - 1].commands, first);
 
-  // The first page past the budget defines the form from the boxes' own commands; every page after draws it,
-  // back at the default fill first, as an artifact of tagged output.
+  // The first page past the budget defines the form from the boxes' own commands; every page after draws it as
+  // an artifact of tagged output. The page's fill is left alone: a form starts from the defaults by itself.
   const std::vector<Command>& defining = doc.pages[inline_pages].commands;
-  ASSERT_EQ(defining.size(), 6u);
+  ASSERT_EQ(defining.size(), 5u);
   const auto& form = defining[1].get<cmd::DefineForm>();
   EXPECT_EQ(form.commands, drawn);
   EXPECT_EQ(form.resource_id.rfind("fixed:", 0), 0u);
   const std::vector<std::string> drawing = {
-      "SetFillColor(Color { r: 0.0, g: 0.0, b: 0.0 })",
       "BeginArtifact { subtype: None, tagged_only: true }",
       "DrawForm { x: Pt(0), y: Pt(0), width: Pt(200), height: Pt(300), resource_id: \"" + form.resource_id + "\" }",
       "EndMarkedContent",

@@ -75,6 +75,51 @@ TEST(ContentStream, RunningElementsAreTypedPaginationOnTaggedPagesOnly) {
   }
 }
 
+// A form's stream inherits the state of whatever stream draws it, while its commands were recorded from the
+// drawing defaults: each default a paint reads before the stream set it goes to the start of the stream, once.
+TEST(ContentStream, FormsWriteTheDefaultsTheirPaintsRead) {
+  const std::string stroke_defaults = "0 0 0 RG\n1 w\n0 J\n0 j\n10 M\n[] 0 d\n";
+  struct Case {
+    std::vector<Command> commands;
+    std::string form;
+  };
+  const std::vector<Case> cases = {
+      {{MoveTo{pt(0), pt(0)}, LineTo{pt(10), pt(0)}, ClosePath{}, Fill{}, DrawRect{pt(0), pt(0), pt(1), pt(1)}},
+       "0 0 0 rg\n0 800 m\n10 800 l\nh\nf\n0 799 1 1 re\nf\n"},
+      {{MoveTo{pt(0), pt(0)}, LineTo{pt(10), pt(0)}, Stroke{}}, stroke_defaults + "0 800 m\n10 800 l\nS\n"},
+      {{SetStrokeColor{Color{1, 0, 0}}, SetLineWidth{pt(2)}, SetDash{{pt(3)}, pt(0)}, MoveTo{pt(0), pt(0)},
+        CurveTo{pt(1), pt(1), pt(2), pt(2), pt(3), pt(3)}, FillStrokeEvenOdd{}},
+       "0 0 0 rg\n0 J\n0 j\n10 M\n1 0 0 RG\n2 w\n[3] 0 d\n0 800 m\n1 799 2 798 3 797 c\nB*\n"},
+      // A value set inside a saved level is owed once the level is restored; a default read inside a saved
+      // level holds after it too.
+      {{SaveState{}, SetFillColor{Color{1, 0, 0}}, DrawRect{pt(0), pt(0), pt(1), pt(1)}, RestoreState{},
+        DrawRect{pt(0), pt(0), pt(1), pt(1)}, SaveState{}, Stroke{}, RestoreState{}, Stroke{}},
+       "0 0 0 rg\n" + stroke_defaults + "q\n1 0 0 rg\n0 799 1 1 re\nf\nQ\n0 799 1 1 re\nf\nq\nS\nQ\nS\n"},
+      // Clips read no colour; text reads the fill.
+      {{BeginArtifact{}, MoveTo{pt(0), pt(0)}, LineTo{pt(1), pt(0)}, ClipPath{false},
+        ClipRect{pt(0), pt(0), pt(1), pt(1)}, DrawString{pt(0), pt(0), "a"}, EndMarkedContent{}},
+       "0 0 0 rg\n/Artifact BMC\n0 800 m\n1 800 l\nW\nn\n0 799 1 1 re\nW\nn\nBT\n/F1 12 Tf\n0 788 Td\n(a) Tj\n"
+       "ET\nEMC\n"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), pt(600), pt(800), nullptr, {});
+    ASSERT_TRUE(w);
+    Result<std::string> form = w->render_commands(c.commands, pt(800), std::nullopt);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(*form, c.form);
+  }
+  // A page starts from the PDF defaults, which are the drawing defaults: it owes nothing.
+  EXPECT_EQ(render(cases[1].commands), "0 800 m\n10 800 l\nS\n");
+  std::string bytes;
+  PdfOptions cmyk;
+  cmyk.color_space = PdfColorSpace::Cmyk;
+  auto w = PdfStreamWriter::create(PdfSink::to_buffer(&bytes), pt(600), pt(800), nullptr, cmyk);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(*w->render_commands({DrawRect{pt(0), pt(0), pt(1), pt(1)}}, pt(800), std::nullopt),
+            "0 0 0 1 k\n0 799 1 1 re\nf\n");
+}
+
 TEST(ContentStream, CmykColourOperators) {
   PdfOptions o;
   o.color_space = PdfColorSpace::Cmyk;

@@ -217,8 +217,8 @@ TEST(WriterForms, PlacementScalesTheDefinedSizeIntoTheBox) {
   EXPECT_EQ(page_content(p, 0), "q\n2 0 0 0.5 10 755 cm\n/Fm1 Do\nQ\nq\n2 0 0 0.5 10 755 cm\n/Fm1 Do\nQ\n");
   const uint64_t fm = find_object(p, "<< /Type /XObject /Subtype /Form");
   EXPECT_EQ(p.object(fm),
-            "<< /Type /XObject /Subtype /Form /FormType 1 /BBox [0 0 100 50] /Resources 3 0 R /Length 16 >>\n"
-            "stream\n0 40 10 10 re\nf\n\nendstream");
+            "<< /Type /XObject /Subtype /Form /FormType 1 /BBox [0 0 100 50] /Resources 3 0 R /Length 25 >>\n"
+            "stream\n0 0 0 rg\n0 40 10 10 re\nf\n\nendstream");
 }
 
 TEST(WriterForms, IsolatedFormsAreIsolatedNonKnockoutGroupsAndEqualFormsAreShared) {

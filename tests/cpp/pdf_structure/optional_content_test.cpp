@@ -21,7 +21,7 @@ TEST(OptionalContent, GroupsAreNamedOnceAndNumberedInNameOrder) {
   const ParsedPdf p = parse_pdf(write_pdf(make_document(a4(), {page1, page2}), uncompressed()));
   // Leaf 4, content 5, page 6, form 7, content 8, page 9; groups 10 (VDWM), 11 (a), 12 (b).
   EXPECT_EQ(p.stream(5), "/OC /b BDC\n0 836.89 5 5 re\nf\nEMC\nq\n1 0 0 1 0 831.89 cm\n/Fm1 Do\nQ\n");
-  EXPECT_EQ(p.stream(7), "/OC /VDWM BDC\n0 5 5 5 re\nf\nEMC\n");
+  EXPECT_EQ(p.stream(7), "0 0 0 rg\n/OC /VDWM BDC\n0 5 5 5 re\nf\nEMC\n");
   EXPECT_EQ(p.object(10),
             "<< /Type /OCG /Name (VDWM) /Intent [/View /Design] /Usage << /View << /ViewState /ON >> /Print << "
             "/PrintState /ON >> >> >>");

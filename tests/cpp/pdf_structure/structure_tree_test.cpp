@@ -132,7 +132,7 @@ TEST(StructureTree, TagsOnlyOnPagesAndNeverAcrossThem) {
              {tag("P", 0), EndTag{}, EndTag{}}});
   const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
   // Leaf 4, content 5, page 6, form 7; page 2: content 8, page 9; tree from 10.
-  EXPECT_EQ(p.stream(7), "0 5 5 5 re\nf\n");
+  EXPECT_EQ(p.stream(7), "0 0 0 rg\n0 5 5 5 re\nf\n");
   EXPECT_EQ(p.stream(8), "/P <</MCID 0>> BDC\nEMC\nEMC\n");
   EXPECT_EQ(p.object(10), "<< /Type /StructElem /S /Div /P 13 0 R /Pg 6 0 R /K 0 >>");
   EXPECT_EQ(p.object(11), "<< /Type /StructElem /S /P /P 13 0 R /Pg 9 0 R /K 0 >>");

@@ -116,6 +116,61 @@ TEST(PdfAgreement, CommandZooMatchesPdftoppm) {
   }
 }
 
+// A form's commands are recorded from the drawing defaults: drawn after the page changed its colours, line
+// style or font, it paints exactly what it paints on a fresh page, here and through pdftoppm.
+TEST(PdfAgreement, FormsDrawTheSameWhateverStateTheyAreDrawnIn) {
+  const std::vector<Command> page_state = {SetFillColor{Color{1, 0, 0}}, SetStrokeColor{Color{0, 0, 1}},
+                                           SetLineWidth{pt(9)}, SetLineCap{1}, SetLineJoin{2},
+                                           SetMiterLimit{pt(1)}, SetDash{{pt(2), pt(6)}, pt(1)},
+                                           SetFontName{"Courier"}, SetFontSize{pt(30)}};
+  // Along pixel centres: a 1 pt line covers whole pixels at 72 dpi, so both readers paint it alike.
+  const std::vector<Command> path = {MoveTo{pt(10.5), pt(10.5)}, LineTo{pt(60.5), pt(10.5)},
+                                     LineTo{pt(60.5), pt(40.5)}};
+  std::vector<Command> stroked = path;
+  stroked.push_back(Stroke{});
+  std::vector<Command> filled = path;
+  filled.push_back(Fill{});
+  struct Case {
+    const char* name;
+    std::vector<Command> forms;  // definitions, the last one named "f"
+    bool filtered = false;
+  };
+  const std::vector<Case> cases = {
+      {"fill", {DefineForm{"f", pt(100), pt(100), filled}}},
+      {"stroke", {DefineForm{"f", pt(100), pt(100), stroked}}},
+      {"isolated", {DefineIsolatedForm{"f", pt(100), pt(100), stroked}}},
+      {"filtered", {DefineForm{"f", pt(100), pt(100), stroked}}, true},
+      {"restored", {DefineForm{"f", pt(100), pt(100), {SaveState{}, SetFillColor{Color{0, 1, 0}}, SetLineWidth{pt(1)},
+                                                       DrawRect{pt(70), pt(10), pt(20), pt(20)}, RestoreState{},
+                                                       DrawRect{pt(70), pt(50), pt(20), pt(20)}}}}},
+      {"font", {DefineForm{"f", pt(100), pt(100), {DrawString{pt(10), pt(50), "iiiiiiii"}}}}},
+      {"nested",
+       {DefineForm{"inner", pt(100), pt(100), stroked},
+        DefineForm{"f", pt(100), pt(100), {SetStrokeColor{Color{0, 1, 0}}, SetLineWidth{pt(4)},
+                                           DrawForm{pt(0), pt(30), pt(100), pt(100), "inner"}}}}},
+  };
+  const bool pdftoppm = have_pdftoppm();
+  for (const Case& c : cases) {
+    std::vector<Command> fresh = c.forms;
+    if (c.filtered) {
+      fresh.push_back(DrawFilteredForm{pt(0), pt(0), pt(100), pt(100), "f", {}});
+    } else {
+      fresh.push_back(DrawForm{pt(0), pt(0), pt(100), pt(100), "f"});
+    }
+    std::vector<Command> after_state = page_state;
+    after_state.insert(after_state.end(), fresh.begin(), fresh.end());
+    const Document alone = one_page(100, 100, fresh);
+    const Document drawn = one_page(100, 100, after_state);
+    const Image ours = render(drawn, 72);
+    EXPECT_EQ(share_differing(ours, render(alone, 72), 0), 0.0) << c.name;
+    if (!pdftoppm) continue;
+    const Image theirs = render_through_pdf(drawn, 72);
+    EXPECT_EQ(share_differing(theirs, render_through_pdf(alone, 72), 0), 0.0) << c.name;
+    // Text is drawn with other glyph outlines here; the paths agree.
+    EXPECT_LE(share_differing(ours, theirs, 64), std::string_view(c.name) == "font" ? 0.05 : 0.01) << c.name;
+  }
+}
+
 // The dark pixels' centroid of each corner region, in points: the corners of a rotated box.
 TEST(PdfAgreement, TranslatedAndRotatedBoxCorners) {
   // A 100 x 50 box at (100, 100) with translate(30pt, 0) rotate(30deg) about its centre (150, 125).

@@ -85,17 +85,19 @@ TEST(FontResolutionTrace, FormsCountPerDrawAndKeepTheirStateToThemselves) {
   cmd::DefineIsolatedForm g{"G", Pt::new_pt(1), Pt::new_pt(1), {draw("F")}};
   const std::vector<Page> pages = {
       Page{{define("F", {font("Times-Roman"), text("in form"), draw("F"), define("N", {text("nested")})}), g,
-            meta("font.requested_name", "Wanted"), draw("F"), draw("F"), draw("G"), draw("N"), draw("missing"),
-            text("after")}},
+            meta("font.requested_name", "Wanted"), draw("F"), draw("F"), draw("G"), font("Courier"), draw("N"),
+            draw("missing"), text("after")}},
       Page{{draw("F")}},
   };
   const auto usage = usage_of(pages);
   // F counts once per draw (twice directly, once through G); its self-draw is not followed; the pending
-  // request is seen (as a copy) inside each form and still by "after"; the font F sets stays inside F.
-  ASSERT_EQ(usage.size(), 2u);
+  // request is seen (as a copy) inside each form and still by "after"; the font F sets stays inside F, and N
+  // draws in the default font whatever the page's font.
+  ASSERT_EQ(usage.size(), 3u);
   EXPECT_EQ(usage.at(Key{"Wanted", "Times-Roman", std::nullopt}).text_draw_count, 3u);
   EXPECT_EQ(usage.at(Key{"Wanted", "Helvetica", std::nullopt}).sample_text, "nested");
-  EXPECT_EQ(usage.at(Key{"Wanted", "Helvetica", std::nullopt}).text_draw_count, 2u);  // "nested" and "after"
+  EXPECT_EQ(usage.at(Key{"Wanted", "Helvetica", std::nullopt}).text_draw_count, 1u);
+  EXPECT_EQ(usage.at(Key{"Wanted", "Courier", std::nullopt}).sample_text, "after");
 }
 
 TEST(FontResolutionTrace, DeepFormChainsStopAtTheNestingCap) {
