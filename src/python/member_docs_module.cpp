@@ -173,7 +173,9 @@ Args:
     findings (list[dict]): the "findings" of a verify_accessibility_* report.
 
 Returns:
-    dict: per criterion, whether it is covered and by which findings, with totals.
+    dict: the registry's identity ("registry_id", "wcag_version", "target_level") and counts of
+    its entries: mapped, implemented, evaluated by these findings, pending, unmapped, and
+    "implemented_mapped_result_counts" by verdict.
 )"},
     {"audit_contract_section508_html_coverage", R"(Map accessibility findings onto the Section 508 HTML checks.
 
@@ -181,7 +183,9 @@ Args:
     findings (list[dict]): the "findings" of a verify_accessibility_* report.
 
 Returns:
-    dict: per check, whether it is covered and by which findings, with totals.
+    dict: the registry's identity ("registry_id", "profile_id") and counts of its entries, its
+    own and those inherited from WCAG 2.0 AA: mapped, implemented, evaluated by these findings,
+    pending, unmapped, and "implemented_mapped_result_counts" by verdict.
 )"},
     {"audit_contrast_render_png", R"(Estimate the text contrast of a rendered page from its PNG.
 
@@ -199,8 +203,9 @@ Args:
     render_png_path (str): the PNG of the rendered page.
 
 Returns:
-    dict: the ink coverage of both images and whether the render is sparse where the source
-    is not (for example a header that was not drawn).
+    dict: "verdict", "confidence", "message", the ink ratios of both images
+    ("source_ink_ratio", "render_ink_ratio", and of their header bands), "sparse_source_page",
+    "header_omission_detected" and "missing_header_cell_count".
 )"},
     {"extract_pdf_page_texts", R"(Extract the text of every page of a PDF file with the engine's own text extractor.
 
@@ -208,8 +213,8 @@ Args:
     pdf_path (str): the PDF file.
 
 Returns:
-    dict: "pages" (one dict per page with its "text"), "summary", "warnings" and the
-    extractor's name.
+    dict: "pages" (one dict per page: "page_index" from 0, "page", "text", "char_count",
+    "chunk_count", "non_empty_chunk_count"), "summary", "warnings" and "extractor".
 
 Raises:
     ValueError: the file cannot be read as a PDF.
@@ -220,7 +225,8 @@ Args:
     pdf_path (str): the PDF file.
 
 Returns:
-    dict: "pages" (the blocks with their positions and text), "summary", "warnings".
+    dict: "pages" (one dict per page: "page_index", "page", "width", "height", "block_count",
+    "blocks" with their positions and text), "summary", "warnings".
 
 Raises:
     ValueError: the file cannot be read as a PDF.
@@ -263,8 +269,9 @@ Args:
     out (str): the file to write; written beside the target and renamed, so a failure leaves an
         existing file as it was; a symbolic link is written through.
     page_map (list[tuple[int, int]] | None): (template page, overlay page) pairs counted from 0;
-        default each overlay page onto the template page of the same number.
-    dx, dy (float): offset of the overlay, in points (default 0); must be finite.
+        without it both files must have as many pages, paired one to one.
+    dx, dy (float): offset of the overlay in points, in PDF coordinates (dy upward; default 0);
+        must be finite.
 
 Returns:
     dict: {"ok": True, "pages_written": int}.
