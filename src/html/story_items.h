@@ -15,6 +15,7 @@
 #include "html/dom.h"
 #include "html/element_info.h"
 #include "html/font_name_notes.h"
+#include "layout/flex/flex_records.h"
 #include "layout/flowable.h"
 #include "layout/inline/inline_block_flowable.h"
 #include "layout/length_spec.h"
@@ -36,6 +37,13 @@ struct LayoutItem {
   int32_t order = 0;
   flowable::FlowableBox flowable;
   std::optional<flowable::LengthSpec> basis;  // absent: auto
+  flowable::FlexMainSizes flex_sizes;         // a flex row's; see FlexItem
+};
+
+// What a flex container reads of one item's own style beside its factors: the basis and the row's sizes.
+struct FlexItemSizing {
+  std::optional<flowable::LengthSpec> basis;  // absent: auto, or the item is not in a flex container
+  flowable::FlexMainSizes sizes;
 };
 
 using LayoutItems = std::vector<LayoutItem>;

@@ -1,5 +1,5 @@
 // The paragraph record, its builders and its flowable operations other than drawing: wrap, split (orphans and
-// widows) and intrinsic width.
+// widows).
 #include "layout/text/paragraph.h"
 
 #include <algorithm>
@@ -106,20 +106,6 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   rest->pagination_record.break_after = pagination_record.break_after;
   rest->is_continuation = true;
   return SplitParts{std::move(first), std::move(rest)};
-}
-
-std::optional<Pt> Paragraph::intrinsic_width() const {
-  if (is_vertical()) return pt_max(line_height(), Pt::new_pt(1));
-  Pt widest;
-  std::string_view t = text;
-  for (size_t pos = 0;;) {
-    const size_t lf = t.find('\n', pos);
-    const std::string_view seg = t.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    widest = pt_max(widest, measure_text_width(seg));
-    if (lf == std::string_view::npos) break;
-    pos = lf + 1;
-  }
-  return widest;
 }
 
 }  // namespace vellumdex::flowable
