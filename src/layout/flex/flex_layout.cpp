@@ -1,5 +1,6 @@
-// The flex container's layout: bases and growth of a line, line breaking of a wrapping row, the column stack,
-// the layout cache and wrap.
+// The flex container's layout: each item's base size and limits, the main sizes and measurement of a line, line
+// breaking of a wrapping row by the hypothetical sizes, the column stack, the intrinsic widths, the layout cache
+// and wrap.
 #include <array>
 #include <numeric>
 #include <utility>
