@@ -38,16 +38,20 @@ bool radius_is_zero(const flowable::BorderRadiusSpec& r) {
   return r.top_left == zero && r.top_right == zero && r.bottom_right == zero && r.bottom_left == zero;
 }
 
-bool paints_or_sizes_nothing(const style::ComputedStyle& s) {
+}  // namespace
+
+bool paints_or_sizes_nothing(const style::ComputedStyle& s, bool besides_width) {
   return !s.paint_filter && !s.backdrop_filter && !s.clip_path && !s.background_paint && !s.background &&
-         s.width.kind() == LengthKind::Auto && s.height.kind() == LengthKind::Auto && !s.box_shadow &&
-         !s.will_change_backdrop_root && !s.mask_backdrop_root && !s.isolation &&
+         (besides_width || s.width.kind() == LengthKind::Auto) && s.height.kind() == LengthKind::Auto &&
+         !s.box_shadow && !s.will_change_backdrop_root && !s.mask_backdrop_root && !s.isolation &&
          s.mix_blend_mode == MixBlendMode::Normal && !(s.opacity < 0.999999f) &&
          radius_is_zero(s.border_radius.horizontal) && radius_is_zero(s.border_radius.vertical) &&
          !s.outline_visible && length_is_zero_width(s.border_width.top) &&
          length_is_zero_width(s.border_width.right) && length_is_zero_width(s.border_width.bottom) &&
          length_is_zero_width(s.border_width.left);
 }
+
+namespace {
 
 // Exactly no length: unset (auto), zero points, or a zero factor.
 bool length_is_nothing(const LengthSpec& l) {

@@ -22,6 +22,10 @@ LayoutItems container_flowables_with_role(LayoutItems children, const style::Com
                                           std::optional<std::string_view> role,
                                           const assets::AssetBundle* bundle = nullptr);
 
+// The box neither filters, clips, paints, draws a border or outline nor has a width or height of its own (its
+// width aside when `besides_width`): empty, it would show nothing.
+bool paints_or_sizes_nothing(const style::ComputedStyle& style, bool besides_width = false);
+
 // The box neither paints, sizes, spaces, moves, clips nor breaks anything: its content laid out without it looks
 // the same, bar where lines may wrap.
 bool box_adds_nothing(const style::ComputedStyle& style);

@@ -113,7 +113,9 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
       item.basis = flowable::LengthSpec::Percent(1.0f / static_cast<float>(n));
       item.grow = any_collapsed ? 0.0f : 1.0f;
     }
-    item.shrink = 1.0f;
+    // A cell keeps its share of the row: it neither shrinks nor widens for its content.
+    item.shrink = 0.0f;
+    item.main_sizes.min = flowable::LengthSpec::Points(Pt{});
     items.push_back(std::move(item));
   }
   if (items.empty()) return std::nullopt;

@@ -27,6 +27,7 @@ struct Entry {
   float shrink = 1.0f;
   std::optional<LengthSpec> basis;
   std::optional<flowable::AlignItems> align;
+  flowable::FlexMainSizes sizes;
   uint64_t cell = 0;  // grids only
 };
 
@@ -51,6 +52,9 @@ uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MA
 uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
 
 float non_negative(float v) { return std::isnan(v) ? 0.0f : std::max(v, 0.0f); }
+
+// A grid cell's sizes: its column is its width, whatever its content.
+const flowable::FlexMainSizes kFixedColumn{std::nullopt, LengthSpec::Points(Pt{}), std::nullopt};
 
 // Grid cells: the occupied set and the auto-placement cursor.
 class GridPlacer {
@@ -98,7 +102,73 @@ uint32_t grid_column_count(const ComputedStyle& style, size_t element_children) 
   return 1;
 }
 
+// Adds a length to a calc sum, em and rem at the given font sizes; false when it adds nothing.
+bool add_length(flowable::CalcLength& sum, const LengthSpec& l, Pt font_size, Pt root_font_size) {
+  switch (l.kind()) {
+    case LengthKind::Points:
+      sum.points += l.points();
+      return l.points() != Pt{};
+    case LengthKind::Percent:
+      sum.percent += l.factor();
+      return !(l.factor() == 0);
+    case LengthKind::Em:
+    case LengthKind::Rem: {
+      const Pt v = flowable::length_term(l.factor(), l.kind() == LengthKind::Em ? font_size : root_font_size);
+      sum.points += v;
+      return v != Pt{};
+    }
+    case LengthKind::Calc: {
+      const flowable::CalcLength& c = l.calc();
+      sum.points += c.points + flowable::length_term(c.em, font_size) + flowable::length_term(c.rem, root_font_size);
+      sum.percent += c.percent;
+      return true;
+    }
+    case LengthKind::Auto:
+    case LengthKind::Inherit:
+    case LengthKind::Initial:
+      break;
+  }
+  return false;
+}
+
+// A length of the item's box, in its box-sizing, as the outer width a flex row works with.
+std::optional<LengthSpec> outer_width(const LengthSpec& inner, const ComputedStyle& s) {
+  if (inner.is_unset()) return std::nullopt;
+  flowable::CalcLength sum;
+  bool edges = add_length(sum, s.margin.left, s.font_size, s.root_font_size);
+  edges = add_length(sum, s.margin.right, s.font_size, s.root_font_size) || edges;
+  if (s.box_sizing == types::BoxSizingMode::ContentBox) {
+    for (const LengthSpec* l : {&s.padding.left, &s.padding.right, &s.border_width.left, &s.border_width.right}) {
+      edges = add_length(sum, *l, s.font_size, s.root_font_size) || edges;
+    }
+  }
+  // Without edges the length stays as given: a calc sum can round apart from it.
+  if (!edges) return inner;
+  add_length(sum, inner, s.font_size, s.root_font_size);
+  return LengthSpec::Calc(sum);
+}
+
 }  // namespace
+
+FlexItemSizing flex_item_sizing(const ComputedStyle& item, const ComputedStyle& container) {
+  FlexItemSizing out;
+  const std::optional<LengthSpec> flex_basis = given_length(item.flex_basis);
+  if (container.display == DisplayMode::Grid || container.display == DisplayMode::InlineGrid) {
+    out.basis = flex_basis ? flex_basis : given_length(item.width);
+    return out;
+  }
+  if (container.flex_direction != flowable::FlexDirectionMode::Row) {
+    out.basis = flex_basis;
+    return out;
+  }
+  out.basis = outer_width(flex_basis ? *flex_basis : item.width, item);
+  out.sizes.size = outer_width(item.width, item);
+  out.sizes.min = outer_width(item.min_width, item);
+  out.sizes.max = outer_width(item.max_width, item);
+  // The box's own scroll container takes no automatic minimum.
+  if (!out.sizes.min && item.overflow == style::OverflowMode::Hidden) out.sizes.min = LengthSpec::Points(Pt{});
+  return out;
+}
 
 LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap) {
   if (columns <= 1) return LengthSpec::Percent(1.0f);
@@ -159,13 +229,14 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
     Entry entry;
     entry.index = index;
     entry.grow = 0.0f;
-    entry.shrink = 1.0f;
+    entry.shrink = 0.0f;
     entry.order = std::numeric_limits<int32_t>::max();
     for (const LayoutItem& item : items) {
       entry.grow = std::fmax(entry.grow, item.grow);
       entry.shrink = std::fmax(entry.shrink, item.shrink);
       entry.order = std::min(entry.order, item.order);
       if (!entry.basis && item.basis) entry.basis = item.basis;
+      if (entry.sizes == flowable::FlexMainSizes{}) entry.sizes = item.flex_sizes;
     }
     if (!entry.basis) entry.basis = column_basis;
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(std::move(items), std::nullopt);
@@ -179,8 +250,10 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       entry.flowable = std::move(box);
     }
     if (grid) {
+      // Grid columns neither grow, shrink nor widen for their content.
       entry.grow = 0.0f;
-      entry.shrink = 1.0f;
+      entry.shrink = 0.0f;
+      entry.sizes = kFixedColumn;
     }
     std::optional<uint32_t> row_line, column_line;
     if (tree.is_element(child)) {
@@ -204,8 +277,9 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
 
   std::vector<flowable::FlexItem> items;
   auto push = [&items](std::shared_ptr<const flowable::Flowable> f, float grow, float shrink,
-                       std::optional<LengthSpec> basis, std::optional<flowable::AlignItems> align) {
-    items.push_back({std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align});
+                       std::optional<LengthSpec> basis, std::optional<flowable::AlignItems> align,
+                       flowable::FlexMainSizes sizes) {
+    items.push_back({std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes});
   };
   bool wrap = false;
   if (grid) {
@@ -216,15 +290,15 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       if (next < entries.size() && entries[next].cell == cell) {
         for (; next < entries.size() && entries[next].cell == cell; ++next) {
           Entry& e = entries[next];
-          push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align);
+          push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
         }
       } else {
-        push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 1.0f, column_basis, std::nullopt);
+        push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 0.0f, column_basis, std::nullopt, kFixedColumn);
       }
     }
     wrap = items.size() > columns;
   } else {
-    for (Entry& e : entries) push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align);
+    for (Entry& e : entries) push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
   }
 
   flowable::FlexFlowable flex;

@@ -18,6 +18,12 @@ inline constexpr uint64_t kMaxGridCellIndex = 10000;
 // width exactly.
 flowable::LengthSpec grid_column_basis(uint32_t columns, const flowable::LengthSpec& gap);
 
+// What a flex container reads of a child's style: in a row, the basis (flex-basis, else the width) and the
+// width and limits as outer widths: margins, and for a content box padding and borders, added, em and rem taken
+// at the child's own font sizes, percentages left to the container's width. A grid takes the flex-basis, else
+// the width, as given; a column takes the flex-basis alone.
+FlexItemSizing flex_item_sizing(const style::ComputedStyle& item, const style::ComputedStyle& container);
+
 // One block item holding the container's box (the container's info ends the ancestors list).
 LayoutItems flex_container_flowables(NodeId container, const style::ComputedStyle& style, WalkState& state,
                                      const WalkContext& context);

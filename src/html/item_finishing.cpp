@@ -71,8 +71,8 @@ bool is_inline_level(style::DisplayMode d) {
 }  // namespace
 
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& s, const OwnerPairs& owner_pairs,
-                                 const std::optional<flowable::LengthSpec>& flex_item_basis,
-                                 const std::vector<std::string>& reset_scopes, WalkState& state) {
+                                 const FlexItemSizing& flex_sizing, const std::vector<std::string>& reset_scopes,
+                                 WalkState& state) {
   if (items.empty() && !owner_pairs.empty()) {
     auto spacer = std::make_unique<flowable::Spacer>(Pt::from_millis(10));
     spacer->pagination_record = pagination_of(s);
@@ -87,7 +87,8 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     item.grow = non_negative(s.flex_grow);
     item.shrink = non_negative(s.flex_shrink);
     item.order = s.order;
-    if (flex_item_basis) item.basis = flex_item_basis;
+    if (flex_sizing.basis) item.basis = flex_sizing.basis;
+    item.flex_sizes = flex_sizing.sizes;
     if (!owner_pairs.empty()) {
       item.flowable = std::make_unique<flowable::MetaFlowable>(std::move(item.flowable), owner_pairs);
     }

@@ -117,14 +117,20 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   info.apply_computed_container_style(*current);
   log_walk_span(context, "story.style.compute", start);
 
-  // A flex or grid item's basis: its flex-basis, else its width (which then leaves the box when it has content).
-  std::optional<flowable::LengthSpec> flex_item_basis;
+  // A flex or grid item's basis and sizes. A grid item's basis is its flex-basis, else its width, which then
+  // leaves the box when it has content. In a flex row the item's width is its main size, which the row decides:
+  // the width leaves the box unless the box would then vanish (an empty box sized by nothing else), and
+  // replaced elements keep it as their own size.
+  FlexItemSizing flex_sizing;
   if (is_flex_or_grid(parent_style.display)) {
-    if (auto basis = given_length(current->flex_basis)) {
-      flex_item_basis = basis;
-    } else if (current->width.kind() != flowable::LengthKind::Auto) {
-      flex_item_basis = current->width;
-      if (node_has_renderable_content(tree, node)) writable().width = flowable::LengthSpec::Auto();
+    flex_sizing = flex_item_sizing(*current, parent_style);
+    const bool has_width = current->width.kind() != flowable::LengthKind::Auto;
+    const bool content = node_has_renderable_content(tree, node);
+    if (parent_style.display == DisplayMode::Grid || parent_style.display == DisplayMode::InlineGrid) {
+      if (has_width && !given_length(current->flex_basis) && content) writable().width = flowable::LengthSpec::Auto();
+    } else if (has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row && info.tag != "img" &&
+               info.tag != "svg") {
+      if (content || !paints_or_sizes_nothing(*current, true)) writable().width = flowable::LengthSpec::Auto();
     }
   }
   for (const std::string& cls : info.classes) {
@@ -243,7 +249,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else {
     items = inject_pseudo_items(before, collect_children_joining_inline_runs(node, style, state, context), after);
   }
-  return finish_element_items(std::move(items), style, owner_pairs, flex_item_basis, reset_scopes, state);
+  return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, reset_scopes, state);
 }
 
 }  // namespace vellumdex::html

@@ -16,6 +16,7 @@
 #include "html/element_info.h"
 #include "html/font_name_notes.h"
 #include "html/image_warnings.h"
+#include "layout/flex/flex_records.h"
 #include "layout/flowable.h"
 #include "layout/inline/inline_block_flowable.h"
 #include "layout/length_spec.h"
@@ -37,6 +38,13 @@ struct LayoutItem {
   int32_t order = 0;
   flowable::FlowableBox flowable;
   std::optional<flowable::LengthSpec> basis;  // absent: auto
+  flowable::FlexMainSizes flex_sizes;         // a flex row's; see FlexItem
+};
+
+// What a flex container reads of one item's own style beside its factors: the basis and the row's sizes.
+struct FlexItemSizing {
+  std::optional<flowable::LengthSpec> basis;  // absent: auto, or the item is not in a flex container
+  flowable::FlexMainSizes sizes;
 };
 
 using LayoutItems = std::vector<LayoutItem>;

@@ -155,16 +155,17 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
                                          style, std::nullopt, context.bundle.get());
   }
   const bool mixed = inline_or_replaced_children_only(element, style, state, context);
-  LayoutItems items = inject_pseudo_parts(pseudo, mixed ? collect_children(element, style, state, context)
-                                                       : collect_children_joining_inline_runs(element, style, state,
-                                                                                              context));
+  LayoutItems children = mixed ? collect_children(element, style, state, context)
+                               : collect_children_joining_inline_runs(element, style, state, context);
   if (mixed) {
     const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
-    for (LayoutItem& item : items) {
+    for (LayoutItem& item : children) {
       if (item.kind == ItemKind::Block) item.vertical_align = own;
       item.kind = ItemKind::Inline;
     }
   }
+  // The pseudo-elements keep their own level: a block-level one stands on a line of its own around the row.
+  LayoutItems items = inject_pseudo_parts(pseudo, std::move(children));
   return container_flowables_with_role(std::move(items), style, role, context.bundle.get());
 }
 

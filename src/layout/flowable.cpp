@@ -35,4 +35,10 @@ const char* break_inside_name(BreakInside b) {
 
 bool break_inside_avoids_page(BreakInside b) { return b == BreakInside::Avoid || b == BreakInside::AvoidPage; }
 
+Pt shrink_to_fit_width(const Flowable& f, Pt available) {
+  const std::optional<IntrinsicWidths> w = f.intrinsic_widths();
+  if (!w) return available;
+  return types::pt_min(types::pt_max(w->min_content, available), w->max_content);
+}
+
 }  // namespace vellumdex::flowable

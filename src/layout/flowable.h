@@ -60,6 +60,15 @@ struct SplitParts {
   FlowableBox rest;
 };
 
+// The two widths a flowable's content has when nothing stretches it: the narrowest it can be laid out in without
+// overflowing (every soft wrap taken, the widest unbreakable piece) and the width it takes when no line wraps.
+// Both are outer widths: margins, borders and padding included.
+struct IntrinsicWidths {
+  Pt min_content;
+  Pt max_content;
+  bool operator==(const IntrinsicWidths&) const = default;
+};
+
 // (key, value) pairs describing where a flowable came from.
 using DiagnosticMetadata = std::vector<std::pair<std::string, std::string>>;
 
@@ -80,8 +89,21 @@ class Flowable {
   // Records the drawing with the top-left corner at (x, y); (avail_w, avail_h) is the space offered (a frame
   // passes its width and remaining height, not the wrapped size).
   virtual void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const = 0;
-  // The width needed when not stretched; none when the type has no such notion.
+  // The width needed when not stretched (the max-content width); none when the type has no such notion.
   virtual std::optional<Pt> intrinsic_width() const { return std::nullopt; }
+  // The min-content and max-content widths; none when the type has no such notion. A type that answers only
+  // intrinsic_width is a box that cannot get narrower than it: both widths are that width.
+  virtual std::optional<IntrinsicWidths> intrinsic_widths() const {
+    const std::optional<Pt> w = intrinsic_width();
+    if (!w) return std::nullopt;
+    return IntrinsicWidths{*w, *w};
+  }
+  // The min-content width alone, for a caller that needs no more (a type may find it for less).
+  virtual std::optional<Pt> min_content_width() const {
+    const std::optional<IntrinsicWidths> w = intrinsic_widths();
+    if (!w) return std::nullopt;
+    return w->min_content;
+  }
   virtual bool out_of_flow() const { return false; }
   // Stacking order among out-of-flow and fixed items.
   virtual int32_t z_index() const { return 0; }
@@ -104,6 +126,11 @@ class Flowable {
   // A new list on each call; the caller owns it.
   virtual DiagnosticMetadata diagnostic_metadata() const { return {}; }
 };
+
+// The width a box of auto width takes in `available` when it shrinks to fit its content: its max-content width,
+// narrower when the space is, but never below its min-content width. The available width itself for a flowable
+// without intrinsic widths.
+Pt shrink_to_fit_width(const Flowable& f, Pt available);
 
 // The generic clone_box and debug_name of a concrete flowable type: copies through the type's own copy
 // constructor (which decides what is deep-copied and what shared) and names it by `Derived::kDebugName`.

@@ -17,6 +17,7 @@
 #include "layout/clip_path_spec.h"
 #include "layout/boxes/container_layout.h"
 #include "layout/flowable.h"
+#include "layout/intrinsic_widths_memo.h"
 #include "layout/length_spec.h"
 #include "layout/transform_op.h"
 
@@ -42,11 +43,13 @@ struct ResolvedBox {
   bool operator==(const ResolvedBox&) const = default;
 };
 
-// The one-entry layout cache of a container, shared by all copies of it.
+// The one-entry layout cache of a container, shared by all copies of it, with the container's intrinsic widths.
 class ContainerLayoutCache {
  public:
   std::optional<ContainerLayout> find(int64_t key_width, int64_t key_height) const;
   void store(ContainerLayout layout);
+
+  IntrinsicWidthsMemo intrinsic;
 
  private:
   mutable std::mutex mu_;
@@ -235,6 +238,10 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
+  // The children's widest widths with this box's own width, its limits and its edges; none when a child has
+  // none, and for a percentage width, which takes its size from the space offered. A percentage limit has
+  // nothing to refer to and counts as none; percentage edges take the children's width as their base.
+  std::optional<IntrinsicWidths> intrinsic_widths() const override;
   // The own record, with a forced break before the first in-flow child or after the last one carried out as a
   // break before or after the box itself.
   Pagination pagination() const override;
@@ -249,6 +256,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   ContainerFlowable(const ContainerFields& fields, FlowableList kids)
       : ContainerFields(fields), children(std::move(kids)) {}
   ContainerLayout compute_layout(Pt avail_w, Pt avail_h) const;
+  std::optional<IntrinsicWidths> measure_intrinsic_widths() const;
+  // The outer width of this box around content of width `content`: its own width or limits, then its edges.
+  Pt outer_width_around(Pt content) const;
   // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
   // root), draws a copy without that need into a form, records the form and its painting, and returns true.
   bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;

@@ -118,20 +118,39 @@ Size ContainerFlowable::wrap(Pt avail_w, Pt avail_h) const {
   return Size{layout.outer_width, layout.outer_height};
 }
 
-std::optional<Pt> ContainerFlowable::intrinsic_width() const {
-  if (!width.is_unset()) return std::nullopt;
-  Pt widest;
+std::optional<Pt> ContainerFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }
+
+std::optional<IntrinsicWidths> ContainerFlowable::intrinsic_widths() const {
+  return layout_cache->intrinsic.get([&] { return measure_intrinsic_widths(); });
+}
+
+std::optional<IntrinsicWidths> ContainerFlowable::measure_intrinsic_widths() const {
+  if (!width.is_unset() && width.depends_on_reference()) return std::nullopt;
+  IntrinsicWidths content;
   for (const Flowable& child : children) {
     if (child.out_of_flow()) continue;
-    const std::optional<Pt> w = child.intrinsic_width();
+    const std::optional<IntrinsicWidths> w = child.intrinsic_widths();
     if (!w) return std::nullopt;
-    widest = types::pt_max(widest, *w);
+    content.min_content = types::pt_max(content.min_content, w->min_content);
+    content.max_content = types::pt_max(content.max_content, w->max_content);
   }
-  // The horizontal edges take the widest child as their percentage base.
-  auto r = [&](const LengthSpec& l) { return l.resolve_width(widest, font_size, root_font_size); };
-  const Pt total = widest + r(margin.left) + r(margin.right) + r(border_width.left) + r(border_width.right) +
-                   r(padding.left) + r(padding.right);
-  return types::pt_max(total, Pt{});
+  return IntrinsicWidths{outer_width_around(content.min_content), outer_width_around(content.max_content)};
+}
+
+Pt ContainerFlowable::outer_width_around(Pt content) const {
+  const Pt zero{};
+  auto r = [&](const LengthSpec& l) { return l.resolve_width(content, font_size, root_font_size); };
+  auto fixed = [](const LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
+  const Pt E = r(border_width.left) + r(border_width.right) + r(padding.left) + r(padding.right);
+  const bool border_box = box_sizing == types::BoxSizingMode::BorderBox;
+  // The width and limits in the box's own sizing, applied as resolve_box applies them: the maximum, then the
+  // minimum.
+  Pt w = border_box ? content + E : content;
+  if (fixed(width)) w = types::pt_max(r(width), zero);
+  if (fixed(max_width)) w = types::pt_min(w, r(max_width));
+  if (fixed(min_width)) w = types::pt_max(w, r(min_width));
+  const Pt border_box_width = border_box ? w : types::pt_max(w, zero) + E;
+  return types::pt_max(border_box_width + r(margin.left) + r(margin.right), zero);
 }
 
 std::optional<FirstLine> ContainerFlowable::first_line(Pt avail_w, Pt avail_h) const {

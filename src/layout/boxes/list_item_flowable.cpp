@@ -1,6 +1,7 @@
 #include "layout/boxes/list_item_flowable.h"
 
 #include "layout/boxes/container_layout.h"
+#include "layout/intrinsic_widths_memo.h"
 #include "layout/pagination/frame.h"
 #include "layout/text/paragraph.h"
 
@@ -69,6 +70,16 @@ std::optional<SplitParts> ListItemFlowable::split(Pt avail_w, Pt avail_h) const 
   return SplitParts{part(std::move(parts->first), marker_first),
                     part(std::move(parts->rest), marker_shown && !marker_first)};
 }
+
+std::optional<IntrinsicWidths> ListItemFlowable::intrinsic_widths() const {
+  const std::optional<Pt> m = marker->intrinsic_width();
+  const std::optional<IntrinsicWidths> b = body->intrinsic_widths();
+  if (!m || !b) return std::nullopt;
+  const Pt side = *m + gap;
+  return IntrinsicWidths{side + b->min_content, side + b->max_content};
+}
+
+std::optional<Pt> ListItemFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }
 
 void ListItemFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const Size m = marker_size(avail_w);

@@ -26,6 +26,9 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
   // column empty. None when the body does not split or the shown marker alone is taller than the available height.
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  // The marker's width and the gap beside the body's widths; none when either has none.
+  std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  std::optional<Pt> intrinsic_width() const override;
   Pagination pagination() const override { return pagination_record; }
   // The body's first line; the marker's when the body has none.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;

@@ -40,9 +40,8 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   } else if (has_left && has_right) {
     offered_w = pt_max(cb_w - l - r, Pt{});
   } else {
-    const Pt room = pt_max(cb_w - l - r, Pt{});
-    const std::optional<Pt> intrinsic = inner->intrinsic_width();
-    offered_w = intrinsic && *intrinsic <= room ? *intrinsic : room;
+    // Shrink to fit the content in the room the offsets leave.
+    offered_w = shrink_to_fit_width(*inner, pt_max(cb_w - l - r, Pt{}));
     width_from_content = true;
   }
 

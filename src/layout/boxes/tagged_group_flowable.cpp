@@ -84,4 +84,10 @@ std::optional<Pt> TaggedGroupFlowable::intrinsic_width() const {
   return types::pt_max(*w, Pt{});
 }
 
+std::optional<IntrinsicWidths> TaggedGroupFlowable::intrinsic_widths() const {
+  const std::optional<IntrinsicWidths> w = child_->intrinsic_widths();
+  if (!w) return std::nullopt;
+  return IntrinsicWidths{types::pt_max(w->min_content, Pt{}), types::pt_max(w->max_content, Pt{})};
+}
+
 }  // namespace vellumdex::flowable

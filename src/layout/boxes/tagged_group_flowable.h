@@ -28,6 +28,7 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   // The child at (x, y) inside the group-only structure element.
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
+  std::optional<IntrinsicWidths> intrinsic_widths() const override;
   // The child's first line, as a container with no edges would find it.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record_; }

@@ -74,14 +74,13 @@ void FlexFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail
     const size_t n = items.size();
 
     if (const auto* single = std::get_if<FlexSingleLine>(&entry.layout)) {
-      // Growing items fill the line, so the spacing values only apply when nothing grows: a grow sum of exactly 0.
-      float total_grow = 0;
-      for (const FlexItem& item : items) total_grow += item.grow;
+      // A line its growing items fill leaves only rounding to distribute: the spacing values then place the
+      // items as FlexStart does.
       flowable::AlignContentMode justify = justify_content;
       const bool spacing_value = justify == flowable::AlignContentMode::SpaceBetween ||
                                  justify == flowable::AlignContentMode::SpaceAround ||
                                  justify == flowable::AlignContentMode::SpaceEvenly;
-      if (spacing_value && !(total_grow == 0.0f)) justify = flowable::AlignContentMode::FlexStart;
+      if (spacing_value && single->line.grown_to_fill) justify = flowable::AlignContentMode::FlexStart;
       std::vector<size_t> idx(n);
       std::iota(idx.begin(), idx.end(), size_t{0});
       draw_line(canvas, single->line, idx, x, y, avail_w, gap_pt, justify);
@@ -105,7 +104,7 @@ void FlexFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail
         const FlexItem& item = items[i];
         const Size s = stack.sizes[i];
         const Pt offset = flex_cross_offset(item.align_self.value_or(align_items), avail_w, s.width);
-        if (item.flowable) item.flowable->draw(canvas, x + offset, cursor, avail_w, s.height);
+        if (item.flowable) item.flowable->draw(canvas, x + offset, cursor, column_item_width(item, avail_w), s.height);
         cursor += s.height;
         if (i + 1 < n) cursor += gap_pt + d.spacing;
       }

@@ -1,8 +1,11 @@
 #pragma once
-// FlexFlowable: the flowable of a flex container. A reduced flexbox: items grow into free main-axis space but
-// never shrink, one gap separates neighbouring items on the main axis, items are aligned on the cross axis but
-// never stretched, and wrapped lines are stacked without a gap. A row lays its items out in one line or breaks
-// them into lines; a column stacks them. The container splits between items (column) or lines (wrapping row).
+// FlexFlowable: the flowable of a flex container. A reduced flexbox: in a row, items start from their basis
+// (else their max-content width), grow into free space and shrink when they overflow, never below their
+// min-content width unless their minimum says so; one gap separates neighbouring items on the main axis, items
+// are aligned on the cross axis but never stretched, and wrapped lines are stacked without a gap. A row lays its
+// items out in one line or breaks them into lines by their hypothetical sizes; a column stacks them, items that
+// are not stretched shrinking to fit their content. The container splits between items (column) or lines
+// (wrapping row).
 //
 // The story builder sets the fields directly before the first layout and never changes them afterwards. Copies
 // and split parts share the items' flowables, the item store and a memo of measurements by position in that
@@ -18,6 +21,7 @@
 #include "core/types.h"
 #include "layout/flex/flex_measure_memo.h"
 #include "layout/flex/flex_records.h"
+#include "layout/flex/flex_sizes.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
 #include "layout/flex_modes.h"
@@ -66,6 +70,9 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   // Flowable
   Size wrap(Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
+  // A row's items side by side (a wrapping row's min-content is its widest item's), a column's widest item;
+  // none when an item has none.
+  std::optional<IntrinsicWidths> intrinsic_widths() const override;
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record; }
@@ -107,9 +114,18 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   FlexFlowable make_part(FlexItemList part_items, bool first_part) const;
 
   std::optional<Pt> definite_basis(const FlexItem& item, Pt avail_w) const;
-  // The line layout of items idx, with the content widths already known for some of them (may be empty).
+  // An item's base size, limits and factors in a row at this available size.
+  FlexItemSizes item_sizes(const FlexItem& item, Pt avail_w, Pt avail_h) const;
+  // What an item adds to a row's intrinsic widths, from its content's.
+  IntrinsicWidths row_contribution(const FlexItem& item, IntrinsicWidths content) const;
+  // The main sizes of a line holding items idx, with their sizes when already known (else empty).
+  FlexLineSizes line_main_sizes(std::span<const size_t> idx, Pt avail_w, Pt avail_h, Pt gap,
+                                std::span<const FlexItemSizes> known_sizes) const;
+  // The line layout of items idx: their main sizes, then each item measured at its own.
   FlexLineLayout layout_line(std::span<const size_t> idx, Pt avail_w, Pt avail_h, Pt gap,
-                             std::span<const std::optional<Pt>> known_content) const;
+                             std::span<const FlexItemSizes> known_sizes) const;
+  // The width a column item is laid out at: the column's, or its content's when it is not stretched.
+  Pt column_item_width(const FlexItem& item, Pt avail_w) const;
   std::vector<Size> column_sizes(Pt avail_w, Pt avail_h) const;
   FlexLayoutCache compute_layout(Pt avail_w, Pt avail_h) const;
   // The content height of a wrapping row and its line count, or of a column (before the bounded-height rule),

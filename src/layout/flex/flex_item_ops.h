@@ -26,11 +26,4 @@ inline int32_t count_i32(size_t n) { return static_cast<int32_t>(std::min<size_t
 
 inline Size item_wrap(const FlexItem& item, Pt w, Pt h) { return item.flowable ? item.flowable->wrap(w, h) : Size{}; }
 
-// The intrinsic width when the item's flowable has one, else the width it wraps to in the available size.
-inline Pt content_width(const FlexItem& item, Pt avail_w, Pt avail_h) {
-  if (!item.flowable) return Pt{};
-  if (const std::optional<Pt> w = item.flowable->intrinsic_width()) return *w;
-  return item.flowable->wrap(avail_w, avail_h).width;
-}
-
 }  // namespace vellumdex::flowable::flex_ops

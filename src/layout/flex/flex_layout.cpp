@@ -1,5 +1,6 @@
-// The flex container's layout: bases and growth of a line, line breaking of a wrapping row, the column stack,
-// the layout cache and wrap.
+// The flex container's layout: each item's base size and limits, the main sizes and measurement of a line, line
+// breaking of a wrapping row by the hypothetical sizes, the column stack, the intrinsic widths, the layout cache
+// and wrap.
 #include <array>
 #include <numeric>
 #include <utility>
@@ -27,64 +28,66 @@ FlexFlowable::MemoView FlexFlowable::memo_view() const {
   return MemoView{memo_.get(), run.first, run.first + run.length, run.store_begin, run.reaches_store_end};
 }
 
-FlexLineLayout FlexFlowable::layout_line(std::span<const size_t> idx, Pt W, Pt H, Pt gap_pt,
-                                         std::span<const std::optional<Pt>> known_content) const {
+FlexItemSizes FlexFlowable::item_sizes(const FlexItem& item, Pt W, Pt H) const {
+  FlexItemSizes out;
+  out.grow = item.grow;
+  out.shrink = item.shrink;
+  // A definite basis needs only the content's min-content width (for the automatic minimum).
+  const std::optional<Pt> basis = definite_basis(item, W);
+  std::optional<Pt> content_min;
+  if (!item.flowable) {
+    content_min = Pt{};
+  } else if (basis) {
+    out.base = *basis;
+  } else if (const std::optional<IntrinsicWidths> content = item.flowable->intrinsic_widths()) {
+    out.base = content->max_content;
+    content_min = content->min_content;
+  } else {
+    // Content without intrinsic widths takes the width it wraps to.
+    out.base = item_wrap(item, W, H).width;
+  }
+  auto given = [&](const std::optional<LengthSpec>& l) -> std::optional<Pt> {
+    if (!l || l->is_unset()) return std::nullopt;
+    return types::pt_max(l->resolve_width(W, font_size, root_font_size), Pt{});
+  };
+  const FlexMainSizes& sizes = item.main_sizes;
+  out.max = given(sizes.max);
+  if (const std::optional<Pt> min = given(sizes.min)) {
+    out.min = *min;
+  } else {
+    // The automatic minimum: the content's min-content width, no larger than a given width or the maximum.
+    if (basis && item.flowable) content_min = item.flowable->min_content_width();
+    Pt automatic = content_min.value_or(Pt{});
+    if (const std::optional<Pt> size = given(sizes.size)) automatic = types::pt_min(automatic, *size);
+    if (out.max) automatic = types::pt_min(automatic, *out.max);
+    out.min = automatic;
+  }
+  return out;
+}
+
+FlexLineSizes FlexFlowable::line_main_sizes(std::span<const size_t> idx, Pt W, Pt H, Pt gap_pt,
+                                            std::span<const FlexItemSizes> known_sizes) const {
   const size_t n = idx.size();
+  std::vector<FlexItemSizes> computed;
+  if (known_sizes.size() != n) {
+    computed.reserve(n);
+    for (const size_t i : idx) computed.push_back(item_sizes(items[i], W, H));
+    known_sizes = computed;
+  }
+  const Pt room = n > 0 ? types::pt_max(Pt{}, W - gap_times(gap_pt, n - 1)) : W;
+  return resolve_flex_line(known_sizes, room);
+}
+
+FlexLineLayout FlexFlowable::layout_line(std::span<const size_t> idx, Pt W, Pt H, Pt gap_pt,
+                                         std::span<const FlexItemSizes> known_sizes) const {
+  const size_t n = idx.size();
+  FlexLineSizes sizes = line_main_sizes(idx, W, H, gap_pt, known_sizes);
   FlexLineLayout out;
-  out.main_sizes.resize(n);
+  out.main_sizes = std::move(sizes.main);
+  out.grown_to_fill = sizes.grown_to_fill;
   out.measured_sizes.resize(n);
-  std::vector<bool> measured(n, false);
-
-  // Bases: items that do not grow take their size now and are measured at it; growing items start from their
-  // definite basis (or 0).
-  Pt used;
-  float total_grow = 0;
-  size_t growing = 0;
   for (size_t k = 0; k < n; ++k) {
-    const FlexItem& item = items[idx[k]];
-    const std::optional<Pt> basis = definite_basis(item, W);
-    if (is_growing(item)) {
-      ++growing;
-      total_grow += item.grow;
-      out.main_sizes[k] = basis.value_or(Pt{});
-    } else {
-      Pt main;
-      if (basis) {
-        main = *basis;
-      } else {
-        const Pt content = k < known_content.size() && known_content[k] ? *known_content[k] : content_width(item, W, H);
-        main = types::pt_max(Pt{}, types::pt_min(content, W));
-      }
-      out.main_sizes[k] = main;
-      out.measured_sizes[k] = item_wrap(item, main, H);
-      measured[k] = true;
-    }
-    used += out.main_sizes[k];
-  }
-
-  // Growth: free space shared by grow factor; never negative, so overflowing bases are kept as they are.
-  if (growing > 0) {
-    const Pt line_room = types::pt_max(Pt{}, W - gap_times(gap_pt, n - 1));
-    const Pt free = types::pt_max(Pt{}, line_room - used);
-    if (total_grow > 0) {
-      const float free_f = free.to_f32();
-      for (size_t k = 0; k < n; ++k) {
-        const FlexItem& item = items[idx[k]];
-        if (!is_growing(item)) continue;
-        const float share = (item.grow / total_grow) * free_f;
-        if (std::isfinite(share) && share > 0) out.main_sizes[k] += Pt::from_f32(share);
-      }
-    } else {
-      // Only a NaN factor leads here: the free space is shared equally.
-      const Pt share = types::pt_max(Pt{}, free / count_i32(growing));
-      for (size_t k = 0; k < n; ++k) {
-        if (is_growing(items[idx[k]])) out.main_sizes[k] += share;
-      }
-    }
-  }
-
-  for (size_t k = 0; k < n; ++k) {
-    if (!measured[k]) out.measured_sizes[k] = item_wrap(items[idx[k]], out.main_sizes[k], H);
+    out.measured_sizes[k] = item_wrap(items[idx[k]], out.main_sizes[k], H);
     out.cross_size = types::pt_max(out.cross_size, out.measured_sizes[k].height);
   }
   return out;
@@ -149,21 +152,14 @@ std::optional<FlexRowLine> FlexRowCursor::next() {
 
 FlexRowLine FlexRowCursor::compute_line(size_t begin) {
   const auto& items = flex_.items;
-  // Breaking widths: a definite basis, 0 for a growing item without one, else the content width (at most W).
-  // Content widths found here are handed to the line layout so an item is not asked twice.
-  std::vector<std::optional<Pt>> content;
+  // Lines break by the items' hypothetical sizes; the sizes found here are handed to the line layout so an item
+  // is not asked twice.
+  std::vector<FlexItemSizes> sizes;
   Pt line_width;
   size_t end = begin;
   for (size_t i = begin; i < n_; ++i) {
-    const FlexItem& item = items[i];
-    std::optional<Pt> cw;
-    Pt breaking;
-    if (const std::optional<Pt> basis = flex_.definite_basis(item, w_)) {
-      breaking = *basis;
-    } else if (!is_growing(item)) {
-      cw = content_width(item, w_, h_);
-      breaking = types::pt_min(*cw, w_);
-    }
+    FlexItemSizes item = flex_.item_sizes(items[i], w_, h_);
+    const Pt breaking = item.hypothetical();
     if (i == begin) {
       line_width = breaking;
     } else {
@@ -174,14 +170,14 @@ FlexRowLine FlexRowCursor::compute_line(size_t begin) {
       if (joined > w_ + rounding_slack) break;
       line_width = joined;
     }
-    content.push_back(cw);
+    sizes.push_back(item);
     end = i + 1;
   }
   std::vector<size_t> idx(end - begin);
   std::iota(idx.begin(), idx.end(), begin);
 
   auto line = std::make_shared<FlexMeasureMemo::Line>();
-  line->layout = flex_.layout_line(idx, w_, h_, gap_, content);
+  line->layout = flex_.layout_line(idx, w_, h_, gap_, sizes);
   // The line belongs to the store's sequence when all its items do and it ended the way it would there: at an
   // item of the store that did not fit, or at the store's end.
   const bool storable = view_.covers(begin) && end <= view_.end &&
@@ -209,7 +205,7 @@ std::vector<Size> FlexFlowable::column_sizes(Pt W, Pt H) const {
       sizes[i] = *known[i];
       continue;
     }
-    sizes[i] = item_wrap(items[i], W, H);
+    sizes[i] = item_wrap(items[i], column_item_width(items[i], W), H);
     if (view.covers(i)) {
       fresh[i - view.begin] = sizes[i];
       any_fresh = true;
@@ -269,7 +265,9 @@ Pt FlexFlowable::column_extent(Pt W, Pt H) const {
     // Items before the memo range are parts made by a split: measured afresh, each followed by a gap.
     const size_t b = view.begin;
     Pt prefix;
-    for (size_t i = 0; i < b; ++i) prefix += item_wrap(items[i], W, H).height + gap_pt;
+    for (size_t i = 0; i < b; ++i) {
+      prefix += item_wrap(items[i], column_item_width(items[i], W), H).height + gap_pt;
+    }
     if (const std::optional<FlexMeasureMemo::Tail> t = view.memo->tail(kw, kh, view.offset)) {
       return prefix + t->height;
     }
@@ -338,27 +336,70 @@ FlexLayoutCache FlexFlowable::cached_layout(Pt avail_w, Pt avail_h) const {
   return entry;
 }
 
-// The width the container takes when nothing limits it: the widest item of a column, the items side by side with
-// their gaps in a row. Unknown (as for a block) when an item's width or the gap needs the container's own width.
-std::optional<Pt> FlexFlowable::intrinsic_width() const {
-  Pt widest;
-  Pt side_by_side;
-  for (const FlexItem& item : items) {
-    std::optional<Pt> w = item.flowable ? item.flowable->intrinsic_width() : std::optional<Pt>(Pt{});
-    if (direction == flowable::FlexDirectionMode::Row && item.basis && !item.basis->is_unset()) {
-      if (item.basis->depends_on_reference()) return std::nullopt;
-      const Pt basis = types::pt_max(item.basis->resolve_width(Pt{}, font_size, root_font_size), Pt{});
-      // A growing item takes at least its content; one that does not grow takes its basis.
-      w = is_growing(item) ? (w ? std::optional<Pt>(types::pt_max(*w, basis)) : std::nullopt) : basis;
-    }
-    if (!w) return std::nullopt;
-    widest = types::pt_max(widest, *w);
-    side_by_side += *w;
+IntrinsicWidths FlexFlowable::row_contribution(const FlexItem& item, IntrinsicWidths content) const {
+  // Lengths against an unknown width: a percentage has nothing to refer to and counts as not given.
+  auto fixed = [&](const std::optional<LengthSpec>& l) -> std::optional<Pt> {
+    if (!l || l->is_unset() || l->depends_on_reference()) return std::nullopt;
+    return types::pt_max(l->resolve_width(Pt{}, font_size, root_font_size), Pt{});
+  };
+  IntrinsicWidths out = content;
+  if (const std::optional<Pt> basis = fixed(item.basis)) {
+    // A growing item takes at least its content; one that does not grow takes its basis.
+    out.max_content = is_growing(item) ? types::pt_max(content.max_content, *basis) : *basis;
+    if (!is_growing(item)) out.min_content = types::pt_min(out.min_content, *basis);
+    if (!(item.shrink > 0)) out.min_content = types::pt_max(out.min_content, *basis);
   }
-  if (direction == flowable::FlexDirectionMode::Column) return widest;
-  if (gap.depends_on_reference()) return std::nullopt;
-  const Pt gap_pt = types::pt_max(gap.resolve_width(Pt{}, font_size, root_font_size), Pt{});
-  return side_by_side + gap_times(gap_pt, items.empty() ? 0 : items.size() - 1);
+  const FlexMainSizes& sizes = item.main_sizes;
+  const std::optional<Pt> max = fixed(sizes.max);
+  std::optional<Pt> min = fixed(sizes.min);
+  if (!sizes.min || sizes.min->is_unset()) {
+    min = content.min_content;
+    if (const std::optional<Pt> size = fixed(sizes.size)) min = types::pt_min(*min, *size);
+    if (max) min = types::pt_min(*min, *max);
+  }
+  if (max) {
+    out.max_content = types::pt_min(out.max_content, *max);
+    out.min_content = types::pt_min(out.min_content, *max);
+  }
+  if (min) {
+    out.max_content = types::pt_max(out.max_content, *min);
+    out.min_content = types::pt_max(out.min_content, *min);
+  }
+  return out;
+}
+
+std::optional<Pt> FlexFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }
+
+// The widths the container takes when nothing limits it. Percentages of the container's width (bases, limits,
+// the gap) have nothing to refer to here and count as not given.
+std::optional<IntrinsicWidths> FlexFlowable::intrinsic_widths() const {
+  return layout_cache->intrinsic.get([&]() -> std::optional<IntrinsicWidths> {
+    const bool row = direction == flowable::FlexDirectionMode::Row;
+    IntrinsicWidths widest;
+    IntrinsicWidths side_by_side;
+    for (const FlexItem& item : items) {
+      std::optional<IntrinsicWidths> w =
+          item.flowable ? item.flowable->intrinsic_widths() : std::optional<IntrinsicWidths>(IntrinsicWidths{});
+      if (!w) return std::nullopt;
+      if (row) w = row_contribution(item, *w);
+      widest.min_content = types::pt_max(widest.min_content, w->min_content);
+      widest.max_content = types::pt_max(widest.max_content, w->max_content);
+      side_by_side.min_content += w->min_content;
+      side_by_side.max_content += w->max_content;
+    }
+    if (!row) return widest;
+    const Pt gap_pt =
+        gap.depends_on_reference() ? Pt{} : types::pt_max(gap.resolve_width(Pt{}, font_size, root_font_size), Pt{});
+    const Pt gaps = gap_times(gap_pt, items.empty() ? 0 : items.size() - 1);
+    // A wrapping row may put every item on a line of its own.
+    return IntrinsicWidths{(is_row_wrapping() ? widest.min_content : side_by_side.min_content + gaps),
+                           side_by_side.max_content + gaps};
+  });
+}
+
+Pt FlexFlowable::column_item_width(const FlexItem& item, Pt avail_w) const {
+  if (!item.flowable || item.align_self.value_or(align_items) == AlignItems::Stretch) return avail_w;
+  return shrink_to_fit_width(*item.flowable, avail_w);
 }
 
 Size FlexFlowable::wrap(Pt avail_w, Pt avail_h) const {

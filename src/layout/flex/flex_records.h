@@ -14,20 +14,35 @@
 
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/intrinsic_widths_memo.h"
 #include "layout/length_spec.h"
 #include "layout/flex_modes.h"
 
 namespace vellumdex::flowable {
 
+// A row item's own sizes beside its basis, as outer widths (margins, borders and padding included) resolved
+// against the container's width like the basis.
+struct FlexMainSizes {
+  // The item's given width: when present, the automatic minimum is no larger than it.
+  std::optional<LengthSpec> size;
+  // Absent: the automatic minimum, the content's min-content width (so that an item never shrinks below its
+  // longest word unless its style says so).
+  std::optional<LengthSpec> min;
+  std::optional<LengthSpec> max;  // absent: none
+  bool operator==(const FlexMainSizes&) const = default;
+};
+
 struct FlexItem {
   // Absent, or a length without a value (auto and the other keyword forms): the basis comes from the content.
+  // An outer width in a row, like the sizes below.
   std::optional<LengthSpec> basis;
   // The item's content. Flowables never change after construction, so a container, its copies and the parts
   // split from it share their items' flowables instead of deep-copying them. Never null.
   std::shared_ptr<const Flowable> flowable;
   float grow = 0;    // the item grows when above 0 or NaN
-  float shrink = 1;  // kept and passed on to split parts; layout never shrinks an item
+  float shrink = 1;  // an overflowing row is taken back from its items in proportion to shrink × basis
   std::optional<AlignItems> align_self;  // absent: the container's align_items
+  FlexMainSizes main_sizes;              // a row's; a column reads none of them
 };
 
 // The items of a flex container. Copies and slices share one store, so the parts of a split container cost no
@@ -103,6 +118,7 @@ struct FlexLineLayout {
   std::vector<Pt> main_sizes;      // the width each item is drawn with and the advance to the next item
   std::vector<Size> measured_sizes;  // what each item reported when wrapped at its main size
   Pt cross_size;                   // the tallest measured height (or the bounded height of a single line)
+  bool grown_to_fill = false;      // growing items took all the free space (up to rounding)
   bool operator==(const FlexLineLayout&) const = default;
 };
 
@@ -153,6 +169,8 @@ class FlexLayoutSlot {
   // The height and line count of the entry for that size, without copying its lines.
   std::optional<std::pair<Pt, std::optional<size_t>>> find_height(int64_t width_key, int64_t height_key) const;
   void store(FlexLayoutCache entry);
+
+  IntrinsicWidthsMemo intrinsic;  // the container's, which no available size changes
 
  private:
   mutable std::mutex mu_;

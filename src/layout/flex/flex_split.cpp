@@ -30,6 +30,8 @@ FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> c
   FlexItem out = item;
   out.basis = LengthSpec::Points(main);
   out.grow = 0;
+  out.shrink = 0;
+  out.main_sizes = FlexMainSizes{std::nullopt, LengthSpec::Points(Pt{}), std::nullopt};
   out.align_self = AlignItems::FlexStart;
   out.flowable = std::move(content);
   return out;
@@ -112,7 +114,7 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
   Pt remaining = H;
   size_t cut = n;  // the first item not wholly in the first part
   for (size_t i = 0; i < n; ++i) {
-    const Pt h = item_wrap(items[i], W, remaining).height;
+    const Pt h = item_wrap(items[i], column_item_width(items[i], W), remaining).height;
     if (h > remaining) {
       cut = i;
       break;
@@ -123,7 +125,8 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
   if (cut == n) return std::nullopt;  // everything fits
 
   const FlexItem& item = items[cut];
-  std::optional<SplitParts> parts = item.flowable ? item.flowable->split(W, remaining) : std::nullopt;
+  std::optional<SplitParts> parts =
+      item.flowable ? item.flowable->split(column_item_width(item, W), remaining) : std::nullopt;
   FlexItemList first;
   FlexItemList second;
   if (has_both(parts)) {
@@ -154,7 +157,10 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
     return parts_of(FlexItemList(std::move(cut->first)), FlexItemList(std::move(cut->rest)));
   }
   if (items.size() != 1 || !items[0].flowable) return std::nullopt;
-  std::optional<SplitParts> parts = items[0].flowable->split(W, H);
+  // The item is cut at the width its line gives it.
+  const size_t only[] = {0};
+  const Pt main = line_main_sizes(only, W, kUnboundedHeight, resolved_gap(W), {}).main.front();
+  std::optional<SplitParts> parts = items[0].flowable->split(main, H);
   if (!has_both(parts)) return std::nullopt;
   FlexItemList first{with_flowable(items[0], std::move(parts->first))};
   FlexItemList second{with_flowable(items[0], std::move(parts->rest))};
@@ -182,7 +188,7 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
                       items.slice(first_line->end, n).with_front(std::move(cut->rest)));
     }
     if (!items[0].flowable) return std::nullopt;
-    std::optional<SplitParts> parts = items[0].flowable->split(W, H);
+    std::optional<SplitParts> parts = items[0].flowable->split(first_line->layout().main_sizes.front(), H);
     if (!has_both(parts)) return std::nullopt;
     FlexItemList first{with_flowable(items[0], std::move(parts->first))};
     FlexItemList second = items.slice(1, n, with_flowable(items[0], std::move(parts->rest)));

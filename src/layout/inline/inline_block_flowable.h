@@ -1,7 +1,8 @@
 #pragma once
 // InlineBlockLayoutFlowable: a run of inline-level boxes set side by side in lines, like words in a paragraph.
-// Each child keeps its own size; a child that does not fit on the current line starts a new one; each child is
-// aligned vertically within its line. A row of several lines splits between lines.
+// Each child keeps its own size, a box of auto width shrinking to fit its content; a child that does not fit on
+// the current line starts a new one; each child is aligned vertically within its line. A row of several lines
+// splits between lines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/intrinsic_widths_memo.h"
 
 namespace vellumdex::flowable {
 
@@ -48,11 +50,14 @@ struct InlineLayoutCache {
   bool operator==(const InlineLayoutCache&) const = default;
 };
 
-// The one-entry layout cache of a row, shared by its copies. A miss replaces the entry.
+// The one-entry layout cache of a row, shared by its copies (a miss replaces the entry), with the row's intrinsic
+// widths once they are measured.
 class InlineLayoutSlot {
  public:
   std::shared_ptr<const InlineLayoutCache> find(int64_t width_key) const;
   void store(std::shared_ptr<const InlineLayoutCache> entry);
+
+  IntrinsicWidthsMemo intrinsic;
 
  private:
   mutable std::mutex mu_;
@@ -77,6 +82,9 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
+  // The children side by side (max-content) and the widest child (min-content: lines break between children);
+  // none when a child has none.
+  std::optional<IntrinsicWidths> intrinsic_widths() const override;
   Pagination pagination() const override { return pagination_record; }
 
   std::vector<InlineChild> children;

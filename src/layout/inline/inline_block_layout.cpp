@@ -41,7 +41,11 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
   };
   for (size_t i = 0; i < children.size(); ++i) {
     const InlineChild& child = children[i];
-    const Size s = child.flowable ? child.flowable->wrap(W, kUnboundedHeight) : Size{};
+    // A child whose width is a share of the row's takes it from the row's width; any other shrinks to fit.
+    const auto slot = [&](const Flowable& f) {
+      return f.width_relative_to_available() ? W : shrink_to_fit_width(f, W);
+    };
+    const Size s = child.flowable ? child.flowable->wrap(slot(*child.flowable), kUnboundedHeight) : Size{};
     Pt x;
     if (!line.items.empty()) {
       x = cursor + gap;
@@ -77,19 +81,24 @@ Size InlineBlockLayoutFlowable::wrap(Pt avail_w, Pt) const {
   return Size{types::pt_min(layout->width, avail_w), layout->height};
 }
 
-std::optional<Pt> InlineBlockLayoutFlowable::intrinsic_width() const {
-  Pt total;
-  size_t counted = 0;
-  const Pt spacing = types::pt_max(gap, Pt{});
-  for (const InlineChild& child : children) {
-    if (!child.flowable || child.flowable->out_of_flow()) continue;
-    const std::optional<Pt> w = child.flowable->intrinsic_width();
-    if (!w) return std::nullopt;
-    if (counted > 0) total += spacing;
-    total += types::pt_max(*w, Pt{});
-    ++counted;
-  }
-  return total;
+std::optional<Pt> InlineBlockLayoutFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }
+
+std::optional<IntrinsicWidths> InlineBlockLayoutFlowable::intrinsic_widths() const {
+  return layout_cache->intrinsic.get([&]() -> std::optional<IntrinsicWidths> {
+    IntrinsicWidths out;
+    size_t counted = 0;
+    const Pt spacing = types::pt_max(gap, Pt{});
+    for (const InlineChild& child : children) {
+      if (!child.flowable || child.flowable->out_of_flow()) continue;
+      const std::optional<IntrinsicWidths> w = child.flowable->intrinsic_widths();
+      if (!w) return std::nullopt;
+      if (counted > 0) out.max_content += spacing;
+      out.max_content += types::pt_max(w->max_content, Pt{});
+      out.min_content = types::pt_max(out.min_content, w->min_content);
+      ++counted;
+    }
+    return out;
+  });
 }
 
 }  // namespace vellumdex::flowable

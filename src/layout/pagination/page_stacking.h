@@ -56,6 +56,8 @@ class StackedInFlow final : public FlowableClone<StackedInFlow> {
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return inner_->intrinsic_width(); }
+  std::optional<IntrinsicWidths> intrinsic_widths() const override { return inner_->intrinsic_widths(); }
+  std::optional<Pt> min_content_width() const override { return inner_->min_content_width(); }
   int32_t z_index() const override { return inner_->z_index(); }
   Pagination pagination() const override { return inner_->pagination(); }
   std::string_view debug_name() const override { return inner_->debug_name(); }

@@ -78,9 +78,11 @@ Pt widest_character(const TableCell& c) {
 
 class AutoWidths {
  public:
-  AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n)
+  // `intrinsic`: measured for the table's intrinsic widths, with nothing to resolve percentages against and
+  // nested content at its own min-content and max-content widths.
+  AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n, bool intrinsic = false)
       : data_(data), avail_(avail_width), n_(n), approx_(div_round_half_away(avail_width.to_millis(), saturate(n))),
-        min_(n, 0), max_(n, 0), pref_(n, 0) {}
+        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0) {}
 
   std::vector<CellMeasure> measure_row(const TableRow& row) const {
     std::vector<CellMeasure> out;
@@ -101,7 +103,11 @@ class AutoWidths {
       const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + res(cell.border_widths[3]) +
                        res(cell.border_widths[1]);
       Pt cmin, cmax;
-      if (cell.content) {
+      if (cell.content && intrinsic_) {
+        const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
+        cmin = w ? w->min_content : Pt{};
+        cmax = w ? w->max_content : Pt{};
+      } else if (cell.content) {
         // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
         // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
         // made a table with a long paragraph in a cell wider than the page, and the text ran off its edge.
@@ -180,24 +186,7 @@ class AutoWidths {
   }
 
   std::vector<Pt> finish(int64_t a, const void* data_ptr, bool debug) {
-    // Width hints raise all three lists.
-    for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
-      const auto& hint = data_.column_width_hints[i];
-      if (!hint) continue;
-      const int64_t w =
-          pt_max(hint->width.resolve_width(avail_, hint->font_size, hint->root_font_size), Pt{}).to_millis();
-      if (w > 0) {
-        min_[i] = std::max(min_[i], w);
-        max_[i] = std::max(max_[i], w);
-        pref_[i] = std::max(pref_[i], w);
-      }
-    }
-    for (size_t i = 0; i < n_; ++i) {
-      if (pref_[i] > 0) {
-        min_[i] = std::max(min_[i], pref_[i]);
-        max_[i] = std::max(max_[i], pref_[i]);
-      }
-    }
+    raise_to_given_widths();
     const int64_t tmin = sum_of(min_, 0, n_);
     const int64_t tmax = sum_of(max_, 0, n_);
     Millis out(n_, 0);
@@ -251,6 +240,39 @@ class AutoWidths {
                         list_text(max_) + " pref=" + list_text(pref_) + " out=" + list_text(out) + "\n");
     }
     return to_points(out);
+  }
+
+  // Width hints raise all three lists; the cells' own widths raise the minimum and maximum of their columns.
+  void raise_to_given_widths() {
+    for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
+      const auto& hint = data_.column_width_hints[i];
+      if (!hint) continue;
+      const int64_t w =
+          pt_max(hint->width.resolve_width(avail_, hint->font_size, hint->root_font_size), Pt{}).to_millis();
+      if (w > 0) {
+        min_[i] = std::max(min_[i], w);
+        max_[i] = std::max(max_[i], w);
+        pref_[i] = std::max(pref_[i], w);
+      }
+    }
+    for (size_t i = 0; i < n_; ++i) {
+      if (pref_[i] > 0) {
+        min_[i] = std::max(min_[i], pref_[i]);
+        max_[i] = std::max(max_[i], pref_[i]);
+      }
+    }
+  }
+
+  // The sums of the columns' minimum and maximum widths, collapsed columns left out.
+  IntrinsicWidths totals() {
+    raise_to_given_widths();
+    IntrinsicWidths out;
+    for (size_t i = 0; i < n_; ++i) {
+      if (data_.column_collapsed(i)) continue;
+      out.min_content += Pt::from_millis(min_[i]);
+      out.max_content += Pt::from_millis(max_[i]);
+    }
+    return out;
   }
 
   static void share_evenly(Millis& out, int64_t a) {
@@ -307,6 +329,7 @@ class AutoWidths {
   Pt avail_;
   size_t n_;
   int64_t approx_;
+  bool intrinsic_;
   Millis min_, max_, pref_;
 };
 
@@ -428,6 +451,14 @@ std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t 
     widths.run();
   }
   return widths.finish(a, this, debug);
+}
+
+IntrinsicWidths TableFlowableData::intrinsic_column_widths() const {
+  return intrinsic_memo.get([&]() -> std::optional<IntrinsicWidths> {
+    AutoWidths widths(*this, Pt{}, std::max<size_t>(column_count(), 1), true);
+    widths.run();
+    return widths.totals();
+  }).value_or(IntrinsicWidths{});
 }
 
 }  // namespace vellumdex::flowable

@@ -12,6 +12,7 @@
 
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/intrinsic_widths_memo.h"
 #include "layout/length_spec.h"
 #include "layout/tables/table_cell.h"
 #include "layout/table_modes.h"
@@ -140,6 +141,7 @@ struct TableFlowableData {
   TableLayoutSlot layout_cache;         // filled on first use; emptied by the table builders
   BodyRowHeightsMemo row_heights_memo;  // same lifecycle as the layout cache
   CountMemo column_count_memo;          // same lifecycle as the layout cache
+  IntrinsicWidthsMemo intrinsic_memo;   // same lifecycle as the layout cache
 
   // The column count every table computation uses: at least 1, the widest row (sum of colspans over header and
   // body rows), and the lengths of the four per-column lists. Counted once: the rows are read-only once the
@@ -152,12 +154,16 @@ struct TableFlowableData {
   // One width per column (max(columns, 1) entries, whole milli-points, never negative) for the width left for
   // the columns, by the automatic or the fixed algorithm. Reads the data only.
   std::vector<Pt> compute_column_widths(Pt avail_width, size_t columns, TableLayoutMode mode) const;
+  // The columns' minimum and maximum widths summed (collapsed columns left out), as the automatic algorithm
+  // finds them with nothing to resolve percentages against. Measured once.
+  IntrinsicWidths intrinsic_column_widths() const;
 
   // Empties the row-layout cache and the measured heights.
   void clear_caches() {
     layout_cache.clear();
     row_heights_memo.clear();
     column_count_memo.clear();
+    intrinsic_memo.clear();
   }
 };
 

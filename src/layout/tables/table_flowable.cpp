@@ -106,10 +106,21 @@ TableGeometry TableFlowable::geometry(Pt avail_w) const {
   }
   size_t visible = 0;
   for (size_t j = 0; j < g.columns; ++j) visible += !data->column_collapsed(j);
-  const Pt total = visible > 0 ? pt_times_count(g.spacing_h, visible + 1) : Pt{};
-  g.content_width = pt_max(avail_w - total, Pt{});
+  g.spacing_total = visible > 0 ? pt_times_count(g.spacing_h, visible + 1) : Pt{};
+  g.content_width = pt_max(avail_w - g.spacing_total, Pt{});
   return g;
 }
+
+std::optional<IntrinsicWidths> TableFlowable::intrinsic_widths() const {
+  IntrinsicWidths w = data->intrinsic_column_widths();
+  // Spacing given as a percentage has nothing to refer to here.
+  const Pt spacing = geometry(Pt{}).spacing_total;
+  w.min_content += spacing;
+  w.max_content += spacing;
+  return w;
+}
+
+std::optional<Pt> TableFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }
 
 size_t TableFlowable::body_end() const { return std::min(row_end, data->body_rows.size()); }
 

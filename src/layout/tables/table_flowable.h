@@ -59,6 +59,7 @@ struct TableGeometry {
   size_t columns = 1;
   Pt spacing_h;      // 0 with collapsed borders
   Pt spacing_v;      // 0 with collapsed borders
+  Pt spacing_total;  // the spacing before, between and after the visible columns
   Pt content_width;  // the width the columns share
 };
 
@@ -95,6 +96,10 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   Size wrap(Pt avail_w, Pt avail_h) const override;
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  // The columns' summed minimum and maximum widths with the spacing around them: the widths the table's content
+  // needs, though the table itself takes whatever width it is given.
+  std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  std::optional<Pt> intrinsic_width() const override;
   Pagination pagination() const override { return pagination_record; }
 
   // Spacing and column space at an available width.

@@ -1,5 +1,5 @@
 // The paragraph record, its builders and its flowable operations other than drawing: wrap, split (orphans and
-// widows) and intrinsic width.
+// widows).
 #include "layout/text/paragraph.h"
 
 #include <algorithm>
@@ -150,13 +150,6 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   rest->pagination_record.break_after = pagination_record.break_after;
   rest->is_continuation = true;
   return SplitParts{std::move(first), std::move(rest)};
-}
-
-std::optional<Pt> Paragraph::intrinsic_width() const {
-  if (is_vertical()) return pt_max(line_height(), Pt::new_pt(1));
-  Pt widest;
-  for_each_segment([&](std::string_view seg, bool) { widest = pt_max(widest, measure_text_width(seg)); });
-  return widest;
 }
 
 }  // namespace vellumdex::flowable

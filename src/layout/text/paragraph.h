@@ -64,6 +64,10 @@ class Paragraph final : public FlowableClone<Paragraph> {
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
+  // The widest unbreakable piece and the widest line between forced breaks (with a positive fixed indent),
+  // each measured once through the layout cache.
+  std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  std::optional<Pt> min_content_width() const override;
   Pagination pagination() const override { return pagination_record; }
   // Horizontal text: the first line at the top, its baseline one font size lower (text is drawn from the top of
   // its line box).
@@ -104,6 +108,7 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // The style's font chain against the registry (resolve_font_stack), remembered between calls.
   FontStackMemo::Ref font_stack() const { return font_stack_memo_.get(font_registry, style); }
   const font::FontRegistry* registry() const { return font_registry.get(); }
+  const FontStackMemo& font_stack_memo() const { return font_stack_memo_; }
   // What measuring and drawing this paragraph's text reads.
   TextStyleContext text_style_context() const {
     return {style, font_registry, font_stack_memo_, width_cache, "layout.text.width"};
@@ -154,6 +159,8 @@ class Paragraph final : public FlowableClone<Paragraph> {
   Pt widest_line(const LineSpan& lines) const;
   void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
   void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // The min-content (`min`) or max-content width of horizontal text, through the layout cache.
+  Pt intrinsic_extent(bool min) const;
 };
 
 template <typename F>

@@ -21,6 +21,10 @@
 namespace vellumdex::flowable {
 namespace {
 
+// How far the words of a line added one by one may pass its limit before the line is measured whole to see
+// whether it fits after all: far more than their rounding and any kerning across spaces.
+const Pt kWholeLineWindow = Pt::new_pt(1);
+
 // The pagination driver's "unbounded" available height.
 const Pt kUnboundedHeight = Pt::new_pt(1'000'000'000);
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
@@ -69,13 +73,6 @@ class IndentRule {
   bool hanging_;
   bool each_line_;
 };
-
-bool breaks_anywhere(const TextStyle& s) {
-  using flowable::LineBreakMode;
-  using flowable::WordBreakMode;
-  return s.word_break == WordBreakMode::BreakWord || s.word_break == WordBreakMode::BreakAll ||
-         s.word_break == WordBreakMode::Anywhere || s.line_break == LineBreakMode::Anywhere;
-}
 
 // Widths in the paragraph's style, with its font chain looked up once for the whole layout.
 struct Measure {
@@ -146,8 +143,10 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
                     const IndentRule& rule, std::vector<RawLine>& raw) {
   const bool anywhere = breaks_anywhere(p.style);
   for (const Segment& seg : segments) {
-    if (seg.text.empty()) {
-      raw.push_back({std::string(), seg.forced});
+    // A segment that fits measured whole, as it is drawn, is one line, whatever its characters add up to one by
+    // one (at its max-content width, say).
+    if (seg.text.empty() || measure(seg.text) <= rule.limit(raw.size(), seg.forced)) {
+      raw.push_back({std::string(seg.text), seg.forced});
       continue;
     }
     std::string current;
@@ -312,7 +311,20 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
       current_widths.push_back(ww);
       line_w = ww;
     };
-    for (std::string_view word : words) {
+    // Whether the line so far with every word from k on fits `limit` as the line is drawn, measured whole: the
+    // words' widths added one by one can round past a line that fits (its max-content width, say).
+    auto rest_fits_whole = [&](size_t k, Pt limit) {
+      Pt sum = line_w;
+      for (size_t j = k; j < words.size(); ++j) {
+        sum += space + word_width(words[j]);
+        if (sum > limit + kWholeLineWindow) return false;
+      }
+      std::string whole = current;
+      for (size_t j = k; j < words.size(); ++j) (whole += ' ').append(words[j]);
+      return measure(whole) <= limit;
+    };
+    for (size_t k = 0; k < words.size(); ++k) {
+      const std::string_view word = words[k];
       const Pt ww = word_width(word);
       const Pt limit = rule.limit(raw.size(), f);
       if (!current.empty()) {
@@ -323,6 +335,13 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
           current_widths.push_back(ww);
           line_w = candidate;
           continue;
+        }
+        if (rest_fits_whole(k, limit)) {
+          for (; k < words.size(); ++k) {
+            (current += ' ').append(words[k]);
+            current_widths.push_back(word_width(words[k]));
+          }
+          break;
         }
         emit_current();
         f = false;

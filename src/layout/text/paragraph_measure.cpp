@@ -32,6 +32,13 @@ size_t char_count(std::string_view s) {
   return n;
 }
 
+bool breaks_anywhere(const TextStyle& s) {
+  using flowable::LineBreakMode;
+  using flowable::WordBreakMode;
+  return s.word_break == WordBreakMode::BreakWord || s.word_break == WordBreakMode::BreakAll ||
+         s.word_break == WordBreakMode::Anywhere || s.line_break == LineBreakMode::Anywhere;
+}
+
 bool contains_soft_hyphen(std::string_view s) { return s.find(kSoftHyphenUtf8) != std::string_view::npos; }
 
 std::string strip_soft_hyphens(std::string_view s) {

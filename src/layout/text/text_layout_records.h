@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "core/guarded_state.h"
 #include "core/types.h"
+#include "layout/flowable.h"
 
 namespace vellumdex::flowable {
 
@@ -125,6 +127,11 @@ class TextLayoutCache {
   void insert(int64_t key, LaidOutLines lines);
 
   const std::vector<std::pair<int64_t, LaidOutLines>>& entries() const { return entries_; }
+
+  // The min-content and max-content widths of the text, each measured once when first asked: they do not depend
+  // on the width.
+  std::optional<Pt> min_content;
+  std::optional<Pt> max_content;
 
  private:
   std::vector<std::pair<int64_t, LaidOutLines>> entries_;

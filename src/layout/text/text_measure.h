@@ -57,6 +57,9 @@ inline void append_words(std::string_view s, std::vector<std::string_view>& out)
   if (in_word) out.push_back(s.substr(word_start));
 }
 
+// Lines may break between any two characters of a word (word-break and line-break values that say so).
+bool breaks_anywhere(const TextStyle& s);
+
 // Characters (Unicode scalar values, invalid bytes read as U+FFFD per maximal subpart).
 size_t char_count(std::string_view s);
 bool contains_soft_hyphen(std::string_view s);

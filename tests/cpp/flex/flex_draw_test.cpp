@@ -59,15 +59,20 @@ TEST(FlexDraw, SingleLineJustification) {
 TEST(FlexDraw, GrowingItemsPlaceAsFlexStart) {
   for (const AlignContentMode mode : {AlignContentMode::SpaceBetween, AlignContentMode::SpaceAround,
                                       AlignContentMode::SpaceEvenly, AlignContentMode::Center}) {
-    FlexFlowable f = flex_row({item(share(Box("a", pt(100), pt(40))), 0.5f, LengthSpec::Points(pt(100))),
+    FlexFlowable f = flex_row({item(share(Box("a", pt(100), pt(40))), 1, LengthSpec::Points(pt(100))),
                                box_item("b", 100, 40)});
     f.justify_content = mode;
     EXPECT_THAT(draw_all(f, Pt{}, Pt{}, pt(300), kUnbounded), ElementsAre("a@0,0 200x40", "b@200,0 100x40"));
   }
-  // A grow sum that is not exactly 0 keeps the spacing values from distributing, even with nothing growing.
-  FlexFlowable f = flex_row({item(share(Box("a", pt(100), pt(40))), -1), item(share(Box("b", pt(100), pt(40))), 0)});
+  // Factors summing to less than 1 take that share of the free space (half of 100 pt here); the rest is
+  // distributed. A negative factor grows nothing.
+  FlexFlowable f = flex_row({item(share(Box("a", pt(100), pt(40))), 0.5f, LengthSpec::Points(pt(100))),
+                             box_item("b", 100, 40)});
   f.justify_content = AlignContentMode::SpaceBetween;
-  EXPECT_THAT(draw_all(f, Pt{}, Pt{}, pt(300), kUnbounded), ElementsAre("a@0,0 100x40", "b@100,0 100x40"));
+  EXPECT_THAT(draw_all(f, Pt{}, Pt{}, pt(300), kUnbounded), ElementsAre("a@0,0 150x40", "b@200,0 100x40"));
+  f = flex_row({item(share(Box("a", pt(100), pt(40))), -1), item(share(Box("b", pt(100), pt(40))), 0)});
+  f.justify_content = AlignContentMode::SpaceBetween;
+  EXPECT_THAT(draw_all(f, Pt{}, Pt{}, pt(300), kUnbounded), ElementsAre("a@0,0 100x40", "b@200,0 100x40"));
 }
 
 TEST(FlexDraw, SingleItemSpacing) {

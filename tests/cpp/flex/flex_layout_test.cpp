@@ -70,25 +70,30 @@ TEST(FlexLayout, ThirdsOfTheRowStayOnOneLine) {
   EXPECT_THAT(flex_row(wide, 0, true).row_lines(pt(100), kUnbounded), ElementsAre(ElementsAre(0), ElementsAre(1)));
 }
 
-TEST(FlexLayout, DefiniteBasisWiderThanTheRowKeepsItsSize) {
+TEST(FlexLayout, DefiniteBasisWiderThanTheRowShrinks) {
+  // Alone on its line the item shrinks to the row; beside b the overflow of 150 pt is taken back in proportion
+  // to the bases (400 : 50). Without shrinking it keeps its basis.
   std::vector<FlexItem> items{item(share(Box("a", pt(10), pt(10))), 0, LengthSpec::Points(pt(400))),
                               box_item("b", 50, 10)};
   const FlexFlowable wrapped = flex_row(items, 0, true);
   EXPECT_THAT(wrapped.row_lines(pt(300), kUnbounded), ElementsAre(ElementsAre(0), ElementsAre(1)));
-  EXPECT_THAT(wrapped.row_line_layout({0}, pt(300), kUnbounded).main_sizes, ElementsAre(pt(400)));
+  EXPECT_THAT(wrapped.row_line_layout({0}, pt(300), kUnbounded).main_sizes, ElementsAre(pt(300)));
   const auto single = std::get<FlexSingleLine>(flex_row(items).cached_layout(pt(300), kUnbounded).layout);
-  EXPECT_THAT(single.line.main_sizes, ElementsAre(pt(400), pt(50)));
+  EXPECT_THAT(single.line.main_sizes, ElementsAre(Pt::from_millis(266'667), Pt::from_millis(33'333)));
+  items[0].shrink = 0;
+  const auto rigid = std::get<FlexSingleLine>(flex_row(items).cached_layout(pt(300), kUnbounded).layout);
+  EXPECT_THAT(rigid.line.main_sizes, ElementsAre(pt(400), pt(0)));
 }
 
-TEST(FlexLayout, GrowingItemWithoutBasisBreaksAsZeroWide) {
-  // b's content (200 pt) would not fit after a, but it grows, so it joins the line and takes the free space.
+TEST(FlexLayout, GrowingItemBreaksByItsContent) {
+  // b's content (200 pt) does not fit after a: it starts a line of its own and grows to fill it.
   const FlexFlowable f = flex_row({box_item("a", 100, 10), item(share(Box("b", pt(200), pt(10))), 1)}, 0, true);
-  EXPECT_THAT(f.row_lines(pt(250), kUnbounded), ElementsAre(ElementsAre(0, 1)));
-  EXPECT_THAT(f.row_line_layout({0, 1}, pt(250), kUnbounded).main_sizes, ElementsAre(pt(100), pt(150)));
+  EXPECT_THAT(f.row_lines(pt(250), kUnbounded), ElementsAre(ElementsAre(0), ElementsAre(1)));
+  EXPECT_THAT(f.row_line_layout({1}, pt(250), kUnbounded).main_sizes, ElementsAre(pt(250)));
 }
 
 TEST(FlexLayout, GrowthSharesFreeSpaceByFactor) {
-  // A: basis 50, grow 1; B: content 40, no growth; C: content-based, grow 2. used = 90, free = 300 - 20 - 90.
+  // A: basis 50, grow 1; B: content 40, no growth; C: content 70, grow 2. used = 160, free = 300 - 20 - 160.
   std::vector<FlexItem> items{item(share(Box("A", pt(5), pt(10))), 1, LengthSpec::Points(pt(50))),
                               item(share(Box("B", pt(40), pt(12)))),
                               item(share(Box("C", pt(70), pt(14))), 2)};
@@ -97,7 +102,7 @@ TEST(FlexLayout, GrowthSharesFreeSpaceByFactor) {
     const FlexLayoutCache entry = f.cached_layout(pt(300), kUnbounded);
     const FlexLineLayout line = wrapping ? std::get<FlexWrappedLines>(entry.layout).lines.at(0).layout
                                          : std::get<FlexSingleLine>(entry.layout).line;
-    EXPECT_THAT(line.main_sizes, ElementsAre(Pt::from_millis(113'333), pt(40), Pt::from_millis(126'667))) << wrapping;
+    EXPECT_THAT(line.main_sizes, ElementsAre(pt(90), pt(40), pt(150))) << wrapping;
     EXPECT_EQ(line.cross_size, pt(14));
     EXPECT_EQ(entry.line_count, 1u);
   }
@@ -109,11 +114,11 @@ TEST(FlexLayout, GrowthEdgeCases) {
   FlexFlowable f = flex_row({item(share(Box("a", pt(10), pt(1))), nan), item(share(Box("b", pt(10), pt(1))), 3)}, 0);
   EXPECT_THAT(std::get<FlexSingleLine>(f.cached_layout(pt(100), kUnbounded).layout).line.main_sizes,
               ElementsAre(pt(50), pt(50)));
-  // Overflowing bases leave no free space: nothing grows or shrinks.
+  // Overflowing bases leave no free space: nothing grows, and both shrink alike.
   f = flex_row({item(share(Box("a", pt(1), pt(1))), 1, LengthSpec::Points(pt(80))),
                 item(share(Box("b", pt(1), pt(1))), 1, LengthSpec::Points(pt(80)))});
   EXPECT_THAT(std::get<FlexSingleLine>(f.cached_layout(pt(100), kUnbounded).layout).line.main_sizes,
-              ElementsAre(pt(80), pt(80)));
+              ElementsAre(pt(50), pt(50)));
   // Negative bases and gaps count as 0; a percentage basis and gap resolve against the width.
   f = flex_row({item(share(Box("a", pt(1), pt(1))), 0, LengthSpec::Points(pt(-30))),
                 item(share(Box("b", pt(1), pt(1))), 0, LengthSpec::Percent(0.25f))});
@@ -123,11 +128,13 @@ TEST(FlexLayout, GrowthEdgeCases) {
               ElementsAre(Pt{}, pt(50)));
   f.gap = LengthSpec::Percent(0.1f);
   EXPECT_EQ(f.resolved_gap(pt(200)), pt(20));
-  // An auto basis is content-based: the intrinsic width when there is one, limited to the row.
+  // An auto basis is content-based: the intrinsic width when there is one, else the width the item wraps to.
+  // The overflow (270 pt) is taken back by basis, but a cannot go below its min-content width (its intrinsic
+  // width, 70 pt), so b gives up the rest.
   f = flex_row({item(share(Box("a", pt(500), pt(1)).intrinsic(pt(70))), 0, LengthSpec::Auto()),
                 item(share(Box("b", pt(500), pt(1))))});
   EXPECT_THAT(std::get<FlexSingleLine>(f.cached_layout(pt(300), kUnbounded).layout).line.main_sizes,
-              ElementsAre(pt(70), pt(300)));
+              ElementsAre(pt(70), pt(230)));
 }
 
 TEST(FlexLayout, ItemsAreMeasuredAtTheirMainSize) {
@@ -182,6 +189,51 @@ TEST(FlexLayout, WrappingRowMeasuresEachItemOnce) {
   auto c = new_canvas();
   f.draw(c, Pt{}, Pt{}, pt(100), kUnbounded);
   EXPECT_EQ(calls->wraps, 14);
+}
+
+TEST(FlexLayout, IntrinsicWidths) {
+  // Items of min-content 20 and 30 pt and max-content 60 and 80 pt, gap 10 pt.
+  auto items = [] {
+    return std::vector<FlexItem>{item(share(Box("a", pt(1), pt(1)).widths(pt(20), pt(60)))),
+                                 item(share(Box("b", pt(1), pt(1)).widths(pt(30), pt(80))))};
+  };
+  struct Case {
+    const char* name;
+    FlexFlowable flex;
+    double min, max;
+  };
+  std::vector<Case> cases = {
+      {"a row: side by side", flex_row(items(), 10), 60, 150},
+      {"a wrapping row: its widest item at least", flex_row(items(), 10, true), 30, 150},
+      {"a column: its widest item", flex_column(items(), 10), 30, 80},
+  };
+  // A basis of an item that does not grow is its width; a percentage basis and gap have nothing to refer to.
+  std::vector<FlexItem> based = items();
+  based[0].basis = LengthSpec::Points(pt(40));
+  based[1].basis = LengthSpec::Percent(0.5f);
+  cases.push_back({"bases", flex_row(based, 10), 60, 130});
+  FlexFlowable pct = flex_row(items());
+  pct.gap = LengthSpec::Percent(0.1f);
+  cases.push_back({"a percentage gap", pct, 50, 140});
+  // Limits clamp both widths.
+  std::vector<FlexItem> limited = items();
+  limited[0].main_sizes.max = LengthSpec::Points(pt(50));
+  limited[1].main_sizes.min = LengthSpec::Points(pt(40));
+  cases.push_back({"limits", flex_row(limited, 10), 70, 140});
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.flex.intrinsic_widths(), (IntrinsicWidths{pt(c.min), pt(c.max)})) << c.name;
+  }
+  EXPECT_FALSE(flex_row({box_item("a", 1, 1)}).intrinsic_widths().has_value());  // an item without widths
+}
+
+TEST(FlexLayout, ColumnItemsNotStretchedShrinkToFit) {
+  FlexFlowable f = flex_column({item(share(Box("a", pt(0), pt(10)).fill_width().widths(pt(20), pt(50)))),
+                                item(share(Box("b", pt(0), pt(10)).fill_width().widths(pt(20), pt(50))), 0, {},
+                                     AlignItems::Center),
+                                item(share(Box("c", pt(0), pt(10)).fill_width().widths(pt(250), pt(300))), 0, {},
+                                     AlignItems::FlexEnd)});
+  EXPECT_THAT(draw_all(f, Pt{}, Pt{}, pt(200), kUnbounded),
+              ElementsAre("a@0,0 200x10", "b@75,10 50x10", "c@0,20 250x10"));
 }
 
 TEST(FlexLayout, DebugNameAndDefaults) {

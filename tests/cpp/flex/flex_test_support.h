@@ -39,6 +39,12 @@ class Box final : public FlowableClone<Box> {
   Box(std::string label, Pt width, Pt height) : label_(std::move(label)), width_(width), height_(height) {}
 
   Box&& intrinsic(std::optional<Pt> w) && { intrinsic_ = w; return std::move(*this); }
+  // Min-content and max-content widths that differ, as text has them.
+  Box&& widths(Pt min, Pt max) && {
+    min_ = min;
+    intrinsic_ = max;
+    return std::move(*this);
+  }
   Box&& fill_width() && { fill_width_ = true; return std::move(*this); }
   Box&& counting(std::shared_ptr<Calls> c) && { calls_ = std::move(c); return std::move(*this); }
 
@@ -55,6 +61,10 @@ class Box final : public FlowableClone<Box> {
     c.meta("draw", box_text(label_, x, y, w, h));
   }
   std::optional<Pt> intrinsic_width() const override { return intrinsic_; }
+  std::optional<IntrinsicWidths> intrinsic_widths() const override {
+    if (min_ && intrinsic_) return IntrinsicWidths{*min_, *intrinsic_};
+    return Flowable::intrinsic_widths();
+  }
   Pagination pagination() const override { return {}; }
 
  private:
@@ -62,6 +72,7 @@ class Box final : public FlowableClone<Box> {
   Pt width_;
   Pt height_;
   std::optional<Pt> intrinsic_;
+  std::optional<Pt> min_;
   bool fill_width_ = false;
   std::shared_ptr<Calls> calls_;
 };

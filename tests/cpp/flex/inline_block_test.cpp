@@ -83,6 +83,26 @@ TEST(InlineBlock, IntrinsicWidth) {
   EXPECT_EQ(with({pt(30)}, pt(5)), pt(30));
 }
 
+TEST(InlineBlock, BoxesOfAutoWidthShrinkToFit) {
+  // Each box takes the space offered: a box with intrinsic widths is offered its max-content width, or the line
+  // when narrower, but never less than its min-content width; one without them the whole line.
+  const InlineBlockLayoutFlowable row = InlineBlockLayoutFlowable::new_pt(
+      {InlineChild{share(Box("fits", pt(0), pt(10)).fill_width().widths(pt(20), pt(40)))},
+       InlineChild{share(Box("wide", pt(0), pt(10)).fill_width().widths(pt(20), pt(400)))},
+       InlineChild{share(Box("rigid", pt(0), pt(10)).fill_width().widths(pt(150), pt(160)))},
+       InlineChild{share(Box("unknown", pt(0), pt(10)).fill_width())}},
+      Pt{}, {});
+  EXPECT_THAT(draw_all(row, Pt{}, Pt{}, pt(100), kUnbounded),
+              ElementsAre("fits@0,0 40x10", "wide@0,10 100x10", "rigid@0,20 100x10", "unknown@0,30 100x10"));
+  EXPECT_EQ(row.wrap(pt(100), kUnbounded), (Size{pt(100), pt(40)}));
+  // Lines break between children: the widest child's min-content is the row's.
+  const InlineBlockLayoutFlowable known = InlineBlockLayoutFlowable::new_pt(
+      {InlineChild{share(Box("a", pt(0), pt(10)).widths(pt(20), pt(40)))},
+       InlineChild{share(Box("b", pt(0), pt(10)).widths(pt(30), pt(35)))}},
+      pt(5), {});
+  EXPECT_EQ(known.intrinsic_widths(), (IntrinsicWidths{pt(30), pt(80)}));
+}
+
 // An out-of-flow child is skipped by the intrinsic width, even one without a width of its own.
 class OutOfFlow final : public FlowableClone<OutOfFlow> {
  public:

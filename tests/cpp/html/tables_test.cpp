@@ -404,7 +404,7 @@ TEST(FlexContainer, OrderShrinkAndBox) {
   EXPECT_EQ(texts[1]->text, "b");
   EXPECT_EQ(f.items[0].grow, 2.0f);
   EXPECT_EQ(f.items[0].shrink, 2.0f);
-  EXPECT_EQ(f.items[1].shrink, 1.0f);  // shrink 0 becomes 1
+  EXPECT_EQ(f.items[1].shrink, 0.0f);  // flex-shrink: 0 is kept
   EXPECT_EQ(f.items[1].align_self, flowable::AlignItems::Center);
   EXPECT_EQ(f.gap, LengthSpec::Points(Pt::new_pt(6)));
   EXPECT_EQ(f.justify_content, flowable::AlignContentMode::Center);

@@ -7,6 +7,7 @@
 #include "core/canvas.h"
 #include "fake_flowables.h"
 #include "layout/pagination/frame.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::flowable {
 namespace {
@@ -324,13 +325,57 @@ TEST(ContainerLayout, IntrinsicWidth) {
   EXPECT_EQ(edged().intrinsic_width(), pt(42));
   ContainerFlowable unknown = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100)), Block("b", pt(1))));
   EXPECT_FALSE(unknown.intrinsic_width().has_value());
+  // A given width replaces the children's; a percentage one depends on the space offered.
   ContainerFlowable sized = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100))));
   sized.width = P(10);
-  EXPECT_FALSE(sized.intrinsic_width().has_value());
+  EXPECT_EQ(sized.intrinsic_width(), pt(52));
+  ContainerFlowable share = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100))));
+  share.width = LengthSpec::Percent(0.5f);
+  EXPECT_FALSE(share.intrinsic_width().has_value());
   // Percent edges take the widest child as their base.
   ContainerFlowable pct = container(kids(Block("a", pt(1)).with_intrinsic_width(pt(200))));
   pct.padding.left = LengthSpec::Percent(0.1f);
   EXPECT_EQ(pct.intrinsic_width(), pt(220));
+}
+
+TEST(ContainerLayout, IntrinsicWidthsFollowTheBox) {
+  // The text's widths are 28.8 pt (its longest word) and 50.4 pt (its line) at 7.2 pt per character; the box
+  // adds 10 pt of padding on the left.
+  struct Case {
+    const char* name;
+    void (*setup)(ContainerFlowable&);
+    double min, max;
+    int lines;  // at the max-content width
+  };
+  const Case cases[] = {
+      {"content and edges", nullptr, 38.8, 60.4, 1},
+      {"a given width", [](ContainerFlowable& c) { c.width = P(100); }, 110, 110, 1},
+      {"a maximum", [](ContainerFlowable& c) { c.max_width = P(40); }, 38.8, 50, 2},
+      {"the minimum over the maximum",
+       [](ContainerFlowable& c) {
+         c.max_width = P(40);
+         c.min_width = P(45);
+       },
+       55, 55, 2},
+      {"a border-box width includes the padding",
+       [](ContainerFlowable& c) {
+         c.box_sizing = types::BoxSizingMode::BorderBox;
+         c.width = P(30);
+       },
+       30, 30, 2},
+      {"auto margins add nothing", [](ContainerFlowable& c) { c.margin.right = LengthSpec::Auto(); }, 38.8, 60.4, 1},
+  };
+  for (const Case& k : cases) {
+    std::vector<FlowableBox> children;
+    children.push_back(std::make_unique<Paragraph>("ab abcd"));
+    ContainerFlowable c = container(std::move(children));
+    c.padding.left = P(10);
+    if (k.setup) k.setup(c);
+    EXPECT_EQ(c.intrinsic_widths(), (flowable::IntrinsicWidths{pt(k.min), pt(k.max)})) << k.name;
+    // Laid out at its max-content width, the box takes that width, and its text one line unless a limit or its
+    // width keeps the text narrower.
+    EXPECT_EQ(c.wrap(pt(k.max), pt(500)), (Size{pt(k.max), pt(14.4).mul_ratio(k.lines, 1)})) << k.name;
+  }
 }
 
 // ---- split ----

@@ -32,6 +32,7 @@ void expect_alike(const Flowable& box, const Flowable& group, Pt w, Pt h, int de
   SCOPED_TRACE(std::to_string(w.to_millis()) + "x" + std::to_string(h.to_millis()) + " depth " + std::to_string(depth));
   EXPECT_EQ(group.wrap(w, h), box.wrap(w, h));
   EXPECT_EQ(group.intrinsic_width(), box.intrinsic_width());
+  EXPECT_EQ(group.intrinsic_widths(), box.intrinsic_widths());
   EXPECT_EQ(group.first_line(w, h), box.first_line(w, h));
   EXPECT_EQ(group.pagination(), box.pagination());
   EXPECT_EQ(drawn(group, w, h), drawn(box, w, h));

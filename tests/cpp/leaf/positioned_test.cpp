@@ -43,7 +43,7 @@ TEST(AbsolutePositioned, PlacesAgainstPageOrContainingBlock) {
       {"containing block right bottom", A, A, P(11), P(13), A, A, pt(20), cb, "c@349000,567000,40000,20000"},
       {"percent offsets", LengthSpec::Percent(0.1f), LengthSpec::Percent(0.1f), A, A, A, A, pt(20), cb,
        "c@130000,240000,40000,20000"},
-      {"no room", P(700), A, A, A, A, A, pt(20), {}, "c@700000,20000,0,20000"},
+      {"no room: as wide as its content needs", P(700), A, A, A, A, A, pt(20), {}, "c@700000,20000,40000,20000"},
       {"negative size", P(1), P(1), A, A, P(-5), P(-5), pt(20), {}, "c@1000,1000,0,0"},
   };
   for (const AbsCase& t : cases) {
@@ -94,8 +94,8 @@ TEST(AbsolutePositioned, NegativeContainingBlockCountsAsEmpty) {
   a.right = P(0);
   a.bottom = P(0);
   a.draw(c, Pt{}, Pt{}, Pt{}, Pt{});
-  // Room 0 x 0: the content is offered nothing and ends at the block's corner.
-  EXPECT_EQ(meta_values(c.current_commands()), std::vector<std::string>{"c@50000,60000,0,0"});
+  // Room 0 x 0: the content keeps its min-content width, and its right edge stays at the block's corner.
+  EXPECT_EQ(meta_values(c.current_commands()), std::vector<std::string>{"c@10000,60000,40000,0"});
 }
 
 TEST(AbsolutePositioned, InsideContainerThatIsItsContainingBlock) {

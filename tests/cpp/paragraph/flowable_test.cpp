@@ -100,6 +100,42 @@ TEST(ParagraphFlowable, IntrinsicWidthIsTheWidestSegment) {
   EXPECT_EQ(q.intrinsic_width(), pt(64.8));
 }
 
+TEST(ParagraphFlowable, IntrinsicWidthsOfTheText) {
+  // 7.2 pt per character (12 pt, no registry).
+  struct Case {
+    const char* name;
+    const char* text;
+    void (*setup)(Paragraph&);
+    double min, max;
+  };
+  const Case cases[] = {
+      {"the longest word, the widest segment", "ab abcd\nabcdef", nullptr, 43.2, 50.4},
+      {"cut at soft hyphens, the hyphen drawn", "abcd\u00ADef gh", nullptr, 36, 64.8},
+      {"soft hyphens off", "abcd\u00ADef gh", [](Paragraph& p) { p.style.hyphens = HyphensMode::None; }, 43.2, 64.8},
+      {"breaking anywhere: one character", "abcd ef",
+       [](Paragraph& p) { p.style.word_break = WordBreakMode::BreakAll; }, 7.2, 50.4},
+      {"spaces kept: a piece ends after white space", "ab  cd", [](Paragraph& p) { p.preserve_spaces = true; }, 21.6,
+       43.2},
+      {"no wrapping: the whole line", "ab cd", [](Paragraph& p) { p.no_wrap = true; }, 36, 36},
+      {"a fixed indent on every line", "ab abcd",
+       [](Paragraph& p) { p.style.text_indent = LengthSpec::Points(pt(10)); }, 38.8, 60.4},
+      {"a percentage indent counts as none", "ab abcd",
+       [](Paragraph& p) { p.style.text_indent = LengthSpec::Percent(0.5f); }, 28.8, 50.4},
+  };
+  for (const Case& c : cases) {
+    Paragraph p = para(c.text);
+    if (c.setup) c.setup(p);
+    EXPECT_EQ(p.intrinsic_widths(), (IntrinsicWidths{pt(c.min), pt(c.max)})) << c.name;
+    EXPECT_EQ(p.min_content_width(), pt(c.min)) << c.name;
+    // At its max-content width no segment wraps (a percentage indent takes its share of that width).
+    if (p.style.text_indent.depends_on_reference()) continue;
+    Paragraph q = para(c.text);
+    if (c.setup) c.setup(q);
+    EXPECT_EQ(q.layout_lines(pt(c.max))->size(), std::string_view(c.text).find('\n') == std::string::npos ? 1u : 2u)
+        << c.name;
+  }
+}
+
 struct SplitCase {
   const char* name;
   int lines;

@@ -155,6 +155,24 @@ TEST(RegistryText, DecorationsFromFontMetrics) {
   EXPECT_THAT(command_texts(u), ::testing::Contains("MoveTo { x: Pt(0), y: Pt(12.8) }"));
 }
 
+// Each piece rounds to whole milli-points on its own: at 9.5 pt the words and the space of "r r" add up to one
+// milli-point more than the line measured whole. At that measured width the line still stays whole.
+TEST(RegistryText, LineAtItsMeasuredWidthStaysWhole) {
+  auto reg = registry_with({});
+  for (const bool preserve : {false, true}) {
+    Paragraph p = with_font("r r", reg, "Helvetica");
+    p.style.font_size = pt(9.5);
+    p.preserve_spaces = preserve;
+    const Pt whole = reg->measure_text_width("Helvetica", pt(9.5), "r r");
+    ASSERT_LT(whole, reg->measure_text_width("Helvetica", pt(9.5), "r") * 2 +
+                         reg->measure_text_width("Helvetica", pt(9.5), " "));
+    EXPECT_EQ(p.intrinsic_width(), whole);
+    EXPECT_THAT(line_texts(p.layout_lines(whole)), ElementsAre("r r")) << preserve;
+    EXPECT_THAT(line_texts(p.layout_lines(whole - Pt::from_millis(1))), ElementsAre(preserve ? "r " : "r", "r"))
+        << preserve;
+  }
+}
+
 // The reference: greedy breaking with the registry's own word and space widths.
 std::vector<std::string> greedy_lines(const font::FontRegistry& reg, const std::vector<std::string>& words, Pt limit) {
   const Pt space = reg.measure_text_width("DejaVu Sans", pt(11), " ");

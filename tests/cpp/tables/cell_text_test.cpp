@@ -109,7 +109,7 @@ TEST(TableCellText, WidestLineAndNestedContent) {
   EXPECT_EQ(text_cell("abc  d\nab").max_line_width(), pt(7.2 * 6));  // spaces not collapsed
   TableCell with_content = text_cell("ignored text");
   with_content.content = std::make_unique<TableFlowable>(rows_of_heights({5}));
-  EXPECT_EQ(with_content.max_line_width(), Pt{});  // a table has no intrinsic width
+  EXPECT_EQ(with_content.max_line_width(), pt(7.2 * 2));  // the nested table's one cell, "r0"
 }
 
 // Column widths and every layout read one record of the text's measured pieces; a copy shares it, a shell or a

@@ -123,6 +123,21 @@ TEST(ColumnWidths, CollapsedColumnsGetNothing) {
   EXPECT_THAT(widths_of(t, 90, TableLayoutMode::Fixed), ElementsAre(pt(30), Pt{}, pt(30)));
 }
 
+TEST(ColumnWidths, IntrinsicWidthsSumTheColumnsAndTheSpacing) {
+  // Columns of min-content 14.4 | 43.2 | 14.4 pt and max-content 36 | 43.2 | 14.4 pt; the middle one collapsed.
+  // A nested flowable counts with its own widths. Spacing of 2 pt before, between and after the visible columns.
+  TableFlowable t({row({text_cell("ab cd"), text_cell("abcdef"), text_cell("x")}),
+                   row({text_cell(""), text_cell(""), text_cell("")})});
+  t.data->body_rows[1][2].content = std::make_unique<Paragraph>("ab\nab");
+  t.border_spacing_h = LengthSpec::Points(pt(2));
+  EXPECT_EQ(t.intrinsic_widths(), (IntrinsicWidths{pt(14.4 + 43.2 + 14.4 + 8), pt(36 + 43.2 + 14.4 + 8)}));
+  t = std::move(t).with_collapsed_columns({false, true});
+  EXPECT_EQ(t.intrinsic_widths(), (IntrinsicWidths{pt(14.4 + 14.4 + 6), pt(36 + 14.4 + 6)}));
+  // With collapsed borders there is no spacing.
+  t.border_collapse = BorderCollapseMode::Collapse;
+  EXPECT_EQ(t.intrinsic_width(), pt(36 + 14.4));
+}
+
 // A wide first cell, then a spanning cell: measured in row order the span adds 7.2 pt over the two columns'
 // sum. A chunk that began at the spanning row would have shared all of it.
 std::vector<TableRow> spanning_rows(size_t n) {
