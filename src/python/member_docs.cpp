@@ -53,9 +53,11 @@ Start with PdfEngine: build one with the page size, fonts and options you need, 
         footer_each="Page {page} of {pages}")
     engine.render_pdf_to_file("<h1>Title</h1><p>Body.</p>", "h1 { color: #235 }", "out.pdf")
 
-    # PDF/A-2b: embedded fonts (font_dirs and CSS naming them) and an ICC profile for colour.
-    archival = _vellumdex.PdfEngine(pdf_profile="pdfa2b", font_dirs=[...],
-                                    output_intent_icc="/usr/share/color/icc/sRGB.icc")
+    # PDF/A-2b: embedded fonts (font_dirs, named in the CSS) and an ICC profile file for the output intent.
+    archival = _vellumdex.PdfEngine(pdf_profile="pdfa2b",
+                                    font_dirs=["/usr/share/fonts/truetype/dejavu"],
+                                    output_intent_icc="sRGB.icc")
+    archival.render_pdf_to_file(html, 'body { font-family: "DejaVu Sans" }', "archive.pdf")
 
     # Many documents into one PDF on the worker pool; the bytes equal the sequential batch's.
     pdf = engine.render_pdf_batch_parallel(["<p>One</p>", "<p>Two</p>"], "")

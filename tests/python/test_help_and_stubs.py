@@ -131,3 +131,29 @@ def test_stubs_install_with_the_module_and_type_check_callers(tmp_path):
     assert "caller.py:5: error: Incompatible types in assignment" in run.stdout, run.stdout
     assert 'caller.py:6: error: Argument 1 to "render_pdf" of "PdfEngine" has incompatible type "int"' in run.stdout
     assert run.stdout.count("error:") == 2, run.stdout
+
+
+def test_the_examples_in_help_run_as_written(tmp_path, monkeypatch):
+    """The module's and PdfEngine's examples render: a footer with page numbers, a PDF/A-2b file, a parallel batch."""
+    shutil.copy(os.path.join(REPO, "tests", "data", "pdf_structure", "srgb.icc"), tmp_path / "sRGB.icc")
+    monkeypatch.chdir(tmp_path)
+
+    def code_of(doc, start):
+        lines = doc[doc.index(start):].splitlines()
+        block = []
+        for line in lines[1:]:
+            if line.strip() and not line.startswith("    "):
+                break
+            block.append(line[4:])
+        return "\n".join(block)
+
+    scope = {"html": "<h1>Archive</h1><p>Kept.</p>"}
+    exec(code_of(_vellumdex.__doc__, "Start with PdfEngine"), scope)
+    assert scope["pdf"].startswith(b"%PDF-")
+    for name in ("out.pdf", "archive.pdf"):
+        assert _vellumdex.inspect_pdf(str(tmp_path / name))["page_count"] == 1
+    assert _vellumdex.inspect_pdf(str(tmp_path / "archive.pdf"))["profile"]["claims"] == ["pdfa2b"]
+    text = subprocess.run(["pdftotext", "out.pdf", "-"], capture_output=True, text=True, check=True).stdout
+    assert "Page 1 of 1" in text
+    exec(code_of(_vellumdex.PdfEngine.__doc__, "Example:"), {"PdfEngine": _vellumdex.PdfEngine})
+    assert _vellumdex.inspect_pdf(str(tmp_path / "out.pdf"))["page_count"] == 1
