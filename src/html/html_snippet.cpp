@@ -23,7 +23,8 @@ std::vector<canvas::Command> render_html_snippet_to_commands(
       std::nullopt, table_ids);
 
   canvas::Canvas canvas(Size{page_w, page_h});
-  frame::Frame frame{Pt{}, Pt{}, frame_w, frame_h, Pt{}};
+  // The snippet's one frame: a margin that could never fit it is dropped, so that what follows is still drawn.
+  frame::Frame frame{Pt{}, Pt{}, frame_w, frame_h, Pt{}, true};
   for (flowable::FlowableBox& flowable : story) {
     if (!frame.add(std::move(flowable), canvas).placed()) break;
   }

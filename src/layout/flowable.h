@@ -125,6 +125,13 @@ class Flowable {
   virtual std::string_view debug_name() const = 0;
   // A new list on each call; the caller owns it.
   virtual DiagnosticMetadata diagnostic_metadata() const { return {}; }
+  // The top margins that meet its top edge (a box's own, and through a top border and padding of zero its first
+  // in-flow child's), which a page break there truncates; 0 when it has none.
+  virtual Pt leading_margin(Pt) const { return Pt{}; }
+  // A copy with those margins at 0; none when it has none.
+  virtual FlowableBox without_leading_margin(Pt) const { return nullptr; }
+  // The bottom margins that meet its bottom edge, likewise; 0 when it has none.
+  virtual Pt trailing_margin(Pt) const { return Pt{}; }
 };
 
 // The width a box of auto width takes in `available` when it shrinks to fit its content: its max-content width,

@@ -114,14 +114,35 @@ FlowableList::FlowableList(std::vector<FlowableBox> items) {
 
 void FlowableList::find_edge_breaks() {
   // Each child found its own edges when its list was made, so asking it is cheap however deep the nesting.
-  const size_t n = size();
-  size_t first = 0;
-  while (first < n && (*this)[first].out_of_flow()) ++first;
-  if (first == n) return;
-  size_t last = n - 1;
-  while ((*this)[last].out_of_flow()) --last;
-  if (const BreakAfter b = (*this)[first].pagination().break_before; break_forces_page(b)) edges_.before = b;
+  const std::optional<size_t> first = first_in_flow();
+  if (!first) return;
+  const size_t last = *last_in_flow();
+  if (const BreakAfter b = (*this)[*first].pagination().break_before; break_forces_page(b)) edges_.before = b;
   if (const BreakAfter a = (*this)[last].pagination().break_after; break_forces_page(a)) edges_.after = a;
+}
+
+std::optional<size_t> FlowableList::first_in_flow() const {
+  const size_t n = size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!(*this)[i].out_of_flow()) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FlowableList::last_in_flow() const {
+  for (size_t i = size(); i > 0; --i) {
+    if (!(*this)[i - 1].out_of_flow()) return i - 1;
+  }
+  return std::nullopt;
+}
+
+FlowableList FlowableList::replaced(size_t i, FlowableBox with) const {
+  if (i == 0) return slice(1, size(), std::move(with), nullptr);
+  // Rare (out-of-flow children before the replaced one): the children are copied into a list of their own.
+  std::vector<FlowableBox> items;
+  items.reserve(size());
+  for (size_t k = 0; k < size(); ++k) items.push_back(k == i ? std::move(with) : (*this)[k].clone_box());
+  return FlowableList(std::move(items));
 }
 
 const Flowable& FlowableList::operator[](size_t i) const {

@@ -90,6 +90,11 @@ class FlowableList {
   // result holds at most one part before and one after its run: `head` only when `from` is past this list's
   // own head, `tail` only when `to` stops before this list's own tail.
   FlowableList slice(size_t from, size_t to, FlowableBox head, FlowableBox tail) const;
+  // These children with child i replaced by `with`.
+  FlowableList replaced(size_t i, FlowableBox with) const;
+  // The index of the first or the last in-flow child; none when every child is out of flow.
+  std::optional<size_t> first_in_flow() const;
+  std::optional<size_t> last_in_flow() const;
 
   // The forced breaks before the first in-flow child and after the last one; Auto where the break is not forced.
   // Found when the list is made: the children never change.
@@ -249,6 +254,13 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   bool width_relative_to_available() const override;
   // The first line of its in-flow children below the box's top edges, passing over children that hold none.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
+  // The own top margin when positive, with the first in-flow child's when no top border or padding parts them.
+  Pt leading_margin(Pt avail_w) const override;
+  // A copy with those margins at 0 and its own layout cache.
+  FlowableBox without_leading_margin(Pt avail_w) const override;
+  // The own bottom margin when positive, with the last in-flow child's when no bottom border, padding or given
+  // height parts them.
+  Pt trailing_margin(Pt avail_w) const override;
 
   FlowableList children;  // in document order
 

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/spacer_flowable.h"
 #include "layout/pagination/frame.h"
 
 namespace vellumdex::flowable {
@@ -186,12 +187,21 @@ Pagination ContainerFlowable::pagination() const {
 std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const {
   const ResolvedBox box = resolve_box(avail_w);
   const Pt cw = box.content_width;
-  const Pt room = avail_h - box.margin.top - box.border.top - box.padding.top - box.margin.bottom -
-                  box.border.bottom - box.padding.bottom;
+  const Pt edges = box.margin.top + box.border.top + box.padding.top + box.border.bottom + box.padding.bottom;
+  // A bottom margin that leaves no room on an empty page is never kept whole: the break truncates it, so it takes
+  // no room from the parts before it.
+  const std::optional<Pt> page = frame::splitting_frame_height();
+  const bool margin_truncated = page && !(*page - edges - box.margin.bottom > Pt{});
+  const Pt room = avail_h - edges - (margin_truncated ? Pt{} : box.margin.bottom);
   if (!(room > Pt{})) return std::nullopt;
 
   // Walk the in-flow children until the first forced break or the first child that does not fit.
   const size_t n = children.size();
+  auto next_in_flow = [&](size_t i) {
+    size_t next = i + 1;
+    while (next < n && children[next].out_of_flow()) ++next;
+    return next;
+  };
   std::optional<size_t> split_at;         // the first child of the second half
   std::optional<SplitParts> child_parts;  // when the child at split_at was itself split
   BreakAfter forced_by = BreakAfter::Auto;  // the forced break that made the split, if one did
@@ -212,9 +222,7 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       used += s.height;
       walked = true;
       if (break_forces_page(p.break_after)) {
-        size_t next = i + 1;
-        while (next < n && children[next].out_of_flow()) ++next;
-        if (next < n) {
+        if (next_in_flow(i) < n) {
           split_at = i + 1;
           forced_by = p.break_after;
           break;
@@ -225,7 +233,7 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     // A child that avoids breaks inside and fits a page moves whole to the next one: after what came before it
     // here, or with this box when nothing did. An empty frame's last resort splits it all the same.
     if (break_inside_avoids_page(p.break_inside) && !frame::oversized_first_part_allowed()) {
-      if (const std::optional<Pt> page = frame::splitting_frame_height(); page && s.height <= *page) {
+      if (page && s.height <= *page) {
         if (!walked) return std::nullopt;
         split_at = i;
         break;
@@ -238,14 +246,34 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       child_parts = std::move(parts);
       break;
     }
+    if (frame::fits_with_trailing_margin_truncated(child, cw, left, s.height)) {
+      // Past every page only by the bottom margins at its end: it ends this page, which they fill. What follows
+      // it, or else the bottom border and padding, goes on the next page.
+      if (next_in_flow(i) < n) {
+        split_at = i + 1;
+        break;
+      }
+      if (box.border.bottom > Pt{} || box.padding.bottom > Pt{}) {
+        split_at = n;
+        break;
+      }
+      continue;
+    }
+    if (!walked && (box.border.top > Pt{} || box.padding.top > Pt{})) {
+      // First in line behind a top border or padding and kept off every page by its top margins: they fill this
+      // page and end at the break, and the child goes on without them.
+      if (FlowableBox stripped = frame::without_blocking_leading_margin(child, cw, left, s.height)) {
+        split_at = i;
+        child_parts = SplitParts{std::make_unique<Spacer>(left), std::move(stripped)};
+        break;
+      }
+    }
     if (!walked) {
       // First in line and it neither fits nor splits. Only an empty frame's last resort takes it: then it can
       // never fit any page, so it becomes the first part on its own (cut at the page edge) and the children
       // after it continue on the next page instead of being drawn past the edge with it.
       if (!frame::oversized_first_part_allowed()) return std::nullopt;
-      size_t next = i + 1;
-      while (next < n && children[next].out_of_flow()) ++next;
-      if (next >= n) return std::nullopt;
+      if (next_in_flow(i) >= n) return std::nullopt;
       split_at = i + 1;
       break;
     }

@@ -61,14 +61,34 @@ std::optional<SplitParts> ListItemFlowable::split(Pt avail_w, Pt avail_h) const 
   const bool marker_first = marker_shown && (marker_fits || forced);
   auto parts = body->split(body_width(avail_w, m.width), avail_h);
   if (!parts) return std::nullopt;
-  auto part = [&](FlowableBox content, bool shown) {
-    auto item = std::make_unique<ListItemFlowable>(marker->clone_box(), std::move(content), gap);
-    item->pagination_record = pagination_record;
-    item->marker_shown = shown;
-    return item;
-  };
-  return SplitParts{part(std::move(parts->first), marker_first),
-                    part(std::move(parts->rest), marker_shown && !marker_first)};
+  return SplitParts{with_body(std::move(parts->first), marker_first),
+                    with_body(std::move(parts->rest), marker_shown && !marker_first)};
+}
+
+FlowableBox ListItemFlowable::with_body(FlowableBox content, bool shown) const {
+  auto item = std::make_unique<ListItemFlowable>(marker->clone_box(), std::move(content), gap);
+  item->pagination_record = pagination_record;
+  item->marker_shown = shown;
+  return item;
+}
+
+Pt ListItemFlowable::leading_margin(Pt avail_w) const {
+  return body->leading_margin(body_width(avail_w, marker_size(avail_w).width));
+}
+
+FlowableBox ListItemFlowable::without_leading_margin(Pt avail_w) const {
+  FlowableBox stripped = body->without_leading_margin(body_width(avail_w, marker_size(avail_w).width));
+  return stripped ? with_body(std::move(stripped), marker_shown) : nullptr;
+}
+
+Pt ListItemFlowable::trailing_margin(Pt avail_w) const {
+  const Size m = marker_size(avail_w);
+  const Pt width = body_width(avail_w, m.width);
+  const Pt margin = body->trailing_margin(width);
+  if (!(margin > Pt{})) return Pt{};
+  const Pt b = body->wrap(width, kUnboundedHeight).height;
+  const Pt marker_h = marker_shown ? marker_offset(avail_w, kUnboundedHeight, m) + m.height : Pt{};
+  return types::pt_max(b, marker_h) - types::pt_max(b - margin, marker_h);
 }
 
 std::optional<IntrinsicWidths> ListItemFlowable::intrinsic_widths() const {

@@ -32,6 +32,11 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
   Pagination pagination() const override { return pagination_record; }
   // The body's first line; the marker's when the body has none.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
+  // The body's top margins: the marker sits on the body's first line, below them.
+  Pt leading_margin(Pt avail_w) const override;
+  FlowableBox without_leading_margin(Pt avail_w) const override;
+  // The body's bottom margins, as far as they reach below the marker.
+  Pt trailing_margin(Pt avail_w) const override;
 
   FlowableBox marker;
   FlowableBox body;
@@ -46,6 +51,8 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
   Pt body_width(Pt avail_w, Pt marker_w) const;
   // How far below the item's top edge the marker is drawn.
   Pt marker_offset(Pt avail_w, Pt avail_h, Size m) const;
+  // An item with this marker and gap around another body, the marker drawn or not.
+  FlowableBox with_body(FlowableBox content, bool shown) const;
 };
 
 }  // namespace vellumdex::flowable

@@ -18,15 +18,21 @@ Size MetaFlowable::wrap(Pt avail_w, Pt avail_h) const {
   return s;
 }
 
+FlowableBox MetaFlowable::with_own_pairs(FlowableBox part) const {
+  auto m = std::make_unique<MetaFlowable>(std::move(part), DiagnosticMetadata{});
+  m->pairs = pairs;
+  return m;
+}
+
 std::optional<SplitParts> MetaFlowable::split(Pt avail_w, Pt avail_h) const {
   auto parts = inner->split(avail_w, avail_h);
   if (!parts) return std::nullopt;
-  auto wrap_part = [&](FlowableBox part) {
-    auto m = std::make_unique<MetaFlowable>(std::move(part), DiagnosticMetadata{});
-    m->pairs = pairs;
-    return m;
-  };
-  return SplitParts{wrap_part(std::move(parts->first)), wrap_part(std::move(parts->rest))};
+  return SplitParts{with_own_pairs(std::move(parts->first)), with_own_pairs(std::move(parts->rest))};
+}
+
+FlowableBox MetaFlowable::without_leading_margin(Pt avail_w) const {
+  FlowableBox stripped = inner->without_leading_margin(avail_w);
+  return stripped ? with_own_pairs(std::move(stripped)) : nullptr;
 }
 
 void MetaFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {

@@ -39,12 +39,20 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
     return inner->first_line(avail_w, avail_h);
   }
   bool uses_static_y() const override { return inner->uses_static_y(); }
+  Pt leading_margin(Pt avail_w) const override { return inner->leading_margin(avail_w); }
+  // The inner's copy, wrapped again with the same pairs.
+  FlowableBox without_leading_margin(Pt avail_w) const override;
+  Pt trailing_margin(Pt avail_w) const override { return inner->trailing_margin(avail_w); }
   // The inner's metadata with the own pairs laid over it: an own pair replaces the first entry of its key,
   // new keys follow.
   DiagnosticMetadata diagnostic_metadata() const override;
 
   FlowableBox inner;
   std::shared_ptr<const DiagnosticMetadata> pairs;  // immutable, shared by copies and split parts
+
+ private:
+  // A part of the inner flowable wrapped with these pairs.
+  FlowableBox with_own_pairs(FlowableBox part) const;
 };
 
 }  // namespace vellumdex::flowable

@@ -109,6 +109,12 @@ std::optional<SplitParts> RelativePositionedFlowable::split(Pt avail_w, Pt avail
                     std::make_unique<RelativePositionedFlowable>(with_inner(std::move(parts->rest)))};
 }
 
+FlowableBox RelativePositionedFlowable::without_leading_margin(Pt avail_w) const {
+  FlowableBox stripped = inner->without_leading_margin(avail_w);
+  if (!stripped) return nullptr;
+  return std::make_unique<RelativePositionedFlowable>(with_inner(std::move(stripped)));
+}
+
 void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const Pt ref_w = pt_max(avail_w, Pt{});
   const Pt ref_h = pt_max(avail_h, Pt{});

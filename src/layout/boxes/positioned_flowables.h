@@ -66,6 +66,10 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   Pagination pagination() const override { return pagination_record; }
   // A container draws it with the height it offers its children rather than the measured height.
   bool prefers_containing_block_draw_space() const override { return true; }
+  Pt leading_margin(Pt avail_w) const override { return inner->leading_margin(avail_w); }
+  // The content's copy, wrapped again as a split half is.
+  FlowableBox without_leading_margin(Pt avail_w) const override;
+  Pt trailing_margin(Pt avail_w) const override { return inner->trailing_margin(avail_w); }
 
   LengthSpec left, top, right, bottom;
   Pagination pagination_record;

@@ -78,6 +78,21 @@ std::optional<FirstLine> TaggedGroupFlowable::first_line(Pt avail_w, Pt) const {
   return child_->first_line(types::pt_max(avail_w, Pt{}), kUnboundedHeight);
 }
 
+Pt TaggedGroupFlowable::leading_margin(Pt avail_w) const {
+  return child_->leading_margin(types::pt_max(avail_w, Pt{}));
+}
+
+FlowableBox TaggedGroupFlowable::without_leading_margin(Pt avail_w) const {
+  FlowableBox stripped = child_->without_leading_margin(types::pt_max(avail_w, Pt{}));
+  if (!stripped) return nullptr;
+  return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(stripped)), tag_role_,
+                                               pagination_record_);
+}
+
+Pt TaggedGroupFlowable::trailing_margin(Pt avail_w) const {
+  return child_->trailing_margin(types::pt_max(avail_w, Pt{}));
+}
+
 std::optional<Pt> TaggedGroupFlowable::intrinsic_width() const {
   const std::optional<Pt> w = child_->intrinsic_width();
   if (!w) return std::nullopt;

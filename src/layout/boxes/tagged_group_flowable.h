@@ -32,6 +32,10 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   // The child's first line, as a container with no edges would find it.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record_; }
+  // The child's margins at the group's edges, which are the child's own.
+  Pt leading_margin(Pt avail_w) const override;
+  FlowableBox without_leading_margin(Pt avail_w) const override;
+  Pt trailing_margin(Pt avail_w) const override;
 
   const Flowable& child() const { return *child_; }
   const std::shared_ptr<const std::string>& tag_role() const { return tag_role_; }

@@ -158,7 +158,8 @@ void Paginator::sort_story() {
 void Paginator::make_frames(const PageTemplate& t) {
   frames_.clear();
   frames_.reserve(t.frames.size());
-  for (const Rect& r : t.frames) frames_.push_back(frame::Frame{r.x, r.y, r.width, r.height, Pt{}});
+  // The flow moves from one frame of a page to the next only when the frame before is full.
+  for (const Rect& r : t.frames) frames_.push_back(frame::Frame{r.x, r.y, r.width, r.height, Pt{}, !frames_.empty()});
   frame_index_ = 0;
   content_top_ = frames_.empty() ? Pt{} : frames_.front().y;
   Pt bottom = content_top_;
@@ -316,6 +317,7 @@ Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame
   page_end();
   ++page_;
   make_frames(current_template());
+  if (!frames_.empty()) frames_.front().truncates_top_margins = reason == kTransitionFrameExhausted;
   page_start();
   return {};
 }
@@ -368,6 +370,8 @@ Result<canvas::Document> Paginator::run() {
       }
 
       const bool placed_before = placed_on_page_;
+      // A forced break before the flowable keeps its top margins, even where the page began anyway.
+      if (!continuation && flowable::break_forces_page(pagination.break_before)) fr.truncates_top_margins = false;
       place_statics(cur.source_order);
       // An in-flow box with a z-index (relatively positioned) is drawn above the flow, in stacking order.
       const bool stacks = f->z_index() > 0;

@@ -42,6 +42,38 @@ bool row_never_fits(Pt row_height) {
   return tls_oversized_first_part || (tls_frame_height && row_height > *tls_frame_height);
 }
 
+bool fits_with_trailing_margin_truncated(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h) {
+  if (!tls_frame_height || !(wrapped_h > *tls_frame_height)) return false;
+  const Pt margin = f.trailing_margin(avail_w);
+  return margin > Pt::zero() && wrapped_h - margin <= room;
+}
+
+namespace {
+
+// Whether `f` fits `room` whole or hands back a first part that does, bottom margins truncated where they must be.
+bool fits_or_splits(const flowable::Flowable& f, Pt avail_w, Pt room) {
+  auto fits = [&](const flowable::Flowable& part) {
+    const Pt h = part.wrap(avail_w, room).height;
+    return h <= room || fits_with_trailing_margin_truncated(part, avail_w, room, h);
+  };
+  if (fits(f)) return true;
+  const std::optional<flowable::SplitParts> parts = f.split(avail_w, room);
+  return parts && parts->first && parts->rest && parts->first->wrap(avail_w, room).height > Pt::zero() &&
+         fits(*parts->first);
+}
+
+}  // namespace
+
+FlowableBox without_blocking_leading_margin(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h) {
+  if (!tls_frame_height || !(wrapped_h > *tls_frame_height) || !(room > Pt::zero())) return nullptr;
+  const Pt margin = f.leading_margin(avail_w);
+  if (!(margin > Pt::zero())) return nullptr;
+  if (fits_or_splits(f, avail_w, *tls_frame_height)) return nullptr;
+  FlowableBox stripped = f.without_leading_margin(avail_w);
+  if (!stripped || margin >= room || fits_or_splits(*stripped, avail_w, room)) return stripped;
+  return nullptr;
+}
+
 FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   FrameAddTrace trace;
   trace.avail_w = width;
@@ -100,9 +132,27 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
       place(*parts->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
       return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(parts->rest));
     }
+    if (progress && fits_with_trailing_margin_truncated(*parts->first, width, rem, first.height)) {
+      place(*parts->first, Rect{px, py, first.width, rem}, height);
+      return outcome(FrameAddResult::Split, kReasonMarginTruncatedAtBreak, std::move(parts->rest));
+    }
   }
 
+  if (fits_with_trailing_margin_truncated(*f, width, rem, wrapped.height)) {
+    place(*f, Rect{px, py, wrapped.width, rem}, height);
+    return outcome(FrameAddResult::Placed, kReasonMarginTruncatedAtBreak, nullptr);
+  }
   if (cursor_y > Pt::zero()) return outcome(FrameAddResult::NotPlaced, kReasonUnsplittableOverflow, std::move(f));
+
+  if (FlowableBox stripped = without_blocking_leading_margin(*f, width, rem, wrapped.height)) {
+    // Margins at the top of a frame reached by an unforced break are gone; elsewhere they fill this frame and
+    // end at the break.
+    if (truncates_top_margins) return add(std::move(stripped), canvas);
+    canvas.record_flowable_bounds(px, py, width, rem);
+    cursor_y = height;
+    trace.placed = Rect{px, py, width, rem};
+    return outcome(FrameAddResult::Split, kReasonMarginTruncatedAtBreak, std::move(stripped));
+  }
 
   // An empty frame takes anything. A first part taller than the frame is still better than the whole flowable:
   // it overflows the frame's bottom edge, and the rest continues on the next page.

@@ -25,6 +25,7 @@ inline constexpr std::string_view kReasonSplitToFit = "split_to_fit";
 inline constexpr std::string_view kReasonUnsplittableOverflow = "unsplittable_overflow";
 inline constexpr std::string_view kReasonForcedUnsplittableFullFrame = "forced_unsplittable_full_frame";
 inline constexpr std::string_view kReasonForcedOversizedFirstPart = "forced_oversized_first_part";
+inline constexpr std::string_view kReasonMarginTruncatedAtBreak = "margin_truncated_at_break";
 
 // Which way an offer went; the value is also the trace's `result` byte.
 enum class FrameAddResult : uint8_t { Placed = 0, Split = 1, NotPlaced = 2 };
@@ -60,11 +61,18 @@ struct Frame {
   Pt width;  // also the available width offered to every flowable
   Pt height;
   Pt cursor_y;  // height already used from the top edge; only grows, never past `height`
+  // Margins at the frame's top edge are truncated, as where the flow reached the frame through a break it did not
+  // force. Read only while the frame is empty.
+  bool truncates_top_margins = false;
 
   // Offers the flowable (ownership passes to the call) and records what is drawn, followed by its
   // "__vd_bbox" bounds, on the canvas. An empty frame of positive height always places or splits: a flowable
   // that neither fits nor splits usefully is asked once more for a first part that may be taller than the frame
   // (see oversized_first_part_allowed); failing that it is drawn whole. Either way the frame counts as full.
+  // Margins that keep a flowable off every page of this height are truncated where the page ends: a flowable
+  // taller than the frame only by the bottom margins at its end is placed and fills the frame; one kept off by the
+  // top margins at its start goes on without them, at the top of an empty frame reached by an unforced break, or
+  // else after the rest of this frame, which those margins fill.
   FrameAddOutcome add(FlowableBox flowable, canvas::Canvas& canvas);
 };
 
@@ -81,5 +89,15 @@ std::optional<Pt> splitting_frame_height();
 // True when a row of this height can never be placed whole: the frame asking is empty and has nothing better, or
 // the row is taller than that frame. A row that fits a page moves whole instead of being cut.
 bool row_never_fits(Pt row_height);
+
+// True when `f`, whose whole height `wrapped_h` passes the frame asking for a split, fits `room` once the bottom
+// margins at its bottom edge are truncated at the break. Such margins never fit a page: the break cuts them where
+// the page ends, and what follows starts the next page.
+bool fits_with_trailing_margin_truncated(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h);
+
+// `f` without the top margins at its top edge, when those margins keep it off every page of the asking frame's
+// height: whole (`wrapped_h`) it passes that height and it neither fits nor splits there, while the margins fill
+// all of `room` or it fits or splits there without them. None otherwise, and outside a frame's request.
+FlowableBox without_blocking_leading_margin(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h);
 
 }  // namespace vellumdex::frame

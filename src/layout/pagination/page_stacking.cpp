@@ -25,6 +25,12 @@ std::optional<SplitParts> StackedInFlow::split(Pt avail_w, Pt avail_h) const {
                     std::make_unique<StackedInFlow>(std::move(parts->rest), *stacking_, order_)};
 }
 
+FlowableBox StackedInFlow::without_leading_margin(Pt avail_w) const {
+  FlowableBox stripped = inner_->without_leading_margin(avail_w);
+  if (!stripped) return nullptr;
+  return std::make_unique<StackedInFlow>(std::move(stripped), *stacking_, order_);
+}
+
 void StackedInFlow::draw(canvas::Canvas&, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   stacking_->add(StackedDraw{std::shared_ptr<const Flowable>(inner_->clone_box()), x, y, avail_w, avail_h,
                              inner_->z_index(), order_});

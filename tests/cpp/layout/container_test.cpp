@@ -681,3 +681,83 @@ TEST(ContainerInFrame, AChildThatCanNeverFitGoesAloneAndTheChildrenAfterItContin
 
 }  // namespace
 }  // namespace vellumdex::flowable
+
+namespace vellumdex::flowable {
+namespace {
+
+// A margin that keeps a box off every frame of this height is truncated where the frame ends; a margin that fits
+// an empty frame keeps today's placement.
+TEST(ContainerInFrame, AMarginThatCanNeverFitIsTruncatedAtTheBreak) {
+  auto box = [](std::vector<FlowableBox> children, double top, double bottom) {
+    ContainerFlowable c = container(std::move(children));
+    c.margin = {P(top), P(0), P(bottom), P(0)};
+    return c;
+  };
+  auto one = [&](double top, double bottom) { return box(kids(Block("a", pt(20))), top, bottom); };
+  ContainerFlowable bordered = container(kids(one(250, 0)));
+  bordered.border_width.top = P(5);
+  struct Case {
+    const char* name;
+    ContainerFlowable box;
+    Pt cursor;
+    bool truncates_top;
+    std::string_view reason;
+    std::vector<std::string> drawn;  // label@y of the children drawn in this frame
+    std::vector<std::string> rest;   // the children handed back
+    Pt cursor_after;
+  };
+  const std::vector<std::string> none;
+  Case cases[] = {
+      {"top margin past the frame fills it", one(250, 0), Pt{}, false, frame::kReasonMarginTruncatedAtBreak, none,
+       {"a"}, pt(200)},
+      {"top margin past the frame, after an unforced break", one(250, 0), Pt{}, true,
+       frame::kReasonFitsInRemainingHeight, {"a@0"}, none, pt(20)},
+      {"margin and first line past the frame", one(190, 0), Pt{}, true, frame::kReasonFitsInRemainingHeight,
+       {"a@0"}, none, pt(20)},
+      {"summed margins of nested boxes", box(kids(one(120, 0)), 120, 0), Pt{}, true,
+       frame::kReasonFitsInRemainingHeight, {"a@0"}, none, pt(20)},
+      {"behind a top border", std::move(bordered), Pt{}, true, frame::kReasonSplitToFit, none, {"a"}, pt(200)},
+      {"top margin past the frame in a used frame", one(250, 0), pt(50), true, frame::kReasonUnsplittableOverflow,
+       none, {"a"}, pt(50)},
+      {"bottom margin past the frame", one(0, 250), pt(50), false, frame::kReasonMarginTruncatedAtBreak, {"a@50"},
+       none, pt(200)},
+      {"bottom margin past the frame takes no room from a split", box(kids(Block("a", pt(100)),
+       Block("b", pt(100)), Block("c", pt(100))), 0, 250), Pt{}, false, frame::kReasonSplitToFit, {"a@0", "b@100"},
+       {"c"}, pt(200)},
+      {"bottom margin of an inner box ends the frame", box(kids(one(0, 250), Block("b", pt(20))), 0, 0), Pt{},
+       false, frame::kReasonMarginTruncatedAtBreak, {"a@0"}, {"b"}, pt(200)},
+      {"top margin that fits an empty frame moves on", one(150, 0), pt(100), true,
+       frame::kReasonUnsplittableOverflow, none, {"a"}, pt(100)},
+      {"top margin that fits an empty frame is kept there", one(150, 0), Pt{}, true,
+       frame::kReasonFitsInRemainingHeight, {"a@150"}, none, pt(170)},
+      {"bottom margin that fits an empty frame moves on", one(0, 150), pt(100), false,
+       frame::kReasonUnsplittableOverflow, none, {"a"}, pt(100)},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas::Canvas canvas(Size{pt(200), pt(300)});
+    frame::Frame f{Pt{}, Pt{}, pt(180), pt(200), c.cursor, c.truncates_top};
+    frame::FrameAddOutcome out = f.add(std::make_unique<ContainerFlowable>(std::move(c.box)), canvas);
+    EXPECT_EQ(out.trace.reason, c.reason);
+    std::vector<std::string> drawn;
+    for (const auto& cmd : canvas.current_commands()) {
+      const auto* m = cmd.get_if<canvas::cmd::Meta>();
+      if (!m || m->key != "draw") continue;
+      const size_t at = m->value.find('@');
+      const size_t comma = m->value.find(',', at);
+      const size_t y_end = m->value.find(',', comma + 1);
+      drawn.push_back(m->value.substr(0, at + 1) +
+                      std::to_string(std::stoll(m->value.substr(comma + 1, y_end - comma - 1)) / 1000));
+    }
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(out.flowable ? labels(*out.flowable) : none, c.rest);
+    // What goes on to the next frame starts without the margins that were truncated.
+    if (out.split()) {
+      EXPECT_EQ(out.flowable->leading_margin(pt(180)), Pt{});
+    }
+    EXPECT_EQ(f.cursor_y, c.cursor_after);
+  }
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
