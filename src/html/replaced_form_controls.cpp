@@ -1,0 +1,94 @@
+#include "html/replaced_form_controls.h"
+
+#include <string>
+
+#include "core/ascii_case.h"
+#include "core/utf8.h"
+#include "html/block_container.h"
+#include "html/story_paragraphs.h"
+#include "html/story_text.h"
+
+namespace vellumdex::html {
+
+namespace {
+
+std::string input_type(const DomTree& tree, NodeId element) {
+  const std::string* type = tree.attribute(element, "type");
+  if (type == nullptr) return "text";
+  const std::string t = ascii_case::lower(utf8::trim_ascii_whitespace(*type));
+  return t.empty() ? "text" : t;
+}
+
+std::string attribute_or(const DomTree& tree, NodeId element, std::string_view name, std::string fallback) {
+  if (const std::string* v = tree.attribute(element, name)) return *v;
+  return fallback;
+}
+
+// What an input shows; none for one that shows no text.
+std::optional<std::string> input_text(const DomTree& tree, NodeId element, std::string_view type) {
+  if (type == "submit") return attribute_or(tree, element, "value", "Submit");
+  if (type == "reset") return attribute_or(tree, element, "value", "Reset");
+  if (type == "button") return attribute_or(tree, element, "value", "");
+  if (type == "file") return std::nullopt;
+  if (type == "image") return attribute_or(tree, element, "alt", attribute_or(tree, element, "value", ""));
+  if (type == "password") {
+    // One bullet per character: the value itself is never shown.
+    std::string dots;
+    const std::string value = attribute_or(tree, element, "value", "");
+    for (size_t i = 0; i < value.size();) {
+      utf8::decode_next(value, i);
+      dots += "\u2022";
+    }
+    return dots;
+  }
+  if (const std::string* value = tree.attribute(element, "value"); value && !value->empty()) return *value;
+  return attribute_or(tree, element, "placeholder", "");
+}
+
+bool is_option(const DomTree& tree, NodeId node) { return tree.is_element_named(node, "option"); }
+
+// The option a select shows: the first one marked selected, else the first one. Options sit in the select or
+// in its optgroups.
+std::optional<NodeId> shown_option(const DomTree& tree, NodeId select) {
+  std::optional<NodeId> first;
+  for (NodeId id = select + 1; id < tree.subtree_end(select); ++id) {
+    if (!tree.is_element(id) || !is_option(tree, id)) continue;
+    if (!first) first = id;
+    if (tree.has_attribute(id, "selected")) return id;
+  }
+  return first;
+}
+
+std::string option_text(const DomTree& tree, NodeId option, style::WhiteSpaceMode mode) {
+  if (const std::string* label = tree.attribute(option, "label"); label && !label->empty()) return *label;
+  return extract_text(tree, option, mode);
+}
+
+}  // namespace
+
+bool is_form_control_with_shown_text(std::string_view tag) { return tag == "input" || tag == "select"; }
+
+LayoutItems form_control_items(NodeId element, std::string_view tag, const style::ComputedStyle& style,
+                               const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const assets::AssetBundle* bundle = context.bundle.get();
+  std::optional<std::string> text;
+  if (tag == "input") {
+    const std::string type = input_type(tree, element);
+    if (type == "hidden") return {};
+    if (type != "checkbox" && type != "radio") text = input_text(tree, element, type);
+  } else {
+    if (const std::optional<NodeId> option = shown_option(tree, element)) {
+      text = option_text(tree, *option, style.white_space);
+    }
+  }
+  // The text on one line, as the control shows it.
+  std::string shown = text ? normalize_text(*text, style::WhiteSpaceMode::Normal) : std::string();
+  shown = std::string(utf8::trim_white_space(shown));
+  if (shown.empty()) return container_flowables_with_role({}, style, std::nullopt, bundle);
+  LayoutItems items;
+  items.push_back(paragraph_item(build_paragraph(std::move(shown), style, "P", context)));
+  return container_flowables_with_role(std::move(items), style, std::nullopt, bundle);
+}
+
+}  // namespace vellumdex::html
