@@ -76,7 +76,16 @@ LayoutItems form_control_items(NodeId element, std::string_view tag, const style
   if (tag == "input") {
     const std::string type = input_type(tree, element);
     if (type == "hidden") return {};
-    if (type != "checkbox" && type != "radio") text = input_text(tree, element, type);
+    if (type == "checkbox" || type == "radio") {
+      // A checked box is filled in the text colour: the state shows on paper without a widget.
+      if (tree.has_attribute(element, "checked") && !style.background) {
+        style::ComputedStyle filled = style;
+        filled.background = style.color;
+        return container_flowables_with_role({}, filled, std::nullopt, bundle);
+      }
+      return container_flowables_with_role({}, style, std::nullopt, bundle);
+    }
+    text = input_text(tree, element, type);
   } else {
     if (const std::optional<NodeId> option = shown_option(tree, element)) {
       text = option_text(tree, *option, style.white_space);

@@ -1,7 +1,8 @@
 #pragma once
 // Form controls drawn as what they show, in a plain box: no widgets, nothing to fill in. An input shows its
 // value (a button-like input its label, an empty text field its placeholder), a select the option it has
-// selected (else its first); a hidden input shows nothing, and a checkbox or a radio button is an empty box.
+// selected (else its first); a hidden input shows nothing, and a checkbox or a radio button is a small box,
+// filled when checked.
 #include <string_view>
 
 #include "html/story_items.h"

@@ -130,6 +130,8 @@ TEXT_CASES = {
     "empty field shows its placeholder": ("<p><input placeholder='Your name'></p>", ["Your name"], []),
     "password shows bullets": ("<p><input type=password value=abc></p>", ["\u2022\u2022\u2022"], ["abc"]),
     "hidden input shows nothing": ("<p>A <input type=hidden value=secret> B</p>", ["A B"], ["secret"]),
+    "input type read in any case": ("<p>A <input type=HIDDEN value=secret> <input type=Submit> B</p>",
+                                    ["A Submit B"], ["secret"]),
     "button shows its content": ("<p>Press <button>Send now</button></p>", ["Press", "Send now"], []),
     "select shows its selected option": (
         "<p>Size: <select><option>Small<option selected>Medium<option>Large</select></p>", ["Size:", "Medium"],
@@ -182,6 +184,15 @@ def test_control_boxes(html, expected):
         assert box is None
     else:
         assert box == pytest.approx(expected, abs=72 / DPI + 0.01)
+
+
+def test_a_checked_box_is_filled():
+    """Unchecked, the box's middle is blank; checked, it is filled in the text colour."""
+    centre = (round(5.6 * DPI / 72), round(5.6 * DPI / 72))
+    for html, value in (("<input type=checkbox>", 255), ("<input type=checkbox checked>", 0),
+                        ("<input type=radio checked style='color:#fff'>", 255)):
+        image = Image.open(io.BytesIO(first_page(html))).convert("L")
+        assert image.getpixel(centre) == value, html
 
 
 def test_value_sits_inside_the_box():

@@ -58,7 +58,7 @@ std::vector<const RuleEntry*> document_entries(const std::vector<RuleEntry>& rul
 }
 
 TEST(StyleResolver, BuiltInSheet) {
-  EXPECT_EQ(kUserAgentStyleSheet.size(), 1349u);
+  EXPECT_EQ(kUserAgentStyleSheet.size(), 1355u);
   const Logged empty("   \n ");
   EXPECT_EQ(empty.of_type("css.rule").size(), 72u);
   const StyleResolver& r = *empty.resolver;
@@ -220,7 +220,7 @@ TEST(StyleResolver, DebugLinesAndCounters) {
       "@keyframes spin { from { width: 0 } 50% { width: 1px } to { width: 2px } } "
       "@starting-style { p { width: 1px } } @media (foo) { p { width: 1px } } @media screen { }");
   const auto rules = l.of_type("css.rule");
-  ASSERT_EQ(rules.size(), 68u);
+  ASSERT_EQ(rules.size(), 74u);
   EXPECT_EQ(std::vector<std::string>(rules.end() - 2, rules.end()), (std::vector<std::string>{
                                        R"({"type":"css.rule","selector":"h1 + p","parsed":true})",
                                        R"({"type":"css.rule","selector":"a[title=\"x\\\"y\"]","parsed":true})"}));
