@@ -148,9 +148,19 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
   const bool decorative = decorative_image(tree, element);
   if (std::optional<std::string> uri = raster_fallback(svg, size, context)) {
-    return one_block(std::make_unique<flowable::ImageFlowable>(
-                         image_flowable(std::move(*uri), size, false, style, std::move(alt), decorative)),
-                     style);
+    flowable::ImageFlowable image = image_flowable(std::move(*uri), size, false, style, std::move(alt), decorative);
+    // The picture is made at the size wanted unstretched; a box that takes its width from the line may have
+    // another shape, which the drawing's view box meets as the vector road does rather than stretching to.
+    if (size.sizing && style.object_fit == style::ObjectFitMode::Fill) {
+      std::optional<std::string_view> aspect = attribute_text(tree, element, "preserveAspectRatio");
+      if (!aspect) aspect = attribute_text(tree, element, "preserveaspectratio");
+      const std::string_view rule = aspect ? utf8::trim_white_space(*aspect) : std::string_view();
+      if (rule != "none") {
+        image.object_fit = rule.ends_with("slice") ? flowable::ObjectFitMode::Cover : flowable::ObjectFitMode::Contain;
+        image.intrinsic_size = Size{size.width, size.height};
+      }
+    }
+    return one_block(std::make_unique<flowable::ImageFlowable>(std::move(image)), style);
   }
   return one_block(
       std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(svg), size, style, alt, decorative, context)),

@@ -106,6 +106,18 @@ def test_drawings_take_their_boxes(tmp_path, html, svg, expected):
     assert red_box(first_page(html)) == pytest.approx(expected, abs=72 / DPI + 0.01)
 
 
+@pytest.mark.parametrize("aspect, expected", [("", (0, 58.33, 300, 151.67)), ("none", (0, 0, 300, 210)),
+                                               ("xMidYMid slice", (0, 0, 300, 210))])
+def test_fitted_view_box_on_the_raster_road(aspect, expected):
+    """Drawn through the raster fallback (a text element above the box sends it there), a drawing in a box that
+    takes its width from the line lands where the vector road puts it."""
+    html = (f"<div style='width:300pt'><svg viewBox='0 0 900 280' width='100%' height='280' "
+            f"preserveAspectRatio='{aspect or 'xMidYMid meet'}'><rect width='900' height='280' {RED}/>"
+            "<text y='-50'>x</text></svg></div>")
+    png = PdfEngine(font_dirs=FONTS, svg_raster_fallback=True).render_image_pages(html, CSS, DPI)[0]
+    assert red_box(png) == pytest.approx(expected, abs=2 * 72 / DPI + 0.01)
+
+
 def test_inline_figures_in_a_line_keep_their_sizes():
     """Two 100 x 50pt drawings side by side in a line, not one line's width each."""
     svg = f"<svg width='100pt' height='50pt' viewBox='0 0 100 50'><rect width='100' height='50' {RED}/></svg>"
