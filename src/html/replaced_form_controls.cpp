@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ascii_case.h"
+#include "core/number_text.h"
 #include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/story_paragraphs.h"
@@ -45,6 +46,26 @@ std::optional<std::string> input_text(const DomTree& tree, NodeId element, std::
   return attribute_or(tree, element, "placeholder", "");
 }
 
+// Inputs that hold typed text, as opposed to buttons and pickers.
+bool is_text_field(std::string_view type) {
+  for (std::string_view button : {"submit", "reset", "button", "file", "image", "range", "color"}) {
+    if (type == button) return false;
+  }
+  return true;
+}
+
+// The size attribute: the characters a field is made for (browsers' default is 20). Past the cap a field would
+// only be wider than any page.
+unsigned field_characters(const DomTree& tree, NodeId element) {
+  constexpr unsigned kDefault = 20;
+  constexpr unsigned kMaxCharacters = 500;
+  const std::string* size = tree.attribute(element, "size");
+  if (size == nullptr) return kDefault;
+  const std::optional<float> v = number_text::parse_f32(utf8::trim_ascii_whitespace(*size));
+  if (!v || !(*v >= 1.0f)) return kDefault;
+  return *v >= static_cast<float>(kMaxCharacters) ? kMaxCharacters : static_cast<unsigned>(*v);
+}
+
 bool is_option(const DomTree& tree, NodeId node) { return tree.is_element_named(node, "option"); }
 
 // The option a select shows: the first one marked selected, else the first one. Options sit in the select or
@@ -73,6 +94,7 @@ LayoutItems form_control_items(NodeId element, std::string_view tag, const style
   const DomTree& tree = *context.tree;
   const assets::AssetBundle* bundle = context.bundle.get();
   std::optional<std::string> text;
+  std::optional<style::ComputedStyle> field_style;
   if (tag == "input") {
     const std::string type = input_type(tree, element);
     if (type == "hidden") return {};
@@ -86,18 +108,31 @@ LayoutItems form_control_items(NodeId element, std::string_view tag, const style
       return container_flowables_with_role({}, style, std::nullopt, bundle);
     }
     text = input_text(tree, element, type);
+    if (is_text_field(type) && style.width.is_unset()) {
+      // A field is as wide as the characters it is made for (its size, 20 by default), whatever it holds, so
+      // a blank form prints with room to write in.
+      field_style = style;
+      field_style->width = flowable::LengthSpec::Em(static_cast<float>(field_characters(tree, element)) * 0.5f);
+    }
   } else {
     if (const std::optional<NodeId> option = shown_option(tree, element)) {
       text = option_text(tree, *option, style.white_space);
     }
   }
+  const style::ComputedStyle& box = field_style ? *field_style : style;
   // The text on one line, as the control shows it.
   std::string shown = text ? normalize_text(*text, style::WhiteSpaceMode::Normal) : std::string();
   shown = std::string(utf8::trim_white_space(shown));
-  if (shown.empty()) return container_flowables_with_role({}, style, std::nullopt, bundle);
+  if (shown.empty()) {
+    // An empty control keeps the height of a line of its text.
+    if (!box.min_height.is_unset()) return container_flowables_with_role({}, box, std::nullopt, bundle);
+    style::ComputedStyle empty = box;
+    empty.min_height = flowable::LengthSpec::Points(box.to_text_style().line_height);
+    return container_flowables_with_role({}, empty, std::nullopt, bundle);
+  }
   LayoutItems items;
-  items.push_back(paragraph_item(build_paragraph(std::move(shown), style, "P", context)));
-  return container_flowables_with_role(std::move(items), style, std::nullopt, bundle);
+  items.push_back(paragraph_item(build_paragraph(std::move(shown), box, "P", context)));
+  return container_flowables_with_role(std::move(items), box, std::nullopt, bundle);
 }
 
 }  // namespace vellumdex::html

@@ -181,8 +181,13 @@ def grey_box(png):
     return None if box is None else tuple(v * 72 / DPI for v in box)
 
 
-# (html, the drawn box in points, or None). A checkbox is 13px (9.75pt) plus its 1px borders: 11.25pt.
+# (html, the drawn box in points, or None). A checkbox is 13px (9.75pt) plus its 1px borders: 11.25pt. A text
+# field is its size (20) x 0.5em of 12pt wide, a line (14.4pt) high, plus 4px (3pt) and 1px (0.75pt) padding and
+# 1px borders on each side.
 BOX_CASES = {
+    "blank field": ("<input>", (0, 0, 120 + 7.5, 14.4 + 3)),
+    "field of a given size": ("<input size=10 value=x>", (0, 0, 60 + 7.5, 14.4 + 3)),
+    "field of a given width": ("<input style='width:30pt'>", (0, 0, 30 + 7.5, 14.4 + 3)),
     "checkbox is a small box": ("<input type=checkbox>", (0, 0, 11.25, 11.25)),
     "radio is a small box": ("<input type=radio>", (0, 0, 11.25, 11.25)),
     "hidden input draws nothing": ("<input type=hidden value=x>", None),
