@@ -16,4 +16,12 @@ void note_image_reference(const WalkContext& context, std::string_view source, b
                              {assets::display_source_uri(utf8::trim_white_space(source))}});
 }
 
+bool image_undrawable(const WalkContext& context, std::string_view source) {
+  ImageWarnings* notes = context.image_warnings;
+  if (notes == nullptr) return assets::image_source_problem(context.bundle.get(), source, true).has_value();
+  const auto [it, fresh] = notes->img_undrawable.try_emplace(siphash::siphash13(source), false);
+  if (fresh) it->second = assets::image_source_problem(context.bundle.get(), source, true).has_value();
+  return it->second;
+}
+
 }  // namespace vellumdex::html

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,10 +19,15 @@ struct ImageWarnings {
   // The references looked at, by the hash of the text as written: a data URI may be megabytes long.
   std::unordered_set<uint64_t> checked;
   std::vector<HtmlAssetWarning> warnings;   // code "image", in the order first met
+  // Whether an img source cannot be drawn, by the hash of its text: looked up once per render.
+  std::unordered_map<uint64_t, bool> img_undrawable;
 };
 
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
 // draw it. `svg_drawn` is false for background images, which draw no SVG. Nothing without warnings to fill.
 void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn = true);
+
+// Whether an img source is one the engine cannot draw (its alt text then stands in its place).
+bool image_undrawable(const WalkContext& context, std::string_view source);
 
 }  // namespace vellumdex::html

@@ -14,6 +14,7 @@
 #include "html/list_items.h"
 #include "html/owner_metadata.h"
 #include "html/replaced_elements.h"
+#include "html/replaced_form_controls.h"
 #include "html/replaced_sizes.h"
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
@@ -157,13 +158,14 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   }
 
   const std::string& tag = info.tag;
-  const bool replaced = tag == "br" || tag == "img" || tag == "svg";
+  const bool form_control = is_form_control_with_shown_text(tag);
+  const bool replaced = tag == "br" || tag == "img" || tag == "svg" || form_control;
 
   // ::before and ::after, each taking its counter changes back after its content: they reach nothing else.
   // Replaced elements never show them.
   LayoutItems before;
   LayoutItems after;
-  if (context.resolver->has_pseudo_element_rules && tag != "img" && tag != "svg") {
+  if (context.resolver->has_pseudo_element_rules && tag != "img" && tag != "svg" && !form_control) {
     {
       const CounterState::Trial trial(state.counters);
       before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context);
@@ -205,6 +207,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = image_element_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "svg") {
     items = inline_svg_items(node, style, context, definite_content_height(parent_style));
+  } else if (form_control) {
+    items = form_control_items(node, tag, style, context);
   } else if (tag == "table") {
     items = table_element_items(node, style, state, context);
   } else if (is_listed_block_tag(tag) || style.display == DisplayMode::Block ||

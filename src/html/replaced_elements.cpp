@@ -5,7 +5,10 @@
 #include "core/ascii_case.h"
 #include "core/image_source.h"
 #include "core/utf8.h"
+#include "html/image_warnings.h"
 #include "html/replaced_sizes.h"
+#include "html/story_paragraphs.h"
+#include "html/story_text.h"
 #include "html/svg_serialize.h"
 #include "layout/boxes/image_flowable.h"
 #include "svg/svg_flowable.h"
@@ -104,13 +107,25 @@ std::optional<std::string> raster_fallback(std::string_view svg, const ReplacedS
   return svg::rasterize_svg_to_data_uri(svg, size.width, size.height);
 }
 
-LayoutItems one_block(flowable::FlowableBox flowable, const style::ComputedStyle& style) {
-  LayoutItem item;
-  item.flowable = std::move(flowable);
+LayoutItems one_block_item(LayoutItem item, const style::ComputedStyle& style) {
   item.basis = given_length(style.flex_basis);
   LayoutItems items;
   items.push_back(std::move(item));
   return items;
+}
+
+LayoutItems one_block(flowable::FlowableBox flowable, const style::ComputedStyle& style) {
+  LayoutItem item;
+  item.flowable = std::move(flowable);
+  return one_block_item(std::move(item), style);
+}
+
+// What stands in place of an image that cannot be drawn: its alt text as text of the line, in the element's
+// style, as a browser shows it; a blank alt shows nothing.
+LayoutItems alt_text_items(std::string_view alt, const style::ComputedStyle& style, const WalkContext& context) {
+  std::string text = normalize_text(alt, style.white_space);
+  if (utf8::trim_white_space(text).empty()) return {};
+  return one_block_item(paragraph_item(build_paragraph(std::move(text), style, "Span", context)), style);
 }
 
 }  // namespace
@@ -133,9 +148,19 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
   const bool decorative = decorative_image(tree, element);
   if (std::optional<std::string> uri = raster_fallback(svg, size, context)) {
-    return one_block(std::make_unique<flowable::ImageFlowable>(
-                         image_flowable(std::move(*uri), size, false, style, std::move(alt), decorative)),
-                     style);
+    flowable::ImageFlowable image = image_flowable(std::move(*uri), size, false, style, std::move(alt), decorative);
+    // The picture is made at the size wanted unstretched; a box that takes its width from the line may have
+    // another shape, which the drawing's view box meets as the vector road does rather than stretching to.
+    if (size.sizing && style.object_fit == style::ObjectFitMode::Fill) {
+      std::optional<std::string_view> aspect = attribute_text(tree, element, "preserveAspectRatio");
+      if (!aspect) aspect = attribute_text(tree, element, "preserveaspectratio");
+      const std::string_view rule = aspect ? utf8::trim_white_space(*aspect) : std::string_view();
+      if (rule != "none") {
+        image.object_fit = rule.ends_with("slice") ? flowable::ObjectFitMode::Cover : flowable::ObjectFitMode::Contain;
+        image.intrinsic_size = Size{size.width, size.height};
+      }
+    }
+    return one_block(std::make_unique<flowable::ImageFlowable>(std::move(image)), style);
   }
   return one_block(
       std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(svg), size, style, alt, decorative, context)),
@@ -154,9 +179,17 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
   const bool decorative = decorative_image(tree, element);
 
   if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
-    // A drawing's own size is what its root element says.
+    // A drawing's own size is what its root element says. That size is only what the image is sized from: a
+    // drawing sized by its width and height alone is scaled to the box as if its viewBox said so.
     std::optional<std::pair<float, float>> own;
-    if (const std::optional<svg::SvgRootSize> root = svg::svg_root_size(*svg)) own = svg_image_intrinsic_pixels(*root);
+    if (const std::optional<svg::SvgRootSize> root = svg::svg_root_size(*svg)) {
+      own = svg_image_intrinsic_pixels(*root);
+      if (const std::optional<std::pair<float, float>> given = svg_image_given_pixels(*root)) {
+        if (std::optional<std::string> scaled = svg::with_root_view_box(*svg, given->first, given->second)) {
+          svg = std::move(scaled);
+        }
+      }
+    }
     const ReplacedSize size = resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
     if (std::optional<std::string> uri = raster_fallback(*svg, size, context)) {
       return one_block(std::make_unique<flowable::ImageFlowable>(
@@ -166,6 +199,9 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
     return one_block(std::make_unique<flowable::SvgFlowable>(
                          svg_flowable(std::move(*svg), size, style, alt, decorative, context)),
                      style);
+  }
+  if (const std::string* alt_text = tree.attribute(element, "alt"); alt_text && image_undrawable(context, source)) {
+    return alt_text_items(*alt_text, style, context);
   }
   std::optional<std::pair<float, float>> pixels;
   if (const auto raster = assets::raster_image_intrinsic_dimensions(bundle, source)) {

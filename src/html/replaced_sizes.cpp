@@ -44,12 +44,59 @@ void apply_size_declaration(const css::Declaration& decl, InlineDimensions& dims
   if (const std::optional<float> px = size->length.length.to_px()) *side = pt_from_px(*px);
 }
 
+// An svg element's width or height attribute beyond plain pixels: a length in any absolute unit or in the
+// element's font (em, rem, ex, ch), or a percentage of the box it sits in.
+struct SvgSideAttribute {
+  std::optional<Pt> length;
+  std::optional<float> fraction;
+};
+
+SvgSideAttribute svg_side_attribute(std::string_view text, const style::ComputedStyle& style) {
+  SvgSideAttribute out;
+  if (const std::optional<Pt> px = pixel_attribute_value(text)) {
+    out.length = px;
+    return out;
+  }
+  const std::optional<css::LengthPercentage> lp = css::parse_length_percentage(trim(text));
+  if (!lp) return out;
+  if (lp->kind == css::LengthPercentage::Kind::Percentage) {
+    if (std::isfinite(lp->fraction) && lp->fraction >= 0.0f) out.fraction = lp->fraction;
+    return out;
+  }
+  if (lp->kind != css::LengthPercentage::Kind::Length) return out;
+  const css::Length& l = lp->length;
+  if (const std::optional<float> px = l.to_px()) {
+    out.length = pt_from_px(*px);
+    return out;
+  }
+  switch (l.unit) {
+    case css::LengthUnit::Em: out.length = style.font_size * l.value; break;
+    case css::LengthUnit::Rem: out.length = style.root_font_size * l.value; break;
+    case css::LengthUnit::Ex:
+    case css::LengthUnit::Ch: out.length = style.font_size * (l.value * 0.5f); break;
+    default: break;
+  }
+  return out;
+}
+
 // The width: the inline style, else the attribute, else the style sheets. A length of the style sheets is known
-// only when above 0; one against the available width is left for layout.
+// only when above 0; one against the available width is left for layout. An svg's attribute may be any length
+// or a percentage, as its width property would be.
 void given_width(flowable::ReplacedSizing& sizing, std::optional<Pt> inline_side, std::optional<std::string_view> attr,
-                 const style::ComputedStyle& style) {
+                 const style::ComputedStyle& style, bool svg_attribute = false) {
   sizing.width = inline_side;
-  if (!sizing.width && attr) sizing.width = pixel_attribute_value(*attr);
+  if (!sizing.width && attr) {
+    if (!svg_attribute) {
+      sizing.width = pixel_attribute_value(*attr);
+    } else {
+      const SvgSideAttribute a = svg_side_attribute(*attr, style);
+      sizing.width = a.length;
+      if (a.fraction) {
+        sizing.relative_width = flowable::LengthSpec::Percent(*a.fraction);
+        return;
+      }
+    }
+  }
   if (sizing.width || style.width.is_unset()) return;
   if (style.width.depends_on_reference()) {
     sizing.relative_width = style.width;
@@ -67,9 +114,18 @@ std::optional<Pt> css_height(const flowable::LengthSpec& length, std::optional<P
 
 void given_height(flowable::ReplacedSizing& sizing, std::optional<Pt> inline_side,
                   std::optional<std::string_view> attr, const style::ComputedStyle& style,
-                  std::optional<Pt> containing_height) {
+                  std::optional<Pt> containing_height, bool svg_attribute = false) {
   sizing.height = inline_side;
-  if (!sizing.height && attr) sizing.height = pixel_attribute_value(*attr);
+  if (!sizing.height && attr) {
+    if (!svg_attribute) {
+      sizing.height = pixel_attribute_value(*attr);
+    } else {
+      // A percentage height needs a definite containing height; without one it is auto.
+      const SvgSideAttribute a = svg_side_attribute(*attr, style);
+      sizing.height = a.length;
+      if (a.fraction && containing_height) sizing.height = *containing_height * *a.fraction;
+    }
+  }
   if (sizing.height) return;
   if (const std::optional<Pt> v = css_height(style.height, containing_height, style); v && *v > Pt{}) {
     sizing.height = v;
@@ -185,8 +241,8 @@ ReplacedSize resolve_svg_dimensions(const InlineDimensions& inline_dims, std::op
                                     std::optional<Pt> containing_height) {
   const std::optional<ViewBoxSize> box = view_box ? parse_view_box(*view_box) : std::nullopt;
   flowable::ReplacedSizing sizing;
-  given_width(sizing, inline_dims.width, width_attr, style);
-  given_height(sizing, inline_dims.height, height_attr, style, containing_height);
+  given_width(sizing, inline_dims.width, width_attr, style, true);
+  given_height(sizing, inline_dims.height, height_attr, style, containing_height, true);
   limits(sizing, style, containing_height);
   if (box && box->ratio && usable_ratio(*box->ratio)) sizing.ratio = box->ratio;
   sizing.fallback = Size{kSvgDefaultWidth, kSvgDefaultHeight};
@@ -233,6 +289,14 @@ std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root)
   if (width) return {*width, ratio ? *width / *ratio : kDefaultHeight};
   if (height) return {ratio ? *height * *ratio : kDefaultWidth, *height};
   return {kDefaultWidth, ratio ? kDefaultWidth / *ratio : kDefaultHeight};
+}
+
+std::optional<std::pair<float, float>> svg_image_given_pixels(const svg::SvgRootSize& root) {
+  if (root.view_box) return std::nullopt;
+  const std::optional<float> width = svg_side_pixels(root.width);
+  const std::optional<float> height = svg_side_pixels(root.height);
+  if (!width || !height || !(*width > 0.0f) || !(*height > 0.0f)) return std::nullopt;
+  return std::pair{*width, *height};
 }
 
 }  // namespace vellumdex::html

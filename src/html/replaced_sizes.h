@@ -60,4 +60,8 @@ ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::
 // lengths, a missing one from the view box's ratio, else the default object size (300 x 150).
 std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root);
 
+// The root's width and height in CSS pixels when both are absolute lengths above 0 and it has no viewBox: the
+// user space that such a drawing is scaled from when shown as an image.
+std::optional<std::pair<float, float>> svg_image_given_pixels(const svg::SvgRootSize& root);
+
 }  // namespace vellumdex::html

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "core/utf8.h"
 #include "layout/text/paragraph.h"
 
@@ -34,6 +35,12 @@ bool is_block_text_element(const DomTree& tree, NodeId node) {
 
 bool has_text(std::string_view text) { return !utf8::trim_white_space(text).empty(); }
 
+bool is_hidden_input(const DomTree& tree, NodeId node) {
+  if (!tree.is_element_named(node, "input")) return false;
+  const std::string* type = tree.attribute(node, "type");
+  return type && ascii_case::equal_ignoring_case(utf8::trim_ascii_whitespace(*type), "hidden");
+}
+
 // Gathered text passes over what the built-in sheet hides: an element the tests that gather text let stand in a
 // line is one of these only while it is not displayed (see child_in_line).
 bool hidden_by_builtin_sheet(const DomTree& tree, NodeId node) {
@@ -43,7 +50,7 @@ bool hidden_by_builtin_sheet(const DomTree& tree, NodeId node) {
   for (std::string_view tag : kHidden) {
     if (tree.is_element_named(node, tag)) return true;
   }
-  return tree.has_attribute(node, "hidden");
+  return tree.has_attribute(node, "hidden") || is_hidden_input(tree, node);
 }
 
 // Where the gathered text stands: a block below the gathering node ends its line, and the next text then starts
@@ -399,10 +406,18 @@ bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string
 bool holds_drawn_replaced_element(const DomTree& tree, NodeId node) {
   for (NodeId child : tree.children(node)) {
     if (!tree.is_element(child)) continue;
-    if (tree.is_element_named(child, "img") || tree.is_element_named(child, "svg")) return true;
+    if (name_in(tree, child, {"img", "svg", "input", "select"}) && !is_hidden_input(tree, child)) return true;
     if (holds_drawn_replaced_element(tree, child)) return true;
   }
   return false;
+}
+
+// Replaced elements and embeds: drawn in place of their content, they end a run of gathered text. A hidden input
+// is not shown at all.
+bool drawn_in_place(const DomTree& tree, NodeId node) {
+  return name_in(tree, node, {"hr", "img", "svg", "video", "audio", "embed", "input", "select", "canvas", "iframe",
+                              "object"}) &&
+         !is_hidden_input(tree, node);
 }
 
 bool is_inline_level(DisplayMode d) {
@@ -490,10 +505,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
   const DomTree& tree = *context.tree;
   for (NodeId child : tree.children(node)) {
     if (!tree.is_element(child)) continue;
-    if (name_in(tree, child, {"br", "hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe",
-                              "object"})) {
-      return false;
-    }
+    if (tree.is_element_named(child, "br") || drawn_in_place(tree, child)) return false;
     if (holds_drawn_replaced_element(tree, child)) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
@@ -518,9 +530,7 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   const DomTree& tree = *context.tree;
   if (!tree.is_element(child)) return true;
   if (tree.is_element_named(child, "br")) return true;
-  if (name_in(tree, child, {"hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe", "object"})) {
-    return false;
-  }
+  if (drawn_in_place(tree, child)) return false;
   if (holds_drawn_replaced_element(tree, child)) return false;
   const ChildInLine look = child_in_line(child, parent_style, state, context);
   if (look.skipped) return true;
@@ -559,9 +569,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
       has_break = true;
       continue;
     }
-    if (name_in(tree, child, {"hr", "img", "svg", "video", "audio", "embed", "input", "canvas", "iframe", "object"})) {
-      return std::nullopt;
-    }
+    if (drawn_in_place(tree, child)) return std::nullopt;
     if (holds_drawn_replaced_element(tree, child)) return std::nullopt;
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.skipped) continue;

@@ -12,16 +12,16 @@ namespace vellumdex::svg {
 namespace {
 
 // The outline of one drawable element in its own user units, or none.
-std::optional<Path> element_outline(const pugi::xml_node& n, std::string_view name) {
+std::optional<Path> element_outline(const pugi::xml_node& n, std::string_view name, const Viewport& vp) {
   if (name == "path") {
     std::optional<std::string_view> d = attribute(n, "d");
     if (!d) return std::nullopt;
     return parse_path_data(*d);
   }
-  if (name == "rect") return rect_to_path(n);
-  if (name == "line") return line_to_path(n);
-  if (name == "circle") return circle_to_path(n);
-  if (name == "ellipse") return ellipse_to_path(n);
+  if (name == "rect") return rect_to_path(n, vp);
+  if (name == "line") return line_to_path(n, vp);
+  if (name == "circle") return circle_to_path(n, vp);
+  if (name == "ellipse") return ellipse_to_path(n, vp);
   if (name == "polygon") return poly_points_to_path(n, true);
   if (name == "polyline") return poly_points_to_path(n, false);
   return std::nullopt;
@@ -30,6 +30,7 @@ std::optional<Path> element_outline(const pugi::xml_node& n, std::string_view na
 struct ClipWalk {
   const IdTable& ids;
   CompileBudget& budget;
+  Viewport viewport;
   ActivePath active;
 
   void walk(Path& out, const pugi::xml_node& element, Matrix matrix, size_t depth) {
@@ -59,7 +60,7 @@ struct ClipWalk {
           walk(out, it->second, Matrix::mul(matrix, shift), depth + 1);
         }
       }
-    } else if (std::optional<Path> outline = element_outline(element, name)) {
+    } else if (std::optional<Path> outline = element_outline(element, name, viewport)) {
       if (budget.take_segments(outline->size())) {
         Path mapped = transform_path_segs(*outline, matrix);
         out.insert(out.end(), mapped.begin(), mapped.end());
@@ -72,13 +73,13 @@ struct ClipWalk {
 }  // namespace
 
 void compile_clip_subtree(Path& out, const pugi::xml_node& element, Matrix matrix, const IdTable& ids,
-                          CompileBudget& budget) {
-  ClipWalk walk{ids, budget, {}};
+                          CompileBudget& budget, const Viewport& viewport) {
+  ClipWalk walk{ids, budget, viewport, {}};
   walk.walk(out, element, matrix, 0);
 }
 
 std::optional<SvgClip> compile_clip_for_node(const pugi::xml_node& element, Matrix matrix, const IdTable& ids,
-                                             CompileBudget& budget) {
+                                             CompileBudget& budget, const Viewport& viewport) {
   std::optional<std::string_view> attr = attribute(element, "clip-path");
   if (!attr) return std::nullopt;
   std::optional<std::string> id = parse_url_ref(*attr);
@@ -92,7 +93,7 @@ std::optional<SvgClip> compile_clip_for_node(const pugi::xml_node& element, Matr
     evenodd = equals_ascii_ci(utf8::trim_white_space(*rule), "evenodd");
   }
   Path segments;
-  compile_clip_subtree(segments, clip, matrix, ids, budget);
+  compile_clip_subtree(segments, clip, matrix, ids, budget, viewport);
   if (segments.empty()) return std::nullopt;
   return SvgClip{std::move(segments), evenodd};
 }

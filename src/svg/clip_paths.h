@@ -5,6 +5,7 @@
 
 #include "svg/compile_context.h"
 #include "svg/compiled_item.h"
+#include "svg/shapes.h"
 
 namespace vellumdex::svg {
 
@@ -12,10 +13,10 @@ namespace vellumdex::svg {
 // current matrix), with the clipPath's clip rule; none without a reference, for a dangling one, for an element
 // that is not a clipPath, and when the clipPath holds no shapes.
 std::optional<SvgClip> compile_clip_for_node(const pugi::xml_node& element, Matrix matrix, const IdTable& ids,
-                                             CompileBudget& budget);
+                                             CompileBudget& budget, const Viewport& viewport = {});
 
 // Appends the outline of an element and its clip-relevant descendants (groups, use references, shapes).
 void compile_clip_subtree(Path& out, const pugi::xml_node& element, Matrix matrix, const IdTable& ids,
-                          CompileBudget& budget);
+                          CompileBudget& budget, const Viewport& viewport = {});
 
 }  // namespace vellumdex::svg

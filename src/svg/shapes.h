@@ -7,15 +7,22 @@
 
 namespace vellumdex::svg {
 
+// The viewport that percentages in shape geometry refer to, in user units: x and widths to its width, y and
+// heights to its height, radii to its normalised diagonal. A side of 0 leaves such percentages unreadable.
+struct Viewport {
+  float width = 0;
+  float height = 0;
+};
+
 // MoveTo(x1, y1), LineTo(x2, y2); absent coordinates read as 0, unreadable ones give 0.
-Path line_to_path(const XmlNode& line);
+Path line_to_path(const XmlNode& line, const Viewport& viewport = {});
 // The four corners and a close; width and height must be present, readable and positive. Corner radii are not
 // read: rounded rectangles draw square.
-std::optional<Path> rect_to_path(const XmlNode& rect);
+std::optional<Path> rect_to_path(const XmlNode& rect, const Viewport& viewport = {});
 // r must be present, readable and positive.
-std::optional<Path> circle_to_path(const XmlNode& circle);
+std::optional<Path> circle_to_path(const XmlNode& circle, const Viewport& viewport = {});
 // rx and ry must both be present, readable and positive ("auto" is not a number).
-std::optional<Path> ellipse_to_path(const XmlNode& ellipse);
+std::optional<Path> ellipse_to_path(const XmlNode& ellipse, const Viewport& viewport = {});
 // Four cubic quarters from (cx + rx, cy) towards positive y first, then a close.
 Path ellipse_to_path_impl(float cx, float cy, float rx, float ry);
 // The "points" list taken in pairs (a lone last number is ignored); fewer than two points draw nothing.

@@ -1,6 +1,7 @@
 #include "svg/svg_compiler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <pugixml.hpp>
@@ -99,8 +100,8 @@ void apply_presentation_attributes(const pugi::xml_node& el, SvgStyle& s) {
 class Compiler {
  public:
   Compiler(CompiledItems& items, const GradientTable& gradients, const IdTable& ids,
-           const std::vector<SvgCssRule>& rules, CompileBudget& budget)
-      : items_(items), gradients_(gradients), ids_(ids), rules_(rules), budget_(budget) {}
+           const std::vector<SvgCssRule>& rules, CompileBudget& budget, Viewport viewport)
+      : items_(items), gradients_(gradients), ids_(ids), rules_(rules), budget_(budget), viewport_(viewport) {}
 
   void compile_element(const pugi::xml_node& el, Matrix matrix, const SvgStyle& parent, size_t depth,
                        size_t use_depth) {
@@ -140,13 +141,13 @@ class Compiler {
     } else if (name == "path") {
       if (auto d = attribute(el, "d")) push_path(el, parse_path_data(*d), style, matrix);
     } else if (name == "rect") {
-      if (auto p = rect_to_path(el)) push_path(el, *p, style, matrix);
+      if (auto p = rect_to_path(el, viewport_)) push_path(el, *p, style, matrix);
     } else if (name == "line") {
-      push_path(el, line_to_path(el), style, matrix);
+      push_path(el, line_to_path(el, viewport_), style, matrix);
     } else if (name == "circle") {
-      if (auto p = circle_to_path(el)) push_path(el, *p, style, matrix);
+      if (auto p = circle_to_path(el, viewport_)) push_path(el, *p, style, matrix);
     } else if (name == "ellipse") {
-      if (auto p = ellipse_to_path(el)) push_path(el, *p, style, matrix);
+      if (auto p = ellipse_to_path(el, viewport_)) push_path(el, *p, style, matrix);
     } else if (name == "polygon") {
       if (auto p = poly_points_to_path(el, true)) push_path(el, *p, style, matrix);
     } else if (name == "polyline") {
@@ -206,7 +207,7 @@ class Compiler {
 
   void push_path(const pugi::xml_node& el, const Path& segments, const SvgStyle& style, const Matrix& matrix) {
     if (!budget_.take_segments(segments.size())) return;
-    std::optional<SvgClip> clip = compile_clip_for_node(el, matrix, ids_, budget_);
+    std::optional<SvgClip> clip = compile_clip_for_node(el, matrix, ids_, budget_, viewport_);
     push_compiled_path(items_, segments, style, matrix, gradients_, std::move(clip));
   }
 
@@ -237,29 +238,87 @@ class Compiler {
   const IdTable& ids_;
   const std::vector<SvgCssRule>& rules_;
   CompileBudget& budget_;
+  Viewport viewport_;
   ActivePath active_;
   std::vector<std::unique_ptr<css::Parsed<css::DeclarationBlock>>> parsed_;
 };
 
 }  // namespace
 
-Matrix viewbox_matrix(std::optional<std::string_view> view_box, float w, float h) {
+namespace {
+
+// The four numbers of a usable viewBox (width and height above 0), or none.
+std::optional<std::array<float, 4>> parse_view_box(std::optional<std::string_view> view_box) {
+  if (!view_box) return std::nullopt;
+  const std::vector<std::string_view> pieces = split_list(*view_box);
+  if (pieces.size() < 4) return std::nullopt;
+  std::array<float, 4> v{};
+  for (int i = 0; i < 4; ++i) {
+    std::optional<float> n = parse_finite_f32(pieces[i]);
+    if (!n) return std::nullopt;
+    v[i] = *n;
+  }
+  if (!(v[2] > 0) || !(v[3] > 0)) return std::nullopt;
+  return v;
+}
+
+// preserveAspectRatio: where the scaled viewBox sits in each direction (0 start, 1 centre, 2 end), whether it
+// covers the box rather than fits it, or is stretched to it. Unreadable text keeps the default, centred and fitted.
+struct AspectRule {
+  bool stretch = false;
+  int align_x = 1;
+  int align_y = 1;
+  bool slice = false;
+};
+
+AspectRule parse_aspect(std::optional<std::string_view> text) {
+  AspectRule rule;
+  if (!text) return rule;
+  std::vector<std::string_view> words = split_list(*text);
+  if (!words.empty() && words.front() == "defer") words.erase(words.begin());
+  if (words.empty() || words.size() > 2) return rule;
+  AspectRule out;
+  if (words[0] == "none") {
+    out.stretch = true;
+  } else {
+    const std::string_view a = words[0];
+    auto place = [](std::string_view p) { return p == "Min" ? 0 : p == "Mid" ? 1 : p == "Max" ? 2 : -1; };
+    if (a.size() != 8 || a[0] != 'x' || a[4] != 'Y') return rule;
+    out.align_x = place(a.substr(1, 3));
+    out.align_y = place(a.substr(5, 3));
+    if (out.align_x < 0 || out.align_y < 0) return rule;
+  }
+  if (words.size() == 2) {
+    if (words[1] == "slice") out.slice = true;
+    else if (words[1] != "meet") return rule;
+  }
+  return out;
+}
+
+float aligned(int align, float room) {
+  if (align == 0) return 0.0f;
+  return align == 1 ? room * 0.5f : room;
+}
+
+}  // namespace
+
+Matrix viewbox_matrix(std::optional<std::string_view> view_box, float w, float h,
+                      std::optional<std::string_view> preserve_aspect_ratio) {
   // Without a usable viewBox one user unit is one CSS pixel, as the box itself is sized in CSS pixels: no
   // stretching to the box, origin at its top-left corner.
   const Matrix css_px{kPtPerCssPx, 0, 0, kPtPerCssPx, 0, 0};
-  if (!view_box) return css_px;
-  const std::vector<std::string_view> pieces = split_list(*view_box);
-  if (pieces.size() < 4) return css_px;
-  float v[4];
-  for (int i = 0; i < 4; ++i) {
-    std::optional<float> n = parse_finite_f32(pieces[i]);
-    if (!n) return css_px;
-    v[i] = *n;
+  const std::optional<std::array<float, 4>> v = parse_view_box(view_box);
+  if (!v) return css_px;
+  const float min_x = (*v)[0], min_y = (*v)[1], vw = (*v)[2], vh = (*v)[3];
+  const AspectRule rule = parse_aspect(preserve_aspect_ratio);
+  if (rule.stretch) {
+    const float sx = w / vw;
+    const float sy = h / vh;
+    return Matrix{sx, 0, 0, sy, -min_x * sx, -min_y * sy};
   }
-  const float min_x = v[0], min_y = v[1], vw = v[2], vh = v[3];
-  if (!(vw > 0) || !(vh > 0)) return css_px;
-  const float s = std::min(w / vw, h / vh);
-  return Matrix{s, 0, 0, s, (w - vw * s) * 0.5f - min_x * s, (h - vh * s) * 0.5f - min_y * s};
+  const float s = rule.slice ? std::max(w / vw, h / vh) : std::min(w / vw, h / vh);
+  return Matrix{s, 0, 0, s, aligned(rule.align_x, w - vw * s) - min_x * s,
+                aligned(rule.align_y, h - vh * s) - min_y * s};
 }
 
 CompiledItems compile_svg(std::string_view svg, Pt width, Pt height) {
@@ -308,9 +367,14 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileN
     if (std::optional<std::string_view> id = attribute(n, "id")) ids.emplace(*id, n);
   }
 
-  const Matrix initial = viewbox_matrix(attribute(root, "viewBox"), width.to_f32(), height.to_f32());
+  const std::optional<std::string_view> view_box = attribute(root, "viewBox");
+  const Matrix initial =
+      viewbox_matrix(view_box, width.to_f32(), height.to_f32(), attribute(root, "preserveAspectRatio"));
+  // Percentages in shapes refer to the viewBox, else to the box in CSS pixels.
+  Viewport viewport{width.to_f32() / kPtPerCssPx, height.to_f32() / kPtPerCssPx};
+  if (const std::optional<std::array<float, 4>> box = parse_view_box(view_box)) viewport = {(*box)[2], (*box)[3]};
   CompileBudget budget;
-  Compiler compiler(items, gradients, ids, rules, budget);
+  Compiler compiler(items, gradients, ids, rules, budget, viewport);
   compiler.compile_element(root, initial, SvgStyle{}, 0, 0);
   notes = budget.notes;
   return items;

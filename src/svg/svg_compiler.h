@@ -19,8 +19,10 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileN
 // Points per CSS pixel: SVG user units without a viewBox are CSS pixels.
 inline constexpr float kPtPerCssPx = 0.75f;
 
-// The matrix that fits the root's viewBox into a width x height box (in points), uniformly scaled and centred;
-// without a usable viewBox a plain scale of one CSS pixel per user unit.
-Matrix viewbox_matrix(std::optional<std::string_view> view_box, float width, float height);
+// The matrix that fits the root's viewBox into a width x height box (in points) as its preserveAspectRatio says
+// (by default uniformly scaled to fit and centred); without a usable viewBox a plain scale of one CSS pixel per
+// user unit.
+Matrix viewbox_matrix(std::optional<std::string_view> view_box, float width, float height,
+                      std::optional<std::string_view> preserve_aspect_ratio = std::nullopt);
 
 }  // namespace vellumdex::svg

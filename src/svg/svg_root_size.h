@@ -17,4 +17,9 @@ struct SvgRootSize {
 // The attributes of the first svg element; none when the markup does not parse or holds no svg element.
 std::optional<SvgRootSize> svg_root_size(std::string_view svg);
 
+// The markup with a viewBox of 0 0 width height (user units) added to the first svg element, so that a drawing
+// sized only by its width and height scales to whatever box shows it; none when the markup does not parse or
+// holds no svg element.
+std::optional<std::string> with_root_view_box(std::string_view svg, float width, float height);
+
 }  // namespace vellumdex::svg

@@ -4,6 +4,7 @@ import io
 import subprocess
 
 import pikepdf
+from PIL import Image
 
 from _vellumdex import PdfEngine
 
@@ -31,10 +32,13 @@ def structure(node, depth=0, out=None):
     return out
 
 
-def test_list_and_figure_structure_in_a_tagged_pdf():
+def test_list_and_figure_structure_in_a_tagged_pdf(tmp_path):
+    # A drawn image: one that cannot be drawn shows its alt text instead.
+    png = tmp_path / "x.png"
+    Image.new("RGB", (10, 10), (0, 0, 255)).save(png)
     html = ('<ol><li>one</li><li>two</li></ol>'
             '<dl>\n  <dt>T</dt>\n  <dd>D</dd>\n</dl>'
-            '<img src="x.png" alt="pic" width=10 height=10>'
+            f'<img src="{png}" alt="pic" width=10 height=10>'
             '<svg width=20 height=10 aria-label="chart"><rect width="20" height="10"/></svg>')
     pdf = PdfEngine(pdf_profile="tagged").render_pdf(html, "")
     with pikepdf.open(io.BytesIO(pdf)) as doc:

@@ -44,7 +44,7 @@ CASES = [
     ('width="20" height="20" viewBox="0 0 20 20"', 'width="20" height="20"', (12, 3, 15, 6)),
     # Without a viewBox nothing stretches to the box, however it is sized.
     ('width="40" height="40"', 'width="40" height="40"', (12, 3, 15, 6)),
-    ('width="20pt" height="20pt"', 'width="20" height="20"', (12, 3, 15, 6)),
+    ('width="15pt" height="15pt"', 'width="20" height="20"', (12, 3, 15, 6)),
     ('width="50%" height="20"', 'width="20" height="20"', (12, 3, 15, 6)),
     ('', '', (12, 3, 15, 6)),
     # A viewBox half the box's size doubles everything.

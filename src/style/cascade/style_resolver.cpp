@@ -30,13 +30,16 @@ const std::string_view kUserAgentStyleSheet =
     "    svg { display: inline-block; }\n"
     "    /* Treat <img> like a replaced inline element so it is rendered as an atomic box. */\n"
     "    img { display: inline-block; }\n"
+    "    /* Form controls are drawn as the text they show in a plain box. */\n"
+    "    input, select, button { display: inline-block; border: 1px solid #767676; padding: 1px 4px; }\n"
+    "    input[type=checkbox i], input[type=radio i] { width: 13px; height: 13px; padding: 0; }\n"
     "    div, p, section, article, header, footer, aside, nav, main, blockquote,\n"
     "    h1, h2, h3, h4, h5, h6,\n"
     "    ul, ol, menu, dl, dt, dd, li, table, thead, tbody, tfoot, tr, td, th, pre, hr { display: block; }\n"
     "    table { break-inside: avoid; }\n"
     "    thead { break-inside: avoid; }\n"
     "    /* What a browser never draws (noscript stays: no script runs here). */\n"
-    "    head, title, meta, link, base, script, style, template, [hidden] { display: none; }\n"
+    "    head, title, meta, link, base, script, style, template, [hidden], input[type=hidden i] { display: none; }\n"
     "    ";
 
 namespace {

@@ -368,6 +368,15 @@ TEST(DefinitionLists, Grouping) {
 
 // --- Replaced elements
 
+// A PNG the engine draws, for cases about drawn images: one it cannot draw shows its alt text instead.
+std::string with_drawn_png(std::string html) {
+  const std::string png = std::string(VD_TEST_DATA) + "/painters/red_200x100.png";
+  for (size_t at = html.find("a.png"); at != std::string::npos; at = html.find("a.png", at + png.size())) {
+    html.replace(at, 5, png);
+  }
+  return html;
+}
+
 TEST(ReplacedSizes, SvgSizeMatrix) {
   struct Case {
     const char* attrs;
@@ -385,7 +394,14 @@ TEST(ReplacedSizes, SvgSizeMatrix) {
       {"width=12px", "", "9.0x112.5"},
       {"width=12pxpx", "", "9.0x112.5"},
       {"width=' 12px'", "", "9.0x112.5"},
-      {"width='12px '", "", "225.0x112.5"},
+      // The attribute reads as the width property would: spaces around the length, any unit, a percentage of
+      // the available width; a percentage height without a definite containing height is auto.
+      {"width='12px '", "", "9.0x112.5"},
+      {"width='1in'", "", "72.0x112.5"},
+      {"width='2em' height='1cm'", "", "24.0x28.346"},
+      {"width='50%'", "", "200.0x112.5"},
+      {"width='50%' viewBox='0 0 40 20'", "", "200.0x100.0"},
+      {"height='50%'", "", "225.0x112.5"},
       {"style='width:1in' width=10", "", "72.0x112.5"},
       {"style='width:50%' width=10", "", "7.5x112.5"},
       {"style='width:10px !important; width:20px'", "", "7.5x112.5"},
@@ -465,7 +481,8 @@ TEST(SvgSerialize, PrefixedAttributesDoNotCollide) {
 }
 
 TEST(ImageElements, SourcesAltAndRoles) {
-  const auto story = story_of("<img><img src='a.png' alt='' title='t' width=20 height=10>", "img{display:block}");
+  const auto story =
+      story_of(with_drawn_png("<img><img src='a.png' alt='' title='t' width=20 height=10>"), "img{display:block}");
   const auto* first = dynamic_cast<const flowable::ImageFlowable*>(story.at(0).get());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->source.str(), "image");
@@ -477,7 +494,8 @@ TEST(ImageElements, SourcesAltAndRoles) {
   EXPECT_EQ(second->alt, std::nullopt);  // the empty alt stops the search: no title
   EXPECT_EQ((Size{second->width, second->height}), (Size{Pt::new_pt(15), Pt::from_millis(7500)}));
 
-  const auto hidden = story_of("<img src=a.png style='visibility:hidden;display:block' width=8 height=8>");
+  const auto hidden =
+      story_of(with_drawn_png("<img src=a.png style='visibility:hidden;display:block' width=8 height=8>"));
   const auto* image = dynamic_cast<const flowable::ImageFlowable*>(hidden.at(0).get());
   ASSERT_NE(image, nullptr);
   EXPECT_FALSE(image->visible);
@@ -510,7 +528,7 @@ TEST(ImageElements, ImagesWithoutMeaningAreDrawnAsArtifacts) {
       {"<svg aria-hidden=true width=10 height=10><rect width=5 height=5 /></svg>", "artifact"},
       {"<svg role=img aria-label=Chart width=10 height=10><rect width=5 height=5 /></svg>", "Figure Chart"},
   };
-  for (const auto& [html, want] : cases) EXPECT_EQ(marking(html), want) << html;
+  for (const auto& [html, want] : cases) EXPECT_EQ(marking(with_drawn_png(html)), want) << html;
 }
 
 TEST(ImageElements, SvgSourceBecomesAnSvgFlowableOrARasterWithFallback) {

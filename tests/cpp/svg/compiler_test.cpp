@@ -41,6 +41,42 @@ TEST(SvgCompiler, ViewBoxFitsAndCentres) {
   EXPECT_EQ(path_text(path_at(items, 0).segments), "M 7.5 7.5, L 22.5 7.5, L 22.5 22.5, L 7.5 22.5, Z");
 }
 
+TEST(SvgCompiler, PreserveAspectRatio) {
+  struct Case {
+    const char* rule;
+    Matrix matrix;
+  };
+  // A 100 x 50 view box in a 200 x 200 box: fitted at 2 (100 high, 100 to spare), covered at 4 (400 wide).
+  const Case cases[] = {
+      {"xMidYMid meet", {2, 0, 0, 2, 0, 50}},
+      {"xMinYMin", {2, 0, 0, 2, 0, 0}},
+      {"xMaxYMax meet", {2, 0, 0, 2, 0, 100}},
+      {"xMinYMid slice", {4, 0, 0, 4, 0, 0}},
+      {"xMidYMid slice", {4, 0, 0, 4, -100, 0}},
+      {"xMaxYMin slice", {4, 0, 0, 4, -200, 0}},
+      {"none", {2, 0, 0, 4, 0, 0}},
+      {"defer xMinYMax", {2, 0, 0, 2, 0, 100}},
+      // Unreadable rules keep the default.
+      {"xmidymid", {2, 0, 0, 2, 0, 50}},
+      {"xMinYMin cover", {2, 0, 0, 2, 0, 50}},
+      {"none meet extra", {2, 0, 0, 2, 0, 50}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(viewbox_matrix("0 0 100 50", 200, 200, c.rule), c.matrix) << c.rule;
+  // The view box's origin moves with the scale.
+  EXPECT_EQ(viewbox_matrix("10 10 100 50", 200, 200, "none"), (Matrix{2, 0, 0, 4, -20, -40}));
+}
+
+TEST(SvgCompiler, ShapePercentagesReferToTheViewport) {
+  // Without a view box the viewport is the box in CSS pixels (150pt = 200px); with one, the view box.
+  EXPECT_EQ(path_text(path_at(compile("<svg><rect width='100%' height='50%'/></svg>", 150, 75), 0).segments),
+            "M 0 0, L 150 0, L 150 37.5, L 0 37.5, Z");
+  EXPECT_EQ(path_text(path_at(compile("<svg viewBox='0 0 10 10'><rect x='50%' width='50%' height='100%'/></svg>",
+                                      20, 20),
+                              0)
+                          .segments),
+            "M 10 0, L 20 0, L 20 20, L 10 20, Z");
+}
+
 TEST(SvgCompiler, PresentationAttributes) {
   auto style_of = [](const char* attrs) {
     const std::string svg = std::string("<svg viewBox='0 0 100 100'><rect width='1' height='1' stroke='red' ") + attrs + "/></svg>";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "svg/shapes.h"
 #include "svg/transform_list.h"
 #include "svg_test_support.h"
@@ -46,6 +48,32 @@ TEST(SvgShapes, ShapesToSegments) {
       {"<polygon/>", "none"},
   };
   for (const Case& c : cases) EXPECT_EQ(shape(c.xml), c.path) << c.xml;
+}
+
+TEST(SvgShapes, PercentagesOfTheViewport) {
+  // A 200 x 100 viewport: x and widths of 200, y and heights of 100, radii of sqrt((200^2 + 100^2) / 2).
+  const Viewport vp{200, 100};
+  auto with_viewport = [&](const char* xml) {
+    Xml x(xml);
+    const pugi::xml_node n = x.root();
+    const std::string name = n.name();
+    std::optional<Path> p;
+    if (name == "line") p = line_to_path(n, vp);
+    else if (name == "rect") p = rect_to_path(n, vp);
+    else if (name == "circle") p = circle_to_path(n, vp);
+    else if (name == "ellipse") p = ellipse_to_path(n, vp);
+    return p ? path_text(*p) : "none";
+  };
+  EXPECT_EQ(with_viewport("<rect x='10%' y='10%' width='50%' height='50%'/>"),
+            "M 20 10, L 120 10, L 120 60, L 20 60, Z");
+  EXPECT_EQ(with_viewport("<line x1='100%' y2='100%'/>"), "M 200 0, L 0 100");
+  const float r = 10.0f / 100.0f * std::sqrt(25000.0f);
+  EXPECT_EQ(with_viewport("<circle cx='50%' cy='50%' r='10%'/>"), path_text(ellipse_to_path_impl(100, 50, r, r)));
+  EXPECT_EQ(with_viewport("<ellipse rx='25%' ry='25%'/>"), path_text(ellipse_to_path_impl(0, 0, 50, 25)));
+  EXPECT_EQ(with_viewport("<rect width='0%' height='10'/>"), "none");
+  // Without a viewport a percentage does not read.
+  EXPECT_EQ(shape("<rect width='100%' height='100%'/>"), "none");
+  EXPECT_EQ(shape("<line x2='50%' y2='5'/>"), "M 0 0, L 0 5");
 }
 
 TEST(SvgShapes, EllipseQuartersStartOnThePositiveXAxis) {
