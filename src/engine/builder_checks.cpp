@@ -127,4 +127,10 @@ Result<void> check_page_geometry(Size page, const Margins& margins, const std::m
   return {};
 }
 
+Result<void> check_settled_page(const VellumDexBuilder& b) {
+  if (!b.page_size_explicit) return {};
+  if (!b.margins_explicit) return check_page_geometry(b.page_size, Margins{}, {}, b.pdf_options.pdf_profile);
+  return check_page_geometry(b.page_size, b.margins, b.page_margins, b.pdf_options.pdf_profile);
+}
+
 }  // namespace vellumdex::engine

@@ -19,6 +19,10 @@ Result<void> check_document_lang(const pdf::PdfOptions& o);
 // Every font directory exists: a misspelt one would leave its text in the fallback font unnoticed.
 Result<void> check_font_dirs(const VellumDexBuilder& b);
 
+// check_page_geometry on what the options settle: the page size when given (a document's @page size may still
+// change it otherwise), with the margins when they are given too.
+Result<void> check_settled_page(const VellumDexBuilder& b);
+
 // The page's sides within what the profile accepts, and margins that leave the page a frame to lay out in.
 Result<void> check_page_geometry(Size page, const Margins& margins, const std::map<uint64_t, Margins>& page_margins,
                                  pdf::PdfProfile profile);

@@ -100,15 +100,7 @@ Result<VellumDex> VellumDexBuilder::build() && {
   if (auto r = check_pdf_version(b); !r) return std::move(r).error();
   if (auto r = check_output_intent_profile(b.pdf_options); !r) return std::move(r).error();
   if (auto r = check_document_lang(b.pdf_options); !r) return std::move(r).error();
-  // The size is settled here only when given; otherwise a document's @page size may still change it.
-  if (b.page_size_explicit) {
-    const std::map<uint64_t, Margins> none;
-    const bool margins_settled = b.margins_explicit;
-    if (auto r = check_page_geometry(b.page_size, margins_settled ? b.margins : Margins{}, margins_settled ? b.page_margins : none,
-                                     b.pdf_options.pdf_profile);
-        !r)
-      return std::move(r).error();
-  }
+  if (auto r = check_settled_page(b); !r) return std::move(r).error();
   if (auto r = check_font_dirs(b); !r) return std::move(r).error();
   // The tag is judged without the white space around it, and written so.
   if (b.pdf_options.document_lang) {
