@@ -2,6 +2,7 @@
 the option it names, before any file is made (the debug log, the output file), and the help that says what the
 engine does."""
 import base64
+import io
 import pathlib
 
 import pikepdf
@@ -50,8 +51,10 @@ CONSTRUCTOR_MISTAKES = [
     # font sizes that would draw mirrored or nothing
     (dict(header_font_size=-3), "header_font_size: must be a size above 0 pt, got -3"),
     (dict(footer_each="x", footer_font_size=0), "footer_font_size: must be a size above 0 pt, got 0"),
-    (dict(watermark_text="W", watermark_font_size=float("nan")), "watermark_font_size: must be a size above 0 pt, got nan"),
-    (dict(watermark=WatermarkSpec("text", "W", font_size=-3)), "watermark.font_size: must be a size above 0 pt, got -3.0"),
+    (dict(watermark_text="W", watermark_font_size=float("nan")),
+     "watermark_font_size: must be a size above 0 pt, got nan"),
+    (dict(watermark=WatermarkSpec("text", "W", font_size=-3)),
+     "watermark.font_size: must be a size above 0 pt, got -3.0"),
     # a font folder that is not there
     (dict(font_dirs=["/no/such/folder"]), CONFIG + 'font_dirs: no such folder "/no/such/folder"'),
     (dict(font_dirs=[str(pathlib.Path(__file__))]), CONFIG + f'font_dirs: "{pathlib.Path(__file__)}" is not a folder'),
@@ -64,10 +67,12 @@ CONSTRUCTOR_MISTAKES = [
      CONFIG + "pdf_version: pdf_profile=pdfa2b is written as PDF 1.7, got 2.0"),
     (dict(pdf_version="2", pdf_profile="pdfa1b", output_intent_icc=icc()),
      CONFIG + "pdf_version: pdf_profile=pdfa1b is written as PDF 1.7, got 2.0"),
-    (dict(pdf_version="2.0", pdf_profile="pdfua1"), CONFIG + "pdf_version: pdf_profile=pdfua1 is written as PDF 1.7, got 2.0"),
+    (dict(pdf_version="2.0", pdf_profile="pdfua1"),
+     CONFIG + "pdf_version: pdf_profile=pdfua1 is written as PDF 1.7, got 2.0"),
     (dict(pdf_version="1.7", pdf_profile="pdfa4", output_intent_icc=icc()),
      CONFIG + "pdf_version: pdf_profile=pdfa4 is written as PDF 2.0, got 1.7"),
-    (dict(pdf_version="1.7", pdf_profile="pdfua2"), CONFIG + "pdf_version: pdf_profile=pdfua2 is written as PDF 2.0, got 1.7"),
+    (dict(pdf_version="1.7", pdf_profile="pdfua2"),
+     CONFIG + "pdf_version: pdf_profile=pdfua2 is written as PDF 2.0, got 1.7"),
     (dict(pdf_version="pdf17", pdf_profile="wtpdf1r"),
      CONFIG + "pdf_version: pdf_profile=wtpdf1r is written as PDF 2.0, got 1.7"),
     # page sides PDF/A-2 and 3 do not take
@@ -129,7 +134,7 @@ def test_sound_options_pass(options):
 
 
 def page_boxes(pdf):
-    with pikepdf.open(__import__("io").BytesIO(pdf)) as doc:
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
         return [[round(float(v), 2) for v in p.mediabox] for p in doc.pages]
 
 
@@ -181,10 +186,10 @@ def test_document_language_accepted_where_it_is_taken():
     assert PdfEngine(pdf_profile="pdfua1", document_lang="en", **fonts).render_pdf(TITLED.format(' lang="en US"'), DEJAVU_CSS)
     assert PdfEngine().render_pdf(TITLED.format(' lang="en US"'), "")
     pdf = PdfEngine(pdf_profile="wtpdf1a", **fonts).render_pdf(TITLED.format(' lang="de-CH"'), DEJAVU_CSS)
-    with pikepdf.open(__import__("io").BytesIO(pdf)) as doc:
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
         assert str(doc.Root.Lang) == "de-CH"
     pdf = PdfEngine(document_lang=" de ").render_pdf("<p>x</p>", "")
-    with pikepdf.open(__import__("io").BytesIO(pdf)) as doc:
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
         assert str(doc.Root.Lang) == "de"
 
 
@@ -194,7 +199,7 @@ def test_watermark_turns_clockwise_as_help_says():
                        watermark=WatermarkSpec("text", "MMMMMMMMMMMM", opacity=1.0, rotation_deg=45,
                                                font_size=20, color="#000000"))
     png = engine.render_image_pages("<p></p>", "", 72)[0]
-    img = Image.open(__import__("io").BytesIO(png)).convert("L")
+    img = Image.open(io.BytesIO(png)).convert("L")
     ink = lambda box: sum(img.crop(box).histogram()[:128])  # noqa: E731
     assert ink((20, 20, 80, 80)) > 10 * max(1, ink((120, 20, 180, 80)))
     for doc in (PdfEngine.__doc__, WatermarkSpec.__doc__):
