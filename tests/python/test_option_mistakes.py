@@ -80,6 +80,8 @@ CONSTRUCTOR_MISTAKES = [
      CONFIG + "page size 2.000 x 100.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa2b"),
     (dict(page_width=100, page_height="1mm", pdf_profile="pdfa3u", output_intent_icc=icc()),
      CONFIG + "page size 100.000 x 2.835 pt is below the minimum of 3 pt per side of pdf_profile=pdfa3u"),
+    (dict(page_width=2.999, page_height=3, pdf_profile="pdfa1b", output_intent_icc=icc()),  # PDF 1.4's limit too
+     CONFIG + "page size 2.999 x 3.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa1b"),
     # margins that leave no room on a page the options fix
     (dict(page_width="210mm", page_height="297mm", margin="500mm"), CONFIG + NO_ROOM.format("595.276 x 841.890 pt")),
     (dict(page_width=100, page_height=100, margin=10, page_margins={2: {"left": 60, "right": 40}}),
@@ -126,7 +128,8 @@ def test_a_document_language_set_later_is_checked_too():
     dict(pdf_profile="pdfx4", output_intent_icc=PRINTER_CMYK, output_intent_components=4),
     dict(output_intent_icc="data:x,opaque bytes", output_intent_components=4),  # no header to compare with
     dict(page_width=3, page_height=3, pdf_profile="pdfa2b", output_intent_icc=icc(), margin=0),
-    dict(page_width=2, page_height=2, margin=0),  # the minimum is PDF/A's
+    dict(page_width=2, page_height=2, margin=0, pdf_profile="pdfua1"),  # the minimum is PDF/A's
+    dict(page_width=2, page_height=2, margin=0, pdf_profile="pdfa4", output_intent_icc=icc()),  # PDF 2.0 has none
     dict(margin="500mm"),  # the page is not settled yet: an @page size may still make room
 ])
 def test_sound_options_pass(options):
