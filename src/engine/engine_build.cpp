@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/utf8.h"
+#include "engine/builder_checks.h"
 #include "engine/vellum_dex.h"
 
 namespace vellumdex::engine {
@@ -95,6 +97,15 @@ Result<VellumDex> VellumDexBuilder::build() && {
   if (auto r = check_lazy_layout(b); !r) return std::move(r).error();
   if (auto r = check_output_intent(b.pdf_options); !r) return std::move(r).error();
   if (auto r = check_page_margins(b); !r) return std::move(r).error();
+  if (auto r = check_pdf_version(b); !r) return std::move(r).error();
+  if (auto r = check_output_intent_profile(b.pdf_options); !r) return std::move(r).error();
+  if (auto r = check_document_lang(b.pdf_options); !r) return std::move(r).error();
+  if (auto r = check_settled_page(b); !r) return std::move(r).error();
+  if (auto r = check_font_dirs(b); !r) return std::move(r).error();
+  // The tag is judged without the white space around it, and written so.
+  if (b.pdf_options.document_lang) {
+    b.pdf_options.document_lang = std::string(utf8::trim_ascii_whitespace(*b.pdf_options.document_lang));
+  }
 
   auto registry = build_font_registry(b);
   if (!registry) return std::move(registry).error();

@@ -43,6 +43,7 @@ struct VellumDexBuilder {
   assets::AssetBundle assets;
   // Output
   pdf::PdfOptions pdf_options;
+  bool pdf_version_explicit = false;  // then a profile that is written in the other version refuses it
   bool svg_form_xobjects = false;
   bool svg_raster_fallback = true;
   // Overlays, page data and bindings

@@ -8,6 +8,7 @@
 #include "core/json_text.h"
 #include "core/ms_since.h"
 #include "core/utf8.h"
+#include "engine/builder_checks.h"
 #include "style/cascade/page_setup.h"
 
 namespace vellumdex::engine {
@@ -96,6 +97,9 @@ Result<RenderContext> build_render_context(const VellumDex& engine, std::string_
       log->increment("jit.page_margin.css_overridden", 1);
     }
   }
+
+  if (auto r = check_page_geometry(page, margins, page_margins, engine.pdf_options.pdf_profile); !r)
+    return std::move(r).error();
 
   if (log != nullptr) {
     std::string line = R"({"type":"jit.page_setup","doc_id":)" + doc_id_json(doc_id) + R"(,"page_size":)";

@@ -1,5 +1,7 @@
 #include "engine/writing_engine.h"
 
+#include "core/language_tag.h"
+#include "core/quoted_form.h"
 #include "html/document_declarations.h"
 #include "pdf/pdf_options.h"
 
@@ -7,7 +9,11 @@ namespace vellumdex::engine {
 
 namespace {
 
-bool ua_profile(pdf::PdfProfile p) { return p == pdf::PdfProfile::Pdfua1 || p == pdf::PdfProfile::Pdfua2; }
+// The profiles whose files must carry a title and a language.
+bool needs_title_and_lang(pdf::PdfProfile p) {
+  using P = pdf::PdfProfile;
+  return p == P::Pdfua1 || p == P::Pdfua2 || p == P::Wtpdf1a || p == P::Wtpdf1r;
+}
 
 VellumDexError missing(pdf::PdfProfile profile, const char* option, const char* declaration) {
   return VellumDexError::invalid_configuration(std::string("pdf_profile=") + pdf::as_str(profile) + " requires " +
@@ -24,9 +30,14 @@ Result<WritingEngine> WritingEngine::for_document(const VellumDex& engine,
   if (!pdf::profile_requirements(profile).tagged || !first_html || (title && lang)) return out;
 
   html::DocumentDeclarations declared = html::read_document_declarations(*first_html);
-  if (ua_profile(profile)) {
+  if (needs_title_and_lang(profile)) {
     if (!title && !declared.title) return missing(profile, "document_title", "a <title>");
     if (!lang && !declared.lang) return missing(profile, "document_lang", "a lang attribute on <html>");
+  }
+  // A language taken from the document is held to what the option is.
+  if (!lang && declared.lang && !language_tag::is_well_formed(*declared.lang)) {
+    return VellumDexError::invalid_configuration("lang attribute on <html>: " + text_form::quoted_form(*declared.lang) +
+                                                 " is not a BCP 47 language tag (such as \"en\" or \"en-US\")");
   }
   if ((title || !declared.title) && (lang || !declared.lang)) return out;
   VellumDex& own = out.own_.emplace(engine);

@@ -5,7 +5,7 @@ from typing import Any, Final, final
 _Length = float | int | str
 """A number of points (1/72 in), or a text with a unit: pt, in, px, mm or cm ("8.5in", "210mm")."""
 _Margins = _Length | Mapping[str, _Length]
-"""One length for every side, or {"top", "right", "bottom", "left"} of lengths."""
+"""One length for every side, or {"top", "right", "bottom", "left"} of lengths (no other key)."""
 
 @final
 class PdfEngine:

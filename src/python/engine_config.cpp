@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 
 #include "core/utf8.h"
 #include "engine/render_context.h"
 #include "layout/pagination/page_data.h"
+#include "pdf/icc_header.h"
 #include "python/option_text.h"
 #include "python/pdf_engine.h"
 #include "python/py_option_values.h"
@@ -131,8 +133,8 @@ T value_or_raise(Parsed<T> p) {
   return std::move(*p.value);
 }
 
-float length_or(const py::handle& v, float fallback) {
-  auto len = parse_py_length(v);
+float length_or(const py::handle& v, const char* option, float fallback) {
+  auto len = parse_py_length(v, option);
   return len ? *len : fallback;
 }
 
@@ -151,15 +153,18 @@ void check_page_side(const char* option, const py::handle& given, std::optional<
   constexpr float kFarPastTheMaximum = 1e6f;
   const float v = *points;
   if (std::isfinite(v) && v > 0 && Pt::from_f32(v) > Pt::from_millis(0) && v <= kFarPastTheMaximum) return;
-  raise_value_error(std::string(option) + " must be a length above 0 and at most " +
+  raise_value_error(std::string(option) + ": must be a length above 0 and at most " +
                     std::to_string(engine::kMaxPageSidePt) + " pt, got " + py::repr(given).cast<std::string>());
 }
 
 void apply_page_size(VellumDexBuilder& b, const py::handle& width, const py::handle& height) {
-  const auto w = parse_py_length(width);
-  const auto h = parse_py_length(height);
+  const auto w = parse_py_length(width, "page_width");
+  const auto h = parse_py_length(height, "page_height");
   check_page_side("page_width", width, w);
   check_page_side("page_height", height, h);
+  // One side alone would leave the page A4 (and a CSS @page size in force) while the caller asked for a size.
+  if (w && !h) raise_value_error("page_width: given without page_height (give both sides of the page, or neither)");
+  if (h && !w) raise_value_error("page_height: given without page_width (give both sides of the page, or neither)");
   if (!w || !h) return;
   b.page_size = {Pt::from_f32(*w), Pt::from_f32(*h)};
   b.page_size_explicit = true;
@@ -214,7 +219,7 @@ void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
       raise_value_error("page_margins keys must be integers (1, 2, ...) or strings ('n'/'each')");
     }
     if (page == 0) page = 1;
-    b.page_margins[page] = parse_py_margins(margins);
+    b.page_margins[page] = parse_py_margins(margins, "page_margins[" + py::repr(key).cast<std::string>() + "]");
     b.margins_explicit = true;
   }
 }
@@ -224,7 +229,10 @@ void apply_output_intent(VellumDexBuilder& b, const Options& o) {
   if (!o.icc) raise_value_error("output intent parameters require output_intent_icc (path or data URI)");
   std::string bytes = value_or_raise(resolve_icc_bytes(*o.icc));
   if (bytes.empty()) raise_value_error("output_intent_icc resolved to empty bytes");
-  const uint8_t components = o.components.value_or(3);
+  // Without a count the profile's own colour space gives it (a CMYK profile means 4); 3 when it cannot be read.
+  const auto header = pdf::read_icc_header(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const uint8_t fallback = header && header->components ? *header->components : 3;
+  const uint8_t components = o.components.value_or(fallback);
   if (components != 1 && components != 3 && components != 4) {
     raise_value_error("output_intent_components must be one of 1, 3, or 4 (got " + std::to_string(components) + ")");
   }
@@ -233,17 +241,24 @@ void apply_output_intent(VellumDexBuilder& b, const Options& o) {
   b.set_output_intent({std::vector<uint8_t>(bytes.begin(), bytes.end()), identifier, o.info, components});
 }
 
+// A font size at or below 0 (or not a number) would draw the text mirrored or not at all.
+void check_font_size(const char* option, const py::handle& given, std::optional<float> size) {
+  if (!size || (std::isfinite(*size) && *size > 0)) return;
+  raise_value_error(std::string(option) + ": must be a size above 0 pt, got " + py::repr(given).cast<std::string>());
+}
+
 void apply_running_header(VellumDexBuilder& b, const Options& o, const std::vector<py::object>& a) {
+  check_font_size("header_font_size", a[kHeaderFontSize], o.header_font_size);
   if (o.header_html_first || o.header_html_each || o.header_html_last) {
-    const float x = length_or(a[kHeaderHtmlX], 36);
-    const float y = length_or(a[kHeaderHtmlYFromTop], 18);
-    const float w = length_or(a[kHeaderHtmlWidth], 540);
-    const float h = length_or(a[kHeaderHtmlHeight], 42);
+    const float x = length_or(a[kHeaderHtmlX], "header_html_x", 36);
+    const float y = length_or(a[kHeaderHtmlYFromTop], "header_html_y_from_top", 18);
+    const float w = length_or(a[kHeaderHtmlWidth], "header_html_width", 540);
+    const float h = length_or(a[kHeaderHtmlHeight], "header_html_height", 42);
     b.set_page_header_html(o.header_html_first, o.header_html_each, o.header_html_last, x, y, w, h);
     return;
   }
-  const float x = length_or(a[kHeaderX], 36);
-  const float y = length_or(a[kHeaderYFromTop], 18);
+  const float x = length_or(a[kHeaderX], "header_x", 36);
+  const float y = length_or(a[kHeaderYFromTop], "header_y_from_top", 18);
   if (o.header_first || o.header_each || o.header_last) {
     b.set_page_header(o.header_first, o.header_each, o.header_last, o.header_font_name.value_or("Helvetica"), x, y,
                       o.header_font_size.value_or(9.0f), running_text_color(o.header_color));
@@ -251,15 +266,18 @@ void apply_running_header(VellumDexBuilder& b, const Options& o, const std::vect
 }
 
 void apply_footer(VellumDexBuilder& b, const Options& o, const std::vector<py::object>& a) {
-  const float x = length_or(a[kFooterX], 36);
-  const float y = length_or(a[kFooterYFromBottom], 24);
+  check_font_size("footer_font_size", a[kFooterFontSize], o.footer_font_size);
+  const float x = length_or(a[kFooterX], "footer_x", 36);
+  const float y = length_or(a[kFooterYFromBottom], "footer_y_from_bottom", 24);
   if (o.footer_first || o.footer_each || o.footer_last) {
     b.set_page_footer(o.footer_first, o.footer_each, o.footer_last, o.footer_font_name.value_or("Helvetica"), x, y,
                       o.footer_font_size.value_or(9.0f), running_text_color(o.footer_color));
   }
 }
 
-void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSemantics semantics) {
+void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSemantics semantics,
+                     const std::vector<py::object>& a) {
+  check_font_size("watermark_font_size", a[kWatermarkFontSize], o.watermark_font_size);
   if (o.watermark) {
     b.set_watermark(watermark_spec_from_py(*o.watermark));
     return;
@@ -334,7 +352,7 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
 
   apply_page_size(b, a[kPageWidth], a[kPageHeight]);                        // step 1
   if (!a[kMargin].is_none()) {                                              // step 2
-    b.margins = parse_py_margins(a[kMargin]);
+    b.margins = parse_py_margins(a[kMargin], "margin");
     b.margins_explicit = true;
   }
   apply_page_margins(b, a[kPageMargins]);                                   // step 3
@@ -347,7 +365,10 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
   if (!a[kPdfVersion].is_none()) {                                          // step 5
     auto s = as_str(a[kPdfVersion]);
     if (!s) raise_value_error("pdf_version must be a string like '1.7' or '2.0'");
-    if (auto v = value_or_raise(parse_pdf_version(*s))) b.pdf_options.pdf_version = *v;
+    if (auto v = value_or_raise(parse_pdf_version(*s))) {
+      b.pdf_options.pdf_version = *v;
+      b.pdf_version_explicit = true;
+    }
   }
   if (!a[kPdfProfile].is_none()) {                                          // step 6
     auto s = as_str(a[kPdfProfile]);
@@ -365,7 +386,7 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
   apply_running_header(b, o, a);                                            // step 10
   apply_footer(b, o, a);                                                    // step 11
   const auto semantics = value_or_raise(parse_watermark_semantics(o.watermark_semantics));  // step 12
-  apply_watermark(b, o, semantics);                                         // step 13
+  apply_watermark(b, o, semantics, a);                                        // step 13
   apply_paginated_context(b, o);                                            // step 14
   if (!a[kTemplateBinding].is_none()) b.set_template_binding_spec(parse_template_binding_spec(a[kTemplateBinding]));
   if (o.layout_strategy) b.layout_strategy = value_or_raise(parse_layout_strategy(*o.layout_strategy));  // 16

@@ -13,16 +13,20 @@ whose default is None. Lengths are a number of points (1/72 in) or a text with a
 px (0.75 pt), mm or cm ("8.5in", "210mm", "12 pt").
 
 Page geometry:
-    page_width, page_height (float | str | None): the page size; both must be given, else A4
-        (595.28 x 841.89 pt). When given they win over a CSS @page size.
+    page_width, page_height (float | str | None): the page size, given together (one alone is
+        a ValueError); when neither is given A4 (595.28 x 841.89 pt) or a CSS @page size. When
+        given they win over a CSS @page size. Each side above 0 and at most 14400 pt; under
+        PDF/A-1, 2 and 3 at least 3 pt.
     margin (float | str | dict | None): margins of every page, one length for all sides or a
-        dict {"top", "right", "bottom", "left"} of lengths (a missing side is 0). Default 36 pt.
+        dict {"top", "right", "bottom", "left"} of lengths (a missing side is 0, any other key
+        is a ValueError). Default 36 pt. Margins that leave no room on the page are refused.
     page_margins (dict | None): margins per page: {1: ..., 2: ..., "n": ...}, keys are page
         numbers from 1 and "n" (or "each") for every later page, values as for `margin`.
 
 Fonts and text:
     font_dirs (list[str] | None): folders whose TrueType/OpenType fonts are registered by their
-        family names (CSS font-family names them). @font-face is not read.
+        family names (CSS font-family names them); a folder that does not exist is a
+        ValueError. @font-face is not read.
     font_files (list[str] | None): single font files to register.
     unicode_support (bool): embed registered TrueType fonts as Unicode (composite) fonts
         (default True); False draws text in the standard PDF fonts instead, except under PDF/A.
@@ -33,32 +37,39 @@ Fonts and text:
     Courier), which hold Windows Latin-1 characters only and are not embedded.
 
 PDF output:
-    pdf_version (str | None): "1.7" (default) or "2.0".
+    pdf_version (str | None): "1.7" or "2.0". Default 1.7, and 2.0 under the profiles written
+        as PDF 2.0 (pdfa4, pdfa4e, pdfa4f, pdfua2, wtpdf1r, wtpdf1a); a version that the
+        profile is not written in (2.0 with pdfa1*-pdfa3* or pdfua1, 1.7 with those) is a
+        ValueError.
     pdf_profile (str | None): a conformance profile: "none", "pdfa1a", "pdfa1b", "pdfa2a",
         "pdfa2b", "pdfa2u", "pdfa3a", "pdfa3b", "pdfa3u", "pdfa4", "pdfa4e", "pdfa4f", "pdfx4",
         "pdfua1", "pdfua2", "pdfvt1", "wtpdf1r", "wtpdf1a" or "tagged" (tagged PDF without a
         claim). Dashes, underscores and "pdf/" forms are accepted ("pdf/a-2b", "pdfua-1").
         PDF/A and PDF/X profiles need embedded fonts (font_dirs, named in the CSS) and an
-        output intent (output_intent_icc); PDF/UA profiles need a title and a language (the
-        options, or the document's <title> and <html lang>).
+        output intent (output_intent_icc); PDF/UA and WTPDF profiles need a title and a
+        language (the options, or the document's <title> and <html lang>).
     output_intent_icc (str | None): an ICC profile, a file path or a data URI
         ("data:application/vnd.iccprofile;base64,..."); required by any other output_intent_*
-        option and by PDF/X-4.
+        option and by PDF/A, PDF/X-4 and PDF/VT. PDF/X-4 and PDF/VT need an output-device
+        profile (ICC class 'prtr'), not a display profile such as sRGB.
     output_intent_identifier (str | None): the output condition identifier (default "Custom").
     output_intent_info (str | None): the output condition's description.
     output_intent_components (int | None): colour components of the profile, 1, 3 or 4
-        (default 3).
+        (default: those of the profile's colour space, else 3); a count that differs from the
+        profile's colour space is a ValueError.
     color_space (str | None): "rgb" (default, also "srgb") or "cmyk".
     reuse_xobjects (bool): write an image used several times once (default True).
     svg_form_xobjects (bool): write inline SVG as form XObjects (default False).
     svg_raster_fallback (bool): draw SVG that the vector compiler cannot draw as a raster image
         (filters, masks; default False).
-    document_lang (str | None): the document language (BCP 47, "en"), written to the catalog.
-        When None, tagged output (pdfua1, pdfua2, pdfa1a, pdfa2a, pdfa3a, wtpdf1r, wtpdf1a,
-        tagged) takes the document's <html lang>.
+    document_lang (str | None): the document language, a BCP 47 language tag ("en", "en-US";
+        anything else but an empty text is a ValueError), written to the catalog. When None,
+        tagged output (pdfua1, pdfua2, pdfa1a, pdfa2a, pdfa3a, wtpdf1r, wtpdf1a, tagged) takes
+        the document's <html lang>, which a render then refuses if it is not a language tag.
     document_title (str | None): the document title, written to the info dictionary and XMP
         and shown by viewers. When None, tagged output takes the document's <title>. Under
-        pdfua1 and pdfua2 a render with neither option nor declaration raises ValueError.
+        pdfua1, pdfua2, wtpdf1r and wtpdf1a a render with neither option nor declaration (of
+        the title or of the language) raises ValueError.
 
 Running header and footer (text in one font, drawn on every page):
     header_first, header_each, header_last (str | None): header text of the first page, of every
@@ -67,7 +78,7 @@ Running header and footer (text in one font, drawn on every page):
         {every:key}, {total:key}, {total_count:key}, {total_every:key}.
     header_x, header_y_from_top (float | str | None): where the header text starts (36, 18 pt).
     header_font_name (str | None): font family of the header (default "Helvetica").
-    header_font_size (float | None): in points (default 9).
+    header_font_size (float | None): in points, above 0 (default 9).
     header_color (str | None): "#RRGGBB" (default grey #555555; an unreadable colour is grey).
     footer_first, footer_each, footer_last, footer_x, footer_y_from_bottom (default 36, 24 pt),
         footer_font_name, footer_font_size, footer_color: the same for the footer; a page with no
@@ -87,9 +98,10 @@ Watermark (drawn on every page):
     watermark_semantics (str): "artifact" (default: marked as an artifact in tagged PDF),
         "visual" (plain drawing) or "ocg" (an optional content group viewers can hide).
     watermark_opacity (float): 0 to 1 (default 0.15; outside values are clamped).
-    watermark_rotation (float): degrees, counter-clockwise (default 0).
+    watermark_rotation (float): degrees, clockwise on the page as CSS rotate() (default 0).
     watermark_font_name, watermark_font_size, watermark_color (str | None, float | None,
-        str | None): font, points and "#RRGGBB" of a text watermark (Helvetica, 48, grey).
+        str | None): font, points (above 0) and "#RRGGBB" of a text watermark (Helvetica, 48,
+        grey).
 
 Page data and templates:
     paginated_context (dict[str, str] | None): values to aggregate per page and in total from
@@ -118,8 +130,10 @@ Logs:
 Raises:
     TypeError: an option of the wrong Python type (named in the message).
     OverflowError: an integer option out of range (lazy_max_passes, output_intent_components).
-    ValueError: an option value the engine refuses ("Invalid length: \"12pc\"", an unknown
-        profile, a lazy strategy without accept_lazy_layout_cost, an unreadable font file).
+    ValueError: an option value the engine refuses, the message beginning with the option's
+        name ("page_width: invalid length \"A4\"", "margin: unknown side \"botom\" ..."), an
+        unknown profile, a lazy strategy without accept_lazy_layout_cost, an unreadable font
+        file or a missing font folder.
 
 Example:
     engine = PdfEngine(page_width="210mm", page_height="297mm", margin="20mm",

@@ -17,8 +17,9 @@ namespace {
 #define VD_RENDER_RAISES                                                                                     \
   "\nRaises:\n"                                                                                              \
   "    TypeError: an argument of the wrong type.\n"                                                         \
-  "    ValueError: the engine could not render (the message says why), or a PDF/UA profile has no\n"             \
-  "        document_title or document_lang and the document declares none.\n"
+  "    ValueError: the engine could not render (the message says why); a PDF/UA or WTPDF profile\n"            \
+  "        has no document_title or document_lang and the document declares none, or the\n"               \
+  "        document's <html lang> is not a language tag; the @page margins leave no room.\n"
 #define VD_BATCH_LIST_ARGS                                                                                   \
   "    html_list (list[str]): the HTML documents, in the order their pages appear.\n"                      \
   "    css (str): one CSS text for every document.\n"
@@ -40,7 +41,8 @@ Raises:
 )"},
     {"document_lang", R"(The document language (str | None), as the document_lang option.
 
-Setting it rebuilds the engine; None clears it, and then tagged output takes <html lang>.)"},
+Setting it rebuilds the engine; None clears it, and then tagged output takes <html lang>. A text
+that is not a BCP 47 language tag ("en", "en-US") or empty raises ValueError and keeps the old one.)"},
     {"document_title", R"(The document title (str | None), as the document_title option.
 
 Setting it rebuilds the engine; None clears it, and then tagged output takes the document's <title>.)"},

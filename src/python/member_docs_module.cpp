@@ -76,7 +76,7 @@ Args:
     semantics (str | None): "artifact" (default: an artifact in tagged PDF), "visual" or "ocg"
         (an optional content group viewers can hide).
     opacity (float): 0 to 1 (default 0.15; clamped).
-    rotation_deg (float): degrees, counter-clockwise (default 0).
+    rotation_deg (float): degrees, clockwise on the page as CSS rotate() (default 0).
     font_name (str | None): font of a text watermark (default "Helvetica").
     font_size (float | None): in points (default 48).
     color (str | None): "#RRGGBB" (default grey #999999).
@@ -289,8 +289,9 @@ Args:
         PdfEngine.plan_template_compose gives these values).
     overlay (str): the overlay PDF.
     out (str): the file to write (written beside the target and renamed).
-    annotation_mode (str | None): which annotations of the template pages are kept: "none"
-        (default), "link_only" or "carry_widgets" (links and form widgets).
+    annotation_mode (str | None): which annotations of the template pages are kept:
+        "link_only" (default, also when None), "none" or "carry_widgets" (links and form
+        widgets).
 
 Returns:
     dict: {"ok": True, "pages_written": int, "annotation_mode": str}.

@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 
 #include <optional>
+#include <string>
 
 #include "engine/engine_options.h"
 
@@ -11,11 +12,13 @@ namespace vellumdex::python {
 
 namespace py = pybind11;
 
-// None gives none; a number is points as given; a str goes through parse_length_to_points. ValueError otherwise.
-std::optional<float> parse_py_length(const py::handle& value);
+// None gives none; a number is points as given; a str goes through parse_length_to_points. ValueError otherwise,
+// its message beginning with `option` ("page_width: invalid length \"A4\"").
+std::optional<float> parse_py_length(const py::handle& value, const std::string& option);
 
 // A number or a length text for all four sides, or a dict read by "top", "right", "bottom", "left" (a missing
-// side is 0). ValueError otherwise.
-engine::Margins parse_py_margins(const py::handle& value);
+// side is 0; any other key is refused, as a misspelt side would otherwise be 0 unnoticed). ValueError otherwise,
+// naming `option` and, for a side, the side ("margin.top: invalid length \"2xm\"").
+engine::Margins parse_py_margins(const py::handle& value, const std::string& option);
 
 }  // namespace vellumdex::python

@@ -1,6 +1,7 @@
 #include "python/watermark_spec.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "python/bare_new_guard.h"
 #include "python/call_road.h"
@@ -33,7 +34,14 @@ engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
   out.opacity = opacity;
   out.rotation_deg = s.rotation_deg;
   if (s.font_name) out.font_name = *s.font_name;
-  if (s.font_size) out.font_size = types::Pt::from_f32(*s.font_size);
+  if (s.font_size) {
+    // At or below 0 a text would be drawn mirrored or not at all; other kinds do not use it.
+    if (kind == "text" && !(std::isfinite(*s.font_size) && *s.font_size > 0)) {
+      raise_value_error("watermark.font_size: must be a size above 0 pt, got " +
+                        py::repr(py::float_(*s.font_size)).cast<std::string>());
+    }
+    out.font_size = types::Pt::from_f32(*s.font_size);
+  }
   if (s.color) {
     const auto c = parse_color_hex(*s.color);
     if (!c) raise_value_error("Invalid watermark color: " + quoted_form(*s.color) + ". Expected '#RRGGBB'.");

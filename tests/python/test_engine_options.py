@@ -7,10 +7,10 @@ import pytest
 import _vellumdex
 from _vellumdex import PdfEngine, WatermarkSpec
 
-LENGTH_TYPE = "page_width/page_height must be a number (points) or a string like '8.5in'/'210mm'"
-PAGE_SIDE = "{} must be a length above 0 and at most 14400 pt, got {}"
-MARGINS_TYPE = ("page_margins values must be a number (points) or a dict like "
-                "{'top':'20mm','right':'10mm','bottom':'10mm','left':'10mm'}")
+LENGTH_TYPE = "{}: must be a number (points) or a length text like '8.5in' or '210mm'"
+PAGE_SIDE = "{}: must be a length above 0 and at most 14400 pt, got {}"
+MARGINS_TYPE = ("{}: must be a number (points), a length text or a dict like "
+                "{{'top':'20mm','right':'10mm','bottom':'10mm','left':'10mm'}}")
 PAGE_MARGINS_DICT = "page_margins must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}"
 PAGE_MARGINS_KEYS = "page_margins keys must be integers (1, 2, ...) or strings ('n'/'each')"
 PROFILE_TYPE = ("pdf_profile must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', "
@@ -28,10 +28,10 @@ def icc_uri(payload=b"icc-bytes"):
 # Every message of the constructor, in the order of its steps.
 CONSTRUCTOR_ERRORS = [
     # step 1: page size
-    (dict(page_width=[1], page_height=1), LENGTH_TYPE),
-    (dict(page_width="1e3", page_height=1), 'Invalid length: "1e3"'),
-    (dict(page_width="12pc"), 'Invalid length: "12pc"'),  # parsed even when the height is absent
-    (dict(page_width=1, page_height="1 2mm"), 'Invalid length: "1 2mm"'),
+    (dict(page_width=[1], page_height=1), LENGTH_TYPE.format("page_width")),
+    (dict(page_width="1e3", page_height=1), 'page_width: invalid length "1e3"'),
+    (dict(page_width="12pc"), 'page_width: invalid length "12pc"'),  # parsed before the height is missed
+    (dict(page_width=1, page_height="1 2mm"), 'page_height: invalid length "1 2mm"'),
     (dict(page_width=14401, page_height=100),
      "invalid configuration: page size 14401.000 x 100.000 pt exceeds the maximum of 14400 pt per side"),
     # a side no page can have is named as given, before any clamping
@@ -43,17 +43,18 @@ CONSTRUCTOR_ERRORS = [
     (dict(page_width="0mm", page_height=100), PAGE_SIDE.format("page_width", "'0mm'")),
     (dict(page_width=100, page_height=2**31), PAGE_SIDE.format("page_height", "2147483648")),
     # step 2: margin
-    (dict(margin=[1, 2]), MARGINS_TYPE),
-    (dict(margin="abc"), 'Invalid length: "abc"'),
-    (dict(margin={"top": None}), LENGTH_TYPE),
-    (dict(margin={"left": "--5"}), 'Invalid length: "--5"'),
+    (dict(margin=[1, 2]), MARGINS_TYPE.format("margin")),
+    (dict(margin="abc"), 'margin: invalid length "abc"'),
+    (dict(margin={"top": None}), LENGTH_TYPE.format("margin.top")),
+    (dict(margin={"left": "--5"}), 'margin.left: invalid length "--5"'),
     # step 3: page_margins
     (dict(page_margins=[1]), PAGE_MARGINS_DICT),
     (dict(page_margins={1.5: 10}), PAGE_MARGINS_KEYS),
     (dict(page_margins={-1: 10}), PAGE_MARGINS_KEYS),
     (dict(page_margins={(1,): 10}), PAGE_MARGINS_KEYS),
     (dict(page_margins={" Next\t": 10}), "page_margins key must be an int page number or 'n'/'each', got \"next\""),
-    (dict(page_margins={1: "x"}), 'Invalid length: "x"'),
+    (dict(page_margins={1: "x"}), 'page_margins[1]: invalid length "x"'),
+    (dict(page_margins={"n": [1]}), MARGINS_TYPE.format("page_margins['n']")),
     # steps 5 and 6: version and profile
     (dict(pdf_version=1.7), "pdf_version must be a string like '1.7' or '2.0'"),
     (dict(pdf_version=" 2.0.0"), 'Invalid pdf_version: " 2.0.0". Expected one of: 1.7, 2.0'),
@@ -72,12 +73,12 @@ CONSTRUCTOR_ERRORS = [
     # step 8: colour space
     (dict(color_space=" HSV "), "unsupported color_space:  HSV  (expected 'rgb' or 'cmyk')"),
     # step 10: running header (the text branch parses its positions even without a text)
-    (dict(header_x="nope"), 'Invalid length: "nope"'),
-    (dict(header_y_from_top=[1]), LENGTH_TYPE),
-    (dict(header_html_each="<b>h</b>", header_html_height="x"), 'Invalid length: "x"'),
+    (dict(header_x="nope"), 'header_x: invalid length "nope"'),
+    (dict(header_y_from_top=[1]), LENGTH_TYPE.format("header_y_from_top")),
+    (dict(header_html_each="<b>h</b>", header_html_height="x"), 'header_html_height: invalid length "x"'),
     # step 11: footer
-    (dict(footer_x="1q"), 'Invalid length: "1q"'),
-    (dict(footer_y_from_bottom="."), 'Invalid length: "."'),
+    (dict(footer_x="1q"), 'footer_x: invalid length "1q"'),
+    (dict(footer_y_from_bottom="."), 'footer_y_from_bottom: invalid length "."'),
     # step 12: semantics is checked without a watermark
     (dict(watermark_semantics="hidden"),
      "Invalid watermark semantics: \"hidden\". Expected 'visual', 'artifact', or 'ocg'."),
@@ -118,7 +119,7 @@ def test_constructor_messages(kwargs, message):
 
 # The earliest step decides when several options are wrong.
 @pytest.mark.parametrize("kwargs,message", [
-    (dict(page_width="x", page_height=1, margin="y"), 'Invalid length: "x"'),
+    (dict(page_width="x", page_height=1, margin="y"), 'page_width: invalid length "x"'),
     (dict(pdf_version="9", pdf_profile="bogus"), 'Invalid pdf_version: "9". Expected one of: 1.7, 2.0'),
     (dict(jit_mode="x", layout_strategy="y"), "invalid layout_strategy 'y' (expected 'eager' or 'lazy')"),
     (dict(watermark_semantics="x", watermark_text="t", watermark_layer="y"),
@@ -137,12 +138,11 @@ def test_earliest_step_wins(kwargs, message):
     dict(page_width=None, margin=None, template_binding=None, page_margins=None),
     dict(page_width="8.5in", page_height="11in", margin=dict(top="20mm"), page_margins={1: 10, " N ": "1in", "+2": 5}),
     dict(page_margins={}),
-    dict(page_width="10cm"),  # only one side: parsed, then ignored
-    dict(font_dirs=("/no/such/dir",)),
-    dict(pdf_version=" PDF2.0 ", pdf_profile=" A ", output_intent_icc=icc_uri()),
+    dict(font_dirs=("/usr/share/fonts",)),
+    dict(pdf_version=" PDF2.0 ", pdf_profile=" PDF/UA-2 "),
+    dict(pdf_profile=" A ", output_intent_icc=icc_uri()),
     dict(pdf_profile="pdfua1", color_space="SRGB", document_lang=""),
     dict(output_intent_icc=icc_uri(), pdf_profile="pdfa2b", output_intent_components=4),
-    dict(output_intent_icc="data:x,raw", pdf_profile="pdfx4"),
     dict(header_html_each="<b>h</b>", header_x="not parsed"),
     dict(header_first="x", header_color="red", header_font_size=9),
     dict(watermark=WatermarkSpec("text", "S"), watermark_text="ignored", watermark_layer="ignored"),

@@ -2,6 +2,7 @@
 import json
 import pathlib
 import re
+import subprocess
 
 import _vellumdex
 
@@ -45,3 +46,39 @@ def test_starter_sheet_holds_only_properties_the_engine_reads(tmp_path):
     used = set(re.findall(r"([a-z-]+)\s*:", re.sub(r"/\*.*?\*/", "", sheet, flags=re.S)))
     unknown = {e["name"] for e in events if e.get("type") == "css.custom"} & used
     assert not unknown
+
+
+def words(pdf):
+    """(text, x, y of its top) of every word, page by page, as pdftotext reads them."""
+    out = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    pages = out.split("<page ")[1:]
+    return [[(w, round(float(x)), round(float(y))) for x, y, w in
+             re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', p)] for p in pages]
+
+
+def test_limits_the_readme_names_hold():
+    engine = _vellumdex.PdfEngine()
+    # An inline table ends the line in a div; in a p its cells' text joins the paragraph.
+    inline = "<{0}>before <table style='display:inline-table'><tr><td>c1</td><td>c2</td></tr></table> after</{0}>"
+    assert [w for w, _, _ in words(engine.render_pdf(inline.format("div"), ""))[0]] == ["before", "c1c2", "after"]
+    assert len(words(engine.render_pdf(inline.format("p"), ""))[0]) == 1
+    # MathML is its text run together.
+    math = "<p><math><msqrt><mfrac><mn>1</mn><mi>N</mi></mfrac></msqrt><msup><mi>x</mi><mn>2</mn></msup></math></p>"
+    assert words(engine.render_pdf(math, ""))[0][0][0] == "1Nx2"
+    # break-inside: avoid on tables: a short table moves to the next page, a long one still splits.
+    rows = "".join(f"<tr><td>r{i}</td></tr>" for i in range(5))
+    first = words(engine.render_pdf(f"<div style='height:700pt'>top</div><table>{rows}</table>", ""))
+    assert [w for w, _, _ in first[0]] == ["top"] and first[1][0][0] == "r0"
+    rows = "".join(f"<tr><td>r{i}</td></tr>" for i in range(80))
+    assert words(engine.render_pdf(f"<div style='height:700pt'>top</div><table>{rows}</table>", ""))[0][1][0] == "r0"
+    # Grid: a start line is read, order is not.
+    grid = ("<div style='display:grid;grid-template-columns:1fr 1fr 1fr'><div>a</div>"
+            "<div style='grid-column:3'>b</div><div>c</div><div style='order:-1'>d</div></div>")
+    placed = {w: (x, y) for w, x, y in words(engine.render_pdf(grid, ""))[0]}
+    assert placed["b"][0] > placed["d"][0] > placed["c"][0] and placed["b"][1] == placed["a"][1] < placed["c"][1]
+    # Presentational attributes are not read: the cell's text stays at the left margin.
+    cell = "<table border=1 cellpadding=20><tr><td width=300 align=right>x</td></tr></table>"
+    assert words(engine.render_pdf(cell, ""))[0][0][1] == 36
+    # The baseline sits one font size below the line's top, whatever the line height.
+    tops = {words(engine.render_pdf("<p>Hx</p>", f"p {{ line-height: {lh} }}"))[0][0][2] for lh in (1, 1.3, 2)}
+    assert len(tops) == 1

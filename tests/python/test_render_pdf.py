@@ -172,7 +172,6 @@ def media_box(engine, css=""):
 
 @pytest.mark.parametrize("kwargs,css,box", [
     (dict(page_width="210mm", page_height="297mm"), "", [0, 0, 595.276, 841.89]),
-    (dict(page_width="100mm"), "", [0, 0, 595.28, 841.89]),  # one side alone is ignored
     (dict(), "@page { size: 300pt 400pt }", [0, 0, 300, 400]),
     (dict(page_width=500, page_height=600), "@page { size: 300pt 400pt }", [0, 0, 500, 600]),  # explicit wins
 ])

@@ -130,7 +130,8 @@ std::optional<std::pair<Pt, Pt>> parse_page_size_from_str(std::string_view text)
     const auto h = parse_absolute_pt_from_str(pieces[1]);
     if (w && h) size = std::pair{*w, *h};
   }
-  if (!size) return std::nullopt;
+  // A side at or below zero makes the declaration invalid, and so dropped (CSS).
+  if (!size || size->first <= Pt::zero() || size->second <= Pt::zero()) return std::nullopt;
   const Pt lo = std::min(size->first, size->second), hi = std::max(size->first, size->second);
   if (orientation == Orientation::Portrait) size = std::pair{lo, hi};
   if (orientation == Orientation::Landscape) size = std::pair{hi, lo};

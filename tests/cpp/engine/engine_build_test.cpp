@@ -146,7 +146,8 @@ TEST(VellumDexBuild, RegistersFontsFirstNameWinsAndJoinsBundleCss) {
   std::filesystem::copy_file(kDejaVu, dir / "second.ttf");
   VellumDexBuilder b;
   b.register_font_file(dir / "second.ttf").register_font_file(dir / "first.ttf");
-  b.register_font_dir(dir / "missing");
+  std::filesystem::create_directory(dir / "empty");
+  b.register_font_dir(dir / "empty");
   b.register_bundle({{{"a.css", "a{}", {}, false, assets::AssetKind::Css},
                       {"font.ttf", read_file(kDejaVu), {}, false, assets::AssetKind::Font},
                       {"b.css", "b{}", {}, false, assets::AssetKind::Css}}});
@@ -163,6 +164,11 @@ TEST(VellumDexBuild, RegistersFontsFirstNameWinsAndJoinsBundleCss) {
   VellumDexBuilder bad;
   bad.register_bundle({{{"broken.ttf", "not a font", {}, false, assets::AssetKind::Font}}});
   EXPECT_EQ(build_error(bad), "asset error: invalid font data for broken.ttf");
+
+  // A folder that is not there is named, not skipped: its fonts would be missed unnoticed.
+  VellumDexBuilder missing;
+  missing.register_font_dir(dir / "missing");
+  EXPECT_EQ(build_error(missing), "invalid configuration: font_dirs: no such folder \"" + (dir / "missing").string() + "\"");
 }
 
 TEST(VellumDexBuild, OpensLogsAndExposesLanguageAndTitle) {

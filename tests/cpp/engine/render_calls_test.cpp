@@ -167,10 +167,12 @@ TEST(RenderPipeline, WarningsComeFirstAndLayoutErrorsPassThrough) {
   VellumDexBuilder b;
   b.page_size = Size{Pt::new_pt(100), Pt::new_pt(100)};
   b.page_size_explicit = true;
-  b.margins = Margins::all(Pt::new_pt(60));  // no room left for the frame
   const VellumDex e = engine_with(std::move(b));
-  const auto context = build_render_context(e, "", 0);
+  auto context = build_render_context(e, "", 0);
   ASSERT_TRUE(context.ok());
+  // A frame with no room: the paragraph fits on no page.
+  context->page_templates[0].frames[0].width = Pt::zero();
+  context->page_templates[0].frames[0].height = Pt::zero();
   ::testing::internal::CaptureStderr();
   auto result = render_to_document_and_page_data_with_resolver_and_report_at(
       e, 3, "<link rel=stylesheet href=a.css><p>x</p>", context->page_templates, context->resolver, nullptr);

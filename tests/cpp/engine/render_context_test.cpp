@@ -74,14 +74,22 @@ TEST(RenderContext, CssPageSizeAndMarginsApplyUnlessExplicit) {
 
 TEST(RenderContext, PerPageMarginsMakeOneTemplatePerPage) {
   VellumDexBuilder b;
-  b.page_margins[3] = Margins::all(Pt::new_pt(500));  // larger than the page: a frame of zero size
+  b.page_margins[3] = Margins::all(Pt::new_pt(200));
   const VellumDex e = engine_with(b);
   const RenderContext c = context(e, "");
   ASSERT_EQ(c.page_templates.size(), 3u);
   EXPECT_EQ(c.page_templates[2].name, "Page3");
   EXPECT_EQ(frame(c, 0).x, Pt::new_pt(36));
-  EXPECT_EQ(frame(c, 2).width, Pt::zero());
-  EXPECT_EQ(frame(c, 2).height, Pt::zero());
+  EXPECT_EQ(frame(c, 2).width, Pt::from_millis(195'280));
+  EXPECT_EQ(frame(c, 2).height, Pt::from_millis(441'890));
+  // Margins that leave a page no frame are refused by name, not laid out into nothing.
+  VellumDexBuilder full = b;
+  full.page_margins[3] = Margins::all(Pt::new_pt(500));
+  auto refused = build_render_context(engine_with(full), "", 0);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().display(),
+            "invalid configuration: page_margins of page 3: top 500.000, right 500.000, bottom 500.000, left 500.000 "
+            "pt leave no room on a page of 595.280 x 841.890 pt");
   // CSS margins replace the engine's and drop the per-page ones.
   EXPECT_EQ(context(e, "@page { margin-left: 5pt }").page_templates.size(), 1u);
 
@@ -105,5 +113,9 @@ TEST(RenderContext, RefusesPagesBeyondThePdfLimit) {
 
   VellumDexBuilder flat;
   flat.page_size = {Pt::zero(), Pt::new_pt(-5)};
-  EXPECT_TRUE(build_render_context(engine_with(flat), "", std::nullopt).ok());
+  auto no_room = build_render_context(engine_with(flat), "", std::nullopt);
+  ASSERT_FALSE(no_room.ok());
+  EXPECT_EQ(no_room.error().display(),
+            "invalid configuration: margins: top 36.000, right 36.000, bottom 36.000, left 36.000 pt leave no room on "
+            "a page of 0.000 x -5.000 pt");
 }
