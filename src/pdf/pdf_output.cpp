@@ -127,7 +127,9 @@ Result<void> PdfOutput::write_pdf_stream_object(uint64_t id, std::string_view ex
   head += " >>\nstream\n";
   if (Result<void> r = write(head); !r) return r;
   if (Result<void> r = write(data); !r) return r;
-  return write("\nendstream\nendobj\n");
+  // The end of line before endstream is not data. After a final carriage return a line feed alone would make a
+  // CR LF pair that readers take as that end of line, one byte short of /Length; a whole CR LF cannot merge.
+  return write(data.ends_with('\r') ? "\r\nendstream\nendobj\n" : "\nendstream\nendobj\n");
 }
 
 }  // namespace vellumdex::pdf
