@@ -9,6 +9,7 @@
 #include "core/utf8.h"
 #include "pdf/flate_native.h"
 #include "pdf/pdf_limits.h"
+#include "pdf/pdf_string_limit.h"
 #include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
@@ -94,6 +95,7 @@ Result<PdfStreamWriter> PdfStreamWriter::create(PdfSink sink, Pt page_width, Pt 
   }
   options = with_forced_pdf_version(std::move(options));
   if (Result<void> r = validate_profile_output_intent(options); !r) return std::move(r).error();
+  if (options.document_title) limit_pdf_string(*options.document_title, "document_title", options.pdf_profile);
   const bool document_parts = profile_requirements(options.pdf_profile).document_parts;
   const uint64_t reserved = document_parts ? kDocumentPartId : kResourcesId;
   PdfStreamWriter w(PdfOutput(std::move(sink), reserved), page_width, page_height, std::move(font_registry),
