@@ -104,6 +104,10 @@ Result<PdfStreamWriter> PdfStreamWriter::create(PdfSink sink, Pt page_width, Pt 
     w.dpart_root_id_ = kDocumentPartRootId;
     w.dpart_id_ = kDocumentPartId;
   }
+  // Print files carry a document identity derived from their bytes.
+  if (w.options_.pdf_profile == PdfProfile::Pdfx4 || w.options_.pdf_profile == PdfProfile::Pdfvt1) {
+    w.out_.hash_content();
+  }
   if (Result<void> r = w.out_.write(pdf_version_header(w.options_.pdf_version)); !r) return std::move(r).error();
   if (Result<void> r = w.out_.write(kBinaryMarker); !r) return std::move(r).error();
   return w;
