@@ -148,7 +148,9 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
 
   // Its leaves, when it needs them, take the numbers after the tree's own.
   const uint64_t first_leaf_id = base + structure_tree_object_count(n, namespaced, 0);
-  for (auto& object : parent_tree_objects(slots, parent_tree_id, first_leaf_id)) tree.objects.push_back(std::move(object));
+  for (auto& object : parent_tree_objects(slots, parent_tree_id, first_leaf_id)) {
+    tree.objects.push_back(std::move(object));
+  }
 
   std::string root_kids;
   if (namespaced) {

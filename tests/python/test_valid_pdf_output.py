@@ -77,9 +77,10 @@ def png_uri(colour, size=(1, 1)):
 # --- marks and text values ---------------------------------------------------------------------------------------
 
 MARKED_TEXT = [
-    "<p>q&#x300; y</p>",                                   # a Latin letter with a combining grave
-    "<p>\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9\u05dd \u05e2\u05b2\u05dc\u05b5\u05d9\u05db\u05b6\u05dd</p>",  # pointed Hebrew
-    "<p>\u0645\u064e\u0631\u0652\u062d\u064e\u0628\u064b\u0627 \u0628\u0650\u0643\u064f\u0645\u0652</p>",  # Arabic harakat
+    # A Latin letter with a combining grave, pointed Hebrew, Arabic with harakat.
+    "<p>q&#x300; y</p>",
+    "<p>\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9\u05dd \u05e2\u05b2\u05dc\u05b5\u05d9\u05db\u05b6\u05dd</p>",
+    "<p>\u0645\u064e\u0631\u0652\u062d\u064e\u0628\u064b\u0627 \u0628\u0650\u0643\u064f\u0645\u0652</p>",
 ]
 
 
