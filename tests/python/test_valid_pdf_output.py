@@ -17,6 +17,7 @@ from PIL import Image, ImageChops
 from _vellumdex import PdfEngine
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
+EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
 SRGB_ICC = str(Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc")
 CSS = "body{font-family:'DejaVu Sans';font-size:24pt}"
 VALIDATOR_PROFILE = {"pdfa1a": "1a", "pdfa1b": "1b", "pdfa2a": "2a", "pdfa2b": "2b", "pdfa2u": "2u",
@@ -265,3 +266,18 @@ def test_print_files_name_and_identify_their_document(profile):
             ids.append(meta["xmpMM:DocumentID"])
     assert all(re.fullmatch(r"uuid:[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}", i) for i in ids)
     assert ids[0] != ids[1]
+
+
+# --- the project's examples --------------------------------------------------------------------------------------
+
+@pytest.mark.parametrize("profile", ["pdfa1a", "pdfa1b", "pdfa2a", "pdfa2b", "pdfa2u", "pdfa3a", "pdfa3b", "pdfa3u"])
+@pytest.mark.parametrize("name", sorted(p.name for p in EXAMPLES.iterdir() if (p / f"{p.name}.html").exists()))
+def test_examples_under_every_pdfa_profile(tmp_path, monkeypatch, profile, name):
+    """The examples, rendered as `make demo` renders them (their images relative to their folder), under every
+    PDF/A profile page-validation knows."""
+    folder = EXAMPLES / name
+    monkeypatch.chdir(folder)
+    e = PdfEngine(font_dirs=[DEJAVU], pdf_profile=profile, output_intent_icc=SRGB_ICC,
+                  document_title=name.capitalize())
+    pdf = e.render_pdf((folder / f"{name}.html").read_text(), (folder / f"{name}.css").read_text())
+    assert refusals(pdf, profile, tmp_path) == []
