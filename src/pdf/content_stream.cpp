@@ -175,7 +175,7 @@ Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>&
   for (const Command& command : commands) {
     const size_t before = out.size();
     if (Result<void> r = render_command(st, command, out); !r) return std::move(r).error();
-    if (st.nesting_cap != 0 && st.written_depth == st.nesting_cap && out.size() >= before) {
+    if (st.nesting_cap != 0 && st.written_depth == st.nesting_cap) {
       keep_for_replay(st, command.kind(), std::string_view(out).substr(before));
     }
   }
