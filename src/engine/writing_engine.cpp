@@ -15,6 +15,9 @@ bool needs_title_and_lang(pdf::PdfProfile p) {
   return p == P::Pdfua1 || p == P::Pdfua2 || p == P::Wtpdf1a || p == P::Wtpdf1r;
 }
 
+// Print files name their document (their metadata needs a title), though they are not tagged.
+bool print_profile(pdf::PdfProfile p) { return p == pdf::PdfProfile::Pdfx4 || p == pdf::PdfProfile::Pdfvt1; }
+
 VellumDexError missing(pdf::PdfProfile profile, const char* option, const char* declaration) {
   return VellumDexError::invalid_configuration(std::string("pdf_profile=") + pdf::as_str(profile) + " requires " +
                                                option + ": set the option or give the document " + declaration);
@@ -27,6 +30,12 @@ Result<WritingEngine> WritingEngine::for_document(const VellumDex& engine,
   WritingEngine out(engine);
   const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
   std::optional<std::string> title = engine.document_title(), lang = engine.document_language();
+  if (print_profile(profile)) {
+    if (title || !first_html) return out;
+    std::optional<std::string> declared = html::read_document_declarations(*first_html).title;
+    if (declared) out.own_.emplace(engine).pdf_options.document_title = std::move(declared);
+    return out;
+  }
   if (!pdf::profile_requirements(profile).tagged || !first_html || (title && lang)) return out;
 
   html::DocumentDeclarations declared = html::read_document_declarations(*first_html);

@@ -3,7 +3,8 @@
 // say nothing: the text of its <title> becomes the title, the lang of its <html> the language; options that are
 // given win. A PDF/UA file needs both, so a render under a UA profile that has neither the option nor the
 // declaration is refused before anything is rendered, naming the option, instead of writing a file that cannot
-// conform. Untagged output keeps the options as they are.
+// conform. Print output (PDF/X-4, PDF/VT) takes the declared title alike; other untagged output keeps the
+// options as they are.
 #include <optional>
 #include <string>
 #include <string_view>

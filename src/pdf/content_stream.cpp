@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "core/saturate.h"
+#include "pdf/pdf_limits.h"
 #include "pdf/pdf_stream_writer.h"
+#include "pdf/pdf_string_limit.h"
 #include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
@@ -124,6 +126,34 @@ void write_unset_defaults(RenderState& st, uint8_t needed, bool cmyk, std::strin
 // A value set by the stream at the current level: no default is owed for it at this level or the ones it saves.
 void note_set(RenderState& st, UnsetState value) { st.unset &= static_cast<uint8_t>(~value); }
 
+// While saves are flattened (the stream is at its deepest written level), what a command wrote that a restore
+// must write again: graphics-state operators, and clips with the path they clip to.
+void keep_for_replay(RenderState& st, CommandKind kind, std::string_view written) {
+  switch (kind) {
+    case CommandKind::Translate: case CommandKind::Scale: case CommandKind::Rotate: case CommandKind::ConcatMatrix:
+    case CommandKind::SetFillColor: case CommandKind::SetStrokeColor: case CommandKind::SetLineWidth:
+    case CommandKind::SetLineCap: case CommandKind::SetLineJoin: case CommandKind::SetMiterLimit:
+    case CommandKind::SetDash: case CommandKind::SetOpacity: case CommandKind::SetBlendMode:
+    case CommandKind::ClipRect:
+      st.replay += written;
+      return;
+    case CommandKind::MoveTo: case CommandKind::LineTo: case CommandKind::CurveTo: case CommandKind::ClosePath:
+      st.pending_path += written;
+      return;
+    case CommandKind::ClipPath:
+      st.replay += st.pending_path;
+      st.replay += written;
+      st.pending_path.clear();
+      return;
+    case CommandKind::Fill: case CommandKind::FillEvenOdd: case CommandKind::Stroke: case CommandKind::FillStroke:
+    case CommandKind::FillStrokeEvenOdd:
+      st.pending_path.clear();
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>& commands, Pt height,
@@ -139,10 +169,15 @@ Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>&
   st.page = page;
   st.tagging_active = page.has_value() && profile_requirements(options_.pdf_profile).tagged;
   if (!page) st.unset = kUnsetFormState;
+  if (caps_implementation_limits(options_.pdf_profile)) st.nesting_cap = kMaxOwnGraphicsStateNesting;
   std::string out;
   out.reserve(commands.size() * 24);
   for (const Command& command : commands) {
+    const size_t before = out.size();
     if (Result<void> r = render_command(st, command, out); !r) return std::move(r).error();
+    if (st.nesting_cap != 0 && st.written_depth == st.nesting_cap) {
+      keep_for_replay(st, command.kind(), std::string_view(out).substr(before));
+    }
   }
   // Marked content that the commands leave open is closed here: a stream must balance its BDC/BMC and EMC.
   for (const bool opened : st.open_marked_content)
@@ -168,13 +203,36 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
     return {};
   };
   switch (command.kind()) {
-    case CommandKind::SaveState:
-      out += "q\n";
-      st.saved_states.push_back({st.current_font_name, st.current_font_size, st.current_fill_color, st.unset});
+    case CommandKind::SaveState: {
+      const bool write = st.nesting_cap == 0 || st.written_depth < st.nesting_cap;
+      if (write) {
+        out += "q\n";
+        ++st.written_depth;
+      }
+      st.saved_states.push_back(
+          {st.current_font_name, st.current_font_size, st.current_fill_color, st.unset, write, st.replay.size()});
       return {};
+    }
     case CommandKind::RestoreState:
-      out += "Q\n";
-      if (!st.saved_states.empty()) {
+      if (st.saved_states.empty()) {
+        out += "Q\n";
+        return {};
+      }
+      if (SavedRenderValues& s = st.saved_states.back(); s.written) {
+        out += "Q\n";
+        if (st.written_depth > 0) --st.written_depth;
+        if (st.written_depth < st.nesting_cap) {
+          st.replay.clear();
+          st.pending_path.clear();
+        }
+      } else {
+        // Back to the deepest written level, then on to the state this save stood at.
+        out += "Q\nq\n";
+        st.replay.resize(s.replay_mark);
+        out += st.replay;
+        st.pending_path.clear();
+      }
+      {
         SavedRenderValues& s = st.saved_states.back();
         st.current_font_name = std::move(s.font_name);
         st.current_font_size = s.font_size;

@@ -80,11 +80,12 @@ std::string truetype_font_object(const font::RegisteredFont& font, uint64_t desc
 uint32_t composite_glyph_width(const font::RegisteredFont& font, uint16_t glyph) {
   const font::FontFace& face = font.face();
   const uint64_t upem = face.units_per_em() == 0 ? 1 : face.units_per_em();
-  const uint64_t advance = face.glyph_advance(glyph).value_or(0);
-  uint64_t width = (advance * 1000 + upem / 2) / upem;
-  if (width > 65535) width = 65535;
-  if (width == 0) width = font.metrics.missing_width;
-  return static_cast<uint32_t>(width);
+  // A glyph the font gives no advance (past the font's metrics) takes the missing width. An advance of 0 stays 0:
+  // combining marks are laid out and shaped with no advance, and any other width moves the text after them.
+  const std::optional<uint16_t> advance = face.glyph_advance(glyph);
+  if (!advance) return font.metrics.missing_width;
+  const uint64_t width = (uint64_t{*advance} * 1000 + upem / 2) / upem;
+  return static_cast<uint32_t>(std::min<uint64_t>(width, 65535));
 }
 
 std::vector<std::pair<uint16_t, uint32_t>> composite_glyph_widths(const font::RegisteredFont& font,

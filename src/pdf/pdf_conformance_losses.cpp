@@ -10,6 +10,17 @@ bool forbids_transparency_and_optional_content(PdfProfile profile) {
   return profile == PdfProfile::Pdfa1a || profile == PdfProfile::Pdfa1b;
 }
 
+bool converts_cmyk_images(const PdfOptions& options) {
+  switch (options.pdf_profile) {
+    case PdfProfile::Pdfa1a: case PdfProfile::Pdfa1b: case PdfProfile::Pdfa2a: case PdfProfile::Pdfa2b:
+    case PdfProfile::Pdfa2u: case PdfProfile::Pdfa3a: case PdfProfile::Pdfa3b: case PdfProfile::Pdfa3u:
+    case PdfProfile::Pdfa4: case PdfProfile::Pdfa4e: case PdfProfile::Pdfa4f:
+      return options.output_intent && options.output_intent->n_components == 3;
+    default:
+      return false;
+  }
+}
+
 bool claims_conformance(PdfProfile profile) { return profile != PdfProfile::None && profile != PdfProfile::Tagged; }
 
 void PdfStreamWriter::report_conformance_loss(std::string_view code, std::string_view feature,

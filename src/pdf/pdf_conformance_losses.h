@@ -18,7 +18,11 @@ bool forbids_transparency_and_optional_content(PdfProfile profile);
 // Whether the profile claims conformance to a standard (every profile but "none" and "tagged").
 bool claims_conformance(PdfProfile profile);
 
+// PDF/A takes device CMYK only under a CMYK output intent: under an RGB one, CMYK pictures are converted to RGB.
+bool converts_cmyk_images(const PdfOptions& options);
+
 inline constexpr std::string_view kTransparencyRemovedCode = "PDFA1_TRANSPARENCY_REMOVED";
+inline constexpr std::string_view kCmykImageConvertedCode = "PDFA_CMYK_IMAGE_CONVERTED";
 inline constexpr std::string_view kOptionalContentRemovedCode = "PDFA1_OPTIONAL_CONTENT_REMOVED";
 
 // What has been reported so far, so that a feature used on every page is reported once.

@@ -106,7 +106,8 @@ std::vector<uint16_t> simple_font_widths(const font::RegisteredFont& font);
 std::string truetype_font_object(const font::RegisteredFont& font, uint64_t descriptor_id);
 
 // The width of a glyph in 1/1000 em as a composite font's /W gives it: the glyph's advance scaled by the units
-// per em and rounded, at most 65535; the font's missing width when that is 0.
+// per em and rounded, at most 65535 (0 for a mark that does not advance); the font's missing width only for a
+// glyph the font gives no advance.
 uint32_t composite_glyph_width(const font::RegisteredFont& font, uint16_t glyph);
 // The width of each glyph of the map.
 std::vector<std::pair<uint16_t, uint32_t>> composite_glyph_widths(const font::RegisteredFont& font,

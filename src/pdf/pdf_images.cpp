@@ -5,6 +5,7 @@
 
 #include "core/data_uri.h"
 #include "core/file_read.h"
+#include "core/image_rgba.h"
 #include "core/json_text.h"
 #include "core/siphash.h"
 #include "core/utf8.h"
@@ -69,6 +70,26 @@ ImageLoad decode_image_bytes(std::string_view bytes) {
   ImageLoad out;
   out.image = std::move(image);
   return out;
+}
+
+bool convert_cmyk_jpeg_to_rgb(ImageData& image) {
+  std::optional<image_rgba::RgbaImage> rgba = image_rgba::decode_rgba(image.data, image_rgba::RgbaFormat::Jpeg);
+  if (!rgba) return false;
+  std::string rgb;
+  rgb.resize(rgba->pixels.size() / 4 * 3);
+  for (size_t i = 0, o = 0; i + 3 < rgba->pixels.size(); i += 4, o += 3) {
+    rgb[o] = rgba->pixels[i];
+    rgb[o + 1] = rgba->pixels[i + 1];
+    rgb[o + 2] = rgba->pixels[i + 2];
+  }
+  std::string().swap(rgba->pixels);
+  image.data = flate_native::zlib_deflate_parallel(rgb);
+  image.color_space = "/DeviceRGB";
+  image.filter = "/FlateDecode";
+  image.decode = nullptr;
+  image.width = rgba->width;
+  image.height = rgba->height;
+  return true;
 }
 
 ImageLoad load_image(std::string_view source) {
@@ -197,6 +218,15 @@ Result<void> PdfStreamWriter::write_draw_image(RenderState& st, const canvas::cm
       // PDF/A-1 has no soft masks: the picture is written opaque.
       image.soft_mask.reset();
       report_conformance_loss(kTransparencyRemovedCode, "image_soft_mask", "source", c.resource_id);
+    }
+    if (std::string_view(image.color_space) == "/DeviceCMYK" && converts_cmyk_images(options_)) {
+      // Under PDF/A device colours must match the output intent: with an RGB one the picture becomes RGB.
+      if (!convert_cmyk_jpeg_to_rgb(image)) {
+        return VellumDexError::io_error_invalid_input(std::string(as_str(options_.pdf_profile)) +
+                                                      ": the CMYK JPEG " + truncate_preview(c.resource_id) +
+                                                      " cannot be converted to the RGB output intent");
+      }
+      report_conformance_loss(kCmykImageConvertedCode, "cmyk_image", "source", c.resource_id);
     }
     const uint64_t data_bytes = image.data.size() + (image.soft_mask ? image.soft_mask->data.size() : 0);
     if (perf_logger_) perf_logger_->log_counts("image.decode", std::nullopt, {{"bytes", data_bytes}});

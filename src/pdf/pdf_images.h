@@ -44,6 +44,10 @@ ImageLoad decode_image_bytes(std::string_view bytes);
 // and for a data URI that does not decode, a regular file read whole (relative to the working directory).
 ImageLoad load_image(std::string_view source);
 
+// A CMYK JPEG turned into RGB samples (decoded as the rasterizer decodes it, compressed as a PNG's are), for
+// files whose RGB output intent gives device CMYK no meaning. False when the picture does not decode.
+bool convert_cmyk_jpeg_to_rgb(ImageData& image);
+
 // The reuse key: SipHash-1-3 (keys zero) over the length-prefixed data, then the length-prefixed mask data.
 uint64_t hash_image(const ImageData& image);
 

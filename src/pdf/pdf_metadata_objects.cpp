@@ -13,8 +13,15 @@ Result<void> PdfStreamWriter::write_metadata_objects(FinishedObjects& done) {
   const bool pdf20 = options_.pdf_version == PdfVersion::Pdf20;
 
   const uint64_t metadata_id = allocate_object_id();
+  // The identity of a print file: a hash of everything written before the metadata (pages, images, fonts) as a
+  // UUID URN, so the same input gets the same id and other content another.
+  std::string document_id;
+  if (const std::string hash = out_.content_hash_hex(); !hash.empty()) {
+    document_id = "uuid:" + hash.substr(0, 8) + '-' + hash.substr(8, 4) + '-' + hash.substr(12, 4) + '-' +
+                  hash.substr(16, 4) + '-' + hash.substr(20, 12);
+  }
   const std::string packet =
-      build_xmp_metadata(profile, pdf20, options_.document_lang, options_.document_title);
+      build_xmp_metadata(profile, pdf20, options_.document_lang, options_.document_title, document_id);
   if (Result<void> r = out_.write_pdf_object(metadata_id, metadata_stream_object(packet)); !r) return r;
   done.metadata = metadata_id;
 

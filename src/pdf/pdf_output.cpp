@@ -1,5 +1,6 @@
 #include "pdf/pdf_output.h"
 
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -54,8 +55,30 @@ void PdfOutput::record_offset(uint64_t id) {
 
 Result<void> PdfOutput::write_now(std::string_view bytes) {
   Result<void> r = sink_.write(bytes);
-  if (r) position_ += bytes.size();
+  if (r) {
+    position_ += bytes.size();
+    if (content_hash_) {
+      content_hash_->first.write(bytes);
+      content_hash_->second.write(bytes);
+    }
+  }
   return r;
+}
+
+void PdfOutput::hash_content() {
+  // Two keys of our own, one per half of the 128 bits.
+  if (!content_hash_) {
+    content_hash_ = std::make_unique<std::pair<siphash::SipHasher13, siphash::SipHasher13>>(
+        siphash::SipHasher13(0x5665'6C6C'756D'4465ull, 0), siphash::SipHasher13(0, 0x5665'6C6C'756D'4465ull));
+  }
+}
+
+std::string PdfOutput::content_hash_hex() const {
+  if (!content_hash_) return {};
+  char buf[33];
+  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(content_hash_->first.finish()),
+                static_cast<unsigned long long>(content_hash_->second.finish()));
+  return buf;
 }
 
 Result<void> PdfOutput::write(std::string_view bytes) {
@@ -127,7 +150,9 @@ Result<void> PdfOutput::write_pdf_stream_object(uint64_t id, std::string_view ex
   head += " >>\nstream\n";
   if (Result<void> r = write(head); !r) return r;
   if (Result<void> r = write(data); !r) return r;
-  return write("\nendstream\nendobj\n");
+  // The end of line before endstream is not data. After a final carriage return a line feed alone would make a
+  // CR LF pair that readers take as that end of line, one byte short of /Length; a whole CR LF cannot merge.
+  return write(data.ends_with('\r') ? "\r\nendstream\nendobj\n" : "\nendstream\nendobj\n");
 }
 
 }  // namespace vellumdex::pdf

@@ -2,11 +2,13 @@
 // The byte bookkeeping of one PDF file: the sink, the number of bytes written, object numbers and the offset of
 // every written object for the cross-reference table.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/result.h"
+#include "core/siphash.h"
 #include "pdf/pdf_sink.h"
 
 namespace vellumdex::pdf {
@@ -45,6 +47,12 @@ class PdfOutput {
 
   PdfSink& sink() { return sink_; }
 
+  // From now on every byte written also feeds a 128-bit content hash (two SipHash-1-3 of different keys): an
+  // identity of the file derived from its content, for the metadata that needs one.
+  void hash_content();
+  // 32 lower-case hex digits of the hash of the bytes written since hash_content; empty when it was not called.
+  std::string content_hash_hex() const;
+
  private:
   void record_offset(uint64_t id);
   Result<void> write_now(std::string_view bytes);
@@ -59,6 +67,7 @@ class PdfOutput {
   uint64_t queued_deflated_bytes_ = 0;
 
   PdfSink sink_;
+  std::unique_ptr<std::pair<siphash::SipHasher13, siphash::SipHasher13>> content_hash_;
   uint64_t position_ = 0;
   uint64_t next_object_id_;
   std::vector<uint64_t> object_offsets_;

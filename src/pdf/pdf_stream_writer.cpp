@@ -9,6 +9,7 @@
 #include "core/utf8.h"
 #include "pdf/flate_native.h"
 #include "pdf/pdf_limits.h"
+#include "pdf/pdf_string_limit.h"
 #include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
@@ -94,6 +95,7 @@ Result<PdfStreamWriter> PdfStreamWriter::create(PdfSink sink, Pt page_width, Pt 
   }
   options = with_forced_pdf_version(std::move(options));
   if (Result<void> r = validate_profile_output_intent(options); !r) return std::move(r).error();
+  if (options.document_title) limit_pdf_string(*options.document_title, "document_title", options.pdf_profile);
   const bool document_parts = profile_requirements(options.pdf_profile).document_parts;
   const uint64_t reserved = document_parts ? kDocumentPartId : kResourcesId;
   PdfStreamWriter w(PdfOutput(std::move(sink), reserved), page_width, page_height, std::move(font_registry),
@@ -101,6 +103,10 @@ Result<PdfStreamWriter> PdfStreamWriter::create(PdfSink sink, Pt page_width, Pt 
   if (document_parts) {
     w.dpart_root_id_ = kDocumentPartRootId;
     w.dpart_id_ = kDocumentPartId;
+  }
+  // Print files carry a document identity derived from their bytes.
+  if (w.options_.pdf_profile == PdfProfile::Pdfx4 || w.options_.pdf_profile == PdfProfile::Pdfvt1) {
+    w.out_.hash_content();
   }
   if (Result<void> r = w.out_.write(pdf_version_header(w.options_.pdf_version)); !r) return std::move(r).error();
   if (Result<void> r = w.out_.write(kBinaryMarker); !r) return std::move(r).error();

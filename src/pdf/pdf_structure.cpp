@@ -3,7 +3,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "pdf/parent_tree.h"
 #include "pdf/pdf_stream_writer.h"
+#include "pdf/pdf_string_limit.h"
 #include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
@@ -144,23 +146,11 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     }
   }
 
-  std::string nums = "<< /Nums [";
-  for (size_t k = 0; k < slots.size(); ++k) {
-    if (k) nums += ' ';
-    nums += std::to_string(k);
-    nums += " [";
-    for (size_t s = 0; s < slots[k].size(); ++s) {
-      if (s) nums += ' ';
-      if (slots[k][s] == 0) {
-        nums += "null";
-      } else {
-        append_ref(nums, slots[k][s]);
-      }
-    }
-    nums += ']';
+  // Its leaves, when it needs them, take the numbers after the tree's own.
+  const uint64_t first_leaf_id = base + structure_tree_object_count(n, namespaced, 0);
+  for (auto& object : parent_tree_objects(slots, parent_tree_id, first_leaf_id)) {
+    tree.objects.push_back(std::move(object));
   }
-  nums += "] >>";
-  tree.objects.emplace_back(parent_tree_id, std::move(nums));
 
   std::string root_kids;
   if (namespaced) {
@@ -237,10 +227,13 @@ void PdfStreamWriter::write_end_tag(RenderState& st, std::string& out) {
 }
 
 Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
-  const std::vector<TagRecord> records = std::move(tag_records_);
+  std::vector<TagRecord> records = std::move(tag_records_);
   tag_records_.clear();
+  for (TagRecord& r : records) {
+    if (r.alt) limit_pdf_string(*r.alt, "the alt text of a " + r.role + " element", options_.pdf_profile);
+  }
   const bool namespaced = profile_requirements(options_.pdf_profile).structure_namespace;
-  const uint64_t count = structure_tree_object_count(records.size(), namespaced);
+  const uint64_t count = structure_tree_object_count(records.size(), namespaced, page_ids_.size());
   const uint64_t base = allocate_object_id();
   for (uint64_t k = 1; k < count; ++k) allocate_object_id();
   const StructureTreeObjects tree = build_structure_tree(records, base, page_ids_, namespaced);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/parent_tree.h"
+
 namespace vellumdex::pdf {
 
 // One structure element, recorded for each BeginTag of a page. Indices refer to the whole output: parents to
@@ -51,11 +53,14 @@ struct StructureTreeObjects {
 
 // Builds the tree of `records` over the block of object numbers that starts at `base`: elements base + i,
 // then the parent tree and the root; under a namespaced profile also the Document element and the namespace
-// object. `page_ids` are the page objects in output order; every one of them gets a parent-tree entry.
+// object; last the parent tree's leaves when it has any. `page_ids` are the page objects in output order; every
+// one of them gets a parent-tree entry.
 StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records, uint64_t base,
                                           const std::vector<uint64_t>& page_ids, bool namespaced);
 
-// How many object numbers the tree of n records takes.
-inline uint64_t structure_tree_object_count(size_t n, bool namespaced) { return n + (namespaced ? 4 : 2); }
+// How many object numbers the tree of n records over that many pages takes (the parent tree's leaves last).
+inline uint64_t structure_tree_object_count(size_t n, bool namespaced, size_t pages) {
+  return n + (namespaced ? 4 : 2) + parent_tree_leaf_count(pages);
+}
 
 }  // namespace vellumdex::pdf

@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kRdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view kXmpNs = "http://ns.adobe.com/xap/1.0/";
 constexpr std::string_view kPdfNs = "http://ns.adobe.com/pdf/1.3/";
+constexpr std::string_view kXmpMmNs = "http://ns.adobe.com/xap/1.0/mm/";
 constexpr std::string_view kPdfaIdNs = "http://www.aiim.org/pdfa/ns/id/";
 constexpr std::string_view kPdfxIdNs = "http://www.npes.org/pdfx/ns/id/";
 constexpr std::string_view kPdfuaIdNs = "http://www.aiim.org/pdfua/ns/id/";
@@ -111,7 +112,7 @@ std::string escape_xml_text(std::string_view text) {
 }
 
 std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::optional<std::string>& lang,
-                               const std::optional<std::string>& title) {
+                               const std::optional<std::string>& title, std::string_view document_id) {
   std::string out;
   out.reserve(1024);
   out += "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
@@ -129,7 +130,17 @@ std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::option
   open_description(out, "pdf", kPdfNs);
   out += " pdf:Producer=\"VellumDex\" pdf:PDFVersion=\"";
   out += pdf20 ? "2.0" : "1.7";
-  out += "\"/>\n";
+  out += '"';
+  const bool print = profile == PdfProfile::Pdfx4 || profile == PdfProfile::Pdfvt1;
+  // Print files say whether they are trapped (the information dictionary says the same) and who they are.
+  if (print) out += " pdf:Trapped=\"False\"";
+  out += "/>\n";
+  if (print) {
+    open_description(out, "xmpMM", kXmpMmNs);
+    out += " xmpMM:DocumentID=\"";
+    out += escape_xml_text(document_id);
+    out += "\" xmpMM:VersionID=\"1\" xmpMM:RenditionClass=\"default\"/>\n";
+  }
   append_identification(out, profile);
   if (lang) {
     open_description(out, "dc", kDublinCoreNs);

@@ -34,6 +34,10 @@ struct SavedRenderValues {
   Pt font_size;
   Color fill_color;
   uint8_t unset = 0;
+  // Whether this level wrote its "q"; a level past the nesting cap writes none, and its restore replays the state
+  // up to replay_mark instead (RenderState::replay).
+  bool written = true;
+  size_t replay_mark = 0;
 };
 
 struct RenderState {
@@ -52,6 +56,13 @@ struct RenderState {
   // One entry per open artifact or optional-content sequence: whether its opening operator was written, so
   // that the matching EndMarkedContent writes "EMC" only for sequences that were opened in the stream.
   std::vector<bool> open_marked_content;
+  // Graphics-state nesting: the most "q" levels the stream's own saves may open (0: no cap), and how many are
+  // open. At the cap a save writes nothing; the state operators made since the deepest written "q" are kept in
+  // replay (a clip with its path), and a restore writes "Q q" and replays them up to where that save stood.
+  size_t nesting_cap = 0;
+  size_t written_depth = 0;
+  std::string replay;
+  std::string pending_path;  // the path being built while the replay is kept: a clip takes it along
   // Set while the page is translated beside others: text records go there instead of the writer's font state,
   // whose fonts the page's were made in before.
   PageTextContext* text = nullptr;

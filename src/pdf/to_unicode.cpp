@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/utf8.h"
 #include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
@@ -24,6 +25,33 @@ constexpr std::string_view kTail =
     "end\n"
     "end\n";
 
+// U+0000, U+FEFF and U+FFFE are no text a reader can take (a NUL, a byte order mark, a non-character); the
+// invisible word joiner stands for them, so the glyph still extracts as nothing visible.
+constexpr char32_t kStandIn = 0x2060;
+
+bool needs_stand_in(char32_t c) { return c == 0 || c == 0xFEFF || c == 0xFFFE; }
+
+void append_text(std::string& out, const std::string& text) {
+  bool clean = true;
+  for (size_t i = 0; i < text.size() && clean;) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      clean = text[i++] != 0;
+    } else {
+      clean = !needs_stand_in(utf8::decode_next(text, i));
+    }
+  }
+  if (clean) {
+    append_utf16be_hex(out, text);
+    return;
+  }
+  std::string replaced;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = utf8::decode_next(text, i);
+    utf8::append(replaced, needs_stand_in(c) ? kStandIn : c);
+  }
+  append_utf16be_hex(out, replaced);
+}
+
 }  // namespace
 
 std::string to_unicode_cmap(const std::map<uint16_t, std::string>& glyph_texts) {
@@ -39,7 +67,7 @@ std::string to_unicode_cmap(const std::map<uint16_t, std::string>& glyph_texts) 
       out += '<';
       append_hex4(out, it->first);
       out += "> <";
-      append_utf16be_hex(out, it->second);
+      append_text(out, it->second);
       out += ">\n";
     }
     out += "endbfchar\n";

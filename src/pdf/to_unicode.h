@@ -12,7 +12,8 @@ inline constexpr size_t kMaxBfcharBlockEntries = 100;
 
 // The CMap text for glyph id -> text (UTF-8, read leniently): the fixed head, the entries in ascending glyph id
 // in "beginbfchar" blocks of at most 100, each "<GGGG> <UUUU...>" with the text in UTF-16 (surrogate pairs
-// above U+FFFF), then the fixed tail. An empty map gives the head and the tail only.
+// above U+FFFF; U+0000, U+FEFF and U+FFFE, which no reader takes as text, written as U+2060), then the fixed
+// tail. An empty map gives the head and the tail only.
 std::string to_unicode_cmap(const std::map<uint16_t, std::string>& glyph_texts);
 
 }  // namespace vellumdex::pdf

@@ -90,8 +90,9 @@ ROWS = {
     # Zero-width and other invisible characters keep their own codes: every later space is still a space.
     "zero-width space": ("<p>one\u200btwo three four</p><p>five six seven</p>", "", ("text",),
                          "one\u200btwo three four\nfive six seven"),
+    # A byte order mark is no text a reader takes: it extracts as the word joiner, as invisible.
     "byte order mark and word joiner": ("<p>one\ufefftwo three\u2060four five</p><p>six seven</p>", "", ("text",),
-                                        "one\ufefftwo three\u2060four five\nsix seven"),
+                                        "one\u2060two three\u2060four five\nsix seven"),
     # Liberation Sans draws U+00B7 and U+2219 with one glyph: each extracts as itself.
     "one glyph for two characters": ("<p>one\u2219two three\u00b7four five\u2219six</p>",
                                      "body { font-family: 'Liberation Sans' }", ("text",),

@@ -176,5 +176,51 @@ TEST(ContentStream, OpacityAndBlendStatesAreSharedForTheWritersLife) {
             "/GS6 18 0 R >> >>");
 }
 
+TEST(ContentStream, SavesPastTheNestingCapAreFlattenedUnderPdfA) {
+  // 27 written levels (an image or form adds the 28th), then two saves past them. Their restores go back to the
+  // deepest written level and replay what was set there since: the clip before the first save, then the colour
+  // and the path clip before the second.
+  std::vector<Command> commands(27, SaveState{});
+  const std::vector<Command> deep = {ClipRect{pt(0), pt(0), pt(100), pt(100)},
+                                     SaveState{},
+                                     SetFillColor{Color{1, 0, 0}},
+                                     MoveTo{pt(1), pt(2)},
+                                     LineTo{pt(3), pt(4)},
+                                     Fill{},  // a painted path is not kept
+                                     MoveTo{pt(5), pt(6)},
+                                     LineTo{pt(7), pt(8)},
+                                     ClipPath{false},
+                                     SaveState{},
+                                     SetLineWidth{pt(2)},
+                                     RestoreState{},
+                                     DrawRect{pt(0), pt(0), pt(1), pt(1)},
+                                     RestoreState{}};
+  commands.insert(commands.end(), deep.begin(), deep.end());
+  commands.insert(commands.end(), 27, RestoreState{});
+  const std::string clip = "0 700 100 100 re\nW\nn\n";
+  const std::string path_clip = "5 794 m\n7 792 l\nW\nn\n";
+  std::string expected(27 * 2, ' ');
+  for (size_t i = 0; i < 27; ++i) expected.replace(2 * i, 2, "q\n");
+  expected += clip + "1 0 0 rg\n1 798 m\n3 796 l\nf\n" + path_clip + "2 w\n";
+  expected += "Q\nq\n" + clip + "1 0 0 rg\n" + path_clip;  // the inner restore
+  expected += "0 799 1 1 re\nf\n";
+  expected += "Q\nq\n" + clip;  // the outer restore
+  for (size_t i = 0; i < 27; ++i) expected += "Q\n";
+
+  PdfOptions pdfa;
+  pdfa.pdf_profile = PdfProfile::Pdfa2b;
+  pdfa.output_intent = test_output_intent();
+  EXPECT_EQ(render(commands, pdfa), expected);
+  // Without the profile's cap every save is written.
+  const std::string nested = render(commands);
+  size_t depth = 0, deepest = 0;
+  for (size_t at = 0; at + 1 < nested.size(); ++at) {
+    if (at > 0 && nested[at - 1] != '\n') continue;
+    if (nested.compare(at, 2, "q\n") == 0) deepest = std::max(deepest, ++depth);
+    if (nested.compare(at, 2, "Q\n") == 0) --depth;
+  }
+  EXPECT_EQ(deepest, 29u);
+}
+
 }  // namespace
 }  // namespace vellumdex::pdf::test

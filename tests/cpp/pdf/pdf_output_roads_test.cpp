@@ -37,6 +37,18 @@ Result<uint64_t> write_with_sink(PdfSink sink, const Document& doc, PdfOptions o
   return w->finish();
 }
 
+TEST(PdfOutputRoads, TheEndOfLineBeforeEndstreamNeverMergesWithTheData) {
+  // Data ending in a carriage return gets a whole CR LF: a lone line feed would pair with the data's CR, and
+  // readers would take that pair as the end of line, one byte short of /Length. Other data keeps its line feed.
+  for (const auto& [data, tail] : std::vector<std::pair<std::string, std::string>>{
+           {"ab\r", "ab\r\r\nendstream"}, {"ab\n", "ab\n\nendstream"}, {"ab", "ab\nendstream"}, {"", "\nendstream"}}) {
+    std::string bytes;
+    PdfOutput out(PdfSink::to_buffer(&bytes), 0);
+    ASSERT_TRUE(out.write_pdf_stream_object(out.allocate_object_id(), {}, data));
+    EXPECT_EQ(bytes, "1 0 obj\n<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + tail + "\nendobj\n");
+  }
+}
+
 TEST(PdfOutputRoads, FileAndMemoryGiveTheSameBytes) {
   const Document doc = sample_document();
   const std::string memory = write_pdf(doc);

@@ -216,10 +216,12 @@ TEST(PagesSideBySide, CodesOfTheirOwnComeInPageOrder) {
     const Written one = write_in_arena(1, docs, options);
     parse_pdf(one.bytes);
     // The space glyph stands for a space; the invisible characters have codes past the font's glyphs, which a
-    // map from codes to glyphs sends to it.
+    // map from codes to glyphs sends to it. A byte order mark is no text a reader takes: its code stands for the
+    // word joiner.
     EXPECT_NE(one.bytes.find("<0020>\n"), std::string::npos);
     EXPECT_NE(one.bytes.find("<200B>\n"), std::string::npos);
-    EXPECT_NE(one.bytes.find("<FEFF>\n"), std::string::npos);
+    EXPECT_NE(one.bytes.find("<2060>\n"), std::string::npos);
+    EXPECT_EQ(one.bytes.find("<FEFF>\n"), std::string::npos);
     EXPECT_EQ(one.bytes.find("/CIDToGIDMap /Identity"), std::string::npos);
     for (const int threads : {3, static_cast<int>(tbb::info::default_concurrency())}) {
       const Written many = write_in_arena(threads, docs, options);

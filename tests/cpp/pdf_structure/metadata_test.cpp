@@ -32,6 +32,10 @@ TEST(Xmp, IdentificationBlockOfEachProfile) {
   const std::string a = "<rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" ";
   const std::string x = "<rdf:Description xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\"><pdfxid:GTS_PDFXVersion>"
                         "PDF/X-4</pdfxid:GTS_PDFXVersion></rdf:Description>\n";
+  // Print files also say they are not trapped, and who they are.
+  const std::string print = "<rdf:Description xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" "
+                            "xmpMM:DocumentID=\"uuid:a&amp;b\" xmpMM:VersionID=\"1\" "
+                            "xmpMM:RenditionClass=\"default\"/>\n";
   const std::string ua = "<rdf:Description xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\" ";
   auto declaration = [](const std::string& uri) {
     return "<rdf:Description rdf:about=\"\" xmlns:pdfd=\"http://pdfa.org/declarations/\"><pdfd:declarations>"
@@ -49,19 +53,22 @@ TEST(Xmp, IdentificationBlockOfEachProfile) {
       {PdfProfile::Pdfa4, a + "pdfaid:part=\"4\" pdfaid:rev=\"2020\"/>\n"},
       {PdfProfile::Pdfa4e, a + "pdfaid:part=\"4\" pdfaid:conformance=\"E\" pdfaid:rev=\"2020\"/>\n"},
       {PdfProfile::Pdfa4f, a + "pdfaid:part=\"4\" pdfaid:conformance=\"F\" pdfaid:rev=\"2020\"/>\n"},
-      {PdfProfile::Pdfx4, x},
+      {PdfProfile::Pdfx4, print + x},
       {PdfProfile::Pdfua1, ua + "pdfuaid:part=\"1\"/>\n"},
       {PdfProfile::Pdfua2, ua + "pdfuaid:part=\"2\" pdfuaid:rev=\"2024\"/>\n"},
-      {PdfProfile::Pdfvt1, x + "<rdf:Description xmlns:pdfvtid=\"http://www.npes.org/pdfvt/ns/id/\" "
+      {PdfProfile::Pdfvt1, print + x + "<rdf:Description xmlns:pdfvtid=\"http://www.npes.org/pdfvt/ns/id/\" "
                                "pdfvtid:GTS_PDFVTVersion=\"PDF/VT-1\" "
                                "pdfvtid:GTS_PDFVTModDate=\"1970-01-01T00:00:00Z\"/>\n"},
       {PdfProfile::Wtpdf1r, declaration("http://pdfa.org/declarations/wtpdf#reuse1.0")},
       {PdfProfile::Wtpdf1a, declaration("http://pdfa.org/declarations/wtpdf#accessibility1.0")},
       {PdfProfile::Tagged, ""},
   };
-  const std::string version = "pdf:PDFVersion=\"1.7\"/>\n";
   for (const auto& [profile, block] : cases) {
-    const std::string packet = build_xmp_metadata(profile, false, std::nullopt, std::nullopt);
+    const std::string packet = build_xmp_metadata(profile, false, std::nullopt, std::nullopt, "uuid:a&b");
+    const bool printed = profile == PdfProfile::Pdfx4 || profile == PdfProfile::Pdfvt1;
+    const std::string version =
+        printed ? "pdf:PDFVersion=\"1.7\" pdf:Trapped=\"False\"/>\n" : "pdf:PDFVersion=\"1.7\"/>\n";
+    ASSERT_TRUE(contains(packet, version)) << as_str(profile);
     const size_t at = packet.find(version) + version.size();
     EXPECT_EQ(packet.substr(at, packet.size() - at), block + "</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
         << as_str(profile);

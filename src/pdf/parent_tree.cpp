@@ -1,0 +1,63 @@
+#include "pdf/parent_tree.h"
+
+#include <algorithm>
+
+namespace vellumdex::pdf {
+namespace {
+
+// "k [e0 0 R null ...]" for the pages first..end, separated by blanks.
+void append_entries(std::string& out, const std::vector<std::vector<uint64_t>>& slots, size_t first, size_t end) {
+  for (size_t k = first; k < end; ++k) {
+    if (k != first) out += ' ';
+    out += std::to_string(k);
+    out += " [";
+    for (size_t s = 0; s < slots[k].size(); ++s) {
+      if (s) out += ' ';
+      if (slots[k][s] == 0) {
+        out += "null";
+      } else {
+        out += std::to_string(slots[k][s]);
+        out += " 0 R";
+      }
+    }
+    out += ']';
+  }
+}
+
+}  // namespace
+
+size_t parent_tree_leaf_count(size_t pages) {
+  if (pages <= kParentTreeLeafPages) return 0;
+  return (pages + kParentTreeLeafPages - 1) / kParentTreeLeafPages;
+}
+
+std::vector<std::pair<uint64_t, std::string>> parent_tree_objects(const std::vector<std::vector<uint64_t>>& slots,
+                                                                  uint64_t root_id, uint64_t first_leaf_id) {
+  std::vector<std::pair<uint64_t, std::string>> out;
+  const size_t leaves = parent_tree_leaf_count(slots.size());
+  if (leaves == 0) {
+    std::string nums = "<< /Nums [";
+    append_entries(nums, slots, 0, slots.size());
+    nums += "] >>";
+    out.emplace_back(root_id, std::move(nums));
+    return out;
+  }
+  std::string root = "<< /Kids [";
+  for (size_t i = 0; i < leaves; ++i) {
+    if (i) root += ' ';
+    root += std::to_string(first_leaf_id + i) + " 0 R";
+  }
+  root += "] >>";
+  out.emplace_back(root_id, std::move(root));
+  for (size_t i = 0; i < leaves; ++i) {
+    const size_t first = i * kParentTreeLeafPages;
+    const size_t end = std::min(slots.size(), first + kParentTreeLeafPages);
+    std::string leaf = "<< /Limits [" + std::to_string(first) + ' ' + std::to_string(end - 1) + "] /Nums [";
+    append_entries(leaf, slots, first, end);
+    leaf += "] >>";
+    out.emplace_back(first_leaf_id + i, std::move(leaf));
+  }
+  return out;
+}
+
+}  // namespace vellumdex::pdf
