@@ -126,6 +126,7 @@ bool has_element_child(const DomTree& tree, NodeId node) {
 struct RowBreaks {
   flowable::BreakAfter before = flowable::BreakAfter::Auto;
   flowable::BreakAfter after = flowable::BreakAfter::Auto;
+  bool avoid_inside = false;  // the row avoids breaks inside
 };
 
 flowable::BreakAfter forced_break(flowable::BreakAfter own, flowable::BreakAfter group) {
@@ -292,6 +293,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   const bool group_edge = source.in_group;
   breaks.before = forced_break(rs.break_before, group_edge && source.child_index == 1 ? group.style.break_before
                                                                                       : flowable::BreakAfter::Auto);
+  breaks.avoid_inside = flowable::break_inside_avoids_page(rs.break_inside);
   breaks.after = forced_break(rs.break_after, group_edge && source.child_index == source.child_count
                                                   ? group.style.break_after
                                                   : flowable::BreakAfter::Auto);
@@ -580,6 +582,11 @@ flowable::TableFlowable TableBuilder::build() {
   if (std::vector<flowable::RowBreak> breaks = row_breaks(table.pagination_record); !breaks.empty()) {
     table = std::move(table).with_row_breaks(std::move(breaks));
   }
+  std::vector<size_t> avoiding;
+  for (size_t r = 0; r < body_breaks_.size(); ++r) {
+    if (body_breaks_[r].avoid_inside) avoiding.push_back(r);
+  }
+  if (!avoiding.empty()) table = std::move(table).with_avoid_break_rows(std::move(avoiding));
   return table;
 }
 
