@@ -5,6 +5,8 @@ rendered at 72 DPI, one point to the pixel. Every expectation is worked out by h
 import io
 import subprocess
 
+import page
+import pdfua
 import pikepdf
 import pytest
 from PIL import Image
@@ -143,23 +145,24 @@ def test_a_hidden_column_group_hides_the_edges_it_shares():
     assert [end for _, end in runs(image, RED, y=first_row)] == [300]
 
 
-def test_a_header_drawn_once_keeps_its_header_tags(tmp_path):
+def test_a_header_drawn_once_keeps_its_header_cells_and_passes_the_validators(tmp_path):
     path = tmp_path / "tagged.pdf"
     pdf = engine(pdf_profile="pdfua1", document_lang="en", document_title="T").render_pdf(
         f"<table><thead><tr><th>{TWELVE_LINES}</th></tr></thead><tbody><tr><td>A</td></tr></tbody></table>", PAGE)
     path.write_bytes(pdf)
     subprocess.run(["qpdf", "--check", str(path)], check=True, capture_output=True)
 
-    def cells(node, section=None):
-        """(section, cell role) of every cell below the node."""
+    def cells(node):
         role = str(node.get("/S"))
         if role in ("/TH", "/TD"):
-            return [(section, role)]
-        section = role if role in ("/THead", "/TBody") else section
+            return [role]
         kids = node.get("/K")
         kids = kids if isinstance(kids, pikepdf.Array) else [kids]
-        return [c for k in kids if isinstance(k, pikepdf.Dictionary) and "/S" in k for c in cells(k, section)]
+        return [c for k in kids if isinstance(k, pikepdf.Dictionary) and "/S" in k for c in cells(k)]
 
     with pikepdf.open(path) as doc:
+        # The header cell (in one part per page it runs over), then the body cell.
         found = cells(doc.Root.StructTreeRoot)
-    assert found and set(found) == {("/THead", "/TH"), ("/TBody", "/TD")}
+    assert found[-1:] == ["/TD"] and set(found[:-1]) == {"/TH"}
+    assert not page.validate_pdf(str(path), profile="ua1").failures
+    assert not [f for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]

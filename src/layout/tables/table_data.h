@@ -136,9 +136,6 @@ struct TableFlowableData {
   std::vector<RowMeta> body_row_meta;  // one per body row, recorded as Meta commands when the row is drawn
   std::vector<RowBreak> row_breaks;     // ascending by row
   std::vector<size_t> avoid_break_rows;  // body rows that avoid breaks inside, ascending
-  // Leading body rows that are the table's header rows, drawn once (a header too tall to repeat): they are tagged
-  // as the header.
-  size_t header_rows_in_body = 0;
   std::vector<std::optional<ColumnWidthHint>> column_width_hints;
   std::vector<std::optional<ColumnBorderSpec>> column_borders;
   std::vector<std::optional<ColumnGroupBorderSpec>> column_group_borders;

@@ -1,6 +1,5 @@
 // Drawing a table piece: the structure tags of the table and its sections, the header and body rows with the
 // vertical spacing between them, each body row's metadata and the optional row shading.
-#include <algorithm>
 #include <string>
 
 #include "core/canvas.h"
@@ -90,27 +89,15 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
     if (tag_role) canvas.end_tag();
   }
 
-  // The piece that holds only the header (ended by a forced break after it) has no body to tag. Header rows drawn
-  // once as the first body rows (a header too tall to repeat) keep the header's tag.
-  const size_t held_header_end = std::clamp(d.header_rows_in_body, row_start, std::max(row_start, end));
-  const bool held_header_tagged = tag_role && row_start < held_header_end;
-  const bool body_tagged =
-      tag_role && !(include_header && nh > 0 && row_start >= end) && !(held_header_tagged && held_header_end >= end);
-  if (held_header_tagged) {
-    canvas.begin_tag("THead", std::nullopt, std::nullopt, table_id, std::nullopt, true);
-  } else if (body_tagged) {
-    canvas.begin_tag("TBody", std::nullopt, std::nullopt, table_id, std::nullopt, true);
-  }
+  // The piece that holds only the header (ended by a forced break after it) has no body to tag.
+  const bool body_tagged = tag_role && !(include_header && nh > 0 && row_start >= end);
+  if (body_tagged) canvas.begin_tag("TBody", std::nullopt, std::nullopt, table_id, std::nullopt, true);
   size_t last_visible = end;
   for (size_t r = row_start; r < end; ++r) {
     if (table_row_visible(body_row(r))) last_visible = r;
   }
   size_t draw_index = include_header ? nh : 0;
   for (size_t r = row_start; r < end; ++r, ++draw_index) {
-    if (held_header_tagged && r == held_header_end) {
-      canvas.end_tag();
-      if (body_tagged) canvas.begin_tag("TBody", std::nullopt, std::nullopt, table_id, std::nullopt, true);
-    }
     const TableRow& cells = body_row(r);
     const bool part = body_row_is_part(r);
     const RowRef row = cache && !part
@@ -130,7 +117,7 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
     y = y + row.height;
     if (last_visible != end && r < last_visible) y = y + sv;
   }
-  if (body_tagged || (held_header_tagged && held_header_end >= end)) canvas.end_tag();
+  if (body_tagged) canvas.end_tag();
   if (tag_role) canvas.end_tag();
   span.log("layout.table.draw");
 }

@@ -114,7 +114,6 @@ TableFlowable TableFlowable::with_header_as_body_rows() const {
   // The break between the header and the body becomes one before the first body row, as every other break moves.
   for (RowBreak& b : moved->row_breaks) b.row += nh;
   for (size_t& r : moved->avoid_break_rows) r += nh;
-  moved->header_rows_in_body = d.header_rows_in_body + nh;
   TableFlowable out(*this);
   out.data = std::move(moved);
   out.row_start = 0;  // the header rows open the piece
