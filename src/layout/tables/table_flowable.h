@@ -186,8 +186,8 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   TableFlowableData& data_for_change();
   // Whether the piece split off after this one draws the header rows.
   bool header_for_rest() const { return repeat_header && (include_header || header_held_back); }
-  // The opening piece (body rows from 0) with its header rows drawn once as its first body rows (shared data copied), for a header
-  // that leaves no room under it on a page.
+  // The opening piece (body rows from 0) with its header rows drawn once as its first body rows, on a copy of
+  // the data: for a header that leaves no room under it on a page.
   TableFlowable with_header_as_body_rows() const;
   // The forced breaks this piece holds: before a body row past its first, and between the header rows and the
   // body when this piece opens the table and draws its header.

@@ -77,7 +77,9 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   // A header that leaves no room under it on a page is drawn once, as the table's first rows, cut where it must
   // be, and not repeated: repeated, it would push every row off every page.
   if (include_header && vh >= 1 && frame_h > Pt{} && !(frame_h - header_h - edge > Pt{})) {
-    if (row_start == 0 && !is_continuation && !first_row_part) return with_header_as_body_rows().split(avail_w, avail_h);
+    if (row_start == 0 && !is_continuation && !first_row_part) {
+      return with_header_as_body_rows().split(avail_w, avail_h);
+    }
     TableFlowable without(*this);
     without.include_header = false;
     return without.split(avail_w, avail_h);
