@@ -201,7 +201,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         if (auto f = row_from_node(child, child_style, state, context, columns)) body.push_back(std::move(*f));
         break;
       case DisplayMode::TableCaption:
-        if (auto f = caption_box(child, child_style, context)) {
+        if (auto f = caption_box(child, child_style, state, context)) {
           (child_style.caption_side == style::CaptionSideMode::Bottom ? bottom : top).push_back(std::move(*f));
         }
         break;

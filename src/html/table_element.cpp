@@ -28,15 +28,25 @@ LayoutItem block_item(flowable::FlowableBox flowable) {
 }  // namespace
 
 std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedStyle& caption_style,
-                                                 const WalkContext& context) {
-  std::string text = extract_text(*context.tree, caption, caption_style.white_space);
-  const std::string_view trimmed = utf8::trim_white_space(text);
-  if (trimmed.empty()) return std::nullopt;
-  if (!keeps_spaces(caption_style.white_space)) text = std::string(trimmed);
-  LayoutItems items;
-  items.push_back(paragraph_item(build_paragraph(std::move(text), caption_style, "Caption", context)));
-  std::optional<flowable::ContainerFlowable> box =
-      container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
+                                                 WalkState& state, const WalkContext& context) {
+  std::optional<flowable::ContainerFlowable> box;
+  if (inline_children_only(caption, caption_style, state, context)) {
+    std::string text = extract_text(*context.tree, caption, caption_style.white_space);
+    const std::string_view trimmed = utf8::trim_white_space(text);
+    LayoutItems items;
+    if (!trimmed.empty()) {
+      if (!keeps_spaces(caption_style.white_space)) text = std::string(trimmed);
+      items.push_back(paragraph_item(build_paragraph(std::move(text), caption_style, "Caption", context)));
+    }
+    // Without text the box still shows what it paints or sizes (a height and a background).
+    box = container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
+  } else {
+    // Block children (a div holding the title) are laid out as in any block box.
+    state.ancestors.push_back(walk_element_info(context, state, caption));
+    LayoutItems items = collect_children_joining_inline_runs(caption, caption_style, state, context);
+    state.ancestors.pop_back();
+    box = container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
+  }
   if (!box) return std::nullopt;
   return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
 }
@@ -50,7 +60,7 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkSt
     const style::ElementInfo info = walk_element_info(context, state, child);
     const ComputedStyle caption_style =
         context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
-    std::optional<flowable::FlowableBox> box = caption_box(child, caption_style, context);
+    std::optional<flowable::FlowableBox> box = caption_box(child, caption_style, state, context);
     if (!box) continue;
     (caption_style.caption_side == style::CaptionSideMode::Top ? top : bottom).push_back(std::move(*box));
   }
@@ -80,7 +90,19 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkSt
   // Collapsed borders are drawn by the table, so the outer box draws none.
   ComputedStyle box_style = style;
   if (style.border_collapse == flowable::BorderCollapseMode::Collapse) box_style.border_width = style::SideLengths{};
-  return container_flowables_with_role(std::move(children), box_style, std::nullopt, context.bundle.get());
+  std::optional<flowable::ContainerFlowable> box =
+      container_flowable_with_role(std::move(children), box_style, std::nullopt, context.bundle.get());
+  LayoutItems out;
+  if (!box) return out;
+  // A table that fits no page starts where it stands, whatever keeps it whole.
+  box->pagination_record.avoid_only_when_fitting = true;
+  LayoutItem item;
+  item.grow = style.flex_grow;
+  item.shrink = style.flex_shrink;
+  item.basis = given_length(style.flex_basis);
+  item.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+  out.push_back(std::move(item));
+  return out;
 }
 
 }  // namespace vellumdex::html

@@ -9,8 +9,9 @@ namespace vellumdex::html {
 LayoutItems table_element_items(NodeId table, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context);
 
-// A caption's paragraph (role Caption) in a box with role Caption, or none when its text is blank.
+// A caption's box (role Caption) holding its paragraph (role Caption), or its children laid out as blocks when
+// it holds any; none when the caption is empty and paints and sizes nothing.
 std::optional<flowable::FlowableBox> caption_box(NodeId caption, const style::ComputedStyle& caption_style,
-                                                 const WalkContext& context);
+                                                 WalkState& state, const WalkContext& context);
 
 }  // namespace vellumdex::html

@@ -1,6 +1,7 @@
 #include "html/table_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -125,6 +126,7 @@ bool has_element_child(const DomTree& tree, NodeId node) {
 struct RowBreaks {
   flowable::BreakAfter before = flowable::BreakAfter::Auto;
   flowable::BreakAfter after = flowable::BreakAfter::Auto;
+  bool avoid_inside = false;  // the row avoids breaks inside
 };
 
 flowable::BreakAfter forced_break(flowable::BreakAfter own, flowable::BreakAfter group) {
@@ -291,6 +293,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   const bool group_edge = source.in_group;
   breaks.before = forced_break(rs.break_before, group_edge && source.child_index == 1 ? group.style.break_before
                                                                                       : flowable::BreakAfter::Auto);
+  breaks.avoid_inside = flowable::break_inside_avoids_page(rs.break_inside);
   breaks.after = forced_break(rs.break_after, group_edge && source.child_index == source.child_count
                                                   ? group.style.break_after
                                                   : flowable::BreakAfter::Auto);
@@ -459,6 +462,12 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
                 {cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background, border,
                 cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
                 preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
+  // A side's own colour (border-left-color, or a side set by the border shorthand) wins over the common one.
+  const std::array<const std::optional<Color>*, 4> side_colors{&cs.border_top_color, &cs.border_right_color,
+                                                               &cs.border_bottom_color, &cs.border_left_color};
+  for (size_t side = 0; side < 4; ++side) {
+    if (*side_colors[side]) out.border_colors[side] = **side_colors[side];
+  }
   out.border_styles = own.styles;
   out.border_hidden = own.hidden;
   out.border_transparent = cs.border_transparent;
@@ -569,10 +578,15 @@ flowable::TableFlowable TableBuilder::build() {
               .with_collapsed_columns(std::move(columns.collapsed));
   table.repeat_header = true;  // the header rows open every page the table continues on
   table.pagination_record = {table_style_.orphans, table_style_.widows, table_style_.break_before,
-                             table_style_.break_after, table_style_.break_inside};
+                             table_style_.break_after, table_style_.break_inside, /*avoid_only_when_fitting=*/true};
   if (std::vector<flowable::RowBreak> breaks = row_breaks(table.pagination_record); !breaks.empty()) {
     table = std::move(table).with_row_breaks(std::move(breaks));
   }
+  std::vector<size_t> avoiding;
+  for (size_t r = 0; r < body_breaks_.size(); ++r) {
+    if (body_breaks_[r].avoid_inside) avoiding.push_back(r);
+  }
+  if (!avoiding.empty()) table = std::move(table).with_avoid_break_rows(std::move(avoiding));
   return table;
 }
 

@@ -40,6 +40,9 @@ struct Pagination {
   BreakAfter break_before = BreakAfter::Auto;
   BreakAfter break_after = BreakAfter::Auto;
   BreakInside break_inside = BreakInside::Auto;
+  // Avoiding breaks inside moves the flowable to the next page only when it fits one there: the keep that every
+  // table has by default, which must not push a long table off the page it starts on.
+  bool avoid_only_when_fitting = false;
   bool operator==(const Pagination&) const = default;
 };
 

@@ -230,10 +230,11 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       }
       continue;
     }
-    // A child that avoids breaks inside and fits a page moves whole to the next one: after what came before it
-    // here, or with this box when nothing did. An empty frame's last resort splits it all the same.
+    // A child that avoids breaks inside starts on the next page: after what came before it here (even when it is
+    // taller than a page: there it breaks only where it must), or with this box when nothing did and it fits a
+    // page. An empty frame's last resort splits it all the same.
     if (break_inside_avoids_page(p.break_inside) && !frame::oversized_first_part_allowed()) {
-      if (page && s.height <= *page) {
+      if (page && ((walked && !p.avoid_only_when_fitting) || s.height <= *page)) {
         if (!walked) return std::nullopt;
         split_at = i;
         break;

@@ -389,7 +389,8 @@ Result<canvas::Document> Paginator::run() {
         emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
                                      last, placed_before, outcome.trace, kSeverityNone);
         placed_on_page_ = true;
-        if (flowable::break_forces_page(pagination.break_after)) {
+        // A forced break after the document's last content makes no empty page.
+        if (flowable::break_forces_page(pagination.break_after) && !queue_.empty()) {
           if (auto r = switch_page(kTransitionBreakAfterPage, frame_index_, cur); !r) return std::move(r).error();
         }
         break;

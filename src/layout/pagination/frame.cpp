@@ -98,10 +98,10 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   trace.wrapped_w = wrapped.width;
   trace.wrapped_h = wrapped.height;
 
-  // Moving on only helps when the flowable would fit an empty frame of this height; one taller than the frame,
-  // or one already at the top, goes on to split instead.
+  // A flowable that avoids breaks inside and does not fit the rest of the frame starts on the next one, even when
+  // it is taller than a frame: there it breaks only where it must. One already at the top splits here.
   if (cursor_y > Pt::zero() && flowable::break_inside_avoids_page(pagination.break_inside) &&
-      wrapped.height > rem && wrapped.height <= height) {
+      wrapped.height > rem && (wrapped.height <= height || !pagination.avoid_only_when_fitting)) {
     return outcome(FrameAddResult::NotPlaced, kReasonAvoidPageMove, std::move(f));
   }
 

@@ -110,7 +110,7 @@ class TableCell {
   EdgeLengths padding = zero_edge_lengths();  // percentages of the cell width
   std::optional<Color> background;
   EdgeLengths border_widths = zero_edge_lengths();
-  Color border_color = Color::black();
+  EdgeColors border_colors{Color::black(), Color::black(), Color::black(), Color::black()};  // top, right, bottom, left
   std::optional<BoxShadowSpec> inset_shadow;
   SharedString tag_role;  // "TD" or "TH"; none for an untagged cell
   std::optional<std::string> scope;

@@ -92,7 +92,7 @@ class Resolver {
 
   // A cell's own side, against the cell's width.
   Candidate cell_side(const TableCell& c, Pt cell_width, size_t s) const {
-    return {resolve(c.border_widths[s], cell_width, c.style.font_size, c.root_font_size), c.border_color,
+    return {resolve(c.border_widths[s], cell_width, c.style.font_size, c.root_font_size), c.border_colors[s],
             c.border_styles[s], kSourceCell, c.border_hidden[s], c.border_transparent[s]};
   }
   Candidate row_side(const TableCell& c, Pt cell_width, size_t s) const {
@@ -119,6 +119,15 @@ class Resolver {
   Candidate table_side(size_t s) const {
     return {resolve(t_.border_widths[s], sums_.total(), t_.font_size, t_.root_font_size), t_.border_colors[s],
             t_.border_styles[s], kSourceTable, t_.border_hidden[s]};
+  }
+
+  // The top or bottom sides of the columns [start, end) and their groups: a column's top and bottom edges are
+  // those of its first and last cells, so they compete there (a hidden column group hides them).
+  void offer_columns(SideHolder& side, size_t start, size_t end, size_t s) const {
+    for (size_t j = start; j < end; ++j) {
+      if (const ColumnBorderSpec* c = column(j)) side.offer(column_side(*c, j, s, kSourceColumn));
+      if (const ColumnGroupBorderSpec* g = column_group(j)) side.offer(column_side(*g, j, s, kSourceColumnGroup));
+    }
   }
 
   // Calls f(cell, width) for each cell of the row covering some column of [start, end), left to right.
@@ -211,6 +220,7 @@ CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size
   if (!top_zero) {
     top.offer(r.row_side(cell, cell_width, kTop));
     if (cell.first_in_row_group) top.offer(r.row_group_side(cell, cell_width, kTop));
+    r.offer_columns(top, start, e, kTop);
     top.offer(r.table_side(kTop));
   }
 
@@ -225,6 +235,7 @@ CollapsedBorders TableFlowable::collapsed_border_at(const RowPosition& pos, size
       if (below.first_in_row_group) bottom.offer(r.row_group_side(below, width, kTop));
     });
   } else {
+    r.offer_columns(bottom, start, e, kBottom);
     bottom.offer(r.table_side(kBottom));
   }
 

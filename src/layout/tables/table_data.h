@@ -1,6 +1,7 @@
 #pragma once
 // The content of a table, shared by the table, its clones and every fragment that splitting makes: header and
 // body rows, per-row metadata, per-column width hints, borders and collapse flags, and the row-layout cache.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -134,6 +135,7 @@ struct TableFlowableData {
   std::vector<TableRow> body_rows;  // document order
   std::vector<RowMeta> body_row_meta;  // one per body row, recorded as Meta commands when the row is drawn
   std::vector<RowBreak> row_breaks;     // ascending by row
+  std::vector<size_t> avoid_break_rows;  // body rows that avoid breaks inside, ascending
   std::vector<std::optional<ColumnWidthHint>> column_width_hints;
   std::vector<std::optional<ColumnBorderSpec>> column_borders;
   std::vector<std::optional<ColumnGroupBorderSpec>> column_group_borders;
@@ -148,6 +150,10 @@ struct TableFlowableData {
   // table is built.
   size_t column_count() const;
   size_t count_columns() const;  // the same, counted afresh
+  // Body row r avoids breaks inside.
+  bool row_avoids_breaks(size_t r) const {
+    return std::binary_search(avoid_break_rows.begin(), avoid_break_rows.end(), r);
+  }
   // Column index j is collapsed (indices past the list are not).
   bool column_collapsed(size_t j) const { return j < collapsed_columns.size() && collapsed_columns[j]; }
 

@@ -92,6 +92,38 @@ TableFlowable TableFlowable::with_row_breaks(std::vector<RowBreak> breaks) && {
   return std::move(*this);
 }
 
+TableFlowable TableFlowable::with_avoid_break_rows(std::vector<size_t> rows) && {
+  TableFlowableData& d = data_for_change();
+  std::erase_if(rows, [&](size_t r) { return r >= d.body_rows.size(); });
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  d.avoid_break_rows = std::move(rows);
+  return std::move(*this);
+}
+
+TableFlowable TableFlowable::with_header_as_body_rows() const {
+  const TableFlowableData& d = *data;
+  const size_t nh = d.header_rows.size();
+  auto moved = std::make_shared<TableFlowableData>(d);
+  moved->body_rows.clear();
+  moved->body_rows.reserve(nh + d.body_rows.size());
+  moved->body_rows.insert(moved->body_rows.end(), d.header_rows.begin(), d.header_rows.end());
+  moved->body_rows.insert(moved->body_rows.end(), d.body_rows.begin(), d.body_rows.end());
+  moved->header_rows.clear();
+  moved->body_row_meta.insert(moved->body_row_meta.begin(), nh, RowMeta{});
+  // The break between the header and the body becomes one before the first body row, as every other break moves.
+  for (RowBreak& b : moved->row_breaks) b.row += nh;
+  for (size_t& r : moved->avoid_break_rows) r += nh;
+  TableFlowable out(*this);
+  out.data = std::move(moved);
+  out.row_start = 0;  // the header rows open the piece
+  out.row_end = row_end + nh;
+  out.include_header = false;
+  out.header_held_back = false;
+  out.repeat_header = false;
+  return out;
+}
+
 TableFlowable TableFlowable::with_tag_role(std::string_view role) && {
   tag_role = make_shared_string(std::string(role));
   return std::move(*this);

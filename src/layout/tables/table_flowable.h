@@ -90,6 +90,8 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   TableFlowable with_collapsed_columns(std::vector<bool> collapsed) &&;
   // Breaks past the last body row are dropped.
   TableFlowable with_row_breaks(std::vector<RowBreak> breaks) &&;
+  // The body rows that avoid breaks inside; rows past the last body row are dropped.
+  TableFlowable with_avoid_break_rows(std::vector<size_t> rows) &&;
   TableFlowable with_tag_role(std::string_view role) &&;
 
   // Flowable. The table always takes the whole available width.
@@ -154,6 +156,8 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   std::shared_ptr<const TableRow> first_row_part;
   std::shared_ptr<const TableRow> last_row_part;
   bool include_header = true;
+  // This piece leaves out the header that pieces after it repeat again: its first row fits a page only without.
+  bool header_held_back = false;
   // A later piece of a split table: the break between the header rows and the body, if any, was taken before it.
   bool is_continuation = false;
   bool repeat_header = false;
@@ -180,6 +184,11 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   std::optional<SplitParts> split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const;
   // The data, copied first when another table shares it, with its caches emptied.
   TableFlowableData& data_for_change();
+  // Whether the piece split off after this one draws the header rows.
+  bool header_for_rest() const { return repeat_header && (include_header || header_held_back); }
+  // The opening piece (body rows from 0) with its header rows drawn once as its first body rows, on a copy of
+  // the data: for a header that leaves no room under it on a page.
+  TableFlowable with_header_as_body_rows() const;
   // The forced breaks this piece holds: before a body row past its first, and between the header rows and the
   // body when this piece opens the table and draws its header.
   std::vector<RowBreak>::const_iterator first_row_break() const;

@@ -92,7 +92,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     EdgeFlags unpainted;  // transparent sides: their width counts, nothing is drawn
     if (border_collapse == BorderCollapseMode::Separate) {
       for (size_t s = 0; s < 4; ++s) bw[s] = res(cell.border_widths[s]);
-      colors = {cell.border_color, cell.border_color, cell.border_color, cell.border_color};
+      colors = cell.border_colors;
       styles = cell.border_styles;
       unpainted = cell.border_transparent;
     } else {

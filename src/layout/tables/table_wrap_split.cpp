@@ -73,6 +73,17 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   }
   const Pt edge = (vh >= 1 || any_body) ? sv + sv : Pt{};
   const Pt left = avail_h - header_h - edge;
+  const Pt frame_h = frame::splitting_frame_height().value_or(Pt::zero());
+  // A header that leaves no room under it on a page is drawn once, as the table's first rows, cut where it must
+  // be, and not repeated: repeated, it would push every row off every page.
+  if (include_header && vh >= 1 && frame_h > Pt{} && !(frame_h - header_h - edge > Pt{})) {
+    if (row_start == 0 && !is_continuation && !first_row_part) {
+      return with_header_as_body_rows().split(avail_w, avail_h);
+    }
+    TableFlowable without(*this);
+    without.include_header = false;
+    return without.split(avail_w, avail_h);
+  }
   // On an empty frame's last resort the piece may hold one row that does not fit, so that the rows after it are
   // not drawn past the page edge with it.
   const bool oversized_ok = frame::oversized_first_part_allowed();
@@ -99,6 +110,35 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   // The first piece is measured as a piece: with collapsed borders its last row then takes the table's bottom
   // border, which may be wider than the edge it shared with the next row. Keep the piece within the height.
   while (g_row > row_start && g_row < end && rows.piece_height(g_row) > avail_h) --g_row;
+  // A row that avoids breaks inside and fits a page, but not under the repeated header, goes whole to the next
+  // page, which leaves the header out (the pages after it repeat it again). Opening the piece, it leaves the
+  // header alone on this page.
+  const size_t next = rows.first_visible_body_row(g_row, end);
+  bool hold_back_header = false;
+  if (frame_h > Pt{} && next < end && data->row_avoids_breaks(next) && header_for_rest()) {
+    TableFlowable headed(*this);
+    headed.include_header = true;
+    const FragmentRows headed_rows(headed, g);
+    if (const uint32_t hv = headed_rows.visible_header_rows(); hv >= 1) {
+      const Pt header = headed_rows.header_height(end) + pt_times_count(sv, hv);
+      const Pt alone = sv + sv + rows.body_height(next, next + 1, next + 1);
+      hold_back_header = alone <= frame_h && header + alone > frame_h;
+    }
+  }
+  if (hold_back_header && rows.visible_body_rows(row_start, g_row) == 0) {
+    if (!include_header) return std::nullopt;
+    auto first = std::make_unique<TableFlowable>(*this);
+    first->row_end = row_start;
+    first->last_row_part = nullptr;
+    first->pagination_record.break_before = BreakAfter::Auto;
+    first->pagination_record.break_after = BreakAfter::Auto;
+    auto rest = std::make_unique<TableFlowable>(*this);
+    rest->include_header = false;
+    rest->header_held_back = true;
+    rest->is_continuation = true;
+    rest->pagination_record.break_before = BreakAfter::Auto;
+    return SplitParts{std::move(first), std::move(rest)};
+  }
   // A forced break among the rows that fit ends the piece there (the header alone, for the break after it).
   if (const auto forced = first_row_break(); forced < row_breaks_end() && forced->row <= g_row) {
     auto first = std::make_unique<TableFlowable>(*this);
@@ -109,15 +149,15 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
     auto rest = std::make_unique<TableFlowable>(*this);
     rest->row_start = forced->row;
     rest->first_row_part = nullptr;
-    rest->include_header = repeat_header && include_header;
+    rest->include_header = header_for_rest();
+    rest->header_held_back = false;
     rest->is_continuation = true;
     rest->pagination_record.break_before = BreakAfter::Auto;
     return SplitParts{std::move(first), std::move(rest)};
   }
   // A row that would not fit the asking frame even at its top (under the header) is cut here, below the rows
   // that fit, instead of opening the next page.
-  const Pt frame_h = frame::splitting_frame_height().value_or(Pt::zero());
-  if (frame_h > Pt{} && g_row < end && left > Pt{}) {
+  if (frame_h > Pt{} && g_row < end && left > Pt{} && !hold_back_header) {
     const size_t v = rows.first_visible_body_row(g_row, end);
     if (v < end && header_h + edge + rows.body_height(v, v + 1, v + 1) > frame_h) {
       const uint32_t before = rows.visible_body_rows(row_start, v);
@@ -150,7 +190,8 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   rest->first_row_part = nullptr;
   // A header that leaves no room on an empty frame is not repeated (and stays dropped): repeated, it would take
   // every page again and let one body row through per page (pages times header rows drawn past the page edge).
-  rest->include_header = repeat_header && include_header && left > Pt{};
+  rest->include_header = header_for_rest() && left > Pt{} && !hold_back_header;
+  rest->header_held_back = hold_back_header;
   rest->is_continuation = true;
   rest->pagination_record.break_before = BreakAfter::Auto;
   return SplitParts{std::move(first), std::move(rest)};
@@ -181,7 +222,8 @@ std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::v
     // The part this fragment ended with has been cut: the rest of it is the new first part.
     if (r + 1 == row_end) rest->last_row_part = nullptr;
   }
-  rest->include_header = repeat_header && include_header;
+  rest->include_header = header_for_rest();
+  rest->header_held_back = false;
   rest->is_continuation = true;
   rest->pagination_record.break_before = BreakAfter::Auto;
   if (table_debug_enabled()) {

@@ -259,7 +259,7 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   const auto& sep = tables[0]->data->body_rows;
   // Separate: the row's top border stands in for the cell's missing one, with the row's colour.
   EXPECT_EQ(sep[0][0].border_widths[0], LengthSpec::Points(Pt::new_pt(2)));
-  EXPECT_EQ(sep[0][0].border_color, (Color{1, 0, 0}));
+  EXPECT_EQ(sep[0][0].border_colors[0], (Color{1, 0, 0}));
   EXPECT_EQ(sep[0][1].border_transparent, (flowable::EdgeFlags{true, true, true, true}));
   // Text and an inline element: one text, white space collapsed, so the bold word stays on the line; an element
   // giving nothing falls back to the (empty) text.

@@ -563,8 +563,14 @@ TEST(ContainerSplit, MovesAChildThatAvoidsBreaksInsideWholeToTheNextPage) {
   out = offer(container(kids(container(kids(Lines("l", 0, 12, pt(10), avoid))))), Pt{});
   ASSERT_TRUE(out.split());
   EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[10+2]"}));
-  // Taller than the frame: cut where it stands.
+  // Taller than the frame after a sibling: it starts on the next page all the same...
   out = offer(container(kids(Block("a", pt(30)), Lines("l", 0, 12, pt(10), avoid))), Pt{});
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[0+12]"}));
+  // ...unless it avoids breaks only while it fits a page (a table): then it is cut where it stands.
+  Pagination fitting = avoid;
+  fitting.avoid_only_when_fitting = true;
+  out = offer(container(kids(Block("a", pt(30)), Lines("l", 0, 12, pt(10), fitting))), Pt{});
   ASSERT_TRUE(out.split());
   EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[7+5]"}));
 }

@@ -182,14 +182,6 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
           R"(|reason=fits_in_remaining_height|overflow_severity=none|cursor_y_before=10000|avail_w=180000)"
           R"(|avail_h=120000|frame_x=10000|frame_y=10000|frame_w=180000|frame_h=130000|wrapped_w=180000)"
           R"(|wrapped_h=10000|placed_x=10000|placed_y=20000|placed_w=180000|placed_h=10000" })",
-          R"(Meta { key: "__vd_pagination_event", value: "event=transition|from_page=3|to_page=4)"
-          R"(|from_frame_index=0|to_frame_index=0|reason=break_after_page|flowable=test::Block|source_order=5)"
-          R"(|segment_index=0" })",
-          R"(Meta { key: "draw", value: "fixed-top@0,0,200000,300000" })",
-      },
-      {
-          R"(Meta { key: "vd.page_template", value: "Page2" })",
-          R"(Meta { key: "draw", value: "fixed-under@0,0,200000,300000" })",
           R"(Meta { key: "draw", value: "fixed-top@0,0,200000,300000" })",
       },
   };
@@ -382,20 +374,17 @@ TEST(DocTemplate, OnlyForcingBreakValuesStartPages) {
   }
 }
 
-TEST(DocTemplate, ForcedBreaksMakeNoEmptyFirstPageButKeepTheTrailingPage) {
+TEST(DocTemplate, ForcedBreaksMakeNoEmptyFirstOrLastPage) {
   DocTemplate t;
   t.page_templates = {one_frame("Page1")};
   t.story = story(Block("A", pt(10), breaks(BreakAfter::Page, BreakAfter::Auto)),
                   Block("B", pt(10), breaks(BreakAfter::Auto, BreakAfter::Page)), Positioned("fixed", 0, true));
   canvas::Document doc = build_ok(std::move(t));
-  ASSERT_EQ(doc.pages.size(), 2u);
+  // The break after the last in-flow content has nothing to move to a new page.
+  ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_EQ(drawn(doc.pages[0]), (std::vector<std::string>{at("A", 10, 10, 180, 280), at("B", 10, 20, 180, 270),
                                                            at("fixed", 0, 0, 200, 300)}));
-  // The trailing page holds only its template record and the fixed items.
-  ASSERT_EQ(doc.pages[1].commands.size(), 2u);
-  EXPECT_EQ(metas(doc.pages[1], "vd.page_template"), (std::vector<std::string>{"Page1"}));
-  EXPECT_EQ(drawn(doc.pages[1]), (std::vector<std::string>{at("fixed", 0, 0, 200, 300)}));
-  EXPECT_EQ(transitions(doc), (std::vector<std::string>{"break_after_page"}));
+  EXPECT_EQ(transitions(doc), (std::vector<std::string>{}));
 }
 
 TEST(DocTemplate, ASplitFlowableBreaksBeforeItsFirstPartOnly) {
@@ -491,7 +480,7 @@ TEST(DocTemplate, TransitionsGoToTheDebugLogWithACounter) {
       t.doc_index = index;
       t.debug_logger = *logger;
       t.page_templates = {two_frames("Page1")};
-      t.story = story(Block("A", pt(100)), Block("B", pt(50)), QuotedName{});
+      t.story = story(Block("A", pt(100)), Block("B", pt(50)), QuotedName{}, Block("C", pt(10)));
       build_ok(std::move(t));
     }
     logger->emit_summary("test");

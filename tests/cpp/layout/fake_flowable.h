@@ -27,8 +27,9 @@ class FakeBlock final : public flowable::FlowableClone<FakeBlock> {
     split_first_ = first_height;
     return *this;
   }
-  FakeBlock& breaks_inside(flowable::BreakInside b) {
+  FakeBlock& breaks_inside(flowable::BreakInside b, bool only_when_fitting = false) {
     pagination_.break_inside = b;
+    pagination_.avoid_only_when_fitting = only_when_fitting;
     return *this;
   }
   std::shared_ptr<FakeCalls> calls() const { return calls_; }

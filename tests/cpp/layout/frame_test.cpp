@@ -48,10 +48,10 @@ TEST(FrameAdd, OutcomesAndReasons) {
   std::vector<Case> cases;
   auto add = [&](const char* what, double frame_height, double used, double block_height, FrameAddResult result,
                  std::string_view reason, double cursor_after, std::optional<double> split_at = std::nullopt,
-                 BreakInside inside = BreakInside::Auto) {
+                 BreakInside inside = BreakInside::Auto, bool only_when_fitting = false) {
     auto b = block(block_height);
     if (split_at) b->splits_at(pt(*split_at));
-    b->breaks_inside(inside);
+    b->breaks_inside(inside, only_when_fitting);
     cases.push_back({what, frame_height, used, std::move(b), result, reason, cursor_after});
   };
   using R = FrameAddResult;
@@ -68,8 +68,12 @@ TEST(FrameAdd, OutcomesAndReasons) {
       BreakInside::AvoidPage);
   add("avoid, exactly the frame height", 400, 300, 400, R::NotPlaced, frame::kReasonAvoidPageMove, 300, 100,
       BreakInside::Avoid);
-  add("avoid, taller than the frame: splits", 400, 300, 500, R::Split, frame::kReasonSplitToFit, 400, 100,
-      BreakInside::Avoid);
+  add("avoid, taller than the frame: moves on all the same", 400, 300, 500, R::NotPlaced,
+      frame::kReasonAvoidPageMove, 300, 100, BreakInside::Avoid);
+  add("avoid only when fitting, taller than the frame: splits", 400, 300, 500, R::Split, frame::kReasonSplitToFit,
+      400, 100, BreakInside::Avoid, true);
+  add("avoid only when fitting, would fit an empty frame", 400, 300, 150, R::NotPlaced, frame::kReasonAvoidPageMove,
+      300, 100, BreakInside::Avoid, true);
   add("avoid in an empty frame: forced", 100, 0, 150, R::Placed, frame::kReasonForcedUnsplittableFullFrame, 100,
       std::nullopt, BreakInside::Avoid);
   add("avoid-column is ignored", 400, 300, 150, R::NotPlaced, frame::kReasonUnsplittableOverflow, 300, std::nullopt,

@@ -19,7 +19,7 @@ constexpr Color kGreen{0, 1, 0};
 TableCell bordered(double w, Color color = Color::black(), OutlineLineStyle style = OutlineLineStyle::Solid) {
   TableCell c = text_cell("x");
   c.border_widths = {len(w), len(w), len(w), len(w)};
-  c.border_color = color;
+  c.border_colors = {color, color, color, color};
   c.border_styles = {style, style, style, style};
   return c;
 }
@@ -100,6 +100,9 @@ TEST(CollapsedBorders, AHiddenCompetitorHidesTheEdge) {
       {"the row group below's top", 2, 0,
        [&](TableFlowable& t) { cell(t, 1, 0).row_group_border_hidden[0] = true; }},
       {"the table's top", 0, 0, [&](TableFlowable& t) { t.border_hidden[0] = true; }},
+      {"the column's top", 0, 0, [&](TableFlowable& t) { t.data->column_borders[0]->border_hidden[0] = true; }},
+      {"the column group's top", 0, 1,
+       [&](TableFlowable& t) { t.data->column_group_borders[1]->border_hidden[0] = true; }},
       {"the table's left", 3, 0, [&](TableFlowable& t) { t.border_hidden[3] = true; }},
   };
   for (const Case& c : cases) {
@@ -109,11 +112,34 @@ TEST(CollapsedBorders, AHiddenCompetitorHidesTheEdge) {
     c.hide(t);
     EXPECT_EQ(at(t, 0, c.col).widths[c.side], Pt{});
   }
-  // The table's bottom reaches the last row only.
-  TableFlowable t = base();
-  t.border_hidden[2] = true;
-  EXPECT_EQ(at(t, 0, 0).widths[2], pt(2));
-  EXPECT_EQ(at(t, 1, 0).widths[2], Pt{});
+  // The table's bottom, and a column's or column group's, reach the last row only.
+  const std::vector<std::pair<const char*, std::function<void(TableFlowable&)>>> bottoms = {
+      {"the table's bottom", [](TableFlowable& t) { t.border_hidden[2] = true; }},
+      {"the column's bottom", [](TableFlowable& t) { t.data->column_borders[0]->border_hidden[2] = true; }},
+      {"the column group's bottom",
+       [](TableFlowable& t) { t.data->column_group_borders[0]->border_hidden[2] = true; }},
+  };
+  for (const auto& [name, hide] : bottoms) {
+    SCOPED_TRACE(name);
+    TableFlowable t = base();
+    hide(t);
+    EXPECT_EQ(at(t, 0, 0).widths[2], pt(2));
+    EXPECT_EQ(at(t, 1, 0).widths[2], Pt{});
+  }
+}
+
+TEST(CollapsedBorders, AColumnsTopAndBottomCompeteAtTheTablesEdges) {
+  TableFlowable t = collapsed({{bordered(1), bordered(1)}, {bordered(1), bordered(1)}});
+  ColumnBorderSpec wide;
+  wide.border_widths = {len(3), len(0), len(3), len(0)};
+  wide.border_colors = {kRed, kRed, kGreen, kRed};
+  t = std::move(t).with_column_borders({wide, std::nullopt});
+  EXPECT_EQ(at(t, 0, 0).widths[0], pt(3));
+  EXPECT_EQ(at(t, 0, 0).colors[0], kRed);
+  EXPECT_EQ(at(t, 0, 1).widths[0], pt(1));
+  EXPECT_EQ(at(t, 0, 0).widths[2], pt(1));  // inside the table the rows meet
+  EXPECT_EQ(at(t, 1, 0).widths[2], pt(3));
+  EXPECT_EQ(at(t, 1, 0).colors[2], kGreen);
 }
 
 TEST(CollapsedBorders, TiesGoToTheCellBeforeInReadingDirectionAndToTheUpperCell) {
@@ -142,7 +168,7 @@ TEST(CollapsedBorders, ASpanningCellTakesTheStrongestBorderBelowIt) {
   TableCell left = bordered(1), right = bordered(1);
   left.border_widths[0] = len(2);
   right.border_widths[0] = len(3);
-  right.border_color = kGreen;
+  right.border_colors = {kGreen, kGreen, kGreen, kGreen};
   const TableFlowable t = collapsed({{wide}, {left, right}});
   const CollapsedBorders b = at(t, 0, 0);
   EXPECT_EQ(b.widths[2], pt(3));

@@ -232,7 +232,7 @@ TEST(TableDraw, TransparentSidesKeepTheirWidthAndPaintNothing) {
   auto draw = [](EdgeFlags transparent, BorderCollapseMode collapse = BorderCollapseMode::Separate) {
     TableCell a = text_cell("a", 10);
     a.border_widths = {len(2), len(2), len(2), len(2)};
-    a.border_color = Color{1, 0, 0};
+    a.border_colors = {Color{1, 0, 0}, Color{1, 0, 0}, Color{1, 0, 0}, Color{1, 0, 0}};
     a.border_transparent = transparent;
     TableFlowable t({{a}});
     t.border_collapse = collapse;

@@ -1,0 +1,168 @@
+"""Tables and page breaks as CSS lays them out: a header taller than a page, rows that avoid breaks under a repeated
+header, boxes that avoid breaks inside, forced breaks after the last content, and the borders and captions of
+tables. Pages are 300 x 200 pt without margins and lines 20 pt high, so ten lines fill a page; pixel cases are
+rendered at 72 DPI, one point to the pixel. Every expectation is worked out by hand from the CSS below."""
+import io
+import subprocess
+
+import page
+import pdfua
+import pikepdf
+import pytest
+from PIL import Image
+
+from _vellumdex import PdfEngine
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+PAGE = ("@page{size:300pt 200pt;margin:0} body{margin:0;font-family:'DejaVu Sans';font-size:10pt;line-height:20pt}"
+        " p{margin:0} table{border-spacing:0} td,th{padding:0}")
+RED, YELLOW, BLUE, GREEN, WHITE = (255, 0, 0), (255, 255, 0), (0, 0, 255), (0, 128, 0), (255, 255, 255)
+
+
+def engine(**options):
+    return PdfEngine(font_dirs=[DEJAVU], **options)
+
+
+def page_words(html, css, tmp_path):
+    """The words of each page, sorted (cells side by side come out column by column)."""
+    path = tmp_path / "out.pdf"
+    path.write_bytes(engine().render_pdf(html, PAGE + css))
+    subprocess.run(["qpdf", "--check", str(path)], check=True, capture_output=True)
+    text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, check=True).stdout.decode()
+    return [sorted(page.split()) for page in text.split("\f")[:-1]]
+
+
+def first_page(html, css=""):
+    return Image.open(io.BytesIO(engine().render_image_pages(html, PAGE + css, 72)[0])).convert("RGB")
+
+
+def runs(image, colour, x=None, y=None):
+    """The runs (start, end) of pixels of the colour along column x or row y."""
+    length = image.height if x is not None else image.width
+    out, start = [], None
+    for i in range(length + 1):
+        hit = i < length and image.getpixel((x, i) if x is not None else (i, y)) == colour
+        if hit and start is None:
+            start = i
+        elif not hit and start is not None:
+            out.append((start, i))
+            start = None
+    return out
+
+
+TWELVE_LINES = "<br>".join(f"H{i}" for i in range(12))
+ROWS = "".join(f"<tr><td>R{i}</td></tr>" for i in range(12))
+
+
+def headed(rows):
+    # A 40 pt header row over the given body rows.
+    return f"<table><thead><tr><th style='height:40pt'>H</th></tr></thead><tbody>{rows}</tbody></table>"
+
+
+# A row of 180 pt: it fits a page alone, not under the 40 pt header.
+TALL_AVOIDING = ("<tr style='break-inside:avoid'><td><p style='height:90pt'>B</p><p style='height:90pt'>C</p></td>"
+                 "</tr><tr><td>D</td></tr><tr><td>E</td></tr>")
+THREE_BOXES = "".join(f"<p style='height:80pt'>{w}</p>" for w in "ABC")
+
+# (html, extra css, the sorted words of each page)
+PAGE_CASES = {
+    # 240 pt of header: drawn once, ten lines on the first page and the rest above the body rows on the second;
+    # not repeated, and no row lost.
+    "a header taller than a page": (
+        f"<table><thead><tr><th>{TWELVE_LINES}</th><th>side</th></tr></thead>"
+        "<tbody><tr><td>A</td><td>a</td></tr><tr><td>B</td><td>b</td></tr></tbody></table><p>End</p>", "",
+        [sorted([f"H{i}" for i in range(10)] + ["side"]), sorted(["H10", "H11", "A", "a", "B", "b", "End"])]),
+    "a header taller than a page, collapsed borders": (
+        f"<table style='border-collapse:collapse'><thead><tr><th>{TWELVE_LINES}</th></tr></thead>"
+        "<tbody><tr><td>A</td></tr><tr><td>B</td></tr></tbody></table>", "",
+        [[f"H{i}" for i in range(10)], ["A", "B", "H10", "H11"]]),
+    # The header that opens the table stays on the first page; the row goes whole to the second, which has no
+    # room for the header; the third repeats it.
+    "a row that avoids breaks, first under the header": (
+        headed(TALL_AVOIDING), "", [["H"], ["B", "C", "D"], ["E", "H"]]),
+    # 40 + 100 pt used: the row moves on rather than being cut into the 60 pt left.
+    "a row that avoids breaks, after a row": (
+        headed("<tr><td style='height:100pt'>A</td></tr>" + TALL_AVOIDING), "",
+        [["A", "H"], ["B", "C", "D"], ["E", "H"]]),
+    # 20 + 240 pt: the box starts on a page of its own, then breaks where it must.
+    "a box that avoids breaks, taller than a page": (
+        f"<p>Text</p><div style='break-inside:avoid'>{THREE_BOXES}</div>", "", [["Text"], ["A", "B"], ["C"]]),
+    "the same inside a div": (
+        f"<div><p>Text</p><div style='break-inside:avoid'>{THREE_BOXES}</div></div>", "",
+        [["Text"], ["A", "B"], ["C"]]),
+    # Every table avoids breaks inside by default; one taller than a page still starts where it stands.
+    "a table taller than a page after text": (
+        f"<p>Text</p><table>{ROWS}</table>", "",
+        [sorted(["Text"] + [f"R{i}" for i in range(9)]), ["R10", "R11", "R9"]]),
+    "a forced break after each page's box": (
+        "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
+    "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),
+    "a forced break after the last box of a section": (
+        "<section><div class=page>one</div><div class=page>two</div></section>", ".page{break-after:page}",
+        [["one"], ["two"]]),
+}
+
+
+@pytest.mark.parametrize("name", PAGE_CASES)
+def test_content_lands_on_the_pages_css_puts_it_on(name, tmp_path):
+    html, css, expected = PAGE_CASES[name]
+    assert page_words(html, css, tmp_path) == expected
+
+
+@pytest.mark.parametrize("collapse", ["separate", "collapse"])
+def test_each_cell_border_side_takes_its_own_colour(collapse):
+    # One cell across the 300 pt table: 40 pt high inside its 10 pt borders, the left one red, the others yellow.
+    image = first_page(f"<table style='border-collapse:{collapse}'><tr><td></td></tr></table>",
+                       "td{border:10pt solid yellow;border-left-color:red;height:40pt}")
+    middle = 30
+    assert runs(image, RED, y=middle) == [(0, 10)]
+    assert runs(image, YELLOW, y=middle) == [(290, 300)]
+    assert runs(image, YELLOW, x=150) == [(0, 10), (50, 60)]
+    assert image.getpixel((150, middle)) == WHITE
+
+
+@pytest.mark.parametrize("caption, colour", [
+    ("<caption style='height:30pt;background:blue'></caption>", BLUE),
+    ("<caption><div style='height:30pt;background:green'></div></caption>", GREEN),
+])
+def test_a_caption_without_text_draws_its_box(caption, colour):
+    image = first_page(f"<table>{caption}<tr><td>x</td></tr></table>")
+    assert runs(image, colour, x=150) == [(0, 30)]
+
+
+def test_a_hidden_column_group_hides_the_edges_it_shares():
+    # Column 0 is a hidden group: its top and bottom (the table's edges there), its left and its right edge (the
+    # one shared with column 1) show no border; the edge between the rows inside it, and column 1's other edges,
+    # keep theirs.
+    cell = "<td style='border:4pt solid red;height:30pt'>{}</td>"
+    image = first_page("<table style='border-collapse:collapse'><colgroup style='border-style:hidden'><col>"
+                       f"</colgroup><tr>{cell.format('a')}{cell.format('x')}</tr>"
+                       f"<tr>{cell.format('b')}{cell.format('y')}</tr></table>")
+    column0, column1 = 60, 240
+    assert len(runs(image, RED, x=column0)) == 1
+    assert len(runs(image, RED, x=column1)) == 3
+    first_row = runs(image, RED, x=column1)[0][1] + 10
+    assert [end for _, end in runs(image, RED, y=first_row)] == [300]
+
+
+def test_a_header_drawn_once_keeps_its_header_cells_and_passes_the_validators(tmp_path):
+    path = tmp_path / "tagged.pdf"
+    pdf = engine(pdf_profile="pdfua1", document_lang="en", document_title="T").render_pdf(
+        f"<table><thead><tr><th>{TWELVE_LINES}</th></tr></thead><tbody><tr><td>A</td></tr></tbody></table>", PAGE)
+    path.write_bytes(pdf)
+    subprocess.run(["qpdf", "--check", str(path)], check=True, capture_output=True)
+
+    def cells(node):
+        role = str(node.get("/S"))
+        if role in ("/TH", "/TD"):
+            return [role]
+        kids = node.get("/K")
+        kids = kids if isinstance(kids, pikepdf.Array) else [kids]
+        return [c for k in kids if isinstance(k, pikepdf.Dictionary) and "/S" in k for c in cells(k)]
+
+    with pikepdf.open(path) as doc:
+        # The header cell (in one part per page it runs over), then the body cell.
+        found = cells(doc.Root.StructTreeRoot)
+    assert found[-1:] == ["/TD"] and set(found[:-1]) == {"/TH"}
+    assert not page.validate_pdf(str(path), profile="ua1").failures
+    assert not [f for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
