@@ -4,6 +4,7 @@
 #include <chrono>
 #include <span>
 
+#include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/story_text.h"
 #include "layout/boxes/spacer_flowable.h"
@@ -82,10 +83,11 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
   const DomTree& tree = *context.tree;
   if (inline_content_pieces(tree, element, style.white_space) < 2) return std::nullopt;
   std::optional<std::string> text;
+  std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   if (inline_children_only(element, style, state, context)) {
-    text = extract_text(tree, element, style.white_space);
+    text = extract_text(tree, element, style.white_space, hook_of(generated));
   } else {
-    text = inline_text_with_line_breaks(element, style, state, context);
+    text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));
   }
   if (!text || text->empty()) return std::nullopt;
   return build_paragraph(std::move(*text), style, "P", context);
@@ -124,7 +126,9 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
       ++j;
     }
     if (pieces >= 2) {
-      std::string text = extract_text_of_nodes(tree, children.subspan(i, j - i), style.white_space);
+      std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
+      std::string text =
+          extract_text_of_nodes(tree, children.subspan(i, j - i), style.white_space, hook_of(generated));
       if (!text.empty()) out.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
       i = j;
       continue;
@@ -136,17 +140,98 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
   return out;
 }
 
+namespace {
+
+bool starts_with_space(std::string_view text) {
+  return !text.empty() && utf8::trim_white_space(text).data() != text.data();
+}
+
+bool ends_with_space(std::string_view text) {
+  if (text.empty()) return false;
+  const std::string_view trimmed = utf8::trim_white_space(text);
+  return trimmed.empty() || trimmed.data() + trimmed.size() != text.data() + text.size();
+}
+
+// A line's inline content beside images and other pieces that stand alone (inline-blocks, hidden inline
+// elements): each run of text and inline elements between them is one paragraph (its elements' generated text
+// in it), as collect_nodes_joining_inline_runs gathers one, and where white space parted two pieces in the
+// source a space-wide blank keeps them apart: "<img> See <a>x</a>" is an image, a space and "See x".
+LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, WalkState& state,
+                             const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const std::span<const NodeId> children = tree.children(element);
+  const bool collapses = !preserves_spaces(style.white_space);
+  std::optional<Pt> space;
+  const auto space_width = [&] {
+    if (!space) space = build_paragraph("x", style, std::nullopt, context, false, false).measure_text_width(" ");
+    return *space;
+  };
+  LayoutItems out;
+  bool gap = false;  // white space since the last piece
+  const auto add = [&](LayoutItems items) {
+    if (items.empty()) return;
+    if (gap && !out.empty() && collapses) {
+      LayoutItem blank;
+      blank.kind = ItemKind::Inline;
+      blank.flowable = std::make_unique<flowable::BlankBox>(Size{space_width(), Pt{}});
+      out.push_back(std::move(blank));
+    }
+    gap = false;
+    for (LayoutItem& item : items) out.push_back(std::move(item));
+  };
+  size_t i = 0;
+  while (i < children.size()) {
+    size_t j = i;
+    size_t pieces = 0;
+    while (j < children.size() && is_inline_content_child(children[j], style, state, context)) {
+      const NodeId child = children[j];
+      if (tree.is_element(child) ? !tree.is_element_named(child, "br")
+                                 : tree.kind(child) == NodeKind::Text &&
+                                       !normalize_text(tree.text(child), style.white_space).empty()) {
+        ++pieces;
+      }
+      ++j;
+    }
+    if (j == i) {
+      add(node_to_flowables(children[i], style, state, context));
+      ++i;
+      continue;
+    }
+    const std::span<const NodeId> run = children.subspan(i, j - i);
+    std::string raw;
+    for (NodeId node : run) raw += tree.text_content(node);
+    if (starts_with_space(raw)) gap = true;
+    if (pieces >= 2) {
+      std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated));
+      if (!text.empty()) {
+        LayoutItems one_item;
+        one_item.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
+        add(std::move(one_item));
+      }
+    } else {
+      for (NodeId node : run) add(node_to_flowables(node, style, state, context));
+    }
+    if (ends_with_space(raw)) gap = true;
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo) {
   std::optional<std::string> inline_text;
+  std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   if (pseudo.hold_box()) {
     // Built child by child below.
   } else if (inline_children_only(element, style, state, context)) {
     const auto start = walk_clock(context);
-    inline_text = extract_text(*context.tree, element, style.white_space);
+    inline_text = extract_text(*context.tree, element, style.white_space, hook_of(generated));
     log_walk_span(context, "story.text.extract", start);
   } else {
-    inline_text = inline_text_with_line_breaks(element, style, state, context);
+    inline_text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));
   }
   if (inline_text) {
     std::string text = join_pseudo_text(std::move(*inline_text), style, pseudo, context);
@@ -155,7 +240,7 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
                                          style, std::nullopt, context.bundle.get());
   }
   const bool mixed = inline_or_replaced_children_only(element, style, state, context);
-  LayoutItems children = mixed ? collect_children(element, style, state, context)
+  LayoutItems children = mixed ? inline_row_items(element, style, state, context)
                                : collect_children_joining_inline_runs(element, style, state, context);
   if (mixed) {
     const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);

@@ -9,8 +9,10 @@ namespace vellumdex::html {
 LayoutItems table_element_items(NodeId table, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context);
 
-// A caption's paragraph (role Caption) in a box with role Caption, or none when its text is blank.
+// A caption's paragraph (role Caption) in a box with role Caption, or none when its text is blank. `before` and
+// `after` are its generated text.
 std::optional<flowable::FlowableBox> caption_box(NodeId caption, const style::ComputedStyle& caption_style,
-                                                 const WalkContext& context);
+                                                 const WalkContext& context, std::string_view before = {},
+                                                 std::string_view after = {});
 
 }  // namespace vellumdex::html

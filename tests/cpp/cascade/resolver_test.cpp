@@ -58,11 +58,11 @@ std::vector<const RuleEntry*> document_entries(const std::vector<RuleEntry>& rul
 }
 
 TEST(StyleResolver, BuiltInSheet) {
-  EXPECT_EQ(kUserAgentStyleSheet.size(), 1072u);
+  EXPECT_EQ(kUserAgentStyleSheet.size(), 1112u);
   const Logged empty("   \n ");
-  EXPECT_EQ(empty.of_type("css.rule").size(), 66u);
+  EXPECT_EQ(empty.of_type("css.rule").size(), 70u);
   const StyleResolver& r = *empty.resolver;
-  EXPECT_EQ(r.normal_rules.size(), 66u);
+  EXPECT_EQ(r.normal_rules.size(), 70u);
   EXPECT_TRUE(r.important_rules.empty());
   for (const auto& e : r.normal_rules) EXPECT_LT(e.order, 16u);
   // Built-in rules weigh nothing against the document's: any document rule on the same property wins.
