@@ -155,8 +155,7 @@ std::vector<flowable::FlowableBox> item_body_flowables(NodeId node, const style:
     }
     return flowables;
   }
-  return layout_children_to_flowables(
-      inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context)), std::nullopt);
+  return layout_children_to_flowables(children_with_pseudo(node, style, pseudo, state, context), std::nullopt);
 }
 
 // The inside form: the marker and the item's inline text as one LBody paragraph.

@@ -237,9 +237,10 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
     } else {
-      LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)
-                                         : collect_children_joining_inline_runs(node, style, state, context);
-      children = inject_pseudo_items(before, std::move(children), after);
+      LayoutItems children =
+          tag == "dl" ? inject_pseudo_items(before, definition_list_children_flowables(node, style, state, context),
+                                            after)
+                      : children_with_pseudo(node, style, pseudo, state, context);
       // An inline-block that adds nothing around one line of inline content (an image among text, say) gives
       // its content to the line as other inline-block elements do: an auto-width box would take a whole line.
       if (style.display == DisplayMode::InlineBlock && !box_role && box_adds_nothing(style) &&

@@ -28,6 +28,16 @@ LayoutItem spacer_item(Pt height, const style::ComputedStyle& style) {
   return item;
 }
 
+bool starts_with_space(std::string_view text) {
+  return !text.empty() && utf8::trim_white_space(text).data() != text.data();
+}
+
+bool ends_with_space(std::string_view text) {
+  if (text.empty()) return false;
+  const std::string_view trimmed = utf8::trim_white_space(text);
+  return trimmed.empty() || trimmed.data() + trimmed.size() != text.data() + text.size();
+}
+
 LayoutItems one(LayoutItem item) {
   LayoutItems items;
   items.push_back(std::move(item));
@@ -107,6 +117,12 @@ LayoutItems collect_children_joining_inline_runs(NodeId node, const style::Compu
 
 LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
                                               WalkState& state, const WalkContext& context) {
+  RunEnds ends;
+  return collect_nodes_joining_inline_runs(children, style, state, context, ends);
+}
+
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context, RunEnds& ends) {
   const DomTree& tree = *context.tree;
   LayoutItems out;
   auto append = [&](NodeId child) {
@@ -125,10 +141,27 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
       }
       ++j;
     }
-    if (pieces >= 2) {
+    const bool lead = j > i && i == 0 && !ends.lead.empty();
+    const bool tail = j > i && j == children.size() && !ends.tail.empty();
+    if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2) {
+      const std::span<const NodeId> run = children.subspan(i, j - i);
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
-      std::string text =
-          extract_text_of_nodes(tree, children.subspan(i, j - i), style.white_space, hook_of(generated));
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated));
+      if (lead || tail) {
+        std::string raw;
+        for (NodeId node : run) raw += tree.text_content(node);
+        // White space between the generated text and the run's own is one space, as in any line.
+        if (lead) {
+          const bool space = !text.empty() && starts_with_space(raw) && !ends_with_space(ends.lead);
+          text = std::string(ends.lead) + (space ? " " : "") + text;
+          ends.lead_taken = true;
+        }
+        if (tail) {
+          const bool space = !text.empty() && ends_with_space(raw) && !starts_with_space(ends.tail);
+          text = text + (space ? " " : "") + std::string(ends.tail);
+          ends.tail_taken = true;
+        }
+      }
       if (!text.empty()) out.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
       i = j;
       continue;
@@ -140,17 +173,35 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
   return out;
 }
 
+LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style, const PseudoParts& pseudo,
+                                 WalkState& state, const WalkContext& context) {
+  const auto inline_text_of = [](const LayoutItems* items, const std::string* text) -> std::string_view {
+    if (items == nullptr || text == nullptr || items->size() != 1) return {};
+    const LayoutItem& item = items->front();
+    if (item.kind != ItemKind::Inline || dynamic_cast<const flowable::Paragraph*>(item.flowable.get()) == nullptr) {
+      return {};
+    }
+    return *text;
+  };
+  RunEnds ends;
+  ends.lead = inline_text_of(pseudo.before, pseudo.before_text);
+  ends.tail = inline_text_of(pseudo.after, pseudo.after_text);
+  if (ends.lead.empty() && ends.tail.empty()) {
+    return inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
+  }
+  const DomTree& tree = *context.tree;
+  const std::span<const NodeId> children = tree.children(node);
+  const bool has_own_text = std::any_of(children.begin(), children.end(), [&](NodeId child) {
+    return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), style.white_space).empty();
+  });
+  LayoutItems items = has_own_text ? collect_nodes_joining_inline_runs(children, style, state, context, ends)
+                                   : collect_children(node, style, state, context);
+  const LayoutItems none;
+  return inject_pseudo_items(ends.lead_taken ? none : *pseudo.before, std::move(items),
+                             ends.tail_taken ? none : *pseudo.after);
+}
+
 namespace {
-
-bool starts_with_space(std::string_view text) {
-  return !text.empty() && utf8::trim_white_space(text).data() != text.data();
-}
-
-bool ends_with_space(std::string_view text) {
-  if (text.empty()) return false;
-  const std::string_view trimmed = utf8::trim_white_space(text);
-  return trimmed.empty() || trimmed.data() + trimmed.size() != text.data() + text.size();
-}
 
 // A line's inline content beside images and other pieces that stand alone (inline-blocks, hidden inline
 // elements): each run of text and inline elements between them is one paragraph (its elements' generated text
@@ -240,6 +291,10 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
                                          style, std::nullopt, context.bundle.get());
   }
   const bool mixed = inline_or_replaced_children_only(element, style, state, context);
+  if (!mixed && pseudo.before != nullptr && pseudo.after != nullptr) {
+    return container_flowables_with_role(children_with_pseudo(element, style, pseudo, state, context), style, role,
+                                         context.bundle.get());
+  }
   LayoutItems children = mixed ? inline_row_items(element, style, state, context)
                                : collect_children_joining_inline_runs(element, style, state, context);
   if (mixed) {

@@ -73,10 +73,11 @@ CASES = {
     "reset reaches later siblings": (
         "<h2>A</h2><h3>x</h3><h3>y</h3><h2>B</h2><h3>Data</h3>", COUNTERS,
         ["A", "1.1 x", "1.2 y", "B", "2.1 Data"]),
-    # The increment of ::before counts for the element's content: the nested counter reads 1.1, not 0.1.
+    # The increment of ::before counts for the element's content: the nested counter reads 1.1, not 0.1. An
+    # inline ::before shares the line of the text it starts; a later sibling's reset starts the counter afresh.
     "counters of nested scopes": (
-        "<div class=a><div class=a>B</div></div><div class=a>C</div>", NESTED,
-        ["1", "1.1 B", "1 C"]),
+        "<div class=a><div class=a>B</div></div><div class=a>A<div class=a>B</div></div><div class=a>C</div>",
+        NESTED, ["1", "1.1 B", "1 A", "1.1 B", "1 C"]),
     # The spaces on either side of an image (here one that cannot be read) stay between the words.
     "spaces around an image": (
         "<p><img src=x.png> See <a>Domains</a> for all.</p>", "", ["See Domains for all."]),

@@ -220,7 +220,7 @@ TEST(StyleResolver, DebugLinesAndCounters) {
       "@keyframes spin { from { width: 0 } 50% { width: 1px } to { width: 2px } } "
       "@starting-style { p { width: 1px } } @media (foo) { p { width: 1px } } @media screen { }");
   const auto rules = l.of_type("css.rule");
-  ASSERT_EQ(rules.size(), 68u);
+  ASSERT_EQ(rules.size(), 72u);
   EXPECT_EQ(std::vector<std::string>(rules.end() - 2, rules.end()), (std::vector<std::string>{
                                        R"({"type":"css.rule","selector":"h1 + p","parsed":true})",
                                        R"({"type":"css.rule","selector":"a[title=\"x\\\"y\"]","parsed":true})"}));
