@@ -155,6 +155,14 @@ std::vector<flowable::FlowableBox> item_body_flowables(NodeId node, const style:
     }
     return flowables;
   }
+  // Text beside images is one line of inline items, as in a p.
+  if (!pseudo.hold_box() && inline_row_content(node, style, state, context)) {
+    const LayoutItems none;
+    return layout_children_to_flowables(
+        inject_pseudo_items(pseudo.before ? *pseudo.before : none, inline_row_children(node, style, state, context),
+                            pseudo.after ? *pseudo.after : none),
+        std::nullopt);
+  }
   return layout_children_to_flowables(children_with_pseudo(node, style, pseudo, state, context), std::nullopt);
 }
 

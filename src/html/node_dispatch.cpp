@@ -237,14 +237,19 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
     } else {
+      // Text beside images (or other pieces a line holds whole) is one line of inline items, as in a p.
+      // (Here a block's children are not all inline: those went to the paths above.)
+      const bool row = (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
+                       tag != "dl" && !pseudo.hold_box() &&
+                       inline_or_replaced_children_only(node, style, state, context);
       LayoutItems children =
           tag == "dl" ? inject_pseudo_items(before, definition_list_children_flowables(node, style, state, context),
                                             after)
+          : row       ? inject_pseudo_items(before, inline_row_children(node, style, state, context), after)
                       : children_with_pseudo(node, style, pseudo, state, context);
       // An inline-block that adds nothing around one line of inline content (an image among text, say) gives
       // its content to the line as other inline-block elements do: an auto-width box would take a whole line.
-      if (style.display == DisplayMode::InlineBlock && !box_role && box_adds_nothing(style) &&
-          inline_or_replaced_children_only(node, style, state, context)) {
+      if (style.display == DisplayMode::InlineBlock && !box_role && box_adds_nothing(style) && row) {
         items = std::move(children);
       } else {
         items = container_flowables_with_role(std::move(children), style, box_role, bundle);

@@ -271,6 +271,17 @@ LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, 
 
 }  // namespace
 
+LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
+                                const WalkContext& context) {
+  LayoutItems children = inline_row_items(element, style, state, context);
+  const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
+  for (LayoutItem& item : children) {
+    if (item.kind == ItemKind::Block) item.vertical_align = own;
+    item.kind = ItemKind::Inline;
+  }
+  return children;
+}
+
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo) {
   std::optional<std::string> inline_text;
@@ -295,15 +306,8 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
     return container_flowables_with_role(children_with_pseudo(element, style, pseudo, state, context), style, role,
                                          context.bundle.get());
   }
-  LayoutItems children = mixed ? inline_row_items(element, style, state, context)
+  LayoutItems children = mixed ? inline_row_children(element, style, state, context)
                                : collect_children_joining_inline_runs(element, style, state, context);
-  if (mixed) {
-    const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
-    for (LayoutItem& item : children) {
-      if (item.kind == ItemKind::Block) item.vertical_align = own;
-      item.kind = ItemKind::Inline;
-    }
-  }
   // The pseudo-elements keep their own level: a block-level one stands on a line of its own around the row.
   LayoutItems items = inject_pseudo_parts(pseudo, std::move(children));
   return container_flowables_with_role(std::move(items), style, role, context.bundle.get());

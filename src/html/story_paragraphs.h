@@ -55,6 +55,12 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> nodes, con
 LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style, const PseudoParts& pseudo,
                                  WalkState& state, const WalkContext& context);
 
+// The children of an element holding only inline content and replaced or atomic pieces (images, inline-blocks,
+// hidden inline text), as one row of inline items: each run of text between the pieces is one paragraph, and
+// white space between pieces in the source keeps a space-wide blank between them.
+LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
+                                const WalkContext& context);
+
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).
 // `pseudo` adds the element's ::before / ::after text to the paragraph, or its items around the children.

@@ -667,4 +667,10 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
   return has_content;
 }
 
+bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                        const WalkContext& context) {
+  return !inline_children_only(node, parent_style, state, context) &&
+         inline_or_replaced_children_only(node, parent_style, state, context);
+}
+
 }  // namespace vellumdex::html

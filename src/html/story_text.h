@@ -83,5 +83,9 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
 // content (a passing element or text that does not normalize away).
 bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                                       const WalkContext& context);
+// inline_or_replaced_children_only, with some child a line holds whole (an image, an inline-block, hidden inline
+// text): the content is a row of inline items rather than one paragraph.
+bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                        const WalkContext& context);
 
 }  // namespace vellumdex::html

@@ -394,7 +394,12 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     }
     const bool inline_only = inline_text.has_value();
     LayoutItems children;
-    if (!inline_only) children = collect_children_joining_inline_runs(cell, cs, state_, context_);
+    if (!inline_only) {
+      // Text beside images is one line of inline items, as in a p.
+      children = inline_row_content(cell, cs, state_, context_)
+                     ? inline_row_children(cell, cs, state_, context_)
+                     : collect_children_joining_inline_runs(cell, cs, state_, context_);
+    }
     state_.ancestors.pop_back();
     std::vector<flowable::FlowableBox> flowables =
         layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after), std::nullopt);

@@ -122,12 +122,15 @@ def test_hidden_inline_text_keeps_its_place_and_draws_nothing():
     assert page.crop(tuple(round(v * 4 / 3) for v in (x0, y0, x1, y1))).getextrema()[0] < 100
 
 
-def test_an_image_keeps_a_space_on_each_side():
+@pytest.mark.parametrize("wrap", [
+    "<p>{}</p>", "<div>{}</div>", "<ul><li>{}</li></ul>", "<table><tr><td>{}</td></tr></table>"])
+def test_an_image_keeps_a_space_on_each_side_in_one_line(wrap):
     square = png_uri(20, 20, (255, 0, 0))
-    pdf = engine().render_pdf(f"<p>Before <img src='{square}'> after</p>", PAGE)
-    ws = words(pdf)
+    pdf = engine().render_pdf(wrap.format(f"Before <img src='{square}'> after <b>it</b>"), PAGE)
+    ws = [w for w in words(pdf) if w[0] != "•"]
+    assert [w[0] for w in ws] == ["Before", "after", "it"]
     before, after = ws[0], ws[1]
-    assert [before[0], after[0]] == ["Before", "after"]
+    assert after[3] == before[3]  # one line
     space = after[1] - before[2] - 15  # the 20 px image is 15 pt wide
     # DejaVu Sans at 16 px (12 pt): a space is 0.318 em, 3.8 pt; the blank on each side of the image is one.
     assert space == pytest.approx(2 * 3.82, abs=0.6)
