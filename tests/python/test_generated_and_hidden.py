@@ -73,6 +73,17 @@ CASES = {
     "reset reaches later siblings": (
         "<h2>A</h2><h3>x</h3><h3>y</h3><h2>B</h2><h3>Data</h3>", COUNTERS,
         ["A", "1.1 x", "1.2 y", "B", "2.1 Data"]),
+    # Nested lists numbered by one counter that each ol resets: the nested scope ends with its list.
+    "counters of nested lists": (
+        "<ol><li>a<ol><li>b</li><li>c</li></ol></li><li>d</li></ol>",
+        'ol{counter-reset:section;list-style:none} li::before{content:counters(section, ".") " ";'
+        "counter-increment:section}",
+        ["1 a", "1.1 b", "1.2 c", "2 d"]),
+    # Footnote marks in running text: the counter steps at each marked element as the text passes it.
+    "counters in running text": (
+        "<p>Text<span class=fn>x</span> and<span class=fn>y</span>.</p><p>More<span class=fn>z</span></p>",
+        'body{counter-reset:fn} .fn{counter-increment:fn} .fn::before{content:"[" counter(fn) "]"}',
+        ["Text[1]x and[2]y.", "More[3]z"]),
     # The increment of ::before counts for the element's content: the nested counter reads 1.1, not 0.1. An
     # inline ::before shares the line of the text it starts; a later sibling's reset starts the counter afresh.
     "counters of nested scopes": (
@@ -101,14 +112,15 @@ def test_lines_in_reading_order(name, tmp_path):
     assert lines_of(engine().render_pdf(html, PAGE + css), tmp_path) == expected
 
 
-def test_hidden_inline_text_keeps_its_place_and_draws_nothing():
-    html = "<p>Alpha <span class=h>hidden words</span> Omega</p>"
+@pytest.mark.parametrize("wrap", ["<p>{}</p>", "<div>{}</div>", "<ul><li>{}</li></ul>"])
+def test_hidden_inline_text_keeps_its_place_and_draws_nothing(wrap):
+    html = wrap.format("Alpha <span class=h>hidden words</span> Omega")
     shown = engine().render_pdf(html, PAGE + ".h{color:#000}")
     hidden_css = PAGE + ".h{visibility:hidden}"
     hidden = engine().render_pdf(html, hidden_css)
     shown_words = {w[0]: w for w in words(shown)}
     hidden_words = {w[0]: w for w in words(hidden)}
-    assert list(hidden_words) == ["Alpha", "Omega"]
+    assert [w for w in hidden_words if w != "•"] == ["Alpha", "Omega"]
     # Omega stands where it stands when the words before it are drawn.
     assert hidden_words["Omega"][1] == pytest.approx(shown_words["Omega"][1], abs=0.5)
     # Not a dark pixel where the hidden words would be (96 DPI: one point is 4/3 pixel).
