@@ -178,8 +178,12 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   state.ancestors.push_back(info);
 
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
-    LayoutItems items =
-        inject_pseudo_items(before, collect_children_joining_inline_runs(node, style, state, context), after);
+    // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
+    LayoutItems items = inject_pseudo_items(before,
+                                            inline_row_content(node, style, state, context)
+                                                ? inline_row_children(node, style, state, context)
+                                                : collect_children_joining_inline_runs(node, style, state, context),
+                                            after);
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;

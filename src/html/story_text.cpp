@@ -493,23 +493,28 @@ bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& conte
   return true;
 }
 
-// Something below an inline element that a line of text cannot hold. Recursion is bounded by the DOM's depth cap.
-bool inline_element_breaks_line(NodeId element, const style::ElementInfo& info, const style::ComputedStyle& style,
-                                WalkState& state, const WalkContext& context) {
+// Something below an inline element that a line of text cannot hold (Breaks), or hidden inline text below it,
+// which makes the element a piece of its own (Hidden). Recursion is bounded by the DOM's depth cap.
+enum class BelowInline : uint8_t { Fits, Hidden, Breaks };
+
+BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo& info,
+                                       const style::ComputedStyle& style, WalkState& state,
+                                       const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  if (surely_inline_below(element, state, context)) return false;
+  if (surely_inline_below(element, state, context)) return BelowInline::Fits;
   state.ancestors.push_back(info);
-  bool breaks = false;
+  BelowInline below = BelowInline::Fits;
   for (NodeId child : tree.children(element)) {
     if (!tree.is_element(child) || tree.is_element_named(child, "br")) continue;
     const ChildInLine look = child_in_line(child, style, state, context);
-    if (look.breaks || look.hidden || (!look.skipped && !is_inline_level(look.display))) {
-      breaks = true;
+    if (look.breaks || (!look.skipped && !is_inline_level(look.display))) {
+      below = BelowInline::Breaks;
       break;
     }
+    if (look.hidden) below = BelowInline::Hidden;
   }
   state.ancestors.pop_back();
-  return breaks;
+  return below;
 }
 
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
@@ -529,10 +534,12 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   } else if (gathering_skips) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
-    look.breaks = inline_element_breaks_line(child, info, *style, state, context);
+    const BelowInline below = inline_element_breaks_line(child, info, *style, state, context);
+    look.breaks = below == BelowInline::Breaks;
+    look.hidden = below == BelowInline::Hidden;
   }
-  look.hidden = !look.skipped && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
-                parent_style.visibility == style::VisibilityMode::Visible;
+  look.hidden = look.hidden || (!look.skipped && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
+                                parent_style.visibility == style::VisibilityMode::Visible);
   return look;
 }
 

@@ -112,15 +112,17 @@ def test_lines_in_reading_order(name, tmp_path):
     assert lines_of(engine().render_pdf(html, PAGE + css), tmp_path) == expected
 
 
-@pytest.mark.parametrize("wrap", ["<p>{}</p>", "<div>{}</div>", "<ul><li>{}</li></ul>"])
+@pytest.mark.parametrize("wrap", [
+    "<p>Alpha {} Omega</p>", "<div>Alpha {} Omega</div>", "<ul><li>Alpha {} Omega</li></ul>",
+    "<p>Alpha <em>and {}</em> Omega</p>"])
 def test_hidden_inline_text_keeps_its_place_and_draws_nothing(wrap):
-    html = wrap.format("Alpha <span class=h>hidden words</span> Omega")
+    html = wrap.format("<span class=h>hidden words</span>")
     shown = engine().render_pdf(html, PAGE + ".h{color:#000}")
     hidden_css = PAGE + ".h{visibility:hidden}"
     hidden = engine().render_pdf(html, hidden_css)
     shown_words = {w[0]: w for w in words(shown)}
     hidden_words = {w[0]: w for w in words(hidden)}
-    assert [w for w in hidden_words if w != "•"] == ["Alpha", "Omega"]
+    assert list(hidden_words) == [w for w in shown_words if w not in ("hidden", "words")]
     # Omega stands where it stands when the words before it are drawn.
     assert hidden_words["Omega"][1] == pytest.approx(shown_words["Omega"][1], abs=0.5)
     # Not a dark pixel where the hidden words would be (96 DPI: one point is 4/3 pixel).
@@ -135,7 +137,8 @@ def test_hidden_inline_text_keeps_its_place_and_draws_nothing(wrap):
 
 
 @pytest.mark.parametrize("wrap", [
-    "<p>{}</p>", "<div>{}</div>", "<ul><li>{}</li></ul>", "<table><tr><td>{}</td></tr></table>"])
+    "<p>{}</p>", "<div>{}</div>", "<ul><li>{}</li></ul>", "<table><tr><td>{}</td></tr></table>",
+    "<p><a href='#x'>{}</a></p>"])
 def test_an_image_keeps_a_space_on_each_side_in_one_line(wrap):
     square = png_uri(20, 20, (255, 0, 0))
     pdf = engine().render_pdf(wrap.format(f"Before <img src='{square}'> after <b>it</b>"), PAGE)
