@@ -214,7 +214,12 @@ LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, 
   const bool collapses = !preserves_spaces(style.white_space);
   std::optional<Pt> space;
   const auto space_width = [&] {
-    if (!space) space = build_paragraph("x", style, std::nullopt, context, false, false).measure_text_width(" ");
+    if (!space) {
+      // Measured only: not a text of the document, so nothing goes to the missing-glyph report.
+      flowable::Paragraph probe = flowable::Paragraph(" ").with_style(style.to_text_style());
+      if (context.fonts) probe = std::move(probe).with_font_registry(context.fonts);
+      space = probe.measure_text_width(" ");
+    }
     return *space;
   };
   LayoutItems out;
