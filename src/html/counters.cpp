@@ -66,6 +66,8 @@ CounterState::Trial::~Trial() {
     }
     undo.pop_back();
   }
+  // A trial only opens scopes (content of its own, no children ends inside it).
+  if (state_.open_.size() > open_mark_) state_.open_.resize(open_mark_);
   --state_.trials_;
 }
 
@@ -77,42 +79,54 @@ void CounterState::remember(const std::string& name) {
 
 void CounterState::increment(const std::string& name, int32_t delta) {
   remember(name);
-  auto& stack = counters_[name];
-  if (stack.empty()) stack.push_back(0);
-  stack.back() = wrapping_add(stack.back(), delta);
+  Counter& c = counters_[name];
+  if (c.values.empty()) {
+    c.values.push_back(0);
+    c.levels.push_back(0);
+  }
+  c.values.back() = wrapping_add(c.values.back(), delta);
 }
 
-void CounterState::push(const std::string& name, int32_t value) {
+void CounterState::push(const std::string& name, int32_t value, uint32_t level) {
   remember(name);
-  counters_[name].push_back(value);
+  Counter& c = counters_[name];
+  if (!c.levels.empty() && c.levels.back() == level) {
+    c.values.back() = value;
+    return;
+  }
+  c.values.push_back(value);
+  c.levels.push_back(level);
+  open_.push_back(OpenScope{level, name});
 }
 
 void CounterState::set(const std::string& name, int32_t value) {
   remember(name);
-  auto& stack = counters_[name];
-  if (stack.empty()) {
-    stack.push_back(value);
+  Counter& c = counters_[name];
+  if (c.values.empty()) {
+    c.values.push_back(value);
+    c.levels.push_back(0);
   } else {
-    stack.back() = value;
+    c.values.back() = value;
   }
 }
 
-void CounterState::pop_reset_scopes(const std::vector<std::string>& names) {
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    const auto found = counters_.find(*it);
-    if (found == counters_.end()) continue;
-    remember(*it);
-    if (found->second.size() >= 2) {
-      found->second.pop_back();
-    } else {
-      counters_.erase(found);
+void CounterState::close_scopes_deeper_than(uint32_t level) {
+  while (!open_.empty() && open_.back().level > level) {
+    const auto found = counters_.find(open_.back().name);
+    if (found != counters_.end() && !found->second.levels.empty() && found->second.levels.back() > level) {
+      remember(found->first);
+      Counter& c = found->second;
+      c.values.pop_back();
+      c.levels.pop_back();
+      if (c.values.empty()) counters_.erase(found);
     }
+    open_.pop_back();
   }
 }
 
 const std::vector<int32_t>* CounterState::values(std::string_view name) const {
   const auto found = counters_.find(name);
-  return found == counters_.end() ? nullptr : &found->second;
+  return found == counters_.end() ? nullptr : &found->second.values;
 }
 
 std::optional<int32_t> CounterState::innermost(std::string_view name) const {
@@ -121,17 +135,11 @@ std::optional<int32_t> CounterState::innermost(std::string_view name) const {
   return v->back();
 }
 
-std::vector<std::string> apply_counter_mutations(const std::vector<CounterMutation>& resets,
-                                                 const ComputedStyle& style, CounterState& state) {
-  std::vector<std::string> opened;
-  opened.reserve(resets.size());
-  for (const auto& r : resets) {
-    state.push(r.name, r.value);
-    opened.push_back(r.name);
-  }
+void apply_counter_mutations(const std::vector<CounterMutation>& resets, const ComputedStyle& style,
+                             CounterState& state, uint32_t level) {
+  for (const auto& r : resets) state.push(r.name, r.value, level);
   for (const auto& i : style.counter_increment) state.increment(i.name, i.value);
   for (const auto& s : style.counter_set) state.set(s.name, s.value);
-  return opened;
 }
 
 void apply_list_item_increment(const ComputedStyle& style, CounterState& state) {
@@ -190,11 +198,14 @@ ReversedCounterScan scan_auto_reversed_counter_events(const DomTree& tree, NodeI
   return {sum, step, stopped};
 }
 
-std::vector<std::string> apply_style_counters_for_node(const DomTree& tree, NodeId element, const ComputedStyle& style,
-                                                       CounterState& state, const CounterStyleLookup& lookup) {
+void apply_style_counters_for_node(const DomTree& tree, NodeId element, const ComputedStyle& style,
+                                   CounterState& state, const CounterStyleLookup& lookup, uint32_t level) {
   bool any_implicit = false;
   for (const auto& r : style.counter_reset) any_implicit = any_implicit || r.implicit_value;
-  if (!any_implicit) return apply_counter_mutations(style.counter_reset, style, state);
+  if (!any_implicit) {
+    apply_counter_mutations(style.counter_reset, style, state, level);
+    return;
+  }
 
   std::vector<CounterMutation> resets = style.counter_reset;
   for (auto& r : resets) {
@@ -202,7 +213,7 @@ std::vector<std::string> apply_style_counters_for_node(const DomTree& tree, Node
     const auto scan = scan_auto_reversed_counter_events(tree, element, style, r.name, true, lookup);
     r.value = saturating_add(scan.sum, scan.step);
   }
-  return apply_counter_mutations(resets, style, state);
+  apply_counter_mutations(resets, style, state, level);
 }
 
 }  // namespace vellumdex::html

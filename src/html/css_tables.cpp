@@ -34,7 +34,7 @@ ComputedStyle style_of(NodeId child, const ComputedStyle& parent, WalkState& sta
 }
 
 void apply_counters(const ComputedStyle& style, WalkState& state) {
-  (void)apply_counter_mutations(style.counter_reset, style, state.counters);
+  apply_counter_mutations(style.counter_reset, style, state.counters, static_cast<uint32_t>(state.ancestors.size()));
 }
 
 std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& table_style, WalkState& state,

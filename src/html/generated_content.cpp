@@ -21,15 +21,16 @@ bool is_inline_level(style::DisplayMode d) {
 std::optional<style::ComputedStyle> displayed_pseudo_style(const style::ElementInfo& element,
                                                            const style::ComputedStyle& element_style,
                                                            style::PseudoElement kind, CounterState& counters,
-                                                           const WalkState& state, const WalkContext& context) {
+                                                           const WalkState& state, const WalkContext& context,
+                                                           uint32_t level) {
   std::optional<style::ComputedStyle> pseudo =
       context.resolver->compute_pseudo_style(element, element_style, state.ancestors, kind);
   if (!pseudo) return std::nullopt;
   if (pseudo->display == style::DisplayMode::None || pseudo->display == style::DisplayMode::Contents) {
     return std::nullopt;
   }
-  // The scopes its resets open stay open for what follows.
-  apply_counter_mutations(pseudo->counter_reset, *pseudo, counters);
+  // A child of the element: the scopes its resets open end with the element.
+  apply_counter_mutations(pseudo->counter_reset, *pseudo, counters, level);
   return pseudo;
 }
 
@@ -60,9 +61,9 @@ std::optional<std::string> generated_content_text(const style::ComputedStyle& st
 
 std::string pseudo_text_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
                             style::PseudoElement kind, CounterState& counters, const WalkState& state,
-                            const WalkContext& context) {
+                            const WalkContext& context, uint32_t level) {
   const std::optional<style::ComputedStyle> pseudo =
-      displayed_pseudo_style(element, element_style, kind, counters, state, context);
+      displayed_pseudo_style(element, element_style, kind, counters, state, context, level);
   if (!pseudo) return {};
   const std::optional<std::string> text = generated_content_text(*pseudo, counters);
   if (!text) return {};
@@ -80,12 +81,13 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
 
 LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
                              style::PseudoElement kind, CounterState& counters, const WalkState& state,
-                             const WalkContext& context) {
+                             const WalkContext& context, uint32_t level, std::string* text_out) {
   const std::optional<style::ComputedStyle> pseudo =
-      displayed_pseudo_style(element, element_style, kind, counters, state, context);
+      displayed_pseudo_style(element, element_style, kind, counters, state, context, level);
   if (!pseudo) return {};
   std::optional<std::string> text = generated_content_text(*pseudo, counters);
   if (!text) return {};
+  if (text_out != nullptr) *text_out = apply_text_transform(*text, pseudo->text_transform);
   // A block-level pseudo-element is a box of its own: its size, background and borders are drawn, also around
   // empty content (a rule drawn by ::after { content: ""; display: block; height: 1px; background: ... }).
   const bool own_box = !is_inline_level(pseudo->display) && !box_adds_nothing(*pseudo);
@@ -111,6 +113,64 @@ LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::Com
   LayoutItems items;
   items.push_back(std::move(item));
   return items;
+}
+
+DescendantGeneratedText::~DescendantGeneratedText() {
+  // A gathering that stopped early (it never does) leaves the chain as it found it.
+  state_.ancestors.resize(std::min(state_.ancestors.size(), base_));
+}
+
+const style::ComputedStyle& DescendantGeneratedText::style_at(size_t frame) {
+  Frame& f = frames_[frame];
+  if (!f.style) {
+    const style::ComputedStyle& parent = frame == 0 ? style_ : style_at(frame - 1);
+    // The element is styled against the chain above it only.
+    std::vector<style::ElementInfo> above(state_.ancestors.begin(),
+                                          state_.ancestors.begin() + static_cast<std::ptrdiff_t>(base_ + frame));
+    const NodeId element = f.node;
+    f.style = std::make_unique<style::ComputedStyle>(context_.resolver->compute_style(
+        state_.ancestors[base_ + frame], parent, inline_style_of(*context_.tree, element), above));
+  }
+  return *f.style;
+}
+
+std::string DescendantGeneratedText::enter(NodeId element) {
+  style::ElementInfo info = walk_element_info(context_, state_, element);
+  Frame frame;
+  frame.node = element;
+  frame.generates = context_.resolver->may_generate_content(info);
+  frames_.push_back(std::move(frame));
+  state_.ancestors.push_back(std::move(info));
+  const size_t index = frames_.size() - 1;
+  if (!frames_[index].generates) return {};
+  const style::ComputedStyle& style = style_at(index);
+  if (style.display == style::DisplayMode::None) return {};
+  const auto depth = static_cast<uint32_t>(base_ + index);
+  // Styled against the chain without the element, as every ::before is.
+  style::ElementInfo own = std::move(state_.ancestors.back());
+  state_.ancestors.pop_back();
+  apply_counter_mutations(style.counter_reset, style, state_.counters, depth);
+  std::string text =
+      pseudo_text_for(own, style, style::PseudoElement::Before, state_.counters, state_, context_, depth + 1);
+  state_.ancestors.push_back(std::move(own));
+  return text;
+}
+
+std::string DescendantGeneratedText::leave(NodeId) {
+  const size_t index = frames_.size() - 1;
+  std::string text;
+  style::ElementInfo own = std::move(state_.ancestors.back());
+  state_.ancestors.pop_back();
+  if (frames_[index].generates) {
+    const style::ComputedStyle& style = *frames_[index].style;  // styled on entering
+    if (style.display != style::DisplayMode::None) {
+      const auto depth = static_cast<uint32_t>(base_ + index);
+      text = pseudo_text_for(own, style, style::PseudoElement::After, state_.counters, state_, context_, depth + 1);
+    }
+  }
+  state_.counters.close_scopes_deeper_than(static_cast<uint32_t>(base_ + index));
+  frames_.pop_back();
+  return text;
 }
 
 namespace {
@@ -151,10 +211,14 @@ std::string join_pseudo_text(std::string text, const style::ComputedStyle& style
     own = std::move(state.ancestors.back());
     state.ancestors.pop_back();
   }
+  // The ::before was built, its counters applied, ahead of the element's content; only its text is wanted here.
   const std::string before =
-      pseudo_text_for(*parts.info, style, style::PseudoElement::Before, state.counters, state, context);
-  const std::string after =
-      pseudo_text_for(*parts.info, style, style::PseudoElement::After, state.counters, state, context);
+      parts.before_text != nullptr
+          ? *parts.before_text
+          : pseudo_text_for(*parts.info, style, style::PseudoElement::Before, state.counters, state, context,
+                            parts.depth + 1);
+  const std::string after = pseudo_text_for(*parts.info, style, style::PseudoElement::After, state.counters, state,
+                                            context, parts.depth + 1);
   if (own) state.ancestors.push_back(std::move(*own));
   if (before.empty() && after.empty()) return text;
   return before + text + after;

@@ -1,12 +1,14 @@
 #pragma once
 // CSS generated content: the text of a content value (counters written from the walk's counter state), and the
 // items of an element's ::before and ::after, placed around the items of its children.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "html/counters.h"
 #include "html/story_items.h"
+#include "html/story_text.h"
 #include "style/computed_style.h"
 #include "style/element_info.h"
 
@@ -19,16 +21,55 @@ std::optional<std::string> generated_content_text(const style::ComputedStyle& st
 // The transformed text of the element's ::before (Before) or ::after (After); empty when the pseudo-element has
 // no style, is not displayed or gives no content. Works on the live counter state: the pseudo-element's counter
 // properties stay in effect (its resets are not closed).
+// `level` is the depth of the pseudo-element (its element's plus one), the level of the scopes it opens.
 std::string pseudo_text_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
                             style::PseudoElement kind, CounterState& counters, const WalkState& state,
-                            const WalkContext& context);
+                            const WalkContext& context, uint32_t level);
 
 // The pseudo-element's text as one paragraph item (inline for inline-level displays), or nothing; a block-level
 // pseudo-element whose box draws, sizes or spaces something gives that box (around the paragraph, or empty).
-// Pass a copy of the counter state when the pseudo-element's counters must not reach what follows.
+// Hold a trial of the counter state when the pseudo-element's counters must not reach what follows. With
+// `text_out`, the transformed content text is written there as well.
 LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
                              style::PseudoElement kind, CounterState& counters, const WalkState& state,
-                             const WalkContext& context);
+                             const WalkContext& context, uint32_t level, std::string* text_out = nullptr);
+
+// The generated text of the elements below a node gathered into one paragraph (a link's ::after in running
+// text). Only elements some ::before / ::after rule may match are styled (their ancestors on demand); their
+// counters apply as the gathering passes them. The walk state's ancestor chain must end with the gathering
+// node (or, for siblings gathered as one, with their parent), whose style is `style`.
+class DescendantGeneratedText final : public GeneratedTextHook {
+ public:
+  DescendantGeneratedText(const style::ComputedStyle& style, WalkState& state, const WalkContext& context)
+      : style_(style), state_(state), context_(context), base_(state.ancestors.size()) {}
+  ~DescendantGeneratedText() override;
+  std::string enter(NodeId element) override;
+  std::string leave(NodeId element) override;
+
+ private:
+  struct Frame {
+    NodeId node = kNoNode;
+    bool generates = false;
+    std::unique_ptr<style::ComputedStyle> style;  // on demand
+  };
+  const style::ComputedStyle& style_at(size_t frame);
+
+  const style::ComputedStyle& style_;
+  WalkState& state_;
+  const WalkContext& context_;
+  size_t base_;
+  std::vector<Frame> frames_;
+};
+
+// A hook for gathering the text below a node: null when no rule makes generated content.
+inline std::optional<DescendantGeneratedText> generated_text_hook(const style::ComputedStyle& style,
+                                                                  WalkState& state, const WalkContext& context) {
+  if (!context.resolver->has_pseudo_element_rules) return std::nullopt;
+  return std::optional<DescendantGeneratedText>(std::in_place, style, state, context);
+}
+inline GeneratedTextHook* hook_of(std::optional<DescendantGeneratedText>& hook) {
+  return hook ? &*hook : nullptr;
+}
 
 // What the paragraph paths need to show an element's generated content: the element's info, the walk state
 // (live counters) and the ::before / ::after items built for it. Without an info nothing is added.
@@ -37,6 +78,12 @@ struct PseudoParts {
   WalkState* state = nullptr;
   const LayoutItems* before = nullptr;
   const LayoutItems* after = nullptr;
+  // The ::before text when the items were built on the live counters (its counters then are applied already).
+  const std::string* before_text = nullptr;
+  // The ::after text as its items hold it (built ahead of the children, its counter changes taken back).
+  const std::string* after_text = nullptr;
+  // The element's depth in the walk (its pseudo-elements are one deeper).
+  uint32_t depth = 0;
 
   // A ::before or ::after item is a box of its own: the paths that join the pseudo-elements' text into the
   // element's paragraph would lose it, so they step aside.

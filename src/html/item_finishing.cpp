@@ -71,8 +71,7 @@ bool is_inline_level(style::DisplayMode d) {
 }  // namespace
 
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& s, const OwnerPairs& owner_pairs,
-                                 const FlexItemSizing& flex_sizing, const std::vector<std::string>& reset_scopes,
-                                 WalkState& state) {
+                                 const FlexItemSizing& flex_sizing, WalkState& state) {
   if (items.empty() && !owner_pairs.empty()) {
     auto spacer = std::make_unique<flowable::Spacer>(Pt::from_millis(10));
     spacer->pagination_record = pagination_of(s);
@@ -98,7 +97,8 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     }
   }
   if (!state.ancestors.empty()) state.ancestors.pop_back();
-  state.counters.pop_reset_scopes(reset_scopes);
+  // The scopes the element's children and pseudo-elements opened end with it; its own reach its later siblings.
+  state.counters.close_scopes_deeper_than(static_cast<uint32_t>(state.ancestors.size()));
   return items;
 }
 

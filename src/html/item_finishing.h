@@ -12,7 +12,6 @@
 namespace vellumdex::html {
 
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& style, const OwnerPairs& owner_pairs,
-                                 const FlexItemSizing& flex_sizing, const std::vector<std::string>& reset_scopes,
-                                 WalkState& state);
+                                 const FlexItemSizing& flex_sizing, WalkState& state);
 
 }  // namespace vellumdex::html

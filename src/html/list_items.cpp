@@ -103,17 +103,83 @@ ListMarker item_marker(const style::ElementInfo& info, const style::ComputedStyl
   return marker;
 }
 
+std::string pseudo_text(const std::string* text) { return text != nullptr ? *text : std::string(); }
+
+// The item's ::before and ::after, the first on the live counters (they reach the item's content), the second
+// taking its changes back (it is built ahead of the content). Styled against the chain without the item.
+struct ItemPseudo {
+  LayoutItems before;
+  LayoutItems after;
+  std::string before_text;
+  std::string after_text;
+
+  PseudoParts parts(const style::ElementInfo& info, WalkState& state, uint32_t depth) const {
+    return PseudoParts{&info, &state, &before, &after, &before_text, &after_text, depth};
+  }
+};
+
+ItemPseudo item_pseudo(const style::ElementInfo& info, const style::ComputedStyle& style, uint32_t depth,
+                       WalkState& state, const WalkContext& context) {
+  ItemPseudo out;
+  if (!context.resolver->has_pseudo_element_rules) return out;
+  out.before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
+                                &out.before_text);
+  const CounterState::Trial trial(state.counters);
+  out.after = pseudo_items_for(info, style, style::PseudoElement::After, state.counters, state, context, depth + 1,
+                               &out.after_text);
+  return out;
+}
+
+bool has_pseudo(const PseudoParts& pseudo) {
+  return (pseudo.before != nullptr && !pseudo.before->empty()) || (pseudo.after != nullptr && !pseudo.after->empty());
+}
+
+// The body's content: inline content (with the item's generated text around it) as one paragraph, else its
+// children one by one with the ::before and ::after items around them.
+std::vector<flowable::FlowableBox> item_body_flowables(NodeId node, const style::ComputedStyle& style,
+                                                       const PseudoParts& pseudo, WalkState& state,
+                                                       const WalkContext& context) {
+  std::vector<flowable::FlowableBox> flowables;
+  if (!has_pseudo(pseudo)) {
+    if (auto paragraph = inline_content_paragraph(node, style, state, context)) {
+      flowables.push_back(std::make_unique<flowable::Paragraph>(std::move(*paragraph)));
+      return flowables;
+    }
+  } else if (!pseudo.hold_box() && inline_children_only(node, style, state, context)) {
+    std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
+    std::string text = pseudo_text(pseudo.before_text) +
+                       extract_text(*context.tree, node, style.white_space, hook_of(generated)) +
+                       pseudo_text(pseudo.after_text);
+    if (!text.empty()) {
+      flowables.push_back(std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "P", context)));
+    }
+    return flowables;
+  }
+  // Text beside images is one line of inline items, as in a p.
+  if (!pseudo.hold_box() && inline_row_content(node, style, state, context)) {
+    const LayoutItems none;
+    return layout_children_to_flowables(
+        inject_pseudo_items(pseudo.before ? *pseudo.before : none, inline_row_children(node, style, state, context),
+                            pseudo.after ? *pseudo.after : none),
+        std::nullopt);
+  }
+  return layout_children_to_flowables(children_with_pseudo(node, style, pseudo, state, context), std::nullopt);
+}
+
 // The inside form: the marker and the item's inline text as one LBody paragraph.
 std::optional<flowable::FlowableBox> inside_paragraph(NodeId item, const ListMarker& marker,
                                                       const style::ComputedStyle& style, WalkState& state,
-                                                      const WalkContext& context) {
+                                                      const WalkContext& context, const PseudoParts& pseudo) {
   if (style.list_style_position != style::ListStylePositionMode::Inside || marker.kind != ListMarker::Kind::Text) {
     return std::nullopt;
   }
   // A glyph the text cannot draw is drawn as a shape beside the text: a paragraph can only hold it as a "?".
   if (undrawable_glyph_marker_shape(marker.text, style, context)) return std::nullopt;
-  if (!inline_children_only(item, style, state, context)) return std::nullopt;
-  std::string text = marker.text + extract_text(*context.tree, item, style.white_space);
+  if (pseudo.hold_box() || !inline_children_only(item, style, state, context)) return std::nullopt;
+  std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
+  std::string text = marker.text + pseudo_text(pseudo.before_text) +
+                     extract_text(*context.tree, item, style.white_space, hook_of(generated)) +
+                     pseudo_text(pseudo.after_text);
   return std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "LBody", context));
 }
 
@@ -188,33 +254,29 @@ void wrap_item(flowable::FlowableBox flowable, const style::ComputedStyle& style
 }
 
 // One li (or list-item element) of a list.
-void list_item_of_list(NodeId node, style::ElementInfo info, const style::ComputedStyle& style, bool ordered,
+void list_item_of_list(NodeId node, const style::ElementInfo& info, const style::ComputedStyle& style, bool ordered,
                        uint64_t ordinal, WalkState& state, const WalkContext& context, LayoutItems& out) {
-  // The item's scopes close after its children, as every element's do, so its counters neither pile up in
-  // later markers nor leak into the list's later siblings.
-  const std::vector<std::string> resets = apply_counter_mutations(style.counter_reset, style, state.counters);
+  // The item's scopes reach its later sibling items and end with the list; what its children open ends with it.
+  const auto depth = static_cast<uint32_t>(state.ancestors.size());
+  apply_counter_mutations(style.counter_reset, style, state.counters, depth);
   apply_list_item_increment(style, state.counters);
 
   const bool inline_box = is_inline_level(style.display);
   ListMarker marker = item_marker(info, style, ordered, ordinal, state.ancestors, state.counters, context);
-  state.ancestors.push_back(std::move(info));
-  if (auto paragraph = inside_paragraph(node, marker, style, state, context)) {
+  const ItemPseudo generated = item_pseudo(info, style, depth, state, context);
+  state.ancestors.push_back(info);
+  const PseudoParts pseudo = generated.parts(info, state, depth);
+  if (auto paragraph = inside_paragraph(node, marker, style, state, context, pseudo)) {
     wrap_item(std::move(*paragraph), style, inline_box, context, out, true);
   } else {
-    std::vector<flowable::FlowableBox> flowables;
-    if (auto paragraph = inline_content_paragraph(node, style, state, context)) {
-      flowables.push_back(std::make_unique<flowable::Paragraph>(std::move(*paragraph)));
-    } else {
-      flowables = layout_children_to_flowables(collect_children_joining_inline_runs(node, style, state, context),
-                                               std::nullopt);
-    }
+    std::vector<flowable::FlowableBox> flowables = item_body_flowables(node, style, pseudo, state, context);
     if (!flowables.empty()) {
       wrap_item(assemble(std::move(marker), body_box(std::move(flowables), style), style, context), style,
                 inline_box, context, out, true);
     }
   }
   state.ancestors.pop_back();
-  state.counters.pop_reset_scopes(resets);
+  state.counters.close_scopes_deeper_than(depth);
 }
 
 }  // namespace
@@ -356,6 +418,7 @@ class ListWalk {
         state_.ancestors.push_back(std::move(info));
         walk_children(child, *style);
         state_.ancestors.pop_back();
+        state_.counters.close_scopes_deeper_than(static_cast<uint32_t>(state_.ancestors.size()));
       } else {
         run.push_back(child);
         run_shows = true;
@@ -407,30 +470,21 @@ LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, 
 }
 
 LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& info,
-                                    const style::ComputedStyle& style, LayoutItems before, LayoutItems after,
-                                    WalkState& state, const WalkContext& context) {
+                                    const style::ComputedStyle& style, const PseudoParts& pseudo, WalkState& state,
+                                    const WalkContext& context) {
   // The ::marker is styled against the chain that does not yet hold the element.
   std::vector<style::ElementInfo> outer(state.ancestors.begin(), state.ancestors.end() - 1);
   ListMarker marker =
       item_marker(info, style, false, current_list_item_counter_index(state.counters), outer, state.counters, context);
   const bool inline_box = style.display == DisplayMode::InlineListItem;
   LayoutItems out;
-  if (auto paragraph = inside_paragraph(element, marker, style, state, context)) {
+  if (auto paragraph = inside_paragraph(element, marker, style, state, context, pseudo)) {
     wrap_item(std::move(*paragraph), style, inline_box, context, out);
     return out;
   }
   // The body is a plain box like the body of a ul/ol item: the element's own box (margins, padding, border,
   // background) is the LI box around marker and body, and drawing it on the body as well would double it.
-  std::vector<flowable::FlowableBox> flowables;
-  std::optional<flowable::Paragraph> paragraph;
-  if (before.empty() && after.empty()) paragraph = inline_content_paragraph(element, style, state, context);
-  if (paragraph) {
-    flowables.push_back(std::make_unique<flowable::Paragraph>(std::move(*paragraph)));
-  } else {
-    flowables = layout_children_to_flowables(
-        inject_pseudo_items(before, collect_children_joining_inline_runs(element, style, state, context), after),
-        std::nullopt);
-  }
+  std::vector<flowable::FlowableBox> flowables = item_body_flowables(element, style, pseudo, state, context);
   flowable::FlowableBox body;
   if (!flowables.empty()) {
     body = body_box(std::move(flowables), style);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "html/generated_content.h"
 #include "html/story_items.h"
 
 namespace vellumdex::html {
@@ -43,7 +44,7 @@ LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, 
 // counters and pushed its info: the marker numbered by the list-item counter, the body of its children (and
 // pseudo-element items), wrapped in an LI box.
 LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& info,
-                                    const style::ComputedStyle& style, LayoutItems before, LayoutItems after,
-                                    WalkState& state, const WalkContext& context);
+                                    const style::ComputedStyle& style, const PseudoParts& pseudo, WalkState& state,
+                                    const WalkContext& context);
 
 }  // namespace vellumdex::html

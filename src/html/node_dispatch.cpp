@@ -73,6 +73,8 @@ CounterStyleLookup counter_lookup(const WalkContext& context, WalkState& state, 
 LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, WalkState& state,
                               const WalkContext& context) {
   const DomTree& tree = *context.tree;
+  // A closed details shows its summary alone.
+  if (hidden_in_closed_details(tree, node)) return {};
   if (tree.kind(node) == NodeKind::Text) return text_node_items(node, parent_style, context);
   if (!tree.is_element(node)) return {};
 
@@ -150,10 +152,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   }
 
   const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
-  std::vector<std::string> reset_scopes;
+  const auto depth = static_cast<uint32_t>(state.ancestors.size());
   if (style.display != DisplayMode::Contents) {
-    reset_scopes = apply_style_counters_for_node(tree, node, style, state.counters,
-                                                 counter_lookup(context, state, info));
+    apply_style_counters_for_node(tree, node, style, state.counters, counter_lookup(context, state, info), depth);
     if (list_item) apply_list_item_increment(style, state.counters);
   }
 
@@ -161,34 +162,40 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const bool form_control = is_form_control_with_shown_text(tag);
   const bool replaced = tag == "br" || tag == "img" || tag == "svg" || form_control;
 
-  // ::before and ::after, each taking its counter changes back after its content: they reach nothing else.
+  // ::before is the element's first child: its counter changes stay for the children and what follows. ::after
+  // is built ahead of the children here, so it takes its changes back: they would reach the children first.
   // Replaced elements never show them.
   LayoutItems before;
   LayoutItems after;
+  std::string before_text;
+  std::string after_text;
   if (context.resolver->has_pseudo_element_rules && tag != "img" && tag != "svg" && !form_control) {
-    {
-      const CounterState::Trial trial(state.counters);
-      before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context);
-    }
+    before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
+                              &before_text);
     const CounterState::Trial trial(state.counters);
-    after = pseudo_items_for(info, style, style::PseudoElement::After, state.counters, state, context);
+    after = pseudo_items_for(info, style, style::PseudoElement::After, state.counters, state, context, depth + 1,
+                             &after_text);
   }
 
   state.ancestors.push_back(info);
 
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
-    LayoutItems items =
-        inject_pseudo_items(before, collect_children_joining_inline_runs(node, style, state, context), after);
+    // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
+    LayoutItems items = inject_pseudo_items(before,
+                                            inline_row_content(node, style, state, context)
+                                                ? inline_row_children(node, style, state, context)
+                                                : collect_children_joining_inline_runs(node, style, state, context),
+                                            after);
     state.ancestors.pop_back();
-    state.counters.pop_reset_scopes(reset_scopes);
+    state.counters.close_scopes_deeper_than(depth);
     return items;
   }
 
   const assets::AssetBundle* bundle = context.bundle.get();
-  const PseudoParts pseudo{&info, &state, &before, &after};
+  const PseudoParts pseudo{&info, &state, &before, &after, &before_text, &after_text, depth};
   LayoutItems items;
   if (list_item) {
-    items = list_item_element_items(node, info, style, std::move(before), std::move(after), state, context);
+    items = list_item_element_items(node, info, style, pseudo, state, context);
   } else if (auto role = heading_role(tag)) {
     items = heading_or_paragraph_items(node, style, *role, state, context, pseudo);
   } else if (tag == "br") {
@@ -216,6 +223,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     // Any other element laid out as a block (a figure, a custom element) is a box as the listed ones are: its
     // size, background and borders are drawn, not only its content.
     const std::optional<std::string_view> box_role = definition_list_container_role(tag);
+    std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
     if (is_table_display(style.display)) {
       items = table_container_flowables(node, style, state, context);
     } else if (is_flex_or_grid(style.display)) {
@@ -225,24 +233,31 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
       // outside the structure tree.
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
-                                      tag == "dl" ? box_role : std::nullopt, context, pseudo);
+                                      tag == "dl" ? box_role : std::nullopt, context, pseudo,
+                                      extract_text(tree, node, style.white_space, hook_of(generated)));
     } else if (std::optional<std::string> text =
                    (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                            !pseudo.hold_box()
-                       ? inline_text_with_line_breaks(node, style, state, context)
+                       ? inline_text_with_line_breaks(node, style, state, context, hook_of(generated))
                        : std::nullopt) {
       // Lines joined across br keep the role P that their text nodes had when built one by one, so tagged
       // output keeps them as paragraphs.
       items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
                                       tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
     } else {
-      LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)
-                                         : collect_children_joining_inline_runs(node, style, state, context);
-      children = inject_pseudo_items(before, std::move(children), after);
+      // Text beside images (or other pieces a line holds whole) is one line of inline items, as in a p.
+      // (Here a block's children are not all inline: those went to the paths above.)
+      const bool row = (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
+                       tag != "dl" && !pseudo.hold_box() &&
+                       inline_or_replaced_children_only(node, style, state, context);
+      LayoutItems children =
+          tag == "dl" ? inject_pseudo_items(before, definition_list_children_flowables(node, style, state, context),
+                                            after)
+          : row       ? inject_pseudo_items(before, inline_row_children(node, style, state, context), after)
+                      : children_with_pseudo(node, style, pseudo, state, context);
       // An inline-block that adds nothing around one line of inline content (an image among text, say) gives
       // its content to the line as other inline-block elements do: an auto-width box would take a whole line.
-      if (style.display == DisplayMode::InlineBlock && !box_role && box_adds_nothing(style) &&
-          inline_or_replaced_children_only(node, style, state, context)) {
+      if (style.display == DisplayMode::InlineBlock && !box_role && box_adds_nothing(style) && row) {
         items = std::move(children);
       } else {
         items = container_flowables_with_role(std::move(children), style, box_role, bundle);
@@ -253,7 +268,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else {
     items = inject_pseudo_items(before, collect_children_joining_inline_runs(node, style, state, context), after);
   }
-  return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, reset_scopes, state);
+  return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, state);
 }
 
 }  // namespace vellumdex::html

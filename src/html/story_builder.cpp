@@ -30,7 +30,8 @@ style::ComputedStyle style_outer_element(NodeId element, const style::ComputedSt
   lookup.pseudo_style = [&](NodeId, const style::ComputedStyle& s, int kind) {
     return context.resolver->compute_pseudo_style(info, s, state.ancestors, static_cast<style::PseudoElement>(kind));
   };
-  apply_style_counters_for_node(*context.tree, element, style, state.counters, lookup);
+  apply_style_counters_for_node(*context.tree, element, style, state.counters, lookup,
+                                static_cast<uint32_t>(state.ancestors.size()));
   state.ancestors.push_back(std::move(info));
   log_walk_span(context, span, cascade_start);
   return style;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <span>
 
+#include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/story_text.h"
 #include "layout/boxes/spacer_flowable.h"
@@ -25,6 +26,16 @@ LayoutItem spacer_item(Pt height, const style::ComputedStyle& style) {
   item.flowable = std::make_unique<flowable::Spacer>(height);
   item.basis = given_length(style.flex_basis);
   return item;
+}
+
+bool starts_with_space(std::string_view text) {
+  return !text.empty() && utf8::trim_white_space(text).data() != text.data();
+}
+
+bool ends_with_space(std::string_view text) {
+  if (text.empty()) return false;
+  const std::string_view trimmed = utf8::trim_white_space(text);
+  return trimmed.empty() || trimmed.data() + trimmed.size() != text.data() + text.size();
 }
 
 LayoutItems one(LayoutItem item) {
@@ -82,10 +93,11 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
   const DomTree& tree = *context.tree;
   if (inline_content_pieces(tree, element, style.white_space) < 2) return std::nullopt;
   std::optional<std::string> text;
+  std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   if (inline_children_only(element, style, state, context)) {
-    text = extract_text(tree, element, style.white_space);
+    text = extract_text(tree, element, style.white_space, hook_of(generated));
   } else {
-    text = inline_text_with_line_breaks(element, style, state, context);
+    text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));
   }
   if (!text || text->empty()) return std::nullopt;
   return build_paragraph(std::move(*text), style, "P", context);
@@ -105,6 +117,12 @@ LayoutItems collect_children_joining_inline_runs(NodeId node, const style::Compu
 
 LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
                                               WalkState& state, const WalkContext& context) {
+  RunEnds ends;
+  return collect_nodes_joining_inline_runs(children, style, state, context, ends);
+}
+
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context, RunEnds& ends) {
   const DomTree& tree = *context.tree;
   LayoutItems out;
   auto append = [&](NodeId child) {
@@ -123,8 +141,27 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
       }
       ++j;
     }
-    if (pieces >= 2) {
-      std::string text = extract_text_of_nodes(tree, children.subspan(i, j - i), style.white_space);
+    const bool lead = j > i && i == 0 && !ends.lead.empty();
+    const bool tail = j > i && j == children.size() && !ends.tail.empty();
+    if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2) {
+      const std::span<const NodeId> run = children.subspan(i, j - i);
+      std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated));
+      if (lead || tail) {
+        std::string raw;
+        for (NodeId node : run) raw += tree.text_content(node);
+        // White space between the generated text and the run's own is one space, as in any line.
+        if (lead) {
+          const bool space = !text.empty() && starts_with_space(raw) && !ends_with_space(ends.lead);
+          text = std::string(ends.lead) + (space ? " " : "") + text;
+          ends.lead_taken = true;
+        }
+        if (tail) {
+          const bool space = !text.empty() && ends_with_space(raw) && !starts_with_space(ends.tail);
+          text = text + (space ? " " : "") + std::string(ends.tail);
+          ends.tail_taken = true;
+        }
+      }
       if (!text.empty()) out.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
       i = j;
       continue;
@@ -136,17 +173,132 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
   return out;
 }
 
+LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style, const PseudoParts& pseudo,
+                                 WalkState& state, const WalkContext& context) {
+  const auto inline_text_of = [](const LayoutItems* items, const std::string* text) -> std::string_view {
+    if (items == nullptr || text == nullptr || items->size() != 1) return {};
+    const LayoutItem& item = items->front();
+    if (item.kind != ItemKind::Inline || dynamic_cast<const flowable::Paragraph*>(item.flowable.get()) == nullptr) {
+      return {};
+    }
+    return *text;
+  };
+  RunEnds ends;
+  ends.lead = inline_text_of(pseudo.before, pseudo.before_text);
+  ends.tail = inline_text_of(pseudo.after, pseudo.after_text);
+  if (ends.lead.empty() && ends.tail.empty()) {
+    return inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
+  }
+  const DomTree& tree = *context.tree;
+  const std::span<const NodeId> children = tree.children(node);
+  const bool has_own_text = std::any_of(children.begin(), children.end(), [&](NodeId child) {
+    return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), style.white_space).empty();
+  });
+  LayoutItems items = has_own_text ? collect_nodes_joining_inline_runs(children, style, state, context, ends)
+                                   : collect_children(node, style, state, context);
+  const LayoutItems none;
+  return inject_pseudo_items(ends.lead_taken ? none : *pseudo.before, std::move(items),
+                             ends.tail_taken ? none : *pseudo.after);
+}
+
+namespace {
+
+// A line's inline content beside images and other pieces that stand alone (inline-blocks, hidden inline
+// elements): each run of text and inline elements between them is one paragraph (its elements' generated text
+// in it), as collect_nodes_joining_inline_runs gathers one, and where white space parted two pieces in the
+// source a space-wide blank keeps them apart: "<img> See <a>x</a>" is an image, a space and "See x".
+LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, WalkState& state,
+                             const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const std::span<const NodeId> children = tree.children(element);
+  const bool collapses = !preserves_spaces(style.white_space);
+  std::optional<Pt> space;
+  const auto space_width = [&] {
+    if (!space) {
+      // Measured only: not a text of the document, so nothing goes to the missing-glyph report.
+      flowable::Paragraph probe = flowable::Paragraph(" ").with_style(style.to_text_style());
+      if (context.fonts) probe = std::move(probe).with_font_registry(context.fonts);
+      space = probe.measure_text_width(" ");
+    }
+    return *space;
+  };
+  LayoutItems out;
+  bool gap = false;  // white space since the last piece
+  const auto add = [&](LayoutItems items) {
+    if (items.empty()) return;
+    if (gap && !out.empty() && collapses) {
+      LayoutItem blank;
+      blank.kind = ItemKind::Inline;
+      blank.flowable = std::make_unique<flowable::BlankBox>(Size{space_width(), Pt{}});
+      out.push_back(std::move(blank));
+    }
+    gap = false;
+    for (LayoutItem& item : items) out.push_back(std::move(item));
+  };
+  size_t i = 0;
+  while (i < children.size()) {
+    size_t j = i;
+    size_t pieces = 0;
+    while (j < children.size() && is_inline_content_child(children[j], style, state, context)) {
+      const NodeId child = children[j];
+      if (tree.is_element(child) ? !tree.is_element_named(child, "br")
+                                 : tree.kind(child) == NodeKind::Text &&
+                                       !normalize_text(tree.text(child), style.white_space).empty()) {
+        ++pieces;
+      }
+      ++j;
+    }
+    if (j == i) {
+      add(node_to_flowables(children[i], style, state, context));
+      ++i;
+      continue;
+    }
+    const std::span<const NodeId> run = children.subspan(i, j - i);
+    std::string raw;
+    for (NodeId node : run) raw += tree.text_content(node);
+    if (starts_with_space(raw)) gap = true;
+    if (pieces >= 2) {
+      std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated));
+      if (!text.empty()) {
+        LayoutItems one_item;
+        one_item.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
+        add(std::move(one_item));
+      }
+    } else {
+      for (NodeId node : run) add(node_to_flowables(node, style, state, context));
+    }
+    if (ends_with_space(raw)) gap = true;
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
+                                const WalkContext& context) {
+  LayoutItems children = inline_row_items(element, style, state, context);
+  const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
+  for (LayoutItem& item : children) {
+    if (item.kind == ItemKind::Block) item.vertical_align = own;
+    item.kind = ItemKind::Inline;
+  }
+  return children;
+}
+
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo) {
   std::optional<std::string> inline_text;
+  std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   if (pseudo.hold_box()) {
     // Built child by child below.
   } else if (inline_children_only(element, style, state, context)) {
     const auto start = walk_clock(context);
-    inline_text = extract_text(*context.tree, element, style.white_space);
+    inline_text = extract_text(*context.tree, element, style.white_space, hook_of(generated));
     log_walk_span(context, "story.text.extract", start);
   } else {
-    inline_text = inline_text_with_line_breaks(element, style, state, context);
+    inline_text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));
   }
   if (inline_text) {
     std::string text = join_pseudo_text(std::move(*inline_text), style, pseudo, context);
@@ -155,15 +307,12 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
                                          style, std::nullopt, context.bundle.get());
   }
   const bool mixed = inline_or_replaced_children_only(element, style, state, context);
-  LayoutItems children = mixed ? collect_children(element, style, state, context)
-                               : collect_children_joining_inline_runs(element, style, state, context);
-  if (mixed) {
-    const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
-    for (LayoutItem& item : children) {
-      if (item.kind == ItemKind::Block) item.vertical_align = own;
-      item.kind = ItemKind::Inline;
-    }
+  if (!mixed && pseudo.before != nullptr && pseudo.after != nullptr) {
+    return container_flowables_with_role(children_with_pseudo(element, style, pseudo, state, context), style, role,
+                                         context.bundle.get());
   }
+  LayoutItems children = mixed ? inline_row_children(element, style, state, context)
+                               : collect_children_joining_inline_runs(element, style, state, context);
   // The pseudo-elements keep their own level: a block-level one stands on a line of its own around the row.
   LayoutItems items = inject_pseudo_parts(pseudo, std::move(children));
   return container_flowables_with_role(std::move(items), style, role, context.bundle.get());

@@ -40,6 +40,26 @@ LayoutItems collect_children_joining_inline_runs(NodeId node, const style::Compu
 // The same for some of a block's children (in document order), as one anonymous block would hold them.
 LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> nodes, const style::ComputedStyle& style,
                                               WalkState& state, const WalkContext& context);
+// Inline generated text bordering the nodes: `lead` joins the run the nodes start with, `tail` the run they end
+// with (a run of one piece too), as they share its line; the flags tell which were taken.
+struct RunEnds {
+  std::string_view lead;
+  std::string_view tail;
+  bool lead_taken = false;
+  bool tail_taken = false;
+};
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> nodes, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context, RunEnds& ends);
+// collect_children_joining_inline_runs with the element's ::before and ::after: an inline one (one paragraph)
+// joins the run of text it borders, any other stands before or after the children's items.
+LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style, const PseudoParts& pseudo,
+                                 WalkState& state, const WalkContext& context);
+
+// The children of an element holding only inline content and replaced or atomic pieces (images, inline-blocks,
+// hidden inline text), as one row of inline items: each run of text between the pieces is one paragraph, and
+// white space between pieces in the source keeps a space-wide blank between them.
+LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
+                                const WalkContext& context);
 
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).

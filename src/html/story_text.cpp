@@ -25,7 +25,7 @@ namespace {
 bool is_block_text_element(const DomTree& tree, NodeId node) {
   static constexpr std::string_view kBlocks[] = {
       "address", "article", "aside", "blockquote", "caption", "dd",  "details", "div",    "dl",   "dt",
-      "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "li",
+      "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "legend", "li",
       "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tr", "ul"};
   for (std::string_view tag : kBlocks) {
     if (tree.is_element_named(node, tag)) return true;
@@ -53,13 +53,37 @@ bool hidden_by_builtin_sheet(const DomTree& tree, NodeId node) {
   return tree.has_attribute(node, "hidden") || is_hidden_input(tree, node);
 }
 
+}  // namespace
+
+bool hidden_in_closed_details(const DomTree& tree, NodeId node) {
+  const NodeId parent = tree.parent(node);
+  if (parent == kNoNode || !tree.is_element_named(parent, "details") || tree.has_attribute(parent, "open")) {
+    return false;
+  }
+  return !tree.is_element_named(node, "summary");
+}
+
+namespace {
+
 // Where the gathered text stands: a block below the gathering node ends its line, and the next text then starts
 // a new one (so no break is left at the very end).
 struct TextGather {
   bool break_pending = false;
+  GeneratedTextHook* generated = nullptr;
 };
 
+// Text added by the hook, as text nodes add theirs.
+void add_generated(std::string&& text, std::string& out, TextGather& gather) {
+  if (text.empty()) return;
+  if (gather.break_pending && has_text(text)) {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    gather.break_pending = false;
+  }
+  out += text;
+}
+
 void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextGather& gather, bool root) {
+  if (!root && hidden_in_closed_details(tree, node)) return;
   switch (tree.kind(node)) {
     case NodeKind::Text:
       // White space between blocks waits: only text that shows opens the line after a block.
@@ -84,7 +108,11 @@ void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextG
   }
   const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node);
   if (block && !out.empty() && out.back() != '\n') out += '\n';
+  // The node's own generated text belongs to whoever builds the node; below it, it is gathered here.
+  const bool generated = gather.generated != nullptr && (!root || gather.generated->own) && tree.is_element(node);
+  if (generated) add_generated(gather.generated->enter(node), out, gather);
   for (NodeId child : tree.children(node)) collect_text_into(tree, child, out, gather, false);
+  if (generated) add_generated(gather.generated->leave(node), out, gather);
   if (block) gather.break_pending = true;
 }
 
@@ -92,6 +120,7 @@ void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextG
 // gathers it.
 void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::string>& lines, TextGather& gather,
                         bool root) {
+  if (!root && hidden_in_closed_details(tree, node)) return;
   if (tree.is_element(node)) {
     if (!root && hidden_by_builtin_sheet(tree, node)) return;
     if (tree.is_element_named(node, "br")) {
@@ -111,7 +140,18 @@ void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::strin
   if (tree.kind(node) == NodeKind::Comment) return;
   const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node);
   if (block && has_text(lines.back())) lines.emplace_back();
+  const bool generated = gather.generated != nullptr && (!root || gather.generated->own) && tree.is_element(node);
+  const auto add = [&](std::string text) {
+    if (text.empty()) return;
+    if (gather.break_pending && has_text(text)) {
+      if (has_text(lines.back())) lines.emplace_back();
+      gather.break_pending = false;
+    }
+    lines.back() += text;
+  };
+  if (generated) add(gather.generated->enter(node));
   for (NodeId child : tree.children(node)) collect_text_lines(tree, child, lines, gather, false);
+  if (generated) add(gather.generated->leave(node));
   if (block) gather.break_pending = true;
 }
 
@@ -126,11 +166,17 @@ namespace {
 
 // The text of the nodes read as one; `siblings` (a run of a block's children) passes over those the built-in
 // sheet hides, as the text below them does.
-std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode, bool siblings) {
-  const auto shown = [&](NodeId node) { return !siblings || !hidden_by_builtin_sheet(tree, node); };
+std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode, bool siblings,
+                        GeneratedTextHook* generated) {
+  const auto shown = [&](NodeId node) {
+    return !siblings || (!hidden_by_builtin_sheet(tree, node) && !hidden_in_closed_details(tree, node));
+  };
+  // Siblings gathered as one text are built by nobody else: their own generated text comes in here.
+  if (generated != nullptr) generated->own = siblings;
   if (mode != WhiteSpaceMode::Normal && mode != WhiteSpaceMode::NoWrap && mode != WhiteSpaceMode::PreserveSpaces) {
     std::string text;
     TextGather gather;
+    gather.generated = generated;
     for (NodeId node : nodes) {
       if (shown(node)) collect_text_into(tree, node, text, gather, true);
     }
@@ -140,6 +186,7 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
   // each line between breaks is normalized alone, and a break that ends the text adds no empty line.
   std::vector<std::string> lines(1);
   TextGather gather;
+  gather.generated = generated;
   for (NodeId node : nodes) {
     if (shown(node)) collect_text_lines(tree, node, lines, gather, true);
   }
@@ -156,12 +203,13 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
 
 }  // namespace
 
-std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
-  return gather_text(tree, std::span<const NodeId>(&node, 1), mode, false);
+std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode, GeneratedTextHook* generated) {
+  return gather_text(tree, std::span<const NodeId>(&node, 1), mode, false, generated);
 }
 
-std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode) {
-  return gather_text(tree, nodes, mode, true);
+std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode,
+                                  GeneratedTextHook* generated) {
+  return gather_text(tree, nodes, mode, true, generated);
 }
 
 namespace {
@@ -434,6 +482,9 @@ struct ChildInLine {
   // then splits around it), content that is not displayed but would be gathered, or content the built-in sheet
   // hides that the author displays.
   bool breaks = false;
+  // Inline but hidden (visibility): it keeps its place in the line without being drawn, which one paragraph of
+  // one style cannot do, so it stands as a piece of its own beside the text.
+  bool hidden = false;
 };
 
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
@@ -457,23 +508,28 @@ bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& conte
   return true;
 }
 
-// Something below an inline element that a line of text cannot hold. Recursion is bounded by the DOM's depth cap.
-bool inline_element_breaks_line(NodeId element, const style::ElementInfo& info, const style::ComputedStyle& style,
-                                WalkState& state, const WalkContext& context) {
+// Something below an inline element that a line of text cannot hold (Breaks), or hidden inline text below it,
+// which makes the element a piece of its own (Hidden). Recursion is bounded by the DOM's depth cap.
+enum class BelowInline : uint8_t { Fits, Hidden, Breaks };
+
+BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo& info,
+                                       const style::ComputedStyle& style, WalkState& state,
+                                       const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  if (surely_inline_below(element, state, context)) return false;
+  if (surely_inline_below(element, state, context)) return BelowInline::Fits;
   state.ancestors.push_back(info);
-  bool breaks = false;
+  BelowInline below = BelowInline::Fits;
   for (NodeId child : tree.children(element)) {
     if (!tree.is_element(child) || tree.is_element_named(child, "br")) continue;
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.breaks || (!look.skipped && !is_inline_level(look.display))) {
-      breaks = true;
+      below = BelowInline::Breaks;
       break;
     }
+    if (look.hidden) below = BelowInline::Hidden;
   }
   state.ancestors.pop_back();
-  return breaks;
+  return below;
 }
 
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
@@ -493,8 +549,12 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   } else if (gathering_skips) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
-    look.breaks = inline_element_breaks_line(child, info, *style, state, context);
+    const BelowInline below = inline_element_breaks_line(child, info, *style, state, context);
+    look.breaks = below == BelowInline::Breaks;
+    look.hidden = below == BelowInline::Hidden;
   }
+  look.hidden = look.hidden || (!look.skipped && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
+                                parent_style.visibility == style::VisibilityMode::Visible);
   return look;
 }
 
@@ -509,7 +569,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
     if (holds_drawn_replaced_element(tree, child)) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
-    if (look.breaks) return false;
+    if (look.breaks || look.hidden) return false;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -534,7 +594,7 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   if (holds_drawn_replaced_element(tree, child)) return false;
   const ChildInLine look = child_in_line(child, parent_style, state, context);
   if (look.skipped) return true;
-  if (look.breaks) return false;
+  if (look.breaks || look.hidden) return false;
   switch (look.display) {
     case DisplayMode::Inline:
     case DisplayMode::InlineBlock:
@@ -560,7 +620,8 @@ size_t inline_content_pieces(const DomTree& tree, NodeId node, WhiteSpaceMode mo
 }
 
 std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
-                                                        WalkState& state, const WalkContext& context) {
+                                                        WalkState& state, const WalkContext& context,
+                                                        GeneratedTextHook* generated) {
   const DomTree& tree = *context.tree;
   bool has_break = false;
   for (NodeId child : tree.children(node)) {
@@ -573,7 +634,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     if (holds_drawn_replaced_element(tree, child)) return std::nullopt;
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.skipped) continue;
-    if (look.breaks) return std::nullopt;
+    if (look.breaks || look.hidden) return std::nullopt;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -586,7 +647,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     }
   }
   if (!has_break || inline_content_pieces(tree, node, style.white_space) < 2) return std::nullopt;
-  std::string text = extract_text(tree, node, style.white_space);
+  std::string text = extract_text(tree, node, style.white_space, generated);
   if (text.find_first_not_of('\n') == std::string::npos) return std::nullopt;
   return text;
 }
@@ -619,6 +680,12 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
     }
   }
   return has_content;
+}
+
+bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                        const WalkContext& context) {
+  return !inline_children_only(node, parent_style, state, context) &&
+         inline_or_replaced_children_only(node, parent_style, state, context);
 }
 
 }  // namespace vellumdex::html

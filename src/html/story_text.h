@@ -12,15 +12,30 @@
 
 namespace vellumdex::html {
 
+// A child of a closed details other than its summary: not shown.
+bool hidden_in_closed_details(const DomTree& tree, NodeId node);
+
 // Appends the node's text: text nodes as they are, br as a line feed; below the node, what the built-in sheet
 // hides (script, style, template, the head's elements, elements with the hidden attribute) adds nothing.
 void collect_text(const DomTree& tree, NodeId node, std::string& out);
+// The ::before and ::after text of the elements below a node whose text is gathered into one line, asked as the
+// gathering enters and leaves each element (counters apply in that order). `own`: the gathered nodes' own too.
+class GeneratedTextHook {
+ public:
+  virtual ~GeneratedTextHook() = default;
+  virtual std::string enter(NodeId element) = 0;
+  virtual std::string leave(NodeId element) = 0;
+  bool own = false;
+};
+
 // collect_text into an empty buffer, then normalize_text; under the modes that turn line feeds into spaces
 // (normal, nowrap, preserve-spaces) each br still breaks the line: the lines between breaks are normalized one
 // by one and joined with line feeds, and a break at the very end is dropped.
-std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
+std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode,
+                         GeneratedTextHook* generated = nullptr);
 // extract_text over several sibling nodes read as one text; siblings the built-in sheet hides add nothing.
-std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode);
+std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode,
+                                  GeneratedTextHook* generated = nullptr);
 // White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
 // become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
 // single line feeds under pre-line) and trim the ends.
@@ -62,10 +77,15 @@ size_t inline_content_pieces(const DomTree& tree, NodeId node, style::WhiteSpace
 // element child passes inline_children_only's test and there are two pieces of content or more; built child by child, each break
 // would stand between two paragraphs as a blank line.
 std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
-                                                        WalkState& state, const WalkContext& context);
+                                                        WalkState& state, const WalkContext& context,
+                                                        GeneratedTextHook* generated = nullptr);
 // Like inline_children_only, but img, svg and input and inline tables pass, and at least one child must be
 // content (a passing element or text that does not normalize away).
 bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                                       const WalkContext& context);
+// inline_or_replaced_children_only, with some child a line holds whole (an image, an inline-block, hidden inline
+// text): the content is a row of inline items rather than one paragraph.
+bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                        const WalkContext& context);
 
 }  // namespace vellumdex::html

@@ -2,6 +2,7 @@
 
 #include "core/utf8.h"
 #include "html/block_container.h"
+#include "html/generated_content.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
@@ -28,10 +29,12 @@ LayoutItem block_item(flowable::FlowableBox flowable) {
 }  // namespace
 
 std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedStyle& caption_style,
-                                                 WalkState& state, const WalkContext& context) {
+                                                 WalkState& state, const WalkContext& context,
+                                                 std::string_view before, std::string_view after) {
   std::optional<flowable::ContainerFlowable> box;
   if (inline_children_only(caption, caption_style, state, context)) {
     std::string text = extract_text(*context.tree, caption, caption_style.white_space);
+    if (!before.empty() || !after.empty()) text = std::string(before) + text + std::string(after);
     const std::string_view trimmed = utf8::trim_white_space(text);
     LayoutItems items;
     if (!trimmed.empty()) {
@@ -41,10 +44,16 @@ std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedS
     // Without text the box still shows what it paints or sizes (a height and a background).
     box = container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
   } else {
-    // Block children (a div holding the title) are laid out as in any block box.
+    // Block children (a div holding the title) are laid out as in any block box; generated text on lines of its own.
     state.ancestors.push_back(walk_element_info(context, state, caption));
     LayoutItems items = collect_children_joining_inline_runs(caption, caption_style, state, context);
     state.ancestors.pop_back();
+    const auto generated_line = [&](std::string_view text) {
+      const std::string_view trimmed = utf8::trim_white_space(text);
+      return paragraph_item(build_paragraph(std::string(trimmed), caption_style, "Caption", context));
+    };
+    if (!utf8::trim_white_space(before).empty()) items.insert(items.begin(), generated_line(before));
+    if (!utf8::trim_white_space(after).empty()) items.push_back(generated_line(after));
     box = container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
   }
   if (!box) return std::nullopt;
@@ -60,7 +69,21 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkSt
     const style::ElementInfo info = walk_element_info(context, state, child);
     const ComputedStyle caption_style =
         context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
-    std::optional<flowable::FlowableBox> box = caption_box(child, caption_style, state, context);
+    // The caption's counters and generated text ("Table " counter(t) ". "), in document order before the rows.
+    const auto depth = static_cast<uint32_t>(state.ancestors.size());
+    std::string before;
+    std::string after;
+    if (caption_style.display != style::DisplayMode::None) {
+      apply_counter_mutations(caption_style.counter_reset, caption_style, state.counters, depth);
+      if (context.resolver->has_pseudo_element_rules) {
+        before = pseudo_text_for(info, caption_style, style::PseudoElement::Before, state.counters, state, context,
+                                 depth + 1);
+        after = pseudo_text_for(info, caption_style, style::PseudoElement::After, state.counters, state, context,
+                                depth + 1);
+      }
+      state.counters.close_scopes_deeper_than(depth);
+    }
+    std::optional<flowable::FlowableBox> box = caption_box(child, caption_style, state, context, before, after);
     if (!box) continue;
     (caption_style.caption_side == style::CaptionSideMode::Top ? top : bottom).push_back(std::move(*box));
   }

@@ -10,8 +10,10 @@ LayoutItems table_element_items(NodeId table, const style::ComputedStyle& style,
                                 const WalkContext& context);
 
 // A caption's box (role Caption) holding its paragraph (role Caption), or its children laid out as blocks when
-// it holds any; none when the caption is empty and paints and sizes nothing.
+// it holds any; none when the caption is empty and paints and sizes nothing. `before` and `after` are its
+// generated text.
 std::optional<flowable::FlowableBox> caption_box(NodeId caption, const style::ComputedStyle& caption_style,
-                                                 WalkState& state, const WalkContext& context);
+                                                 WalkState& state, const WalkContext& context,
+                                                 std::string_view before = {}, std::string_view after = {});
 
 }  // namespace vellumdex::html

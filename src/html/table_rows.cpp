@@ -381,20 +381,28 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   flowable::FlowableBox content;
   std::optional<std::string> inline_text;
   if (has_element_child(tree_, cell)) {
+    const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
     const LayoutItems before =
-        pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_);
-    const LayoutItems after = pseudo_items_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_);
+        pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_, level);
+    const LayoutItems after =
+        pseudo_items_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_, level);
     state_.ancestors.push_back(info);
     if (before.empty() && after.empty() && inline_content_pieces(tree_, cell, cs.white_space) >= 2) {
+      std::optional<DescendantGeneratedText> generated = generated_text_hook(cs, state_, context_);
       if (inline_children_only(cell, cs, state_, context_)) {
-        inline_text = extract_text(tree_, cell, cs.white_space);
+        inline_text = extract_text(tree_, cell, cs.white_space, hook_of(generated));
       } else {
-        inline_text = inline_text_with_line_breaks(cell, cs, state_, context_);
+        inline_text = inline_text_with_line_breaks(cell, cs, state_, context_, hook_of(generated));
       }
     }
     const bool inline_only = inline_text.has_value();
     LayoutItems children;
-    if (!inline_only) children = collect_children_joining_inline_runs(cell, cs, state_, context_);
+    if (!inline_only) {
+      // Text beside images is one line of inline items, as in a p.
+      children = inline_row_content(cell, cs, state_, context_)
+                     ? inline_row_children(cell, cs, state_, context_)
+                     : collect_children_joining_inline_runs(cell, cs, state_, context_);
+    }
     state_.ancestors.pop_back();
     std::vector<flowable::FlowableBox> flowables =
         layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after), std::nullopt);

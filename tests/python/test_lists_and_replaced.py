@@ -59,7 +59,7 @@ def test_numbers_and_generated_counters_in_the_text(tmp_path):
     path.write_bytes(pdf)
     subprocess.run(["qpdf", "--check", str(path)], capture_output=True, check=True)
     lines = [line.strip() for line in pdf_text(pdf).splitlines() if line.strip()]
-    assert lines == ["5. five", "6. six", "i.i.i deep", "0 after"]
+    assert lines == ["5. five", "6. six", "i.i.i deep", "i after"]
 
 
 def page_operations(pdf):

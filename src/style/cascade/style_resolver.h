@@ -76,9 +76,11 @@ class StyleResolver {
                                                             std::optional<std::string_view> inline_style,
                                                             const std::vector<ElementInfo>& ancestors) const;
   // Whether some rule that may apply to the element (picked by its tag, id and classes) declares a display other
-  // than inline, or may do so through var() or revert-layer. When none does and the element has no style
-  // attribute, its display is inline, known without its cascade.
+  // than inline or a visibility other than visible, or may do so through var() or revert-layer. When none does
+  // and the element has no style attribute, it is inline and shown, known without its cascade.
   bool may_display_other_than_inline(const ElementInfo& element) const;
+  // Whether some ::before or ::after rule may apply to the element (picked as above).
+  bool may_generate_content(const ElementInfo& element) const;
   // The style of the element's ::before, ::after or ::marker, or none when nothing is generated.
   std::optional<ComputedStyle> compute_pseudo_style(const ElementInfo& element, const ComputedStyle& element_style,
                                                     const std::vector<ElementInfo>& ancestors,

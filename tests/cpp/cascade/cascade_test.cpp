@@ -334,12 +334,38 @@ TEST(Cascade, DisplayOtherThanInlineIsToldWithoutTheCascade) {
       {"span { display: inherit }", el("span"), true},
       {"span::before { display: block }", el("span"), false},
       {"span { display: block !important }", el("span"), true},
+      // Hidden inline text is not a plain part of a line either.
+      {".x { visibility: hidden }", el("span", {"x"}), true},
+      {"span { visibility: visible }", el("span"), false},
   };
   for (const Case& c : cases) {
     const Doc doc(c.css);
     EXPECT_EQ(doc.resolver.may_display_other_than_inline(c.element), c.may) << c.css << " " << c.element.tag;
     // Where it says no, the cascade agrees.
     if (!c.may) EXPECT_EQ(doc.style(c.element).display, DisplayMode::Inline) << c.css;
+  }
+}
+
+TEST(Cascade, GeneratedContentIsToldWithoutTheCascade) {
+  ElementInfo link = el("a");
+  link.attributes["href"] = "#";
+  struct Case {
+    const char* css;
+    ElementInfo element;
+    bool may;
+  };
+  const Case cases[] = {
+      {"", el("a"), false},  // no pseudo-element rule at all
+      {"a[href]::after { content: 'x' }", link, true},
+      {"a[href]::after { content: 'x' }", el("a"), false},  // one compound: decided on the element
+      {"a::after { content: 'x' }", el("span"), false},
+      {".n::before { content: 'x' }", el("span", {"m"}), false},
+      {"p a::before { content: 'x' }", el("a"), true},  // reads the ancestors: may apply
+      {"a { color: red } li::marker { content: 'x' }", el("a"), false},
+  };
+  for (const Case& c : cases) {
+    const Doc doc(c.css);
+    EXPECT_EQ(doc.resolver.may_generate_content(c.element), c.may) << c.css << " " << c.element.tag;
   }
 }
 

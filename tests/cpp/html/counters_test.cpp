@@ -64,24 +64,35 @@ struct Fixture {
 TEST(CounterState, ScopesIncrementsAndSets) {
   CounterState s;
   s.increment("c", 3);  // never reset: created at the outermost level with 0 + delta
-  s.pop_reset_scopes({"other"});
+  s.close_scopes_deeper_than(0);
   EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{3}));
 
   s.set("fresh", 9);
   EXPECT_EQ(values(s, "fresh"), (std::vector<int32_t>{9}));
 
-  ComputedStyle two_resets;
-  two_resets.counter_reset = {m("c", 10), m("c", 20)};
-  two_resets.counter_increment = {m("c", 1)};
-  two_resets.counter_set = {m("fresh", 4)};
-  const auto opened = apply_counter_mutations(two_resets.counter_reset, two_resets, s);
-  EXPECT_EQ(opened, (std::vector<std::string>{"c", "c"}));
-  EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{3, 10, 21}));
+  ComputedStyle reset_twice;  // one element resetting a name twice: the second takes the scope over
+  reset_twice.counter_reset = {m("c", 10), m("c", 20)};
+  reset_twice.counter_increment = {m("c", 1)};
+  reset_twice.counter_set = {m("fresh", 4)};
+  apply_counter_mutations(reset_twice.counter_reset, reset_twice, s, 2);
+  EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{3, 21}));
   EXPECT_EQ(values(s, "fresh"), (std::vector<int32_t>{4}));
-  s.pop_reset_scopes(opened);
+
+  // A later sibling (same level) takes the scope over; a child (deeper) nests inside it.
+  ComputedStyle reset;
+  reset.counter_reset = {m("c", 0)};
+  apply_counter_mutations(reset.counter_reset, reset, s, 2);
+  EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{3, 0}));
+  apply_counter_mutations(reset.counter_reset, reset, s, 3);
+  EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{3, 0, 0}));
+  s.close_scopes_deeper_than(2);  // the element at depth 2 ended: its children's scopes go, its own stays
+  EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{3, 0}));
+  s.close_scopes_deeper_than(1);
   EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{3}));
-  s.pop_reset_scopes({"c"});
-  EXPECT_EQ(s.values("c"), nullptr);
+
+  s.push("d", 1, 4);
+  s.close_scopes_deeper_than(3);
+  EXPECT_EQ(s.values("d"), nullptr);
 
   s.push("w", INT32_MAX);
   s.increment("w", 1);
@@ -90,8 +101,8 @@ TEST(CounterState, ScopesIncrementsAndSets) {
 
 TEST(CounterState, ATrialTakesItsChangesBack) {
   CounterState s;
-  s.push("c", 1);
-  s.push("d", 5);
+  s.push("c", 1, 1);
+  s.push("d", 5, 1);
   const CounterState held = s;
   {
     const CounterState::Trial trial(s);
@@ -99,15 +110,16 @@ TEST(CounterState, ATrialTakesItsChangesBack) {
     pseudo.counter_reset = {m("c", 7), m("new", 2)};
     pseudo.counter_increment = {m("d", 1), m("c", 1)};
     pseudo.counter_set = {m("d", 9), m("late", 3)};
-    apply_counter_mutations(pseudo.counter_reset, pseudo, s);
+    apply_counter_mutations(pseudo.counter_reset, pseudo, s, 2);
     EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{1, 8}));
     EXPECT_EQ(values(s, "d"), (std::vector<int32_t>{9}));
-    s.pop_reset_scopes({"d"});
-    EXPECT_EQ(s.values("d"), nullptr);
   }
   EXPECT_EQ(s, held);
   s.increment("c", 1);  // outside a trial a change stays
   EXPECT_EQ(values(s, "c"), (std::vector<int32_t>{2}));
+  s.close_scopes_deeper_than(0);  // the trial's scopes left nothing behind to close
+  EXPECT_EQ(s.values("c"), nullptr);
+  EXPECT_EQ(s.values("d"), nullptr);
 }
 
 TEST(CounterState, ListItemCounter) {
@@ -115,13 +127,13 @@ TEST(CounterState, ListItemCounter) {
   EXPECT_EQ(current_list_item_counter_index(s), 1u);
   ComputedStyle li;
   li.counter_set = {m("list-item", 5)};
-  apply_counter_mutations(li.counter_reset, li, s);
+  apply_counter_mutations(li.counter_reset, li, s, 1);
   apply_list_item_increment(li, s);
   EXPECT_EQ(current_list_item_counter_index(s), 6u);
 
   ComputedStyle own;  // increments list-item itself: no implicit increment on top
   own.counter_increment = {m("list-item", 3)};
-  apply_counter_mutations(own.counter_reset, own, s);
+  apply_counter_mutations(own.counter_reset, own, s, 1);
   apply_list_item_increment(own, s);
   EXPECT_EQ(current_list_item_counter_index(s), 9u);
 
@@ -157,8 +169,7 @@ TEST(ReversedCounters, ScanTable) {
 TEST(ReversedCounters, ImplicitResetGetsSumPlusStep) {
   Fixture f("<section class=rev><p class=dec></p><p class=dec></p><p class=dec></p></section>");
   CounterState s;
-  const auto opened = apply_style_counters_for_node(f.tree, f.root(), style_for(f.tree, f.root()), s, f.lookup);
-  EXPECT_EQ(opened, (std::vector<std::string>{"item"}));
+  apply_style_counters_for_node(f.tree, f.root(), style_for(f.tree, f.root()), s, f.lookup, 1);
   EXPECT_EQ(s.innermost("item"), 4);
 
   // The sum saturates instead of wrapping.
@@ -170,6 +181,6 @@ TEST(ReversedCounters, ImplicitResetGetsSumPlusStep) {
     return s;
   };
   CounterState t;
-  apply_style_counters_for_node(g.tree, g.root(), style_for(g.tree, g.root()), t, g.lookup);
+  apply_style_counters_for_node(g.tree, g.root(), style_for(g.tree, g.root()), t, g.lookup, 1);
   EXPECT_EQ(t.innermost("item"), INT32_MAX);
 }

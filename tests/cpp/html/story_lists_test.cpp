@@ -176,10 +176,10 @@ TEST(Lists, StructureOfAnUnorderedList) {
 TEST(Lists, WhatCountsAndWhatShows) {
   // An empty li and an inline li still take an ordinal.
   EXPECT_EQ(markers_of("<ol><li></li><li style='display:inline'>x</li><li>c</li></ol>"), (Strings{"3. "}));
-  // li::before and ::after are not shown in ul/ol; counter values of list-item do not renumber ul/ol items.
+  // li::before and ::after share the item's line; counter values of list-item do not renumber ul/ol items.
   EXPECT_EQ(texts_of("<ol><li>x</li><li>y</li></ol>",
                      "li::before{content:'B'} li{counter-increment:list-item 5}"),
-            (Strings{"1. ", "x", "2. ", "y"}));
+            (Strings{"1. ", "Bx", "2. ", "By"}));
   // A ::marker whose content is none removes the marker; one without content keeps it; content replaces it.
   EXPECT_EQ(markers_of("<ol><li>x</li></ol>", "li::marker{content:none}"), Strings{});
   EXPECT_EQ(markers_of("<ol><li>x</li></ol>", "li::marker{color:red}"), Strings{"1. "});
@@ -196,9 +196,9 @@ TEST(Lists, TextWithInlineElementsIsOneParagraph) {
   // A lone inline element keeps the paragraph of its own style (a link, a bold word); so does one with a br.
   EXPECT_EQ(texts_of("<ul><li> <b>x</b> </li><li><b>y</b><br></li></ul>", "li{font-size:10pt} b{font-size:20pt}", true),
             (Strings{"\xE2\x80\xA2 @10", "x@20", "\xE2\x80\xA2 @10", "y@20"}));
-  // Generated content stays apart; the text runs beside it and beside block children are joined.
+  // Inline generated content shares the line of the text; the text runs beside block children are joined.
   EXPECT_EQ(texts_of("<div class=i>a <em>b</em></div>", ".i{display:list-item} .i::before{content:'>'}"),
-            (Strings{"\xE2\x80\xA2 ", ">", "a b"}));
+            (Strings{"\xE2\x80\xA2 ", ">a b"}));
   EXPECT_EQ(texts_of("<ul><li>Top <b>item</b><ul><li>n</li></ul>after <i>it</i></li></ul>"),
             (Strings{"\xE2\x80\xA2 ", "Top item", "\xE2\x80\xA2 ", "n", "after it"}));
 }
@@ -247,7 +247,7 @@ TEST(Lists, ListItemOutsideListsKeepsItsMarkerWhenEmpty) {
   // Numbered by the list-item counter; its ::after sees the counter after its own increment.
   EXPECT_EQ(texts_of("<div class=i>a</div><div class=i>b</div>",
                      ".i{display:list-item;list-style-type:decimal} .i::after{content:counter(list-item)}"),
-            (Strings{"1. ", "a", "1", "2. ", "b", "2"}));
+            (Strings{"1. ", "a1", "2. ", "b2"}));
 }
 
 TEST(Lists, EveryChildOfAListIsKept) {
@@ -278,7 +278,7 @@ TEST(Lists, EveryChildOfAListIsKept) {
 }
 
 TEST(Lists, ItemCounterResetScopesCloseAfterTheItem) {
-  // Without closing, the n-th marker would list n values and the scopes would reach the paragraph after.
+  // A later item's reset takes over its sibling's scope (one value per marker), and the scopes end with the list.
   const std::string css =
       "li{counter-reset:x 1} li::marker{content:counters(x, '.') ' '} p::before{content:counters(x, '.')}";
   EXPECT_EQ(markers_of("<ul><li>a</li><li>b</li><li>c</li></ul><p>t</p>", css), (Strings{"1 ", "1 ", "1 "}));
@@ -298,9 +298,9 @@ TEST(GeneratedContent, CounterTexts) {
   style::GeneratedCounterStyle decimal;
   EXPECT_EQ(text_of({Part{Part::Counter{"x", decimal}}}), "0");
   EXPECT_EQ(text_of({Part{Part::Counters{"x", ".", decimal}}}), "0");
-  counters.push("item", 1);
-  counters.push("item", 2);
-  counters.push("item", 3);
+  counters.push("item", 1, 1);
+  counters.push("item", 2, 2);
+  counters.push("item", 3, 3);
   EXPECT_EQ(text_of({Part{Part::Text{"("}}, Part{Part::Counters{"item", ".", decimal}}, Part{Part::Text{")"}}}),
             "(1.2.3)");
   s.content.reset();
@@ -329,11 +329,11 @@ TEST(GeneratedContent, BeforeAndAfterItems) {
   EXPECT_EQ(texts_of("<p>x</p><pre>y</pre><span style='display:block'>z</span>",
                      "p::before,pre::before,span::before{content:'<'} p::after,pre::after,span::after{content:'>'}"),
             (Strings{"<x>", "<y>", "<z>"}));
-  // Empty content adds nothing but its counters apply to its own copy only; display none applies nothing.
+  // Empty content adds nothing but its counters apply, for the element's content and the ::after too.
   EXPECT_EQ(texts_of("<div><p>x</p></div>",
                      "div::before{content:'';counter-increment:c 5} div::after{content:counter(c)}"
                      "p::before{content:counter(c)}"),
-            (Strings{"0x", "0"}));
+            (Strings{"5x", "5"}));
   EXPECT_EQ(texts_of("<div><p>x</p></div>", "div::before{content:counter(a,lower-alpha) 'q';text-transform:uppercase;"
                                             "counter-reset:a 2}"),
             (Strings{"BQ", "x"}));
