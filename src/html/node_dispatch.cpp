@@ -122,7 +122,17 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   // the width leaves the box unless the box would then vanish (an empty box sized by nothing else), and
   // replaced elements keep it as their own size.
   FlexItemSizing flex_sizing;
-  if (is_flex_or_grid(parent_style.display)) {
+  const bool out_of_flow =
+      current->position == style::PositionMode::Absolute || current->position == style::PositionMode::Fixed;
+  if (is_flex_or_grid(parent_style.display) && !out_of_flow) {
+    // A percentage of the container's height is one of an indefinite height while the container's own height
+    // is auto: it behaves as auto, and is not taken from whatever height the item is measured or drawn in.
+    if (parent_style.height.is_unset()) {
+      const auto indefinite = [](const flowable::LengthSpec& l) { return !l.is_unset() && l.depends_on_reference(); };
+      if (indefinite(current->height)) writable().height = flowable::LengthSpec::Auto();
+      if (indefinite(current->min_height)) writable().min_height = flowable::LengthSpec::Auto();
+      if (indefinite(current->max_height)) writable().max_height = flowable::LengthSpec::Auto();
+    }
     flex_sizing = flex_item_sizing(*current, parent_style);
     const bool has_width = current->width.kind() != flowable::LengthKind::Auto;
     const bool content = node_has_renderable_content(tree, node);
