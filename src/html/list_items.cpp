@@ -31,6 +31,11 @@ const Pt kMarkerGap = Pt::new_pt(4);
 
 bool visible(const style::ComputedStyle& s) { return s.visibility == style::VisibilityMode::Visible; }
 
+// Only list items count in a list and carry markers.
+bool is_list_item(const style::ComputedStyle& s) {
+  return s.display == DisplayMode::ListItem || s.display == DisplayMode::InlineListItem;
+}
+
 bool is_inline_level(DisplayMode d) {
   return d == DisplayMode::Inline || d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable ||
          d == DisplayMode::InlineFlex || d == DisplayMode::InlineGrid;
@@ -83,7 +88,8 @@ ListMarker item_marker(const style::ElementInfo& info, const style::ComputedStyl
                        uint64_t number, const std::vector<style::ElementInfo>& ancestors,
                        const CounterState& counters, const WalkContext& context) {
   ListMarker marker;
-  if (is_inline_level(style.display)) return marker;
+  // Only a list item has a marker: an item the author displays as a block, inline box or anything else has none.
+  if (!is_list_item(style)) return marker;
   if (auto pseudo = marker_prefix_from_pseudo(info, style, ancestors, counters, context)) {
     if (*pseudo) {
       marker.kind = ListMarker::Kind::Text;
@@ -193,7 +199,7 @@ void list_item_of_list(NodeId node, style::ElementInfo info, const style::Comput
   // The item's scopes close after its children, as every element's do, so its counters neither pile up in
   // later markers nor leak into the list's later siblings.
   const std::vector<std::string> resets = apply_counter_mutations(style.counter_reset, style, state.counters);
-  apply_list_item_increment(style, state.counters);
+  if (is_list_item(style)) apply_list_item_increment(style, state.counters);
 
   const bool inline_box = is_inline_level(style.display);
   ListMarker marker = item_marker(info, style, ordered, ordinal, state.ancestors, state.counters, context);
@@ -348,7 +354,9 @@ class ListWalk {
       info.apply_computed_container_style(*style);
       if (style->display == DisplayMode::None) continue;
       const bool list_item = style->display == DisplayMode::ListItem || style->display == DisplayMode::InlineListItem;
-      if (info.tag == "li" || list_item) {
+      // An li displayed inline is inline content like any other: it shares the line (and its spaces) with the
+      // content around it.
+      if ((info.tag == "li" && style->display != DisplayMode::Inline) || list_item) {
         flush_run();
         item(child, std::move(info), *style);
       } else if (style->display == DisplayMode::Contents || holds_list_items(tree, child)) {
@@ -380,7 +388,7 @@ class ListWalk {
       return;
     }
     list_item_of_list(node, std::move(info), style, ordered_, ordinal_, state_, context_, out_);
-    if (ordinal_ < UINT64_MAX) ++ordinal_;
+    if (ordinal_ < UINT64_MAX && is_list_item(style)) ++ordinal_;
   }
 
   const bool ordered_;
@@ -411,8 +419,10 @@ LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& in
                                     WalkState& state, const WalkContext& context) {
   // The ::marker is styled against the chain that does not yet hold the element.
   std::vector<style::ElementInfo> outer(state.ancestors.begin(), state.ancestors.end() - 1);
-  ListMarker marker =
-      item_marker(info, style, false, current_list_item_counter_index(state.counters), outer, state.counters, context);
+  // An item of an ol that is not walked as a list (one laid out as a flex row) is numbered as the ol's are.
+  const bool ordered = !outer.empty() && outer.back().tag == "ol";
+  ListMarker marker = item_marker(info, style, ordered, current_list_item_counter_index(state.counters), outer,
+                                  state.counters, context);
   const bool inline_box = style.display == DisplayMode::InlineListItem;
   LayoutItems out;
   if (auto paragraph = inside_paragraph(element, marker, style, state, context)) {

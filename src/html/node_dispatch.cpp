@@ -1,6 +1,8 @@
 // The node dispatcher: a text node becomes a paragraph; an element is styled, its counters applied, and it is
 // routed by display value and tag to the builder that makes its items, which then pass the finishing.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -203,11 +205,21 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = line_break_items(style);
   } else if (tag == "hr") {
     items = rule_items(style);
+  } else if ((tag == "ul" || tag == "ol" || tag == "menu") && is_flex_or_grid(style.display)) {
+    // The author's display wins over the list layout: the items are flex items (list-items keep their markers),
+    // numbered from the list's own start.
+    const std::string list_item_counter = "list-item";
+    uint64_t start = 1;
+    if (tag == "ol") {
+      const std::string* attr = tree.attribute(node, "start");
+      start = list_start_ordinal(attr ? std::optional<std::string_view>(*attr) : std::nullopt);
+    }
+    state.counters.push(list_item_counter, static_cast<int32_t>(std::min<uint64_t>(start, INT32_MAX) - 1));
+    items = flex_container_flowables(node, style, state, context, "L");
+    state.counters.pop_reset_scopes({list_item_counter});
   } else if (tag == "ul" || tag == "ol" || tag == "menu") {
     items = container_flowables_with_role(
         inject_pseudo_items(before, list_flowables(node, style, state, context), after), style, "L", bundle);
-  } else if (tag == "li") {
-    items = plain_list_item_items(node, style, context);
   } else if (tag == "pre") {
     items = pre_items(node, style, context, pseudo);
   } else if (tag == "img") {
@@ -217,11 +229,16 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = inline_svg_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "table") {
     items = table_element_items(node, style, state, context);
-  } else if (is_listed_block_tag(tag) || style.display == DisplayMode::Block ||
+  } else if (is_listed_block_tag(tag) || tag == "li" || style.display == DisplayMode::Block ||
              style.display == DisplayMode::InlineBlock) {
     // Any other element laid out as a block (a figure, a custom element) is a box as the listed ones are: its
-    // size, background and borders are drawn, not only its content.
-    const std::optional<std::string_view> box_role = definition_list_container_role(tag);
+    // size, background and borders are drawn, not only its content. An li the author displays otherwise than as
+    // a list item is such a box too, without a marker.
+    const bool item_box = tag == "li";
+    const std::optional<std::string_view> box_role =
+        item_box ? std::optional<std::string_view>("LI") : definition_list_container_role(tag);
+    const std::string_view text_role = item_box ? "LI" : definition_list_inline_text_role(tag).value_or("P");
+    const bool text_in_role_box = tag == "dl";
     if (is_table_display(style.display)) {
       items = table_container_flowables(node, style, state, context);
     } else if (is_flex_or_grid(style.display)) {
@@ -230,8 +247,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
       // outside the structure tree.
-      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
-                                      tag == "dl" ? box_role : std::nullopt, context, pseudo);
+      items = inline_text_block_items(node, style, text_role, text_in_role_box ? box_role : std::nullopt, context,
+                                      pseudo);
     } else if (std::optional<std::string> text =
                    (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                            !pseudo.hold_box()
@@ -239,8 +256,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                        : std::nullopt) {
       // Lines joined across br keep the role P that their text nodes had when built one by one, so tagged
       // output keeps them as paragraphs.
-      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
-                                      tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
+      items = inline_text_block_items(node, style, text_role, text_in_role_box ? box_role : std::nullopt, context,
+                                      pseudo, std::move(text));
     } else {
       LayoutItems children = tag == "dl" ? definition_list_children_flowables(node, style, state, context)
                                          : collect_children_joining_inline_runs(node, style, state, context);

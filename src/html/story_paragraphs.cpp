@@ -181,16 +181,6 @@ LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const W
       std::nullopt, context.bundle.get());
 }
 
-LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
-  std::string text = extract_text(*context.tree, element, style.white_space);
-  if (text.empty()) return container_flowables_with_role({}, style, "LI", context.bundle.get());
-  text = "- " + apply_text_transform(text, style.text_transform);
-  LayoutItem item =
-      paragraph_item(build_paragraph(std::move(text), style, "LI", context, /*pre=*/false, /*transform=*/false));
-  item.basis = given_length(style.flex_basis);
-  return one(std::move(item));
-}
-
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,
                                     std::optional<std::string_view> text_role,
                                     std::optional<std::string_view> box_role, const WalkContext& context,
