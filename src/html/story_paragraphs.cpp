@@ -20,6 +20,11 @@ bool preserves_spaces(WhiteSpaceMode mode) {
          mode == WhiteSpaceMode::PreserveSpaces;
 }
 
+bool keeps_line_feeds(WhiteSpaceMode mode) {
+  return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
+         mode == WhiteSpaceMode::PreLine;
+}
+
 LayoutItem spacer_item(Pt height, const style::ComputedStyle& style) {
   LayoutItem item;
   item.flowable = std::make_unique<flowable::Spacer>(height);
@@ -43,6 +48,8 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
     text = apply_text_transform(text, style.text_transform);
     log_walk_span(context, "story.text.transform", start);
   }
+  // A line feed that ends preserved text ends its last line; it starts no empty line after it.
+  if ((pre || keeps_line_feeds(style.white_space)) && !text.empty() && text.back() == '\n') text.pop_back();
   flowable::TextStyle text_style = style.to_text_style();
   if (style.overflow == style::OverflowMode::Visible) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   {
