@@ -63,7 +63,8 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     draw_background_color(canvas, *this, background);
     draw_background_layers(canvas, *this, background);
 
-    draw_inset_box_shadows(canvas, *this, b.x, b.y, b.width, b.height, radii);
+    // Inset shadows lie inside the padding box: the border is drawn around them, not over them.
+    draw_inset_box_shadows(canvas, *this, p.x, p.y, p.width, p.height, inset_clip_radii_edges(radii, layout.border));
     std::array<Color, 4> colors;
     for (size_t i = 0; i < 4; ++i) colors[i] = apply_paint_filter_color(border_color[i]);
     // A transparent side keeps its place in the layout; it is only left out of the painting.
