@@ -34,8 +34,7 @@ const std::string_view kUserAgentStyleSheet =
     "    h1, h2, h3, h4, h5, h6,\n"
     "    ul, ol, menu, dl, dt, dd, table, thead, tbody, tfoot, tr, td, th, pre, hr { display: block; }\n"
     "    li { display: list-item; }\n"
-    "    table { break-inside: avoid; }\n"
-    "    thead { break-inside: avoid; }\n"
+    "    table, thead { break-inside: avoid; }\n"
     "    /* What a browser never draws (noscript stays: no script runs here). */\n"
     "    head, title, meta, link, base, script, style, template, [hidden] { display: none; }\n"
     "    ";
