@@ -354,11 +354,17 @@ class ListWalk {
       info.apply_computed_container_style(*style);
       if (style->display == DisplayMode::None) continue;
       const bool list_item = style->display == DisplayMode::ListItem || style->display == DisplayMode::InlineListItem;
-      // An li displayed inline is inline content like any other: it shares the line (and its spaces) with the
-      // content around it.
-      if ((info.tag == "li" && style->display != DisplayMode::Inline) || list_item) {
+      const bool li = info.tag == "li";
+      if (list_item || (li && style->display == DisplayMode::Contents)) {
         flush_run();
         item(child, std::move(info), *style);
+      } else if (li && style->display != DisplayMode::Inline) {
+        // An li the author displays otherwise than as a list item (a block, a flex row) is that box, built as
+        // any element is; one displayed inline is inline content like any other and joins the run below.
+        flush_run();
+        for (LayoutItem& built : node_to_flowables(child, parent_style, state_, context_)) {
+          out_.push_back(std::move(built));
+        }
       } else if (style->display == DisplayMode::Contents || holds_list_items(tree, child)) {
         flush_run();
         state_.ancestors.push_back(std::move(info));

@@ -160,6 +160,9 @@ LINE_CASES = {
         "<ul style='display:flex;gap:20px'><li style='display:block'>Left</li><li style='display:block'>Right</li>"
         "</ul>", [["Left", "Right"]]),
     "an li outside a list is a list item": ("<li>Loose</li>", [["•", "Loose"]]),
+    "an li displayed as a flex row in a list": (
+        "<ul><li style='display:flex;gap:20px'><div>Left</div><div>Right</div></li><li>Next</li></ul>",
+        [["Left", "Right"], ["•", "Next"]]),
 }
 
 
