@@ -325,14 +325,31 @@ class ListWalk {
     style::StyleShareCache share;
     std::vector<NodeId> run;  // content between items, kept for one anonymous block
     bool run_shows = false;   // it holds an element or text that is not white space alone
+    bool run_items = false;   // it holds li displayed inline
     const auto flush_run = [&] {
       if (run_shows) {
-        for (LayoutItem& item : collect_nodes_joining_inline_runs(run, parent_style, state_, context_)) {
+        LayoutItems items = collect_nodes_joining_inline_runs(run, parent_style, state_, context_);
+        if (run_items && !items.empty()) {
+          // A line of inline li is one item of the list in tagged output: a list holds only items.
+          auto line = flowable::ContainerFlowable::new_pt(
+              layout_children_to_flowables(std::move(items), std::nullopt, line_align_share(parent_style)),
+              parent_style.font_size, parent_style.root_font_size);
+          line.visible = visible(parent_style);
+          std::vector<flowable::FlowableBox> body;
+          body.push_back(flowable::group_if_plain(std::move(line).with_tag_role("LBody")));
+          auto group = flowable::ContainerFlowable::new_pt(std::move(body), parent_style.font_size,
+                                                           parent_style.root_font_size);
+          group.visible = visible(parent_style);
+          LayoutItem item;
+          item.flowable = flowable::group_if_plain(std::move(group).with_tag_role("LI"));
           out_.push_back(std::move(item));
+        } else {
+          for (LayoutItem& item : items) out_.push_back(std::move(item));
         }
       }
       run.clear();
       run_shows = false;
+      run_items = false;
     };
     for (NodeId child : tree.children(parent)) {
       if (!tree.is_element(child)) {
@@ -373,6 +390,7 @@ class ListWalk {
       } else {
         run.push_back(child);
         run_shows = true;
+        run_items = run_items || li;
       }
     }
     flush_run();
@@ -429,7 +447,7 @@ LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& in
   const bool ordered = !outer.empty() && outer.back().tag == "ol";
   ListMarker marker = item_marker(info, style, ordered, current_list_item_counter_index(state.counters), outer,
                                   state.counters, context);
-  const bool inline_box = style.display == DisplayMode::InlineListItem;
+  const bool inline_box = style.display == DisplayMode::InlineListItem || is_inline_level(style.display);
   LayoutItems out;
   if (auto paragraph = inside_paragraph(element, marker, style, state, context)) {
     wrap_item(std::move(*paragraph), style, inline_box, context, out);

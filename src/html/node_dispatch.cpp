@@ -20,6 +20,7 @@
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
+#include "layout/boxes/tagged_group_flowable.h"
 #include "html/table_element.h"
 
 namespace vellumdex::html {
@@ -229,15 +230,25 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = inline_svg_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "table") {
     items = table_element_items(node, style, state, context);
-  } else if (is_listed_block_tag(tag) || tag == "li" || style.display == DisplayMode::Block ||
+  } else if (tag == "li" && is_flex_or_grid(style.display)) {
+    // An li the author lays out as a flex or grid box: that box is the item's body, in an item of its own.
+    items = flex_container_flowables(node, style, state, context, "LBody");
+    for (LayoutItem& item : items) {
+      std::vector<flowable::FlowableBox> body;
+      body.push_back(std::move(item.flowable));
+      item.flowable = flowable::group_if_plain(
+          flowable::ContainerFlowable::new_pt(std::move(body), style.font_size, style.root_font_size)
+              .with_tag_role("LI"));
+    }
+  } else if (tag == "li" && !is_table_display(style.display)) {
+    // An li the author displays as a block or an inline-block: an item without a marker.
+    items = list_item_element_items(node, info, style, std::move(before), std::move(after), state, context);
+  } else if (is_listed_block_tag(tag) || style.display == DisplayMode::Block ||
              style.display == DisplayMode::InlineBlock) {
     // Any other element laid out as a block (a figure, a custom element) is a box as the listed ones are: its
-    // size, background and borders are drawn, not only its content. An li the author displays otherwise than as
-    // a list item is such a box too, without a marker.
-    const bool item_box = tag == "li";
-    const std::optional<std::string_view> box_role =
-        item_box ? std::optional<std::string_view>("LI") : definition_list_container_role(tag);
-    const std::string_view text_role = item_box ? "LI" : definition_list_inline_text_role(tag).value_or("P");
+    // size, background and borders are drawn, not only its content.
+    const std::optional<std::string_view> box_role = definition_list_container_role(tag);
+    const std::string_view text_role = definition_list_inline_text_role(tag).value_or("P");
     const bool text_in_role_box = tag == "dl";
     if (is_table_display(style.display)) {
       items = table_container_flowables(node, style, state, context);

@@ -193,3 +193,23 @@ def test_columns_in_a_parent_of_font_size_0_keep_their_own_sizes(column, tmp_pat
     assert set(boxes) == {"Left", "Right"}
     assert boxes["Left"][0] < 150 <= boxes["Right"][0] < 300
     assert boxes["Left"][1] == pytest.approx(2 * boxes["Right"][1], rel=0.05)
+
+
+@pytest.mark.parametrize("html", [
+    "<ul style='display:flex;gap:8px'><li>Alpha</li><li>Beta</li></ul>",
+    "<ol style='display:grid;grid-template-columns:1fr 1fr'><li>A</li><li>B</li><li>C</li></ol>",
+    "<ul><li style='display:flex'><div>Alpha</div><div>Beta</div></li></ul>",
+    "<ul><li style='display:inline'>Alpha</li> <li style='display:inline'>Beta</li></ul>",
+    "<ul style='display:flex'><li style='display:inline-block'>A</li><li style='display:block'><p>B</p><p>C</p></li>"
+    "</ul>",
+], ids=["flex list", "grid list", "flex item", "inline items", "block items in a flex list"])
+def test_lists_laid_out_by_the_author_keep_their_list_structure(tmp_path, html):
+    import page
+    import pdfua
+
+    path = tmp_path / "tagged.pdf"
+    path.write_bytes(PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_lang="en", document_title="T")
+                     .render_pdf("<h1>Lists</h1>" + html, PAGE))
+    failures = [f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures]
+    failures += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
+    assert failures == []
