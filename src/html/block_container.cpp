@@ -125,8 +125,9 @@ std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems childr
 
   // The box's height is no line height: a line of inline boxes is as tall as its content, and the blocks after it
   // follow it.
-  ContainerFlowable box = ContainerFlowable::new_pt(layout_children_to_flowables(std::move(children), std::nullopt),
-                                                    s.font_size, s.root_font_size);
+  ContainerFlowable box = ContainerFlowable::new_pt(
+      layout_children_to_flowables(std::move(children), std::nullopt, line_align_share(s)), s.font_size,
+      s.root_font_size);
 
   set_positioning(box, s);
   box.margin = edges(s.margin);

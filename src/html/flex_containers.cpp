@@ -206,7 +206,7 @@ LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap) {
 }
 
 LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& style, WalkState& state,
-                                     const WalkContext& context) {
+                                     const WalkContext& context, std::optional<std::string_view> role) {
   const DomTree& tree = *context.tree;
   const bool grid = style.display == DisplayMode::Grid || style.display == DisplayMode::InlineGrid;
   uint32_t columns = 1;
@@ -221,11 +221,22 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
   const bool visible = style.visibility == style::VisibilityMode::Visible;
 
   std::vector<Entry> entries;
+  // Absolutely positioned children are no flex items: they take no slot and are placed from their containing
+  // block, at the content edge when they have no offsets.
+  LayoutItems out_of_flow;
   const auto children = tree.children(container);
   for (size_t index = 0; index < children.size(); ++index) {
     const NodeId child = children[index];
     LayoutItems items = node_to_flowables(child, style, state, context);
     if (items.empty()) continue;
+    if (std::all_of(items.begin(), items.end(),
+                    [](const LayoutItem& item) { return item.flowable && item.flowable->out_of_flow(); })) {
+      for (LayoutItem& item : items) {
+        item.kind = ItemKind::Block;
+        out_of_flow.push_back(std::move(item));
+      }
+      continue;
+    }
     Entry entry;
     entry.index = index;
     entry.grow = 0.0f;
@@ -312,11 +323,11 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
   flex.justify_content = style.justify_content;
   flex.align_content = style.align_content;
 
-  LayoutItems inner;
+  LayoutItems inner = std::move(out_of_flow);
   LayoutItem item;
   item.flowable = std::make_unique<flowable::FlexFlowable>(std::move(flex));
   inner.push_back(std::move(item));
-  return container_flowables_with_role(std::move(inner), style, std::nullopt, context.bundle.get());
+  return container_flowables_with_role(std::move(inner), style, role, context.bundle.get());
 }
 
 }  // namespace vellumdex::html

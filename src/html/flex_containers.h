@@ -3,6 +3,8 @@
 // flowable inside a box that carries the container's own box. A grid is a wrapping row of equal columns, its
 // cells placed one by one, with zero-height spacers filling the cells nobody occupies.
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "html/story_items.h"
 
@@ -24,8 +26,10 @@ flowable::LengthSpec grid_column_basis(uint32_t columns, const flowable::LengthS
 // the width, as given; a column takes the flex-basis alone.
 FlexItemSizing flex_item_sizing(const style::ComputedStyle& item, const style::ComputedStyle& container);
 
-// One block item holding the container's box (the container's info ends the ancestors list).
+// One block item holding the container's box (the container's info ends the ancestors list), with the structure
+// role given (a list laid out as a flex row keeps its list role).
 LayoutItems flex_container_flowables(NodeId container, const style::ComputedStyle& style, WalkState& state,
-                                     const WalkContext& context);
+                                     const WalkContext& context,
+                                     std::optional<std::string_view> role = std::nullopt);
 
 }  // namespace vellumdex::html

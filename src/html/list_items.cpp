@@ -31,6 +31,11 @@ const Pt kMarkerGap = Pt::new_pt(4);
 
 bool visible(const style::ComputedStyle& s) { return s.visibility == style::VisibilityMode::Visible; }
 
+// Only list items count in a list and carry markers.
+bool is_list_item(const style::ComputedStyle& s) {
+  return s.display == DisplayMode::ListItem || s.display == DisplayMode::InlineListItem;
+}
+
 bool is_inline_level(DisplayMode d) {
   return d == DisplayMode::Inline || d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable ||
          d == DisplayMode::InlineFlex || d == DisplayMode::InlineGrid;
@@ -83,7 +88,8 @@ ListMarker item_marker(const style::ElementInfo& info, const style::ComputedStyl
                        uint64_t number, const std::vector<style::ElementInfo>& ancestors,
                        const CounterState& counters, const WalkContext& context) {
   ListMarker marker;
-  if (is_inline_level(style.display)) return marker;
+  // Only a list item has a marker: an item the author displays as a block, inline box or anything else has none.
+  if (!is_list_item(style)) return marker;
   if (auto pseudo = marker_prefix_from_pseudo(info, style, ancestors, counters, context)) {
     if (*pseudo) {
       marker.kind = ListMarker::Kind::Text;
@@ -259,7 +265,7 @@ void list_item_of_list(NodeId node, const style::ElementInfo& info, const style:
   // The item's scopes reach its later sibling items and end with the list; what its children open ends with it.
   const auto depth = static_cast<uint32_t>(state.ancestors.size());
   apply_counter_mutations(style.counter_reset, style, state.counters, depth);
-  apply_list_item_increment(style, state.counters);
+  if (is_list_item(style)) apply_list_item_increment(style, state.counters);
 
   const bool inline_box = is_inline_level(style.display);
   ListMarker marker = item_marker(info, style, ordered, ordinal, state.ancestors, state.counters, context);
@@ -381,14 +387,31 @@ class ListWalk {
     style::StyleShareCache share;
     std::vector<NodeId> run;  // content between items, kept for one anonymous block
     bool run_shows = false;   // it holds an element or text that is not white space alone
+    bool run_items = false;   // it holds li displayed inline
     const auto flush_run = [&] {
       if (run_shows) {
-        for (LayoutItem& item : collect_nodes_joining_inline_runs(run, parent_style, state_, context_)) {
+        LayoutItems items = collect_nodes_joining_inline_runs(run, parent_style, state_, context_);
+        if (run_items && !items.empty()) {
+          // A line of inline li is one item of the list in tagged output: a list holds only items.
+          auto line = flowable::ContainerFlowable::new_pt(
+              layout_children_to_flowables(std::move(items), std::nullopt, line_align_share(parent_style)),
+              parent_style.font_size, parent_style.root_font_size);
+          line.visible = visible(parent_style);
+          std::vector<flowable::FlowableBox> body;
+          body.push_back(flowable::group_if_plain(std::move(line).with_tag_role("LBody")));
+          auto group = flowable::ContainerFlowable::new_pt(std::move(body), parent_style.font_size,
+                                                           parent_style.root_font_size);
+          group.visible = visible(parent_style);
+          LayoutItem item;
+          item.flowable = flowable::group_if_plain(std::move(group).with_tag_role("LI"));
           out_.push_back(std::move(item));
+        } else {
+          for (LayoutItem& item : items) out_.push_back(std::move(item));
         }
       }
       run.clear();
       run_shows = false;
+      run_items = false;
     };
     for (NodeId child : tree.children(parent)) {
       if (!tree.is_element(child)) {
@@ -410,9 +433,17 @@ class ListWalk {
       info.apply_computed_container_style(*style);
       if (style->display == DisplayMode::None) continue;
       const bool list_item = style->display == DisplayMode::ListItem || style->display == DisplayMode::InlineListItem;
-      if (info.tag == "li" || list_item) {
+      const bool li = info.tag == "li";
+      if (list_item || (li && style->display == DisplayMode::Contents)) {
         flush_run();
         item(child, std::move(info), *style);
+      } else if (li && style->display != DisplayMode::Inline) {
+        // An li the author displays otherwise than as a list item (a block, a flex row) is that box, built as
+        // any element is; one displayed inline is inline content like any other and joins the run below.
+        flush_run();
+        for (LayoutItem& built : node_to_flowables(child, parent_style, state_, context_)) {
+          out_.push_back(std::move(built));
+        }
       } else if (style->display == DisplayMode::Contents || holds_list_items(tree, child)) {
         flush_run();
         state_.ancestors.push_back(std::move(info));
@@ -422,6 +453,7 @@ class ListWalk {
       } else {
         run.push_back(child);
         run_shows = true;
+        run_items = run_items || li;
       }
     }
     flush_run();
@@ -443,7 +475,7 @@ class ListWalk {
       return;
     }
     list_item_of_list(node, std::move(info), style, ordered_, ordinal_, state_, context_, out_);
-    if (ordinal_ < UINT64_MAX) ++ordinal_;
+    if (ordinal_ < UINT64_MAX && is_list_item(style)) ++ordinal_;
   }
 
   const bool ordered_;
@@ -474,9 +506,11 @@ LayoutItems list_item_element_items(NodeId element, const style::ElementInfo& in
                                     const WalkContext& context) {
   // The ::marker is styled against the chain that does not yet hold the element.
   std::vector<style::ElementInfo> outer(state.ancestors.begin(), state.ancestors.end() - 1);
-  ListMarker marker =
-      item_marker(info, style, false, current_list_item_counter_index(state.counters), outer, state.counters, context);
-  const bool inline_box = style.display == DisplayMode::InlineListItem;
+  // An item of an ol that is not walked as a list (one laid out as a flex row) is numbered as the ol's are.
+  const bool ordered = !outer.empty() && outer.back().tag == "ol";
+  ListMarker marker = item_marker(info, style, ordered, current_list_item_counter_index(state.counters), outer,
+                                  state.counters, context);
+  const bool inline_box = style.display == DisplayMode::InlineListItem || is_inline_level(style.display);
   LayoutItems out;
   if (auto paragraph = inside_paragraph(element, marker, style, state, context, pseudo)) {
     wrap_item(std::move(*paragraph), style, inline_box, context, out);

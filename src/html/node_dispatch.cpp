@@ -1,6 +1,8 @@
 // The node dispatcher: a text node becomes a paragraph; an element is styled, its counters applied, and it is
 // routed by display value and tag to the builder that makes its items, which then pass the finishing.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -19,6 +21,7 @@
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
+#include "layout/boxes/tagged_group_flowable.h"
 #include "html/table_element.h"
 
 namespace vellumdex::html {
@@ -125,7 +128,17 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   // the width leaves the box unless the box would then vanish (an empty box sized by nothing else), and
   // replaced elements keep it as their own size.
   FlexItemSizing flex_sizing;
-  if (is_flex_or_grid(parent_style.display)) {
+  const bool out_of_flow =
+      current->position == style::PositionMode::Absolute || current->position == style::PositionMode::Fixed;
+  if (is_flex_or_grid(parent_style.display) && !out_of_flow) {
+    // A percentage of the container's height is one of an indefinite height while the container's own height
+    // is auto: it behaves as auto, and is not taken from whatever height the item is measured or drawn in.
+    if (parent_style.height.is_unset()) {
+      const auto indefinite = [](const flowable::LengthSpec& l) { return !l.is_unset() && l.depends_on_reference(); };
+      if (indefinite(current->height)) writable().height = flowable::LengthSpec::Auto();
+      if (indefinite(current->min_height)) writable().min_height = flowable::LengthSpec::Auto();
+      if (indefinite(current->max_height)) writable().max_height = flowable::LengthSpec::Auto();
+    }
     flex_sizing = flex_item_sizing(*current, parent_style);
     const bool has_width = current->width.kind() != flowable::LengthKind::Auto;
     const bool content = node_has_renderable_content(tree, node);
@@ -202,11 +215,21 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = line_break_items(style);
   } else if (tag == "hr") {
     items = rule_items(style);
+  } else if ((tag == "ul" || tag == "ol" || tag == "menu") && is_flex_or_grid(style.display)) {
+    // The author's display wins over the list layout: the items are flex items (list-items keep their markers),
+    // numbered from the list's own start.
+    const std::string list_item_counter = "list-item";
+    uint64_t start = 1;
+    if (tag == "ol") {
+      const std::string* attr = tree.attribute(node, "start");
+      start = list_start_ordinal(attr ? std::optional<std::string_view>(*attr) : std::nullopt);
+    }
+    state.counters.push(list_item_counter, static_cast<int32_t>(std::min<uint64_t>(start, INT32_MAX) - 1));
+    items = flex_container_flowables(node, style, state, context, "L");
+    state.counters.pop_reset_scopes({list_item_counter});
   } else if (tag == "ul" || tag == "ol" || tag == "menu") {
     items = container_flowables_with_role(
         inject_pseudo_items(before, list_flowables(node, style, state, context), after), style, "L", bundle);
-  } else if (tag == "li") {
-    items = plain_list_item_items(node, style, context);
   } else if (tag == "pre") {
     items = pre_items(node, style, context, pseudo);
   } else if (tag == "img") {
@@ -218,12 +241,27 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = form_control_items(node, tag, style, context);
   } else if (tag == "table") {
     items = table_element_items(node, style, state, context);
+  } else if (tag == "li" && is_flex_or_grid(style.display)) {
+    // An li the author lays out as a flex or grid box: that box is the item's body, in an item of its own.
+    items = flex_container_flowables(node, style, state, context, "LBody");
+    for (LayoutItem& item : items) {
+      std::vector<flowable::FlowableBox> body;
+      body.push_back(std::move(item.flowable));
+      item.flowable = flowable::group_if_plain(
+          flowable::ContainerFlowable::new_pt(std::move(body), style.font_size, style.root_font_size)
+              .with_tag_role("LI"));
+    }
+  } else if (tag == "li" && !is_table_display(style.display)) {
+    // An li the author displays as a block or an inline-block: an item without a marker.
+    items = list_item_element_items(node, info, style, pseudo, state, context);
   } else if (is_listed_block_tag(tag) || style.display == DisplayMode::Block ||
              style.display == DisplayMode::InlineBlock) {
     // Any other element laid out as a block (a figure, a custom element) is a box as the listed ones are: its
     // size, background and borders are drawn, not only its content.
     const std::optional<std::string_view> box_role = definition_list_container_role(tag);
     std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
+    const std::string_view text_role = definition_list_inline_text_role(tag).value_or("P");
+    const bool text_in_role_box = tag == "dl";
     if (is_table_display(style.display)) {
       items = table_container_flowables(node, style, state, context);
     } else if (is_flex_or_grid(style.display)) {
@@ -232,9 +270,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
       // outside the structure tree.
-      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
-                                      tag == "dl" ? box_role : std::nullopt, context, pseudo,
-                                      extract_text(tree, node, style.white_space, hook_of(generated)));
+      items = inline_text_block_items(node, style, text_role, text_in_role_box ? box_role : std::nullopt, context,
+                                      pseudo, extract_text(tree, node, style.white_space, hook_of(generated)));
     } else if (std::optional<std::string> text =
                    (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                            !pseudo.hold_box()
@@ -242,8 +279,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                        : std::nullopt) {
       // Lines joined across br keep the role P that their text nodes had when built one by one, so tagged
       // output keeps them as paragraphs.
-      items = inline_text_block_items(node, style, definition_list_inline_text_role(tag).value_or("P"),
-                                      tag == "dl" ? box_role : std::nullopt, context, pseudo, std::move(text));
+      items = inline_text_block_items(node, style, text_role, text_in_role_box ? box_role : std::nullopt, context,
+                                      pseudo, std::move(text));
     } else {
       // Text beside images (or other pieces a line holds whole) is one line of inline items, as in a p.
       // (Here a block's children are not all inline: those went to the paths above.)

@@ -65,8 +65,10 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
     root = style_outer_element(html_element, defaults, state, context, "story.style.root");
   }
   LayoutItems items;
+  float align_share = 0.0f;
   if (const NodeId body = tree.first_element_named("body"); body != kNoNode) {
     const style::ComputedStyle body_style = style_outer_element(body, root, state, context, "story.style.body");
+    align_share = line_align_share(body_style);
     const auto collect_start = walk_clock(context);
     // A bare fragment ("Hello <b>world</b>") reads as one line, as in any block.
     items = collect_children_joining_inline_runs(body, body_style, state, context);
@@ -79,7 +81,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   log_walk_count(context, "story.items", "layout_items", items.size());
 
   const auto group_start = walk_clock(context);
-  std::vector<flowable::FlowableBox> story = layout_children_to_flowables(std::move(items), std::nullopt);
+  std::vector<flowable::FlowableBox> story = layout_children_to_flowables(std::move(items), std::nullopt, align_share);
   log_walk_span(context, "story.flowables", group_start);
   log_walk_count(context, "story.flowables", "flowables", story.size());
   return story;

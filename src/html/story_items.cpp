@@ -43,15 +43,16 @@ std::optional<std::string_view> inline_style_of(const DomTree& tree, NodeId elem
   return std::string_view(*text);
 }
 
-std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems items,
-                                                                std::optional<Pt> min_line_height) {
+std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems items, std::optional<Pt> min_line_height,
+                                                                float align_share) {
   std::vector<flowable::FlowableBox> result;
   result.reserve(items.size());
   std::vector<flowable::InlineChild> run;
   auto flush_run = [&] {
     if (run.empty()) return;
-    result.push_back(std::make_unique<flowable::InlineBlockLayoutFlowable>(
-        flowable::InlineBlockLayoutFlowable::new_pt(std::move(run), Pt{}, min_line_height)));
+    auto row = flowable::InlineBlockLayoutFlowable::new_pt(std::move(run), Pt{}, min_line_height);
+    row.align_share = align_share;
+    result.push_back(std::make_unique<flowable::InlineBlockLayoutFlowable>(std::move(row)));
     run = {};
   };
   for (LayoutItem& item : items) {
@@ -65,6 +66,26 @@ std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems item
   }
   flush_run();
   return result;
+}
+
+float line_align_share(const style::ComputedStyle& style) {
+  using style::TextAlignMode;
+  const bool rtl = style.direction == style::DirectionMode::Rtl;
+  switch (style.text_align) {
+    case TextAlignMode::Center:
+      return 0.5f;
+    case TextAlignMode::Right:
+      return 1.0f;
+    case TextAlignMode::End:
+      return rtl ? 0.0f : 1.0f;
+    case TextAlignMode::Start:
+    case TextAlignMode::Justify:
+    case TextAlignMode::JustifyAll:
+      return rtl ? 1.0f : 0.0f;
+    case TextAlignMode::Left:
+      break;
+  }
+  return 0.0f;
 }
 
 LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

@@ -97,9 +97,13 @@ style::ElementInfo walk_element_info(const WalkContext& context, WalkState& stat
 std::optional<std::string_view> inline_style_of(const DomTree& tree, NodeId element);
 
 // Every maximal run of inline items becomes one inline-block row (no gap, lines at least min_line_height tall
-// when given); block items stay as they are, in order. The flex values are dropped.
-std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems items,
-                                                                std::optional<Pt> min_line_height);
+// when given, placed in the width by `align_share` as text-align places lines); block items stay as they are, in
+// order. The flex values are dropped.
+std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems items, std::optional<Pt> min_line_height,
+                                                                float align_share = 0.0f);
+
+// The share of the room beside a line that text-align puts before it: 0 left (and justified), 0.5 centred, 1 right.
+float line_align_share(const style::ComputedStyle& style);
 
 // The items of every child of the node, in document order.
 LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

@@ -21,6 +21,11 @@ bool preserves_spaces(WhiteSpaceMode mode) {
          mode == WhiteSpaceMode::PreserveSpaces;
 }
 
+bool keeps_line_feeds(WhiteSpaceMode mode) {
+  return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
+         mode == WhiteSpaceMode::PreLine;
+}
+
 LayoutItem spacer_item(Pt height, const style::ComputedStyle& style) {
   LayoutItem item;
   item.flowable = std::make_unique<flowable::Spacer>(height);
@@ -54,6 +59,8 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
     text = apply_text_transform(text, style.text_transform);
     log_walk_span(context, "story.text.transform", start);
   }
+  // A line feed that ends preserved text ends its last line; it starts no empty line after it.
+  if ((pre || keeps_line_feeds(style.white_space)) && !text.empty() && text.back() == '\n') text.pop_back();
   flowable::TextStyle text_style = style.to_text_style();
   if (style.overflow == style::OverflowMode::Visible) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   {
@@ -328,16 +335,6 @@ LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const W
   return container_flowables_with_role(
       one(paragraph_item(build_paragraph(std::move(text), style, "Code", context, /*pre=*/true))), style,
       std::nullopt, context.bundle.get());
-}
-
-LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context) {
-  std::string text = extract_text(*context.tree, element, style.white_space);
-  if (text.empty()) return container_flowables_with_role({}, style, "LI", context.bundle.get());
-  text = "- " + apply_text_transform(text, style.text_transform);
-  LayoutItem item =
-      paragraph_item(build_paragraph(std::move(text), style, "LI", context, /*pre=*/false, /*transform=*/false));
-  item.basis = given_length(style.flex_basis);
-  return one(std::move(item));
 }
 
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,

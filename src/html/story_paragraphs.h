@@ -69,8 +69,6 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
 // pre: its text as one preserved, unwrapped paragraph with role Code in a box without role.
 LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
                       const PseudoParts& pseudo = {});
-// li not laid out as a list item: "- " and its text, one paragraph with role LI and no box.
-LayoutItems plain_list_item_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context);
 // A listed block tag whose children are all inline: one paragraph (role by tag) in a box. The box takes
 // `box_role` (L for dl) only when there is no text: a list element may not hold a paragraph.
 // `inline_text` is the element's text when the caller has it already (inline_text_with_line_breaks).

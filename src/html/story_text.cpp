@@ -10,6 +10,7 @@
 
 #include "core/ascii_case.h"
 #include "core/utf8.h"
+#include "html/block_container.h"
 #include "layout/text/paragraph.h"
 
 namespace vellumdex::html {
@@ -468,6 +469,15 @@ bool drawn_in_place(const DomTree& tree, NodeId node) {
          !is_hidden_input(tree, node);
 }
 
+// Text of the node's own (not of its children's) that shows. Boxes set in a line without such text are laid out
+// as boxes: nothing of a line of words is lost by it.
+bool has_own_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
+  for (NodeId child : tree.children(node)) {
+    if (tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), mode).empty()) return true;
+  }
+  return false;
+}
+
 bool is_inline_level(DisplayMode d) {
   return d == DisplayMode::Inline || d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable ||
          d == DisplayMode::InlineFlex || d == DisplayMode::InlineGrid || d == DisplayMode::Contents;
@@ -485,6 +495,9 @@ struct ChildInLine {
   // Inline but hidden (visibility): it keeps its place in the line without being drawn, which one paragraph of
   // one style cannot do, so it stands as a piece of its own beside the text.
   bool hidden = false;
+  // An inline-level box that draws or sizes something of its own (a background, a border, a width): gathered
+  // into its parent's text, only its words would remain.
+  bool drawn_box = false;
 };
 
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
@@ -516,7 +529,7 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
                                        const style::ComputedStyle& style, WalkState& state,
                                        const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  if (surely_inline_below(element, state, context)) return BelowInline::Fits;
+  if (style.font_size > Pt{} && surely_inline_below(element, state, context)) return BelowInline::Fits;
   state.ancestors.push_back(info);
   BelowInline below = BelowInline::Fits;
   for (NodeId child : tree.children(element)) {
@@ -537,7 +550,10 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   const DomTree& tree = *context.tree;
   const style::ElementInfo info = walk_element_info(context, state, child);
   ChildInLine look;
-  if (surely_inline(child, info, context) && surely_inline_below(child, state, context)) return look;
+  // In a line whose text has no size (font-size: 0 around boxes set side by side), what brings its own size
+  // cannot be gathered into that text: its words would vanish.
+  const bool sizeless_line = !(parent_style.font_size > Pt{});
+  if (!sizeless_line && surely_inline(child, info, context) && surely_inline_below(child, state, context)) return look;
   // On the heap: a style is large, and this frame repeats at every level of the nesting checked.
   const auto style = std::make_unique<const style::ComputedStyle>(
       context.resolver->compute_style(info, parent_style, inline_style_of(tree, child), state.ancestors));
@@ -547,6 +563,15 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
     look.skipped = gathering_skips;
     look.breaks = !gathering_skips;
   } else if (gathering_skips) {
+    look.breaks = true;
+  }
+  if (style->display == DisplayMode::InlineBlock || style->display == DisplayMode::InlineFlex ||
+      style->display == DisplayMode::InlineGrid) {
+    look.drawn_box = !box_adds_nothing(*style);
+  }
+  if (look.breaks || look.skipped) {
+    // Decided above.
+  } else if (sizeless_line && style->font_size > Pt{}) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
     const BelowInline below = inline_element_breaks_line(child, info, *style, state, context);
@@ -569,7 +594,9 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
     if (holds_drawn_replaced_element(tree, child)) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
-    if (look.breaks || look.hidden) return false;
+    if (look.breaks || look.hidden || (look.drawn_box && !has_own_text(tree, node, parent_style.white_space))) {
+      return false;
+    }
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -634,7 +661,9 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     if (holds_drawn_replaced_element(tree, child)) return std::nullopt;
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.skipped) continue;
-    if (look.breaks || look.hidden) return std::nullopt;
+    if (look.breaks || look.hidden || (look.drawn_box && !has_own_text(tree, node, style.white_space))) {
+      return std::nullopt;
+    }
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:

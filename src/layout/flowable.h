@@ -110,6 +110,9 @@ class Flowable {
   virtual bool out_of_flow() const { return false; }
   // Stacking order among out-of-flow and fixed items.
   virtual int32_t z_index() const { return 0; }
+  // A positioned box in the flow (relatively positioned): with a z-index of 0 or auto it paints among the
+  // positioned boxes of its level in document order, so over an earlier absolutely positioned box.
+  virtual bool is_positioned() const { return false; }
   virtual Pagination pagination() const = 0;
   // When drawn as a container's child, draw with the containing block's space instead of its own slot.
   virtual bool prefers_containing_block_draw_space() const { return false; }

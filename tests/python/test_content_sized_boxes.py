@@ -78,6 +78,12 @@ CASES = [
      "<div class=row><div class=red style='display:flex;gap:6pt'><div style='flex:1'>aaaa</div>"
      "<div class=blue style='flex:1'>bbbb</div></div><div class=lime>cccc</div></div>", "",
      {"red": [(0, 24 + 6 + 24)], "blue": [(30, 24)], "lime": [(54, 24)]}),
+    # An absolutely positioned child is no flex item: its given size stays, and the one item is centred alone.
+    ("an absolute child takes no slot and keeps its size",
+     "<div class=row style='justify-content:space-around;position:relative;height:40pt'>"
+     "<div class=red style='position:absolute;left:10pt;top:0;width:50pt;height:10pt'></div>"
+     "<div class=blue style='width:100pt;height:10pt'></div></div>", "",
+     {"red": [(10, 50)], "blue": [(100, 100)]}),
     ("column items not stretched shrink to fit",
      "<div style='display:flex;flex-direction:column;align-items:center;width:300pt'>"
      "<div class=red>aaaa bbbb</div><div class=blue style='align-self:stretch'>cc</div></div>", "",

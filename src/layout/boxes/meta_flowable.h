@@ -31,6 +31,7 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   std::optional<Pt> min_content_width() const override { return inner->min_content_width(); }
   bool out_of_flow() const override { return inner->out_of_flow(); }
   int32_t z_index() const override { return inner->z_index(); }
+  bool is_positioned() const override { return inner->is_positioned(); }
   Pagination pagination() const override { return inner->pagination(); }
   bool prefers_containing_block_draw_space() const override { return inner->prefers_containing_block_draw_space(); }
   bool is_fixed_positioned() const override { return inner->is_fixed_positioned(); }

@@ -62,6 +62,7 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   bool out_of_flow() const override { return inner->out_of_flow(); }
   // Its own z-index when it has one: the box then stacks above (or below) the flow around it.
   int32_t z_index() const override { return z != 0 ? z : inner->z_index(); }
+  bool is_positioned() const override { return true; }
   bool uses_static_y() const override { return inner->uses_static_y(); }
   Pagination pagination() const override { return pagination_record; }
   // A container draws it with the height it offers its children rather than the measured height.

@@ -10,6 +10,11 @@ void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avai
   const std::shared_ptr<const InlineLayoutCache> layout = shared_layout(avail_w);
   Pt top = y;
   for (const InlineLineLayout& line : layout->lines) {
+    Pt shift;
+    if (align_share > 0.0f && !line.items.empty()) {
+      const InlineItemLayout& last = line.items.back();
+      shift = types::pt_max((avail_w - (last.x + last.width)) * align_share, Pt{});
+    }
     for (const InlineItemLayout& item : line.items) {
       Pt offset;
       if (item.valign == VerticalAlign::Middle) offset = (line.height - item.height) / 2;
@@ -17,7 +22,7 @@ void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avai
       const InlineChild& child = children[item.child_index];
       if (child.flowable) {
         const Pt slot = child.flowable->width_relative_to_available() ? avail_w : types::pt_min(item.width, avail_w);
-        child.flowable->draw(canvas, x + item.x, top + offset, slot, types::pt_min(item.height, avail_h));
+        child.flowable->draw(canvas, x + shift + item.x, top + offset, slot, types::pt_min(item.height, avail_h));
       }
     }
     top += line.height;

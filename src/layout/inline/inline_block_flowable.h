@@ -90,6 +90,9 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   std::vector<InlineChild> children;
   Pt gap;  // between neighbouring children on a line
   std::optional<Pt> min_line_height;
+  // Where each line sits in the available width, as text-align places a line: the share of the room left beside
+  // the line that goes before it (0 left, 0.5 centred, 1 right).
+  float align_share = 0.0f;
   Pagination pagination_record;
   std::shared_ptr<InlineLayoutSlot> layout_cache = std::make_shared<InlineLayoutSlot>();
 

@@ -18,6 +18,7 @@ InlineBlockLayoutFlowable InlineBlockLayoutFlowable::make_part(const InlineLayou
                        children.begin() + static_cast<std::ptrdiff_t>(end_child));
   part.gap = gap;
   part.min_line_height = min_line_height;
+  part.align_share = align_share;
   part.pagination_record = pagination_record;
 
   // Setting lines from a line start gives the same lines again, so the part's layout at this width is known:
@@ -76,6 +77,7 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
   auto part = [&](std::vector<InlineChild> kids) {
     InlineBlockLayoutFlowable p = new_pt(std::move(kids), gap, min_line_height);
     p.pagination_record = pagination_record;
+    p.align_share = align_share;
     return std::make_unique<InlineBlockLayoutFlowable>(std::move(p));
   };
   return SplitParts{part(std::move(first)), part(std::move(rest))};

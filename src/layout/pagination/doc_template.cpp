@@ -114,6 +114,8 @@ class Paginator {
   };
   std::deque<StaticItem> statics_;
   flowable::PageStacking stacking_;  // drawn above the flow of the current page
+  // The in-flow items before the first out-of-flow box of z-index 0 (none: the largest value).
+  size_t first_positioned_at_zero_ = SIZE_MAX;
   flowable::FixedReplay fixed_;
   std::deque<FlowableBox> queue_;
   flowable::PageContinuations pages_;
@@ -134,6 +136,7 @@ void Paginator::sort_story() {
     if (f->is_fixed_positioned()) {
       (below ? fixed_below_ : fixed_above_).push_back(std::move(f));
     } else if (f->out_of_flow() && f->uses_static_y()) {
+      if (f->z_index() == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
       statics_.push_back(StaticItem{std::move(f), queue_.size()});
     } else if (f->out_of_flow()) {
       // Placed by its offsets on the first page: below the flow, or above it among the page's stacked boxes.
@@ -141,6 +144,7 @@ void Paginator::sort_story() {
         positioned_below_.push_back(std::move(f));
       } else {
         const int32_t z = f->z_index();
+        if (z == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
         stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), Pt{}, Pt{},
                                             page.width, page.height, z, flowable::positioned_order(queue_.size())});
       }
@@ -374,7 +378,10 @@ Result<canvas::Document> Paginator::run() {
       if (!continuation && flowable::break_forces_page(pagination.break_before)) fr.truncates_top_margins = false;
       place_statics(cur.source_order);
       // An in-flow box with a z-index (relatively positioned) is drawn above the flow, in stacking order.
-      const bool stacks = f->z_index() > 0;
+      // So is a relatively positioned box of z-index 0 after an absolutely positioned one: positioned boxes of one
+      // level paint in document order.
+      const bool stacks = f->z_index() > 0 || (f->z_index() == 0 && cur.source_order >= first_positioned_at_zero_ &&
+                                                f->is_positioned());
       if (stacks) {
         const uint64_t order = flowable::in_flow_order(cur.source_order);
         f = std::make_unique<flowable::StackedInFlow>(std::move(f), stacking_, order);

@@ -59,6 +59,7 @@ class StackedInFlow final : public FlowableClone<StackedInFlow> {
   std::optional<IntrinsicWidths> intrinsic_widths() const override { return inner_->intrinsic_widths(); }
   std::optional<Pt> min_content_width() const override { return inner_->min_content_width(); }
   int32_t z_index() const override { return inner_->z_index(); }
+  bool is_positioned() const override { return inner_->is_positioned(); }
   Pagination pagination() const override { return inner_->pagination(); }
   std::string_view debug_name() const override { return inner_->debug_name(); }
   DiagnosticMetadata diagnostic_metadata() const override { return inner_->diagnostic_metadata(); }

@@ -63,7 +63,8 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     draw_background_color(canvas, *this, background);
     draw_background_layers(canvas, *this, background);
 
-    draw_inset_box_shadows(canvas, *this, b.x, b.y, b.width, b.height, radii);
+    // Inset shadows lie inside the padding box: the border is drawn around them, not over them.
+    draw_inset_box_shadows(canvas, *this, p.x, p.y, p.width, p.height, inset_clip_radii_edges(radii, layout.border));
     std::array<Color, 4> colors;
     for (size_t i = 0; i < 4; ++i) colors[i] = apply_paint_filter_color(border_color[i]);
     // A transparent side keeps its place in the layout; it is only left out of the painting.
@@ -129,6 +130,10 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
     int32_t z;
   };
   std::vector<Positioned> below, at_zero, above;
+  // A relatively positioned child of z-index 0 after an absolutely positioned one of the same level paints after
+  // it, in document order; before any such box the flow's order is that order already.
+  const auto stacks_at_zero = [&](const Flowable& child) { return !at_zero.empty() && child.is_positioned(); };
+  std::vector<size_t> in_flow_at_zero;
   Pt cursor = cy;
   for (size_t i = 0; i < children.size(); ++i) {
     const Flowable& child = children[i];
@@ -136,7 +141,12 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
     if (child.out_of_flow()) {
       (z < 0 ? below : z == 0 ? at_zero : above).push_back(Positioned{i, cursor, z});
     } else {
-      if (z != 0) (z < 0 ? below : above).push_back(Positioned{i, cursor, z});
+      if (z != 0) {
+        (z < 0 ? below : above).push_back(Positioned{i, cursor, z});
+      } else if (stacks_at_zero(child)) {
+        at_zero.push_back(Positioned{i, cursor, z});
+        in_flow_at_zero.push_back(i);
+      }
       cursor += measured_height(i);
     }
   }
@@ -172,7 +182,8 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   for (size_t i = 0; i < children.size(); ++i) {
     const Flowable& child = children[i];
     if (child.out_of_flow()) continue;
-    if (child.z_index() != 0) {
+    if (child.z_index() != 0 ||
+        std::binary_search(in_flow_at_zero.begin(), in_flow_at_zero.end(), i)) {
       cursor += measured_height(i);
       continue;
     }

@@ -35,10 +35,10 @@ const std::string_view kUserAgentStyleSheet =
     "    input[type=checkbox i], input[type=radio i] { width: 13px; height: 13px; padding: 0; }\n"
     "    div, p, section, article, header, footer, aside, nav, main, blockquote,\n"
     "    h1, h2, h3, h4, h5, h6,\n"
-    "    ul, ol, menu, dl, dt, dd, li, table, thead, tbody, tfoot, tr, td, th, pre, hr,\n"
+    "    ul, ol, menu, dl, dt, dd, table, thead, tbody, tfoot, tr, td, th, pre, hr,\n"
     "    details, summary, fieldset, legend { display: block; }\n"
-    "    table { break-inside: avoid; }\n"
-    "    thead { break-inside: avoid; }\n"
+    "    li { display: list-item; }\n"
+    "    table, thead { break-inside: avoid; }\n"
     "    /* What a browser never draws (noscript stays: no script runs here). */\n"
     "    head, title, meta, link, base, script, style, template, [hidden], input[type=hidden i] { display: none; }\n"
     "    ";

@@ -58,7 +58,7 @@ std::vector<const RuleEntry*> document_entries(const std::vector<RuleEntry>& rul
 }
 
 TEST(StyleResolver, BuiltInSheet) {
-  EXPECT_EQ(kUserAgentStyleSheet.size(), 1395u);
+  EXPECT_EQ(kUserAgentStyleSheet.size(), 1394u);
   const Logged empty("   \n ");
   EXPECT_EQ(empty.of_type("css.rule").size(), 76u);
   const StyleResolver& r = *empty.resolver;
@@ -225,11 +225,11 @@ TEST(StyleResolver, DebugLinesAndCounters) {
                                        R"({"type":"css.rule","selector":"h1 + p","parsed":true})",
                                        R"({"type":"css.rule","selector":"a[title=\"x\\\"y\"]","parsed":true})"}));
   const auto custom = l.of_type("css.custom");
-  // The built-in sheet's break-inside is a name the CSS layer does not know: two lines of its own come first.
-  ASSERT_EQ(custom.size(), 4u);
+  // The built-in sheet's break-inside is a name the CSS layer does not know: a line of its own comes first.
+  ASSERT_EQ(custom.size(), 3u);
   EXPECT_EQ(custom[0], R"({"type":"css.custom","name":"break-inside","value":"avoid","tokens":"avoid"})");
-  EXPECT_EQ(custom[2], R"({"type":"css.custom","name":"--Brand","value":"#ff0000","tokens":"#ff0000"})");
-  EXPECT_EQ(custom[3], R"({"type":"css.custom","name":"made-up","value":"2.250pt","tokens":"2.250pt"})");
+  EXPECT_EQ(custom[1], R"({"type":"css.custom","name":"--Brand","value":"#ff0000","tokens":"#ff0000"})");
+  EXPECT_EQ(custom[2], R"({"type":"css.custom","name":"made-up","value":"2.250pt","tokens":"2.250pt"})");
   EXPECT_EQ(l.lines.back(), R"({"type":"css.media.prefer_print","enabled":false})");
   EXPECT_EQ(l.lines[l.lines.size() - 2],
             R"({"type":"css.flags","has_positional_selectors":false,"has_sibling_selectors":true})");

@@ -174,8 +174,8 @@ TEST(Lists, StructureOfAnUnorderedList) {
 }
 
 TEST(Lists, WhatCountsAndWhatShows) {
-  // An empty li and an inline li still take an ordinal.
-  EXPECT_EQ(markers_of("<ol><li></li><li style='display:inline'>x</li><li>c</li></ol>"), (Strings{"3. "}));
+  // An empty li still takes an ordinal; an li displayed inline is no list item and takes none.
+  EXPECT_EQ(markers_of("<ol><li></li><li style='display:inline'>x</li><li>c</li></ol>"), (Strings{"2. "}));
   // li::before and ::after share the item's line; counter values of list-item do not renumber ul/ol items.
   EXPECT_EQ(texts_of("<ol><li>x</li><li>y</li></ol>",
                      "li::before{content:'B'} li{counter-increment:list-item 5}"),

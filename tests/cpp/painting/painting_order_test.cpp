@@ -99,12 +99,16 @@ TEST(PaintingOrder, RecordsEveryStepInOrderAndClosesWhatItOpens) {
   const size_t inset = first_fill(cmds, kGreen);
   const size_t border = first_fill(cmds, kYellow);
   const size_t outline = first_fill(cmds, kCyan);
-  const size_t overflow = first_index(cmds, [](const canvas::Command& x) {
-    return command_line(x) == "ClipRect { 12, 22, 106, 56 }";
-  });
+  // The padding box clips the inset shadow (drawn inside the border) and, after the outline, the overflow.
+  const auto padding_clip = [](const canvas::Command& x) { return command_line(x) == "ClipRect { 12, 22, 106, 56 }"; };
+  const size_t inset_clip = first_index(cmds, padding_clip);
+  const size_t overflow =
+      static_cast<size_t>(std::find_if(cmds.begin() + static_cast<std::ptrdiff_t>(inset + 1), cmds.end(),
+                                       padding_clip) - cmds.begin());
   const size_t child = first_index(cmds, [](const canvas::Command& x) { return x.is<cmd::Meta>(); });
   EXPECT_LT(outer, background);
-  EXPECT_LT(background, inset);
+  EXPECT_LT(background, inset_clip);
+  EXPECT_LT(inset_clip, inset);
   EXPECT_LT(inset, border);
   EXPECT_LT(border, outline);
   EXPECT_LT(outline, overflow);
