@@ -224,9 +224,11 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       const std::string* attr = tree.attribute(node, "start");
       start = list_start_ordinal(attr ? std::optional<std::string_view>(*attr) : std::nullopt);
     }
-    state.counters.push(list_item_counter, static_cast<int32_t>(std::min<uint64_t>(start, INT32_MAX) - 1));
+    // The list's own scope, seen by its items only.
+    state.counters.push(list_item_counter, static_cast<int32_t>(std::min<uint64_t>(start, INT32_MAX) - 1),
+                        depth + 1);
     items = flex_container_flowables(node, style, state, context, "L");
-    state.counters.pop_reset_scopes({list_item_counter});
+    state.counters.close_scopes_deeper_than(depth);
   } else if (tag == "ul" || tag == "ol" || tag == "menu") {
     items = container_flowables_with_role(
         inject_pseudo_items(before, list_flowables(node, style, state, context), after), style, "L", bundle);

@@ -694,7 +694,8 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
     if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "iframe", "object"})) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
-    if (look.breaks) return false;
+    // Boxes that draw or size something, with no text of the parent's beside them, are laid out as boxes.
+    if (look.breaks || (look.drawn_box && !has_own_text(tree, node, parent_style.white_space))) return false;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:

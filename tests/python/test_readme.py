@@ -58,10 +58,11 @@ def words(pdf):
 
 def test_limits_the_readme_names_hold():
     engine = _vellumdex.PdfEngine()
-    # An inline table ends the line in a div; in a p its cells' text joins the paragraph.
+    # An inline table stands on the line between the words around it, in a div and in a p.
     inline = "<{0}>before <table style='display:inline-table'><tr><td>c1</td><td>c2</td></tr></table> after</{0}>"
-    assert [w for w, _, _ in words(engine.render_pdf(inline.format("div"), ""))[0]] == ["before", "c1c2", "after"]
-    assert len(words(engine.render_pdf(inline.format("p"), ""))[0]) == 1
+    for tag in ("div", "p"):
+        line = words(engine.render_pdf(inline.format(tag), ""))[0]
+        assert [w for w, _, _ in line] == ["before", "c1c2", "after"] and len({y for _, _, y in line}) == 1
     # MathML is its text run together.
     math = "<p><math><msqrt><mfrac><mn>1</mn><mi>N</mi></mfrac></msqrt><msup><mi>x</mi><mn>2</mn></msup></math></p>"
     assert words(engine.render_pdf(math, ""))[0][0][0] == "1Nx2"
