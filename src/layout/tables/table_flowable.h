@@ -124,6 +124,9 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   // width over its columns.
   std::array<Pt, 4> cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start, size_t span,
                                        const std::vector<Pt>& widths, Pt width) const;
+  // The same with the running sums of `widths` computed once for the row.
+  std::array<Pt, 4> cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start, size_t span,
+                                       const std::vector<Pt>& widths, const ColumnSums& sums, Pt width) const;
 
   // Body row r as this fragment draws it: the part of a cut row that this fragment holds, else the data's row.
   const TableRow& body_row(size_t r) const;
