@@ -164,11 +164,14 @@ void Paginator::make_frames(const PageTemplate& t) {
   frame_index_ = 0;
   content_top_ = frames_.empty() ? Pt{} : frames_.front().y;
   Pt bottom = content_top_;
+  Pt right = frames_.empty() ? Pt{} : frames_.front().x + frames_.front().width;
   for (const frame::Frame& f : frames_) {
     content_top_ = types::pt_min(content_top_, f.y);
     bottom = types::pt_max(bottom, f.y + f.height);
+    right = types::pt_max(right, f.x + f.width);
   }
   pages_.content_bottom = bottom;
+  pages_.content_right = right;
 }
 
 void Paginator::draw_all(const std::vector<FlowableBox>& items) {
@@ -195,6 +198,7 @@ void Paginator::page_start() {
   const PageTemplate& t = current_template();
   if (t.on_page && *t.on_page) (*t.on_page)(canvas_, DocContext{page_, t.name});
   canvas_.meta("vd.page_template", t.name);
+  pages_.page = page_;
   carried_ = std::move(pages_.pending);
   pages_.pending.clear();
   fixed_.draw(canvas_, fixed_below_, flowable::FixedSide::Below);
@@ -429,6 +433,9 @@ Result<canvas::Document> Paginator::run() {
     page_content_end();
   }
   page_close(/*last=*/true);
+  // The first frame's width stands for the page's content width in the report.
+  const Pt content_width = templates_.front().frames.empty() ? Pt{} : templates_.front().frames.front().width;
+  flowable::report_wide_content(pages_.wide, doc_index_, content_width, logger_ ? &*logger_ : nullptr);
   return canvas_.finish_without_show();
 }
 

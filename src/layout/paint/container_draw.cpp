@@ -37,6 +37,8 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
                types::pt_max(b.height - layout.border.top - layout.border.bottom, zero)};
 
   const bool transformed = !transforms.empty();
+  // A transformed box is drawn elsewhere than its layout box.
+  if (!transformed) note_drawn_right_edge(b.x + b.width, "a box");
   if (transformed) {
     open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
   }

@@ -8,6 +8,7 @@
 #include "core/canvas.h"
 #include "core/utf8.h"
 #include "layout/text/paragraph.h"
+#include "layout/pagination/wide_content.h"
 #include "layout/perf_context.h"
 #include "layout/text/text_decoration.h"
 #include "layout/text/text_measure.h"
@@ -221,8 +222,10 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   if (chain) ctx.stack = &chain->stack;
   JustifyScratch scratch;
   Pt yi = y;
+  Pt widest;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LineLayout& line = lines[i];
+    widest = pt_max(widest, line.width);
     // A line ends its segment before a forced break, and ends the block unless a split part continues it.
     const bool last = i + 1 < lines.size() ? lines[i + 1].after_forced_break : !continues_after;
     const uint8_t align = (last && text_align_last != kAlignLastAuto) ? text_align_last : text_align;
@@ -251,6 +254,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? kAlignLeft : align);
     yi = yi + lh;
   }
+  note_drawn_right_edge(x + widest, "a line of text");
 }
 
 void Paragraph::draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
