@@ -147,6 +147,10 @@ PAST_RIGHT = {
     # 100 characters of DejaVu Sans Mono at 12 pt: 100 x 1233/2048 x 12 = 722.46 pt, 199.2 pt past.
     "a long pre line": ("<pre class='code' style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100 + "</pre>",
                         "pre.code:nth-of-type(1)", 199.2, 1, 1),
+    # Outside any element with an id, a class or a structure tag: named by what it is.
+    "a box without a selector": ("<div style='width:900px'><p>text</p></div>", "a box 675.0pt wide", 151.7, 1, 1),
+    "a pre line without a selector": ("<pre style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100
+                                      + "</pre>", 'the text line "' + "x" * 32 + '..."', 199.2, 1, 1),
     "a flex row at its items' least widths": (
         "<section class='row' style='display:flex'>"
         + "".join(f"<div>Supercalifragilistic{i}</div>" for i in range(12)) + "</section>",

@@ -28,6 +28,11 @@ ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(
 
 ScopedDrawnElement::~ScopedDrawnElement() { tls_element = previous_; }
 
+bool past_right_edge(Pt right) {
+  const PageContinuations* pages = current_page_continuations();
+  return pages && right > pages->content_right + kWideTolerance;
+}
+
 void note_drawn_right_edge(Pt right, std::string_view what) {
   PageContinuations* pages = current_page_continuations();
   if (!pages || !(right > pages->content_right + kWideTolerance)) return;

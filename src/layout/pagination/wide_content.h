@@ -25,6 +25,8 @@ struct WideContent {
 // Notes content drawn up to `right` on the current page; `what` names it when no named element encloses it.
 // Does nothing outside a paginated build or when the content stays within the page's content width.
 void note_drawn_right_edge(Pt right, std::string_view what);
+// Whether content drawn up to `right` would be noted: lets a caller word `what` only when it is needed.
+bool past_right_edge(Pt right);
 
 // Names the element being drawn (its selector) for notes made while it lives; nests.
 class ScopedDrawnElement {

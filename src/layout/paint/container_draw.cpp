@@ -3,6 +3,7 @@
 // order at their static positions.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "core/canvas.h"
 #include "layout/paint/background_painter.h"
@@ -38,7 +39,12 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
 
   const bool transformed = !transforms.empty();
   // A transformed box is drawn elsewhere than its layout box.
-  if (!transformed) note_drawn_right_edge(b.x + b.width, "a box");
+  if (!transformed && past_right_edge(b.x + b.width)) {
+    // Named by its width when no element with a selector holds it.
+    char what[64];
+    std::snprintf(what, sizeof what, "a box %.1fpt wide", static_cast<double>(b.width.to_f32()));
+    note_drawn_right_edge(b.x + b.width, what);
+  }
   if (transformed) {
     open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
   }
