@@ -32,6 +32,7 @@ struct PageContinuations {
   Pt content_right;   // ... and its right edge
   uint64_t page = 0;  // the current page, from 1
   WideContent wide;   // content drawn past the right edge
+  bool drawing_fixed = false;  // a fixed box is being drawn: it repeats on every page, so nothing of it goes on
   std::vector<Continuation> pending;
   std::vector<ClippedNote> clipped;
 };

@@ -181,7 +181,10 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   const PageContinuations* pages = nullptr;
   if (!overflow_clip && layout.flow_height > layout.content_height) {
     pages = current_page_continuations();
-    if (pages && !(cy < pages->content_bottom && cy + layout.flow_height > pages->content_bottom)) pages = nullptr;
+    if (pages && (pages->drawing_fixed || !(cy < pages->content_bottom &&
+                                             cy + layout.flow_height > pages->content_bottom))) {
+      pages = nullptr;
+    }
   }
 
   draw_positioned(below);
