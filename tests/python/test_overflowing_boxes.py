@@ -176,3 +176,11 @@ def test_content_that_fits_the_width_is_not_named(tmp_path, capfd):
     words_per_page(tmp_path, "<div style='width:100%'><pre>short</pre><p>" + "word " * 300 + "</p></div>"
                    "<div style='display:flex'><div>a</div><div>b</div></div>", "")
     assert "past the page's content width" not in capfd.readouterr().err
+
+
+def test_a_fixed_box_repeats_and_does_not_carry_its_overflow_on(tmp_path):
+    # Drawn on every page, its lines past the page's bottom edge are cut there, not carried to a page of their own.
+    pages = words_per_page(tmp_path, f"<div style='position:fixed;top:0;left:0;height:50pt'>{PARAS}</div>"
+                           "<p style='padding-left:100pt'>flow</p>", CSS, **SMALL)
+    assert len(pages) == 1
+    assert "flow" in pages[0] and "P9" in pages[0] and "P10" not in pages[0]
