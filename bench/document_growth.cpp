@@ -1,6 +1,6 @@
 // Documents whose cost grows with one dimension of their input, each rendered at two sizes (HTML + CSS to PDF
 // bytes): many fixed boxes over as many pages, a long list, many counters in scope of many elements with a
-// ::before rule, and one paragraph running over many pages. Linear cost shows as the same items_per_s at both
+// ::before rule, one paragraph running over many pages, and the same words inside an inline-block. Linear cost shows as the same items_per_s at both
 // sizes; a cost that doubles per item with the size shows as half the rate at the larger one.
 #include <benchmark/benchmark.h>
 
@@ -67,9 +67,17 @@ void BM_ParagraphOverPages(benchmark::State& state) {
   render_items(state, html + "</pre>", "");
 }
 
+// One inline-block of n words after a short block: the row is cut page after page inside the inline-block.
+void BM_InlineBlockOverPages(benchmark::State& state) {
+  std::string html = "<div><div>b</div><div style='display:inline-block'>";
+  for (int64_t i = 0; i < state.range(0); ++i) html += "w" + std::to_string(i) + " ";
+  render_items(state, html + "</div></div>", "");
+}
+
 BENCHMARK(BM_FixedBoxesOverPages)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ListItems)->Arg(25'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CountersInScope)->Arg(3'200)->Arg(6'400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ParagraphOverPages)->Arg(16'000)->Arg(32'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InlineBlockOverPages)->Arg(64'000)->Arg(128'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -17,6 +17,10 @@ void Canvas::show_page() {
 
 void Canvas::close_page() {
   const size_t recorded = current_.size();
+  // A page far shorter than the room made for it gives the room back: kept until the document is written, the
+  // room of the longest page on every short page (thousands of pages of a row cut across its cells, say) would
+  // cost the longest page's size per page.
+  if (current_.capacity() > 2 * recorded + 64) current_.shrink_to_fit();
   pages_.push_back(Page{std::move(current_)});
   current_ = {};
   longest_page_ = std::max(longest_page_, recorded);

@@ -39,6 +39,8 @@ def test_each_tall_line_gets_a_page_and_the_rest_follows(tmp_path, capfd, option
     # Words are compared without white space: pdftotext joins the words of a large line.
     shown = ["".join(page.split()) for page in text.split("\f")][: text.count("\f")]
     assert shown == ["".join(page.split()) for page in pages]
-    warnings = [l for l in capfd.readouterr().err.splitlines() if l.startswith("[vellumdex][layout]")]
+    # Glyphs of 900px also run past the right edge; that has its own line, not looked at here.
+    warnings = [l for l in capfd.readouterr().err.splitlines()
+                if l.startswith("[vellumdex][layout]") and "past the page's content width" not in l]
     assert [int(re.search(r": page (\d+): ", l).group(1)) for l in warnings] == cut_pages
     assert all("cut at the page's bottom edge" in l for l in warnings)

@@ -4,6 +4,7 @@
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/spacer_flowable.h"
 #include "layout/pagination/frame.h"
+#include "layout/pagination/page_cap.h"
 
 namespace vellumdex::flowable {
 
@@ -35,6 +36,14 @@ bool height_is_given(const LengthSpec& l, Pt avail_h) {
 }
 
 }  // namespace
+
+std::optional<Pt> ContainerFlowable::given_content_height(const ResolvedBox& box, Pt avail_h) const {
+  if (!height_is_given(height, avail_h)) return std::nullopt;
+  const Pt h = types::pt_max(height.resolve_height(avail_h, font_size, root_font_size), Pt{});
+  if (box_sizing != types::BoxSizingMode::BorderBox) return h;
+  const Pt V = box.border.top + box.padding.top + box.padding.bottom + box.border.bottom;
+  return types::pt_max(h - V, Pt{});
+}
 
 ContainerLayout ContainerFlowable::cached_layout(Pt avail_w, Pt avail_h) const {
   const int64_t kw = avail_w.to_millis();
@@ -85,6 +94,7 @@ ContainerLayout ContainerFlowable::compute_layout(Pt W, Pt H) const {
     for (int64_t i = 0; i < extent.forced_breaks; ++i) sum += page;
   }
 
+  out.flow_height = sum;
   if (!given) {
     out.content_height = sum;
     out.border_box_height = sum + V;
@@ -195,6 +205,14 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   const Pt room = avail_h - edges - (margin_truncated ? Pt{} : box.margin.bottom);
   if (!(room > Pt{})) return std::nullopt;
 
+  // A given height goes on past the page like content does: the first half takes what is left of this page
+  // (the box then ends its page), the second half the rest of the height. Refused past the page cap at once.
+  const std::optional<Pt> given = given_content_height(box, avail_h);
+  const Pt first_room = avail_h - box.margin.top - box.border.top - box.padding.top;
+  const Pt given_first = given ? types::pt_min(*given, first_room) : Pt{};
+  const Pt given_rest = given ? types::pt_max(*given - given_first, Pt{}) : Pt{};
+  if (!doc_template::given_height_within_page_cap(given_rest, debug_name())) return std::nullopt;
+
   // Walk the in-flow children until the first forced break or the first child that does not fit.
   const size_t n = children.size();
   auto next_in_flow = [&](size_t i) {
@@ -281,6 +299,8 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     split_at = i;
     break;
   }
+  // Every child fits: the box splits only when its given height does not.
+  if (!split_at && given_rest > Pt{}) split_at = n;
   if (!split_at) return std::nullopt;
 
   // Both halves share the children; out-of-flow children go with the half that holds their place in the flow,
@@ -304,6 +324,12 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   // The first half says when a forced break ended it, so that placement accepts it even when nothing before
   // the break has height; otherwise it has no break of its own.
   first.pagination_record.break_after = forced_by;
+
+  if (given) {
+    const bool border_box = box_sizing == types::BoxSizingMode::BorderBox;
+    first.height = LengthSpec::Points(border_box ? given_first + box.border.top + box.padding.top : given_first);
+    rest.height = LengthSpec::Points(border_box ? given_rest + box.border.bottom + box.padding.bottom : given_rest);
+  }
 
   rest.margin.top = LengthSpec::Points(Pt{});
   rest.border_width.top = LengthSpec::Points(Pt{});

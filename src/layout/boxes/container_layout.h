@@ -26,6 +26,7 @@ struct ContainerLayout {
   Pt outer_width;   // border-box width plus the horizontal margins: the width wrap returns
   Pt outer_height;  // border-box height plus the vertical margins: the height wrap returns
   Pt child_available_height;  // the content height when the height is given, else the unbounded height
+  Pt flow_height;  // the in-flow children's heights summed (forced breaks charged): past content_height they overflow
   // Nothing in the layout depended on the available height (no height or limit given against it, no forced break
   // inside): it is the layout at every available height of its width.
   bool any_height = false;

@@ -1,6 +1,7 @@
 #include "layout/boxes/meta_flowable.h"
 
 #include "core/canvas.h"
+#include "layout/pagination/wide_content.h"
 
 namespace vellumdex::flowable {
 
@@ -37,7 +38,13 @@ FlowableBox MetaFlowable::without_leading_margin(Pt avail_w) const {
 
 void MetaFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   canvas.meta(kDiagScopeBeginKey, kDiagScopeValue);
-  for (const auto& [key, value] : *pairs) canvas.meta(key, value);
+  const std::string* selector = nullptr;
+  for (const auto& [key, value] : *pairs) {
+    canvas.meta(key, value);
+    if (key == "vd.owner.selector") selector = &value;
+  }
+  // Content this element draws past the page's right edge is reported under its selector.
+  const ScopedDrawnElement named(selector);
   inner->draw(canvas, x, y, avail_w, avail_h);
   canvas.meta(kDiagScopeEndKey, kDiagScopeValue);
 }

@@ -82,7 +82,10 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
     }
     pages->clipped.push_back(ClippedNote{std::string(inner->debug_name()), content_h, room, fixed});
   }
+  const bool was_fixed = pages && pages->drawing_fixed;
+  if (pages && fixed) pages->drawing_fixed = true;
   inner->draw(canvas, px, py, w, h);
+  if (pages) pages->drawing_fixed = was_fixed;
 }
 
 RelativePositionedFlowable::RelativePositionedFlowable(const RelativePositionedFlowable& o)

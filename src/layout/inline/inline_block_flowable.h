@@ -24,6 +24,10 @@ struct InlineChild {
   // flowables. Never null.
   std::shared_ptr<const Flowable> flowable;
   VerticalAlign valign = VerticalAlign::Top;
+  // A part of a box cut between pages keeps the width its box was given in a row of this width (milli-points):
+  // measuring the rest to shrink it again would cost the whole rest on every page, and could change its lines.
+  int64_t kept_for_row_width = -1;
+  Pt kept_width{};
 };
 
 struct InlineItemLayout {
@@ -99,6 +103,8 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
  private:
   std::shared_ptr<const InlineLayoutCache> shared_layout(Pt avail_w) const;
   std::shared_ptr<const InlineLayoutCache> compute_layout(Pt avail_w) const;
+  // The width a child is laid out at in a row of width W.
+  static Pt slot_width(const InlineChild& child, Pt W);
   // A part holding the children of lines [from, to) of `layout`, its cache already holding those lines.
   InlineBlockLayoutFlowable make_part(const InlineLayoutCache& layout, size_t from, size_t to) const;
   // The first line cut at height H, every box through its own split (a box that fits goes whole into the first

@@ -27,6 +27,13 @@ InlineBlockLayoutFlowable InlineBlockLayoutFlowable::new_pt(std::vector<InlineCh
   return row;
 }
 
+Pt InlineBlockLayoutFlowable::slot_width(const InlineChild& child, Pt W) {
+  if (child.kept_for_row_width == W.to_millis()) return child.kept_width;
+  // A child whose width is a share of the row's takes it from the row's width; any other shrinks to fit.
+  const Flowable& f = *child.flowable;
+  return f.width_relative_to_available() ? W : shrink_to_fit_width(f, W);
+}
+
 std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layout(Pt W) const {
   auto out = std::make_shared<InlineLayoutCache>();
   out->width_key = W.to_millis();
@@ -41,11 +48,7 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
   };
   for (size_t i = 0; i < children.size(); ++i) {
     const InlineChild& child = children[i];
-    // A child whose width is a share of the row's takes it from the row's width; any other shrinks to fit.
-    const auto slot = [&](const Flowable& f) {
-      return f.width_relative_to_available() ? W : shrink_to_fit_width(f, W);
-    };
-    const Size s = child.flowable ? child.flowable->wrap(slot(*child.flowable), kUnboundedHeight) : Size{};
+    const Size s = child.flowable ? child.flowable->wrap(slot_width(child, W), kUnboundedHeight) : Size{};
     Pt x;
     if (!line.items.empty()) {
       x = cursor + gap;

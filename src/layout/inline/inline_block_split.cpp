@@ -48,22 +48,28 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
     return std::make_shared<const BlankBox>(Size{item.width, Pt{}});
   };
   for (const InlineItemLayout& item : line.items) {
-    const std::shared_ptr<const Flowable>& child = children[item.child_index].flowable;
+    const InlineChild& whole = children[item.child_index];
+    const std::shared_ptr<const Flowable>& child = whole.flowable;
     if (item.height <= H) {
       first.push_back(InlineChild{child, VerticalAlign::Top});
       rest.push_back(InlineChild{blank(item), VerticalAlign::Top});
       if (item.height > Pt{}) progress = true;
       continue;
     }
-    std::optional<SplitParts> parts = child ? child->split(W, H) : std::nullopt;
+    // Cut at the width the box has in this row; both parts keep it.
+    const Pt slot = child ? slot_width(whole, W) : W;
+    std::optional<SplitParts> parts = child ? child->split(slot, H) : std::nullopt;
     if (parts && parts->first && parts->rest) {
-      const Pt first_h = parts->first->wrap(W, H).height;
+      const Pt first_h = parts->first->wrap(slot, H).height;
       // On an empty frame's last resort a box may hand back a first part taller than the room (a line taller
       // than the page), drawn past the page edge with the rest of the box on the next page.
       if (first_h <= H || frame::oversized_first_part_allowed()) {
         if (first_h > Pt{}) progress = true;
-        first.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->first)), VerticalAlign::Top});
-        rest.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->rest)), VerticalAlign::Top});
+        const int64_t row = W.to_millis();
+        first.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->first)), VerticalAlign::Top,
+                                    row, slot});
+        rest.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->rest)), VerticalAlign::Top,
+                                   row, slot});
         continue;
       }
     }

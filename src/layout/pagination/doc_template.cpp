@@ -8,6 +8,7 @@
 #include "layout/pagination/clipped_content.h"
 #include "layout/pagination/fixed_replay.h"
 #include "layout/pagination/frame.h"
+#include "layout/pagination/page_cap.h"
 #include "layout/pagination/page_continuations.h"
 #include "layout/pagination/page_stacking.h"
 #include "layout/pagination/pagination_events.h"
@@ -167,11 +168,14 @@ void Paginator::make_frames(const PageTemplate& t) {
   frame_index_ = 0;
   content_top_ = frames_.empty() ? Pt{} : frames_.front().y;
   Pt bottom = content_top_;
+  Pt right = frames_.empty() ? Pt{} : frames_.front().x + frames_.front().width;
   for (const frame::Frame& f : frames_) {
     content_top_ = types::pt_min(content_top_, f.y);
     bottom = types::pt_max(bottom, f.y + f.height);
+    right = types::pt_max(right, f.x + f.width);
   }
   pages_.content_bottom = bottom;
+  pages_.content_right = right;
 }
 
 void Paginator::draw_all(const std::vector<FlowableBox>& items) {
@@ -198,6 +202,7 @@ void Paginator::page_start() {
   const PageTemplate& t = current_template();
   if (t.on_page && *t.on_page) (*t.on_page)(canvas_, DocContext{page_, t.name});
   canvas_.meta("vd.page_template", t.name);
+  pages_.page = page_;
   carried_ = std::move(pages_.pending);
   pages_.pending.clear();
   fixed_.draw(canvas_, fixed_below_, flowable::FixedSide::Below);
@@ -269,8 +274,7 @@ Result<void> Paginator::place_trailing_statics(uint64_t flow_index) {
 
 Result<void> Paginator::next_page_for_positioned() {
   if (page_ >= kMaxPagesPerRender) {
-    return VellumDexError::flowable_cannot_fit("positioned content reached the limit of " +
-                                               std::to_string(kMaxPagesPerRender) + " pages per render");
+    return VellumDexError::flowable_cannot_fit(page_cap_text("positioned content"));
   }
   page_close();
   ++page_;
@@ -314,8 +318,7 @@ void Paginator::transition(uint64_t to_page, uint64_t from_frame, uint64_t to_fr
 
 Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame, const Current& cur) {
   if (page_ >= kMaxPagesPerRender) {
-    return VellumDexError::flowable_cannot_fit(std::string(cur.name) + " reached the limit of " +
-                                               std::to_string(kMaxPagesPerRender) + " pages per render");
+    return VellumDexError::flowable_cannot_fit(page_cap_text(cur.name));
   }
   transition(page_ + 1, from_frame, 0, reason, cur);
   page_end();
@@ -330,6 +333,7 @@ Result<canvas::Document> Paginator::run() {
   // Box painting reports what it skips to this document's debug log while the pages are drawn.
   const flowable::ScopedPaintLog paint_log(logger_ ? &*logger_ : nullptr, doc_index_);
   const flowable::ScopedPageContinuations continuations(&pages_);
+  (void)take_page_cap_breach();  // none left from another build on this thread
   sort_story();
   make_frames(templates_.front());
   page_start();
@@ -387,6 +391,10 @@ Result<canvas::Document> Paginator::run() {
         f = std::make_unique<flowable::StackedInFlow>(std::move(f), stacking_, order);
       }
       frame::FrameAddOutcome outcome = fr.add(std::move(f), canvas_);
+      // A given height that alone needs more pages than the cap was refused while cutting it.
+      if (std::optional<std::string> breach = take_page_cap_breach()) {
+        return VellumDexError::flowable_cannot_fit(std::move(*breach));
+      }
       if (stacks) outcome.flowable = flowable::StackedInFlow::unwrap(std::move(outcome.flowable));
       const uint64_t to_page = last ? page_ + 1 : page_;
       const uint64_t to_frame = last ? 0 : frame_index_ + 1;
@@ -433,6 +441,9 @@ Result<canvas::Document> Paginator::run() {
     page_content_end();
   }
   page_close(/*last=*/true);
+  // The first frame's width stands for the page's content width in the report.
+  const Pt content_width = templates_.front().frames.empty() ? Pt{} : templates_.front().frames.front().width;
+  flowable::report_wide_content(pages_.wide, doc_index_, content_width, logger_ ? &*logger_ : nullptr);
   return canvas_.finish_without_show();
 }
 

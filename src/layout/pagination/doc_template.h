@@ -12,14 +12,10 @@
 #include "core/result.h"
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/pagination/page_cap.h"
 #include "layout/pagination/page_template.h"
 
 namespace vellumdex::doc_template {
-
-// The most pages one build may produce. A split that makes no progress would otherwise add pages forever; no
-// real document comes near this (it is far beyond the longest reports rendered in one pass), while a runaway
-// stops within seconds and a bounded amount of memory. Past it the build fails with FlowableCannotFit.
-inline constexpr uint64_t kMaxPagesPerRender = 100'000;
 
 struct DocTemplate {
   std::optional<uint64_t> doc_index;  // "doc_id" in debug-log lines; null when absent

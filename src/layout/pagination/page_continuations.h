@@ -9,6 +9,7 @@
 
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/pagination/wide_content.h"
 
 namespace vellumdex::flowable {
 
@@ -28,6 +29,10 @@ struct ClippedNote {
 // The pages' side of one build: where drawing stops on the current page, and what drawing left for later.
 struct PageContinuations {
   Pt content_bottom;  // the bottom edge of the current page's content area
+  Pt content_right;   // ... and its right edge
+  uint64_t page = 0;  // the current page, from 1
+  WideContent wide;   // content drawn past the right edge
+  bool drawing_fixed = false;  // a fixed box is being drawn: it repeats on every page, so nothing of it goes on
   std::vector<Continuation> pending;
   std::vector<ClippedNote> clipped;
 };

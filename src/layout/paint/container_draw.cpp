@@ -3,6 +3,7 @@
 // order at their static positions.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "core/canvas.h"
 #include "layout/paint/background_painter.h"
@@ -14,6 +15,7 @@
 #include "layout/paint/outline_painter.h"
 #include "layout/paint/rounded_corners.h"
 #include "layout/paint/transform_commands.h"
+#include "layout/pagination/page_continuations.h"
 
 namespace vellumdex::flowable {
 
@@ -36,6 +38,13 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
                types::pt_max(b.height - layout.border.top - layout.border.bottom, zero)};
 
   const bool transformed = !transforms.empty();
+  // A transformed box is drawn elsewhere than its layout box.
+  if (!transformed && past_right_edge(b.x + b.width)) {
+    // Named by its width when no element with a selector holds it.
+    char what[64];
+    std::snprintf(what, sizeof what, "a box %.1fpt wide", static_cast<double>(b.width.to_f32()));
+    note_drawn_right_edge(b.x + b.width, what);
+  }
   if (transformed) {
     open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
   }
@@ -177,6 +186,17 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
     }
   };
 
+  // Children overflowing a given height (or a maximum) are visible; where they would run past the page's bottom
+  // edge they continue on the next pages instead, as the flow would.
+  const PageContinuations* pages = nullptr;
+  if (!overflow_clip && layout.flow_height > layout.content_height) {
+    pages = current_page_continuations();
+    if (pages && (pages->drawing_fixed || !(cy < pages->content_bottom &&
+                                             cy + layout.flow_height > pages->content_bottom))) {
+      pages = nullptr;
+    }
+  }
+
   draw_positioned(below);
   cursor = cy;
   for (size_t i = 0; i < children.size(); ++i) {
@@ -187,10 +207,53 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
       cursor += measured_height(i);
       continue;
     }
+    if (pages && cursor + measured_height(i) > pages->content_bottom) {
+      continue_overflow(canvas, layout, i, cursor, cx, pages->content_bottom);
+      break;
+    }
     cursor += draw_in_flow(child, i, cursor);
   }
   draw_positioned(at_zero);
   draw_positioned(above);
+}
+
+void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const ContainerLayout& layout, size_t first,
+                                          Pt cursor, Pt cx, Pt bottom) const {
+  const Pt cw = layout.content_width;
+  const Flowable& child = children[first];
+  const Pt room = bottom - cursor;
+  FlowableBox child_rest;
+  if (room > Pt{}) {
+    if (auto parts = child.split(cw, room); parts && parts->first && parts->rest) {
+      const Pt h = parts->first->wrap(cw, room).height;
+      if (h > Pt{} && h <= room) {
+        parts->first->draw(canvas, cx, cursor, cw, h);
+        child_rest = std::move(parts->rest);
+      }
+    }
+  }
+  // What goes on: the rest of this child (or all of it) and the in-flow children after it. Positioned children
+  // were drawn here at their places; a run without them is shared, not copied.
+  const size_t n = children.size();
+  bool plain = true;
+  for (size_t i = first + 1; i < n && plain; ++i) plain = !children[i].out_of_flow() && children[i].z_index() == 0;
+  FlowableList rest;
+  if (plain) {
+    rest = child_rest ? children.slice(first + 1, n, std::move(child_rest), nullptr) : children.slice(first, n, nullptr, nullptr);
+  } else {
+    std::vector<FlowableBox> kept;
+    kept.push_back(child_rest ? std::move(child_rest) : child.clone_box());
+    for (size_t i = first + 1; i < n; ++i) {
+      if (!children[i].out_of_flow() && children[i].z_index() == 0) kept.push_back(children[i].clone_box());
+    }
+    rest = FlowableList(std::move(kept));
+  }
+  ContainerFields bare;
+  bare.font_size = font_size;
+  bare.root_font_size = root_font_size;
+  bare.tag_role = tag_role;
+  auto box = std::make_unique<ContainerFlowable>(ContainerFlowable(bare, std::move(rest)));
+  current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw});
 }
 
 }  // namespace vellumdex::flowable

@@ -113,7 +113,7 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
       canvas.set_fill_color(kBodyShade);
       canvas.draw_rect(x, y, avail_w, row.height);
     }
-    draw_row_at(canvas, x, y, widths, g.spacing_h, cells, row.height, draw_index, row.lines());
+    draw_row_at(canvas, x, y, widths, g.spacing_h, cells, row.height, draw_index, row.lines(), continued);
     y = y + row.height;
     if (last_visible != end && r < last_visible) y = y + sv;
   }

@@ -126,6 +126,9 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   // width over its columns.
   std::array<Pt, 4> cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start, size_t span,
                                        const std::vector<Pt>& widths, Pt width) const;
+  // The same with the running sums of `widths` computed once for the row.
+  std::array<Pt, 4> cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start, size_t span,
+                                       const std::vector<Pt>& widths, const ColumnSums& sums, Pt width) const;
 
   // Body row r as this fragment draws it: the part of a cut row that this fragment holds, else the data's row.
   const TableRow& body_row(size_t r) const;
@@ -143,9 +146,9 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
                                        const TableCell& cell) const;
 
   // Paints one row: its cells' tags, boxes and content, left to right from (x, y). `lines`, when given, holds
-  // the lines of each text cell already laid out.
+  // the lines of each text cell already laid out. `continued_part`: the row is the rest of a cut row.
   void draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::vector<Pt>& widths, Pt column_spacing,
-                   const TableRow& cells, Pt row_height, size_t draw_index, const RowLines* lines) const;
+                   const TableRow& cells, Pt row_height, size_t draw_index, const RowLines* lines, bool continued_part = false) const;
 
   std::shared_ptr<TableFlowableData> data;
   size_t row_start = 0;

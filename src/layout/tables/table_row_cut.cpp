@@ -8,6 +8,7 @@
 
 #include "layout/boxes/container_layout.h"
 #include "layout/pagination/frame.h"
+#include "layout/pagination/page_cap.h"
 #include "layout/tables/table_cell_boxes.h"
 #include "layout/tables/table_flowable.h"
 
@@ -63,9 +64,13 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   bool progress = false;
   bool tail_empty = true;
   std::vector<bool> placed(row.size(), false);
+  // The column sums are made once per cut: asking each cell's collapsed borders through the widths alone
+  // would cost the column count per cell.
+  const ColumnSums sums(widths);
   auto borders = [&](const TableCell& cell, size_t start, size_t span, Pt width) {
-    return table.cell_border_widths(cell, position, start, span, widths, width);
+    return table.cell_border_widths(cell, position, start, span, widths, sums, width);
   };
+  bool past_cap = false;
   for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
@@ -76,6 +81,8 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     head.min_height = pt_min(least, height);
     tail.min_height = pt_max(least - height, Pt{});
     if (least > height) progress = true;
+    if (!doc_template::given_height_within_page_cap(tail.min_height, "table cell")) past_cap = true;
+    if (past_cap) return;
     const Pt room = height - m.top - m.bottom;
     if (cell.content) {
       const Pt full = cell.content->wrap(m.inner, kUnboundedHeight).height;
@@ -119,6 +126,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     seed_lines(tail, *lines, fit, lines->size(), m.inner);
     tail_empty = false;
   });
+  if (past_cap) return std::nullopt;
   // Cells without width draw nothing; they stay whole above the cut.
   for (size_t i = 0; i < row.size(); ++i) {
     if (!placed[i]) cut.head[i] = row[i];

@@ -46,7 +46,7 @@ Pt placed_top(uint8_t vertical_align, const CellBox& box, Pt top_inset, Pt botto
 
 void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::vector<Pt>& widths, Pt spacing,
                                 const TableRow& cells, Pt row_height, size_t draw_index,
-                                const RowLines* lines) const {
+                                const RowLines* lines, bool continued_part) const {
   const TableFlowableData& d = *data;
   const size_t ncols = widths.size();
   const size_t n = ncols > 0 ? ncols : 1;
@@ -130,7 +130,10 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       canvas.end_decoration(decoration);
     }
 
-    if (cell.tag_role) {
+    // The continued part of a cut cell that holds nothing more marks nothing: a row cut over thousands of pages
+    // would otherwise record every cell's empty structure element on every page.
+    const bool holds_nothing = continued_part && !cell.content && cell.text.empty();
+    if (cell.tag_role && !holds_nothing) {
       const std::optional<uint16_t> col = start < 65536 ? std::optional<uint16_t>(static_cast<uint16_t>(start))
                                                         : std::nullopt;
       const auto span_of = [](size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); };
@@ -179,7 +182,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       }
     }
 
-    if (cell.tag_role) canvas.end_tag();
+    if (cell.tag_role && !holds_nothing) canvas.end_tag();
 
     x = x + box_width;
     for (size_t j = e; j < n; ++j) {

@@ -46,6 +46,13 @@ std::array<Pt, 4> TableFlowable::cell_border_widths(const TableCell& cell, const
   return collapsed_border_at(position, start, span, widths, cell).widths;
 }
 
+std::array<Pt, 4> TableFlowable::cell_border_widths(const TableCell& cell, const RowPosition& position, size_t start,
+                                                    size_t span, const std::vector<Pt>& widths, const ColumnSums& sums,
+                                                    Pt width) const {
+  if (border_collapse == BorderCollapseMode::Separate) return separate_border_widths(cell, width);
+  return collapsed_border_at(position, start, span, widths, sums, cell).widths;
+}
+
 RowLayout TableFlowable::measure_row(const TableRow& cells, const RowPosition& position,
                                      const std::vector<Pt>& widths) const {
   if (border_collapse == BorderCollapseMode::Separate) return TableLayoutCache::row_height_and_lines(cells, widths);

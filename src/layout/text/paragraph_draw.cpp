@@ -8,6 +8,7 @@
 #include "core/canvas.h"
 #include "core/utf8.h"
 #include "layout/text/paragraph.h"
+#include "layout/pagination/wide_content.h"
 #include "layout/perf_context.h"
 #include "layout/text/text_decoration.h"
 #include "layout/text/text_measure.h"
@@ -221,8 +222,14 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   if (chain) ctx.stack = &chain->stack;
   JustifyScratch scratch;
   Pt yi = y;
+  Pt widest;
+  size_t widest_line = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LineLayout& line = lines[i];
+    if (line.width > widest) {
+      widest = line.width;
+      widest_line = i;
+    }
     // A line ends its segment before a forced break, and ends the block unless a split part continues it.
     const bool last = i + 1 < lines.size() ? lines[i + 1].after_forced_break : !continues_after;
     const uint8_t align = (last && text_align_last != kAlignLastAuto) ? text_align_last : text_align;
@@ -250,6 +257,18 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     }
     if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? kAlignLeft : align);
     yi = yi + lh;
+  }
+  if (past_right_edge(x + widest)) {
+    // Named by its start when no element with a selector holds it.
+    const std::string_view text = lines[widest_line].text;
+    // Its first 32 characters, cut at a character's start.
+    size_t end = 0;
+    for (int n = 0; n < 32 && end < text.size(); ++n) utf8::decode_next(text, end);
+    std::string what = "the text line \"";
+    what.append(text.substr(0, end));
+    if (end < text.size()) what += "...";
+    what += '"';
+    note_drawn_right_edge(x + widest, what);
   }
 }
 

@@ -425,6 +425,32 @@ TEST(ContainerSplit, CutsBeforeTheFirstChildThatDoesNotFit) {
   EXPECT_EQ(first.wrap(pt(500), pt(100)).height, pt(30 + 1 + 5 + 9));
 }
 
+TEST(ContainerSplit, AGivenHeightTallerThanTheRoomGoesOnInTheSecondHalf) {
+  // Content-box and border-box heights; the vertical edges are 1 + 5 + 9 above and 11 + 7 + 3 below.
+  struct Case {
+    types::BoxSizingMode sizing;
+    Pt first_outer, rest_outer;
+  };
+  // 400 pt of content: 85 pt fill the room under the top edges (100 - 15), 315 pt go on.
+  // Border-box: 400 - 32 = 368 pt of content, 85 here and 283 after.
+  for (const Case& k : {Case{types::BoxSizingMode::ContentBox, pt(100), pt(315 + 21)},
+                        Case{types::BoxSizingMode::BorderBox, pt(100), pt(283 + 21)}}) {
+    ContainerFlowable c = edged(kids(Block("a", pt(30))));
+    c.height = P(400);
+    c.box_sizing = k.sizing;
+    auto parts = c.split(pt(500), pt(100));
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_EQ(labels(as_container(parts->first)), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(labels(as_container(parts->rest)).empty());
+    EXPECT_EQ(parts->first->wrap(pt(500), pt(100)).height, k.first_outer);
+    EXPECT_EQ(parts->rest->wrap(pt(500), pt(1000)).height, k.rest_outer);
+  }
+  // A height that fits the room (with the children) is not cut.
+  ContainerFlowable fits = edged(kids(Block("a", pt(30))));
+  fits.height = P(60);
+  EXPECT_FALSE(fits.split(pt(500), pt(100)).has_value());
+}
+
 TEST(ContainerSplit, DeclinesWhenNothingUsefulCanBeCut) {
   auto c = edged(kids(Block("a", pt(80))));
   EXPECT_FALSE(c.split(pt(500), pt(20)).has_value());  // less room than the vertical edges

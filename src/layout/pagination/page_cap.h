@@ -1,0 +1,30 @@
+#pragma once
+// The page cap of one build, and the guard every road that cuts a given height (a block's, a table row's or
+// cell's) asks before cutting: a height that alone needs more pages than the cap is refused at once instead of
+// being laid out page by page until the cap stops it (minutes of work and memory for one CSS value).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace vellumdex::doc_template {
+
+// The most pages one build may produce. A split that makes no progress would otherwise add pages forever; no
+// real document comes near this (it is far beyond the longest reports rendered in one pass), while a runaway
+// stops within seconds and a bounded amount of memory. Past it the build fails with FlowableCannotFit.
+inline constexpr uint64_t kMaxPagesPerRender = 100'000;
+
+// The error text of a build stopped by the cap: "{what} reached the limit of 100000 pages per render".
+std::string page_cap_text(std::string_view what);
+
+// Whether `height` still to be cut (a given height below the cut) fits within the page cap at the asking frame's
+// height. When it does not, the breach is recorded for the paginator, which ends the build with the cap's error
+// after the current placement, and the caller should cut no further. Always true outside a frame's request.
+bool given_height_within_page_cap(Pt height, std::string_view what);
+
+// The recorded breach's error text, cleared; none when there was none.
+std::optional<std::string> take_page_cap_breach();
+
+}  // namespace vellumdex::doc_template

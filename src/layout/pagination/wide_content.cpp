@@ -1,0 +1,78 @@
+#include "layout/pagination/wide_content.h"
+
+#include <cstdio>
+
+#include "core/json_text.h"
+#include "layout/pagination/page_continuations.h"
+
+namespace vellumdex::flowable {
+
+namespace {
+
+thread_local const std::string* tls_element = nullptr;
+
+// Less than this past the edge is rounding, not content that a reader misses.
+const Pt kWideTolerance = Pt::from_millis(500);
+
+std::string points(Pt v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.1fpt", static_cast<double>(v.to_f32()));
+  return buf;
+}
+
+}  // namespace
+
+ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(tls_element) {
+  if (selector) tls_element = selector;
+}
+
+ScopedDrawnElement::~ScopedDrawnElement() { tls_element = previous_; }
+
+bool past_right_edge(Pt right) {
+  const PageContinuations* pages = current_page_continuations();
+  return pages && right > pages->content_right + kWideTolerance;
+}
+
+void note_drawn_right_edge(Pt right, std::string_view what) {
+  PageContinuations* pages = current_page_continuations();
+  if (!pages || !(right > pages->content_right + kWideTolerance)) return;
+  WideContent& w = pages->wide;
+  if (w.pages == 0) {
+    w.first_name = tls_element ? *tls_element : std::string(what);
+    w.first_page = pages->page;
+  }
+  if (w.last_page != pages->page) {
+    ++w.pages;
+    w.last_page = pages->page;
+  }
+  w.reach = types::pt_max(w.reach, right - pages->content_right);
+}
+
+std::string wide_content_line(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width) {
+  std::string line = "[vellumdex][layout] doc " + std::to_string(doc_index.value_or(0)) + ": ";
+  json_text::append_controls_escaped(line, w.first_name);
+  line += " reaches " + points(w.reach) + " past the page's content width (" + points(content_width) + ") on " +
+          std::to_string(w.pages) + (w.pages == 1 ? " page" : " pages") + ", from page " +
+          std::to_string(w.first_page) +
+          ": drawn past the right edge; give it max-width: 100% or a page wide enough to hold it";
+  return line;
+}
+
+void report_wide_content(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width,
+                         const debug::DebugLogger* logger) {
+  if (w.pages == 0) return;
+  const std::string line = wide_content_line(w, doc_index, content_width) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (!logger) return;
+  std::string out = R"({"type":"layout.content_past_right_edge","doc_id":)";
+  out += doc_index ? std::to_string(*doc_index) : "null";
+  out += R"(,"element":")";
+  json_text::append_json_escaped(out, w.first_name);
+  out += R"(","first_page":)" + std::to_string(w.first_page) + R"(,"pages":)" + std::to_string(w.pages) +
+         R"(,"reach":)";
+  json_text::append_json_f32(out, w.reach.to_f32());
+  out += '}';
+  logger->log_json(out);
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,50 @@
+#pragma once
+// Content drawn past the right edge of the page's content area (a box wider than the page, a long unbroken line,
+// a row of boxes held at their least widths) keeps its layout, as CSS overflow does, but is never silent: the
+// drawing of boxes and text notes how far it reaches, and the paginator writes one line per render on standard
+// error naming the first such element, how far past the content width it reaches and on how many pages.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/debug.h"
+#include "core/types.h"
+
+namespace vellumdex::flowable {
+
+// What one build found; kept with the pages' other side records (PageContinuations).
+struct WideContent {
+  std::string first_name;  // the first element found past the edge
+  uint64_t first_page = 0;
+  Pt reach;                // the farthest any content reaches past the content width
+  uint64_t pages = 0;      // pages holding such content
+  uint64_t last_page = 0;
+};
+
+// Notes content drawn up to `right` on the current page; `what` names it when no named element encloses it.
+// Does nothing outside a paginated build or when the content stays within the page's content width.
+void note_drawn_right_edge(Pt right, std::string_view what);
+// Whether content drawn up to `right` would be noted: lets a caller word `what` only when it is needed.
+bool past_right_edge(Pt right);
+
+// Names the element being drawn (its selector) for notes made while it lives; nests.
+class ScopedDrawnElement {
+ public:
+  explicit ScopedDrawnElement(const std::string* selector);
+  ~ScopedDrawnElement();
+  ScopedDrawnElement(const ScopedDrawnElement&) = delete;
+  ScopedDrawnElement& operator=(const ScopedDrawnElement&) = delete;
+
+ private:
+  const std::string* previous_;
+};
+
+// "[vellumdex][layout] doc 0: div.wide reaches 181.5pt past the page's content width (523.3pt) on 3 pages, from
+// page 1: drawn past the right edge; ..."
+std::string wide_content_line(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width);
+// Writes the line to standard error and an event to the log (when there is one); nothing when nothing was found.
+void report_wide_content(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width,
+                         const debug::DebugLogger* logger);
+
+}  // namespace vellumdex::flowable
