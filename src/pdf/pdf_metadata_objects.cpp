@@ -10,11 +10,10 @@ namespace vellumdex::pdf {
 Result<void> PdfStreamWriter::write_metadata_objects(FinishedObjects& done) {
   const PdfProfile profile = options_.pdf_profile;
   if (profile == PdfProfile::None) return {};
-  const bool pdf20 = options_.pdf_version == PdfVersion::Pdf20;
 
   const uint64_t metadata_id = allocate_object_id();
   const std::string packet =
-      build_xmp_metadata(profile, pdf20, options_.document_lang, options_.document_title);
+      build_xmp_metadata(profile, options_.pdf_version, options_.document_lang, options_.document_title);
   if (Result<void> r = out_.write_pdf_object(metadata_id, metadata_stream_object(packet)); !r) return r;
   done.metadata = metadata_id;
 
@@ -55,9 +54,8 @@ Result<void> PdfStreamWriter::write_info_object(FinishedObjects& done) {
 
 std::optional<std::string> PdfStreamWriter::file_identifier(uint64_t max_object_id, uint64_t startxref) {
   if (options_.pdf_profile == PdfProfile::None) return std::nullopt;
-  return deterministic_file_id(options_.pdf_profile, options_.pdf_version == PdfVersion::Pdf20,
-                               options_.document_lang, options_.document_title, page_ids_.size(), max_object_id,
-                               startxref);
+  return deterministic_file_id(options_.pdf_profile, options_.pdf_version, options_.document_lang,
+                               options_.document_title, page_ids_.size(), max_object_id, startxref);
 }
 
 }  // namespace vellumdex::pdf

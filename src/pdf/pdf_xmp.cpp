@@ -110,7 +110,7 @@ std::string escape_xml_text(std::string_view text) {
   return out;
 }
 
-std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::optional<std::string>& lang,
+std::string build_xmp_metadata(PdfProfile profile, PdfVersion version, const std::optional<std::string>& lang,
                                const std::optional<std::string>& title) {
   std::string out;
   out.reserve(1024);
@@ -128,7 +128,7 @@ std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::option
   out += "/>\n";
   open_description(out, "pdf", kPdfNs);
   out += " pdf:Producer=\"VellumDex\" pdf:PDFVersion=\"";
-  out += pdf20 ? "2.0" : "1.7";
+  out += pdf_version_text(version);
   out += "\"/>\n";
   append_identification(out, profile);
   if (lang) {
