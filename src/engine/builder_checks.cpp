@@ -54,6 +54,9 @@ Result<void> check_pdf_version(const VellumDexBuilder& b) {
   pdf::PdfVersion needed;
   if (pdf::profile_requirements(p).forces_pdf20) needed = pdf::PdfVersion::Pdf20;
   else if (pdf17_profile(p)) needed = pdf::PdfVersion::Pdf17;
+  // The print profiles write PDF 1.6 (a 1.7 asked for is taken down to it); 2.0 is past what they allow.
+  else if (pdf::profile_requirements(p).at_most_pdf16 && given == pdf::PdfVersion::Pdf20)
+    needed = pdf::PdfVersion::Pdf16;
   else return {};
   if (given == needed) return {};
   return VellumDexError::invalid_configuration(std::string("pdf_version: ") + profile_text(p) + " is written as PDF " +

@@ -44,12 +44,12 @@ std::string info_object(const std::optional<std::string>& title, PdfProfile prof
   return "<< " + entries + " >>";
 }
 
-std::string deterministic_file_id(PdfProfile profile, bool pdf20, const std::optional<std::string>& lang,
+std::string deterministic_file_id(PdfProfile profile, PdfVersion version, const std::optional<std::string>& lang,
                                   const std::optional<std::string>& title, uint64_t page_count,
                                   uint64_t max_object_id, uint64_t startxref) {
   FileIdHash h;
   h.feed(as_str(profile));
-  h.feed(pdf20 ? "2.0" : "1.7");
+  h.feed(pdf_version_text(version));
   if (lang) h.feed(*lang);
   if (title) h.feed(*title);
   h.feed(std::to_string(page_count));

@@ -18,7 +18,7 @@ std::string info_object(const std::optional<std::string>& title, PdfProfile prof
 
 // 32 upper-case hex digits: a hash of the document's own data, so the same input always gets the same /ID and
 // a change of title, language, profile, version, page count or size gives another.
-std::string deterministic_file_id(PdfProfile profile, bool pdf20, const std::optional<std::string>& lang,
+std::string deterministic_file_id(PdfProfile profile, PdfVersion version, const std::optional<std::string>& lang,
                                   const std::optional<std::string>& title, uint64_t page_count,
                                   uint64_t max_object_id, uint64_t startxref);
 

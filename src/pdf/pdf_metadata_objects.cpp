@@ -10,7 +10,6 @@ namespace vellumdex::pdf {
 Result<void> PdfStreamWriter::write_metadata_objects(FinishedObjects& done) {
   const PdfProfile profile = options_.pdf_profile;
   if (profile == PdfProfile::None) return {};
-  const bool pdf20 = options_.pdf_version == PdfVersion::Pdf20;
 
   const uint64_t metadata_id = allocate_object_id();
   // The identity of a print file: a hash of everything written before the metadata (pages, images, fonts) as a
@@ -21,7 +20,8 @@ Result<void> PdfStreamWriter::write_metadata_objects(FinishedObjects& done) {
                   hash.substr(16, 4) + '-' + hash.substr(20, 12);
   }
   const std::string packet =
-      build_xmp_metadata(profile, pdf20, options_.document_lang, options_.document_title, document_id);
+      build_xmp_metadata(profile, options_.pdf_version, options_.document_lang, options_.document_title,
+                         document_id);
   if (Result<void> r = out_.write_pdf_object(metadata_id, metadata_stream_object(packet)); !r) return r;
   done.metadata = metadata_id;
 
@@ -62,9 +62,8 @@ Result<void> PdfStreamWriter::write_info_object(FinishedObjects& done) {
 
 std::optional<std::string> PdfStreamWriter::file_identifier(uint64_t max_object_id, uint64_t startxref) {
   if (options_.pdf_profile == PdfProfile::None) return std::nullopt;
-  return deterministic_file_id(options_.pdf_profile, options_.pdf_version == PdfVersion::Pdf20,
-                               options_.document_lang, options_.document_title, page_ids_.size(), max_object_id,
-                               startxref);
+  return deterministic_file_id(options_.pdf_profile, options_.pdf_version, options_.document_lang,
+                               options_.document_title, page_ids_.size(), max_object_id, startxref);
 }
 
 }  // namespace vellumdex::pdf

@@ -7,8 +7,12 @@
 
 namespace vellumdex::pdf {
 
-const char* pdf_version_header(PdfVersion v) { return v == PdfVersion::Pdf20 ? "%PDF-2.0\n" : "%PDF-1.7\n"; }
-const char* pdf_version_text(PdfVersion v) { return v == PdfVersion::Pdf20 ? "2.0" : "1.7"; }
+const char* pdf_version_header(PdfVersion v) {
+  return v == PdfVersion::Pdf20 ? "%PDF-2.0\n" : v == PdfVersion::Pdf16 ? "%PDF-1.6\n" : "%PDF-1.7\n";
+}
+const char* pdf_version_text(PdfVersion v) {
+  return v == PdfVersion::Pdf20 ? "2.0" : v == PdfVersion::Pdf16 ? "1.6" : "1.7";
+}
 
 const char* as_str(PdfProfile p) {
   static constexpr std::array<const char*, kPdfProfileCount> kNames = {
@@ -20,7 +24,7 @@ const char* as_str(PdfProfile p) {
 
 const PdfProfileRequirements& profile_requirements(PdfProfile p) {
   // Columns: forces 2.0, output intent, tagged, namespace, page boxes, document parts, seed file,
-  // declaration, embedded fonts, Info without title.
+  // declaration, embedded fonts, Info without title, at most PDF 1.6.
   static constexpr std::array<PdfProfileRequirements, kPdfProfileCount> kTable = {{
       {false, false, false, false, false, false, false, false, false, false},  // none
       {false, true, true, false, false, false, false, false, true, false},     // pdfa1a
@@ -34,10 +38,10 @@ const PdfProfileRequirements& profile_requirements(PdfProfile p) {
       {true, true, false, false, false, false, false, false, true, false},     // pdfa4
       {true, true, false, false, false, false, false, false, true, false},     // pdfa4e
       {true, true, false, false, false, false, true, false, true, false},      // pdfa4f
-      {false, true, false, false, true, false, false, false, true, true},      // pdfx4
+      {false, true, false, false, true, false, false, false, true, true, true},  // pdfx4
       {false, false, true, false, false, false, false, false, true, false},    // pdfua1
       {true, false, true, true, false, false, false, false, true, false},      // pdfua2
-      {false, true, false, false, true, true, false, false, true, true},       // pdfvt1
+      {false, true, false, false, true, true, false, false, true, true, true},  // pdfvt1
       {true, false, true, true, false, false, false, true, true, false},       // wtpdf1r
       {true, false, true, true, false, false, false, true, true, false},       // wtpdf1a
       {false, false, true, false, false, false, false, false, false, false},   // tagged
@@ -47,7 +51,9 @@ const PdfProfileRequirements& profile_requirements(PdfProfile p) {
 }
 
 PdfOptions with_forced_pdf_version(PdfOptions options) {
-  if (profile_requirements(options.pdf_profile).forces_pdf20) options.pdf_version = PdfVersion::Pdf20;
+  const PdfProfileRequirements& req = profile_requirements(options.pdf_profile);
+  if (req.forces_pdf20) options.pdf_version = PdfVersion::Pdf20;
+  if (req.at_most_pdf16 && options.pdf_version == PdfVersion::Pdf17) options.pdf_version = PdfVersion::Pdf16;
   return options;
 }
 

@@ -10,10 +10,11 @@
 
 namespace vellumdex::pdf {
 
-enum class PdfVersion : uint8_t { Pdf17, Pdf20 };
-// "%PDF-1.7\n" or "%PDF-2.0\n".
+// Pdf16 is never asked for: it is what the print profiles lower the default 1.7 to.
+enum class PdfVersion : uint8_t { Pdf17, Pdf20, Pdf16 };
+// "%PDF-1.7\n", "%PDF-2.0\n" or "%PDF-1.6\n".
 const char* pdf_version_header(PdfVersion v);
-// "1.7" or "2.0".
+// "1.7", "2.0" or "1.6".
 const char* pdf_version_text(PdfVersion v);
 
 enum class PdfColorSpace : uint8_t { Rgb, Cmyk };
@@ -47,6 +48,7 @@ struct PdfProfileRequirements {
   bool pdf_declaration = false;
   bool requires_embedded_fonts = false;
   bool info_without_title = false;    // an Info object even when no title is set
+  bool at_most_pdf16 = false;         // the print exchange profiles take files of PDF 1.6 at most
 };
 const PdfProfileRequirements& profile_requirements(PdfProfile p);
 
@@ -66,7 +68,8 @@ struct PdfOptions {
   bool operator==(const PdfOptions&) const = default;
 };
 
-// The options as a writer sees them: PDF 2.0 where the profile needs it, otherwise as configured.
+// The options as a writer sees them: PDF 2.0 where the profile needs it, the default 1.7 lowered to 1.6 where the
+// profile takes no later version, otherwise as configured.
 PdfOptions with_forced_pdf_version(PdfOptions options);
 
 // Refuses options whose profile needs an output intent that is absent or unusable, or an RGB intent for CMYK

@@ -111,7 +111,7 @@ std::string escape_xml_text(std::string_view text) {
   return out;
 }
 
-std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::optional<std::string>& lang,
+std::string build_xmp_metadata(PdfProfile profile, PdfVersion version, const std::optional<std::string>& lang,
                                const std::optional<std::string>& title, std::string_view document_id) {
   std::string out;
   out.reserve(1024);
@@ -129,7 +129,7 @@ std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::option
   out += "/>\n";
   open_description(out, "pdf", kPdfNs);
   out += " pdf:Producer=\"VellumDex\" pdf:PDFVersion=\"";
-  out += pdf20 ? "2.0" : "1.7";
+  out += pdf_version_text(version);
   out += '"';
   const bool print = profile == PdfProfile::Pdfx4 || profile == PdfProfile::Pdfvt1;
   // Print files say whether they are trapped (the information dictionary says the same) and who they are.

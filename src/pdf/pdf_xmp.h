@@ -15,7 +15,7 @@ std::string escape_xml_text(std::string_view text);
 // The packet: fixed 1970 dates, the producer, the PDF version, the profile's identification block, and the
 // language and title when they are set. The print profiles (pdfx4, pdfvt1) add pdf:Trapped False and the
 // document's identity: document_id, version 1, the default rendition.
-std::string build_xmp_metadata(PdfProfile profile, bool pdf20, const std::optional<std::string>& lang,
+std::string build_xmp_metadata(PdfProfile profile, PdfVersion version, const std::optional<std::string>& lang,
                                const std::optional<std::string>& title, std::string_view document_id = {});
 
 // The uncompressed metadata stream object holding the packet.

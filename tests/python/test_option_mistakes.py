@@ -75,6 +75,8 @@ CONSTRUCTOR_MISTAKES = [
      CONFIG + "pdf_version: pdf_profile=pdfua2 is written as PDF 2.0, got 1.7"),
     (dict(pdf_version="pdf17", pdf_profile="wtpdf1r"),
      CONFIG + "pdf_version: pdf_profile=wtpdf1r is written as PDF 2.0, got 1.7"),
+    (dict(pdf_version="2.0", pdf_profile="pdfx4", output_intent_icc=PRINTER_CMYK),
+     CONFIG + "pdf_version: pdf_profile=pdfx4 is written as PDF 1.6, got 2.0"),
     # page sides PDF/A-2 and 3 do not take
     (dict(page_width=2, page_height=100, pdf_profile="pdfa2b", output_intent_icc=icc()),
      CONFIG + "page size 2.000 x 100.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa2b"),

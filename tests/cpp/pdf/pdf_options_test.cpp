@@ -47,6 +47,16 @@ TEST(PdfOptionsVersion, ProfilesThatNeedPdf20ForceIt) {
   EXPECT_STREQ(pdf_version_text(PdfVersion::Pdf17), "1.7");
 }
 
+TEST(PdfOptionsVersion, PrintProfilesLowerTheDefaultTo16) {
+  PdfOptions o;
+  for (PdfProfile p : {PdfProfile::Pdfx4, PdfProfile::Pdfvt1}) {
+    o.pdf_profile = p;
+    EXPECT_EQ(with_forced_pdf_version(o).pdf_version, PdfVersion::Pdf16);
+  }
+  EXPECT_STREQ(pdf_version_header(PdfVersion::Pdf16), "%PDF-1.6\n");
+  EXPECT_STREQ(pdf_version_text(PdfVersion::Pdf16), "1.6");
+}
+
 TEST(OutputIntentCheck, FirstFailingTestGivesItsExactMessage) {
   PdfOptions o;
   o.pdf_profile = PdfProfile::Pdfua1;

@@ -10,7 +10,7 @@ namespace vellumdex::pdf::test {
 namespace {
 
 TEST(Xmp, WholePacketWithLanguageAndTitle) {
-  EXPECT_EQ(build_xmp_metadata(PdfProfile::Pdfa2b, false, "en", "A <b> & \"c\""),
+  EXPECT_EQ(build_xmp_metadata(PdfProfile::Pdfa2b, PdfVersion::Pdf17, "en", "A <b> & \"c\""),
             "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
             "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
@@ -64,7 +64,8 @@ TEST(Xmp, IdentificationBlockOfEachProfile) {
       {PdfProfile::Tagged, ""},
   };
   for (const auto& [profile, block] : cases) {
-    const std::string packet = build_xmp_metadata(profile, false, std::nullopt, std::nullopt, "uuid:a&b");
+    const std::string packet =
+        build_xmp_metadata(profile, PdfVersion::Pdf17, std::nullopt, std::nullopt, "uuid:a&b");
     const bool printed = profile == PdfProfile::Pdfx4 || profile == PdfProfile::Pdfvt1;
     const std::string version =
         printed ? "pdf:PDFVersion=\"1.7\" pdf:Trapped=\"False\"/>\n" : "pdf:PDFVersion=\"1.7\"/>\n";
@@ -73,7 +74,8 @@ TEST(Xmp, IdentificationBlockOfEachProfile) {
     EXPECT_EQ(packet.substr(at, packet.size() - at), block + "</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
         << as_str(profile);
   }
-  EXPECT_TRUE(contains(build_xmp_metadata(PdfProfile::Pdfa4, true, {}, {}), "pdf:PDFVersion=\"2.0\"/>\n"));
+  EXPECT_TRUE(contains(build_xmp_metadata(PdfProfile::Pdfa4, PdfVersion::Pdf20, {}, {}),
+                       "pdf:PDFVersion=\"2.0\"/>\n"));
   EXPECT_EQ(std::string_view("http://pdfa.org/declarations/wtpdf#reuse1.0").size(), 43u);
   EXPECT_EQ(std::string_view("http://pdfa.org/declarations/wtpdf#accessibility1.0").size(), 51u);
 }
@@ -181,19 +183,19 @@ TEST(SeedFile, Pdfa4fAssociatedFile) {
 }
 
 TEST(FileIdentifier, DependsOnTheDocumentsOwnDataOnly) {
-  const std::string id = deterministic_file_id(PdfProfile::Pdfa2b, false, "en", "T", 1, 9, 1234);
+  const std::string id = deterministic_file_id(PdfProfile::Pdfa2b, PdfVersion::Pdf17, "en", "T", 1, 9, 1234);
   ASSERT_EQ(id.size(), 32u);
   EXPECT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  EXPECT_EQ(id, deterministic_file_id(PdfProfile::Pdfa2b, false, "en", "T", 1, 9, 1234));
+  EXPECT_EQ(id, deterministic_file_id(PdfProfile::Pdfa2b, PdfVersion::Pdf17, "en", "T", 1, 9, 1234));
   auto halves_differ = [&](const std::string& other) {
     return id.substr(0, 16) != other.substr(0, 16) && id.substr(16) != other.substr(16);
   };
-  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, false, "en", "U", 1, 9, 1234)));
-  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, false, "en", "T", 2, 9, 1234)));
-  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, true, "en", "T", 1, 9, 1234)));
-  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2u, false, "en", "T", 1, 9, 1234)));
+  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, PdfVersion::Pdf17, "en", "U", 1, 9, 1234)));
+  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, PdfVersion::Pdf17, "en", "T", 2, 9, 1234)));
+  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, PdfVersion::Pdf20, "en", "T", 1, 9, 1234)));
+  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2u, PdfVersion::Pdf17, "en", "T", 1, 9, 1234)));
   // Fields are separated: moving a character from the language to the title changes the identifier.
-  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, false, "e", "nT", 1, 9, 1234)));
+  EXPECT_TRUE(halves_differ(deterministic_file_id(PdfProfile::Pdfa2b, PdfVersion::Pdf17, "e", "nT", 1, 9, 1234)));
 
   // In the file: both halves twice, and the same document gives the same trailer.
   PdfOptions o = profile_options(PdfProfile::Pdfa2b);

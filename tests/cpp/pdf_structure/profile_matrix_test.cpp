@@ -110,9 +110,10 @@ TEST(ProfileMatrix, EachProfileWritesWhatItRequires) {
     const bool none = profile == PdfProfile::None;
     const bool pdfa4 = profile == PdfProfile::Pdfa4 || profile == PdfProfile::Pdfa4e || profile == PdfProfile::Pdfa4f;
 
-    EXPECT_EQ(bytes.substr(0, 9), req.forces_pdf20 ? "%PDF-2.0\n" : "%PDF-1.7\n");
+    const std::string version = req.forces_pdf20 ? "2.0" : req.at_most_pdf16 ? "1.6" : "1.7";
+    EXPECT_EQ(bytes.substr(0, 9), "%PDF-" + version + "\n");
     EXPECT_EQ(contains(catalog, "/Metadata "), !none);
-    EXPECT_EQ(contains(bytes, req.forces_pdf20 ? "pdf:PDFVersion=\"2.0\"" : "pdf:PDFVersion=\"1.7\""), !none);
+    EXPECT_EQ(contains(bytes, "pdf:PDFVersion=\"" + version + "\""), !none);
     EXPECT_EQ(contains(catalog, "/OutputIntents ["), !none);
     EXPECT_EQ(contains(bytes, "/S /GTS_PDFX "), req.page_boxes);
     EXPECT_EQ(contains(trailer, " /Info "), !pdfa4);
