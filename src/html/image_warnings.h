@@ -18,10 +18,17 @@ struct ImageWarnings {
   // The references looked at, by the hash of the text as written: a data URI may be megabytes long.
   std::unordered_set<uint64_t> checked;
   std::vector<HtmlAssetWarning> warnings;   // code "image", in the order first met
+  // img elements that name nothing for their Figure (no alt, aria-label or title, and not decorative), as their
+  // src for display, in document order; each element once, however many layout passes build the story.
+  std::unordered_set<uint32_t> unnamed_checked;
+  std::vector<std::string> without_alt;
 };
 
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
 // draw it. `svg_drawn` is false for background images, which draw no SVG. Nothing without warnings to fill.
 void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn = true);
+
+// Keeps an img element that gives its Figure no alternate text (see ImageWarnings::without_alt).
+void note_image_without_alt(const WalkContext& context, uint32_t element);
 
 }  // namespace vellumdex::html
