@@ -96,18 +96,21 @@ class DocumentMaker:
     def image(self):
         return f'<img src="{self.image_uri}" alt="{self.words(1, 3)}" width="24" height="24">'
 
-    def translucent(self):
+    def translucent(self, depth):
         opacity = self.r.choice([".3", ".5", ".8"])
-        if self.r.random() < 0.5:
+        roll = self.r.random()
+        if roll < 0.4:
             return f'<p style="opacity:{opacity}">{self.inline_text()}</p>'
-        return f'<div style="opacity:{opacity}">{self.heading()}{self.paragraph()}</div>'
+        if roll < 0.7 or depth >= 3:
+            return f'<div style="opacity:{opacity}">{self.heading()}{self.paragraph()}</div>'
+        return f'<div style="opacity:{opacity}">{self.block(depth + 1)}</div>'  # a list, table or box in it
 
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
 
     def block(self, depth=0):
-        kinds = [self.paragraph, self.heading, self.list_block, self.image, self.translucent]
+        kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth)]
         weights = [5, 2, 3, 1, 1]
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth)]

@@ -158,13 +158,20 @@ TEST(StructureTree, TagsInAFormAreElementsWithTheirContentInTheForm) {
   EXPECT_EQ(plain.stream(7), "0 0 0 rg\n0 5 5 5 re\nf\n");
 }
 
-TEST(StructureTree, AFormMadeInsideAnArtifactHoldsNoStructure) {
+TEST(StructureTree, ArtifactsHoldNoStructure) {
+  // Page furniture: a tag inside an artifact marks and records nothing, nor do the tags of a form made inside
+  // one; a tag after the artifact is an element again.
   std::vector<Command> form_cmds = {tag("P", 0), DrawRect{pt(0), pt(0), pt(5), pt(5)}, EndTag{}};
-  const Document doc = make_document(a4(), {{BeginArtifact{std::nullopt, true}, DefineForm{"f", pt(10), pt(10), form_cmds},
-                                             DrawForm{pt(0), pt(0), pt(10), pt(10), "f"}, EndMarkedContent{}}});
+  const Document doc = make_document(
+      a4(), {{BeginArtifact{std::nullopt, true}, tag("P", 1), DefineForm{"f", pt(10), pt(10), form_cmds},
+              DrawForm{pt(0), pt(0), pt(10), pt(10), "f"}, EndTag{}, EndMarkedContent{}, tag("P", 2), EndTag{}}});
   const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  // Leaf 4, content 5, page 6, form 7; tree from 8.
   EXPECT_EQ(p.stream(7), "0 0 0 rg\n0 5 5 5 re\nf\n");
-  EXPECT_EQ(p.object(9), "<< /Type /StructTreeRoot /K [] /ParentTree 8 0 R >>");
+  EXPECT_EQ(p.stream(5),
+            "/Artifact BMC\nq\n1 0 0 1 0 831.89 cm\n/Fm1 Do\nQ\nEMC\n/P <</MCID 2>> BDC\nEMC\n");
+  EXPECT_EQ(p.object(8), "<< /Type /StructElem /S /P /P 10 0 R /Pg 6 0 R /K 2 >>");
+  EXPECT_EQ(p.object(9), "<< /Nums [0 [null null 8 0 R]] >>");
 }
 
 BeginTag part(std::string role, std::optional<uint32_t> mcid, std::optional<uint32_t> row = {},
