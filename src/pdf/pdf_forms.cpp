@@ -33,7 +33,12 @@ std::string form_dictionary(Pt width, Pt height, bool isolated) {
 Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const std::string& resource_id,
                                                  const std::vector<Command>& commands, Pt width, Pt height,
                                                  bool isolated) {
-  if (auto it = form_state_.by_id.find(resource_id); it != form_state_.by_id.end()) return it->second.name;
+  if (auto it = form_state_.by_id.find(resource_id); it != form_state_.by_id.end()) {
+    // Marked content belongs to one place in the structure: a form holding some, defined again on a tagged
+    // page, is made anew for the draws that follow, its tags becoming elements of their own.
+    const bool remade = it->second.placed_as && outer.tagging_active && outer.open_artifacts == 0;
+    if (!remade) return it->second.name;
+  }
   if (form_state_.depth >= kMaxFormNestingDepth) {
     if (debug_logger_) {
       std::string line = "{\"type\":\"pdf.form.too_deep\",\"resource_id\":\"";
@@ -88,7 +93,7 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
     return std::move(r).error();
   }
   forms_.push_back({name, id});
-  form_state_.by_id.emplace(resource_id, DefinedForm{name, width, height, std::move(placed_as)});
+  form_state_.by_id.insert_or_assign(resource_id, DefinedForm{name, width, height, std::move(placed_as)});
   if (reuse) form_state_.by_content.emplace(key, WrittenXObject{name, id});
   return name;
 }

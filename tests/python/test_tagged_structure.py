@@ -264,6 +264,14 @@ def test_content_painted_through_a_form_is_tagged(tmp_path, profile, html, roles
         assert failures == []
 
 
+def test_the_same_box_on_two_pages_is_two_elements(tmp_path):
+    # Equal content at the same place gives the same form id; its marked content can belong to one element
+    # only, so the second page draws a form of its own.
+    path = render(tmp_path, '<p style="opacity:.5">same</p><p style="break-before:page;opacity:.5">same</p>')
+    assert structure(path) == [("P", ["form"]), ("P", ["form"])]
+    assert validation_failures(path, "pdfua1") == []
+
+
 def test_untagged_forms_stay_as_they_were(tmp_path):
     # Without a structure tree a form holds no marked content and names no parent-tree entry.
     path = render(tmp_path, FORM_CASES[0][0], "none")
