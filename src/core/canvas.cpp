@@ -160,7 +160,18 @@ std::optional<uint32_t> Canvas::begin_tag(std::string_view role, std::optional<s
   }
   current_.emplace_back(
       cmd::BeginTag{std::string(role), mcid, std::move(alt), std::move(scope), table_id, col_index, group_only,
-                    col_span, row_span});
+                    col_span, row_span, std::nullopt, false});
+  return mcid;
+}
+
+std::optional<uint32_t> Canvas::begin_tag(cmd::BeginTag tag) {
+  tag.mcid.reset();
+  if (!tag.group_only) {
+    tag.mcid = next_mcid_;
+    if (next_mcid_ != std::numeric_limits<uint32_t>::max()) ++next_mcid_;
+  }
+  const std::optional<uint32_t> mcid = tag.mcid;
+  current_.emplace_back(std::move(tag));
   return mcid;
 }
 

@@ -78,6 +78,8 @@ class Canvas {
                                     std::optional<std::string> scope, std::optional<uint32_t> table_id,
                                     std::optional<uint16_t> col_index, bool group_only, uint32_t col_span = 1,
                                     uint32_t row_span = 1);
+  // The same with every field of the command given (its mcid is taken as above).
+  std::optional<uint32_t> begin_tag(cmd::BeginTag tag);
   void end_tag();
   // Brackets box decorations (backgrounds, borders, shadows, outlines) as a tagged-only artifact. The end drops
   // a bracket that recorded nothing, so a box without decorations adds no commands.

@@ -326,6 +326,8 @@ void append_command_text(std::string& out, const Command& c) {
           .f("group_only", t.group_only);
       if (t.col_span != 1) r.f("col_span", t.col_span);
       if (t.row_span != 1) r.f("row_span", t.row_span);
+      if (t.row_index) r.f("row_index", t.row_index);
+      if (t.continues) r.f("continues", true);
       return r.end();
     }
     case CommandKind::BeginArtifact: {

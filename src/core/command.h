@@ -267,6 +267,13 @@ struct BeginTag {
   // The columns and rows a table cell spans (1: none); cells spanning more carry them as table attributes.
   uint32_t col_span = 1;
   uint32_t row_span = 1;
+  // A table part's row (header rows first, then the body rows): with the table id, role and column it names one
+  // element however many pages the table's pieces are drawn on. A tag with a table id and neither a row nor a
+  // column (the table, a row group; not a "TR") is named by the table id and role alone.
+  std::optional<uint32_t> row_index;
+  // The element goes on the one closed just before it under the same parent when that has the same role
+  // (content that stands between list items belongs to the item before it); otherwise it is a new element.
+  bool continues = false;
   bool operator==(const BeginTag&) const = default;
 };
 struct EndTag { VD_COMMAND_KIND(EndTag); bool operator==(const EndTag&) const = default; };

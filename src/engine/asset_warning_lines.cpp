@@ -57,4 +57,26 @@ void report_asset_warnings(size_t doc_index, const std::vector<html::HtmlAssetWa
   }
 }
 
+std::string image_without_alt_stderr_line(size_t doc_index, std::string_view source) {
+  std::string line = "[vellumdex][pdfua] doc " + std::to_string(doc_index) + ": image without alt text: ";
+  json_text::append_controls_escaped(line, source);
+  line += "; the file will not pass PDF/UA";
+  return line;
+}
+
+void report_images_without_alt(size_t doc_index, const std::vector<std::string>& sources,
+                               const debug::DebugLogger* logger) {
+  for (const std::string& source : sources) {
+    const std::string line = image_without_alt_stderr_line(doc_index, source) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    if (logger != nullptr) {
+      std::string record = R"({"type":"jit.pdfua_image_without_alt","doc_id":)" + std::to_string(doc_index) +
+                           R"(,"src":)";
+      append_json_string(record, source);
+      record += '}';
+      logger->log_json(record);
+    }
+  }
+}
+
 }  // namespace vellumdex::engine

@@ -3,6 +3,7 @@
 // "jit.html_asset_warning" record per warning in the debug log when there is one.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/asset_warnings.h"
@@ -24,5 +25,15 @@ std::string asset_warning_debug_record(size_t doc_index, const html::HtmlAssetWa
 // Writes each warning's line to standard error and, with a logger, its record to the debug log.
 void report_asset_warnings(size_t doc_index, const std::vector<html::HtmlAssetWarning>& warnings,
                            const debug::DebugLogger* logger);
+
+// "[vellumdex][pdfua] doc {index}: image without alt text: {src}; the file will not pass PDF/UA", the src
+// escaped as the asset lines escape references.
+std::string image_without_alt_stderr_line(size_t doc_index, std::string_view source);
+
+// Under the PDF/UA profiles, an image whose Figure has no alternate text makes the file fail them, though the
+// render goes on: one line per such image on standard error, and with a logger a "jit.pdfua_image_without_alt"
+// record {"doc_id":..,"src":..}.
+void report_images_without_alt(size_t doc_index, const std::vector<std::string>& sources,
+                               const debug::DebugLogger* logger);
 
 }  // namespace vellumdex::engine

@@ -131,8 +131,9 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       }
       const std::string name = header_form_name(html);
       auto& cs = overlay[n - 1].commands;
-      cs.push_back(cmd::DefineForm{name, spec->width, spec->height, std::move(commands)});
+      // Defined inside the running element's artifact: tagged output makes no structure of its content.
       cs.push_back(running_element("Header"));
+      cs.push_back(cmd::DefineForm{name, spec->width, spec->height, std::move(commands)});
       cs.push_back(cmd::SaveState{});
       cs.push_back(cmd::Translate{spec->x, spec->y_from_top});
       cs.push_back(cmd::ClipRect{Pt::zero(), Pt::zero(), spec->width, spec->height});

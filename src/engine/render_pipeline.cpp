@@ -74,6 +74,10 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
   Result<LaidOutWithLayers> laid_out =
       lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings);
   report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log());
+  const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
+  if (profile == pdf::PdfProfile::Pdfua1 || profile == pdf::PdfProfile::Pdfua2) {
+    report_images_without_alt(doc_index, image_warnings.without_alt, engine.debug_log());
+  }
   if (!laid_out) return laid_out.error();
   StoryLayoutResult& layout = laid_out->layout;
   std::optional<page_data::PageDataContext>& page_data = laid_out->page_data;

@@ -296,6 +296,8 @@ void write_command(SpillSink& out, const Command& c) {
       write_u8(out, r.group_only ? 1 : 0);
       write_u32(out, r.col_span);
       write_u32(out, r.row_span);
+      write_option_u32(out, r.row_index);
+      write_u8(out, r.continues ? 1 : 0);
     } else if constexpr (std::is_same_v<T, cmd::EndTag>) {
       write_u8(out, kEndTag);
     } else if constexpr (std::is_same_v<T, cmd::DefineForm>) {
@@ -623,6 +625,10 @@ Result<Command> read_command(SpillSource& in) {
       VD_SPILL_READ(group_only, read_flag(in));
       VD_SPILL_READ(col_span, read_u32(in));
       VD_SPILL_READ(row_span, read_u32(in));
+      VD_SPILL_READ(row_index, read_option_u32(in));
+      VD_SPILL_READ(continues, read_flag(in));
+      t.row_index = row_index;
+      t.continues = continues;
       t.col_span = col_span;
       t.row_span = row_span;
       t.role = std::move(role);

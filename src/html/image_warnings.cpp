@@ -3,6 +3,7 @@
 #include "core/image_source.h"
 #include "core/siphash.h"
 #include "core/utf8.h"
+#include "html/replaced_elements.h"
 #include "html/story_items.h"
 
 namespace vellumdex::html {
@@ -22,6 +23,20 @@ bool image_undrawable(const WalkContext& context, std::string_view source) {
   const auto [it, fresh] = notes->img_undrawable.try_emplace(siphash::siphash13(source), false);
   if (fresh) it->second = assets::image_source_problem(context.bundle.get(), source, true).has_value();
   return it->second;
+}
+
+void note_image_without_alt(const WalkContext& context, uint32_t element) {
+  ImageWarnings* notes = context.image_warnings;
+  if (notes == nullptr || !notes->unnamed_checked.insert(element).second) return;
+  const DomTree& tree = *context.tree;
+  // The Figure takes its alternate text from the first of these the element has.
+  for (std::string_view name : {"alt", "aria-label", "title"}) {
+    if (tree.attribute(element, name)) return;
+  }
+  if (decorative_image(tree, element)) return;
+  const std::string* src = tree.attribute(element, "src");
+  notes->without_alt.push_back(
+      src ? assets::display_source_uri(utf8::trim_white_space(*src)) : std::string("(no src)"));
 }
 
 }  // namespace vellumdex::html

@@ -21,6 +21,10 @@ struct ImageWarnings {
   std::vector<HtmlAssetWarning> warnings;   // code "image", in the order first met
   // Whether an img source cannot be drawn, by the hash of its text: looked up once per render.
   std::unordered_map<uint64_t, bool> img_undrawable;
+  // img elements that name nothing for their Figure (no alt, aria-label or title, and not decorative), as their
+  // src for display, in document order; each element once, however many layout passes build the story.
+  std::unordered_set<uint32_t> unnamed_checked;
+  std::vector<std::string> without_alt;
 };
 
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
@@ -29,5 +33,8 @@ void note_image_reference(const WalkContext& context, std::string_view source, b
 
 // Whether an img source is one the engine cannot draw (its alt text then stands in its place).
 bool image_undrawable(const WalkContext& context, std::string_view source);
+
+// Keeps an img element that gives its Figure no alternate text (see ImageWarnings::without_alt).
+void note_image_without_alt(const WalkContext& context, uint32_t element);
 
 }  // namespace vellumdex::html

@@ -236,6 +236,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = pre_items(node, style, context, pseudo);
   } else if (tag == "img") {
     if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
+    note_image_without_alt(context, node);
     items = image_element_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "svg") {
     items = inline_svg_items(node, style, context, definite_content_height(parent_style));

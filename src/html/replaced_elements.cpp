@@ -36,9 +36,9 @@ std::optional<std::string> first_attribute(const DomTree& tree, NodeId node,
   return std::nullopt;
 }
 
-// An image that carries no meaning: alt="" (or blank), a first role token of presentation or none, or
-// aria-hidden="true". It is drawn as decoration, not as a Figure; an image with no alt at all stays a Figure so
-// the audits can report it.
+}  // namespace
+
+// An image with no alt at all stays a Figure so the audits can report it.
 bool decorative_image(const DomTree& tree, NodeId node) {
   if (const std::string* alt = tree.attribute(node, "alt"); alt && utf8::trim_white_space(*alt).empty()) return true;
   if (const std::string* role = tree.attribute(node, "role")) {
@@ -51,6 +51,8 @@ bool decorative_image(const DomTree& tree, NodeId node) {
   const std::string* hidden = tree.attribute(node, "aria-hidden");
   return hidden && ascii_case::equal_ignoring_case(utf8::trim_ascii_whitespace(*hidden), "true");
 }
+
+namespace {
 
 flowable::BackgroundAnchor anchor_of(style::PositionAnchor a) {
   switch (a) {

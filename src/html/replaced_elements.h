@@ -12,6 +12,10 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
                                 std::optional<Pt> containing_height);
 
+// An image that carries no meaning: alt="" (or blank), a first role token of presentation or none, or
+// aria-hidden="true". It is drawn as decoration, not as a Figure.
+bool decorative_image(const DomTree& tree, NodeId node);
+
 // An object position of the style as the image flowable reads it.
 flowable::BackgroundPositionSpec object_position_spec(const style::ObjectPosition& position);
 

@@ -168,8 +168,27 @@ Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>&
   st.height = height;
   st.page = page;
   st.tagging_active = page.has_value() && profile_requirements(options_.pdf_profile).tagged;
+  st.tag_page = page.value_or(0);
   if (!page) st.unset = kUnsetFormState;
   if (caps_implementation_limits(options_.pdf_profile)) st.nesting_cap = kMaxOwnGraphicsStateNesting;
+  return translate_commands(st, commands);
+}
+
+Result<std::string> PdfStreamWriter::render_form_commands(const RenderState& outer, const std::vector<Command>& commands,
+                                                          Pt height) {
+  RenderState st;
+  st.height = height;
+  st.unset = kUnsetFormState;
+  // A form made inside an artifact is drawn as page furniture: its tags make no structure.
+  st.tagging_active = outer.tagging_active && outer.open_artifacts == 0;
+  st.tag_page = outer.tag_page;
+  st.in_form = true;
+  st.tag_base_parent = open_structure_parent(outer);
+  if (caps_implementation_limits(options_.pdf_profile)) st.nesting_cap = kMaxOwnGraphicsStateNesting;
+  return translate_commands(st, commands);
+}
+
+Result<std::string> PdfStreamWriter::translate_commands(RenderState& st, const std::vector<Command>& commands) {
   std::string out;
   out.reserve(commands.size() * 24);
   for (const Command& command : commands) {
@@ -182,8 +201,8 @@ Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>&
   // Marked content that the commands leave open is closed here: a stream must balance its BDC/BMC and EMC.
   for (const bool opened : st.open_marked_content)
     if (opened) out += "EMC\n";
-  for (const size_t tag : st.open_tags)
-    if (tag_records_[tag].opened_sequence) out += "EMC\n";
+  for (const OpenTag& tag : st.open_tags)
+    if (tag.opened) out += "EMC\n";
   return out;
 }
 
@@ -192,7 +211,7 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
   // A form that cannot be made stays undefined and the stream goes on without it; but once the sink has failed
   // the output is broken, and that must reach the caller rather than be dropped with the form.
   auto define_form = [&](const auto& c, bool isolated) -> Result<void> {
-    Result<std::string> made = ensure_form(c.resource_id, c.commands, c.width, c.height, isolated);
+    Result<std::string> made = ensure_form(st, c.resource_id, c.commands, c.width, c.height, isolated);
     if (!made && out_.sink().failed()) return *out_.sink().error();
     return {};
   };
@@ -423,6 +442,7 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       const auto& artifact = command.get<BeginArtifact>();
       if (artifact.tagged_only && !st.tagging_active) {
         st.open_marked_content.push_back(false);  // its EndMarkedContent closes nothing
+        st.marked_content_is_artifact.push_back(false);
         return {};
       }
       const auto& subtype = artifact.subtype;
@@ -440,11 +460,14 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
         out += "/Artifact BMC\n";
       }
       st.open_marked_content.push_back(true);
+      st.marked_content_is_artifact.push_back(true);
+      ++st.open_artifacts;
       return {};
     }
     case CommandKind::BeginOptionalContent: {
       const bool opened = write_begin_optional_content(st, command.get<BeginOptionalContent>().name, out);
       st.open_marked_content.push_back(opened);
+      st.marked_content_is_artifact.push_back(false);
       return {};
     }
     case CommandKind::EndMarkedContent: {
@@ -452,6 +475,8 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       if (!st.open_marked_content.empty()) {
         opened = st.open_marked_content.back();
         st.open_marked_content.pop_back();
+        if (st.marked_content_is_artifact.back()) --st.open_artifacts;
+        st.marked_content_is_artifact.pop_back();
       }
       if (opened) out += "EMC\n";
       return {};

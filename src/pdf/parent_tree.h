@@ -17,8 +17,11 @@ inline constexpr size_t kParentTreeLeafPages = 2048;
 size_t parent_tree_leaf_count(size_t pages);
 
 // The parent tree's objects: the root at root_id, then its leaves at first_leaf_id on. slots[k] holds page k's
-// elements by MCID (0 for an MCID without one, written null).
-std::vector<std::pair<uint64_t, std::string>> parent_tree_objects(const std::vector<std::vector<uint64_t>>& slots,
-                                                                  uint64_t root_id, uint64_t first_leaf_id);
+// elements by MCID (0 for an MCID without one, written null); form_slots the same for forms that hold marked
+// content, by their /StructParents keys, which come after every page's (they go last, in the last leaf).
+std::vector<std::pair<uint64_t, std::string>> parent_tree_objects(
+    const std::vector<std::vector<uint64_t>>& slots,
+    const std::vector<std::pair<uint64_t, std::vector<uint64_t>>>& form_slots, uint64_t root_id,
+    uint64_t first_leaf_id);
 
 }  // namespace vellumdex::pdf

@@ -30,9 +30,15 @@ std::string form_dictionary(Pt width, Pt height, bool isolated) {
   return d;
 }
 
-Result<std::string> PdfStreamWriter::ensure_form(const std::string& resource_id, const std::vector<Command>& commands,
-                                                 Pt width, Pt height, bool isolated) {
-  if (auto it = form_state_.by_id.find(resource_id); it != form_state_.by_id.end()) return it->second.name;
+Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const std::string& resource_id,
+                                                 const std::vector<Command>& commands, Pt width, Pt height,
+                                                 bool isolated) {
+  if (auto it = form_state_.by_id.find(resource_id); it != form_state_.by_id.end()) {
+    // Marked content belongs to one place in the structure: a form holding some, defined again on a tagged
+    // page, is made anew for the draws that follow, its tags becoming elements of their own.
+    const bool remade = it->second.placed_as && outer.tagging_active && outer.open_artifacts == 0;
+    if (!remade) return it->second.name;
+  }
   if (form_state_.depth >= kMaxFormNestingDepth) {
     if (debug_logger_) {
       std::string line = "{\"type\":\"pdf.form.too_deep\",\"resource_id\":\"";
@@ -43,16 +49,25 @@ Result<std::string> PdfStreamWriter::ensure_form(const std::string& resource_id,
     return VellumDexError::io_error_invalid_input("forms nested more than " + std::to_string(kMaxFormNestingDepth) +
                                                   " deep: " + resource_id);
   }
+  const size_t pending_from = pending_form_content_.size();
+  const size_t records_from = tag_records_.size();
   ++form_state_.depth;
-  Result<std::string> content = render_commands(commands, height, std::nullopt);
+  Result<std::string> content = render_form_commands(outer, commands, height);
   --form_state_.depth;
-  if (!content) return std::move(content).error();
+  if (!content) {
+    settle_form_content(pending_from, std::nullopt);
+    return std::move(content).error();
+  }
 
   const uint64_t key = hash_form_content(*content, isolated);
-  const bool reuse = options_.reuse_xobjects;
+  // A form holding marked content of the structure tree, itself or in the forms it draws, is its own: its
+  // parent-tree entry and elements name it alone.
+  const bool tagged_content = pending_form_content_.size() > pending_from;
+  const bool holds_structure = tagged_content || tag_records_.size() > records_from;
+  const bool reuse = options_.reuse_xobjects && !holds_structure;
   if (reuse) {
     if (auto it = form_state_.by_content.find(key); it != form_state_.by_content.end()) {
-      form_state_.by_id.emplace(resource_id, DefinedForm{it->second.name, width, height});
+      form_state_.by_id.emplace(resource_id, DefinedForm{it->second.name, width, height, std::nullopt});
       return it->second.name;
     }
   }
@@ -63,11 +78,22 @@ Result<std::string> PdfStreamWriter::ensure_form(const std::string& resource_id,
   if (isolated && !group) {
     report_conformance_loss(kTransparencyRemovedCode, "transparency_group", "resource_id", resource_id);
   }
-  if (Result<void> r = write_content_stream_object(id, form_dictionary(width, height, group), *content); !r) {
+  std::string dictionary = form_dictionary(width, height, group);
+  std::optional<std::string> placed_as;
+  if (holds_structure) {
+    placed_as = tag_records_.size() > records_from ? tag_records_[records_from].role : std::string("Span");
+  }
+  if (tagged_content) {
+    const FormStream stream{id, next_form_struct_parents_};
+    if (next_form_struct_parents_ != UINT32_MAX) ++next_form_struct_parents_;
+    dictionary += " /StructParents " + std::to_string(stream.struct_parents);
+    settle_form_content(pending_from, stream);
+  }
+  if (Result<void> r = write_content_stream_object(id, dictionary, *content); !r) {
     return std::move(r).error();
   }
   forms_.push_back({name, id});
-  form_state_.by_id.emplace(resource_id, DefinedForm{name, width, height});
+  form_state_.by_id.insert_or_assign(resource_id, DefinedForm{name, width, height, std::move(placed_as)});
   if (reuse) form_state_.by_content.emplace(key, WrittenXObject{name, id});
   return name;
 }
@@ -80,6 +106,11 @@ void PdfStreamWriter::write_draw_form(RenderState& st, const std::string& resour
   float sx = 1, sy = 1;
   if (const float w = form.width.to_f32(); w > 0) sx = width.to_f32() / w;
   if (const float h = form.height.to_f32(); h > 0) sy = height.to_f32() / h;
+  if (form.placed_as && st.tagging_active) {
+    out += '/';
+    out += escape_pdf_name(*form.placed_as);
+    out += " BMC\n";
+  }
   out += "q\n";
   append_fmt(out, sx);
   out += " 0 0 ";
@@ -91,6 +122,7 @@ void PdfStreamWriter::write_draw_form(RenderState& st, const std::string& resour
   out += " cm\n/";
   out += form.name;
   out += " Do\nQ\n";
+  if (form.placed_as && st.tagging_active) out += "EMC\n";
 }
 
 }  // namespace vellumdex::pdf

@@ -129,6 +129,7 @@ Result<void> PdfStreamWriter::begin_document(size_t index, const Document& docum
   if (Result<void> r = check_document_fonts(document); !r) return r;
   current_document_ = index;
   ++documents_added_;
+  table_parts_.clear();  // table ids are numbered per document: a later one's parts are its own
   begin_document_caches();
   form_state_.begin_document();
   return {};

@@ -179,12 +179,22 @@ class PdfStreamWriter {
   Result<void> write_font_objects(const StreamFont& font);
   Result<void> write_draw_image(RenderState& st, const canvas::cmd::DrawImage& c, std::string& out);
   Result<void> write_shading_fill(RenderState& st, const types::Shading& shading, std::string& out);
-  Result<std::string> ensure_form(const std::string& resource_id, const std::vector<Command>& commands, Pt width,
-                                  Pt height, bool isolated);
+  // `outer` is the translation of the stream that defines the form: under tagging, the form's tags become
+  // structure elements below the element open there, their marked content kept in the form's own stream.
+  Result<std::string> ensure_form(const RenderState& outer, const std::string& resource_id,
+                                  const std::vector<Command>& commands, Pt width, Pt height, bool isolated);
+  Result<std::string> render_form_commands(const RenderState& outer, const std::vector<Command>& commands, Pt height);
+  Result<std::string> translate_commands(RenderState& st, const std::vector<Command>& commands);
   void write_draw_form(RenderState& st, const std::string& resource_id, Pt x, Pt y, Pt width, Pt height,
                        std::string& out);
   void write_begin_tag(RenderState& st, const canvas::cmd::BeginTag& c, std::string& out);
   void write_end_tag(RenderState& st, std::string& out);
+  // The element a tag continues, if any: see BeginTag's row_index and continues.
+  std::optional<size_t> continued_element(const RenderState& st, const canvas::cmd::BeginTag& c,
+                                          std::optional<size_t> parent) const;
+  // Gives the form's stream to the marked content met since `from` in pending_form_content_, or drops that
+  // content when the form was not written (none).
+  void settle_form_content(size_t from, std::optional<FormStream> form);
   // Returns whether an opening operator was written.
   bool write_begin_optional_content(RenderState& st, const std::string& name, std::string& out);
   Result<void> check_document_fonts(const Document& document);
@@ -259,6 +269,9 @@ class PdfStreamWriter {
   uint64_t compressed_streams_ = 0;
 
   std::vector<TagRecord> tag_records_;            // structure elements of all pages so far
+  std::unordered_map<TablePartKey, size_t, TablePartKeyHash> table_parts_;  // table parts met, to their record
+  std::vector<PendingFormContent> pending_form_content_;
+  uint32_t next_form_struct_parents_ = kFormStructParentsBase;
   size_t documents_added_ = 0;                    // add_document calls that have started
   std::set<std::string> optional_content_names_;  // byte-wise ordered, so groups are numbered by name
   ConformanceLossState conformance_losses_;

@@ -83,8 +83,41 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   tree.objects.reserve(n + 4);
   tree.root_id = root_id;
   std::vector<std::vector<uint64_t>> slots(page_ids.size());  // 0 marks an empty slot
+  std::map<uint32_t, std::vector<uint64_t>> form_slots;        // by the form's parent-tree key
   std::map<std::string, uint64_t> ids;                          // the /IDTree, in key order
   std::string top_level;
+
+  const auto fill_slot = [&](std::vector<uint64_t>& entry, uint32_t mcid, uint64_t id) {
+    if (mcid >= kMaxParentTreeMcid) return;
+    if (entry.size() <= mcid) entry.resize(size_t{mcid} + 1, 0);
+    entry[mcid] = id;
+  };
+  const auto claim = [&](uint32_t mcid, size_t page_index, const std::optional<FormStream>& form, uint64_t id) {
+    if (form) {
+      fill_slot(form_slots[form->struct_parents], mcid, id);
+    } else if (page_index < slots.size()) {
+      fill_slot(slots[page_index], mcid, id);
+    }
+  };
+  // Marked content on the element's own page is named by its MCID alone; anywhere else (a later page, a form)
+  // by a marked-content reference naming the page and stream.
+  const auto append_content_kid = [&](std::string& body, const TagRecord& r, uint32_t mcid, size_t page_index,
+                                      const std::optional<FormStream>& form) {
+    if (!form && page_index == r.page_index) {
+      body += std::to_string(mcid);
+      return;
+    }
+    body += "<< /Type /MCR";
+    if (page_index < page_ids.size()) {
+      body += " /Pg ";
+      append_ref(body, page_ids[page_index]);
+    }
+    if (form) {
+      body += " /Stm ";
+      append_ref(body, form->object);
+    }
+    body += " /MCID " + std::to_string(mcid) + " >>";
+  };
 
   for (size_t i = 0; i < n; ++i) {
     const TagRecord& r = records[i];
@@ -97,13 +130,32 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
       body += " /Pg ";
       append_ref(body, page_ids[r.page_index]);
     }
-    // Kids: the element's own marked content first, then its children; a single kid stands alone.
-    const size_t kid_count = (r.mcid ? 1 : 0) + children[i].size();
+    // Kids in drawing order: the element's own first marked content, then its children and its later marked
+    // content as they were met; a single kid stands alone.
+    const std::vector<size_t>& kids = children[i];
+    const size_t kid_count = (r.mcid ? 1 : 0) + kids.size() + r.more_content.size();
     body += kid_count == 1 ? " /K " : " /K [";
-    if (r.mcid) body += std::to_string(*r.mcid);
-    for (size_t k = 0; k < children[i].size(); ++k) {
-      if (k || r.mcid) body += ' ';
-      append_ref(body, base + children[i][k]);
+    bool first_kid = true;
+    const auto separate = [&] {
+      if (!first_kid) body += ' ';
+      first_kid = false;
+    };
+    if (r.mcid) {
+      separate();
+      append_content_kid(body, r, *r.mcid, r.page_index, r.form);
+    }
+    size_t c = 0;
+    for (const MarkedContentRef& more : r.more_content) {
+      for (; c < kids.size() && kids[c] < more.position; ++c) {
+        separate();
+        append_ref(body, base + kids[c]);
+      }
+      separate();
+      append_content_kid(body, r, more.mcid, more.page_index, more.form);
+    }
+    for (; c < kids.size(); ++c) {
+      separate();
+      append_ref(body, base + kids[c]);
     }
     if (kid_count != 1) body += ']';
     if (r.alt) {
@@ -139,16 +191,14 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
       if (!top_level.empty()) top_level += ' ';
       append_ref(top_level, id);
     }
-    if (r.mcid && *r.mcid < kMaxParentTreeMcid && r.page_index < slots.size()) {
-      std::vector<uint64_t>& page = slots[r.page_index];
-      if (page.size() <= *r.mcid) page.resize(size_t{*r.mcid} + 1, 0);
-      page[*r.mcid] = id;
-    }
+    if (r.mcid) claim(*r.mcid, r.page_index, r.form, id);
+    for (const MarkedContentRef& more : r.more_content) claim(more.mcid, more.page_index, more.form, id);
   }
 
   // Its leaves, when it needs them, take the numbers after the tree's own.
   const uint64_t first_leaf_id = base + structure_tree_object_count(n, namespaced, 0);
-  for (auto& object : parent_tree_objects(slots, parent_tree_id, first_leaf_id)) {
+  const std::vector<std::pair<uint64_t, std::vector<uint64_t>>> forms(form_slots.begin(), form_slots.end());
+  for (auto& object : parent_tree_objects(slots, forms, parent_tree_id, first_leaf_id)) {
     tree.objects.push_back(std::move(object));
   }
 
@@ -187,33 +237,117 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
 
 // ---- the tag rows of the command translation and the finish step ----
 
+size_t TablePartKeyHash::operator()(const TablePartKey& k) const {
+  uint64_t h = k.document_ordinal * 0x9E3779B97F4A7C15ull;
+  h ^= (uint64_t{k.table_id} << 32 | k.row) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= uint64_t{k.col} + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= std::hash<std::string>()(k.role) + (h << 6) + (h >> 2);
+  return static_cast<size_t>(h);
+}
+
+namespace {
+
+// The identity of a table part (the table, a section, a row, a cell) over every page its pieces are drawn on.
+TablePartKey table_part_key(const canvas::cmd::BeginTag& c, size_t document_ordinal) {
+  return {document_ordinal, *c.table_id, c.row_index ? uint64_t{*c.row_index} : UINT64_MAX,
+          c.col_index ? uint32_t{*c.col_index} : UINT32_MAX, c.role};
+}
+
+// The parts a table names over its pages: the table and its row groups by the table id alone, its rows and
+// cells by their row as well. A row or cell without a row index is an element of its own wherever it stands.
+bool names_table_part(const canvas::cmd::BeginTag& c) {
+  return c.table_id && (c.row_index || (!c.col_index && c.role != "TR"));
+}
+
+bool is_open(const RenderState& st, size_t record) {
+  for (const OpenTag& open : st.open_tags) {
+    if (open.record && *open.record == record) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<size_t> PdfStreamWriter::continued_element(const RenderState& st, const canvas::cmd::BeginTag& c,
+                                                         std::optional<size_t> parent) const {
+  if (c.continues) {
+    const std::optional<size_t> last = parent ? tag_records_[*parent].last_child : st.last_top_level;
+    if (last && tag_records_[*last].role == c.role && tag_records_[*last].document_ordinal == documents_added_ &&
+        !is_open(st, *last)) {
+      return last;
+    }
+  }
+  if (names_table_part(c)) {
+    const auto it = table_parts_.find(table_part_key(c, documents_added_));
+    if (it != table_parts_.end() && !is_open(st, it->second)) return it->second;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> open_structure_parent(const RenderState& st) {
+  for (auto it = st.open_tags.rbegin(); it != st.open_tags.rend(); ++it) {
+    if (it->record) return it->record;
+  }
+  return st.tag_base_parent;
+}
+
 void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginTag& c, std::string& out) {
-  TagRecord record;
+  // Artifacts are page furniture (running elements, a table's repeated header): what they hold is no content
+  // of the structure tree, so a tag inside one marks and records nothing.
+  if (st.open_artifacts > 0) {
+    st.open_tags.push_back({std::nullopt, false});
+    return;
+  }
+  bool opened = false;
   if (c.group_only) {
     out += '/';
     out += escape_pdf_name(c.role);
     out += " BMC\n";
-    record.opened_sequence = true;
+    opened = true;
   } else if (c.mcid) {
     out += '/';
     out += escape_pdf_name(c.role);
     out += " <</MCID ";
     out += std::to_string(*c.mcid);
     out += ">> BDC\n";
-    record.opened_sequence = true;
+    opened = true;
   }
-  if (!st.open_tags.empty()) record.parent = st.open_tags.back();
+  const std::optional<uint32_t> mcid = c.group_only ? std::nullopt : c.mcid;
+  const std::optional<size_t> parent = open_structure_parent(st);
+
+  // A piece of an element met before (a table part on a later page, content continuing a list item) adds its
+  // marked content and children to that element instead of making another.
+  if (const std::optional<size_t> same = continued_element(st, c, parent)) {
+    TagRecord& element = tag_records_[*same];
+    if (mcid) {
+      if (st.in_form) pending_form_content_.push_back({*same, element.more_content.size()});
+      element.more_content.push_back({*mcid, st.tag_page, std::nullopt, tag_records_.size()});
+    }
+    st.open_tags.push_back({*same, opened});
+    return;
+  }
+
+  TagRecord record;
+  record.parent = parent;
   record.role = c.role;
   record.alt = c.alt;
   record.scope = c.scope;
-  record.mcid = c.group_only ? std::nullopt : c.mcid;
+  record.mcid = mcid;
   record.table_id = c.table_id;
-  record.page_index = st.page.value_or(0);
+  record.page_index = st.tag_page;
   record.col_index = c.col_index;
   record.col_span = c.col_span;
   record.row_span = c.row_span;
   record.document_ordinal = documents_added_;
-  st.open_tags.push_back(tag_records_.size());
+  const size_t index = tag_records_.size();
+  if (parent) {
+    tag_records_[*parent].last_child = index;
+  } else {
+    st.last_top_level = index;
+  }
+  if (mcid && st.in_form) pending_form_content_.push_back({index, kPrimaryContent});
+  if (names_table_part(c)) table_parts_.emplace(table_part_key(c, documents_added_), index);
+  st.open_tags.push_back({index, opened});
   tag_records_.push_back(std::move(record));
 }
 
@@ -222,8 +356,28 @@ void PdfStreamWriter::write_end_tag(RenderState& st, std::string& out) {
     out += "EMC\n";
     return;
   }
-  if (tag_records_[st.open_tags.back()].opened_sequence) out += "EMC\n";
+  if (st.open_tags.back().opened) out += "EMC\n";
   st.open_tags.pop_back();
+}
+
+void PdfStreamWriter::settle_form_content(size_t from, std::optional<FormStream> form) {
+  // Newest first: a dropped later reference is always the last one its element holds.
+  for (size_t k = pending_form_content_.size(); k > from; --k) {
+    const PendingFormContent& p = pending_form_content_[k - 1];
+    TagRecord& element = tag_records_[p.record];
+    if (p.slot == kPrimaryContent) {
+      if (form) {
+        element.form = form;
+      } else {
+        element.mcid.reset();
+      }
+    } else if (form) {
+      element.more_content[p.slot].form = form;
+    } else if (p.slot + 1 == element.more_content.size()) {
+      element.more_content.pop_back();
+    }
+  }
+  pending_form_content_.resize(from);
 }
 
 Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
@@ -232,6 +386,7 @@ Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
   for (TagRecord& r : records) {
     if (r.alt) limit_pdf_string(*r.alt, "the alt text of a " + r.role + " element", options_.pdf_profile);
   }
+  table_parts_.clear();
   const bool namespaced = profile_requirements(options_.pdf_profile).structure_namespace;
   const uint64_t count = structure_tree_object_count(records.size(), namespaced, page_ids_.size());
   const uint64_t base = allocate_object_id();

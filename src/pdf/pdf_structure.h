@@ -1,7 +1,8 @@
 #pragma once
-// The tagged structure tree: one record per structure tag met while a page is translated, and the objects the
-// records become when the writer finishes (elements, parent tree, root, and the PDF 2.0 Document wrapper with
-// its namespace under the profiles that ask for it).
+// The tagged structure tree: one record per structure element met while a page (or a form drawn on it) is
+// translated, a table part or a continuing tag met again adding to its element, and the objects the records
+// become when the writer finishes (elements, parent tree, root, and the PDF 2.0 Document wrapper with its
+// namespace under the profiles that ask for it).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,27 @@
 #include "pdf/parent_tree.h"
 
 namespace vellumdex::pdf {
+
+// A form XObject whose content stream holds marked content of the structure tree: its object and the key of
+// its entry in the parent tree (its /StructParents).
+struct FormStream {
+  uint64_t object = 0;
+  uint32_t struct_parents = 0;
+};
+
+// Forms number their parent-tree entries from here, far above any page index, so that page entries keep their
+// page's index as key.
+inline constexpr uint32_t kFormStructParentsBase = uint32_t{1} << 30;
+
+// Marked content of an element beyond its first: the same element drawn again on a later page (a table cut over
+// pages) or continued later on its page. `position` is the number of records there were when it was met, so the
+// element's kids keep drawing order with its children.
+struct MarkedContentRef {
+  uint32_t mcid = 0;
+  size_t page_index = 0;
+  std::optional<FormStream> form;
+  size_t position = 0;
+};
 
 // One structure element, recorded for each BeginTag of a page. Indices refer to the whole output: parents to
 // positions in the writer's record list, page_index to the page's position among all pages written.
@@ -30,9 +52,33 @@ struct TagRecord {
   // Which add_document call recorded the tag. Table ids are numbered per document, so header links never cross
   // from one document of a batch into another.
   size_t document_ordinal = 0;
-  // Whether the tag opened a marked-content sequence in the stream (an MCID or a grouping BMC); its EndTag
-  // closes one only then, so the stream's BDC/BMC and EMC operators stay balanced.
-  bool opened_sequence = false;
+  // The stream of the first marked content when it lies in a form rather than on the page.
+  std::optional<FormStream> form;
+  std::vector<MarkedContentRef> more_content;
+  // The last element recorded with this one as parent: what a continuing tag goes on.
+  std::optional<size_t> last_child;
+};
+
+// A table part's identity within one document: its table, row (UINT64_MAX for none), column (UINT32_MAX for
+// none) and role.
+struct TablePartKey {
+  size_t document_ordinal = 0;
+  uint32_t table_id = 0;
+  uint64_t row = 0;
+  uint32_t col = 0;
+  std::string role;
+  bool operator==(const TablePartKey&) const = default;
+};
+struct TablePartKeyHash {
+  size_t operator()(const TablePartKey& k) const;
+};
+
+// Marked content met while a form is translated, whose form object is known only once the form is written:
+// the element and which of its content references (kPrimaryContent: its first).
+inline constexpr size_t kPrimaryContent = SIZE_MAX;
+struct PendingFormContent {
+  size_t record = 0;
+  size_t slot = 0;
 };
 
 // The URI of the PDF 2.0 standard structure namespace.

@@ -40,10 +40,27 @@ struct SavedRenderValues {
   size_t replay_mark = 0;
 };
 
+// A structure element open in the stream, and whether its opening wrote a marked-content operator (so its end
+// writes "EMC").
+struct OpenTag {
+  std::optional<size_t> record;  // none for a tag met inside an artifact, which records nothing
+  bool opened = false;
+};
+
+struct RenderState;
+// The element open in the stream that new tags go below: the innermost open tag that made one, else (in a
+// form) the element open where the form was made.
+std::optional<size_t> open_structure_parent(const RenderState& st);
+
 struct RenderState {
   Pt height;                          // the page's or form's height: y becomes height - y
   std::optional<size_t> page;         // the page's index in the whole output; none for a form
-  bool tagging_active = false;        // a tagged profile and a page
+  bool tagging_active = false;        // a tagged profile, on a page or in a form drawn on one
+  size_t tag_page = 0;                // the page structure records name: the page's, or the one a form is made on
+  bool in_form = false;
+  // In a form: the element open in the stream that made it, the parent of the form's outermost tags.
+  std::optional<size_t> tag_base_parent;
+  std::optional<size_t> last_top_level;  // the last element begun with no parent
   std::string current_font_name = "Helvetica";
   Pt current_font_size = Pt::new_pt(12);
   Color current_fill_color = Color::black();
@@ -52,7 +69,7 @@ struct RenderState {
   // defaults); all at the start of a form.
   uint8_t unset = 0;
   size_t defaults_end = 0;            // the end of the defaults written at the start of a form
-  std::vector<size_t> open_tags;      // positions of open structure records
+  std::vector<OpenTag> open_tags;
   // One entry per open artifact or optional-content sequence: whether its opening operator was written, so
   // that the matching EndMarkedContent writes "EMC" only for sequences that were opened in the stream.
   std::vector<bool> open_marked_content;
@@ -63,6 +80,8 @@ struct RenderState {
   size_t written_depth = 0;
   std::string replay;
   std::string pending_path;  // the path being built while the replay is kept: a clip takes it along
+  size_t open_artifacts = 0;  // artifact sequences opened in the stream and not yet closed
+  std::vector<bool> marked_content_is_artifact;  // beside open_marked_content
   // Set while the page is translated beside others: text records go there instead of the writer's font state,
   // whose fonts the page's were made in before.
   PageTextContext* text = nullptr;

@@ -3,6 +3,7 @@
 // and later uses refer to its resource name.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,6 +45,9 @@ struct DefinedForm {
   std::string name;
   Pt width;
   Pt height;
+  // For a form holding marked content of the structure tree: the tag of the marked-content sequence its
+  // placement stands in (the role of its first element), so that no paint stands outside marked content.
+  std::optional<std::string> placed_as;
 };
 
 // Form ids name a form within one document: the id map is emptied before every document, so a later document's

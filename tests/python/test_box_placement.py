@@ -147,4 +147,5 @@ def test_a_header_alone_on_its_page_is_tagged_without_an_empty_body(tmp_path):
 
     with pikepdf.open(path) as pdf:
         tables = roles(pdf.Root.StructTreeRoot)[1]
-    assert [[part[0] for part in table[1]] for table in tables] == [["/THead"], ["/THead", "/TBody"]]
+    # One table over both pages: the header once (its repetition on page 2 is an artifact), then the body.
+    assert [[(part[0], len(part[1])) for part in table[1]] for table in tables] == [[("/THead", 1), ("/TBody", 1)]]

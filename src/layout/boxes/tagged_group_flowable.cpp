@@ -63,12 +63,20 @@ std::optional<SplitParts> TaggedGroupFlowable::split(Pt avail_w, Pt avail_h) con
   Pagination rest = pagination_record_;
   rest.break_before = BreakAfter::Auto;
   return SplitParts{
-      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->first)), tag_role_, first),
-      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->rest)), tag_role_, rest)};
+      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->first)), tag_role_, first,
+                                            continues_),
+      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->rest)), tag_role_, rest,
+                                            continues_)};
 }
 
 void TaggedGroupFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
-  if (tag_role_) canvas.begin_tag(*tag_role_, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  if (tag_role_) {
+    canvas::cmd::BeginTag tag;
+    tag.role = *tag_role_;
+    tag.group_only = true;
+    tag.continues = continues_;
+    canvas.begin_tag(std::move(tag));
+  }
   const Pt w = types::pt_max(avail_w, Pt{});
   child_->draw(canvas, x, y, w, child_->wrap(w, kUnboundedHeight).height);
   if (tag_role_) canvas.end_tag();
@@ -86,7 +94,7 @@ FlowableBox TaggedGroupFlowable::without_leading_margin(Pt avail_w) const {
   FlowableBox stripped = child_->without_leading_margin(types::pt_max(avail_w, Pt{}));
   if (!stripped) return nullptr;
   return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(stripped)), tag_role_,
-                                               pagination_record_);
+                                               pagination_record_, continues_);
 }
 
 Pt TaggedGroupFlowable::trailing_margin(Pt avail_w) const {

@@ -16,9 +16,11 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
  public:
   static constexpr std::string_view kDebugName = "vellumdex::flowable::TaggedGroupFlowable";
 
+  // `continues`: the tag goes on the element of its role closed just before it under the same parent (content
+  // between list items, tagged into the item before it), where there is one.
   TaggedGroupFlowable(std::shared_ptr<const Flowable> child, std::shared_ptr<const std::string> role,
-                      Pagination pagination)
-      : child_(std::move(child)), tag_role_(std::move(role)), pagination_record_(pagination) {}
+                      Pagination pagination, bool continues = false)
+      : child_(std::move(child)), tag_role_(std::move(role)), pagination_record_(pagination), continues_(continues) {}
 
   // (the available width, the child's height at an unbounded height).
   Size wrap(Pt avail_w, Pt avail_h) const override;
@@ -39,11 +41,13 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
 
   const Flowable& child() const { return *child_; }
   const std::shared_ptr<const std::string>& tag_role() const { return tag_role_; }
+  bool continues() const { return continues_; }
 
  private:
   std::shared_ptr<const Flowable> child_;  // immutable, shared by copies
   std::shared_ptr<const std::string> tag_role_;
   Pagination pagination_record_;
+  bool continues_ = false;
 };
 
 // The box as it is, or as a TaggedGroupFlowable when it holds one in-flow child and adds nothing around it that

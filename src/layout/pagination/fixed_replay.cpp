@@ -28,6 +28,9 @@ void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& b
   }
   const Size page = canvas.page_size();
   std::optional<std::string>& id = form_ids_[side == FixedSide::Below ? 0 : 1];
+  // Drawn again and again, the boxes are page furniture: tagged output marks the form as an artifact, and a form
+  // made inside one holds no structure.
+  canvas.push_command(cmd::BeginArtifact{std::nullopt, true});
   if (!id) {
     canvas::Canvas scratch(page);
     draw_boxes(scratch, boxes);
@@ -36,9 +39,6 @@ void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& b
     id = content_form_id("fixed", page, content);
     canvas.push_command(cmd::DefineForm{*id, page.width, page.height, std::move(content)});
   }
-  // Drawn again and again, the boxes are page furniture: tagged output marks the form as an artifact (the tags
-  // inside a form are not written).
-  canvas.push_command(cmd::BeginArtifact{std::nullopt, true});
   canvas.push_command(cmd::DrawForm{Pt{}, Pt{}, page.width, page.height, *id});
   canvas.push_command(cmd::EndMarkedContent{});
 }

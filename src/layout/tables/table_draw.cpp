@@ -18,7 +18,8 @@ constexpr Color kBodyShade{0.95f, 0.95f, 0.95f};
 
 void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
   const PerfSpan span;
-  if (tag_role) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  // The table id names the table's parts on every page its pieces reach, so they make one structure element.
+  if (tag_role) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, table_id, std::nullopt, true);
 
   const TableGeometry g = geometry(avail_w);
   const FragmentRows rows(*this, g);
@@ -67,7 +68,12 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
   };
 
   if (include_header && nh > 0) {
-    if (tag_role) canvas.begin_tag("THead", std::nullopt, std::nullopt, table_id, std::nullopt, true);
+    // The header rows repeated on a later piece say again what the first piece's header says: an artifact, so
+    // the table's structure holds its header cells once.
+    const bool repeated = is_continuation && tag_role;
+    std::optional<size_t> repeat_artifact;
+    if (repeated) repeat_artifact = canvas.begin_decoration();
+    if (tag_role && !repeated) canvas.begin_tag("THead", std::nullopt, std::nullopt, table_id, std::nullopt, true);
     size_t last_visible = nh;
     for (size_t i = 0; i < nh; ++i) {
       if (table_row_visible(d.header_rows[i])) last_visible = i;
@@ -81,12 +87,13 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
         canvas.set_fill_color(kHeaderShade);
         canvas.draw_rect(x, y, avail_w, r.height);
       }
-      draw_row_at(canvas, x, y, widths, g.spacing_h, cells, r.height, i, r.lines());
+      draw_row_at(canvas, x, y, widths, g.spacing_h, cells, r.height, i, r.lines(), !repeated);
       y = y + r.height;
       const bool later_header = last_visible != nh && i < last_visible;
       if (later_header || any_body) y = y + sv;
     }
-    if (tag_role) canvas.end_tag();
+    if (tag_role && !repeated) canvas.end_tag();
+    if (repeat_artifact) canvas.end_decoration(*repeat_artifact);
   }
 
   // The piece that holds only the header (ended by a forced break after it) has no body to tag.
@@ -113,7 +120,8 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
       canvas.set_fill_color(kBodyShade);
       canvas.draw_rect(x, y, avail_w, row.height);
     }
-    draw_row_at(canvas, x, y, widths, g.spacing_h, cells, row.height, draw_index, row.lines(), continued);
+    draw_row_at(canvas, x, y, widths, g.spacing_h, cells, row.height, draw_index, row.lines(), true, nh + r,
+                continued);
     y = y + row.height;
     if (last_visible != end && r < last_visible) y = y + sv;
   }

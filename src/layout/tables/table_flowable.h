@@ -146,9 +146,12 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
                                        const TableCell& cell) const;
 
   // Paints one row: its cells' tags, boxes and content, left to right from (x, y). `lines`, when given, holds
-  // the lines of each text cell already laid out. `continued_part`: the row is the rest of a cut row.
+  // the lines of each text cell already laid out. `tagged`: the row and its cells open their structure tags (none in
+  // a repeated header), numbered with `row_index` (header rows first, then the body rows; by default the draw
+  // index, which is that row for the header rows). `continued_part`: the row is the rest of a cut row.
   void draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::vector<Pt>& widths, Pt column_spacing,
-                   const TableRow& cells, Pt row_height, size_t draw_index, const RowLines* lines, bool continued_part = false) const;
+                   const TableRow& cells, Pt row_height, size_t draw_index, const RowLines* lines, bool tagged,
+                   std::optional<size_t> row_index = std::nullopt, bool continued_part = false) const;
 
   std::shared_ptr<TableFlowableData> data;
   size_t row_start = 0;

@@ -45,14 +45,25 @@ Pt placed_top(uint8_t vertical_align, const CellBox& box, Pt top_inset, Pt botto
 }  // namespace
 
 void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::vector<Pt>& widths, Pt spacing,
-                                const TableRow& cells, Pt row_height, size_t draw_index,
-                                const RowLines* lines, bool continued_part) const {
+                                const TableRow& cells, Pt row_height, size_t draw_index, const RowLines* lines,
+                                bool tagged, std::optional<size_t> row_index, bool continued_part) const {
   const TableFlowableData& d = *data;
   const size_t ncols = widths.size();
   const size_t n = ncols > 0 ? ncols : 1;
   auto width_of = [&](size_t j) { return j < ncols ? widths[j] : Pt{}; };
 
-  if (tag_role) canvas.begin_tag("TR", std::nullopt, std::nullopt, table_id, std::nullopt, true);
+  const size_t row = row_index.value_or(draw_index);
+  const std::optional<uint32_t> tag_row =
+      row < UINT32_MAX ? std::optional<uint32_t>(static_cast<uint32_t>(row)) : std::nullopt;
+  const bool row_tagged = tagged && tag_role;
+  if (row_tagged) {
+    canvas::cmd::BeginTag tr;
+    tr.role = "TR";
+    tr.table_id = table_id;
+    tr.row_index = tag_row;
+    tr.group_only = true;
+    canvas.begin_tag(std::move(tr));
+  }
 
   bool any_visible_column = false;
   for (size_t j = 0; j < n && !any_visible_column; ++j) any_visible_column = !d.column_collapsed(j);
@@ -133,14 +144,21 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     // The continued part of a cut cell that holds nothing more marks nothing: a row cut over thousands of pages
     // would otherwise record every cell's empty structure element on every page.
     const bool holds_nothing = continued_part && !cell.content && cell.text.empty();
-    if (cell.tag_role && !holds_nothing) {
-      const std::optional<uint16_t> col = start < 65536 ? std::optional<uint16_t>(static_cast<uint16_t>(start))
-                                                        : std::nullopt;
+    const bool cell_tagged = tagged && cell.tag_role && !holds_nothing;
+    if (cell_tagged) {
       const auto span_of = [](size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); };
+      canvas::cmd::BeginTag tag;
+      tag.role = *cell.tag_role;
+      tag.scope = cell.scope;
+      tag.table_id = table_id;
+      tag.col_index = start < 65536 ? std::optional<uint16_t>(static_cast<uint16_t>(start)) : std::nullopt;
+      tag.row_index = tag_row;
       // A cell holding block content groups the structure elements of that content (their own marked content and
       // artifacts) rather than wrapping them in marked content of its own.
-      canvas.begin_tag(*cell.tag_role, std::nullopt, cell.scope, table_id, col, cell.content != nullptr,
-                       span_of(span), span_of(cell.rowspan));
+      tag.group_only = cell.content != nullptr;
+      tag.col_span = span_of(span);
+      tag.row_span = span_of(cell.rowspan);
+      canvas.begin_tag(std::move(tag));
     }
 
     if (!suppressed) {
@@ -182,7 +200,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       }
     }
 
-    if (cell.tag_role && !holds_nothing) canvas.end_tag();
+    if (cell_tagged) canvas.end_tag();
 
     x = x + box_width;
     for (size_t j = e; j < n; ++j) {
@@ -193,7 +211,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     }
   }
 
-  if (tag_role) canvas.end_tag();
+  if (row_tagged) canvas.end_tag();
 }
 
 }  // namespace vellumdex::flowable

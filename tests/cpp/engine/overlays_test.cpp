@@ -98,22 +98,23 @@ TEST(Overlays, HtmlHeaderIsLaidOutOncePerDistinctText) {
   EXPECT_EQ(rendered[0], "<p style='letter-spacing:2px'>Page 2</p>");
   const auto& page2 = o.overlay->pages[1].commands;
   ASSERT_EQ(page2.size(), 8u);
-  const auto& form = page2[0].get<cmd::DefineForm>();
+  // The form is defined inside the running element's artifact, where it is drawn.
+  EXPECT_EQ(page2[0], Command(cmd::BeginArtifact{"Header", true, true}));
+  const auto& form = page2[1].get<cmd::DefineForm>();
   EXPECT_EQ(form.resource_id, header_form_name(rendered[0]));
-  EXPECT_EQ(page2[1], Command(cmd::BeginArtifact{"Header", true, true}));
   EXPECT_EQ(page2[3], Command(cmd::Translate{Pt::new_pt(40), Pt::new_pt(10)}));
   EXPECT_EQ(page2[4], Command(cmd::ClipRect{Pt(), Pt(), Pt::new_pt(500), Pt::new_pt(30)}));
   EXPECT_EQ(page2[5], Command(cmd::DrawForm{Pt(), Pt(), Pt::new_pt(500), Pt::new_pt(30), form.resource_id}));
   EXPECT_EQ(page2[7], Command(cmd::EndMarkedContent{}));
   EXPECT_TRUE(o.overlay->pages[0].commands.empty());
-  EXPECT_NE(o.overlay->pages[2].commands[0].get<cmd::DefineForm>().resource_id, form.resource_id);
+  EXPECT_NE(o.overlay->pages[2].commands[1].get<cmd::DefineForm>().resource_id, form.resource_id);
 
   rendered.clear();
   VellumDexBuilder fixed;
   fixed.set_page_header_html("<b>Same</b>", "<b>Same</b>", "<b>Same</b>", 0, 0, 500, 30);
   const OverlayDocuments same = overlays(build(fixed), pages(4), renderer);
   EXPECT_EQ(rendered.size(), 1u);
-  EXPECT_EQ(same.overlay->pages[3].commands[0].get<cmd::DefineForm>().resource_id, header_form_name("<b>Same</b>"));
+  EXPECT_EQ(same.overlay->pages[3].commands[1].get<cmd::DefineForm>().resource_id, header_form_name("<b>Same</b>"));
 }
 
 TEST(Overlays, BackgroundWatermarkMovesOnTopOfFullPageBackgrounds) {

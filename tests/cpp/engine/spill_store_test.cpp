@@ -83,6 +83,7 @@ std::vector<Command> every_kind() {
       outer, inner, cmd::DrawForm{ms(1), ms(2), ms(3), ms(4), "outer"},
       cmd::DrawFilteredForm{ms(1), ms(2), ms(3), ms(4), "outer", filter_with_shadows(0)},
       cmd::BeginTag{"P", 7, "alt", std::nullopt, 3, 65535, true}, cmd::BeginTag{"Span", {}, {}, "Row", {}, {}, false},
+      cmd::BeginTag{"TD", 2, {}, {}, 4, 1, false, 2, 1, 70000, true},
       cmd::EndTag{}, cmd::BeginArtifact{std::nullopt}, cmd::BeginArtifact{"Pagination"},
       cmd::BeginArtifact{"Header", true, true}, cmd::BeginArtifact{std::nullopt, false, true},
       cmd::BeginOptionalContent{"wm"}, cmd::EndMarkedContent{},

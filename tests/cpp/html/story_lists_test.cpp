@@ -53,7 +53,8 @@ void dump(const flowable::Flowable& f, int depth, std::string& out) {
     out += pad + "Box" + role_of(box->tag_role) + "\n";
     for (const auto& child : box->children) dump(child, depth + 1, out);
   } else if (auto* group = dynamic_cast<const flowable::TaggedGroupFlowable*>(&f)) {
-    out += pad + "Box" + role_of(group->tag_role()) + "\n";  // a box that adds nothing but its tag
+    // A box that adds nothing but its tag, which may continue the element before it.
+    out += pad + "Box" + role_of(group->tag_role()) + (group->continues() ? " continues" : "") + "\n";
     dump(group->child(), depth + 1, out);
   } else if (auto* item = dynamic_cast<const flowable::ListItemFlowable*>(&f)) {
     out += pad + "Item\n";
@@ -266,7 +267,8 @@ TEST(Lists, EveryChildOfAListIsKept) {
   for (const Case& c : cases) EXPECT_EQ(texts_of(c.html), c.texts) << c.html;
   // The li of a table inside the list belong to the table's cell, not to the list.
   EXPECT_EQ(markers_of("<ul><table><tr><td><li>t</li></td></tr></table><li>x</li></ul>"), Strings{"\xE2\x80\xA2 "});
-  // The items inside a wrapper sit in the list's own box: the wrapper draws no box of its own.
+  // The items inside a wrapper sit in the list's own box: the wrapper draws no box of its own. The text after
+  // them goes into the structure of the item before it, through groups that continue its elements.
   EXPECT_EQ(dump_story(story_of("<ul><div style='background:red'><li>x</li></div>y</ul>")),
             "Box role=L\n"
             "  Box role=LI\n"
@@ -274,7 +276,9 @@ TEST(Lists, EveryChildOfAListIsKept) {
             "      P role=Lbl [\xE2\x80\xA2 ]\n"
             "      Box role=LBody\n"
             "        P role=P [x]\n"
-            "  P role=P [y]\n");
+            "  Box role=LI continues\n"
+            "    Box role=LBody continues\n"
+            "      P role=P [y]\n");
 }
 
 TEST(Lists, ItemCounterResetScopesCloseAfterTheItem) {

@@ -43,11 +43,12 @@ TEST(FixedReplay, PagesRecordTheBoxesUntilTheBudgetThenDrawOneForm) {
   const std::vector<Command> drawn(first.begin() + 1, first.end());
   EXPECT_EQ(doc.pages[inline_pages - 1].commands, first);
 
-  // The first page past the budget defines the form from the boxes' own commands; every page after draws it as
-  // an artifact of tagged output. The page's fill is left alone: a form starts from the defaults by itself.
+  // The first page past the budget defines the form from the boxes' own commands, inside the artifact it is
+  // drawn in (so tagged output makes no structure of it); every page after draws it as that artifact. The
+  // page's fill is left alone: a form starts from the defaults by itself.
   const std::vector<Command>& defining = doc.pages[inline_pages].commands;
   ASSERT_EQ(defining.size(), 5u);
-  const auto& form = defining[1].get<cmd::DefineForm>();
+  const auto& form = defining[2].get<cmd::DefineForm>();
   EXPECT_EQ(form.commands, drawn);
   EXPECT_EQ(form.resource_id.rfind("fixed:", 0), 0u);
   const std::vector<std::string> drawing = {
@@ -56,7 +57,8 @@ TEST(FixedReplay, PagesRecordTheBoxesUntilTheBudgetThenDrawOneForm) {
       "EndMarkedContent",
   };
   std::vector<std::string> after_define = texts(defining);
-  after_define.erase(after_define.begin(), after_define.begin() + 2);
+  after_define.erase(after_define.begin() + 2);
+  after_define.erase(after_define.begin());
   EXPECT_EQ(after_define, drawing);
   std::vector<std::string> next = texts(doc.pages[inline_pages + 1].commands);
   next.erase(next.begin());

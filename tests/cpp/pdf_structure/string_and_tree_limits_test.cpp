@@ -46,14 +46,14 @@ TEST(PdfStringLimit, CutAtACharacterBoundaryToWhatOneStringHolds) {
 
 TEST(ParentTree, FlatUpToALeafOfPagesThenSplitIntoLeaves) {
   std::vector<std::vector<uint64_t>> slots = {{10, 0}, {}, {11}};
-  EXPECT_EQ(parent_tree_objects(slots, 5, 6),
+  EXPECT_EQ(parent_tree_objects(slots, {}, 5, 6),
             (std::vector<std::pair<uint64_t, std::string>>{{5, "<< /Nums [0 [10 0 R null] 1 [] 2 [11 0 R]] >>"}}));
   for (const auto& [pages, leaves] : std::vector<std::pair<size_t, size_t>>{{2048, 0}, {2049, 2}, {6145, 4}}) {
     EXPECT_EQ(parent_tree_leaf_count(pages), leaves) << pages;
   }
   slots.assign(kParentTreeLeafPages + 1, {});
   slots.back() = {7};
-  const auto objects = parent_tree_objects(slots, 5, 100);
+  const auto objects = parent_tree_objects(slots, {}, 5, 100);
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0], (std::pair<uint64_t, std::string>{5, "<< /Kids [100 0 R 101 0 R] >>"}));
   EXPECT_EQ(objects[1].first, 100u);

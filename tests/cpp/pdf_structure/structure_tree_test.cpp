@@ -122,22 +122,104 @@ TEST(StructureTree, AlternateTextIsATextString) {
   EXPECT_TRUE(contains(t.objects[1].second, "/Alt <FEFF00630061006600E9> >>")) << t.objects[1].second;
 }
 
-TEST(StructureTree, TagsOnlyOnPagesAndNeverAcrossThem) {
-  // Tags inside a form write nothing; a tag left open on page 1 is no parent on page 2; an EndTag with nothing
-  // open still closes a sequence in the stream.
-  std::vector<Command> form_cmds = {tag("P", 5), DrawRect{pt(0), pt(0), pt(5), pt(5)}, EndTag{}};
-  const Document doc = make_document(
-      a4(), {{DefineForm{"f", pt(10), pt(10), form_cmds}, DrawForm{pt(0), pt(0), pt(10), pt(10), "f"},
-              tag("Div", 0)},
-             {tag("P", 0), EndTag{}, EndTag{}}});
+TEST(StructureTree, TagsNeverNestAcrossPages) {
+  // A tag left open on page 1 is no parent on page 2; an EndTag with nothing open still closes a sequence in the
+  // stream.
+  const Document doc = make_document(a4(), {{tag("Div", 0)}, {tag("P", 0), EndTag{}, EndTag{}}});
   const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
-  // Leaf 4, content 5, page 6, form 7; page 2: content 8, page 9; tree from 10.
+  // Leaf 4, content 5, page 6; page 2: content 7, page 8; tree from 9.
+  EXPECT_EQ(p.stream(7), "/P <</MCID 0>> BDC\nEMC\nEMC\n");
+  EXPECT_EQ(p.object(9), "<< /Type /StructElem /S /Div /P 12 0 R /Pg 6 0 R /K 0 >>");
+  EXPECT_EQ(p.object(10), "<< /Type /StructElem /S /P /P 12 0 R /Pg 8 0 R /K 0 >>");
+  EXPECT_EQ(p.object(11), "<< /Nums [0 [9 0 R] 1 [10 0 R]] >>");
+  EXPECT_EQ(p.object(12), "<< /Type /StructTreeRoot /K [9 0 R 10 0 R] /ParentTree 11 0 R >>");
+}
+
+TEST(StructureTree, TagsInAFormAreElementsWithTheirContentInTheForm) {
+  // The form's elements hang below the element open where it is defined; their marked content stays in the
+  // form's stream, named by a reference to the stream and by the form's own parent-tree entry; the placement
+  // of the form stands in a marked-content sequence.
+  std::vector<Command> form_cmds = {tag("P", 5), DrawRect{pt(0), pt(0), pt(5), pt(5)}, EndTag{}};
+  const Document doc = make_document(a4(), {{group("Sect"), DefineIsolatedForm{"f", pt(10), pt(10), form_cmds},
+                                             DrawForm{pt(0), pt(0), pt(10), pt(10), "f"}, EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  // Leaf 4, content 5, page 6, form 7; tree from 8.
+  EXPECT_TRUE(contains(p.object(7), " /StructParents 1073741824")) << p.object(7);
+  EXPECT_EQ(p.stream(7), "0 0 0 rg\n/P <</MCID 5>> BDC\n0 5 5 5 re\nf\nEMC\n");
+  EXPECT_EQ(p.stream(5), "/Sect BMC\n/P BMC\nq\n1 0 0 1 0 831.89 cm\n/Fm1 Do\nQ\nEMC\nEMC\n");
+  EXPECT_EQ(p.object(8), "<< /Type /StructElem /S /Sect /P 11 0 R /Pg 6 0 R /K 9 0 R >>");
+  EXPECT_EQ(p.object(9),
+            "<< /Type /StructElem /S /P /P 8 0 R /Pg 6 0 R /K << /Type /MCR /Pg 6 0 R /Stm 7 0 R /MCID 5 >> >>");
+  EXPECT_EQ(p.object(10), "<< /Nums [0 [] 1073741824 [null null null null null 9 0 R]] >>");
+
+  // Without a structure tree the form is as it always was.
+  const ParsedPdf plain = parse_pdf(write_pdf(doc, uncompressed()));
+  EXPECT_FALSE(contains(plain.object(7), "StructParents"));
+  EXPECT_EQ(plain.stream(7), "0 0 0 rg\n0 5 5 5 re\nf\n");
+}
+
+TEST(StructureTree, ArtifactsHoldNoStructure) {
+  // Page furniture: a tag inside an artifact marks and records nothing, nor do the tags of a form made inside
+  // one; a tag after the artifact is an element again.
+  std::vector<Command> form_cmds = {tag("P", 0), DrawRect{pt(0), pt(0), pt(5), pt(5)}, EndTag{}};
+  const Document doc = make_document(
+      a4(), {{BeginArtifact{std::nullopt, true}, tag("P", 1), DefineForm{"f", pt(10), pt(10), form_cmds},
+              DrawForm{pt(0), pt(0), pt(10), pt(10), "f"}, EndTag{}, EndMarkedContent{}, tag("P", 2), EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  // Leaf 4, content 5, page 6, form 7; tree from 8.
   EXPECT_EQ(p.stream(7), "0 0 0 rg\n0 5 5 5 re\nf\n");
-  EXPECT_EQ(p.stream(8), "/P <</MCID 0>> BDC\nEMC\nEMC\n");
-  EXPECT_EQ(p.object(10), "<< /Type /StructElem /S /Div /P 13 0 R /Pg 6 0 R /K 0 >>");
-  EXPECT_EQ(p.object(11), "<< /Type /StructElem /S /P /P 13 0 R /Pg 9 0 R /K 0 >>");
-  EXPECT_EQ(p.object(12), "<< /Nums [0 [10 0 R] 1 [11 0 R]] >>");
-  EXPECT_EQ(p.object(13), "<< /Type /StructTreeRoot /K [10 0 R 11 0 R] /ParentTree 12 0 R >>");
+  EXPECT_EQ(p.stream(5),
+            "/Artifact BMC\nq\n1 0 0 1 0 831.89 cm\n/Fm1 Do\nQ\nEMC\n/P <</MCID 2>> BDC\nEMC\n");
+  EXPECT_EQ(p.object(8), "<< /Type /StructElem /S /P /P 10 0 R /Pg 6 0 R /K 2 >>");
+  EXPECT_EQ(p.object(9), "<< /Nums [0 [null null 8 0 R]] >>");
+}
+
+BeginTag part(std::string role, std::optional<uint32_t> mcid, std::optional<uint32_t> row = {},
+              std::optional<uint16_t> col = {}) {
+  BeginTag t = mcid ? tag(std::move(role), mcid) : group(std::move(role));
+  t.table_id = 1;
+  t.row_index = row;
+  t.col_index = col;
+  return t;
+}
+
+TEST(StructureTree, ATableOverPagesIsOneElement) {
+  // Page 1 holds row 0 and the top of row 1; page 2 the rest of row 1 and row 2. The parts met again are the
+  // elements of page 1: their children and marked content follow, the later content by reference to its page.
+  const Document doc = make_document(
+      a4(), {{part("Table", {}), part("TBody", {}), part("TR", {}, 0), part("TD", 0, 0, 0), EndTag{}, EndTag{},
+              part("TR", {}, 1), part("TD", 1, 1, 0), EndTag{}, EndTag{}, EndTag{}, EndTag{}},
+             {part("Table", {}), part("TBody", {}), part("TR", {}, 1), part("TD", 0, 1, 0), EndTag{}, EndTag{},
+              part("TR", {}, 2), part("TD", 1, 2, 0), EndTag{}, EndTag{}, EndTag{}, EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  // Leaf 4, content 5, page 6; page 2: content 7, page 8; tree from 9: Table, TBody, TR 0, TD, TR 1, TD, TR 2,
+  // TD; parent tree 17, root 18.
+  EXPECT_EQ(p.object(9), "<< /Type /StructElem /S /Table /P 18 0 R /Pg 6 0 R /K 10 0 R >>");
+  EXPECT_EQ(p.object(10), "<< /Type /StructElem /S /TBody /P 9 0 R /Pg 6 0 R /K [11 0 R 13 0 R 15 0 R] >>");
+  EXPECT_EQ(p.object(14),
+            "<< /Type /StructElem /S /TD /P 13 0 R /Pg 6 0 R /K [1 << /Type /MCR /Pg 8 0 R /MCID 0 >>] >>");
+  EXPECT_EQ(p.object(16), "<< /Type /StructElem /S /TD /P 15 0 R /Pg 8 0 R /K 1 >>");
+  EXPECT_EQ(p.object(17), "<< /Nums [0 [12 0 R 14 0 R] 1 [14 0 R 16 0 R]] >>");
+  EXPECT_EQ(p.object(18), "<< /Type /StructTreeRoot /K [9 0 R] /ParentTree 17 0 R >>");
+  // Both pages' streams still open and close every sequence.
+  EXPECT_EQ(p.stream(7),
+            "/Table BMC\n/TBody BMC\n/TR BMC\n/TD <</MCID 0>> BDC\nEMC\nEMC\n/TR BMC\n/TD <</MCID 1>> BDC\n"
+            "EMC\nEMC\nEMC\nEMC\n");
+}
+
+TEST(StructureTree, AContinuingTagGoesOnThePreviousElementOfItsRole) {
+  BeginTag item = group("LI"), body = group("LBody");
+  item.continues = body.continues = true;
+  BeginTag label = group("Lbl");
+  label.continues = true;  // no Lbl closed before it under the item: a new element
+  const Document doc = make_document(
+      a4(), {{group("L"), group("LI"), group("LBody"), tag("P", 0), EndTag{}, EndTag{}, EndTag{}, item, body,
+              tag("P", 1), EndTag{}, EndTag{}, label, EndTag{}, EndTag{}, EndTag{}}});
+  const ParsedPdf p = parse_pdf(write_pdf(doc, profile(PdfProfile::Tagged)));
+  // Tree from 7: L, LI, LBody, P, P, then the item's second element: the Lbl.
+  EXPECT_EQ(p.object(8), "<< /Type /StructElem /S /LI /P 7 0 R /Pg 6 0 R /K [9 0 R 12 0 R] >>");
+  EXPECT_EQ(p.object(9), "<< /Type /StructElem /S /LBody /P 8 0 R /Pg 6 0 R /K [10 0 R 11 0 R] >>");
+  EXPECT_EQ(p.object(12), "<< /Type /StructElem /S /Lbl /P 8 0 R /Pg 6 0 R /K [] >>");
 }
 
 TEST(StructureTree, ATagThatMarksNothingClosesNothing) {

@@ -25,6 +25,7 @@ std::vector<std::string> structure(const std::vector<Command>& commands) {
       std::string s = t->role;
       if (t->table_id) s += "#" + std::to_string(*t->table_id);
       if (t->col_index) s += "@" + std::to_string(*t->col_index);
+      if (t->row_index) s += "r" + std::to_string(*t->row_index);
       if (t->mcid) s += "[" + std::to_string(*t->mcid) + "]";
       if (t->scope) s += " scope=" + *t->scope;
       if (t->group_only) s += " group";
@@ -65,10 +66,10 @@ TEST(TableDraw, TaggedSequenceWithTableIdsAndColumns) {
   auto canvas = new_canvas();
   t.draw(canvas, pt(10), pt(20), pt(100), pt(500));
   EXPECT_THAT(structure(canvas.current_commands()),
-              ElementsAre("Table group", "THead#2 group", "TR#2 group", "TH#2@0[0] scope=Column", "'H1'", "/",
-                          "TH#2@1[1] scope=Column", "'H2'", "/", "/", "/", "TBody#2 group", "meta row=0",
-                          "meta owner=x", "TR#2 group", "TD#2@0[2]", "'a'", "/", "TD#2@1[3]", "'b'", "/", "/",
-                          "TR#2 group", "TD#2@0[4]", "'c'", "/", "/", "/", "/"));
+              ElementsAre("Table#2 group", "THead#2 group", "TR#2r0 group", "TH#2@0r0[0] scope=Column", "'H1'",
+                          "/", "TH#2@1r0[1] scope=Column", "'H2'", "/", "/", "/", "TBody#2 group", "meta row=0",
+                          "meta owner=x", "TR#2r1 group", "TD#2@0r1[2]", "'a'", "/", "TD#2@1r1[3]", "'b'", "/", "/",
+                          "TR#2r2 group", "TD#2@0r2[4]", "'c'", "/", "/", "/", "/"));
   // Columns of 47 pt between gaps of 2 pt; rows of 10 pt with 3 pt above, between and below.
   std::vector<std::string> at;
   for (const Command& c : canvas.current_commands()) {
@@ -85,7 +86,7 @@ TEST(TableDraw, WithoutATableRoleOnlyCellsAreTagged) {
   TableFlowable t({{tagged("a", "TD"), text_cell("b")}});
   auto canvas = new_canvas();
   t.draw(canvas, Pt{}, Pt{}, pt(100), pt(100));
-  EXPECT_THAT(structure(canvas.current_commands()), ElementsAre("TD#" + std::to_string(t.table_id) + "@0[0]", "'a'",
+  EXPECT_THAT(structure(canvas.current_commands()), ElementsAre("TD#" + std::to_string(t.table_id) + "@0r0[0]", "'a'",
                                                                 "/", "'b'"));
 }
 
@@ -127,7 +128,7 @@ TEST(TableDraw, EmptyHiddenAndSkippedCells) {
   auto canvas = new_canvas();
   t.draw(canvas, Pt{}, Pt{}, pt(400), pt(100));
   // The empty cell's tag holds nothing; the hidden cell paints nothing but its child is drawn.
-  EXPECT_THAT(structure(canvas.current_commands()), ElementsAre("TD#" + std::to_string(t.table_id) + "@0[0]", "/",
+  EXPECT_THAT(structure(canvas.current_commands()), ElementsAre("TD#" + std::to_string(t.table_id) + "@0r0[0]", "/",
                                                                 "'child'", "'last'"));
   EXPECT_TRUE(fills_and_rects(canvas.current_commands()).size() <= 2u);
   for (const std::string& s : fills_and_rects(canvas.current_commands())) EXPECT_EQ(s.find("DrawRect"), std::string::npos);
@@ -201,7 +202,7 @@ TEST(TableDraw, PlacementAlignmentAndTallText) {
   tall.padding[0] = len(4);
   TableFlowable t({{tall}});
   auto canvas = new_canvas();
-  t.draw_row_at(canvas, Pt{}, Pt{}, {pt(100)}, Pt{}, t.data->body_rows[0], pt(12), 0, nullptr);
+  t.draw_row_at(canvas, Pt{}, Pt{}, {pt(100)}, Pt{}, t.data->body_rows[0], pt(12), 0, nullptr, true);
   EXPECT_EQ(drawn_texts(canvas.current_commands()).size(), 3u);
   for (const Command& cmd : canvas.current_commands()) {
     if (const auto* d = cmd.get_if<cmd::DrawString>()) {

@@ -33,6 +33,7 @@ DocTemplate one_frame_pages(double frame_height) {
 struct PageSummary {
   std::vector<std::string> texts;
   std::vector<uint32_t> head_ids;
+  size_t artifacts = 0;
   Pt lowest_text_y;
 };
 
@@ -46,6 +47,7 @@ std::vector<PageSummary> summarize(const canvas::Document& doc) {
         s.lowest_text_y = pt_max(s.lowest_text_y, d->y);
       }
       if (const auto* b = c.get_if<cmd::BeginTag>(); b && b->role == "THead") s.head_ids.push_back(*b->table_id);
+      if (c.get_if<cmd::BeginArtifact>()) ++s.artifacts;
     }
     out.push_back(std::move(s));
   }
@@ -73,7 +75,13 @@ TEST(TablePagination, HeaderRepeatsWithOneTableIdOnEveryPage) {
   std::vector<std::string> rows;
   for (const PageSummary& p : pages) {
     EXPECT_EQ(p.texts.front(), "Name");
-    EXPECT_THAT(p.head_ids, ElementsAre(1u));
+    // The header is tagged where the table opens; repeated on later pages it is an artifact, its cells untagged.
+    if (&p == &pages.front()) {
+      EXPECT_THAT(p.head_ids, ElementsAre(1u));
+    } else {
+      EXPECT_THAT(p.head_ids, ElementsAre());
+      EXPECT_EQ(p.artifacts, 1u);
+    }
     rows.insert(rows.end(), p.texts.begin() + 1, p.texts.end());
     EXPECT_LE(p.lowest_text_y, pt(20 + 100 - 20));
   }

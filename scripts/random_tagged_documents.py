@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Random documents through the validators users check our files with.
+
+Generates N HTML documents from a seed (lists with text between their items, tables long enough to run over
+pages, headings, images with alternate text, translucent boxes, nested boxes, pasted U+FEFF, combining marks,
+links), renders each under pdfua1 and pdfa2b, and checks every file with page-validation (profile ua1 or 2b),
+pdfua (the pdfua1 file) and qpdf --check. Prints how often each failing rule failed, with an example document,
+and exits with 1 when anything failed.
+
+    PYTHONPATH=build/cmake python3 scripts/random_tagged_documents.py [--count 300] [--seed 1] [--keep DIR]
+"""
+import argparse
+import base64
+import collections
+import os
+import pathlib
+import random
+import subprocess
+import sys
+import tempfile
+
+REPO = pathlib.Path(__file__).resolve().parents[1]
+FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+ICC = REPO / "tests" / "data" / "pdf_structure" / "srgb.icc"
+BADGE = REPO / "examples" / "data" / "badge.png"
+PROFILES = ("pdfua1", "pdfa2b")
+
+CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
+       "td,th{border:0.5pt solid #999;padding:2pt}"
+       ".box{border:1pt solid #468;padding:4pt;margin:4pt 0;background:#eef}")
+
+WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron", "sluice", "bank", "water",
+         "count", "mud", "line", "report", "gate", "wind", "salt", "field", "dyke"]
+# Text as users paste it: a byte order mark inside a word, letters with combining marks, a word in Hebrew with
+# points and one in Arabic with harakat.
+ODD_WORDS = ["alpha\ufeffbeta", "\ufeffstart", "q\u0300uay", "e\u0301te\u0301", "n\u0303o", "\u05e9\u05b8\u05dc\u05d5\u05b9\u05dd",
+             "\u0643\u064e\u062a\u064e\u0628\u064e"]
+
+
+def escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+class DocumentMaker:
+    def __init__(self, rng, image_uri):
+        self.r = rng
+        self.image_uri = image_uri
+        self.level = 0  # of the last heading: the next goes at most one level deeper, as authors nest them
+
+    def words(self, low=3, high=14):
+        out = []
+        for _ in range(self.r.randint(low, high)):
+            out.append(self.r.choice(ODD_WORDS) if self.r.random() < 0.08 else self.r.choice(WORDS))
+        return escape(" ".join(out))
+
+    def inline_text(self):
+        text = self.words()
+        if self.r.random() < 0.3:
+            text += f' <a href="https://example.org/{self.r.randint(1, 99)}">{self.words(1, 3)}</a> {self.words(1, 4)}'
+        if self.r.random() < 0.2:
+            text += f" <b>{self.words(1, 3)}</b>"
+        return text
+
+    def paragraph(self):
+        return f"<p>{self.inline_text()}</p>"
+
+    def heading(self):
+        level = self.r.randint(1, min(3, self.level + 1))
+        self.level = level
+        return f"<h{level}>{self.words(1, 5)}</h{level}>"
+
+    def list_block(self):
+        tag = self.r.choice(["ul", "ol"])
+        parts = []
+        if self.r.random() < 0.2:
+            parts.append(self.words(1, 4))  # text before the first item
+        for _ in range(self.r.randint(1, 6)):
+            parts.append(f"<li>{self.inline_text()}</li>")
+            roll = self.r.random()
+            if roll < 0.2:
+                parts.append(self.words(1, 5))
+            elif roll < 0.3:
+                parts.append(self.paragraph())
+        return f"<{tag}>{''.join(parts)}</{tag}>"
+
+    def table(self):
+        columns = self.r.randint(2, 4)
+        rows = self.r.choice([3, 8, 40, 90])
+        head = "".join(f"<th>{self.words(1, 2)}</th>" for _ in range(columns))
+        body = "".join("<tr>" + "".join(f"<td>{self.words(1, 3)}</td>" for _ in range(columns)) + "</tr>"
+                       for _ in range(rows))
+        if self.r.random() < 0.5:
+            return f"<table><thead><tr>{head}</tr></thead><tbody>{body}</tbody></table>"
+        return f"<table><tr>{head}</tr>{body}</table>"
+
+    def image(self):
+        return f'<img src="{self.image_uri}" alt="{self.words(1, 3)}" width="24" height="24">'
+
+    def translucent(self, depth):
+        opacity = self.r.choice([".3", ".5", ".8"])
+        roll = self.r.random()
+        if roll < 0.4:
+            return f'<p style="opacity:{opacity}">{self.inline_text()}</p>'
+        if roll < 0.7 or depth >= 3:
+            return f'<div style="opacity:{opacity}">{self.heading()}{self.paragraph()}</div>'
+        return f'<div style="opacity:{opacity}">{self.block(depth + 1)}</div>'  # a list, table or box in it
+
+    def nested(self, depth):
+        inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
+        return f'<div class="box">{inner}</div>'
+
+    def block(self, depth=0):
+        kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth)]
+        weights = [5, 2, 3, 1, 1]
+        if depth < 3:
+            kinds += [self.table, lambda: self.nested(depth)]
+            weights += [1, 2]
+        return self.r.choices(kinds, weights)[0]()
+
+    def document(self, index):
+        self.level = 0
+        body = "".join(self.block() for _ in range(self.r.randint(3, 12)))
+        return (f'<html lang="en"><head><title>Random document {index}</title></head>'
+                f"<body>{body}</body></html>")
+
+
+def make_documents(count, seed):
+    image_uri = "data:image/png;base64," + base64.b64encode(BADGE.read_bytes()).decode("ascii")
+    maker = DocumentMaker(random.Random(seed), image_uri)
+    return [maker.document(i) for i in range(count)]
+
+
+def engines():
+    from _vellumdex import PdfEngine
+    return {
+        "pdfua1": PdfEngine(font_dirs=[FONT_DIR], pdf_profile="pdfua1"),
+        "pdfa2b": PdfEngine(font_dirs=[FONT_DIR], pdf_profile="pdfa2b", output_intent_icc=str(ICC)),
+    }
+
+
+def failures_of(path, profile):
+    """The ids of the rules the file fails: page-validation's, pdfua's (PDF/UA only) and "qpdf" for qpdf --check."""
+    import page
+    import pdfua
+    ids = [f.rule_id for f in page.validate_pdf(str(path), profile="ua1" if profile == "pdfua1" else "2b").failures]
+    if profile == "pdfua1":
+        ids += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
+    check = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)
+    if check.returncode != 0:
+        ids.append("qpdf")
+    return ids
+
+
+def check_documents(count, seed, keep=None):
+    """{(profile, rule id): [document indices]} over `count` documents made from `seed`."""
+    failing = collections.defaultdict(list)
+    made = engines()
+    with tempfile.TemporaryDirectory() as scratch:
+        folder = pathlib.Path(keep or scratch)
+        folder.mkdir(parents=True, exist_ok=True)
+        for index, html in enumerate(make_documents(count, seed)):
+            for profile in PROFILES:
+                path = folder / f"doc{index:04d}-{profile}.pdf"
+                try:
+                    path.write_bytes(made[profile].render_pdf(html, CSS))
+                except ValueError as error:
+                    failing[(profile, f"render: {error}")].append(index)
+                    continue
+                for rule in sorted(set(failures_of(path, profile))):
+                    failing[(profile, rule)].append(index)
+                if keep:
+                    (folder / f"doc{index:04d}.html").write_text(html, encoding="utf-8")
+    return dict(failing)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--count", type=int, default=300, help="documents to make (default 300)")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the generator (default 1)")
+    parser.add_argument("--keep", help="a folder to keep the documents and files in")
+    args = parser.parse_args(argv)
+    failing = check_documents(args.count, args.seed, args.keep)
+    if not failing:
+        print(f"{args.count} documents under {', '.join(PROFILES)}: no failures")
+        return 0
+    print(f"{args.count} documents under {', '.join(PROFILES)}: failing rules")
+    for (profile, rule), docs in sorted(failing.items(), key=lambda item: (-len(item[1]), item[0])):
+        print(f"  {profile:7} {rule}: {len(docs)} documents (first: {docs[0]})")
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
