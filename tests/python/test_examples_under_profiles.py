@@ -1,13 +1,12 @@
-"""The project's examples rendered under each archival profile pass page-validation and qpdf --check, and under the
-print profiles (PDF/X-4, PDF/VT-1) they hold what a prepress checker asks of a file: a print output intent, nested
-page boxes, a header version of at most 1.6, the trapping key, and the identifying XMP entries."""
+"""The project's examples rendered under the print profiles (PDF/X-4, PDF/VT-1) pass qpdf --check and hold what a
+prepress checker asks of a file: a print output intent, nested page boxes, a header version of at most 1.6, the
+trapping key, and the identifying XMP entries. (The archival profiles are checked in test_valid_pdf_output.py.)"""
 import functools
 import os
 import re
 import subprocess
 import sys
 
-import page
 import pikepdf
 import pytest
 
@@ -19,14 +18,7 @@ import sample_documents as docs  # noqa: E402
 
 EXAMPLES = {name: (html, css) for name, html, css in docs.examples()}
 SRGB = os.path.join(docs.REPO, "tests", "data", "pdf_structure", "srgb.icc")
-ARCHIVAL = ["pdfa1a", "pdfa1b", "pdfa2a", "pdfa2b", "pdfa2u", "pdfa3a", "pdfa3b", "pdfa3u"]
 PRINT = ["pdfx4", "pdfvt1"]
-
-# Compressed data that happens to end in a carriage return reads as part of the line end before "endstream".
-CR_ENDING = "STREAM-LENGTH-001: compressed data ending in CR runs into the end of line before endstream"
-KNOWN = {(name, profile): CR_ENDING for name in ("docs-layout", "report") for profile in ("pdfa1a", "pdfa2a", "pdfa3a")}
-XMP_ENTRIES = ("PDF/X-4 XMP entries pdf:Trapped, xmpMM:DocumentID, xmpMM:VersionID, xmpMM:RenditionClass "
-               "and the document's own title are not written yet")
 
 NS = {
     "pdf": "http://ns.adobe.com/pdf/1.3/",
@@ -55,8 +47,7 @@ def rendered(tmp_path_factory):
     @functools.lru_cache(maxsize=None)
     def render(name, profile):
         html, css = EXAMPLES[name]
-        intent = str(icc) if profile in PRINT else SRGB
-        engine = PdfEngine(font_dirs=[docs.FONT_DIR], pdf_profile=profile, output_intent_icc=intent)
+        engine = PdfEngine(font_dirs=[docs.FONT_DIR], pdf_profile=profile, output_intent_icc=str(icc))
         path = folder / f"{name}-{profile}.pdf"
         path.write_bytes(engine.render_pdf(html, css))
         return path
@@ -68,23 +59,8 @@ def qpdf_check(path):
     assert run.returncode == 0, run.stdout + run.stderr
 
 
-def cases(profiles, known=None):
-    out = []
-    for name in EXAMPLES:
-        for profile in profiles:
-            marks = [pytest.mark.xfail(strict=False, reason=known[(name, profile)])] \
-                if known and (name, profile) in known else []
-            out.append(pytest.param(name, profile, marks=marks, id=f"{name}-{profile}"))
-    return out
-
-
-@pytest.mark.parametrize("name,profile", cases(ARCHIVAL, KNOWN))
-def test_examples_validate_under_archival_profiles(rendered, name, profile):
-    path = rendered(name, profile)
-    qpdf_check(path)
-    report = page.validate_pdf(str(path), profile=profile[len("pdfa"):])
-    assert [(f.rule_id, f.message) for f in report.failures] == []
-    assert report.is_compliant
+def cases(profiles):
+    return [pytest.param(name, profile, id=f"{name}-{profile}") for name in EXAMPLES for profile in profiles]
 
 
 def boxes(pg):
@@ -139,8 +115,7 @@ def test_examples_hold_the_print_file_structure(rendered, name, profile):
             assert dict(pdf.open_metadata())["{%s}GTS_PDFVTVersion" % NS["pdfvt"]] == "PDF/VT-1"
 
 
-@pytest.mark.parametrize("name,profile", cases(PRINT, {key: XMP_ENTRIES for key in
-                                                         ((n, p) for n in EXAMPLES for p in PRINT)}))
+@pytest.mark.parametrize("name,profile", cases(PRINT))
 def test_examples_carry_the_print_metadata(rendered, name, profile):
     path = rendered(name, profile)
     title = re.search(r"<title>([^<]*)</title>", EXAMPLES[name][0])[1]
