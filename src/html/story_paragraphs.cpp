@@ -128,6 +128,28 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
   return collect_nodes_joining_inline_runs(children, style, state, context, ends);
 }
 
+namespace {
+
+// Where the run of inline content that starts at children[i] ends, and how many pieces it holds (elements other
+// than br, and text that is not white space alone).
+size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::ComputedStyle& style, WalkState& state,
+                      const WalkContext& context, size_t& pieces) {
+  const DomTree& tree = *context.tree;
+  size_t j = i;
+  while (j < children.size() && is_inline_content_child(children[j], style, state, context)) {
+    const NodeId child = children[j];
+    if (tree.is_element(child) ? !tree.is_element_named(child, "br")
+                               : tree.kind(child) == NodeKind::Text &&
+                                     !normalize_text(tree.text(child), style.white_space).empty()) {
+      ++pieces;
+    }
+    ++j;
+  }
+  return j;
+}
+
+}  // namespace
+
 LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
                                               WalkState& state, const WalkContext& context, RunEnds& ends) {
   const DomTree& tree = *context.tree;
@@ -137,17 +159,8 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
   };
   size_t i = 0;
   while (i < children.size()) {
-    size_t j = i;
     size_t pieces = 0;
-    while (j < children.size() && is_inline_content_child(children[j], style, state, context)) {
-      const NodeId child = children[j];
-      if (tree.is_element(child) ? !tree.is_element_named(child, "br")
-                                 : tree.kind(child) == NodeKind::Text &&
-                                       !normalize_text(tree.text(child), style.white_space).empty()) {
-        ++pieces;
-      }
-      ++j;
-    }
+    const size_t j = inline_run_end(children, i, style, state, context, pieces);
     const bool lead = j > i && i == 0 && !ends.lead.empty();
     const bool tail = j > i && j == children.size() && !ends.tail.empty();
     if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2) {
@@ -244,17 +257,8 @@ LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, 
   };
   size_t i = 0;
   while (i < children.size()) {
-    size_t j = i;
     size_t pieces = 0;
-    while (j < children.size() && is_inline_content_child(children[j], style, state, context)) {
-      const NodeId child = children[j];
-      if (tree.is_element(child) ? !tree.is_element_named(child, "br")
-                                 : tree.kind(child) == NodeKind::Text &&
-                                       !normalize_text(tree.text(child), style.white_space).empty()) {
-        ++pieces;
-      }
-      ++j;
-    }
+    const size_t j = inline_run_end(children, i, style, state, context, pieces);
     if (j == i) {
       add(node_to_flowables(children[i], style, state, context));
       ++i;

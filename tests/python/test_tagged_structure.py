@@ -181,7 +181,7 @@ def data_cells_without_headers(path):
 
 @pytest.mark.parametrize("html,pages,sections", TABLE_CASES, ids=["thead", "th_row", "cut_row"])
 def test_a_table_over_pages_is_one_table(tmp_path, html, pages, sections):
-    path = render(tmp_path, html, page_height=300)
+    path = render(tmp_path, html)
     texts = page_texts(path)
     assert len(texts) == pages
     # A repeated header is drawn on every page but is page furniture: the structure holds its cells once.
@@ -190,11 +190,11 @@ def test_a_table_over_pages_is_one_table(tmp_path, html, pages, sections):
     assert table_sections(structure(path)) == sections
     assert data_cells_without_headers(path) == 0
     assert validation_failures(path, "pdfua1") == []
-    assert pdfa2b_failures(tmp_path, html, page_height=300) == []
+    assert pdfa2b_failures(tmp_path, html) == []
 
 
 def test_a_cell_cut_over_pages_names_its_content_on_each_page(tmp_path):
-    path = render(tmp_path, TABLE_CASES[2][0], page_height=300)
+    path = render(tmp_path, TABLE_CASES[2][0])
     (cell,) = find_all(structure(path), "TD")
     assert cell[1] == ["mc", "mc@other page"]
 

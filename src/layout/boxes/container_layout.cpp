@@ -299,8 +299,10 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     split_at = i;
     break;
   }
-  // Every child fits: the box splits only when its given height does not.
-  if (!split_at && given_rest > Pt{}) split_at = n;
+  // Every child fits: the box splits only when its given height does not, and would not fit an empty page
+  // either; a box of given height that fits a page moves to the next one whole.
+  const bool fits_a_page = given && page && !(*given + edges + box.margin.bottom > *page);
+  if (!split_at && given_rest > Pt{} && !fits_a_page) split_at = n;
   if (!split_at) return std::nullopt;
 
   // Both halves share the children; out-of-flow children go with the half that holds their place in the flow,
