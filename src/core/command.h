@@ -270,7 +270,7 @@ struct BeginTag {
   // A table part's row (header rows first, then the body rows): with the table id, role and column it names one
   // element however many pages the table's pieces are drawn on. A tag with a table id and neither a row nor a
   // column (the table, a row group; not a "TR") is named by the table id and role alone.
-  std::optional<uint32_t> row_index;
+  std::optional<uint32_t> row_index = std::nullopt;
   // The element goes on the one closed just before it under the same parent when that has the same role
   // (content that stands between list items belongs to the item before it); otherwise it is a new element.
   bool continues = false;

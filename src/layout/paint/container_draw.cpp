@@ -73,7 +73,10 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     draw_background_layers(canvas, *this, background);
 
     // Inset shadows lie inside the padding box: the border is drawn around them, not over them.
-    draw_inset_box_shadows(canvas, *this, p.x, p.y, p.width, p.height, inset_clip_radii_edges(radii, layout.border));
+    // (The inner radii only for a box that has shadows: most boxes have none.)
+    if (!box_shadows.empty()) {
+      draw_inset_box_shadows(canvas, *this, p.x, p.y, p.width, p.height, inset_clip_radii_edges(radii, layout.border));
+    }
     std::array<Color, 4> colors;
     for (size_t i = 0; i < 4; ++i) colors[i] = apply_paint_filter_color(border_color[i]);
     // A transparent side keeps its place in the layout; it is only left out of the painting.

@@ -342,7 +342,9 @@ TEST(Cascade, DisplayOtherThanInlineIsToldWithoutTheCascade) {
     const Doc doc(c.css);
     EXPECT_EQ(doc.resolver.may_display_other_than_inline(c.element), c.may) << c.css << " " << c.element.tag;
     // Where it says no, the cascade agrees.
-    if (!c.may) EXPECT_EQ(doc.style(c.element).display, DisplayMode::Inline) << c.css;
+    if (!c.may) {
+      EXPECT_EQ(doc.style(c.element).display, DisplayMode::Inline) << c.css;
+    }
   }
 }
 
