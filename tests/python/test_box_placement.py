@@ -9,6 +9,7 @@ import pytest
 from PIL import Image
 
 from _vellumdex import PdfEngine
+import pixel_runs
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:600px 800px;margin:0} body{margin:0}"
@@ -30,15 +31,7 @@ def engine():
 
 def runs(image, x, colour):
     """The (top, bottom) pixel rows of column x that hold the colour, as runs."""
-    out, start = [], None
-    for y in range(image.height + 1):
-        hit = y < image.height and image.getpixel((x, y)) == colour
-        if hit and start is None:
-            start = y
-        elif not hit and start is not None:
-            out.append((start, y))
-            start = None
-    return out
+    return pixel_runs.runs(image, colour, x=x)
 
 
 ABSOLUTE_RED = "<div style='position:absolute;top:0;left:0;width:100px;height:100px;background:red'></div>"

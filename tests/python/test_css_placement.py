@@ -13,6 +13,7 @@ import pytest
 from PIL import Image
 
 from _vellumdex import PdfEngine
+from pixel_runs import runs
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:600px 800px;margin:0} body{margin:0;font-family:'DejaVu Sans'}"
@@ -26,21 +27,6 @@ def engine():
 def first_page(html, css=""):
     png = engine().render_image_pages(html, PAGE + css, 96)[0]
     return Image.open(io.BytesIO(png)).convert("RGB")
-
-
-def runs(image, colour, x=None, y=None):
-    """The runs [start, end) of pixels of the colour along column x or along row y."""
-    length = image.height if x is not None else image.width
-    at = (lambda i: (x, i)) if x is not None else (lambda i: (i, y))
-    out, start = [], None
-    for i in range(length + 1):
-        hit = i < length and image.getpixel(at(i)) == colour
-        if hit and start is None:
-            start = i
-        elif not hit and start is not None:
-            out.append((start, i))
-            start = None
-    return out
 
 
 ABS_RED = "position:absolute;width:50px;height:50px;background:red"

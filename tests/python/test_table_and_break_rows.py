@@ -12,6 +12,7 @@ import pytest
 from PIL import Image
 
 from _vellumdex import PdfEngine
+from pixel_runs import runs
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = ("@page{size:300pt 200pt;margin:0} body{margin:0;font-family:'DejaVu Sans';font-size:10pt;line-height:20pt}"
@@ -34,20 +35,6 @@ def page_words(html, css, tmp_path):
 
 def first_page(html, css=""):
     return Image.open(io.BytesIO(engine().render_image_pages(html, PAGE + css, 72)[0])).convert("RGB")
-
-
-def runs(image, colour, x=None, y=None):
-    """The runs (start, end) of pixels of the colour along column x or row y."""
-    length = image.height if x is not None else image.width
-    out, start = [], None
-    for i in range(length + 1):
-        hit = i < length and image.getpixel((x, i) if x is not None else (i, y)) == colour
-        if hit and start is None:
-            start = i
-        elif not hit and start is not None:
-            out.append((start, i))
-            start = None
-    return out
 
 
 TWELVE_LINES = "<br>".join(f"H{i}" for i in range(12))

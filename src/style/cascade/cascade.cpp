@@ -379,51 +379,53 @@ std::optional<ComputedStyle> StyleResolver::compute_pseudo_style_stack(const Ele
   return std::nullopt;
 }
 
-bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) const {
+namespace {
+
+// Whether one of the element's candidate rules in the list the index serves passes `test`: a quick look that
+// decides on the rule alone, or on its one compound, without the cascade.
+template <typename Test>
+bool any_candidate_rule(const std::vector<RuleEntry>& rules, const RuleIndex& index, const ElementInfo& element,
+                        const Test& test) {
+  if (rules.empty()) return false;
   thread_local std::vector<std::size_t> candidates;
-  const auto any = [&](const std::vector<RuleEntry>& rules, const RuleIndex& index) {
-    if (rules.empty()) return false;
-    index.candidate_indices(element, candidates);
-    for (const std::size_t pos : candidates) {
-      if (pos >= rules.size()) continue;
-      const RuleEntry& e = rules[pos];
-      const StyleDelta& d = *e.delta;
-      const DeclaredKeyword<DisplayMode>* display = d.display();
-      const DeclaredKeyword<VisibilityMode>* visibility = d.visibility();
-      const bool may_set =
-          d.deferred() != nullptr || !d.revert_layer().is_empty() ||
-          (display != nullptr && !(display->is_value() && display->value == DisplayMode::Inline)) ||
-          (visibility != nullptr && !(visibility->is_value() && visibility->value == VisibilityMode::Visible));
-      if (!may_set) continue;
-      // A selector of one compound is decided on the element alone (the built-in [hidden] is a candidate for
-      // every element); one that reads ancestors or siblings may apply.
-      const bool one_compound = e.pattern.compounds.size() == 1;
-      if (one_compound && !matches_with_pseudo(e.pattern.compounds[0], element, PseudoElement::None)) continue;
-      return true;
-    }
-    return false;
+  index.candidate_indices(element, candidates);
+  for (const std::size_t pos : candidates) {
+    if (pos < rules.size() && test(rules[pos])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) const {
+  const auto may_apply = [&](const RuleEntry& e) {
+    const StyleDelta& d = *e.delta;
+    const DeclaredKeyword<DisplayMode>* display = d.display();
+    const DeclaredKeyword<VisibilityMode>* visibility = d.visibility();
+    const bool may_set =
+        d.deferred() != nullptr || !d.revert_layer().is_empty() ||
+        (display != nullptr && !(display->is_value() && display->value == DisplayMode::Inline)) ||
+        (visibility != nullptr && !(visibility->is_value() && visibility->value == VisibilityMode::Visible));
+    if (!may_set) return false;
+    // A selector of one compound is decided on the element alone (the built-in [hidden] is a candidate for
+    // every element); one that reads ancestors or siblings may apply.
+    const bool one_compound = e.pattern.compounds.size() == 1;
+    return !one_compound || matches_with_pseudo(e.pattern.compounds[0], element, PseudoElement::None);
   };
-  return any(normal_rules, normal_index) || any(important_rules, important_index);
+  return any_candidate_rule(normal_rules, normal_index, element, may_apply) ||
+         any_candidate_rule(important_rules, important_index, element, may_apply);
 }
 
 bool StyleResolver::may_generate_content(const ElementInfo& element) const {
   if (!has_pseudo_element_rules) return false;
-  thread_local std::vector<std::size_t> candidates;
-  const auto any = [&](const std::vector<RuleEntry>& rules, const RuleIndex& index) {
-    if (rules.empty()) return false;
-    index.candidate_indices(element, candidates);
-    for (const std::size_t pos : candidates) {
-      if (pos >= rules.size()) continue;
-      const RuleEntry& e = rules[pos];
-      const PseudoElement pseudo = pattern_pseudo_element(e.pattern);
-      if (pseudo != PseudoElement::Before && pseudo != PseudoElement::After) continue;
-      const bool one_compound = e.pattern.compounds.size() == 1;
-      if (one_compound && !matches_with_pseudo(e.pattern.compounds[0], element, pseudo)) continue;
-      return true;
-    }
-    return false;
+  const auto may_apply = [&](const RuleEntry& e) {
+    const PseudoElement pseudo = pattern_pseudo_element(e.pattern);
+    if (pseudo != PseudoElement::Before && pseudo != PseudoElement::After) return false;
+    const bool one_compound = e.pattern.compounds.size() == 1;
+    return !one_compound || matches_with_pseudo(e.pattern.compounds[0], element, pseudo);
   };
-  return any(normal_rules, normal_index) || any(important_rules, important_index);
+  return any_candidate_rule(normal_rules, normal_index, element, may_apply) ||
+         any_candidate_rule(important_rules, important_index, element, may_apply);
 }
 
 }  // namespace vellumdex::style
