@@ -1,5 +1,6 @@
 // The flex container's split: a column between items, a wrapping row between lines, a single item through its
-// own split, and a line that can never fit a page inside itself, every item at the same height. The parts share
+// own split, and a line that can never fit a page inside itself, every item at the same height. An item that
+// neither fits nor splits because its top margin keeps it off every page breaks inside that margin. The parts share
 // the items' flowables (and the measurement memo) with the container, so splitting a long container page after
 // page copies handles, not content.
 #include <utility>
