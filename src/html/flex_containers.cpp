@@ -170,6 +170,24 @@ FlexItemSizing flex_item_sizing(const ComputedStyle& item, const ComputedStyle& 
   return out;
 }
 
+DisplayMode flex_item_display(DisplayMode display) {
+  switch (display) {
+    case DisplayMode::Inline:
+    case DisplayMode::InlineBlock:
+      return DisplayMode::Block;
+    case DisplayMode::InlineListItem:
+      return DisplayMode::ListItem;
+    case DisplayMode::InlineTable:
+      return DisplayMode::Table;
+    case DisplayMode::InlineFlex:
+      return DisplayMode::Flex;
+    case DisplayMode::InlineGrid:
+      return DisplayMode::Grid;
+    default:
+      return display;
+  }
+}
+
 LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap) {
   if (columns <= 1) return LengthSpec::Percent(1.0f);
   const float t = 1.0f / static_cast<float>(columns);

@@ -26,6 +26,10 @@ flowable::LengthSpec grid_column_basis(uint32_t columns, const flowable::LengthS
 // the width, as given; a column takes the flex-basis alone.
 FlexItemSizing flex_item_sizing(const style::ComputedStyle& item, const style::ComputedStyle& container);
 
+// The display a flex or grid item takes: items are blockified, so an inline element is a block box whose width,
+// background and borders are its own, and an inline-level box its block-level twin. Others stay as they are.
+style::DisplayMode flex_item_display(style::DisplayMode display);
+
 // One block item holding the container's box (the container's info ends the ancestors list), with the structure
 // role given (a list laid out as a flex row keeps its list role).
 LayoutItems flex_container_flowables(NodeId container, const style::ComputedStyle& style, WalkState& state,

@@ -131,6 +131,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const bool out_of_flow =
       current->position == style::PositionMode::Absolute || current->position == style::PositionMode::Fixed;
   if (is_flex_or_grid(parent_style.display) && !out_of_flow) {
+    if (const DisplayMode blockified = flex_item_display(current->display); blockified != current->display) {
+      writable().display = blockified;
+    }
     // A percentage of the container's height is one of an indefinite height while the container's own height
     // is auto: it behaves as auto, and is not taken from whatever height the item is measured or drawn in.
     if (parent_style.height.is_unset()) {

@@ -202,22 +202,22 @@ struct ComputedStyle {
   LengthSpec inset_right;
   LengthSpec inset_bottom;
 
-  // --- Flex and grid
-  LengthSpec gap = LengthSpec::Points(Pt{});  // inherited; both axes
+  // --- Flex and grid (none inherited: a flex row nested in a flex column is a row unless it says otherwise)
+  LengthSpec gap = LengthSpec::Points(Pt{});  // both axes
   std::optional<uint32_t> grid_columns;        // track count of grid-template-columns
   std::optional<uint32_t> grid_rows;
   std::optional<uint32_t> grid_column_start;   // start line
   std::optional<uint32_t> grid_row_start;
-  FlexDirectionMode flex_direction = FlexDirectionMode::Row;      // inherited
-  FlexWrapMode flex_wrap = FlexWrapMode::NoWrap;                  // inherited
-  AlignContentMode justify_content = AlignContentMode::FlexStart;  // inherited
-  AlignItemsMode align_items = AlignItemsMode::Stretch;            // inherited
+  FlexDirectionMode flex_direction = FlexDirectionMode::Row;
+  FlexWrapMode flex_wrap = FlexWrapMode::NoWrap;
+  AlignContentMode justify_content = AlignContentMode::FlexStart;
+  AlignItemsMode align_items = AlignItemsMode::Stretch;
   AlignSelfMode align_self = AlignSelfMode::Auto;
-  AlignContentMode align_content = AlignContentMode::FlexStart;  // inherited
-  LengthSpec flex_basis;                                         // inherited; auto
-  int32_t order = 0;                                             // inherited
-  float flex_grow = 0.0f;                                        // inherited
-  float flex_shrink = 1.0f;                                      // inherited
+  AlignContentMode align_content = AlignContentMode::FlexStart;
+  LengthSpec flex_basis;  // auto
+  int32_t order = 0;
+  float flex_grow = 0.0f;
+  float flex_shrink = 1.0f;
 
   // --- Pagination
   BreakAfter break_before = BreakAfter::Auto;

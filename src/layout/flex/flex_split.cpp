@@ -1,5 +1,6 @@
 // The flex container's split: a column between items, a wrapping row between lines, a single item through its
-// own split, and a line that can never fit a page inside itself, every item at the same height. The parts share
+// own split, and a line that can never fit a page inside itself, every item at the same height. An item that
+// neither fits nor splits because its top margin keeps it off every page breaks inside that margin. The parts share
 // the items' flowables (and the measurement memo) with the container, so splitting a long container page after
 // page copies handles, not content.
 #include <utility>
@@ -22,6 +23,12 @@ FlexItem with_flowable(const FlexItem& item, FlowableBox part) {
   return out;
 }
 
+FlexItem with_shared(const FlexItem& item, std::shared_ptr<const Flowable> part) {
+  FlexItem out = item;
+  out.flowable = std::move(part);
+  return out;
+}
+
 bool has_both(const std::optional<SplitParts>& parts) { return parts && parts->first && parts->rest; }
 
 // The item at the width its line gave it, showing `content`: a fixed basis without growth keeps every part of a
@@ -35,6 +42,20 @@ FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> c
   out.align_self = AlignItems::FlexStart;
   out.flowable = std::move(content);
   return out;
+}
+
+// An item kept off every page by the top margins at its start: the margins fill `room` and end at the break, and
+// the item goes on without them. None when its margins keep it off no page (it moves whole instead), or outside
+// a frame's request for a split.
+struct MarginBreak {
+  std::shared_ptr<const Flowable> first;
+  std::shared_ptr<const Flowable> rest;
+};
+std::optional<MarginBreak> break_in_leading_margin(const FlexItem& item, Pt w, Pt room, Pt whole_h) {
+  if (!item.flowable || !(room > Pt{})) return std::nullopt;
+  FlowableBox stripped = frame::without_blocking_leading_margin(*item.flowable, w, room, whole_h);
+  if (!stripped) return std::nullopt;
+  return MarginBreak{std::make_shared<const Spacer>(room), std::shared_ptr<const Flowable>(std::move(stripped))};
 }
 
 }  // namespace
@@ -64,12 +85,26 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
         continue;
       }
     }
+    if (std::optional<MarginBreak> margin = break_in_leading_margin(item, main, H, h)) {
+      progress = true;
+      cut.first.push_back(pinned(item, main, std::move(margin->first)));
+      cut.rest.push_back(pinned(item, main, std::move(margin->rest)));
+      continue;
+    }
     // An item that cannot be cut here moves whole to the next part.
     cut.first.push_back(pinned(item, main, empty));
     cut.rest.push_back(pinned(item, main, item.flowable));
   }
   if (!progress) return std::nullopt;
   return cut;
+}
+
+std::optional<SplitParts> FlexFlowable::margin_parts(size_t end, Pt main, Pt H) const {
+  const Pt whole_h = item_wrap(items[0], main, kUnboundedHeight).height;
+  std::optional<MarginBreak> margin = break_in_leading_margin(items[0], main, H, whole_h);
+  if (!margin) return std::nullopt;
+  return parts_of(FlexItemList{with_shared(items[0], std::move(margin->first))},
+                  items.slice(1, end, with_shared(items[0], std::move(margin->rest))));
 }
 
 SplitParts FlexFlowable::parts_of(FlexItemList first, FlexItemList rest) const {
@@ -129,9 +164,17 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
       item.flowable ? item.flowable->split(column_item_width(item, W), remaining) : std::nullopt;
   FlexItemList first;
   FlexItemList second;
+  std::optional<MarginBreak> margin;
+  if (!has_both(parts)) {
+    const Pt w = column_item_width(item, W);
+    margin = break_in_leading_margin(item, w, remaining, item_wrap(item, w, remaining).height);
+  }
   if (has_both(parts)) {
     first = items.slice(0, cut, std::nullopt, with_flowable(item, std::move(parts->first)));
     second = items.slice(cut + 1, n, with_flowable(item, std::move(parts->rest)));
+  } else if (margin) {
+    first = items.slice(0, cut, std::nullopt, with_shared(item, std::move(margin->first)));
+    second = items.slice(cut + 1, n, with_shared(item, std::move(margin->rest)));
   } else {
     if (cut == 0) {
       // Nothing fits and the first item cannot split. At the top of an empty page (the last resort) it can never
@@ -161,7 +204,7 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
   const size_t only[] = {0};
   const Pt main = line_main_sizes(only, W, kUnboundedHeight, resolved_gap(W), {}).main.front();
   std::optional<SplitParts> parts = items[0].flowable->split(main, H);
-  if (!has_both(parts)) return std::nullopt;
+  if (!has_both(parts)) return margin_parts(items.size(), main, H);
   FlexItemList first{with_flowable(items[0], std::move(parts->first))};
   FlexItemList second{with_flowable(items[0], std::move(parts->rest))};
   return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),
@@ -188,8 +231,9 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
                       items.slice(first_line->end, n).with_front(std::move(cut->rest)));
     }
     if (!items[0].flowable) return std::nullopt;
-    std::optional<SplitParts> parts = items[0].flowable->split(first_line->layout().main_sizes.front(), H);
-    if (!has_both(parts)) return std::nullopt;
+    const Pt main = first_line->layout().main_sizes.front();
+    std::optional<SplitParts> parts = items[0].flowable->split(main, H);
+    if (!has_both(parts)) return margin_parts(n, main, H);
     FlexItemList first{with_flowable(items[0], std::move(parts->first))};
     FlexItemList second = items.slice(1, n, with_flowable(items[0], std::move(parts->rest)));
     return SplitParts{std::make_unique<FlexFlowable>(make_part(std::move(first), true)),

@@ -60,9 +60,10 @@ TEST(Cascade, DefaultStyleAndStartingStyleFollowTheModel) {
   const Doc flex("div { display: flex; flex-direction: column; justify-content: center; gap: 5pt; "
                  "align-self: center; width: 10pt; visibility: hidden; }");
   const ComputedStyle child = flex.style({el("div"), el("span")});
-  EXPECT_EQ(child.flex_direction, FlexDirectionMode::Column);
-  EXPECT_EQ(child.justify_content, AlignContentMode::Center);
-  EXPECT_EQ(child.gap, L(5));
+  // The flex settings are the container's own: its children start from the initial ones.
+  EXPECT_EQ(child.flex_direction, FlexDirectionMode::Row);
+  EXPECT_EQ(child.justify_content, AlignContentMode::FlexStart);
+  EXPECT_EQ(child.gap, L(0));
   EXPECT_EQ(child.visibility, VisibilityMode::Hidden);
   EXPECT_EQ(child.display, DisplayMode::Inline);
   EXPECT_EQ(child.align_self, AlignSelfMode::Auto);

@@ -131,9 +131,7 @@ TEST(StartingStyle, InheritedAndInitialKeysFollowTheTable) {
       "line_break", "object_position", "text_align", "text_align_last", "text_justify", "hyphens",
       "hyphenate_character", "direction", "writing_mode", "vertical_align", "white_space", "text_wrap_mode",
       "text_wrap_style", "list_style_type", "list_style_marker", "list_style_symbols", "list_style_image",
-      "list_style_position", "color", "caption_side", "empty_cells", "gap", "flex_direction", "flex_wrap",
-      "justify_content", "align_items", "align_content", "flex_basis", "order", "flex_grow", "flex_shrink",
-      "orphans", "widows"};
+      "list_style_position", "color", "caption_side", "empty_cells", "orphans", "widows"};
   const StyleResolver r = StyleResolver::new_with_debug_and_viewport("", std::nullopt, std::nullopt);
   const ComputedStyle parent = unusual_parent();
   ElementInfo e;

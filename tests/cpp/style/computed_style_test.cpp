@@ -71,8 +71,7 @@ TEST(ComputedStyle, RootDefaultListing) {
   X(text_decoration_overline) X(text_decoration_line_through) X(text_underline_offset)                       \
   X(text_underline_position) X(list_style_type) X(list_style_marker) X(list_style_symbols)                   \
   X(list_style_image) X(list_style_image_paint) X(list_style_position) X(quotes) X(color) X(caption_side)    \
-  X(empty_cells) X(gap) X(flex_direction) X(flex_wrap) X(justify_content) X(align_items) X(align_content)    \
-  X(flex_basis) X(order) X(flex_grow) X(flex_shrink) X(orphans) X(widows)
+  X(empty_cells) X(orphans) X(widows)
 
 ComputedStyle scribbled_parent() {
   ComputedStyle p = ComputedStyle::root_default();
@@ -122,6 +121,10 @@ ComputedStyle scribbled_parent() {
   p.color = Color{1, 0, 0};
   p.caption_side = CaptionSideMode::Bottom;
   p.empty_cells = EmptyCellsMode::Hide;
+  p.orphans = 3;
+  p.widows = 4;
+  p.custom_properties.edit().raw_values["--a"] = "1pt";
+  // Members a child starts afresh.
   p.gap = LengthSpec::Points(Pt::new_pt(4));
   p.flex_direction = FlexDirectionMode::Column;
   p.flex_wrap = FlexWrapMode::Wrap;
@@ -132,10 +135,6 @@ ComputedStyle scribbled_parent() {
   p.order = 3;
   p.flex_grow = 2;
   p.flex_shrink = 0;
-  p.orphans = 3;
-  p.widows = 4;
-  p.custom_properties.edit().raw_values["--a"] = "1pt";
-  // Members a child starts afresh.
   p.display = DisplayMode::Flex;
   p.position = PositionMode::Absolute;
   p.z_index = 5;
@@ -210,6 +209,17 @@ TEST(ComputedStyle, ChildTakesOverExactlyTheInheritedMembers) {
   EXPECT_EQ(child.margin, SideLengths{});
   EXPECT_EQ(child.width, LengthSpec::Auto());
   EXPECT_EQ(child.align_self, AlignSelfMode::Auto);
+  // Flex and grid settings too: a flex container inside a flex column is a row unless it says otherwise.
+  EXPECT_EQ(child.gap, LengthSpec::Points(Pt{}));
+  EXPECT_EQ(child.flex_direction, FlexDirectionMode::Row);
+  EXPECT_EQ(child.flex_wrap, FlexWrapMode::NoWrap);
+  EXPECT_EQ(child.justify_content, AlignContentMode::FlexStart);
+  EXPECT_EQ(child.align_items, AlignItemsMode::Stretch);
+  EXPECT_EQ(child.align_content, AlignContentMode::FlexStart);
+  EXPECT_TRUE(child.flex_basis.is_unset());
+  EXPECT_EQ(child.order, 0);
+  EXPECT_EQ(child.flex_grow, 0.0f);
+  EXPECT_EQ(child.flex_shrink, 1.0f);
   EXPECT_FALSE(child.grid_columns.has_value());
   EXPECT_FALSE(child.grid_row_start.has_value());
   EXPECT_EQ(child.break_before, flowable::BreakAfter::Auto);
