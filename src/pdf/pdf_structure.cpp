@@ -156,7 +156,7 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   StructureTreeObjects tree;
   tree.objects.reserve(n + groups.size() + 4);
   tree.root_id = root_id;
-  tree.group_count = groups.size();
+  tree.extra_objects = groups.size();
   std::vector<std::vector<uint64_t>> slots(page_ids.size());  // 0 marks an empty slot
   std::map<uint32_t, std::vector<uint64_t>> form_slots;        // by the form's parent-tree key
   std::map<std::string, uint64_t> ids;                          // the /IDTree, in key order
@@ -288,16 +288,37 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   std::string root = "<< /Type /StructTreeRoot /K " + root_kids + " /ParentTree ";
   append_ref(root, parent_tree_id);
   if (!ids.empty()) {
-    // Element identifiers must be findable from the root: a one-node name tree, keys in byte order.
-    root += " /IDTree << /Names [";
-    bool first = true;
-    for (const auto& [key, id] : ids) {
-      if (!first) root += ' ';
-      first = false;
-      root += '(' + key + ") ";
-      append_ref(root, id);
+    // Element identifiers must be findable from the root: a name tree, keys in byte order. One node while its
+    // /Names fits the array limit; leaves of at most that many entries below it otherwise.
+    const auto append_names = [](std::string& out, auto first, auto last) {
+      for (auto it = first; it != last; ++it) {
+        if (it != first) out += ' ';
+        out += '(' + it->first + ") ";
+        append_ref(out, it->second);
+      }
+    };
+    const size_t per_leaf = max_kids / 2;
+    if (per_leaf == 0 || ids.size() <= per_leaf) {
+      root += " /IDTree << /Names [";
+      append_names(root, ids.begin(), ids.end());
+      root += "] >>";
+    } else {
+      root += " /IDTree << /Kids [";
+      for (auto first = ids.begin(); first != ids.end();) {
+        auto last = first;
+        for (size_t k = 0; k < per_leaf && last != ids.end(); ++k) ++last;
+        const uint64_t leaf_id = next_group_id++;
+        std::string leaf = "<< /Limits [(" + first->first + ") (" + std::prev(last)->first + ")] /Names [";
+        append_names(leaf, first, last);
+        leaf += "] >>";
+        tree.objects.emplace_back(leaf_id, std::move(leaf));
+        if (root.back() != '[') root += ' ';
+        append_ref(root, leaf_id);
+        ++tree.extra_objects;
+        first = last;
+      }
+      root += "] >>";
     }
-    root += "] >>";
   }
   root += " >>";
   tree.objects.emplace_back(root_id, std::move(root));
@@ -462,8 +483,8 @@ Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
   for (uint64_t k = 1; k < count; ++k) allocate_object_id();
   const StructureTreeObjects tree =
       build_structure_tree(records, base, page_ids_, namespaced, max_array_entries(options_.pdf_profile));
-  // Groups take the numbers after the tree's own.
-  for (uint64_t k = 0; k < tree.group_count; ++k) allocate_object_id();
+  // Groups and name-tree leaves take the numbers after the tree's own.
+  for (uint64_t k = 0; k < tree.extra_objects; ++k) allocate_object_id();
   for (const auto& [id, body] : tree.objects) {
     if (Result<void> r = out_.write_pdf_object(id, body); !r) return r;
   }

@@ -156,6 +156,49 @@ def test_many_elements_under_pdfa1_keep_arrays_short_and_in_order(tmp_path, html
     assert len(re.findall(r"[pr]\d+", text)) == count
 
 
+def largest_array(pdf):
+    """The most entries of any array in the file's objects."""
+    largest = 0
+
+    def visit(value, top=False):
+        nonlocal largest
+        if isinstance(value, pikepdf.Object) and value.is_indirect and not top:
+            return
+        if isinstance(value, pikepdf.Array):
+            largest = max(largest, len(value))
+            for v in value:
+                visit(v)
+        elif isinstance(value, (pikepdf.Dictionary, pikepdf.Stream)):
+            for v in value.values():
+                visit(v)
+
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        for obj in doc.objects:
+            visit(obj, top=True)
+    return largest
+
+
+def test_many_header_cells_and_glyphs_under_pdfa1(tmp_path):
+    """The header cells' identifiers (two entries each in the name tree) and the widths of a font that draws
+    thousands of glyphs (two entries each) stay within the limit too, and still serve their readers."""
+    from fontTools.ttLib import TTFont
+    chars = [chr(c) for c in sorted(TTFont(f"{DEJAVU}/DejaVuSans.ttf").getBestCmap())
+             if c > 0x20 and chr(c).isalnum() and not 0x300 <= c < 0x370][:4500]
+    table = "<table>" + "".join(f"<tr><th>h{r}</th><td>d</td></tr>" for r in range(900)) + "</table>"
+    html = table * 5 + "<p>" + " ".join(chars) + "</p>"
+    pdf = profile_engine("pdfa1a", document_title="T", document_lang="en").render_pdf(
+        html, CSS + " body{font-size:3pt} td,th{padding:0}")
+    assert failures(pdf, "pdfa1a", tmp_path) == []
+    assert largest_array(pdf) <= 8191
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        ids = pikepdf.NameTree(doc.Root.StructTreeRoot.IDTree)
+        headers = [e for e in elements_below(doc.Root.StructTreeRoot) if e.S == "/TH"]
+        assert len(headers) == 4500
+        assert all(ids[str(th.ID)].objgen == th.objgen for th in headers)
+    text = subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    assert set(chars) <= set(text)  # each glyph still found (right-to-left ones come out reordered)
+
+
 # --- numbers within range ----------------------------------------------------------------------------------------
 
 FAR_OFF = [
