@@ -1,6 +1,7 @@
 #include "pdf/pdf_structure.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -83,6 +84,31 @@ std::vector<Kid> group_kids(std::vector<Kid> kids, uint64_t parent, std::optiona
     top.push_back({Kid::Group, id});
   }
   return top;
+}
+
+// A page's parent-tree entry is one array indexed by its marked-content numbers, which no grouping can split: a
+// page with more tagged sequences than the profile's arrays hold makes a file that fails it, and that is said.
+void say_pages_past_the_array_limit(const std::vector<TagRecord>& records, PdfProfile profile) {
+  const size_t limit = max_array_entries(profile);
+  if (limit == 0) return;
+  std::map<size_t, uint64_t> entries;  // page -> largest MCID + 1
+  const auto note = [&](uint32_t mcid, size_t page, const std::optional<FormStream>& form) {
+    if (form) return;
+    uint64_t& n = entries[page];
+    n = std::max<uint64_t>(n, uint64_t{mcid} + 1);
+  };
+  for (const TagRecord& r : records) {
+    if (r.mcid) note(*r.mcid, r.page_index, r.form);
+    for (const MarkedContentRef& more : r.more_content) note(more.mcid, more.page_index, more.form);
+  }
+  for (const auto& [page, n] : entries) {
+    if (n <= limit) continue;
+    const std::string line = "[vellumdex][pdf] page " + std::to_string(page + 1) + " holds " + std::to_string(n) +
+                             " tagged sequences, more than a " + as_str(profile) + " array holds (" +
+                             std::to_string(limit) + "): the file will not pass " + as_str(profile) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return;  // once: the first such page names the fault
+  }
 }
 
 }  // namespace
@@ -477,6 +503,7 @@ Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
     if (r.alt) limit_pdf_string(*r.alt, "the alt text of a " + r.role + " element", options_.pdf_profile);
   }
   table_parts_.clear();
+  say_pages_past_the_array_limit(records, options_.pdf_profile);
   const bool namespaced = profile_requirements(options_.pdf_profile).structure_namespace;
   const uint64_t count = structure_tree_object_count(records.size(), namespaced, page_ids_.size());
   const uint64_t base = allocate_object_id();

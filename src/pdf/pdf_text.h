@@ -15,8 +15,9 @@ inline constexpr int64_t kMaxPdfInteger = 2'147'483'647;
 inline constexpr uint64_t kMaxPdfIntegerMillis = uint64_t{kMaxPdfInteger} * 1000;
 
 // A whole number of milli-points as decimal points: "0", "12", "-1.5", "0.005", "595.28". Past +-32767 the number
-// is written as a whole number of points (rounded half away from zero), at most +-2147483647: only drawing far off
-// the page reaches there, so the fraction it loses is not seen.
+// is written as a whole number of points (rounded half away from zero), at most +-2147483647: pages end at 14400,
+// so such numbers place drawing off the page, where half a point is not seen. One rule for every output keeps
+// sane documents' bytes and needs no profile here.
 std::string format_milli(int64_t millis);
 void append_milli(std::string& out, int64_t millis);
 // A length through its milli-points.

@@ -199,6 +199,21 @@ def test_many_header_cells_and_glyphs_under_pdfa1(tmp_path):
     assert set(chars) <= set(text)  # each glyph still found (right-to-left ones come out reordered)
 
 
+def test_a_page_past_the_limit_of_tagged_sequences_is_said(capfd):
+    """A page's parent-tree entry is one array, by marked-content number: 9200 cells on one page cannot be held
+    within 8191 entries, and the file is said not to pass (a tagged page of ordinary density stays silent)."""
+    table = "<table>" + ("<tr>" + "<td>x</td>" * 100 + "</tr>") * 92 + "</table>"
+    e = profile_engine("pdfa1a", document_title="T", document_lang="en")
+    pdf = e.render_pdf("<p>a</p>" + table, CSS + " body{font-size:3pt} td{padding:0}")
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        assert len(doc.pages) == 1
+    assert capfd.readouterr().err.splitlines() == [
+        "[vellumdex][pdf] page 1 holds 9201 tagged sequences, more than a pdfa1a array holds (8191): the file will "
+        "not pass pdfa1a"]
+    e.render_pdf("<p>a</p>" + table.replace("<td>x</td>" * 100, "<td>x</td>" * 80), CSS + " body{font-size:3pt}")
+    assert capfd.readouterr().err == ""
+
+
 # --- numbers within range ----------------------------------------------------------------------------------------
 
 FAR_OFF = [
