@@ -45,6 +45,14 @@ Result<void> check_room(Size page, const Margins& m, const char* which) {
   return VellumDexError::invalid_configuration(text);
 }
 
+// The archival profiles embed the intent's data as the ICC profile their colours are judged by: data that is no ICC
+// profile would make a file that claims the profile and fails it.
+Result<void> check_archival_intent(const pdf::PdfOptions& o, const std::optional<pdf::IccHeader>& header) {
+  if (header || !pdf::profile_requirements(o.pdf_profile).requires_output_intent) return {};
+  return VellumDexError::invalid_configuration("output_intent_icc: " + profile_text(o.pdf_profile) +
+                                               " needs an ICC profile, but the data is not an ICC profile");
+}
+
 }  // namespace
 
 Result<void> check_pdf_version(const VellumDexBuilder& b) {
@@ -75,7 +83,9 @@ Result<void> check_output_intent_profile(const pdf::PdfOptions& o) {
         std::to_string(*header->components) + " components");
   }
   // PDF/X names the printing condition: its destination profile describes an output device.
-  if (o.pdf_profile != PdfProfile::Pdfx4 && o.pdf_profile != PdfProfile::Pdfvt1) return {};
+  if (o.pdf_profile != PdfProfile::Pdfx4 && o.pdf_profile != PdfProfile::Pdfvt1) {
+    return check_archival_intent(o, header);
+  }
   const std::string need = "output_intent_icc: " + profile_text(o.pdf_profile) +
                            " needs an output-device ICC profile (class 'prtr'), ";
   if (!header) return VellumDexError::invalid_configuration(need + "but the data is not an ICC profile");

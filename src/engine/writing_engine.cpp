@@ -15,6 +15,12 @@ bool needs_title_and_lang(pdf::PdfProfile p) {
   return p == P::Pdfua1 || p == P::Pdfua2 || p == P::Wtpdf1a || p == P::Wtpdf1r;
 }
 
+// The archival levels that promise accessible text also name its natural language.
+bool needs_lang(pdf::PdfProfile p) {
+  using P = pdf::PdfProfile;
+  return needs_title_and_lang(p) || p == P::Pdfa1a || p == P::Pdfa2a || p == P::Pdfa3a;
+}
+
 // Print files name their document (their metadata needs a title), though they are not tagged.
 bool print_profile(pdf::PdfProfile p) { return p == pdf::PdfProfile::Pdfx4 || p == pdf::PdfProfile::Pdfvt1; }
 
@@ -33,7 +39,8 @@ Result<WritingEngine> WritingEngine::for_document(const VellumDex& engine,
   if (print_profile(profile)) {
     if (title || !first_html) return out;
     std::optional<std::string> declared = html::read_document_declarations(*first_html).title;
-    if (declared) out.own_.emplace(engine).pdf_options.document_title = std::move(declared);
+    if (!declared) return missing(profile, "document_title", "a <title>");
+    out.own_.emplace(engine).pdf_options.document_title = std::move(declared);
     return out;
   }
   if (!pdf::profile_requirements(profile).tagged || !first_html || (title && lang)) return out;
@@ -41,7 +48,9 @@ Result<WritingEngine> WritingEngine::for_document(const VellumDex& engine,
   html::DocumentDeclarations declared = html::read_document_declarations(*first_html);
   if (needs_title_and_lang(profile)) {
     if (!title && !declared.title) return missing(profile, "document_title", "a <title>");
-    if (!lang && !declared.lang) return missing(profile, "document_lang", "a lang attribute on <html>");
+  }
+  if (needs_lang(profile) && !lang && !declared.lang) {
+    return missing(profile, "document_lang", "a lang attribute on <html>");
   }
   // A language taken from the document is held to what the option is.
   if (!lang && declared.lang && !language_tag::is_well_formed(*declared.lang)) {

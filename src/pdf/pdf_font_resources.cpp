@@ -142,7 +142,7 @@ Result<void> PdfStreamWriter::write_font_objects(const StreamFont& font) {
     if (!r) return r;
     code_to_glyph = std::to_string(map_id) + " 0 R";
   }
-  const std::string widths = cid_widths_entries(code_widths);
+  const std::string widths = cid_widths_entries(code_widths, max_array_entries(options_.pdf_profile));
   std::string cid_font = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base_font +
                          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
                          std::to_string(n + 1) + " 0 R " + (widths.empty() ? std::string() : "/W [" + widths + "]") +

@@ -74,12 +74,43 @@ FontKindChoice choose_font_kind(const FontKindInputs& in) {
   return FontKindChoice::Composite;
 }
 
+namespace {
+
+// Codes at most this far apart share a run. Runs then start at most every kRunGap + 1 codes, so 65536 codes take
+// under 2000 runs (two entries each), however they are spread.
+constexpr uint32_t kRunGap = 32;
+
+std::string cid_width_runs(const std::vector<std::pair<uint16_t, uint32_t>>& glyph_widths, size_t max_entries) {
+  std::string out;
+  uint32_t run_start = 0, next = 0;  // the run's first code and the code after its last
+  for (const auto& [code, width] : glyph_widths) {
+    const bool extend = next != 0 && code >= next && code - next < kRunGap && code - run_start < max_entries;
+    if (extend) {
+      for (; next < code; ++next) out += " 0";
+      out += ' ';
+    } else {
+      if (next != 0) out += "] ";
+      out += std::to_string(code);
+      out += " [";
+      run_start = code;
+    }
+    out += std::to_string(width);
+    next = uint32_t{code} + 1;
+  }
+  if (next != 0) out += ']';
+  return out;
+}
+
+}  // namespace
+
 StreamFont::StreamFont() = default;
 StreamFont::StreamFont(StreamFont&&) noexcept = default;
 StreamFont& StreamFont::operator=(StreamFont&&) noexcept = default;
 StreamFont::~StreamFont() = default;
 
-std::string cid_widths_entries(const std::vector<std::pair<uint16_t, uint32_t>>& glyph_widths) {
+std::string cid_widths_entries(const std::vector<std::pair<uint16_t, uint32_t>>& glyph_widths,
+                               size_t max_entries) {
+  if (max_entries != 0 && glyph_widths.size() * 2 > max_entries) return cid_width_runs(glyph_widths, max_entries);
   std::string out;
   out.reserve(glyph_widths.size() * 10);
   for (const auto& [glyph, width] : glyph_widths) {

@@ -117,7 +117,10 @@ std::vector<std::pair<uint16_t, uint32_t>> composite_glyph_widths(const font::Re
 // glyph ids standing for themselves and each spare code for the glyph it draws.
 std::string cid_to_gid_map(uint32_t glyph_count, const std::map<uint16_t, GlyphTexts::SpareCode>& spares);
 
-// The value of a composite font's /W: "g [w]" per glyph in the given order, joined by blanks.
-std::string cid_widths_entries(const std::vector<std::pair<uint16_t, uint32_t>>& glyph_widths);
+// The value of a composite font's /W: "g [w]" per glyph in the given order (ascending codes), joined by blanks.
+// When that would pass max_entries (0: no limit), runs of close codes share one "g [w w ...]" instead, the codes
+// between them (never drawn) written as width 0, so the arrays stay within the limit.
+std::string cid_widths_entries(const std::vector<std::pair<uint16_t, uint32_t>>& glyph_widths,
+                               size_t max_entries = 0);
 
 }  // namespace vellumdex::pdf

@@ -50,6 +50,10 @@ const PdfProfileRequirements& profile_requirements(PdfProfile p) {
   return kTable[i < kTable.size() ? i : 0];
 }
 
+size_t max_array_entries(PdfProfile p) {
+  return p == PdfProfile::Pdfa1a || p == PdfProfile::Pdfa1b ? 8191 : 0;
+}
+
 PdfOptions with_forced_pdf_version(PdfOptions options) {
   const PdfProfileRequirements& req = profile_requirements(options.pdf_profile);
   if (req.forces_pdf20) options.pdf_version = PdfVersion::Pdf20;

@@ -1,6 +1,7 @@
 #pragma once
 // What configures one PDF writer: PdfOptions, the conformance profiles and what each requires of the output,
 // and the checks that refuse output a profile cannot accept.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ struct PdfProfileRequirements {
   bool at_most_pdf16 = false;         // the print exchange profiles take files of PDF 1.6 at most
 };
 const PdfProfileRequirements& profile_requirements(PdfProfile p);
+
+// The most entries an array may hold under the profile: 8191 under PDF/A-1 (a limit of PDF 1.4 readers that it
+// keeps as a rule), else 0, no limit.
+size_t max_array_entries(PdfProfile p);
 
 struct PdfOptions {
   std::optional<OutputIntent> output_intent;

@@ -1,5 +1,8 @@
 #include "pdf/pdf_structure.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -45,6 +48,69 @@ struct HeaderKeyHash {
 
 HeaderKey header_key(const TagRecord& r) { return {r.document_ordinal, *r.table_id, *r.col_index}; }
 
+// One entry of an element's /K: its marked content, a child element, or a group made to keep the array short.
+struct Kid {
+  enum Kind : uint8_t { Content, Child, Group } kind = Content;
+  uint64_t index = 0;  // a child's record position, a group's object number
+  uint32_t mcid = 0;
+  size_t page_index = 0;
+  std::optional<FormStream> form;
+};
+
+// A Div standing between an element and a run of its kids. It holds its element's page, for the bare MCIDs.
+struct KidGroup {
+  uint64_t id = 0;
+  uint64_t parent = 0;
+  std::optional<size_t> page_index;
+  std::vector<Kid> kids;
+};
+
+// Kids past max_kids (0: no limit) go into Div groups of at most max_kids each, in reading order, numbered from
+// next_id on; groups of groups when even the groups are too many. Returns what the parent's /K holds.
+std::vector<Kid> group_kids(std::vector<Kid> kids, uint64_t parent, std::optional<size_t> page_index,
+                            size_t max_kids, uint64_t& next_id, std::vector<KidGroup>& groups) {
+  if (max_kids < 2 || kids.size() <= max_kids) return kids;
+  size_t chunk = max_kids;
+  while ((kids.size() + chunk - 1) / chunk > max_kids) chunk *= max_kids;
+  std::vector<Kid> top;
+  for (size_t at = 0; at < kids.size(); at += chunk) {
+    const uint64_t id = next_id++;
+    const size_t slot = groups.size();
+    groups.push_back({id, parent, page_index, {}});
+    const auto first = kids.begin() + static_cast<ptrdiff_t>(at);
+    const auto last = kids.begin() + static_cast<ptrdiff_t>(std::min(kids.size(), at + chunk));
+    std::vector<Kid> part(std::make_move_iterator(first), std::make_move_iterator(last));
+    groups[slot].kids = group_kids(std::move(part), id, page_index, max_kids, next_id, groups);
+    top.push_back({Kid::Group, id});
+  }
+  return top;
+}
+
+// A page's parent-tree entry is one array indexed by its marked-content numbers, which no grouping can split: a
+// page with more tagged sequences than the profile's arrays hold makes a file that fails it, and that is said.
+void say_pages_past_the_array_limit(const std::vector<TagRecord>& records, PdfProfile profile) {
+  const size_t limit = max_array_entries(profile);
+  if (limit == 0) return;
+  std::map<size_t, uint64_t> entries;  // page -> largest MCID + 1
+  const auto note = [&](uint32_t mcid, size_t page, const std::optional<FormStream>& form) {
+    if (form) return;
+    uint64_t& n = entries[page];
+    n = std::max<uint64_t>(n, uint64_t{mcid} + 1);
+  };
+  for (const TagRecord& r : records) {
+    if (r.mcid) note(*r.mcid, r.page_index, r.form);
+    for (const MarkedContentRef& more : r.more_content) note(more.mcid, more.page_index, more.form);
+  }
+  for (const auto& [page, n] : entries) {
+    if (n <= limit) continue;
+    const std::string line = "[vellumdex][pdf] page " + std::to_string(page + 1) + " holds " + std::to_string(n) +
+                             " tagged sequences, more than a " + as_str(profile) + " array holds (" +
+                             std::to_string(limit) + "): the file will not pass " + as_str(profile) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return;  // once: the first such page names the fault
+  }
+}
+
 }  // namespace
 
 std::optional<std::string_view> table_scope_name(std::string_view scope) {
@@ -61,12 +127,13 @@ std::optional<std::string_view> table_scope_name(std::string_view scope) {
 std::string header_cell_id(uint64_t object_id) { return "TH" + std::to_string(object_id); }
 
 StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records, uint64_t base,
-                                          const std::vector<uint64_t>& page_ids, bool namespaced) {
+                                          const std::vector<uint64_t>& page_ids, bool namespaced, size_t max_kids) {
   const size_t n = records.size();
   const uint64_t parent_tree_id = base + n;
   const uint64_t root_id = base + n + 1;
   const uint64_t document_id = base + n + 2;
   const uint64_t namespace_id = base + n + 3;
+  const uint64_t top_parent = namespaced ? document_id : root_id;
 
   std::vector<std::vector<size_t>> children(n);
   for (size_t i = 0; i < n; ++i) {
@@ -79,44 +146,90 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     if (r.role == "TH" && r.table_id && r.col_index) headers.emplace(header_key(r), base + i);
   }
 
+  // Kids in drawing order: the element's own first marked content, then its children and its later marked
+  // content as they were met. Lists longer than max_kids are grouped, which moves children under their group.
+  std::vector<std::vector<Kid>> kid_lists(n);
+  std::vector<Kid> top_kids;
+  std::vector<uint64_t> parent_ids(n, top_parent);
+  for (size_t i = 0; i < n; ++i) {
+    const TagRecord& r = records[i];
+    if (r.parent) parent_ids[i] = base + *r.parent;
+    else top_kids.push_back({Kid::Child, i});
+    const std::vector<size_t>& kids = children[i];
+    std::vector<Kid>& list = kid_lists[i];
+    list.reserve((r.mcid ? 1 : 0) + kids.size() + r.more_content.size());
+    if (r.mcid) list.push_back({Kid::Content, 0, *r.mcid, r.page_index, r.form});
+    size_t c = 0;
+    for (const MarkedContentRef& more : r.more_content) {
+      for (; c < kids.size() && kids[c] < more.position; ++c) list.push_back({Kid::Child, kids[c]});
+      list.push_back({Kid::Content, 0, more.mcid, more.page_index, more.form});
+    }
+    for (; c < kids.size(); ++c) list.push_back({Kid::Child, kids[c]});
+  }
+  std::vector<KidGroup> groups;
+  uint64_t next_group_id = base + structure_tree_object_count(n, namespaced, page_ids.size());
+  for (size_t i = 0; i < n; ++i) {
+    kid_lists[i] = group_kids(std::move(kid_lists[i]), base + i, records[i].page_index, max_kids, next_group_id,
+                              groups);
+  }
+  top_kids = group_kids(std::move(top_kids), top_parent, std::nullopt, max_kids, next_group_id, groups);
+  for (const KidGroup& g : groups) {
+    for (const Kid& k : g.kids) {
+      if (k.kind == Kid::Child) parent_ids[k.index] = g.id;
+    }
+  }
+
   StructureTreeObjects tree;
-  tree.objects.reserve(n + 4);
+  tree.objects.reserve(n + groups.size() + 4);
   tree.root_id = root_id;
+  tree.extra_objects = groups.size();
   std::vector<std::vector<uint64_t>> slots(page_ids.size());  // 0 marks an empty slot
   std::map<uint32_t, std::vector<uint64_t>> form_slots;        // by the form's parent-tree key
   std::map<std::string, uint64_t> ids;                          // the /IDTree, in key order
-  std::string top_level;
 
   const auto fill_slot = [&](std::vector<uint64_t>& entry, uint32_t mcid, uint64_t id) {
     if (mcid >= kMaxParentTreeMcid) return;
     if (entry.size() <= mcid) entry.resize(size_t{mcid} + 1, 0);
     entry[mcid] = id;
   };
-  const auto claim = [&](uint32_t mcid, size_t page_index, const std::optional<FormStream>& form, uint64_t id) {
-    if (form) {
-      fill_slot(form_slots[form->struct_parents], mcid, id);
-    } else if (page_index < slots.size()) {
-      fill_slot(slots[page_index], mcid, id);
+  const auto claim = [&](const Kid& content, uint64_t id) {
+    if (content.form) {
+      fill_slot(form_slots[content.form->struct_parents], content.mcid, id);
+    } else if (content.page_index < slots.size()) {
+      fill_slot(slots[content.page_index], content.mcid, id);
     }
   };
-  // Marked content on the element's own page is named by its MCID alone; anywhere else (a later page, a form)
-  // by a marked-content reference naming the page and stream.
-  const auto append_content_kid = [&](std::string& body, const TagRecord& r, uint32_t mcid, size_t page_index,
-                                      const std::optional<FormStream>& form) {
-    if (!form && page_index == r.page_index) {
-      body += std::to_string(mcid);
+  // Marked content on its element's own page is named by its MCID alone; anywhere else (a later page, a form)
+  // by a marked-content reference naming the page and stream. The element (or group) it is a kid of owns it.
+  const auto append_kid = [&](std::string& body, const Kid& kid, uint64_t owner, std::optional<size_t> own_page) {
+    if (kid.kind == Kid::Child) return append_ref(body, base + kid.index);
+    if (kid.kind == Kid::Group) return append_ref(body, kid.index);
+    claim(kid, owner);
+    if (!kid.form && own_page && kid.page_index == *own_page) {
+      body += std::to_string(kid.mcid);
       return;
     }
     body += "<< /Type /MCR";
-    if (page_index < page_ids.size()) {
+    if (kid.page_index < page_ids.size()) {
       body += " /Pg ";
-      append_ref(body, page_ids[page_index]);
+      append_ref(body, page_ids[kid.page_index]);
     }
-    if (form) {
+    if (kid.form) {
       body += " /Stm ";
-      append_ref(body, form->object);
+      append_ref(body, kid.form->object);
     }
-    body += " /MCID " + std::to_string(mcid) + " >>";
+    body += " /MCID " + std::to_string(kid.mcid) + " >>";
+  };
+  // A single kid stands alone.
+  const auto append_kids = [&](std::string& body, const std::vector<Kid>& kids, uint64_t owner,
+                               std::optional<size_t> own_page) {
+    const bool array = kids.size() != 1;
+    body += array ? " /K [" : " /K ";
+    for (size_t k = 0; k < kids.size(); ++k) {
+      if (k) body += ' ';
+      append_kid(body, kids[k], owner, own_page);
+    }
+    if (array) body += ']';
   };
 
   for (size_t i = 0; i < n; ++i) {
@@ -125,39 +238,12 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     std::string body = "<< /Type /StructElem /S /";
     body += escape_pdf_name(r.role);
     body += " /P ";
-    append_ref(body, r.parent ? base + *r.parent : namespaced ? document_id : root_id);
+    append_ref(body, parent_ids[i]);
     if (r.page_index < page_ids.size()) {
       body += " /Pg ";
       append_ref(body, page_ids[r.page_index]);
     }
-    // Kids in drawing order: the element's own first marked content, then its children and its later marked
-    // content as they were met; a single kid stands alone.
-    const std::vector<size_t>& kids = children[i];
-    const size_t kid_count = (r.mcid ? 1 : 0) + kids.size() + r.more_content.size();
-    body += kid_count == 1 ? " /K " : " /K [";
-    bool first_kid = true;
-    const auto separate = [&] {
-      if (!first_kid) body += ' ';
-      first_kid = false;
-    };
-    if (r.mcid) {
-      separate();
-      append_content_kid(body, r, *r.mcid, r.page_index, r.form);
-    }
-    size_t c = 0;
-    for (const MarkedContentRef& more : r.more_content) {
-      for (; c < kids.size() && kids[c] < more.position; ++c) {
-        separate();
-        append_ref(body, base + kids[c]);
-      }
-      separate();
-      append_content_kid(body, r, more.mcid, more.page_index, more.form);
-    }
-    for (; c < kids.size(); ++c) {
-      separate();
-      append_ref(body, base + kids[c]);
-    }
-    if (kid_count != 1) body += ']';
+    append_kids(body, kid_lists[i], id, r.page_index);
     if (r.alt) {
       body += " /Alt ";
       body += pdf_text_string(*r.alt);
@@ -186,13 +272,22 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     if (!attributes.empty()) body += " /A << /O /Table" + attributes + " >>";
     body += " >>";
     tree.objects.emplace_back(id, std::move(body));
-
-    if (!r.parent) {
-      if (!top_level.empty()) top_level += ' ';
-      append_ref(top_level, id);
+  }
+  for (const KidGroup& g : groups) {
+    std::string body = "<< /Type /StructElem /S /Div /P ";
+    append_ref(body, g.parent);
+    if (g.page_index && *g.page_index < page_ids.size()) {
+      body += " /Pg ";
+      append_ref(body, page_ids[*g.page_index]);
     }
-    if (r.mcid) claim(*r.mcid, r.page_index, r.form, id);
-    for (const MarkedContentRef& more : r.more_content) claim(more.mcid, more.page_index, more.form, id);
+    append_kids(body, g.kids, g.id, g.page_index);
+    body += " >>";
+    tree.objects.emplace_back(g.id, std::move(body));
+  }
+  std::string top_level;
+  for (const Kid& kid : top_kids) {
+    if (!top_level.empty()) top_level += ' ';
+    append_kid(top_level, kid, top_parent, std::nullopt);
   }
 
   // Its leaves, when it needs them, take the numbers after the tree's own.
@@ -219,16 +314,37 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   std::string root = "<< /Type /StructTreeRoot /K " + root_kids + " /ParentTree ";
   append_ref(root, parent_tree_id);
   if (!ids.empty()) {
-    // Element identifiers must be findable from the root: a one-node name tree, keys in byte order.
-    root += " /IDTree << /Names [";
-    bool first = true;
-    for (const auto& [key, id] : ids) {
-      if (!first) root += ' ';
-      first = false;
-      root += '(' + key + ") ";
-      append_ref(root, id);
+    // Element identifiers must be findable from the root: a name tree, keys in byte order. One node while its
+    // /Names fits the array limit; leaves of at most that many entries below it otherwise.
+    const auto append_names = [](std::string& out, auto first, auto last) {
+      for (auto it = first; it != last; ++it) {
+        if (it != first) out += ' ';
+        out += '(' + it->first + ") ";
+        append_ref(out, it->second);
+      }
+    };
+    const size_t per_leaf = max_kids / 2;
+    if (per_leaf == 0 || ids.size() <= per_leaf) {
+      root += " /IDTree << /Names [";
+      append_names(root, ids.begin(), ids.end());
+      root += "] >>";
+    } else {
+      root += " /IDTree << /Kids [";
+      for (auto first = ids.begin(); first != ids.end();) {
+        auto last = first;
+        for (size_t k = 0; k < per_leaf && last != ids.end(); ++k) ++last;
+        const uint64_t leaf_id = next_group_id++;
+        std::string leaf = "<< /Limits [(" + first->first + ") (" + std::prev(last)->first + ")] /Names [";
+        append_names(leaf, first, last);
+        leaf += "] >>";
+        tree.objects.emplace_back(leaf_id, std::move(leaf));
+        if (root.back() != '[') root += ' ';
+        append_ref(root, leaf_id);
+        ++tree.extra_objects;
+        first = last;
+      }
+      root += "] >>";
     }
-    root += "] >>";
   }
   root += " >>";
   tree.objects.emplace_back(root_id, std::move(root));
@@ -387,11 +503,15 @@ Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
     if (r.alt) limit_pdf_string(*r.alt, "the alt text of a " + r.role + " element", options_.pdf_profile);
   }
   table_parts_.clear();
+  say_pages_past_the_array_limit(records, options_.pdf_profile);
   const bool namespaced = profile_requirements(options_.pdf_profile).structure_namespace;
   const uint64_t count = structure_tree_object_count(records.size(), namespaced, page_ids_.size());
   const uint64_t base = allocate_object_id();
   for (uint64_t k = 1; k < count; ++k) allocate_object_id();
-  const StructureTreeObjects tree = build_structure_tree(records, base, page_ids_, namespaced);
+  const StructureTreeObjects tree =
+      build_structure_tree(records, base, page_ids_, namespaced, max_array_entries(options_.pdf_profile));
+  // Groups and name-tree leaves take the numbers after the tree's own.
+  for (uint64_t k = 0; k < tree.extra_objects; ++k) allocate_object_id();
   for (const auto& [id, body] : tree.objects) {
     if (Result<void> r = out_.write_pdf_object(id, body); !r) return r;
   }

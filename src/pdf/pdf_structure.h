@@ -95,14 +95,19 @@ std::string header_cell_id(uint64_t object_id);
 struct StructureTreeObjects {
   std::vector<std::pair<uint64_t, std::string>> objects;  // (object number, body)
   uint64_t root_id = 0;
+  // Div groups and /IDTree leaves made to keep arrays short, numbered after the tree's own objects.
+  uint64_t extra_objects = 0;
 };
 
 // Builds the tree of `records` over the block of object numbers that starts at `base`: elements base + i,
 // then the parent tree and the root; under a namespaced profile also the Document element and the namespace
 // object; last the parent tree's leaves when it has any. `page_ids` are the page objects in output order; every
-// one of them gets a parent-tree entry.
+// one of them gets a parent-tree entry. An element (or the root) with more than max_kids kids (0: no limit) holds
+// them in Div groups, in reading order, and an /IDTree past max_kids entries is split into leaves; both take the
+// numbers after the tree's own and its parent tree's leaves.
 StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records, uint64_t base,
-                                          const std::vector<uint64_t>& page_ids, bool namespaced);
+                                          const std::vector<uint64_t>& page_ids, bool namespaced,
+                                          size_t max_kids = 0);
 
 // How many object numbers the tree of n records over that many pages takes (the parent tree's leaves last).
 inline uint64_t structure_tree_object_count(size_t n, bool namespaced, size_t pages) {

@@ -10,6 +10,13 @@
 namespace vellumdex::pdf {
 namespace {
 
+// A magnitude past kMaxPdfRealMillis rounded to whole points, and at most kMaxPdfIntegerMillis. Kept out of line:
+// only drawing far off the page gets here.
+[[gnu::noinline]] uint64_t bounded_magnitude(uint64_t mag) {
+  mag = (mag + 500) / 1000 * 1000;
+  return mag < kMaxPdfIntegerMillis ? mag : kMaxPdfIntegerMillis;
+}
+
 // Writes millis as append_milli describes at `at` and returns the end; at most 22 bytes. Always inlined: text
 // drawing writes every number through append_milli, and a call here showed in its cost.
 [[gnu::always_inline]] inline char* write_milli(char* at, int64_t millis) {
@@ -18,7 +25,8 @@ namespace {
     return at;
   }
   // The magnitude as unsigned, so that the most negative value has one.
-  const uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
+  uint64_t mag = millis < 0 ? uint64_t{0} - static_cast<uint64_t>(millis) : static_cast<uint64_t>(millis);
+  if (mag > kMaxPdfRealMillis) [[unlikely]] mag = bounded_magnitude(mag);
   if (millis < 0) *at++ = '-';
   at = std::to_chars(at, at + 20, mag / 1000).ptr;
   uint64_t frac = mag % 1000;

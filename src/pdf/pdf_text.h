@@ -8,7 +8,16 @@
 
 namespace vellumdex::pdf {
 
-// A whole number of milli-points as decimal points: "0", "12", "-1.5", "0.005", "595.28".
+// Number limits readers are built to: reals within +-32767 (older readers hold them as 16.16 fixed point, and
+// the archival profiles based on PDF 1.4 require it) and integers within +-(2^31 - 1).
+inline constexpr uint64_t kMaxPdfRealMillis = 32'767'000;
+inline constexpr int64_t kMaxPdfInteger = 2'147'483'647;
+inline constexpr uint64_t kMaxPdfIntegerMillis = uint64_t{kMaxPdfInteger} * 1000;
+
+// A whole number of milli-points as decimal points: "0", "12", "-1.5", "0.005", "595.28". Past +-32767 the number
+// is written as a whole number of points (rounded half away from zero), at most +-2147483647: pages end at 14400,
+// so such numbers place drawing off the page, where half a point is not seen. One rule for every output keeps
+// sane documents' bytes and needs no profile here.
 std::string format_milli(int64_t millis);
 void append_milli(std::string& out, int64_t millis);
 // A length through its milli-points.

@@ -194,6 +194,7 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
   char number[24];
   auto append_number = [&](int64_t v) {
     separate();
+    v = std::clamp<int64_t>(v, -kMaxPdfInteger, kMaxPdfInteger);  // a sum of two extreme advances can pass it
     out.append(number, std::to_chars(number, number + sizeof number, v).ptr);
   };
   for (size_t i = 0; i < glyphs.size(); ++i) {

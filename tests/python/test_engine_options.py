@@ -1,6 +1,7 @@
 """PdfEngine's constructor: argument kinds, every option message in step order, WatermarkSpec."""
 import base64
 import inspect
+import pathlib
 
 import pytest
 
@@ -19,6 +20,11 @@ PROFILE_LIST = ("none, pdfa1a, pdfa1b, pdfa2a, pdfa2b, pdfa2u, pdfa3a, pdfa3b, p
                 "pdfx4, pdfua1, pdfua2, pdfvt1, wtpdf1r, wtpdf1a, tagged")
 BINDING_DICT = ("template_binding must be a dict like {'default_template_id':'tpl-default','by_page_template':"
                 "{'Page1':'tpl-a'},'by_feature':{'i9':'tpl-b'},'feature_prefix':'vd.feature.'}")
+
+
+# A real profile, for the archival profiles, which refuse data that is not one; colour space CMYK for the second.
+SRGB = (pathlib.Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc").read_bytes()
+CMYK = SRGB[:16] + b"CMYK" + SRGB[20:]
 
 
 def icc_uri(payload=b"icc-bytes"):
@@ -140,9 +146,9 @@ def test_earliest_step_wins(kwargs, message):
     dict(page_margins={}),
     dict(font_dirs=("/usr/share/fonts",)),
     dict(pdf_version=" PDF2.0 ", pdf_profile=" PDF/UA-2 "),
-    dict(pdf_profile=" A ", output_intent_icc=icc_uri()),
+    dict(pdf_profile=" A ", output_intent_icc=icc_uri(SRGB)),
     dict(pdf_profile="pdfua1", color_space="SRGB", document_lang=""),
-    dict(output_intent_icc=icc_uri(), pdf_profile="pdfa2b", output_intent_components=4),
+    dict(output_intent_icc=icc_uri(CMYK), pdf_profile="pdfa2b", output_intent_components=4),
     dict(header_html_each="<b>h</b>", header_x="not parsed"),
     dict(header_first="x", header_color="red", header_font_size=9),
     dict(watermark=WatermarkSpec("text", "S"), watermark_text="ignored", watermark_layer="ignored"),
@@ -158,7 +164,7 @@ def test_constructor_accepts(kwargs):
 
 def test_icc_file_path_and_capital_data_scheme(tmp_path):
     icc = tmp_path / "p.icc"
-    icc.write_bytes(b"\x00\x01profile")
+    icc.write_bytes(SRGB)
     PdfEngine(output_intent_icc=str(icc), pdf_profile="pdfa4")
     (tmp_path / "empty.icc").write_bytes(b"")
     with pytest.raises(ValueError, match="^output_intent_icc resolved to empty bytes$"):

@@ -16,7 +16,13 @@ TEST(PdfNumbers, MilliPointsAndFloats) {
                  {841890, "841.89"}, {100100, "100.1"}}) {
     EXPECT_EQ(format_milli(c.millis), c.text);
   }
-  EXPECT_EQ(format_milli(std::numeric_limits<int64_t>::min()), "-9223372036854775.808");
+  // Past +-32767 a whole number of points, rounded half away from zero; never past +-(2^31 - 1).
+  for (Case c : {Case{32767000, "32767"}, {-32766999, "-32766.999"}, {32767001, "32767"}, {32767500, "32768"},
+                 {-40000500, "-40001"}, {40000499, "40000"}, {2147483647000, "2147483647"},
+                 {2147483648000, "2147483647"}, {std::numeric_limits<int64_t>::max(), "2147483647"},
+                 {std::numeric_limits<int64_t>::min(), "-2147483647"}}) {
+    EXPECT_EQ(format_milli(c.millis), c.text) << c.millis;
+  }
   struct FCase { float v; const char* text; };
   for (FCase c : {FCase{0.5f, "0.5"}, {1.0f, "1"}, {-0.0f, "0"}, {0.4996f, "0.5"}, {0.0004f, "0"},
                   {std::nanf(""), "0"}, {INFINITY, "0"}, {-INFINITY, "0"}, {1.5f, "1.5"}}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pdf/pdf_fonts.h"
 
 namespace vellumdex::pdf {
@@ -51,6 +53,15 @@ TEST(FontKinds, ChoiceFollowsProfileRegistryAndFontData) {
 TEST(FontKinds, WidthsEntriesPerGlyph) {
   EXPECT_EQ(cid_widths_entries({{3, 500}, {17, 0}, {65535, 65535}}), "3 [500] 17 [0] 65535 [65535]");
   EXPECT_EQ(cid_widths_entries({}), "");
+  // Past the array limit: close codes share a run (the codes between them as 0), far ones and long runs split.
+  EXPECT_EQ(cid_widths_entries({{3, 500}, {17, 0}}, 4), "3 [500] 17 [0]");
+  EXPECT_EQ(cid_widths_entries({{3, 500}, {5, 600}, {40, 700}}, 4), "3 [500 0 600] 40 [700]");
+  std::vector<std::pair<uint16_t, uint32_t>> spread;
+  for (uint32_t i = 0; i < 4096; ++i) spread.emplace_back(static_cast<uint16_t>(i * 16), 1);
+  const std::string runs = cid_widths_entries(spread, 8191);
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), '['), 8);  // every 8191 codes
+  EXPECT_EQ(runs.substr(0, 24), "0 [1 0 0 0 0 0 0 0 0 0 0");
+  EXPECT_EQ(cid_widths_entries({{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}, 4), "0 [1 2 3 4] 4 [5]");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // header links in their attribute dictionaries.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "pdf/pdf_structure.h"
 #include "structure_test_support.h"
 
@@ -107,6 +109,35 @@ TEST(StructureTree, KidsArrays) {
   EXPECT_TRUE(contains(t.objects[1].second, "/K 8 >>"));
   EXPECT_TRUE(contains(t.objects[3].second, "/K [] >>"));
   EXPECT_EQ(t.objects[4].second, "<< /Nums [0 [null null null null null null null 10 0 R 11 0 R 12 0 R]] >>");
+}
+
+TEST(StructureTree, KidsPastTheArrayLimitGoIntoDivGroups) {
+  // Limit 2: five top-level elements (groups of groups), the fourth a section whose own content runs over three
+  // pages. Elements 10-14, parent tree 15, root 16, then the groups: a group's kids name it as their parent, and
+  // marked content in a group is the group's in the parent tree.
+  std::vector<TagRecord> r(5);
+  for (uint32_t i = 0; i < 5; ++i) {
+    r[i].role = "P";
+    r[i].mcid = i;
+  }
+  r[3].role = "Sect";
+  r[3].more_content = {{0, 1, std::nullopt, 4}, {0, 2, std::nullopt, 4}};
+  const StructureTreeObjects t = build_structure_tree(r, 10, {6, 7, 8}, false, 2);
+  EXPECT_EQ(t.extra_objects, 6u);
+  std::map<uint64_t, std::string> o(t.objects.begin(), t.objects.end());
+  EXPECT_EQ(o[13], "<< /Type /StructElem /S /Sect /P 21 0 R /Pg 6 0 R /K [17 0 R 18 0 R] >>");
+  EXPECT_EQ(o[17], "<< /Type /StructElem /S /Div /P 13 0 R /Pg 6 0 R /K [3 << /Type /MCR /Pg 7 0 R /MCID 0 >>] >>");
+  EXPECT_EQ(o[18], "<< /Type /StructElem /S /Div /P 13 0 R /Pg 6 0 R /K << /Type /MCR /Pg 8 0 R /MCID 0 >> >>");
+  EXPECT_EQ(o[16], "<< /Type /StructTreeRoot /K [19 0 R 22 0 R] /ParentTree 15 0 R >>");
+  EXPECT_EQ(o[19], "<< /Type /StructElem /S /Div /P 16 0 R /K [20 0 R 21 0 R] >>");
+  EXPECT_EQ(o[20], "<< /Type /StructElem /S /Div /P 19 0 R /K [10 0 R 11 0 R] >>");
+  EXPECT_EQ(o[21], "<< /Type /StructElem /S /Div /P 19 0 R /K [12 0 R 13 0 R] >>");
+  EXPECT_EQ(o[22], "<< /Type /StructElem /S /Div /P 16 0 R /K 14 0 R >>");
+  EXPECT_EQ(o[10], "<< /Type /StructElem /S /P /P 20 0 R /Pg 6 0 R /K 0 >>");
+  EXPECT_EQ(o[14], "<< /Type /StructElem /S /P /P 22 0 R /Pg 6 0 R /K 4 >>");
+  EXPECT_EQ(o[15], "<< /Nums [0 [10 0 R 11 0 R 12 0 R 17 0 R 14 0 R] 1 [17 0 R] 2 [18 0 R]] >>");
+  // Without a limit nothing changes.
+  EXPECT_EQ(build_structure_tree(r, 10, {6, 7, 8}, false).extra_objects, 0u);
 }
 
 TEST(StructureTree, AlternateTextIsATextString) {
