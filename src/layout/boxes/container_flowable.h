@@ -268,8 +268,11 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   ContainerFlowable(const ContainerFields& fields, FlowableList kids)
       : ContainerFields(fields), children(std::move(kids)) {}
   ContainerLayout compute_layout(Pt avail_w, Pt avail_h) const;
-  // The content height that `height` gives at this available height; none when the height is not given.
-  std::optional<Pt> given_content_height(const ResolvedBox& box, Pt avail_h) const;
+  // A min-height or max-height that applies at this available height.
+  bool height_limited(Pt avail_h) const;
+  // The content height that `height`, or a min-height or max-height that binds, gives at this available size;
+  // none when the content decides it.
+  std::optional<Pt> given_content_height(const ResolvedBox& box, Pt avail_w, Pt avail_h) const;
   // Draws in-flow children from `first` on at `cursor` down to the page's bottom edge and hands the rest to the
   // next pages; used when children overflowing the box's height would run past the page.
   void continue_overflow(canvas::Canvas& canvas, const ContainerLayout& layout, size_t first, Pt cursor, Pt cx,
