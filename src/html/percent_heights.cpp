@@ -31,7 +31,11 @@ void resolve_percent_heights(style::ComputedStyle& style, const ContainingHeight
 
 ContainingHeight containing_height_of(const style::ComputedStyle& style, const ContainingHeight& parent) {
   if (style.display == style::DisplayMode::Inline || style.display == style::DisplayMode::Contents) return parent;
-  return ContainingHeight{!style.height.is_unset(), definite_content_height(style)};
+  return containing_height_of_box(style);
+}
+
+ContainingHeight containing_height_of_box(const style::ComputedStyle& style) {
+  return ContainingHeight{!style.height.is_unset(), given_content_height_of(style)};
 }
 
 }  // namespace vellumdex::html

@@ -27,5 +27,7 @@ void resolve_percent_heights(style::ComputedStyle& style, const ContainingHeight
 // What the box's in-flow children refer to: the box itself when it is a block, its own containing block when it
 // is inline (`parent` is then passed on).
 ContainingHeight containing_height_of(const style::ComputedStyle& style, const ContainingHeight& parent);
+// The same for an element that is a block whatever its display says (html and body).
+ContainingHeight containing_height_of_box(const style::ComputedStyle& style);
 
 }  // namespace vellumdex::html
