@@ -42,6 +42,13 @@ PIXEL_CASES = {
     # html refers to the page area, body to html, the box to body: a whole page, its content short of it.
     "html, body and box at 100% fill the page": (
         "html,body{height:100%}", red_box("height:100%") + BLUE_AFTER, [([(0, 800)], []), ([], [(0, 20)])]),
+    # Each percentage is taken once, of its parent: half of half of the page.
+    "half of a box of half the page": (
+        "html,body{height:100%}", f"<div style='height:50%'>{red_box('height:50%', '')}</div>{BLUE_AFTER}",
+        [([(0, 200)], [(400, 420)])]),
+    "half of an absolute box of the page's height": (
+        "", "<div style='position:absolute;top:0;width:100px;height:100%'>" + red_box("height:50%", "") + "</div>",
+        [([(0, 400)], [])]),
     "half of a parent of given height": (
         "", f"<div style='height:200px'>{red_box('height:50%', '')}</div>{BLUE_AFTER}",
         [([(0, 100)], [(200, 220)])]),

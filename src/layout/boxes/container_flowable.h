@@ -252,6 +252,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   Pagination pagination() const override;
   // A width, a width limit or a horizontal edge given as a percentage.
   bool width_relative_to_available() const override;
+  // A height or height limit given as a percentage refers to the height the parent offers, not to the slot it
+  // measured for this box; drawn in that slot, it would be taken a second time.
+  bool prefers_containing_block_draw_space() const override;
   // The first line of its in-flow children below the box's top edges, passing over children that hold none.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
   // The own top margin when positive, with the first in-flow child's when no top border or padding parts them.

@@ -197,6 +197,10 @@ bool ContainerFlowable::width_relative_to_available() const {
   return false;
 }
 
+bool ContainerFlowable::prefers_containing_block_draw_space() const {
+  return height.depends_on_reference() || min_height.depends_on_reference() || max_height.depends_on_reference();
+}
+
 Pagination ContainerFlowable::pagination() const {
   Pagination p = pagination_record;
   const FlowableList::EdgeBreaks edges = children.edge_breaks();
