@@ -46,6 +46,13 @@ LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
     wrapper.root_font_size = s.root_font_size;
   };
   if (s.position == style::PositionMode::Absolute || s.position == style::PositionMode::Fixed) {
+    // The wrapper resolves a percentage height against the containing block and hands the box that height; the
+    // box's own copy of the percentage would take it a second time.
+    if (s.height.depends_on_reference() && items.size() == 1) {
+      if (auto* box = dynamic_cast<flowable::ContainerFlowable*>(items.front().flowable.get())) {
+        box->height = flowable::LengthSpec::Percent(1.0f);
+      }
+    }
     auto wrapper = std::make_unique<flowable::AbsolutePositionedFlowable>(positioned_content(std::move(items), s));
     place(*wrapper);
     wrapper->width = s.width;

@@ -71,6 +71,21 @@ CounterStyleLookup counter_lookup(const WalkContext& context, WalkState& state, 
   return lookup;
 }
 
+// Sets the walk's containing height for the element's children and gives the outer one back at the end.
+class ContainingHeightScope {
+ public:
+  ContainingHeightScope(WalkState& state, ContainingHeight inner) : state_(state), outer_(state.containing_height) {
+    state_.containing_height = inner;
+  }
+  ~ContainingHeightScope() { state_.containing_height = outer_; }
+  ContainingHeightScope(const ContainingHeightScope&) = delete;
+  ContainingHeightScope& operator=(const ContainingHeightScope&) = delete;
+
+ private:
+  WalkState& state_;
+  ContainingHeight outer_;
+};
+
 }  // namespace
 
 LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, WalkState& state,
@@ -130,6 +145,11 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   FlexItemSizing flex_sizing;
   const bool out_of_flow =
       current->position == style::PositionMode::Absolute || current->position == style::PositionMode::Fixed;
+  // An absolutely positioned box's percentages refer to its containing block's padding box, which layout knows;
+  // an in-flow box's only to a parent whose height does not depend on its content.
+  if (!out_of_flow && percent_heights_need_resolving(*current, state.containing_height)) {
+    resolve_percent_heights(writable(), state.containing_height);
+  }
   if (is_flex_or_grid(parent_style.display) && !out_of_flow) {
     if (const DisplayMode blockified = flex_item_display(current->display); blockified != current->display) {
       writable().display = blockified;
@@ -156,6 +176,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     if (cls == "keep-together") writable().break_inside = flowable::BreakInside::Avoid;
   }
   const ComputedStyle& style = *current;
+  // The children (generated content included) refer to this box from here to the end of the element.
+  const ContainingHeightScope containing_scope(state, containing_height_of(style, state.containing_height));
   const OwnerPairs owner_pairs = authored_owner_metadata(info, state.ancestors, style, data_vd);
 
   if (style.display == DisplayMode::None) return {};

@@ -216,8 +216,13 @@ std::optional<Pt> pixel_attribute_value(std::string_view text) {
 }
 
 std::optional<Pt> definite_content_height(const style::ComputedStyle& style) {
+  if (style.display == style::DisplayMode::Inline) return std::nullopt;
+  return given_content_height_of(style);
+}
+
+std::optional<Pt> given_content_height_of(const style::ComputedStyle& style) {
   const auto fixed = [](const flowable::LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
-  if (!fixed(style.height) || style.display == style::DisplayMode::Inline) return std::nullopt;
+  if (!fixed(style.height)) return std::nullopt;
   auto r = [&](const flowable::LengthSpec& l) {
     return types::pt_max(l.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
   };

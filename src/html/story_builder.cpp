@@ -20,6 +20,10 @@ style::ComputedStyle style_outer_element(NodeId element, const style::ComputedSt
   const std::optional<std::string_view> inline_style = inline_style_of(*context.tree, element);
   const auto cascade_start = span == "story.style.body" ? walk_clock(context) : start;
   style::ComputedStyle style = context.resolver->compute_style(info, parent, inline_style, state.ancestors);
+  // html refers to the page area, whose height is given; body to html. Neither draws a box, but the boxes inside
+  // take their percentage heights through them.
+  resolve_percent_heights(style, state.containing_height);
+  state.containing_height = containing_height_of_box(style);
   info.apply_computed_container_style(style);
   CounterStyleLookup lookup;
   lookup.child_style = [&](NodeId child, const style::ComputedStyle& parent_style) {

@@ -16,6 +16,7 @@
 #include "html/element_info.h"
 #include "html/font_name_notes.h"
 #include "html/image_warnings.h"
+#include "html/percent_heights.h"
 #include "layout/flex/flex_records.h"
 #include "layout/flowable.h"
 #include "layout/inline/inline_block_flowable.h"
@@ -79,6 +80,7 @@ struct WalkState {
   flowable::TableIdCounter* table_ids = nullptr;  // one per document; tables number themselves from it
   SiblingInfoCache sibling_cache;
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
+  ContainingHeight containing_height;       // what in-flow percentage heights refer to at this point of the walk
 };
 
 // The row alignment of an inline item from the style's vertical-align.

@@ -252,6 +252,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   Pagination pagination() const override;
   // A width, a width limit or a horizontal edge given as a percentage.
   bool width_relative_to_available() const override;
+  // A height or height limit given as a percentage refers to the height the parent offers, not to the slot it
+  // measured for this box; drawn in that slot, it would be taken a second time.
+  bool prefers_containing_block_draw_space() const override;
   // The first line of its in-flow children below the box's top edges, passing over children that hold none.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
   // The own top margin when positive, with the first in-flow child's when no top border or padding parts them.
@@ -268,8 +271,11 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   ContainerFlowable(const ContainerFields& fields, FlowableList kids)
       : ContainerFields(fields), children(std::move(kids)) {}
   ContainerLayout compute_layout(Pt avail_w, Pt avail_h) const;
-  // The content height that `height` gives at this available height; none when the height is not given.
-  std::optional<Pt> given_content_height(const ResolvedBox& box, Pt avail_h) const;
+  // A min-height or max-height that applies at this available height.
+  bool height_limited(Pt avail_h) const;
+  // The content height that `height`, or a min-height or max-height that binds, gives at this available size;
+  // none when the content decides it.
+  std::optional<Pt> given_content_height(const ResolvedBox& box, Pt avail_w, Pt avail_h) const;
   // Draws in-flow children from `first` on at `cursor` down to the page's bottom edge and hands the rest to the
   // next pages; used when children overflowing the box's height would run past the page.
   void continue_overflow(canvas::Canvas& canvas, const ContainerLayout& layout, size_t first, Pt cursor, Pt cx,

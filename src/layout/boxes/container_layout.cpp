@@ -37,8 +37,19 @@ bool height_is_given(const LengthSpec& l, Pt avail_h) {
 
 }  // namespace
 
-std::optional<Pt> ContainerFlowable::given_content_height(const ResolvedBox& box, Pt avail_h) const {
-  if (!height_is_given(height, avail_h)) return std::nullopt;
+bool ContainerFlowable::height_limited(Pt avail_h) const {
+  return height_is_given(min_height, avail_h) || height_is_given(max_height, avail_h);
+}
+
+std::optional<Pt> ContainerFlowable::given_content_height(const ResolvedBox& box, Pt avail_w, Pt avail_h) const {
+  const bool own = height_is_given(height, avail_h);
+  if (height_limited(avail_h)) {
+    // Only the layout tells whether a limit binds: one that does sizes the box as a height of that value would.
+    const ContainerLayout layout = cached_layout(avail_w, avail_h);
+    if (own || layout.content_height != layout.flow_height) return layout.content_height;
+    return std::nullopt;
+  }
+  if (!own) return std::nullopt;
   const Pt h = types::pt_max(height.resolve_height(avail_h, font_size, root_font_size), Pt{});
   if (box_sizing != types::BoxSizingMode::BorderBox) return h;
   const Pt V = box.border.top + box.padding.top + box.padding.bottom + box.border.bottom;
@@ -186,6 +197,10 @@ bool ContainerFlowable::width_relative_to_available() const {
   return false;
 }
 
+bool ContainerFlowable::prefers_containing_block_draw_space() const {
+  return height.depends_on_reference() || min_height.depends_on_reference() || max_height.depends_on_reference();
+}
+
 Pagination ContainerFlowable::pagination() const {
   Pagination p = pagination_record;
   const FlowableList::EdgeBreaks edges = children.edge_breaks();
@@ -207,7 +222,7 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
 
   // A given height goes on past the page like content does: the first half takes what is left of this page
   // (the box then ends its page), the second half the rest of the height. Refused past the page cap at once.
-  const std::optional<Pt> given = given_content_height(box, avail_h);
+  const std::optional<Pt> given = given_content_height(box, avail_w, avail_h);
   const Pt first_room = avail_h - box.margin.top - box.border.top - box.padding.top;
   const Pt given_first = given ? types::pt_min(*given, first_room) : Pt{};
   const Pt given_rest = given ? types::pt_max(*given - given_first, Pt{}) : Pt{};
@@ -331,6 +346,15 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     const bool border_box = box_sizing == types::BoxSizingMode::BorderBox;
     first.height = LengthSpec::Points(border_box ? given_first + box.border.top + box.padding.top : given_first);
     rest.height = LengthSpec::Points(border_box ? given_rest + box.border.bottom + box.padding.bottom : given_rest);
+  }
+  // The limits bounded the whole box: they are in its given height now, or else its content decides. Kept on a
+  // part, they would size that part again (a rest as tall as the whole maximum, a last slice raised to the
+  // minimum).
+  if (height_limited(avail_h)) {
+    for (ContainerFlowable* part : {&first, &rest}) {
+      part->min_height = LengthSpec::Auto();
+      part->max_height = LengthSpec::Auto();
+    }
   }
 
   rest.margin.top = LengthSpec::Points(Pt{});
