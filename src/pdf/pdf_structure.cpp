@@ -81,7 +81,7 @@ std::vector<Kid> group_kids(std::vector<Kid> kids, uint64_t parent, std::optiona
     const auto last = kids.begin() + static_cast<ptrdiff_t>(std::min(kids.size(), at + chunk));
     std::vector<Kid> part(std::make_move_iterator(first), std::make_move_iterator(last));
     groups[slot].kids = group_kids(std::move(part), id, page_index, max_kids, next_id, groups);
-    top.push_back({Kid::Group, id});
+    top.push_back({Kid::Group, id, 0, 0, {}});
   }
   return top;
 }
@@ -154,17 +154,17 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   for (size_t i = 0; i < n; ++i) {
     const TagRecord& r = records[i];
     if (r.parent) parent_ids[i] = base + *r.parent;
-    else top_kids.push_back({Kid::Child, i});
+    else top_kids.push_back({Kid::Child, i, 0, 0, {}});
     const std::vector<size_t>& kids = children[i];
     std::vector<Kid>& list = kid_lists[i];
     list.reserve((r.mcid ? 1 : 0) + kids.size() + r.more_content.size());
     if (r.mcid) list.push_back({Kid::Content, 0, *r.mcid, r.page_index, r.form});
     size_t c = 0;
     for (const MarkedContentRef& more : r.more_content) {
-      for (; c < kids.size() && kids[c] < more.position; ++c) list.push_back({Kid::Child, kids[c]});
+      for (; c < kids.size() && kids[c] < more.position; ++c) list.push_back({Kid::Child, kids[c], 0, 0, {}});
       list.push_back({Kid::Content, 0, more.mcid, more.page_index, more.form});
     }
-    for (; c < kids.size(); ++c) list.push_back({Kid::Child, kids[c]});
+    for (; c < kids.size(); ++c) list.push_back({Kid::Child, kids[c], 0, 0, {}});
   }
   std::vector<KidGroup> groups;
   uint64_t next_group_id = base + structure_tree_object_count(n, namespaced, page_ids.size());
