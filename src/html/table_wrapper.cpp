@@ -74,10 +74,12 @@ ComputedStyle wrapper_style(const ComputedStyle& s) {
   return w;
 }
 
-// The table box: the element's box without what the wrapper took.
+// The table box: the element's box without what the wrapper took. It fills the wrapper, which has its border-box
+// width (a percentage resolved against the wrapper would be one of a percentage).
 ComputedStyle table_style(const ComputedStyle& s) {
   const ComputedStyle plain;
   ComputedStyle t = s;
+  t.width = plain.width;
   t.margin = plain.margin;
   t.position = plain.position;
   t.transform = plain.transform;

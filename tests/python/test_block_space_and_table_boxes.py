@@ -138,6 +138,9 @@ CASES = {
     "the same under content-box sizing: the caption over the top border": (
         CAPTIONED.format(table=";border:5px solid blue;width:200px", caption=";background:green"), "",
         lambda html, css, tmp_path: caption_over_border(first_page(html, css)), True),
+    "a captioned table's percentage width is one of the page's": (
+        CAPTIONED.format(table=";width:50%;padding:10px;box-sizing:border-box", caption=""), "", row(70, RED),
+        [(0, 300)]),
     "a CSS table's background under its caption": (
         "<div style='display:table;width:100px;background:red'><div style='display:table-caption;height:40px'></div>"
         "<div style='display:table-row'><div style='display:table-cell;height:60px'></div></div></div>", "",
