@@ -77,6 +77,11 @@ bool sides_are_nothing(const style::SideLengths& s) {
          length_is_nothing(s.left);
 }
 
+// Vertical padding or a minimum height: empty, the box still takes room (a spacer, an aspect-ratio box).
+bool takes_height_when_empty(const style::ComputedStyle& s) {
+  return !length_is_nothing(s.padding.top) || !length_is_nothing(s.padding.bottom) || !length_is_nothing(s.min_height);
+}
+
 flowable::EdgeSpecs edges(const style::SideLengths& sides) {
   return {sides.top, sides.right, sides.bottom, sides.left};
 }
@@ -113,7 +118,7 @@ bool box_adds_nothing(const style::ComputedStyle& s) {
 std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems children, const style::ComputedStyle& s,
                                                               std::optional<std::string_view> role,
                                                               const assets::AssetBundle* bundle) {
-  if (children.empty() && paints_or_sizes_nothing(s)) {
+  if (children.empty() && paints_or_sizes_nothing(s) && !takes_height_when_empty(s)) {
     if (s.break_before == flowable::BreakAfter::Auto && s.break_after == flowable::BreakAfter::Auto) {
       return std::nullopt;
     }

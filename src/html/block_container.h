@@ -9,8 +9,8 @@
 
 namespace vellumdex::html {
 
-// The box, or none for an empty element that neither paints, sizes nor breaks (margins and padding alone do
-// not make a box). Background image sources are resolved against the bundle as image sources are, so that
+// The box, or none for an empty element that neither paints, sizes, takes height nor breaks (margins and
+// horizontal padding alone do not make a box). Background image sources are resolved against the bundle as image sources are, so that
 // painting reads only data URIs and paths.
 std::optional<flowable::ContainerFlowable> container_flowable_with_role(LayoutItems children,
                                                                         const style::ComputedStyle& style,

@@ -2,6 +2,7 @@
 
 #include "html/block_container.h"
 #include "html/table_element.h"
+#include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/flex/flex_flowable.h"
 
@@ -214,11 +215,23 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   }
   flush_pending();
 
-  LayoutItems items;
-  for (auto* list : {&top, &headers, &body, &footers, &bottom}) {
-    for (auto& f : *list) items.push_back(block_item(std::move(f)));
+  LayoutItems top_items, table_items, bottom_items;
+  for (auto& f : top) top_items.push_back(block_item(std::move(f)));
+  for (auto* list : {&headers, &body, &footers}) {
+    for (auto& f : *list) table_items.push_back(block_item(std::move(f)));
   }
-  LayoutItems out = container_flowables_with_role(std::move(items), style, "Table", context.bundle.get());
+  for (auto& f : bottom) bottom_items.push_back(block_item(std::move(f)));
+  LayoutItems out;
+  if (std::optional<flowable::ContainerFlowable> box =
+          table_box_with_captions(std::move(top_items), std::move(table_items), std::move(bottom_items), style,
+                                  "Table", context.bundle.get())) {
+    LayoutItem item;
+    item.grow = style.flex_grow;
+    item.shrink = style.flex_shrink;
+    item.basis = given_length(style.flex_basis);
+    item.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+    out.push_back(std::move(item));
+  }
   if (style.display == DisplayMode::InlineTable) {
     for (LayoutItem& item : out) {
       item.kind = ItemKind::Inline;

@@ -209,13 +209,9 @@ LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style,
   if (ends.lead.empty() && ends.tail.empty()) {
     return inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }
-  const DomTree& tree = *context.tree;
-  const std::span<const NodeId> children = tree.children(node);
-  const bool has_own_text = std::any_of(children.begin(), children.end(), [&](NodeId child) {
-    return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), style.white_space).empty();
-  });
-  LayoutItems items = has_own_text ? collect_nodes_joining_inline_runs(children, style, state, context, ends)
-                                   : collect_children(node, style, state, context);
+  // The generated text joins the run of inline content next to it even when the block has no text of its own:
+  // "<li><a>Beta</a><ol>" with a numbering ::before is one line "2 Beta" above the nested list.
+  LayoutItems items = collect_nodes_joining_inline_runs(context.tree->children(node), style, state, context, ends);
   const LayoutItems none;
   return inject_pseudo_items(ends.lead_taken ? none : *pseudo.before, std::move(items),
                              ends.tail_taken ? none : *pseudo.after);

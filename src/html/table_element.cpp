@@ -7,6 +7,7 @@
 #include "html/story_text.h"
 #include "html/table_columns.h"
 #include "html/table_rows.h"
+#include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
 
 namespace vellumdex::html {
@@ -105,16 +106,17 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkSt
   t.font_size = style.font_size;
   t.root_font_size = style.root_font_size;
 
-  LayoutItems children;
-  for (auto& f : top) children.push_back(block_item(std::move(f)));
-  children.push_back(block_item(std::make_unique<flowable::TableFlowable>(std::move(t))));
-  for (auto& f : bottom) children.push_back(block_item(std::move(f)));
+  LayoutItems top_items, table_items, bottom_items;
+  for (auto& f : top) top_items.push_back(block_item(std::move(f)));
+  table_items.push_back(block_item(std::make_unique<flowable::TableFlowable>(std::move(t))));
+  for (auto& f : bottom) bottom_items.push_back(block_item(std::move(f)));
 
   // Collapsed borders are drawn by the table, so the outer box draws none.
   ComputedStyle box_style = style;
   if (style.border_collapse == flowable::BorderCollapseMode::Collapse) box_style.border_width = style::SideLengths{};
   std::optional<flowable::ContainerFlowable> box =
-      container_flowable_with_role(std::move(children), box_style, std::nullopt, context.bundle.get());
+      table_box_with_captions(std::move(top_items), std::move(table_items), std::move(bottom_items), box_style,
+                              std::nullopt, context.bundle.get());
   LayoutItems out;
   if (!box) return out;
   // A table that fits no page starts where it stands, whatever keeps it whole.

@@ -127,6 +127,7 @@ struct RowBreaks {
   flowable::BreakAfter before = flowable::BreakAfter::Auto;
   flowable::BreakAfter after = flowable::BreakAfter::Auto;
   bool avoid_inside = false;  // the row avoids breaks inside
+  std::optional<NodeId> kept_group;  // the row's group avoids breaks inside: its rows stay on one page
 };
 
 flowable::BreakAfter forced_break(flowable::BreakAfter own, flowable::BreakAfter group) {
@@ -294,6 +295,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   breaks.before = forced_break(rs.break_before, group_edge && source.child_index == 1 ? group.style.break_before
                                                                                       : flowable::BreakAfter::Auto);
   breaks.avoid_inside = flowable::break_inside_avoids_page(rs.break_inside);
+  if (source.in_group && flowable::break_inside_avoids_page(group.style.break_inside)) breaks.kept_group = source.group;
   breaks.after = forced_break(rs.break_after, group_edge && source.child_index == source.child_count
                                                   ? group.style.break_after
                                                   : flowable::BreakAfter::Auto);
@@ -595,6 +597,17 @@ flowable::TableFlowable TableBuilder::build() {
     if (body_breaks_[r].avoid_inside) avoiding.push_back(r);
   }
   if (!avoiding.empty()) table = std::move(table).with_avoid_break_rows(std::move(avoiding));
+  std::vector<flowable::KeptRowRun> kept;
+  for (size_t r = 0; r < body_breaks_.size(); ++r) {
+    const std::optional<NodeId>& group = body_breaks_[r].kept_group;
+    if (!group) continue;
+    if (!kept.empty() && kept.back().end == r && body_breaks_[r - 1].kept_group == group) {
+      kept.back().end = r + 1;
+    } else {
+      kept.push_back({r, r + 1});
+    }
+  }
+  if (!kept.empty()) table = std::move(table).with_kept_row_runs(std::move(kept));
   return table;
 }
 

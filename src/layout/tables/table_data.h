@@ -54,6 +54,13 @@ struct RowBreak {
   bool operator==(const RowBreak&) const = default;
 };
 
+// Body rows [first, end) that go to the next page together rather than be parted, when they fit one.
+struct KeptRowRun {
+  size_t first = 0;
+  size_t end = 0;
+  bool operator==(const KeptRowRun&) const = default;
+};
+
 struct TableLayoutCache;
 struct BodyRowHeights;
 struct TableFlowableData;
@@ -136,6 +143,7 @@ struct TableFlowableData {
   std::vector<RowMeta> body_row_meta;  // one per body row, recorded as Meta commands when the row is drawn
   std::vector<RowBreak> row_breaks;     // ascending by row
   std::vector<size_t> avoid_break_rows;  // body rows that avoid breaks inside, ascending
+  std::vector<KeptRowRun> kept_row_runs;  // runs of body rows kept on one page (a row group), ascending
   std::vector<std::optional<ColumnWidthHint>> column_width_hints;
   std::vector<std::optional<ColumnBorderSpec>> column_borders;
   std::vector<std::optional<ColumnGroupBorderSpec>> column_group_borders;
@@ -153,6 +161,13 @@ struct TableFlowableData {
   // Body row r avoids breaks inside.
   bool row_avoids_breaks(size_t r) const {
     return std::binary_search(avoid_break_rows.begin(), avoid_break_rows.end(), r);
+  }
+  // The kept run that a break before body row r would cut (r strictly inside it), if any.
+  std::optional<KeptRowRun> kept_run_cut_at(size_t r) const {
+    auto it = std::upper_bound(kept_row_runs.begin(), kept_row_runs.end(), r,
+                               [](size_t row, const KeptRowRun& run) { return row < run.end; });
+    if (it != kept_row_runs.end() && it->first < r && r < it->end) return *it;
+    return std::nullopt;
   }
   // Column index j is collapsed (indices past the list are not).
   bool column_collapsed(size_t j) const { return j < collapsed_columns.size() && collapsed_columns[j]; }

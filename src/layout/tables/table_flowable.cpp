@@ -101,6 +101,15 @@ TableFlowable TableFlowable::with_avoid_break_rows(std::vector<size_t> rows) && 
   return std::move(*this);
 }
 
+TableFlowable TableFlowable::with_kept_row_runs(std::vector<KeptRowRun> runs) && {
+  TableFlowableData& d = data_for_change();
+  for (KeptRowRun& run : runs) run.end = std::min(run.end, d.body_rows.size());
+  std::erase_if(runs, [](const KeptRowRun& run) { return run.end < run.first + 2; });
+  std::sort(runs.begin(), runs.end(), [](const KeptRowRun& a, const KeptRowRun& b) { return a.first < b.first; });
+  d.kept_row_runs = std::move(runs);
+  return std::move(*this);
+}
+
 TableFlowable TableFlowable::with_header_as_body_rows() const {
   const TableFlowableData& d = *data;
   const size_t nh = d.header_rows.size();
@@ -114,6 +123,10 @@ TableFlowable TableFlowable::with_header_as_body_rows() const {
   // The break between the header and the body becomes one before the first body row, as every other break moves.
   for (RowBreak& b : moved->row_breaks) b.row += nh;
   for (size_t& r : moved->avoid_break_rows) r += nh;
+  for (KeptRowRun& run : moved->kept_row_runs) {
+    run.first += nh;
+    run.end += nh;
+  }
   TableFlowable out(*this);
   out.data = std::move(moved);
   out.row_start = 0;  // the header rows open the piece

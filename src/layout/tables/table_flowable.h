@@ -92,6 +92,9 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   TableFlowable with_row_breaks(std::vector<RowBreak> breaks) &&;
   // The body rows that avoid breaks inside; rows past the last body row are dropped.
   TableFlowable with_avoid_break_rows(std::vector<size_t> rows) &&;
+  // Runs of body rows kept together (row groups that avoid breaks inside); runs of fewer than two rows, and
+  // rows past the last body row, are dropped.
+  TableFlowable with_kept_row_runs(std::vector<KeptRowRun> runs) &&;
   TableFlowable with_tag_role(std::string_view role) &&;
 
   // Flowable. The table always takes the whole available width.

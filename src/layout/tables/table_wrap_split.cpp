@@ -110,6 +110,20 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   // The first piece is measured as a piece: with collapsed borders its last row then takes the table's bottom
   // border, which may be wider than the edge it shared with the next row. Keep the piece within the height.
   while (g_row > row_start && g_row < end && rows.piece_height(g_row) > avail_h) --g_row;
+  // A row group that avoids breaks inside and fits a page under the header is not parted: the piece ends before
+  // it, or, when the group opens the piece, the piece goes whole to the next page. (Not on the last resort of an
+  // empty frame, which must place something.)
+  if (frame_h > Pt{} && !oversized_ok && g_row < end) {
+    if (const std::optional<KeptRowRun> run = data->kept_run_cut_at(g_row); run && run->first >= row_start) {
+      const uint32_t v = rows.visible_body_rows(run->first, run->end);
+      Pt group = rows.body_height(run->first, run->end, end);
+      if (v >= 2) group = group + pt_times_count(sv, v - 1);
+      if (header_h + edge + group <= frame_h) {
+        if (run->first == row_start) return std::nullopt;
+        g_row = run->first;
+      }
+    }
+  }
   // A row that avoids breaks inside and fits a page, but not under the repeated header, goes whole to the next
   // page, which leaves the header out (the pages after it repeat it again). Opening the piece, it leaves the
   // header alone on this page.

@@ -336,6 +336,13 @@ TEST(BlockContainer, EmptyBoxTest) {
   painting[3].outline_visible = true;
   painting[4].opacity = 0.5f;
   for (const ComputedStyle& s : painting) EXPECT_TRUE(container_flowable_with_role({}, s, std::nullopt));
+
+  // Vertical padding or a minimum height keeps an empty box: its room shows (spacers, aspect-ratio boxes).
+  std::vector<ComputedStyle> spacing(3);
+  spacing[0].padding.top = LengthSpec::Percent(0.5625f);
+  spacing[1].padding.bottom = LengthSpec::Points(Pt::new_pt(4));
+  spacing[2].min_height = LengthSpec::Points(Pt::new_pt(30));
+  for (const ComputedStyle& s : spacing) EXPECT_TRUE(container_flowable_with_role({}, s, std::nullopt));
 }
 
 TEST(BlockContainer, BoxSettings) {

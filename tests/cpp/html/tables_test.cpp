@@ -111,13 +111,17 @@ TEST(HtmlTable, StructureCaptionsGroupsAndColumns) {
   ASSERT_EQ(tables.size(), 1u);
   const TableFlowable& t = *tables[0];
   EXPECT_EQ(*t.tag_role, "Table");
-  // The outer box: the top caption, the table, the bottom caption; it has no role, each caption box "Caption".
+  // The outer box: the top caption, the table box holding the table, the bottom caption; it has no role, each
+  // caption box "Caption".
   ASSERT_EQ(b.story.size(), 1u);
   const ContainerFlowable& outer = unwrap_box(*b.story[0]);
   EXPECT_EQ(role_of(outer), "");
   ASSERT_EQ(outer.children.size(), 3u);
   EXPECT_EQ(role_of(dynamic_cast<const ContainerFlowable&>(outer.children[0])), "Caption");
-  EXPECT_NE(dynamic_cast<const TableFlowable*>(&outer.children[1]), nullptr);
+  const ContainerFlowable& table_box = dynamic_cast<const ContainerFlowable&>(outer.children[1]);
+  ASSERT_EQ(table_box.children.size(), 1u);
+  EXPECT_NE(dynamic_cast<const TableFlowable*>(&table_box.children[0]), nullptr);
+  EXPECT_EQ(role_of(dynamic_cast<const ContainerFlowable&>(outer.children[2])), "Caption");
   const auto captions = all_of<flowable::Paragraph>(b.story);
   ASSERT_EQ(captions.size(), 2u);
   EXPECT_EQ(captions[0]->text, "Above");
@@ -348,15 +352,20 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
       "</div>",
       css);
   ASSERT_EQ(b.story.size(), 1u);
-  const ContainerFlowable& table = unwrap_box(*b.story[0]);
-  EXPECT_EQ(role_of(table), "Table");
+  const ContainerFlowable& wrapper = unwrap_box(*b.story[0]);
+  EXPECT_EQ(role_of(wrapper), "Table");
+  // The caption stands outside the table box, which holds the groups and rows.
+  ASSERT_EQ(wrapper.children.size(), 2u);
+  EXPECT_EQ(role_of(dynamic_cast<const ContainerFlowable&>(wrapper.children[1])), "Caption");
+  const ContainerFlowable& table = dynamic_cast<const ContainerFlowable&>(wrapper.children[0]);
+  EXPECT_EQ(role_of(table), "");
   std::vector<std::string> roles;
   for (const Flowable& child : table.children) {
     const auto* box = dynamic_cast<const ContainerFlowable*>(&child);
     roles.push_back(box ? role_of(*box) : "?");
   }
-  // Header group first, the body in order (anonymous row, row, anonymous row), footer, bottom caption.
-  EXPECT_EQ(roles, (std::vector<std::string>{"THead", "TR", "TR", "TR", "TFoot", "Caption"}));
+  // Header group first, the body in order (anonymous row, row, anonymous row), footer.
+  EXPECT_EQ(roles, (std::vector<std::string>{"THead", "TR", "TR", "TR", "TFoot"}));
   const FlexFlowable& anonymous = flex_of_row(dynamic_cast<const ContainerFlowable&>(table.children[1]));
   EXPECT_EQ(anonymous.items.size(), 2u);  // two cells around a text node form one row
   const FlexFlowable& row = flex_of_row(dynamic_cast<const ContainerFlowable&>(table.children[2]));

@@ -1,0 +1,22 @@
+#pragma once
+// A table with captions as two boxes: the wrapper holding the captions and the table box, so that the table's
+// background, borders and padding surround the rows only and the captions stand outside them.
+#include <optional>
+#include <string_view>
+
+#include "html/story_items.h"
+#include "layout/boxes/container_flowable.h"
+
+namespace vellumdex::html {
+
+// Without captions, the table's one box as container_flowable_with_role makes it. With captions, a wrapper box
+// (margins, position, transforms, effects, breaks and the role) holding the top captions, the table box
+// (background, borders, padding, heights, overflow) around `table` and the bottom captions; the wrapper is as
+// wide as the table's border box, so the captions are too.
+std::optional<flowable::ContainerFlowable> table_box_with_captions(LayoutItems top, LayoutItems table,
+                                                                   LayoutItems bottom,
+                                                                   const style::ComputedStyle& style,
+                                                                   std::optional<std::string_view> role,
+                                                                   const assets::AssetBundle* bundle);
+
+}  // namespace vellumdex::html
