@@ -168,14 +168,20 @@ void Paginator::make_frames(const PageTemplate& t) {
   frame_index_ = 0;
   content_top_ = frames_.empty() ? Pt{} : frames_.front().y;
   Pt bottom = content_top_;
+  Pt left = frames_.empty() ? Pt{} : frames_.front().x;
   Pt right = frames_.empty() ? Pt{} : frames_.front().x + frames_.front().width;
   for (const frame::Frame& f : frames_) {
     content_top_ = types::pt_min(content_top_, f.y);
     bottom = types::pt_max(bottom, f.y + f.height);
+    left = types::pt_min(left, f.x);
     right = types::pt_max(right, f.x + f.width);
   }
   pages_.content_bottom = bottom;
   pages_.content_right = right;
+  // Positioned boxes without a positioned ancestor are placed in the page area the frames cover.
+  const Size page = canvas_.page_size();
+  canvas_.set_page_area(frames_.empty() ? Rect{Pt{}, Pt{}, page.width, page.height}
+                                        : Rect{left, content_top_, right - left, bottom - content_top_});
 }
 
 void Paginator::draw_all(const std::vector<FlowableBox>& items) {
