@@ -42,7 +42,8 @@ AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedF
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
 
 void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
-  const Rect cb = canvas.containing_block();
+  // A fixed box stands in the page area even inside a positioned ancestor.
+  const Rect cb = fixed ? canvas.page_area() : canvas.containing_block();
   const Pt cb_w = pt_max(cb.width, Pt{});
   const Pt cb_h = pt_max(cb.height, Pt{});
   const bool has_left = is_set(left), has_right = is_set(right);
