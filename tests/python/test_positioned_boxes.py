@@ -77,6 +77,13 @@ CASES = {
     "absolute top and right 0, read down": (
         "<div style='position:absolute;top:0;right:0;width:100px;height:10px;background:red'></div>",
         {"x": 500}, [[(50, 60)]]),
+    # An axis without offsets keeps the static position, where the flow starts: the page area's corner.
+    "absolute top 0 alone": (
+        "<div style='position:absolute;top:0;width:100px;height:10px;background:red'></div>",
+        {"y": 55}, [[(50, 150)]]),
+    "fixed without offsets, on every page": (
+        "<div style='position:fixed;width:100px;height:10px;background:red'></div>" + TWO_PAGES,
+        {"x": 60}, [[(50, 60)], [(50, 60)]]),
     # 10% of the page area's 500 x 300 px: x = 50 + 50, y = 50 + 30.
     "percentage offsets": (
         "<div style='position:absolute;left:10%;top:10%;width:20px;height:20px;background:red'></div>",

@@ -12,9 +12,11 @@ namespace {
 
 namespace cmd = canvas::cmd;
 
+// An axis without offsets keeps the static position: the page area's corner, where the flow starts.
 void draw_boxes(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes) {
   const Size page = canvas.page_size();
-  for (const auto& f : boxes) f->draw(canvas, Pt{}, Pt{}, page.width, page.height);
+  const Rect area = canvas.page_area();
+  for (const auto& f : boxes) f->draw(canvas, area.x, area.y, page.width, page.height);
 }
 
 }  // namespace
