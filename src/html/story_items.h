@@ -79,6 +79,10 @@ struct WalkState {
   flowable::TableIdCounter* table_ids = nullptr;  // one per document; tables number themselves from it
   SiblingInfoCache sibling_cache;
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
+  // Fixed boxes met inside other elements leave them for the story's top level, where pagination repeats them on
+  // every page. `top_depth`: the ancestors (html, body) above the top level's elements.
+  LayoutItems lifted_fixed;
+  size_t top_depth = 0;
 };
 
 // The row alignment of an inline item from the style's vertical-align.

@@ -63,10 +63,10 @@ CASES = {
         "<div style='position:relative;width:200px;height:50px;margin-left:100px'><div style='isolation:isolate'>"
         "<div style='position:absolute;top:0;right:0;width:10px;height:10px;background:red'></div></div></div>",
         {"y": 55}, [[(340, 350)]]),
-    "fixed inside a positioned ancestor": (
+    "fixed inside a positioned ancestor, on every page": (
         "<div style='position:relative;width:200px;height:50px;margin-left:100px'>"
-        "<div style='position:fixed;top:0;right:0;width:10px;height:10px;background:red'></div></div>",
-        {"y": 55}, [[(540, 550)]]),
+        "<div style='position:fixed;top:0;right:0;width:10px;height:10px;background:red'></div></div>" + TWO_PAGES,
+        {"y": 55}, [[(540, 550)], [(540, 550)]]),
     # No positioned ancestor, so the page area is the containing block.
     "absolute width 100%": (
         "<div style='height:20px'></div><div style='position:absolute;width:100%;height:10px;background:red'>"
