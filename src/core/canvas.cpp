@@ -6,7 +6,10 @@
 
 namespace vellumdex::canvas {
 
-Canvas::Canvas(Size page_size) : page_size_(page_size) { intern_font_name(kDefaultFontName); }
+Canvas::Canvas(Size page_size)
+    : page_size_(page_size), page_area_{Pt::zero(), Pt::zero(), page_size.width, page_size.height} {
+  intern_font_name(kDefaultFontName);
+}
 
 void Canvas::show_page() {
   close_page();
@@ -212,8 +215,13 @@ void Canvas::pop_containing_block() {
 }
 
 Rect Canvas::containing_block() const {
-  if (containing_blocks_.empty()) return Rect{Pt::zero(), Pt::zero(), page_size_.width, page_size_.height};
+  if (containing_blocks_.empty()) return page_area_;
   return containing_blocks_.back();
+}
+
+void Canvas::copy_containing_blocks_from(const Canvas& other) {
+  containing_blocks_ = other.containing_blocks_;
+  page_area_ = other.page_area_;
 }
 
 void merge_background_commands(std::vector<Page>& pages, const std::vector<Page>& backgrounds) {

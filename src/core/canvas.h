@@ -99,8 +99,14 @@ class Canvas {
   // Containing blocks of absolutely positioned boxes.
   void push_containing_block(Pt x, Pt y, Pt width, Pt height);
   void pop_containing_block();
-  // The innermost containing block, or the whole page when there is none.
+  // The innermost containing block, or the page area when there is none.
   Rect containing_block() const;
+  // The containing block of boxes with no positioned ancestor: the page's content box inside its margins, as
+  // printed CSS has it. The whole page until set.
+  void set_page_area(Rect area) { page_area_ = area; }
+  Rect page_area() const { return page_area_; }
+  // Takes over the page area and containing blocks of `other`, for a scratch canvas drawing part of its page.
+  void copy_containing_blocks_from(const Canvas& other);
 
   // Read access for callers that inspect what was recorded so far.
   const std::vector<Command>& current_commands() const { return current_; }
@@ -117,6 +123,7 @@ class Canvas {
   GraphicsState state_;
   std::vector<Rect> containing_blocks_;
   Size page_size_;
+  Rect page_area_;
   size_t longest_page_ = 0;  // the most commands a shown page held
   uint32_t next_mcid_ = 0;
   // Font names seen on this canvas; the state holds an index so that saving a state never copies text.

@@ -103,6 +103,13 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
       item.vertical_align = own_align;
     }
   }
+  if (s.position == style::PositionMode::Fixed && state.ancestors.size() > state.top_depth + 1) {
+    for (LayoutItem& item : items) {
+      item.kind = ItemKind::Block;
+      state.lifted_fixed.push_back(std::move(item));
+    }
+    items.clear();
+  }
   if (!state.ancestors.empty()) state.ancestors.pop_back();
   // The scopes the element's children and pseudo-elements opened end with it; its own reach its later siblings.
   state.counters.close_scopes_deeper_than(static_cast<uint32_t>(state.ancestors.size()));

@@ -73,6 +73,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   if (const NodeId body = tree.first_element_named("body"); body != kNoNode) {
     const style::ComputedStyle body_style = style_outer_element(body, root, state, context, "story.style.body");
     align_share = line_align_share(body_style);
+    state.top_depth = state.ancestors.size();
     const auto collect_start = walk_clock(context);
     // A bare fragment ("Hello <b>world</b>") reads as one line, as in any block.
     items = collect_children_joining_inline_runs(body, body_style, state, context);
@@ -82,6 +83,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
     items = collect_children(tree.document(), root, state, context);
     log_walk_span(context, "story.collect", collect_start);
   }
+  for (LayoutItem& item : state.lifted_fixed) items.push_back(std::move(item));
   log_walk_count(context, "story.items", "layout_items", items.size());
 
   const auto group_start = walk_clock(context);

@@ -81,6 +81,10 @@ struct WalkState {
   SiblingInfoCache sibling_cache;
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
   ContainingHeight containing_height;       // what in-flow percentage heights refer to at this point of the walk
+  // Fixed boxes met inside other elements leave them for the story's top level, where pagination repeats them on
+  // every page. `top_depth`: the ancestors (html, body) above the top level's elements.
+  LayoutItems lifted_fixed;
+  size_t top_depth = 0;
 };
 
 // The row alignment of an inline item from the style's vertical-align.

@@ -61,7 +61,8 @@ def test_a_paragraph_split_over_pages_is_laid_out_once(tmp_path, make):
 def test_fixed_boxes_are_recorded_once_for_all_pages(tmp_path):
     commands = {}
     for n in (300, 600):
-        fixed = "".join(f"<div style='position:fixed;top:{i % 50 * 14}px;left:{i // 50 * 40}px'>f{i}</div>"
+        # Below the page's one line of flow, which stands at the top of the same page area.
+        fixed = "".join(f"<div style='position:fixed;top:{40 + i % 50 * 14}px;left:{i // 50 * 40}px'>f{i}</div>"
                         for i in range(n))
         pages = "".join(f"<p style='break-before:page'>page{i}</p>" for i in range(n))
         pdf, records = render_with_perf(tmp_path, fixed + pages)

@@ -48,7 +48,7 @@ WORDS = {
                                           [NINE, NEXT_NINE, LAST_TWO]),
     "content taller than a maximum height": (f"<div style='max-height:50pt'>{PARAS}</div>", "",
                                              [NINE, NEXT_NINE, LAST_TWO]),
-    # Placed from the page's top edge (y = 0): 9 lines end by y = 180, the 10th would pass the bottom at 190.
+    # Placed from the page area's top edge (y = 10), 180 pt tall: 9 lines end at the bottom, y = 190.
     "an absolute box of height 100%": (f"<div style='position:absolute;top:0;left:0;height:100%'>{PARAS}</div>",
                                        "", [NINE, NEXT_NINE, LAST_TWO]),
     # What follows the box stands below its height (y = 50), among its overflowing lines, as in a browser.

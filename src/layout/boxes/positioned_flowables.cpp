@@ -1,6 +1,7 @@
 #include "layout/boxes/positioned_flowables.h"
 
 #include "core/canvas.h"
+#include "layout/boxes/container_flowable.h"
 #include "layout/pagination/page_continuations.h"
 
 namespace vellumdex::flowable {
@@ -13,6 +14,24 @@ namespace {
 // Only the Auto tag means "not set" for offsets and sizes.
 bool is_set(const LengthSpec& l) { return l.kind() != LengthKind::Auto; }
 
+// A box of auto height between a top and a bottom offset fills the room between them with its margin box,
+// whatever its content's height: a copy of the box with that height given (its own limits still apply). None
+// for content that is no block box or has a height of its own.
+FlowableBox stretched_to_height(const Flowable& inner, Pt width, Pt height) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&inner);
+  if (box == nullptr || is_set(box->height)) return nullptr;
+  ContainerFlowable copy = *box;
+  const ResolvedBox edges = copy.resolve_box(width);
+  Pt around = edges.margin.top + edges.margin.bottom;
+  if (copy.box_sizing != types::BoxSizingMode::BorderBox) {
+    around += edges.border.top + edges.padding.top + edges.padding.bottom + edges.border.bottom;
+  }
+  copy.height = LengthSpec::Points(pt_max(height - around, Pt{}));
+  // Copies share their layout cache, which holds the layout of the unstretched box.
+  copy.layout_cache = std::make_shared<ContainerLayoutCache>();
+  return std::make_unique<ContainerFlowable>(std::move(copy));
+}
+
 }  // namespace
 
 AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedFlowable& o)
@@ -23,7 +42,8 @@ AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedF
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
 
 void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
-  const Rect cb = canvas.containing_block();
+  // A fixed box stands in the page area even inside a positioned ancestor.
+  const Rect cb = fixed ? canvas.page_area() : canvas.containing_block();
   const Pt cb_w = pt_max(cb.width, Pt{});
   const Pt cb_h = pt_max(cb.height, Pt{});
   const bool has_left = is_set(left), has_right = is_set(right);
@@ -47,16 +67,18 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
 
   Pt offered_h;
   bool height_from_content = false;
+  FlowableBox stretched;
   if (is_set(height)) {
     offered_h = pt_max(height.resolve_height(cb_h, font_size, root_font_size), Pt{});
   } else if (has_top && has_bottom) {
     offered_h = pt_max(cb_h - t - b, Pt{});
+    stretched = stretched_to_height(*inner, offered_w, offered_h);
   } else {
     offered_h = pt_max(cb_h - t - b, Pt{});
     height_from_content = true;
   }
-
-  const Size wrapped = inner->wrap(offered_w, offered_h);
+  const Flowable& content = stretched ? *stretched : *inner;
+  const Size wrapped = content.wrap(offered_w, offered_h);
   const Pt w = width_from_content ? pt_min(wrapped.width, offered_w) : offered_w;
   const Pt h = height_from_content ? pt_min(wrapped.height, offered_h) : offered_h;
 
@@ -84,7 +106,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   }
   const bool was_fixed = pages && pages->drawing_fixed;
   if (pages && fixed) pages->drawing_fixed = true;
-  inner->draw(canvas, px, py, w, h);
+  content.draw(canvas, px, py, w, h);
   if (pages) pages->drawing_fixed = was_fixed;
 }
 

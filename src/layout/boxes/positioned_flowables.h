@@ -1,6 +1,8 @@
 #pragma once
 // The two wrappers that carry CSS positioning. AbsolutePositionedFlowable (position absolute or fixed) takes no
-// room in the flow and places its content by its offsets inside the nearest containing block, or the page.
+// room in the flow and places its content by its offsets inside the nearest containing block, or the page area
+// inside the margins when no ancestor is positioned; between a top and a bottom offset a box of auto height is
+// stretched to the room they leave.
 // RelativePositionedFlowable lays out exactly like its content and only shifts it when drawn.
 #include <cstdint>
 #include <optional>

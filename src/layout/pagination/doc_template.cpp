@@ -132,6 +132,8 @@ class Paginator {
 
 void Paginator::sort_story() {
   const Size page = canvas_.page_size();
+  // An axis without offsets keeps the static position: the page area's corner, where the flow starts.
+  const Rect area = canvas_.page_area();
   for (auto& f : story_) {
     const bool below = f->z_index() < 0;
     if (f->is_fixed_positioned()) {
@@ -146,7 +148,7 @@ void Paginator::sort_story() {
       } else {
         const int32_t z = f->z_index();
         if (z == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
-        stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), Pt{}, Pt{},
+        stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), area.x, area.y,
                                             page.width, page.height, z, flowable::positioned_order(queue_.size())});
       }
     } else {
@@ -168,19 +170,26 @@ void Paginator::make_frames(const PageTemplate& t) {
   frame_index_ = 0;
   content_top_ = frames_.empty() ? Pt{} : frames_.front().y;
   Pt bottom = content_top_;
+  Pt left = frames_.empty() ? Pt{} : frames_.front().x;
   Pt right = frames_.empty() ? Pt{} : frames_.front().x + frames_.front().width;
   for (const frame::Frame& f : frames_) {
     content_top_ = types::pt_min(content_top_, f.y);
     bottom = types::pt_max(bottom, f.y + f.height);
+    left = types::pt_min(left, f.x);
     right = types::pt_max(right, f.x + f.width);
   }
   pages_.content_bottom = bottom;
   pages_.content_right = right;
+  // Positioned boxes without a positioned ancestor are placed in the page area the frames cover.
+  const Size page = canvas_.page_size();
+  canvas_.set_page_area(frames_.empty() ? Rect{Pt{}, Pt{}, page.width, page.height}
+                                        : Rect{left, content_top_, right - left, bottom - content_top_});
 }
 
 void Paginator::draw_all(const std::vector<FlowableBox>& items) {
   const Size page = canvas_.page_size();
-  for (const auto& f : items) f->draw(canvas_, Pt{}, Pt{}, page.width, page.height);
+  const Rect area = canvas_.page_area();
+  for (const auto& f : items) f->draw(canvas_, area.x, area.y, page.width, page.height);
 }
 
 void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
@@ -334,8 +343,8 @@ Result<canvas::Document> Paginator::run() {
   const flowable::ScopedPaintLog paint_log(logger_ ? &*logger_ : nullptr, doc_index_);
   const flowable::ScopedPageContinuations continuations(&pages_);
   (void)take_page_cap_breach();  // none left from another build on this thread
-  sort_story();
   make_frames(templates_.front());
+  sort_story();
   page_start();
 
   uint64_t taken = 0;

@@ -1,5 +1,6 @@
 #include "layout/pagination/fixed_replay.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/canvas.h"
@@ -11,9 +12,11 @@ namespace {
 
 namespace cmd = canvas::cmd;
 
+// An axis without offsets keeps the static position: the page area's corner, where the flow starts.
 void draw_boxes(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes) {
   const Size page = canvas.page_size();
-  for (const auto& f : boxes) f->draw(canvas, Pt{}, Pt{}, page.width, page.height);
+  const Rect area = canvas.page_area();
+  for (const auto& f : boxes) f->draw(canvas, area.x, area.y, page.width, page.height);
 }
 
 }  // namespace
@@ -27,12 +30,18 @@ void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& b
     return;
   }
   const Size page = canvas.page_size();
-  std::optional<std::string>& id = form_ids_[side == FixedSide::Below ? 0 : 1];
+  // The boxes stand in the page area, which pages of other margins place elsewhere: one form per area.
+  std::vector<FormForArea>& forms = form_ids_[side == FixedSide::Below ? 0 : 1];
+  const Rect area = canvas.page_area();
+  auto found = std::find_if(forms.begin(), forms.end(), [&](const FormForArea& f) { return f.area == area; });
+  if (found == forms.end()) found = forms.insert(forms.end(), FormForArea{area, std::nullopt});
+  std::optional<std::string>& id = found->id;
   // Drawn again and again, the boxes are page furniture: tagged output marks the form as an artifact, and a form
   // made inside one holds no structure.
   canvas.push_command(cmd::BeginArtifact{std::nullopt, true});
   if (!id) {
     canvas::Canvas scratch(page);
+    scratch.copy_containing_blocks_from(canvas);
     draw_boxes(scratch, boxes);
     canvas::Document drawn = scratch.finish();
     std::vector<canvas::Command> content = std::move(drawn.pages.front().commands);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rect.h"
 #include "layout/flowable.h"
 
 namespace vellumdex::canvas {
@@ -31,7 +32,11 @@ class FixedReplay {
 
  private:
   size_t inline_commands_ = 0;
-  std::array<std::optional<std::string>, 2> form_ids_;  // by side, once defined
+  struct FormForArea {
+    Rect area;
+    std::optional<std::string> id;  // once defined
+  };
+  std::array<std::vector<FormForArea>, 2> form_ids_;  // by side
 };
 
 }  // namespace vellumdex::flowable

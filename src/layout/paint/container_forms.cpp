@@ -106,6 +106,7 @@ bool ContainerFlowable::draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt av
   drop_level(copy, *level);
   const Size page = canvas.page_size();
   canvas::Canvas inner(page);
+  inner.copy_containing_blocks_from(canvas);
   copy.draw(inner, x, y, avail_w, avail_h);
   canvas::Document drawn = inner.finish();
   std::vector<canvas::Command> content;

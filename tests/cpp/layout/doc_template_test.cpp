@@ -90,8 +90,8 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
   const std::vector<std::vector<std::string>> golden_pages = {
       {
           R"(Meta { key: "vd.page_template", value: "Page1" })",
-          R"(Meta { key: "draw", value: "fixed-under@0,0,200000,300000" })",
-          R"(Meta { key: "draw", value: "under@0,0,200000,300000" })",
+          R"(Meta { key: "draw", value: "fixed-under@10000,10000,200000,300000" })",
+          R"(Meta { key: "draw", value: "under@10000,10000,200000,300000" })",
           R"(Meta { key: "draw", value: "A@10000,10000,180000,130000" })",
           R"(Meta { key: "__vd_bbox", value: "10000,10000,180000,50000" })",
           R"(Meta { key: "__vd_pagination_event", value: "event=layout|source_order=0|segment_index=0)"
@@ -127,13 +127,13 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
           R"(Meta { key: "__vd_pagination_event", value: "event=transition|from_page=1|to_page=2)"
           R"(|from_frame_index=1|to_frame_index=0|reason=frame_exhausted|flowable=test::Block|source_order=2)"
           R"(|segment_index=0" })",
-          R"(Meta { key: "draw", value: "over-early@0,0,200000,300000" })",
-          R"(Meta { key: "draw", value: "over-late@0,0,200000,300000" })",
-          R"(Meta { key: "draw", value: "fixed-top@0,0,200000,300000" })",
+          R"(Meta { key: "draw", value: "over-early@10000,10000,200000,300000" })",
+          R"(Meta { key: "draw", value: "over-late@10000,10000,200000,300000" })",
+          R"(Meta { key: "draw", value: "fixed-top@10000,10000,200000,300000" })",
       },
       {
           R"(Meta { key: "vd.page_template", value: "Page2" })",
-          R"(Meta { key: "draw", value: "fixed-under@0,0,200000,300000" })",
+          R"(Meta { key: "draw", value: "fixed-under@10000,10000,200000,300000" })",
           R"(Meta { key: "draw", value: "B@10000,10000,180000,130000" })",
           R"(Meta { key: "__vd_bbox", value: "10000,10000,180000,110000" })",
           R"(Meta { key: "__vd_pagination_event", value: "event=layout|source_order=2|segment_index=0)"
@@ -163,11 +163,11 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
           R"(Meta { key: "__vd_pagination_event", value: "event=transition|from_page=2|to_page=3)"
           R"(|from_frame_index=1|to_frame_index=0|reason=break_before_page|flowable=test::Block|source_order=4)"
           R"(|segment_index=0" })",
-          R"(Meta { key: "draw", value: "fixed-top@0,0,200000,300000" })",
+          R"(Meta { key: "draw", value: "fixed-top@10000,10000,200000,300000" })",
       },
       {
           R"(Meta { key: "vd.page_template", value: "Page2" })",
-          R"(Meta { key: "draw", value: "fixed-under@0,0,200000,300000" })",
+          R"(Meta { key: "draw", value: "fixed-under@10000,10000,200000,300000" })",
           R"(Meta { key: "draw", value: "D@10000,10000,180000,130000" })",
           R"(Meta { key: "__vd_bbox", value: "10000,10000,180000,10000" })",
           R"(Meta { key: "__vd_pagination_event", value: "event=layout|source_order=4|segment_index=0)"
@@ -182,7 +182,7 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
           R"(|reason=fits_in_remaining_height|overflow_severity=none|cursor_y_before=10000|avail_w=180000)"
           R"(|avail_h=120000|frame_x=10000|frame_y=10000|frame_w=180000|frame_h=130000|wrapped_w=180000)"
           R"(|wrapped_h=10000|placed_x=10000|placed_y=20000|placed_w=180000|placed_h=10000" })",
-          R"(Meta { key: "draw", value: "fixed-top@0,0,200000,300000" })",
+          R"(Meta { key: "draw", value: "fixed-top@10000,10000,200000,300000" })",
       },
   };
   std::string golden = "Document { page_size: Size { width: Pt(200), height: Pt(300) }, pages: [";
@@ -253,6 +253,7 @@ TEST(DocTemplate, ASplitThatNeverProgressesStopsAtThePageLimit) {
 }
 
 // ---- pages, templates and positioned items ----
+// Positioned and fixed items are drawn at the page area's corner, their static position on an axis without offsets.
 
 TEST(DocTemplate, AnEmptyStoryGivesOnePageWithItsTemplateFixedAndPositionedItems) {
   DocTemplate t;
@@ -261,8 +262,8 @@ TEST(DocTemplate, AnEmptyStoryGivesOnePageWithItsTemplateFixedAndPositionedItems
   canvas::Document doc = build_ok(std::move(t));
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_EQ(metas(doc.pages[0], "vd.page_template"), (std::vector<std::string>{"Page1"}));
-  EXPECT_EQ(drawn(doc.pages[0]), (std::vector<std::string>{at("under", 0, 0, 200, 300), at("over", 0, 0, 200, 300),
-                                                           at("head", 0, 0, 200, 300)}));
+  EXPECT_EQ(drawn(doc.pages[0]), (std::vector<std::string>{at("under", 10, 10, 200, 300), at("over", 10, 10, 200, 300),
+                                                           at("head", 10, 10, 200, 300)}));
 }
 
 TEST(DocTemplate, LaterTemplatesRepeatButThePageSizeIsTheFirsts) {
@@ -288,12 +289,12 @@ TEST(DocTemplate, PositionedItemsStayOnPageOneAndSortByZIndexInStoryOrder) {
   canvas::Document doc = build_ok(std::move(t));
   ASSERT_EQ(doc.pages.size(), 2u);
   EXPECT_EQ(drawn(doc.pages[0]),
-            (std::vector<std::string>{at("neg", 0, 0, 200, 300), at("A", 10, 10, 180, 280),
-                                      at("late-0a", 0, 0, 200, 300), at("late-0b", 0, 0, 200, 300),
-                                      at("late-1", 0, 0, 200, 300), at("fixed-0", 0, 0, 200, 300),
-                                      at("fixed-1", 0, 0, 200, 300)}));
-  EXPECT_EQ(drawn(doc.pages[1]), (std::vector<std::string>{at("B", 10, 10, 180, 280), at("fixed-0", 0, 0, 200, 300),
-                                                           at("fixed-1", 0, 0, 200, 300)}));
+            (std::vector<std::string>{at("neg", 10, 10, 200, 300), at("A", 10, 10, 180, 280),
+                                      at("late-0a", 10, 10, 200, 300), at("late-0b", 10, 10, 200, 300),
+                                      at("late-1", 10, 10, 200, 300), at("fixed-0", 10, 10, 200, 300),
+                                      at("fixed-1", 10, 10, 200, 300)}));
+  EXPECT_EQ(drawn(doc.pages[1]), (std::vector<std::string>{at("B", 10, 10, 180, 280), at("fixed-0", 10, 10, 200, 300),
+                                                           at("fixed-1", 10, 10, 200, 300)}));
 }
 
 // A box without a vertical offset stands where the flow is when the story reaches it, on that page: at the end of
@@ -314,7 +315,7 @@ TEST(DocTemplate, StaticBoxesStandWhereTheFlowIsAndStackAboveIt) {
             (std::vector<std::string>{at("A", 10, 10, 180, 280), at("under", 10, 160, 200, 300),
                                       at("B", 10, 160, 180, 130), at("first", 10, 10, 200, 300),
                                       at("after-A", 10, 110, 200, 300), at("before-break", 10, 280, 200, 300),
-                                      at("rel", 10, 110, 180, 180), at("anchored", 0, 0, 200, 300)}));
+                                      at("rel", 10, 110, 180, 180), at("anchored", 10, 10, 200, 300)}));
   EXPECT_EQ(drawn(doc.pages[1]), (std::vector<std::string>{at("C", 10, 10, 180, 280), at("D", 10, 30, 180, 260)}));
   EXPECT_EQ(drawn(doc.pages[2]), (std::vector<std::string>{at("end", 10, 10, 200, 300)}));
 }
@@ -383,7 +384,7 @@ TEST(DocTemplate, ForcedBreaksMakeNoEmptyFirstOrLastPage) {
   // The break after the last in-flow content has nothing to move to a new page.
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_EQ(drawn(doc.pages[0]), (std::vector<std::string>{at("A", 10, 10, 180, 280), at("B", 10, 20, 180, 270),
-                                                           at("fixed", 0, 0, 200, 300)}));
+                                                           at("fixed", 10, 10, 200, 300)}));
   EXPECT_EQ(transitions(doc), (std::vector<std::string>{}));
 }
 

@@ -7,6 +7,7 @@
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/pagination/doc_template.h"
+#include "layout/pagination/fixed_replay.h"
 #include "layout/boxes/positioned_flowables.h"
 #include "leaf_fakes.h"
 
@@ -189,6 +190,74 @@ TEST(FixedPositioned, RepeatsOnEveryPageWhileAbsoluteDrawsOnce) {
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "fixed@170000,90000,30000,10000"), 1) << "page " << i + 1;
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "abs@1000,2000,30000,10000"), i == 0 ? 1 : 0);
   }
+}
+
+TEST(AbsolutePositioned, WithoutPositionedAncestorStandsInThePageArea) {
+  // Frames inside 20 pt side and 10 pt top and bottom margins: the page area is (20, 10, 160, 80). The fixed box
+  // takes its right and bottom edges from it on every page, the absolute one its top-left corner and its width.
+  DocTemplate doc;
+  doc.page_templates.push_back(
+      PageTemplate{"Page1", {Rect{pt(20), pt(10), pt(160), pt(80)}}, Size{pt(200), pt(100)}, {}});
+  auto fixed = std::make_unique<AbsolutePositionedFlowable>(std::make_unique<Box>("fixed", pt(30), pt(10)));
+  fixed->fixed = true;
+  fixed->right = P(0);
+  fixed->bottom = P(0);
+  auto absolute = std::make_unique<AbsolutePositionedFlowable>(std::make_unique<Box>("abs", std::nullopt, pt(10)));
+  absolute->left = P(0);
+  absolute->top = P(0);
+  absolute->width = LengthSpec::Percent(1.0f);
+  doc.story.push_back(std::move(fixed));
+  doc.story.push_back(std::move(absolute));
+  doc.story.push_back(std::make_unique<Lines>("l", 1, 12, pt(10)));
+  auto built = std::move(doc).build();
+  ASSERT_TRUE(built.ok());
+  ASSERT_EQ(built->pages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const auto drawn = meta_values(built->pages[i].commands);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "fixed@150000,80000,30000,10000"), 1) << "page " << i + 1;
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "abs@20000,10000,160000,10000"), i == 0 ? 1 : 0);
+  }
+}
+
+TEST(FixedPositioned, RecordedOnceEachPageAreaOncePastTheBudget) {
+  // A fixed box of more commands than the budget is drawn on page 1, then once into a form for each page area:
+  // pages 2 and 3 differ in margins, page 4 repeats page 3's template and draws page 3's form again.
+  DocTemplate doc;
+  for (int i = 1; i <= 3; ++i) {
+    const Pt m = pt(i == 3 ? 15 : 5);
+    doc.page_templates.push_back(PageTemplate{"Page" + std::to_string(i), {Rect{m, m, pt(200) - m - m, pt(50)}},
+                                              Size{pt(200), pt(100)}, {}});
+  }
+  auto fixed = std::make_unique<AbsolutePositionedFlowable>(
+      std::make_unique<Lines>("f", 1, static_cast<int>(flowable::kFixedInlineCommandBudget) + 1, Pt{}));
+  fixed->fixed = true;
+  fixed->left = P(0);
+  fixed->top = P(0);
+  doc.story.push_back(std::move(fixed));
+  doc.story.push_back(std::make_unique<Lines>("l", 1, 4, pt(50)));
+  auto built = std::move(doc).build();
+  ASSERT_TRUE(built.ok());
+  ASSERT_EQ(built->pages.size(), 4u);
+  std::vector<std::string> defined, drawn_forms;
+  for (size_t i = 1; i < 4; ++i) {
+    std::string def, draw;
+    for (const Command& c : built->pages[i].commands) {
+      if (const auto* f = c.get_if<canvas::cmd::DefineForm>()) {
+        def = f->resource_id;
+        const auto inside = meta_values(f->commands);
+        ASSERT_FALSE(inside.empty());
+        EXPECT_EQ(inside.front(), i == 1 ? "f1@5000,5000,190000,0" : "f1@15000,15000,170000,0") << "page " << i + 1;
+      }
+      if (const auto* f = c.get_if<canvas::cmd::DrawForm>()) draw = f->resource_id;
+    }
+    defined.push_back(def);
+    drawn_forms.push_back(draw);
+  }
+  EXPECT_FALSE(defined[0].empty());
+  EXPECT_FALSE(defined[1].empty());
+  EXPECT_NE(defined[0], defined[1]);
+  EXPECT_TRUE(defined[2].empty());
+  EXPECT_EQ(drawn_forms, (std::vector<std::string>{defined[0], defined[1], defined[1]}));
 }
 
 }  // namespace
