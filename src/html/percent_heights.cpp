@@ -35,6 +35,12 @@ ContainingHeight containing_height_of(const style::ComputedStyle& style, const C
 }
 
 ContainingHeight containing_height_of_box(const style::ComputedStyle& style) {
+  // An absolute or fixed box of auto height set between its top and bottom offsets is as tall as the room between
+  // them, whatever its content: its children's percentages resolve at layout, against that height.
+  const bool out_of_flow =
+      style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed;
+  if (out_of_flow && style.height.is_unset() && !style.inset_top.is_unset() && !style.inset_bottom.is_unset())
+    return ContainingHeight{true, std::nullopt};
   return ContainingHeight{!style.height.is_unset(), given_content_height_of(style)};
 }
 

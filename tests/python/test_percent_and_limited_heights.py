@@ -64,6 +64,10 @@ PIXEL_CASES = {
     "an absolute box: half of its containing block": (
         "", "<div style='position:relative;height:300px'>"
         + red_box("position:absolute;top:0;width:100px;height:50%", "") + "</div>", [([(0, 150)], [])]),
+    # Stretched between top and bottom, the absolute box's height does not depend on its content.
+    "half of an absolute box stretched between top and bottom": (
+        "", "<div style='position:absolute;top:0;bottom:0;width:100px'>" + red_box("height:50%", "") + "</div>",
+        [([(0, 400)], [])]),
     "half of an absolute box of given height": (
         "", "<div style='position:absolute;top:0;width:100px;height:200px'>" + red_box("height:50%", "") + "</div>",
         [([(0, 100)], [])]),
