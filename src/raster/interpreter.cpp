@@ -126,8 +126,9 @@ Result<void> draw_form(RasterContext& ctx, const RasterState& state, const DrawF
   compose(inner, Affine{sx, 0, 0, sy, c.x.to_f32(), c.y.to_f32()});
   if (!form->isolated) return paint_form_commands(ctx, *ctx.target, *form, std::move(inner));
 
+  // Past the layer budget the group is drawn flat, object by object: its content is never lost to the cap.
   const LayerLease lease(ctx.resources->layers);
-  if (!lease) return {};
+  if (!lease) return paint_form_commands(ctx, *ctx.target, *form, std::move(inner));
   auto layer = Pixmap::create(ctx.target->width(), ctx.target->height());
   if (!layer) return {};
   inner.blend_mode = MixBlendMode::Normal;

@@ -267,9 +267,11 @@ TEST(WriterForms, AnIdIsDefinedOncePerDocumentAndNeverLeaksIntoTheNext) {
   EXPECT_EQ(page_content(p, 2), page_content(p, 0));
 }
 
-TEST_F(WriterLogs, FormsNestedPastTheDepthCapAreNotWritten) {
-  std::vector<Command> inner = {DrawRect{pt(0), pt(0), pt(1), pt(1)}};
+TEST_F(WriterLogs, FormsNestedPastTheDepthCapAreDrawnFlat) {
+  // Ten levels past the cap; the innermost form also draws itself, which must not loop.
   constexpr size_t kLevels = kMaxFormNestingDepth + 10;
+  const std::string innermost = "f" + std::to_string(kLevels - 1);
+  std::vector<Command> inner = {DrawRect{pt(0), pt(0), pt(1), pt(1)}, DrawForm{pt(0), pt(0), pt(10), pt(10), innermost}};
   for (size_t level = kLevels; level-- > 0;) {
     std::vector<Command> outer;
     outer.push_back(form("f" + std::to_string(level), 10, 10, std::move(inner)));
@@ -278,10 +280,41 @@ TEST_F(WriterLogs, FormsNestedPastTheDepthCapAreNotWritten) {
   }
   const ParsedPdf p = parse_pdf(write_logged(make_document(kPage, {std::move(inner)})));
   EXPECT_EQ(count_of(p.bytes, "/Subtype /Form"), kMaxFormNestingDepth);
-  EXPECT_NE(log_.find("{\"type\":\"pdf.form.too_deep\",\"resource_id\":\"f" + std::to_string(kMaxFormNestingDepth) +
-                      "\",\"max_depth\":" + std::to_string(kMaxFormNestingDepth) + "}"),
-            std::string::npos);
   EXPECT_EQ(page_content(p, 0), "q\n1 0 0 1 0 790 cm\n/Fm" + std::to_string(kMaxFormNestingDepth) + " Do\nQ\n");
+  // The deepest written form (written first) draws the ten levels below it in place, each inside q ... Q after
+  // its placement, the rectangle once, in the defaults a form starts from.
+  const std::string deepest = p.stream(find_object(p, "<< /Type /XObject /Subtype /Form"));
+  EXPECT_EQ(count_of(deepest, "q\n1 0 0 1 0 0 cm\n"), 10u);
+  EXPECT_EQ(count_of(deepest, "Q\n"), 10u);
+  EXPECT_EQ(count_of(deepest, " re\nf\n"), 1u);
+  EXPECT_EQ(count_of(deepest, " Do\n"), 0u);
+  EXPECT_NE(log_.find("{\"type\":\"pdf.form.drawn_flat\",\"resource_id\":\"f" +
+                      std::to_string(kMaxFormNestingDepth) + "\",\"max_depth\":" +
+                      std::to_string(kMaxFormNestingDepth) + "}"),
+            std::string::npos);
+}
+
+TEST(WriterForms, AFormDrawnDeeperThanItFitsIsMadeAgainThere) {
+  // A two-level form first drawn on the page, then again from the deepest level a form may stand at: there it
+  // and the form inside it would pass the cap, so that drawing holds them flat rather than reuse the first.
+  const auto pair = [] {
+    return form("pair", 10, 10,
+                {form("leaf", 10, 10, {DrawRect{pt(0), pt(0), pt(1), pt(1)}}),
+                 DrawForm{pt(0), pt(0), pt(10), pt(10), "leaf"}});
+  };
+  std::vector<Command> inner = {pair(), DrawForm{pt(0), pt(0), pt(10), pt(10), "pair"}};
+  for (size_t level = kMaxFormNestingDepth - 1; level-- > 0;) {
+    std::vector<Command> outer;
+    outer.push_back(form("g" + std::to_string(level), 10, 10, std::move(inner)));
+    outer.push_back(DrawForm{pt(0), pt(0), pt(10), pt(10), "g" + std::to_string(level)});
+    inner = std::move(outer);
+  }
+  std::vector<Command> page = {pair(), DrawForm{pt(0), pt(0), pt(10), pt(10), "pair"}};
+  for (Command& c : inner) page.push_back(std::move(c));
+  const ParsedPdf p = parse_pdf(write_pdf(make_document(kPage, {std::move(page)}), uncompressed()));
+  // The pair and its leaf written once for the page; 63 levels, then the pair again, which fits one level only.
+  EXPECT_EQ(count_of(p.bytes, "/Subtype /Form"), 2 + (kMaxFormNestingDepth - 1) + 1);
+  EXPECT_EQ(count_of(p.bytes, " re\nf\n"), 2u);
 }
 
 TEST(WriterForms, ContentOfAFormIsWrittenBeforeTheForm) {

@@ -9,6 +9,7 @@
 #include "core/base64.h"
 #include "core/png_encode.h"
 #include "raster/paint.h"
+#include "raster/raster_limits.h"
 #include "raster_test_support.h"
 
 namespace vellumdex::raster::test {
@@ -268,14 +269,15 @@ TEST(Interpreter, SelfDrawingFormStopsAtTheDepthCap) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].at(2, 2).r, 0);
   EXPECT_EQ(diag.forms_past_depth, 1u);
-  // Isolated self-drawing forms also stop at the live-layer cap first.
+  // Isolated self-drawing forms past the live-layer cap are drawn flat, and stop at the depth cap.
   Document iso = one_page(50, 50, {DefineIsolatedForm{"loop", pt(50), pt(50),
                                                       {DrawRect{pt(0), pt(0), pt(5), pt(5)},
                                                        DrawForm{pt(0), pt(0), pt(50), pt(50), "loop"}}},
                                    DrawForm{pt(0), pt(0), pt(50), pt(50), "loop"}});
   RasterDiagnostics iso_diag;
   ASSERT_EQ(render_all(iso, 72, &iso_diag).size(), 1u);
-  EXPECT_EQ(iso_diag.layers_past_cap, 1u);
+  EXPECT_EQ(iso_diag.forms_past_depth, 1u);
+  EXPECT_EQ(iso_diag.layers_past_cap, kMaxFormDepth - kMaxLiveLayers + 1);  // the draw stopped at the cap too
   // A form drawing itself twice would run 2^64 times within the depth cap: the page's form budget stops it.
   Document fan = one_page(50, 50, {DefineForm{"fan", pt(50), pt(50),
                                               {DrawRect{pt(0), pt(0), pt(5), pt(5)},
