@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "core/json_text.h"
 #include "core/siphash.h"
@@ -44,6 +45,12 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
     const bool fits = it->second.flat || form_state_.depth + it->second.levels <= kMaxFormNestingDepth;
     if (!remade && fits) return it->second.name;
   }
+  if (resource_id.starts_with(canvas::cmd::kInPlaceFormPrefix)) {
+    form_state_.by_id.insert_or_assign(
+        resource_id, DefinedForm{std::string(), width, height, std::nullopt, 0,
+                                 std::make_shared<const std::vector<Command>>(commands), true});
+    return std::string();
+  }
   if (form_state_.depth >= kMaxFormNestingDepth) {
     // Too deep for a form of its own: its content is drawn in place wherever it is drawn, without a group
     // (translucent content then composes object by object), so no word is lost to the cap.
@@ -61,7 +68,7 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
     }
     form_state_.by_id.insert_or_assign(
         resource_id, DefinedForm{std::string(), width, height, std::nullopt, 0,
-                                 std::make_shared<const std::vector<Command>>(commands)});
+                                 std::make_shared<const std::vector<Command>>(commands), false});
     return std::string();
   }
   const size_t pending_from = pending_form_content_.size();
@@ -86,7 +93,7 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
   const bool reuse = options_.reuse_xobjects && !holds_structure;
   if (reuse) {
     if (auto it = form_state_.by_content.find(key); it != form_state_.by_content.end()) {
-      form_state_.by_id.insert_or_assign(resource_id, DefinedForm{it->second.name, width, height, std::nullopt, levels, nullptr});
+      form_state_.by_id.insert_or_assign(resource_id, DefinedForm{it->second.name, width, height, std::nullopt, levels, nullptr, false});
       return it->second.name;
     }
   }
@@ -112,7 +119,7 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
     return std::move(r).error();
   }
   forms_.push_back({name, id});
-  form_state_.by_id.insert_or_assign(resource_id, DefinedForm{name, width, height, std::move(placed_as), levels, nullptr});
+  form_state_.by_id.insert_or_assign(resource_id, DefinedForm{name, width, height, std::move(placed_as), levels, nullptr, false});
   if (reuse) form_state_.by_content.emplace(key, WrittenXObject{name, id});
   return name;
 }
@@ -134,6 +141,10 @@ Result<void> PdfStreamWriter::write_draw_form(RenderState& st, const std::string
   placement += ' ';
   append_milli(placement, bottom_edge_millis(st.height, y, height));
   placement += " cm\n";
+  // Drawn in place where it covers the stream as recorded: its commands are written as if recorded here.
+  const bool as_recorded = form.in_place && x == Pt{} && y == Pt{} && width == form.width &&
+                           height == form.height && form.height == st.height;
+  if (as_recorded) return write_in_place_form(st, resource_id, form.flat, out);
   if (form.flat) return write_flat_form(st, resource_id, form.flat, form.height, placement, out);
   if (form.placed_as && st.tagging_active) {
     out += '/';
@@ -149,6 +160,18 @@ Result<void> PdfStreamWriter::write_draw_form(RenderState& st, const std::string
   return {};
 }
 
+Result<void> PdfStreamWriter::write_in_place_form(RenderState& st, const std::string& resource_id,
+                                                 std::shared_ptr<const std::vector<Command>> commands,
+                                                 std::string& out) {
+  if (form_state_.flat_active.count(resource_id) || form_state_.flat_depth >= kMaxDrawnFormNesting) return {};
+  form_state_.flat_active.insert(resource_id);
+  ++form_state_.flat_depth;
+  Result<void> drawn = translate_into(st, *commands, out);
+  --form_state_.flat_depth;
+  form_state_.flat_active.erase(resource_id);
+  return drawn;
+}
+
 Result<void> PdfStreamWriter::write_flat_form(RenderState& st, const std::string& resource_id,
                                               std::shared_ptr<const std::vector<Command>> commands, Pt form_height,
                                               std::string_view placement, std::string& out) {
@@ -162,29 +185,32 @@ Result<void> PdfStreamWriter::write_flat_form(RenderState& st, const std::string
     std::fwrite(line.data(), 1, line.size(), stderr);
     return {};
   }
-  // The content runs as a form's would, from the drawing defaults in the form's own frame, then the stream's
-  // state comes back.
+  // The content runs as a form's would, from the drawing defaults in the form's own frame (the defaults a paint
+  // owes written at the content's start, its saves its own), then the stream's state comes back.
   if (Result<void> r = render_command(st, Command(canvas::cmd::SaveState{}), out); !r) return r;
   out += placement;
   if (st.nesting_cap != 0 && st.written_depth == st.nesting_cap) st.replay += placement;
   const Pt outer_height = st.height;
+  const size_t outer_defaults_end = st.defaults_end;
+  std::vector<SavedRenderValues> outer_saves = std::move(st.saved_states);
+  st.saved_states.clear();
   st.height = form_height;
+  st.defaults_end = out.size();
   st.current_font_name = "Helvetica";
   st.current_font_size = Pt::new_pt(12);
   st.current_fill_color = Color::black();
   st.unset = kUnsetFormState;
-  const size_t saved_from = st.saved_states.size();
   form_state_.flat_active.insert(resource_id);
   ++form_state_.flat_depth;
   Result<void> drawn = translate_into(st, *commands, out);
   --form_state_.flat_depth;
   form_state_.flat_active.erase(resource_id);
+  // Saves the content leaves open are closed with it.
+  while (drawn && !st.saved_states.empty()) drawn = render_command(st, Command(canvas::cmd::RestoreState{}), out);
+  st.saved_states = std::move(outer_saves);
   st.height = outer_height;
+  st.defaults_end = outer_defaults_end;
   if (!drawn) return drawn;
-  // Saves the content leaves open are closed with it, so the stream's own restore finds its state.
-  while (st.saved_states.size() > saved_from) {
-    if (Result<void> r = render_command(st, Command(canvas::cmd::RestoreState{}), out); !r) return r;
-  }
   return render_command(st, Command(canvas::cmd::RestoreState{}), out);
 }
 

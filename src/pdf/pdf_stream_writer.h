@@ -189,6 +189,9 @@ class PdfStreamWriter {
   Result<void> translate_into(RenderState& st, const std::vector<Command>& commands, std::string& out);
   Result<void> write_draw_form(RenderState& st, const std::string& resource_id, Pt x, Pt y, Pt width, Pt height,
                                std::string& out);
+  // An in-place form drawn as recorded: its commands translated in the stream's own state, nothing around them.
+  Result<void> write_in_place_form(RenderState& st, const std::string& resource_id,
+                                   std::shared_ptr<const std::vector<Command>> commands, std::string& out);
   // A form past the nesting cap, drawn in place: its commands inside q ... Q after the placement `cm`.
   Result<void> write_flat_form(RenderState& st, const std::string& resource_id,
                                std::shared_ptr<const std::vector<Command>> commands, Pt form_height,

@@ -55,8 +55,10 @@ struct DefinedForm {
   // Forms one inside the other from this one down (1 for a form drawing no forms): drawn where the forms open
   // already and these pass the cap, it is made again at that depth.
   size_t levels = 1;
-  // A form past the nesting cap is not written: its commands are drawn flat where it is drawn.
+  // A form past the nesting cap, or one drawn in place (kInPlaceFormPrefix), is not written: its commands are
+  // drawn flat where it is drawn.
   std::shared_ptr<const std::vector<canvas::Command>> flat;
+  bool in_place = false;
 };
 
 // Form ids name a form within one document: the id map is emptied before every document, so a later document's
