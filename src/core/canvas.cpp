@@ -189,7 +189,8 @@ void Canvas::end_repeatable_run(size_t from,
   current_.erase(start, current_.end());
   if (last_run_->form_id.empty()) {
     last_run_->form_id = std::string(cmd::kInPlaceFormPrefix) + id_of(last_run_->commands);
-    current_.emplace_back(cmd::DefineForm{last_run_->form_id, page_size_.width, page_size_.height, last_run_->commands});
+    current_.emplace_back(
+        cmd::DefineForm{last_run_->form_id, page_size_.width, page_size_.height, last_run_->commands});
   }
   current_.emplace_back(cmd::DrawForm{Pt{}, Pt{}, page_size_.width, page_size_.height, last_run_->form_id});
 }

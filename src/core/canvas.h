@@ -92,9 +92,9 @@ class Canvas {
   void end_decoration(size_t begin_index);
   // A run of commands that may repeat, equal, page after page (the cell boxes of a table row cut over thousands of
   // pages): begin gives where it starts; at its end, a run equal to the previous one is dropped and drawn through
-  // an in-place form (cmd::kInPlaceFormPrefix) defined at its second showing, so it is held once instead of per page.
-  // `id_of` names the form from its commands (unique within the document; the prefix is added). Runs shorter than kMinRepeatedRun
-  // stay as recorded.
+  // an in-place form (cmd::kInPlaceFormPrefix) defined at its second showing, so it is held once instead of per
+  // page. `id_of` names the form from its commands (unique within the document; the prefix is added). Runs
+  // shorter than kMinRepeatedRun stay as recorded.
   size_t begin_repeatable_run() const { return current_.size(); }
   void end_repeatable_run(size_t from, const std::function<std::string(const std::vector<Command>&)>& id_of);
   // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.

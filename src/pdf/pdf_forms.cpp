@@ -93,7 +93,8 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
   const bool reuse = options_.reuse_xobjects && !holds_structure;
   if (reuse) {
     if (auto it = form_state_.by_content.find(key); it != form_state_.by_content.end()) {
-      form_state_.by_id.insert_or_assign(resource_id, DefinedForm{it->second.name, width, height, std::nullopt, levels, nullptr, false});
+      form_state_.by_id.insert_or_assign(
+          resource_id, DefinedForm{it->second.name, width, height, std::nullopt, levels, nullptr, false});
       return it->second.name;
     }
   }
@@ -119,7 +120,8 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
     return std::move(r).error();
   }
   forms_.push_back({name, id});
-  form_state_.by_id.insert_or_assign(resource_id, DefinedForm{name, width, height, std::move(placed_as), levels, nullptr, false});
+  form_state_.by_id.insert_or_assign(
+      resource_id, DefinedForm{name, width, height, std::move(placed_as), levels, nullptr, false});
   if (reuse) form_state_.by_content.emplace(key, WrittenXObject{name, id});
   return name;
 }

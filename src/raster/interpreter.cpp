@@ -121,7 +121,7 @@ bool drawn_as_recorded(const RasterContext& ctx, const FormDefinition& form, con
          form.height.to_f32() == ctx.extent_height;
 }
 
-// The commands of an in-place form in the current state, which they change as they would have recorded there.
+// The commands of an in-place form in the current state, which they change as if they had been recorded here.
 // Its draws count against the page's form budgets, so an in-place form drawing itself stops as any form does.
 Result<void> draw_in_place(RasterContext& ctx, const FormDefinition& form, RasterState& state,
                            std::vector<RasterState>& stack, PathRecord& path) {

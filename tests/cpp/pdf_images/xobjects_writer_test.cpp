@@ -272,7 +272,8 @@ TEST_F(WriterLogs, FormsNestedPastTheDepthCapAreDrawnFlat) {
   // Ten levels past the cap; the innermost form also draws itself, which must not loop.
   constexpr size_t kLevels = kMaxFormNestingDepth + 10;
   const std::string innermost = "f" + std::to_string(kLevels - 1);
-  std::vector<Command> inner = {DrawRect{pt(0), pt(0), pt(1), pt(1)}, DrawForm{pt(0), pt(0), pt(10), pt(10), innermost}};
+  std::vector<Command> inner = {DrawRect{pt(0), pt(0), pt(1), pt(1)},
+                                DrawForm{pt(0), pt(0), pt(10), pt(10), innermost}};
   for (size_t level = kLevels; level-- > 0;) {
     std::vector<Command> outer;
     outer.push_back(form("f" + std::to_string(level), 10, 10, std::move(inner)));
