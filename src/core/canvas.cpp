@@ -41,6 +41,7 @@ Document Canvas::finish() {
 Document Canvas::finish_without_show() {
   Document doc{page_size_, std::move(pages_)};
   pages_ = {};
+  last_run_.reset();
   current_ = {};
   longest_page_ = 0;
   state_stack_.clear();
@@ -179,6 +180,23 @@ std::optional<uint32_t> Canvas::begin_tag(cmd::BeginTag tag) {
 }
 
 void Canvas::end_tag() { current_.emplace_back(cmd::EndTag{}); }
+
+void Canvas::end_repeatable_run(size_t from,
+                                const std::function<std::string(const std::vector<Command>&)>& id_of) {
+  if (from > current_.size() || current_.size() - from < kMinRepeatedRun) return;
+  const auto start = current_.begin() + static_cast<std::ptrdiff_t>(from);
+  if (!last_run_ || !std::equal(start, current_.end(), last_run_->commands.begin(), last_run_->commands.end())) {
+    last_run_ = RepeatedRun{std::vector<Command>(start, current_.end()), std::string()};
+    return;
+  }
+  current_.erase(start, current_.end());
+  if (last_run_->form_id.empty()) {
+    last_run_->form_id = std::string(cmd::kInPlaceFormPrefix) + id_of(last_run_->commands);
+    current_.emplace_back(
+        cmd::DefineForm{last_run_->form_id, page_size_.width, page_size_.height, last_run_->commands});
+  }
+  current_.emplace_back(cmd::DrawForm{Pt{}, Pt{}, page_size_.width, page_size_.height, last_run_->form_id});
+}
 
 size_t Canvas::begin_decoration() {
   current_.emplace_back(cmd::BeginArtifact{std::nullopt, true});

@@ -2,6 +2,7 @@
 // Canvas: the recorder that layout draws into. It turns drawing calls into Commands page by page and hands out
 // the Document at the end.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct GraphicsState {
   uint8_t line_cap = 0;   // butt
   uint8_t line_join = 0;  // miter
 };
+
+// The fewest commands a repeatable run must hold to be kept once: shorter runs cost little per page, and a form
+// for them would only add indirection.
+inline constexpr size_t kMinRepeatedRun = 256;
 
 // The meta key of the placement bounds recorded after every frame placement.
 inline constexpr std::string_view kBoundsMetaKey = "__vd_bbox";
@@ -85,6 +90,13 @@ class Canvas {
   // a bracket that recorded nothing, so a box without decorations adds no commands.
   size_t begin_decoration();
   void end_decoration(size_t begin_index);
+  // A run of commands that may repeat, equal, page after page (the cell boxes of a table row cut over thousands of
+  // pages): begin gives where it starts; at its end, a run equal to the previous one is dropped and drawn through
+  // an in-place form (cmd::kInPlaceFormPrefix) defined at its second showing, so it is held once instead of per
+  // page. `id_of` names the form from its commands (unique within the document; the prefix is added). Runs
+  // shorter than kMinRepeatedRun stay as recorded.
+  size_t begin_repeatable_run() const { return current_.size(); }
+  void end_repeatable_run(size_t from, const std::function<std::string(const std::vector<Command>&)>& id_of);
   // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.
   void record_flowable_bounds(Pt x, Pt y, Pt width, Pt height);
   // Appends any command unchanged; the remembered state is not touched.
@@ -126,6 +138,11 @@ class Canvas {
   Rect page_area_;
   size_t longest_page_ = 0;  // the most commands a shown page held
   uint32_t next_mcid_ = 0;
+  struct RepeatedRun {
+    std::vector<Command> commands;
+    std::string form_id;  // set once the form is defined
+  };
+  std::optional<RepeatedRun> last_run_;
   // Font names seen on this canvas; the state holds an index so that saving a state never copies text.
   std::vector<std::string> font_names_;
   struct NameHash {

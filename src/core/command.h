@@ -231,6 +231,10 @@ struct DefineForm {
   std::vector<Command> commands;
   bool operator==(const DefineForm&) const;
 };
+// A DefineForm whose resource id starts with this is drawn in place: the PDF writer writes its commands into the
+// stream that draws it, as if they had been recorded there, so such a form changes no output byte; it only keeps
+// commands that repeat page after page once.
+inline constexpr std::string_view kInPlaceFormPrefix = "inplace:";
 // As DefineForm, painted as an isolated transparency group.
 struct DefineIsolatedForm {
   VD_COMMAND_KIND(DefineIsolatedForm);

@@ -13,6 +13,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "core/command.h"
+#include "core/form_nesting.h"
 #include "core/shared_text.h"
 #include "core/result.h"
 #include "finalize/pdf_interpreter.h"
@@ -21,7 +22,8 @@
 
 namespace vellumdex::finalize {
 
-inline constexpr size_t kMaxFormDepth = 32;                  // forms drawn inside forms
+// Forms drawn inside forms: as deep as the engine's writer nests them, so it reads back every file it writes.
+inline constexpr size_t kMaxFormDepth = kMaxFormNestingDepth;
 inline constexpr size_t kMaxXObjectDrawsPerPage = 1 << 16;  // Do operators carried out on one page, forms included
 
 // Object reference to data URI, kept for the whole file; every drawing of an image shares its one text. An image

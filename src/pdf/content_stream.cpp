@@ -188,16 +188,21 @@ Result<std::string> PdfStreamWriter::render_form_commands(const RenderState& out
   return translate_commands(st, commands);
 }
 
-Result<std::string> PdfStreamWriter::translate_commands(RenderState& st, const std::vector<Command>& commands) {
-  std::string out;
-  out.reserve(commands.size() * 24);
+Result<void> PdfStreamWriter::translate_into(RenderState& st, const std::vector<Command>& commands, std::string& out) {
   for (const Command& command : commands) {
     const size_t before = out.size();
-    if (Result<void> r = render_command(st, command, out); !r) return std::move(r).error();
+    if (Result<void> r = render_command(st, command, out); !r) return r;
     if (st.nesting_cap != 0 && st.written_depth == st.nesting_cap) {
       keep_for_replay(st, command.kind(), std::string_view(out).substr(before));
     }
   }
+  return {};
+}
+
+Result<std::string> PdfStreamWriter::translate_commands(RenderState& st, const std::vector<Command>& commands) {
+  std::string out;
+  out.reserve(commands.size() * 24);
+  if (Result<void> r = translate_into(st, commands, out); !r) return std::move(r).error();
   // Marked content that the commands leave open is closed here: a stream must balance its BDC/BMC and EMC.
   for (const bool opened : st.open_marked_content)
     if (opened) out += "EMC\n";
@@ -424,13 +429,11 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       return define_form(command.get<DefineIsolatedForm>(), true);
     case CommandKind::DrawForm: {
       const auto& c = command.get<DrawForm>();
-      write_draw_form(st, c.resource_id, c.x, c.y, c.width, c.height, out);
-      return {};
+      return write_draw_form(st, c.resource_id, c.x, c.y, c.width, c.height, out);
     }
     case CommandKind::DrawFilteredForm: {
       const auto& c = command.get<DrawFilteredForm>();
-      write_draw_form(st, c.resource_id, c.x, c.y, c.width, c.height, out);
-      return {};
+      return write_draw_form(st, c.resource_id, c.x, c.y, c.width, c.height, out);
     }
     case CommandKind::BeginTag:
       if (st.tagging_active) write_begin_tag(st, command.get<BeginTag>(), out);

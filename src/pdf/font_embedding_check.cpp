@@ -8,8 +8,9 @@ namespace {
 void collect_names(const std::vector<Command>& commands, std::set<std::string>& names, size_t depth);
 
 void collect_form_names(const std::vector<Command>& commands, std::set<std::string>& names, size_t depth) {
-  // Forms nested past the cap are never written, so their text needs no font.
-  if (depth < kMaxFormNestingDepth) collect_names(commands, names, depth + 1);
+  // Forms nested past the written-form cap are drawn flat, so their text needs its fonts too; past the drawing
+  // cap nothing is drawn.
+  if (depth < kMaxFormNestingDepth + kMaxDrawnFormNesting) collect_names(commands, names, depth + 1);
 }
 
 void collect_names(const std::vector<Command>& commands, std::set<std::string>& names, size_t depth) {

@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/form_nesting.h"
+
 namespace vellumdex::pdf {
 
-// Forms nest inside forms (SVG drawings, isolation groups, filters). Real content nests a handful of levels;
-// the cap keeps recursion on hostile or runaway input far from the stack's end. Deeper forms are not written.
-inline constexpr size_t kMaxFormNestingDepth = 64;
+// Forms nest inside forms up to kMaxFormNestingDepth (core/form_nesting.h, shared with the engine's PDF readers);
+// deeper forms are drawn flat into the stream that draws them.
 
 // PDF/A-1 to -3 take the reader limit of 28 nested graphics states as a rule. Images and forms are drawn inside a
 // "q ... Q" of their own, so a stream's own saves open one level fewer; deeper saves are flattened.

@@ -185,8 +185,17 @@ class PdfStreamWriter {
                                   const std::vector<Command>& commands, Pt width, Pt height, bool isolated);
   Result<std::string> render_form_commands(const RenderState& outer, const std::vector<Command>& commands, Pt height);
   Result<std::string> translate_commands(RenderState& st, const std::vector<Command>& commands);
-  void write_draw_form(RenderState& st, const std::string& resource_id, Pt x, Pt y, Pt width, Pt height,
-                       std::string& out);
+  // The commands appended to `out` in the stream's state, without closing what they leave open.
+  Result<void> translate_into(RenderState& st, const std::vector<Command>& commands, std::string& out);
+  Result<void> write_draw_form(RenderState& st, const std::string& resource_id, Pt x, Pt y, Pt width, Pt height,
+                               std::string& out);
+  // An in-place form drawn as recorded: its commands translated in the stream's own state, nothing around them.
+  Result<void> write_in_place_form(RenderState& st, const std::string& resource_id,
+                                   std::shared_ptr<const std::vector<Command>> commands, std::string& out);
+  // A form past the nesting cap, drawn in place: its commands inside q ... Q after the placement `cm`.
+  Result<void> write_flat_form(RenderState& st, const std::string& resource_id,
+                               std::shared_ptr<const std::vector<Command>> commands, Pt form_height,
+                               std::string_view placement, std::string& out);
   void write_begin_tag(RenderState& st, const canvas::cmd::BeginTag& c, std::string& out);
   void write_end_tag(RenderState& st, std::string& out);
   // The element a tag continues, if any: see BeginTag's row_index and continues.

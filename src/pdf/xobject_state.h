@@ -3,11 +3,15 @@
 // and later uses refer to its resource name.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 #include <unordered_map>
 #include <utility>
 
+#include "core/command.h"
 #include "core/types.h"
 #include "pdf/image_decode.h"
 
@@ -48,6 +52,13 @@ struct DefinedForm {
   // For a form holding marked content of the structure tree: the tag of the marked-content sequence its
   // placement stands in (the role of its first element), so that no paint stands outside marked content.
   std::optional<std::string> placed_as;
+  // Forms one inside the other from this one down (1 for a form drawing no forms): drawn where the forms open
+  // already and these pass the cap, it is made again at that depth.
+  size_t levels = 1;
+  // A form past the nesting cap, or one drawn in place (kInPlaceFormPrefix), is not written: its commands are
+  // drawn flat where it is drawn.
+  std::shared_ptr<const std::vector<canvas::Command>> flat;
+  bool in_place = false;
 };
 
 // Form ids name a form within one document: the id map is emptied before every document, so a later document's
@@ -58,8 +69,15 @@ struct FormWriterState {
   std::unordered_map<std::string, DefinedForm> by_id;
   std::unordered_map<uint64_t, WrittenXObject> by_content;  // with reuse_xobjects only
   size_t depth = 0;  // forms being translated right now, one inside the other
+  size_t deepest = 0;  // the deepest form depth reached in the translation under way
+  size_t flat_depth = 0;  // forms past the cap being drawn flat right now, one inside the other
+  std::unordered_set<std::string> flat_active;  // their ids: a form drawing itself is not followed
+  bool flat_reported = false;  // flat drawing is named once per document on standard error
 
-  void begin_document() { by_id.clear(); }
+  void begin_document() {
+    by_id.clear();
+    flat_reported = false;
+  }
 };
 
 // The bottom edge of a box whose top is y and whose height is h, in a stream of the given height (y down):

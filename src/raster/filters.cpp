@@ -372,13 +372,18 @@ Result<void> draw_filtered_form(RasterContext& ctx, const RasterState& state, co
   auto it = ctx.resources->forms.find(c.resource_id);
   if (it == ctx.resources->forms.end()) return {};
   const std::shared_ptr<const FormDefinition> form = it->second;
-  const LayerLease lease(ctx.resources->layers);
-  if (!lease) return {};
-  auto scratch = Pixmap::create(ctx.target->width(), ctx.target->height());
-  if (!scratch) return {};
   const float fw = form->width.to_f32(), fh = form->height.to_f32();
   const float sx = fw > 0 ? c.width.to_f32() / fw : 1.0f;
   const float sy = fh > 0 ? c.height.to_f32() / fh : 1.0f;
+  // Past the layer budget the content is drawn unfiltered, flat: never lost to the cap.
+  const LayerLease lease(ctx.resources->layers);
+  if (!lease) {
+    RasterState flat = state;
+    flat.transform = flat.transform * Affine{sx, 0, 0, sy, c.x.to_f32(), c.y.to_f32()};
+    return paint_form_commands(ctx, *ctx.target, *form, std::move(flat));
+  }
+  auto scratch = Pixmap::create(ctx.target->width(), ctx.target->height());
+  if (!scratch) return {};
   RasterState inner = state;
   inner.blend_mode = MixBlendMode::Normal;
   inner.transform = inner.transform * Affine{sx, 0, 0, sy, c.x.to_f32(), c.y.to_f32()};

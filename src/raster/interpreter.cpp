@@ -115,6 +115,34 @@ void draw_image(RasterContext& ctx, const RasterState& state, const DrawImage& c
                       state.clip_mask.get(), state.blend_mode);
 }
 
+// An in-place form drawn over the extent it was recorded for: its commands run as if recorded here.
+bool drawn_as_recorded(const RasterContext& ctx, const FormDefinition& form, const DrawForm& c) {
+  return c.x == Pt{} && c.y == Pt{} && c.width == form.width && c.height == form.height &&
+         form.height.to_f32() == ctx.extent_height;
+}
+
+// The commands of an in-place form in the current state, which they change as if they had been recorded here.
+// Its draws count against the page's form budgets, so an in-place form drawing itself stops as any form does.
+Result<void> draw_in_place(RasterContext& ctx, const FormDefinition& form, RasterState& state,
+                           std::vector<RasterState>& stack, PathRecord& path) {
+  DocumentResources& res = *ctx.resources;
+  if (ctx.form_depth >= kMaxFormDepth) {
+    ++res.diagnostics.forms_past_depth;
+    return {};
+  }
+  if (res.page_form_draws >= kMaxFormDrawsPerPage ||
+      form.commands.size() > kMaxFormCommandsPerPage - res.page_form_commands) {
+    ++res.diagnostics.forms_past_budget;
+    return {};
+  }
+  ++res.page_form_draws;
+  res.page_form_commands += form.commands.size();
+  ++ctx.form_depth;
+  Result<void> drawn = render_commands(ctx, form.commands, state, stack, path);
+  --ctx.form_depth;
+  return drawn;
+}
+
 Result<void> draw_form(RasterContext& ctx, const RasterState& state, const DrawForm& c) {
   auto it = ctx.resources->forms.find(c.resource_id);
   if (it == ctx.resources->forms.end()) return {};
@@ -126,8 +154,9 @@ Result<void> draw_form(RasterContext& ctx, const RasterState& state, const DrawF
   compose(inner, Affine{sx, 0, 0, sy, c.x.to_f32(), c.y.to_f32()});
   if (!form->isolated) return paint_form_commands(ctx, *ctx.target, *form, std::move(inner));
 
+  // Past the layer budget the group is drawn flat, object by object: its content is never lost to the cap.
   const LayerLease lease(ctx.resources->layers);
-  if (!lease) return {};
+  if (!lease) return paint_form_commands(ctx, *ctx.target, *form, std::move(inner));
   auto layer = Pixmap::create(ctx.target->width(), ctx.target->height());
   if (!layer) return {};
   inner.blend_mode = MixBlendMode::Normal;
@@ -300,8 +329,17 @@ Result<void> run_command(RasterContext& ctx, const canvas::Command& command, Ras
           std::make_shared<const FormDefinition>(FormDefinition{c.commands, c.width, c.height, true});
       break;
     }
-    case CommandKind::DrawForm:
-      return draw_form(ctx, state, command.get<DrawForm>());
+    case CommandKind::DrawForm: {
+      const auto& c = command.get<DrawForm>();
+      if (c.resource_id.starts_with(canvas::cmd::kInPlaceFormPrefix)) {
+        auto it = ctx.resources->forms.find(c.resource_id);
+        if (it != ctx.resources->forms.end() && drawn_as_recorded(ctx, *it->second, c)) {
+          const std::shared_ptr<const FormDefinition> form = it->second;  // kept alive if it redefines itself
+          return draw_in_place(ctx, *form, state, stack, path);
+        }
+      }
+      return draw_form(ctx, state, c);
+    }
     case CommandKind::DrawFilteredForm:
       return draw_filtered_form(ctx, state, command.get<DrawFilteredForm>());
     case CommandKind::Meta:

@@ -39,7 +39,7 @@ using ImageCache = std::map<std::string, std::shared_ptr<const Pixmap>, std::les
 struct RasterDiagnostics {
   size_t forms_past_depth = 0;   // form draws deeper than kMaxFormDepth
   size_t forms_past_budget = 0;  // form draws past a page's form budgets
-  size_t layers_past_cap = 0;    // isolated or filtered layers past kMaxLiveLayers
+  size_t layers_past_cap = 0;    // isolated or filtered groups past kMaxLiveLayers, drawn flat
   size_t image_loads = 0;        // image resources read and decoded (misses included)
   size_t images_uncached = 0;    // decodes past kMaxCachedImagePixels, not kept
 };

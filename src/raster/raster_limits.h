@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/form_nesting.h"
+
 namespace vellumdex::raster {
 
 // The most pixels one pixmap (a page, or a scratch layer of page size) may hold: 2^26 pixels are 256 MiB at four
@@ -14,8 +16,9 @@ inline constexpr uint64_t kMaxRasterPixels = uint64_t{1} << 26;
 inline constexpr uint32_t kMaxRasterSide = 32767;
 
 // How deeply forms may draw forms. Beyond it a form draws nothing (and the skip is counted), so a form that draws
-// itself cannot overflow the stack. The same depth the PDF writer allows for nested forms.
-inline constexpr size_t kMaxFormDepth = 64;
+// itself cannot overflow the stack. As deep as the PDF writer draws them: its written forms, then those it draws
+// flat.
+inline constexpr size_t kMaxFormDepth = kMaxFormNestingDepth + kMaxDrawnFormNesting;
 
 // Form drawings per page, and commands interpreted inside forms per page. The depth cap alone does not bound the
 // work: a form drawing another form twice, 64 levels deep, would run 2^64 times. Past either budget further
@@ -24,8 +27,8 @@ inline constexpr uint64_t kMaxFormDrawsPerPage = 4096;
 inline constexpr uint64_t kMaxFormCommandsPerPage = 1000000;
 
 // How many page-sized scratch layers (isolated forms, filtered forms, PlusDarker compositing) may be alive at
-// once. Each is a full page of pixels; nested groups past this draw nothing (counted), so nesting cannot multiply
-// the page's memory by the form depth.
+// once. Each is a full page of pixels; nested groups past this are drawn flat onto the layer below, object by
+// object (counted), so nesting cannot multiply the page's memory by the form depth.
 inline constexpr size_t kMaxLiveLayers = 8;
 
 // The most image pixels kept decoded for one document call (2^27 pixels = 512 MiB). Every image is decoded once and

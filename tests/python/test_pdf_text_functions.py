@@ -130,7 +130,7 @@ def test_an_unreadable_page_is_reported_and_the_others_are_read(tmp_path):
     [warning] = texts["warnings"]
     assert list(warning) == ["code", "page", "message"]
     assert warning["code"] == "PAGE_TEXT_CHUNK_ERROR" and warning["page"] == 3 and warning["message"]
-    assert texts["ok"]
+    assert not texts["ok"]
 
     trace = vd.export_pdf_reading_order_trace(path)
     [warning] = trace["warnings"]

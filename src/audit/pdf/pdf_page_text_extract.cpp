@@ -25,6 +25,7 @@ Value pdf_page_text_extract_from_pieces(const std::string& pdf_path, std::int64_
   Value warnings = Value::array();
   Value pages = Value::array();
   std::uint64_t page_count = 0, non_empty_pages = 0, total_chars = 0;
+  bool every_page_read = true;  // a page that could not be read is no success, whatever the others hold
   if (!pieces) {
     Value w = Value::object();
     w.set("code", Value::text("PDF_PARSE_ERROR"));
@@ -38,6 +39,7 @@ Value pdf_page_text_extract_from_pieces(const std::string& pdf_path, std::int64_
       std::uint64_t non_empty_chunks = 0;
       for (const finalize::PdfTextPiece& piece : page) {
         if (piece.is_error) {
+          every_page_read = false;
           Value w = Value::object();
           w.set("code", Value::text("PAGE_TEXT_CHUNK_ERROR"));
           w.set("page", u64(i + 1));
@@ -66,7 +68,7 @@ Value pdf_page_text_extract_from_pieces(const std::string& pdf_path, std::int64_
       pages.push(std::move(p));
     }
   }
-  result.set("ok", Value::boolean(pieces.ok()));
+  result.set("ok", Value::boolean(pieces.ok() && every_page_read));
   result.set("pages", std::move(pages));
   Value summary = Value::object();
   summary.set("page_count", u64(page_count));

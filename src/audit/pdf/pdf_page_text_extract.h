@@ -13,7 +13,7 @@ namespace vellumdex::audit {
 
 // Builds the result ("vellumdex.pdf.page_text_extract.v1") for the file at `pdf_path`. Never fails: a file that
 // cannot be read or loaded gives "ok" False and one "PDF_PARSE_ERROR" warning; a page that cannot be read gives a
-// "PAGE_TEXT_CHUNK_ERROR" warning carrying its page number and stays listed.
+// "PAGE_TEXT_CHUNK_ERROR" warning carrying its page number, stays listed and makes "ok" False.
 Value build_pdf_page_text_extract(const std::string& pdf_path);
 
 // The result for pieces already extracted (or for the load failure), started at `generated_at_unix_ms`.

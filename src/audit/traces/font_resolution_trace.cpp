@@ -7,6 +7,7 @@
 
 #include "audit/traces/trace_text_blocks.h"
 #include "core/font.h"
+#include "core/form_nesting.h"
 #include "core/utf8.h"
 
 namespace vellumdex::audit {
@@ -16,9 +17,9 @@ namespace {
 using canvas::Command;
 using K = canvas::CommandKind;
 
-// Forms nest only as deep as the producers nest them (SVG, overlays); a deeper chain is not followed, so a
+// Forms nest only as deep as the producers nest them; a chain deeper than the writer draws is not followed, so a
 // crafted document cannot exhaust the stack.
-constexpr std::size_t kMaxFormNestingDepth = 64;
+constexpr std::size_t kMaxFollowedFormDepth = kMaxFormNestingDepth + kMaxDrawnFormNesting;
 
 constexpr std::array<std::string_view, 14> kStandardFontNames = {
     "courier",   "courier-bold",   "courier-oblique",  "courier-boldoblique", "helvetica",
@@ -43,7 +44,7 @@ void collect_definitions(const std::vector<Command>& commands, TraceFormTable& t
     const std::vector<Command>* body = form_commands(c, &id);
     if (!body) continue;
     table.try_emplace(*id, body);
-    if (depth + 1 < kMaxFormNestingDepth) collect_definitions(*body, table, depth + 1);
+    if (depth + 1 < kMaxFollowedFormDepth) collect_definitions(*body, table, depth + 1);
   }
 }
 
@@ -71,7 +72,7 @@ void count_draw(const Command& c, FontUsageWalkState& state, RenderTimeFontUsage
 
 void walk_form(const std::string& id, const TraceFormTable& forms, FontUsageWalkState& state,
                RenderTimeFontUsageMap& usage) {
-  if (state.forms_being_walked.contains(id) || state.forms_being_walked.size() >= kMaxFormNestingDepth) return;
+  if (state.forms_being_walked.contains(id) || state.forms_being_walked.size() >= kMaxFollowedFormDepth) return;
   auto it = forms.find(id);
   if (it == forms.end()) return;
   state.forms_being_walked.insert(id);

@@ -7,6 +7,7 @@
 
 #include "core/canvas.h"
 #include "core/utf8.h"
+#include "layout/form_id.h"
 #include "layout/paint/border_painter.h"
 #include "layout/paint/box_shadow_painter.h"
 #include "layout/tables/table_flowable.h"
@@ -77,6 +78,13 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
 
   std::optional<ColumnSums> sums;
   if (border_collapse != BorderCollapseMode::Separate) sums.emplace(widths);
+
+  // The continued part of a cut row whose cells hold nothing more draws only their boxes, the same on every page
+  // the row goes on over: the canvas keeps that run once rather than per page.
+  const bool boxes_only = continued_part && std::all_of(cells.begin(), cells.end(), [](const TableCell& c) {
+    return !c.content && c.text.empty();
+  });
+  const size_t run_start = canvas.begin_repeatable_run();
 
   size_t k = 0;
   for (size_t ci = 0; ci < cells.size(); ++ci) {
@@ -211,6 +219,11 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     }
   }
 
+  if (boxes_only) {
+    canvas.end_repeatable_run(run_start, [&](const std::vector<canvas::Command>& run) {
+      return content_form_id("cut-row-boxes", canvas.page_size(), run);
+    });
+  }
   if (row_tagged) canvas.end_tag();
 }
 

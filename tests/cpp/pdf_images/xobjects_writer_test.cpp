@@ -6,6 +6,7 @@
 
 #include "../pdf/pdf_test_support.h"
 #include "core/base64.h"
+#include "core/canvas.h"
 #include "core/debug.h"
 #include "core/perf.h"
 #include "image_test_support.h"
@@ -267,9 +268,12 @@ TEST(WriterForms, AnIdIsDefinedOncePerDocumentAndNeverLeaksIntoTheNext) {
   EXPECT_EQ(page_content(p, 2), page_content(p, 0));
 }
 
-TEST_F(WriterLogs, FormsNestedPastTheDepthCapAreNotWritten) {
-  std::vector<Command> inner = {DrawRect{pt(0), pt(0), pt(1), pt(1)}};
+TEST_F(WriterLogs, FormsNestedPastTheDepthCapAreDrawnFlat) {
+  // Ten levels past the cap; the innermost form also draws itself, which must not loop.
   constexpr size_t kLevels = kMaxFormNestingDepth + 10;
+  const std::string innermost = "f" + std::to_string(kLevels - 1);
+  std::vector<Command> inner = {DrawRect{pt(0), pt(0), pt(1), pt(1)},
+                                DrawForm{pt(0), pt(0), pt(10), pt(10), innermost}};
   for (size_t level = kLevels; level-- > 0;) {
     std::vector<Command> outer;
     outer.push_back(form("f" + std::to_string(level), 10, 10, std::move(inner)));
@@ -278,10 +282,98 @@ TEST_F(WriterLogs, FormsNestedPastTheDepthCapAreNotWritten) {
   }
   const ParsedPdf p = parse_pdf(write_logged(make_document(kPage, {std::move(inner)})));
   EXPECT_EQ(count_of(p.bytes, "/Subtype /Form"), kMaxFormNestingDepth);
-  EXPECT_NE(log_.find("{\"type\":\"pdf.form.too_deep\",\"resource_id\":\"f" + std::to_string(kMaxFormNestingDepth) +
-                      "\",\"max_depth\":" + std::to_string(kMaxFormNestingDepth) + "}"),
-            std::string::npos);
   EXPECT_EQ(page_content(p, 0), "q\n1 0 0 1 0 790 cm\n/Fm" + std::to_string(kMaxFormNestingDepth) + " Do\nQ\n");
+  // The deepest written form (written first) draws the ten levels below it in place, each inside q ... Q after
+  // its placement, the rectangle once, in the defaults a form starts from.
+  const std::string deepest = p.stream(find_object(p, "<< /Type /XObject /Subtype /Form"));
+  EXPECT_EQ(count_of(deepest, "q\n1 0 0 1 0 0 cm\n"), 10u);
+  EXPECT_EQ(count_of(deepest, "Q\n"), 10u);
+  EXPECT_EQ(count_of(deepest, " re\nf\n"), 1u);
+  EXPECT_EQ(count_of(deepest, " Do\n"), 0u);
+  EXPECT_NE(log_.find("{\"type\":\"pdf.form.drawn_flat\",\"resource_id\":\"f" +
+                      std::to_string(kMaxFormNestingDepth) + "\",\"max_depth\":" +
+                      std::to_string(kMaxFormNestingDepth) + "}"),
+            std::string::npos);
+}
+
+TEST(WriterForms, AFormDrawnDeeperThanItFitsIsMadeAgainThere) {
+  // A two-level form first drawn on the page, then again from the deepest level a form may stand at: there it
+  // and the form inside it would pass the cap, so that drawing holds them flat rather than reuse the first.
+  const auto pair = [] {
+    return form("pair", 10, 10,
+                {form("leaf", 10, 10, {DrawRect{pt(0), pt(0), pt(1), pt(1)}}),
+                 DrawForm{pt(0), pt(0), pt(10), pt(10), "leaf"}});
+  };
+  std::vector<Command> inner = {pair(), DrawForm{pt(0), pt(0), pt(10), pt(10), "pair"}};
+  for (size_t level = kMaxFormNestingDepth - 1; level-- > 0;) {
+    std::vector<Command> outer;
+    outer.push_back(form("g" + std::to_string(level), 10, 10, std::move(inner)));
+    outer.push_back(DrawForm{pt(0), pt(0), pt(10), pt(10), "g" + std::to_string(level)});
+    inner = std::move(outer);
+  }
+  std::vector<Command> page = {pair(), DrawForm{pt(0), pt(0), pt(10), pt(10), "pair"}};
+  for (Command& c : inner) page.push_back(std::move(c));
+  const ParsedPdf p = parse_pdf(write_pdf(make_document(kPage, {std::move(page)}), uncompressed()));
+  // The pair and its leaf written once for the page; 63 levels, then the pair again, which fits one level only.
+  EXPECT_EQ(count_of(p.bytes, "/Subtype /Form"), 2 + (kMaxFormNestingDepth - 1) + 1);
+  EXPECT_EQ(count_of(p.bytes, " re\nf\n"), 2u);
+}
+
+// Pages recorded with the same box run on each (as a row cut over many pages draws its cells' boxes), the run
+// marked repeatable or not; the fourth page's run differs.
+Document pages_with_runs(bool repeatable, size_t boxes) {
+  canvas::Canvas c(kPage);
+  for (int page = 0; page < 5; ++page) {
+    if (page > 0) c.show_page();
+    c.set_fill_color(Color{1, 0, 0});
+    c.draw_rect(pt(1), pt(1), pt(5), pt(5));  // outside the run
+    const size_t from = c.begin_repeatable_run();
+    c.begin_decoration();
+    for (size_t i = 0; i < boxes; ++i) {
+      c.set_fill_color(i % 2 ? Color{0, 0, 1} : Color{0, 1, 0});
+      c.draw_rect(pt(10 + static_cast<double>(i)), pt(page == 3 ? 20 : 10), pt(1), pt(300));
+    }
+    c.push_command(EndMarkedContent{});
+    if (repeatable) c.end_repeatable_run(from, [](const std::vector<Command>&) { return std::string("boxes"); });
+    c.draw_rect(pt(700), pt(700), pt(5), pt(5));  // after it, in the fill colour the run left
+  }
+  return c.finish();
+}
+
+size_t count_kind(const Document& d, CommandKind kind) {
+  size_t n = 0;
+  for (const Page& p : d.pages)
+    for (const Command& c : p.commands) n += c.kind() == kind;
+  return n;
+}
+
+TEST(WriterForms, RepeatedRunsAreHeldOnceAndWrittenAsRecorded) {
+  const Document plain = pages_with_runs(false, canvas::kMinRepeatedRun);
+  const Document shared = pages_with_runs(true, canvas::kMinRepeatedRun);
+  // Pages 0 and 3 (the changed run) and 4 (the first showing after it) keep theirs; page 1 defines the form,
+  // page 2 only draws it.
+  EXPECT_EQ(count_kind(shared, CommandKind::DefineForm), 1u);
+  EXPECT_EQ(count_kind(shared, CommandKind::DrawForm), 2u);
+  EXPECT_EQ(shared.pages[2].commands.size(), 4u);
+  EXPECT_EQ(shared.pages[1].commands[2].get<DefineForm>().resource_id, "inplace:boxes");
+  for (const bool tagged : {false, true}) {
+    PdfOptions options = uncompressed();
+    if (tagged) options.pdf_profile = PdfProfile::Tagged;
+    EXPECT_EQ(write_pdf(shared, options), write_pdf(plain, options));
+  }
+  // Runs too short to pay for a form stay as recorded.
+  EXPECT_EQ(count_kind(pages_with_runs(true, 8), CommandKind::DefineForm), 0u);
+  // Drawn anywhere but over the stream it was recorded for, the form's commands are placed like a form's content,
+  // from the drawing defaults.
+  const Document moved = make_document(kPage, {{
+      form("inplace:x", 100, 100, {DrawRect{pt(0), pt(0), pt(10), pt(10)}}),
+      DrawForm{pt(0), pt(0), pt(100), pt(100), "inplace:x"},
+      DrawForm{pt(50), pt(0), pt(100), pt(100), "inplace:x"},
+  }});
+  const ParsedPdf p = parse_pdf(write_pdf(moved, uncompressed()));
+  EXPECT_EQ(count_of(p.bytes, "/Subtype /Form"), 0u);
+  EXPECT_EQ(page_content(p, 0), "q\n1 0 0 1 0 700 cm\n0 0 0 rg\n0 90 10 10 re\nf\nQ\n"
+                                "q\n1 0 0 1 50 700 cm\n0 0 0 rg\n0 90 10 10 re\nf\nQ\n");
 }
 
 TEST(WriterForms, ContentOfAFormIsWrittenBeforeTheForm) {

@@ -9,6 +9,7 @@
 #include "core/base64.h"
 #include "core/png_encode.h"
 #include "raster/paint.h"
+#include "raster/raster_limits.h"
 #include "raster_test_support.h"
 
 namespace vellumdex::raster::test {
@@ -258,6 +259,24 @@ TEST(Interpreter, IsolatedFormIsCompositedOnceAtItsOpacity) {
   EXPECT_NEAR(plain.at(20, 20).r, 64, 1);  // two half-transparent layers
 }
 
+TEST(Interpreter, InPlaceFormsDrawInTheStateOfTheirDraw) {
+  // The form's rectangle takes the red set before it; the green it sets holds for the rectangle after it.
+  const std::string id = std::string(canvas::cmd::kInPlaceFormPrefix) + "run";
+  Document d = one_page(50, 50, {SetFillColor{Color{1, 0, 0}},
+                                 DefineForm{id, pt(50), pt(50),
+                                            {DrawRect{pt(0), pt(0), pt(10), pt(10)}, SetFillColor{Color{0, 1, 0}}}},
+                                 DrawForm{pt(0), pt(0), pt(50), pt(50), id},
+                                 DrawRect{pt(20), pt(20), pt(10), pt(10)},
+                                 // Drawn elsewhere, it is a form like any: from the drawing defaults.
+                                 DrawForm{pt(30), pt(0), pt(50), pt(50), id}});
+  auto pages = render_all(d, 72);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].at(5, 5).r, 255);
+  EXPECT_EQ(pages[0].at(25, 25).g, 255);
+  EXPECT_EQ(pages[0].at(35, 5).r, 0);
+  EXPECT_EQ(pages[0].at(35, 5).g, 0);
+}
+
 TEST(Interpreter, SelfDrawingFormStopsAtTheDepthCap) {
   Document d = one_page(50, 50, {DefineForm{"loop", pt(50), pt(50),
                                             {DrawRect{pt(0), pt(0), pt(5), pt(5)},
@@ -268,14 +287,15 @@ TEST(Interpreter, SelfDrawingFormStopsAtTheDepthCap) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].at(2, 2).r, 0);
   EXPECT_EQ(diag.forms_past_depth, 1u);
-  // Isolated self-drawing forms also stop at the live-layer cap first.
+  // Isolated self-drawing forms past the live-layer cap are drawn flat, and stop at the depth cap.
   Document iso = one_page(50, 50, {DefineIsolatedForm{"loop", pt(50), pt(50),
                                                       {DrawRect{pt(0), pt(0), pt(5), pt(5)},
                                                        DrawForm{pt(0), pt(0), pt(50), pt(50), "loop"}}},
                                    DrawForm{pt(0), pt(0), pt(50), pt(50), "loop"}});
   RasterDiagnostics iso_diag;
   ASSERT_EQ(render_all(iso, 72, &iso_diag).size(), 1u);
-  EXPECT_EQ(iso_diag.layers_past_cap, 1u);
+  EXPECT_EQ(iso_diag.forms_past_depth, 1u);
+  EXPECT_EQ(iso_diag.layers_past_cap, kMaxFormDepth - kMaxLiveLayers + 1);  // the draw stopped at the cap too
   // A form drawing itself twice would run 2^64 times within the depth cap: the page's form budget stops it.
   Document fan = one_page(50, 50, {DefineForm{"fan", pt(50), pt(50),
                                               {DrawRect{pt(0), pt(0), pt(5), pt(5)},

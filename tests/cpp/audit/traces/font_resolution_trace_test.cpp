@@ -4,6 +4,7 @@
 
 #include "audit/traces/font_resolution_trace.h"
 #include "core/font.h"
+#include "core/form_nesting.h"
 
 namespace au = vellumdex::audit;
 namespace cmd = vellumdex::canvas::cmd;
@@ -113,7 +114,7 @@ TEST(FontResolutionTrace, DeepFormChainsStopAtTheNestingCap) {
   const auto usage = usage_of({Page{std::move(page)}});
   const std::uint64_t count = usage.at(Key{"Helvetica", "Helvetica", std::nullopt}).text_draw_count;
   EXPECT_GT(count, 10u);
-  EXPECT_LT(count, 1000u);
+  EXPECT_LE(count, vellumdex::kMaxFormNestingDepth + vellumdex::kMaxDrawnFormNesting);
 }
 
 TEST(FontResolutionTrace, NormalisedNamesAndPdfOutcomes) {
