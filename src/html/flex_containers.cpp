@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "html/block_container.h"
+#include "html/list_item_tags.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/flex/flex_flowable.h"
 #include "layout/boxes/spacer_flowable.h"
@@ -260,6 +261,9 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       box->visible = visible;
       entry.flowable = std::move(box);
     }
+    // A list laid out as a flex or grid box holds items only: a child that is no list item (an li displayed
+    // inline, say) is the body of an item of its own.
+    if (role == "L") entry.flowable = as_list_item(std::move(entry.flowable));
     if (grid) {
       // Grid columns neither grow, shrink nor widen for their content.
       entry.grow = 0.0f;

@@ -7,6 +7,7 @@
 #include "html/block_container.h"
 #include "html/generated_content.h"
 #include "html/image_warnings.h"
+#include "html/list_item_tags.h"
 #include "html/list_markers.h"
 #include "html/marker_shapes.h"
 #include "html/story_paragraphs.h"
@@ -462,22 +463,6 @@ class ListWalk {
   LayoutItems take() { return std::move(out_); }
 
  private:
-  // A list's structure holds list items only: content standing between items is tagged into the body of the item
-  // before it (a new item before the first), through groups that continue that item's elements. The groups add
-  // nothing to the layout, so the content stays where it is on the page.
-  static LayoutItem tagged_into_item_before(LayoutItem item) {
-    if (item.kind != ItemKind::Block || !item.flowable || item.flowable->out_of_flow()) return item;
-    static const std::shared_ptr<const std::string> kItem = std::make_shared<const std::string>("LI");
-    static const std::shared_ptr<const std::string> kBody = std::make_shared<const std::string>("LBody");
-    const flowable::Pagination pagination = item.flowable->pagination();
-    auto body = std::make_unique<flowable::TaggedGroupFlowable>(std::shared_ptr<const flowable::Flowable>(
-                                                                    std::move(item.flowable)),
-                                                                kBody, pagination, true);
-    item.flowable = std::make_unique<flowable::TaggedGroupFlowable>(
-        std::shared_ptr<const flowable::Flowable>(std::move(body)), kItem, pagination, true);
-    return item;
-  }
-
   void item(NodeId node, style::ElementInfo info, const style::ComputedStyle& style) {
     if (style.display == DisplayMode::Contents) {
       // An li of display contents gives its children as they are: no counters, no marker, no ordinal.

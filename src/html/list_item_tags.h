@@ -1,0 +1,24 @@
+#pragma once
+// The structure a list holds is list items only: content that stands in a list beside its items (text between
+// them, the list's own ::before and ::after, flex or grid items that are not list items) is tagged into items.
+#include <memory>
+
+#include "html/story_items.h"
+#include "layout/flowable.h"
+#include "style/computed_style.h"
+
+namespace vellumdex::html {
+
+// The item tagged into the body of the list item closed just before it (a new item where there is none). The
+// groups add nothing to the layout, so the content stays where it is on the page. Inline and out-of-flow items
+// are returned as they are.
+LayoutItem tagged_into_item_before(LayoutItem item);
+
+// The list's ::before or ::after items, their inline runs as the list's box would lay them out as lines, each
+// tagged into the item before it.
+LayoutItems list_pseudo_items(const LayoutItems& pseudo, const style::ComputedStyle& list_style);
+
+// The flowable as a list item of its own (an item holding it as its body), unless it is a list item already.
+std::shared_ptr<const flowable::Flowable> as_list_item(std::shared_ptr<const flowable::Flowable> flowable);
+
+}  // namespace vellumdex::html
