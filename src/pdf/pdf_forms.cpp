@@ -1,5 +1,7 @@
 #include "pdf/pdf_forms.h"
 
+#include <algorithm>
+
 #include "core/json_text.h"
 #include "core/siphash.h"
 #include "pdf/pdf_limits.h"
@@ -106,10 +108,17 @@ void PdfStreamWriter::write_draw_form(RenderState& st, const std::string& resour
   float sx = 1, sy = 1;
   if (const float w = form.width.to_f32(); w > 0) sx = width.to_f32() / w;
   if (const float h = form.height.to_f32(); h > 0) sy = height.to_f32() / h;
+  // A form without structure content (only decorations, or nothing) drawn outside all marked content is page
+  // furniture: tagged output leaves no painting outside both the structure and artifacts.
+  const bool artifact = !form.placed_as && st.tagging_active && st.open_artifacts == 0 &&
+                        std::none_of(st.open_tags.begin(), st.open_tags.end(),
+                                     [](const OpenTag& tag) { return tag.opened; });
   if (form.placed_as && st.tagging_active) {
     out += '/';
     out += escape_pdf_name(*form.placed_as);
     out += " BMC\n";
+  } else if (artifact) {
+    out += "/Artifact BMC\n";
   }
   out += "q\n";
   append_fmt(out, sx);
@@ -122,7 +131,7 @@ void PdfStreamWriter::write_draw_form(RenderState& st, const std::string& resour
   out += " cm\n/";
   out += form.name;
   out += " Do\nQ\n";
-  if (form.placed_as && st.tagging_active) out += "EMC\n";
+  if ((form.placed_as && st.tagging_active) || artifact) out += "EMC\n";
 }
 
 }  // namespace vellumdex::pdf
