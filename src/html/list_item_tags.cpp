@@ -1,5 +1,6 @@
 #include "html/list_item_tags.h"
 
+#include <algorithm>
 #include <string>
 
 #include "html/generated_content.h"
@@ -58,8 +59,13 @@ LayoutItems list_pseudo_items(const LayoutItems& pseudo, const style::ComputedSt
   return out;
 }
 
+bool holds_list_item(const LayoutItems& items) {
+  return std::any_of(items.begin(), items.end(),
+                     [](const LayoutItem& item) { return item.flowable && is_list_item_box(*item.flowable); });
+}
+
 std::shared_ptr<const flowable::Flowable> as_list_item(std::shared_ptr<const flowable::Flowable> flowable) {
-  if (!flowable || flowable->out_of_flow() || is_list_item_box(*flowable)) return flowable;
+  if (!flowable || flowable->out_of_flow()) return flowable;
   return item_around(std::move(flowable), false);
 }
 

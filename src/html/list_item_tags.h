@@ -18,7 +18,10 @@ LayoutItem tagged_into_item_before(LayoutItem item);
 // tagged into the item before it.
 LayoutItems list_pseudo_items(const LayoutItems& pseudo, const style::ComputedStyle& list_style);
 
-// The flowable as a list item of its own (an item holding it as its body), unless it is a list item already.
+// Whether the items hold a list item's box (an li built as one, inline or block).
+bool holds_list_item(const LayoutItems& items);
+
+// The flowable as a list item of its own: an item holding it as its body.
 std::shared_ptr<const flowable::Flowable> as_list_item(std::shared_ptr<const flowable::Flowable> flowable);
 
 }  // namespace vellumdex::html
