@@ -1,7 +1,5 @@
 #include "pdf/pdf_forms.h"
 
-#include <algorithm>
-
 #include "core/json_text.h"
 #include "core/siphash.h"
 #include "pdf/pdf_limits.h"
@@ -111,8 +109,7 @@ void PdfStreamWriter::write_draw_form(RenderState& st, const std::string& resour
   // A form without structure content (only decorations, or nothing) drawn outside all marked content is page
   // furniture: tagged output leaves no painting outside both the structure and artifacts.
   const bool artifact = !form.placed_as && st.tagging_active && st.open_artifacts == 0 &&
-                        std::none_of(st.open_tags.begin(), st.open_tags.end(),
-                                     [](const OpenTag& tag) { return tag.opened; });
+                        !st.in_structure_content && !inside_structure_content(st);
   if (form.placed_as && st.tagging_active) {
     out += '/';
     out += escape_pdf_name(*form.placed_as);

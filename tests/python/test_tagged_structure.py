@@ -293,10 +293,13 @@ EMPTY_FORM_CASES = [
     '<div style="opacity:.5;filter:blur(1px)"></div><p>after</p>',
     # The box's part on the second page holds its border only: its text ended on the first.
     '<div style="opacity:.5;border:1px solid;height:1200pt"><p>text</p></div><p>after</p>',
+    # Inside elements that group others without content of their own.
+    '<ul><li><p>a</p><div style="opacity:.5;border:1px solid"></div></li></ul>',
 ]
 
 
-@pytest.mark.parametrize("html", EMPTY_FORM_CASES, ids=["border", "background", "filter", "tail_on_next_page"])
+@pytest.mark.parametrize("html", EMPTY_FORM_CASES, ids=["border", "background", "filter", "tail_on_next_page",
+                                                        "in_list_item"])
 def test_a_form_without_content_is_an_artifact(tmp_path, html):
     path = render(tmp_path, html)
     assert loose_operators(path) == []
