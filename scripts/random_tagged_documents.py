@@ -94,6 +94,8 @@ class DocumentMaker:
                 parts.append(self.words(1, 5))
             elif roll < 0.3:
                 parts.append(self.paragraph())
+            elif roll < 0.35:
+                parts.append(self.image())  # inline content between items
         return f"<{tag}>{''.join(parts)}</{tag}>"
 
     def table(self):

@@ -47,16 +47,35 @@ LayoutItem tagged_into_item_before(LayoutItem item) {
   return item;
 }
 
-LayoutItems list_pseudo_items(const LayoutItems& pseudo, const style::ComputedStyle& list_style) {
-  if (pseudo.empty()) return {};
+LayoutItems tagged_into_items_before(LayoutItems items, const style::ComputedStyle& list_style) {
   LayoutItems out;
-  for (flowable::FlowableBox& flowable : layout_children_to_flowables(inject_pseudo_items(pseudo, {}, {}),
-                                                                      std::nullopt, line_align_share(list_style))) {
-    LayoutItem item;
-    item.flowable = std::move(flowable);
+  out.reserve(items.size());
+  LayoutItems run;
+  const auto flush_run = [&] {
+    if (run.empty()) return;
+    for (flowable::FlowableBox& line :
+         layout_children_to_flowables(std::move(run), std::nullopt, line_align_share(list_style))) {
+      LayoutItem item;
+      item.flowable = std::move(line);
+      out.push_back(tagged_into_item_before(std::move(item)));
+    }
+    run.clear();
+  };
+  for (LayoutItem& item : items) {
+    if (item.kind == ItemKind::Inline) {
+      run.push_back(std::move(item));
+      continue;
+    }
+    flush_run();
     out.push_back(tagged_into_item_before(std::move(item)));
   }
+  flush_run();
   return out;
+}
+
+LayoutItems list_pseudo_items(const LayoutItems& pseudo, const style::ComputedStyle& list_style) {
+  if (pseudo.empty()) return {};
+  return tagged_into_items_before(inject_pseudo_items(pseudo, {}, {}), list_style);
 }
 
 bool holds_list_item(const LayoutItems& items) {

@@ -14,8 +14,11 @@ namespace vellumdex::html {
 // are returned as they are.
 LayoutItem tagged_into_item_before(LayoutItem item);
 
-// The list's ::before or ::after items, their inline runs as the list's box would lay them out as lines, each
-// tagged into the item before it.
+// Items standing in a list beside its items, each tagged into the item before it; a run of inline items (an
+// image between items, say) first becomes the lines the list's box would make of it.
+LayoutItems tagged_into_items_before(LayoutItems items, const style::ComputedStyle& list_style);
+
+// The list's ::before or ::after items (copied), tagged so.
 LayoutItems list_pseudo_items(const LayoutItems& pseudo, const style::ComputedStyle& list_style);
 
 // Whether the items hold a list item's box (an li built as one, inline or block).

@@ -377,8 +377,9 @@ bool holds_list_items(const DomTree& tree, NodeId element) {
 // (text, inline and block elements) is built in order as anonymous blocks at the list's content edge.
 class ListWalk {
  public:
-  ListWalk(bool ordered, uint64_t ordinal, WalkState& state, const WalkContext& context)
-      : ordered_(ordered), ordinal_(ordinal), state_(state), context_(context) {}
+  ListWalk(const style::ComputedStyle& list_style, bool ordered, uint64_t ordinal, WalkState& state,
+           const WalkContext& context)
+      : list_style_(list_style), ordered_(ordered), ordinal_(ordinal), state_(state), context_(context) {}
 
   // Recursion (through wrappers) is bounded by the DOM's depth cap; each level keeps its styles on the heap.
   void walk_children(NodeId parent, const style::ComputedStyle& parent_style) {
@@ -407,7 +408,9 @@ class ListWalk {
           item.flowable = flowable::group_if_plain(std::move(group).with_tag_role("LI"));
           out_.push_back(std::move(item));
         } else {
-          for (LayoutItem& item : items) out_.push_back(tagged_into_item_before(std::move(item)));
+          for (LayoutItem& item : tagged_into_items_before(std::move(items), list_style_)) {
+            out_.push_back(std::move(item));
+          }
         }
       }
       run.clear();
@@ -479,6 +482,7 @@ class ListWalk {
     if (ordinal_ < UINT64_MAX && is_list_item(style)) ++ordinal_;
   }
 
+  const style::ComputedStyle& list_style_;
   const bool ordered_;
   uint64_t ordinal_;
   WalkState& state_;
@@ -497,7 +501,7 @@ LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, 
     const std::string* start = tree.attribute(list, "start");
     ordinal = list_start_ordinal(start ? std::optional<std::string_view>(*start) : std::nullopt);
   }
-  ListWalk walk(ordered, ordinal, state, context);
+  ListWalk walk(list_style, ordered, ordinal, state, context);
   walk.walk_children(list, list_style);
   return walk.take();
 }

@@ -112,6 +112,11 @@ LIST_CASES = [
      "• one two loose • three"),
     ("<ul><li>one<ul><li>inner</li>loose</ul></li><li>two</li></ul>", [["P", "L"], ["P"]],
      "• one • inner loose • two"),
+    # A line of inline pieces (an image shown by its alternate text, an inline block) joins as one.
+    ("<ul><li>one</li><img src='missing.png' alt='pic'> text<li>two</li></ul>", [["P", "Span", "P"], ["P"]],
+     "• one pic text • two"),
+    ("<ul><li>one</li><span style='display:inline-block'>box</span><li>two</li></ul>", [["P", "P"], ["P"]],
+     "• one box • two"),
 ]
 
 
