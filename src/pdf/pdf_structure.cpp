@@ -1,6 +1,5 @@
 #include "pdf/pdf_structure.h"
 
-#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -293,7 +292,10 @@ std::optional<size_t> open_structure_parent(const RenderState& st) {
 }
 
 bool inside_structure_content(const RenderState& st) {
-  return std::any_of(st.open_tags.begin(), st.open_tags.end(), [](const OpenTag& tag) { return tag.content; });
+  for (const OpenTag& tag : st.open_tags) {
+    if (tag.content) return true;
+  }
+  return false;
 }
 
 void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginTag& c, std::string& out) {
