@@ -3,7 +3,8 @@
 
 Generates N HTML documents from a seed (lists with text between their items, tables long enough to run over
 pages, headings, images with alternate text, translucent boxes, nested boxes, pasted U+FEFF, combining marks,
-links), renders each under pdfua1 and pdfa2b, and checks every file with page-validation (profile ua1 or 2b),
+links, generated text and counters beside block children, empty and decoration-only translucent boxes, navigation
+lists laid out as flex or grid rows of inline items), renders each under pdfua1 and pdfa2b, and checks every file with page-validation (profile ua1 or 2b),
 pdfua (the pdfua1 file) and qpdf --check. Prints how often each failing rule failed, with an example document,
 and exits with 1 when anything failed.
 
@@ -27,7 +28,19 @@ PROFILES = ("pdfua1", "pdfa2b")
 
 CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        "td,th{border:0.5pt solid #999;padding:2pt}"
-       ".box{border:1pt solid #468;padding:4pt;margin:4pt 0;background:#eef}")
+       ".box{border:1pt solid #468;padding:4pt;margin:4pt 0;background:#eef}"
+       # Generated text beside block children, and counters written by it.
+       ".gb::before{content:'Note: '}.ga::after{content:' (end)'}"
+       ".gk::before{content:'';display:block;height:2pt;background:#468}.gk::after{content:'fin';display:block}"
+       ".gc{counter-reset:part}.gc>*::before{counter-increment:part;content:'Part ' counter(part) '. '}"
+       "li.gm::before{content:'> '}li.gm::after{content:' <'}td.gt::before{content:'* '}"
+       "blockquote::after{content:' \u2014'}ol.go{list-style:none;counter-reset:step}"
+       "ol.go>li::before{counter-increment:step;content:counter(step, upper-roman) ') '}"
+       "ul.gu::before{content:'List:'}ul.gu::after{content:'done'}"
+       # Navigation bars: lists laid out as a row of inline items.
+       ".nav{display:flex;gap:6pt;list-style:none;padding:0}.navg{display:grid;grid-template-columns:1fr 1fr 1fr}"
+       ".navi{display:inline-flex}.nav li,.navg li,.navi li{display:inline}"
+       ".nav li+li::before,.navi li+li::before{content:'| '}.navg li::after{content:' /'}")
 
 WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron", "sluice", "bank", "water",
          "count", "mud", "line", "report", "gate", "wind", "salt", "field", "dyke"]
@@ -81,6 +94,8 @@ class DocumentMaker:
                 parts.append(self.words(1, 5))
             elif roll < 0.3:
                 parts.append(self.paragraph())
+            elif roll < 0.35:
+                parts.append(self.image())  # inline content between items
         return f"<{tag}>{''.join(parts)}</{tag}>"
 
     def table(self):
@@ -105,16 +120,58 @@ class DocumentMaker:
             return f'<div style="opacity:{opacity}">{self.heading()}{self.paragraph()}</div>'
         return f'<div style="opacity:{opacity}">{self.block(depth + 1)}</div>'  # a list, table or box in it
 
+    def generated(self, depth):
+        """Generated text and counters beside block children: of a box, a list item, a cell, a quotation."""
+        roll = self.r.random()
+
+        def inner():  # made only where it is used: a heading made and left out would break the nesting
+            return "".join(self.paragraph() if self.r.random() < 0.7 else self.block(depth + 1)
+                           for _ in range(self.r.randint(1, 3)))
+
+        if roll < 0.3:
+            return f'<div class="{self.r.choice(["gb", "ga", "gb ga", "gk", "gc"])}">{inner()}</div>'
+        if roll < 0.55:
+            tag, cls = self.r.choice([("ul", "gu"), ("ol", "go"), ("ul", ""), ("ol", "gu")])
+            items = "".join(f'<li class="gm">{self.paragraph()}</li>' if self.r.random() < 0.5
+                            else f"<li>{self.inline_text()}<{tag}><li class=\"gm\">{self.words(1, 3)}</li></{tag}></li>"
+                            for _ in range(self.r.randint(1, 4)))
+            return f'<{tag} class="{cls}">{items}</{tag}>'
+        if roll < 0.8:
+            head = "".join(f"<th>{self.words(1, 2)}</th>" for _ in range(2))
+            rows = "".join(f'<tr><td class="gt">{self.paragraph()}</td><td class="gt">{self.words(1, 3)}</td></tr>'
+                           for _ in range(self.r.randint(1, 4)))
+            return f"<table><tr>{head}</tr>{rows}</table>"
+        return f"<blockquote>{inner()}</blockquote>"
+
+    def empty_translucent(self):
+        """Translucent boxes that draw decorations only, or nothing, or end on a page of their own."""
+        opacity = self.r.choice([".3", ".5", ".9"])
+        return self.r.choice([
+            f'<div style="opacity:{opacity};border:1px solid"></div>',
+            f'<div style="opacity:{opacity}"><div style="background:#eef;height:8pt"></div></div>',
+            f'<div style="opacity:{opacity}"></div>',
+            f'<div style="opacity:{opacity};border:1px solid;height:{self.r.choice([900, 1300])}pt">'
+            f"{self.paragraph()}</div>",
+        ])
+
+    def navigation(self):
+        """A navigation bar: a list laid out as a flex or grid row of inline items."""
+        cls = self.r.choice(["nav", "navg", "navi"])
+        items = "".join(f'<li><a href="https://example.org/{i}">{self.words(1, 2)}</a></li>'
+                        for i in range(self.r.randint(2, 5)))
+        return f'<ul class="{cls}">{items}</ul>'
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
 
     def block(self, depth=0):
-        kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth)]
-        weights = [5, 2, 3, 1, 1]
+        kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth),
+                 self.empty_translucent, self.navigation]
+        weights = [5, 2, 3, 1, 1, 0.5, 0.5]
         if depth < 3:
-            kinds += [self.table, lambda: self.nested(depth)]
-            weights += [1, 2]
+            kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
+            weights += [1, 2, 1.5]
         return self.r.choices(kinds, weights)[0]()
 
     def document(self, index):

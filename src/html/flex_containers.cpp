@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "html/block_container.h"
+#include "html/list_item_tags.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/flex/flex_flowable.h"
 #include "layout/boxes/spacer_flowable.h"
@@ -268,6 +269,7 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       if (entry.sizes == flowable::FlexMainSizes{}) entry.sizes = item.flex_sizes;
     }
     if (!entry.basis) entry.basis = column_basis;
+    const bool list_item = role == "L" && holds_list_item(items);
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(std::move(items), std::nullopt);
     if (flowables.empty()) continue;
     if (flowables.size() == 1) {
@@ -278,6 +280,9 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       box->visible = visible;
       entry.flowable = std::move(box);
     }
+    // A list laid out as a flex or grid box holds items only: a child that is no list item (an li displayed
+    // inline, say) is the body of an item of its own.
+    if (role == "L" && !list_item) entry.flowable = as_list_item(std::move(entry.flowable));
     if (grid) {
       // Grid columns neither grow, shrink nor widen for their content.
       entry.grow = 0.0f;

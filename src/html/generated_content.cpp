@@ -93,7 +93,9 @@ LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::Com
   const bool own_box = !is_inline_level(pseudo->display) && !box_adds_nothing(*pseudo);
   std::optional<flowable::Paragraph> paragraph;
   if (!text->empty()) {
-    paragraph = build_paragraph(std::move(*text), *pseudo, std::nullopt, context);
+    // Generated text is content of its element: tagged output gives it a paragraph's element, as a text node's
+    // run gets, so no text is left outside the structure tree where it stands beside block children.
+    paragraph = build_paragraph(std::move(*text), *pseudo, "P", context);
     if (paragraph->text.empty()) paragraph.reset();
   }
   if (own_box) {

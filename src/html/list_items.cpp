@@ -7,6 +7,7 @@
 #include "html/block_container.h"
 #include "html/generated_content.h"
 #include "html/image_warnings.h"
+#include "html/list_item_tags.h"
 #include "html/list_markers.h"
 #include "html/marker_shapes.h"
 #include "html/story_paragraphs.h"
@@ -376,8 +377,9 @@ bool holds_list_items(const DomTree& tree, NodeId element) {
 // (text, inline and block elements) is built in order as anonymous blocks at the list's content edge.
 class ListWalk {
  public:
-  ListWalk(bool ordered, uint64_t ordinal, WalkState& state, const WalkContext& context)
-      : ordered_(ordered), ordinal_(ordinal), state_(state), context_(context) {}
+  ListWalk(const style::ComputedStyle& list_style, bool ordered, uint64_t ordinal, WalkState& state,
+           const WalkContext& context)
+      : list_style_(list_style), ordered_(ordered), ordinal_(ordinal), state_(state), context_(context) {}
 
   // Recursion (through wrappers) is bounded by the DOM's depth cap; each level keeps its styles on the heap.
   void walk_children(NodeId parent, const style::ComputedStyle& parent_style) {
@@ -406,7 +408,9 @@ class ListWalk {
           item.flowable = flowable::group_if_plain(std::move(group).with_tag_role("LI"));
           out_.push_back(std::move(item));
         } else {
-          for (LayoutItem& item : items) out_.push_back(tagged_into_item_before(std::move(item)));
+          for (LayoutItem& item : tagged_into_items_before(std::move(items), list_style_)) {
+            out_.push_back(std::move(item));
+          }
         }
       }
       run.clear();
@@ -462,22 +466,6 @@ class ListWalk {
   LayoutItems take() { return std::move(out_); }
 
  private:
-  // A list's structure holds list items only: content standing between items is tagged into the body of the item
-  // before it (a new item before the first), through groups that continue that item's elements. The groups add
-  // nothing to the layout, so the content stays where it is on the page.
-  static LayoutItem tagged_into_item_before(LayoutItem item) {
-    if (item.kind != ItemKind::Block || !item.flowable || item.flowable->out_of_flow()) return item;
-    static const std::shared_ptr<const std::string> kItem = std::make_shared<const std::string>("LI");
-    static const std::shared_ptr<const std::string> kBody = std::make_shared<const std::string>("LBody");
-    const flowable::Pagination pagination = item.flowable->pagination();
-    auto body = std::make_unique<flowable::TaggedGroupFlowable>(std::shared_ptr<const flowable::Flowable>(
-                                                                    std::move(item.flowable)),
-                                                                kBody, pagination, true);
-    item.flowable = std::make_unique<flowable::TaggedGroupFlowable>(
-        std::shared_ptr<const flowable::Flowable>(std::move(body)), kItem, pagination, true);
-    return item;
-  }
-
   void item(NodeId node, style::ElementInfo info, const style::ComputedStyle& style) {
     if (style.display == DisplayMode::Contents) {
       // An li of display contents gives its children as they are: no counters, no marker, no ordinal.
@@ -494,6 +482,7 @@ class ListWalk {
     if (ordinal_ < UINT64_MAX && is_list_item(style)) ++ordinal_;
   }
 
+  const style::ComputedStyle& list_style_;
   const bool ordered_;
   uint64_t ordinal_;
   WalkState& state_;
@@ -512,7 +501,7 @@ LayoutItems list_flowables(NodeId list, const style::ComputedStyle& list_style, 
     const std::string* start = tree.attribute(list, "start");
     ordinal = list_start_ordinal(start ? std::optional<std::string_view>(*start) : std::nullopt);
   }
-  ListWalk walk(ordered, ordinal, state, context);
+  ListWalk walk(list_style, ordered, ordinal, state, context);
   walk.walk_children(list, list_style);
   return walk.take();
 }

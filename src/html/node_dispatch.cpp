@@ -13,6 +13,7 @@
 #include "html/generated_content.h"
 #include "html/image_warnings.h"
 #include "html/item_finishing.h"
+#include "html/list_item_tags.h"
 #include "html/list_items.h"
 #include "html/owner_metadata.h"
 #include "html/replaced_elements.h"
@@ -255,8 +256,11 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = flex_container_flowables(node, style, state, context, "L");
     state.counters.close_scopes_deeper_than(depth);
   } else if (tag == "ul" || tag == "ol" || tag == "menu") {
-    items = container_flowables_with_role(
-        inject_pseudo_items(before, list_flowables(node, style, state, context), after), style, "L", bundle);
+    // The list's own generated text is tagged into its items: a list holds items only.
+    items = container_flowables_with_role(inject_pseudo_items(list_pseudo_items(before, style),
+                                                              list_flowables(node, style, state, context),
+                                                              list_pseudo_items(after, style)),
+                                          style, "L", bundle);
   } else if (tag == "pre") {
     items = pre_items(node, style, context, pseudo);
   } else if (tag == "img") {
@@ -316,8 +320,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                        tag != "dl" && !pseudo.hold_box() &&
                        inline_or_replaced_children_only(node, style, state, context);
       LayoutItems children =
-          tag == "dl" ? inject_pseudo_items(before, definition_list_children_flowables(node, style, state, context),
-                                            after)
+          tag == "dl" ? inject_pseudo_items(list_pseudo_items(before, style),
+                                            definition_list_children_flowables(node, style, state, context),
+                                            list_pseudo_items(after, style))
           : row       ? inject_pseudo_items(before, inline_row_children(node, style, state, context), after)
                       : children_with_pseudo(node, style, pseudo, state, context);
       // An inline-block that adds nothing around one line of inline content (an image among text, say) gives

@@ -183,6 +183,7 @@ Result<std::string> PdfStreamWriter::render_form_commands(const RenderState& out
   st.tagging_active = outer.tagging_active && outer.open_artifacts == 0;
   st.tag_page = outer.tag_page;
   st.in_form = true;
+  st.in_structure_content = outer.in_structure_content || inside_structure_content(outer);
   st.tag_base_parent = open_structure_parent(outer);
   if (caps_implementation_limits(options_.pdf_profile)) st.nesting_cap = kMaxOwnGraphicsStateNesting;
   return translate_commands(st, commands);

@@ -148,17 +148,23 @@ Result<void> PdfStreamWriter::write_draw_form(RenderState& st, const std::string
                            height == form.height && form.height == st.height;
   if (as_recorded) return write_in_place_form(st, resource_id, form.flat, out);
   if (form.flat) return write_flat_form(st, resource_id, form.flat, form.height, placement, out);
+  // A form without structure content (only decorations, or nothing) drawn outside all marked content is page
+  // furniture: tagged output leaves no painting outside both the structure and artifacts.
+  const bool artifact = !form.placed_as && st.tagging_active && st.open_artifacts == 0 &&
+                        !st.in_structure_content && !inside_structure_content(st);
   if (form.placed_as && st.tagging_active) {
     out += '/';
     out += escape_pdf_name(*form.placed_as);
     out += " BMC\n";
+  } else if (artifact) {
+    out += "/Artifact BMC\n";
   }
   out += "q\n";
   out += placement;
   out += '/';
   out += form.name;
   out += " Do\nQ\n";
-  if (form.placed_as && st.tagging_active) out += "EMC\n";
+  if ((form.placed_as && st.tagging_active) || artifact) out += "EMC\n";
   return {};
 }
 

@@ -407,6 +407,13 @@ std::optional<size_t> open_structure_parent(const RenderState& st) {
   return st.tag_base_parent;
 }
 
+bool inside_structure_content(const RenderState& st) {
+  for (const OpenTag& tag : st.open_tags) {
+    if (tag.content) return true;
+  }
+  return false;
+}
+
 void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginTag& c, std::string& out) {
   // Artifacts are page furniture (running elements, a table's repeated header): what they hold is no content
   // of the structure tree, so a tag inside one marks and records nothing.
@@ -439,7 +446,7 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
       if (st.in_form) pending_form_content_.push_back({*same, element.more_content.size()});
       element.more_content.push_back({*mcid, st.tag_page, std::nullopt, tag_records_.size()});
     }
-    st.open_tags.push_back({*same, opened});
+    st.open_tags.push_back({*same, opened, mcid.has_value()});
     return;
   }
 
@@ -463,7 +470,7 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
   }
   if (mcid && st.in_form) pending_form_content_.push_back({index, kPrimaryContent});
   if (names_table_part(c)) table_parts_.emplace(table_part_key(c, documents_added_), index);
-  st.open_tags.push_back({index, opened});
+  st.open_tags.push_back({index, opened, mcid.has_value()});
   tag_records_.push_back(std::move(record));
 }
 

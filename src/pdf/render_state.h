@@ -45,12 +45,15 @@ struct SavedRenderValues {
 struct OpenTag {
   std::optional<size_t> record;  // none for a tag met inside an artifact, which records nothing
   bool opened = false;
+  bool content = false;  // it opened marked content of its own (an MCID), not a group alone
 };
 
 struct RenderState;
 // The element open in the stream that new tags go below: the innermost open tag that made one, else (in a
 // form) the element open where the form was made.
 std::optional<size_t> open_structure_parent(const RenderState& st);
+// Whether the stream stands in an element's marked content: a tag open with an MCID of its own.
+bool inside_structure_content(const RenderState& st);
 
 struct RenderState {
   Pt height;                          // the page's or form's height: y becomes height - y
@@ -58,6 +61,9 @@ struct RenderState {
   bool tagging_active = false;        // a tagged profile, on a page or in a form drawn on one
   size_t tag_page = 0;                // the page structure records name: the page's, or the one a form is made on
   bool in_form = false;
+  // A form drawn inside marked content of the structure (its Do stands in an element's sequence), here or in the
+  // stream around it: what it draws belongs to that content.
+  bool in_structure_content = false;
   // In a form: the element open in the stream that made it, the parent of the form's outermost tags.
   std::optional<size_t> tag_base_parent;
   std::optional<size_t> last_top_level;  // the last element begun with no parent

@@ -1,6 +1,7 @@
 """Structure of tagged output where layout cuts or wraps content: text standing between list items, a table
 running over pages (its header repeated or not, a row cut in two), boxes painted through a form (opacity,
-filters, blending, isolation), images without alternate text; and random documents of all these kinds. Each
+filters, blending, isolation) and forms holding decorations only, generated text beside block children, lists
+laid out as flex or grid rows, images without alternate text; and random documents of all these kinds. Each
 file is checked with two PDF/UA validators (or page-validation's PDF/A profile), qpdf --check and pikepdf."""
 import base64
 import pathlib
@@ -111,6 +112,11 @@ LIST_CASES = [
      "• one two loose • three"),
     ("<ul><li>one<ul><li>inner</li>loose</ul></li><li>two</li></ul>", [["P", "L"], ["P"]],
      "• one • inner loose • two"),
+    # A line of inline pieces (an image shown by its alternate text, an inline block) joins as one.
+    ("<ul><li>one</li><img src='missing.png' alt='pic'> text<li>two</li></ul>", [["P", "Span", "P"], ["P"]],
+     "• one pic text • two"),
+    ("<ul><li>one</li><span style='display:inline-block'>box</span><li>two</li></ul>", [["P", "P"], ["P"]],
+     "• one box • two"),
 ]
 
 
@@ -232,6 +238,10 @@ def loose_operators(path):
             elif op == "Do" and str(operands[0]) in resources.get("/XObject", {}):
                 form = resources.XObject[str(operands[0])]
                 if form.get("/Subtype") == "/Form":
+                    # A form without marked content of the structure is drawn as content of its own: its Do
+                    # must stand in marked content (an artifact, for decorations alone).
+                    if "/StructParents" not in form and not (inherited or stack):
+                        loose.append("Do")
                     scan(form, form.get("/Resources", resources), inherited or any(stack))
                     continue
             if op in TEXT_OPS | PAINT_OPS and not (inherited or any(stack)):
@@ -279,6 +289,91 @@ def test_untagged_forms_stay_as_they_were(tmp_path):
         (form,) = [x for x in pdf.pages[0].Resources.XObject.values() if x.Subtype == "/Form"]
         assert "/StructParents" not in form
         assert b"BDC" not in form.read_bytes() and b"BMC" not in pdf.pages[0].Contents.read_bytes()
+
+
+# A form holding decorations only, or nothing: its drawing is an artifact (a validator finds a bare Do).
+EMPTY_FORM_CASES = [
+    '<div style="opacity:.9;border:1px solid"></div><p>after</p>',
+    '<div style="opacity:.9"><div style="background:#eef;height:10px"></div></div><p>after</p>',
+    '<div style="opacity:.5;filter:blur(1px)"></div><p>after</p>',
+    # The box's part on the second page holds its border only: its text ended on the first.
+    '<div style="opacity:.5;border:1px solid;height:1200pt"><p>text</p></div><p>after</p>',
+    # Inside elements that group others without content of their own.
+    '<ul><li><p>a</p><div style="opacity:.5;border:1px solid"></div></li></ul>',
+]
+
+
+@pytest.mark.parametrize("html", EMPTY_FORM_CASES, ids=["border", "background", "filter", "tail_on_next_page",
+                                                        "in_list_item"])
+def test_a_form_without_content_is_an_artifact(tmp_path, html):
+    path = render(tmp_path, html)
+    assert loose_operators(path) == []
+    assert validation_failures(path, "pdfua1") == []
+
+
+# ---- generated content ----
+
+GENERATED_CASES = [
+    # (html, css, the structure, the text): generated text beside block children is a paragraph of its element
+    ("<div><p>one</p></div>", "div::before{content:'gen'}", [("P", ["mc"]), ("P", ["mc"])], "gen one"),
+    ("<blockquote><p>one</p></blockquote>", "blockquote::after{content:'gen'}", [("P", ["mc"]), ("P", ["mc"])],
+     "one gen"),
+    ("<ol><li><p>one</p></li></ol>", "li::before{content:'gen '}",
+     [("L", [("LI", [("Lbl", ["mc"]), ("LBody", [("P", ["mc"]), ("P", ["mc"])])])])], "1. gen one"),
+    ("<ul><li>one<ul><li>two</li></ul></li></ul>", "li::after{content:' gen'}",
+     [("L", [("LI", [("Lbl", ["mc"]), ("LBody", [("P", ["mc"]), ("L", [("LI", [("Lbl", ["mc"]), ("LBody", [
+         ("P", ["mc"])])])]), ("P", ["mc"])])])])], "• one • two gen gen"),
+    ("<table><tr><th>h</th></tr><tr><td><p>one</p></td></tr></table>", "td::before{content:'gen'}",
+     [("Table", [("TBody", [("TR", [("TH", ["mc"])]), ("TR", [("TD", [("P", ["mc"]), ("P", ["mc"])])])])])],
+     "h gen one"),
+    # A box of its own (a block ::after with edges) and counters written by ::before.
+    ("<div><p>one</p></div>", "div::after{content:'gen';display:block;border:1px solid}",
+     [("P", ["mc"]), ("P", ["mc"])], "one gen"),
+    ("<div class=c><div><p>one</p></div><div><p>two</p></div></div>",
+     ".c{counter-reset:n}.c>div::before{counter-increment:n;content:counter(n) '. '}", [("P", ["mc"])] * 4,
+     "1. one 2. two"),
+    # A list's own generated text goes into its items: a list holds items only.
+    ("<ul><li>one</li></ul>", "ul::before{content:'gen'}ul::after{content:'end'}",
+     [("L", [("LI", [("LBody", [("P", ["mc"])])]), ("LI", [("Lbl", ["mc"]), ("LBody", [("P", ["mc"]),
+                                                                                       ("P", ["mc"])])])])],
+     "gen • one end"),
+    ("<dl><dt>a</dt><dd>b</dd></dl>", "dl::after{content:'gen'}",
+     [("L", [("LI", [("Lbl", ["mc"]), ("LBody", ["mc", ("P", ["mc"])])])])], "a b gen"),
+]
+
+
+@pytest.mark.parametrize("html,css,tree,text", GENERATED_CASES, ids=range(len(GENERATED_CASES)))
+def test_generated_text_beside_block_children_is_tagged(tmp_path, html, css, tree, text):
+    path = tmp_path / "out.pdf"
+    path.write_bytes(PdfEngine(font_dirs=[FONTS], pdf_profile="pdfua1", document_title="T",
+                               document_lang="en").render_pdf(html, CSS + css))
+    assert structure(path) == tree
+    assert page_texts(path) == [text]
+    assert loose_operators(path) == []
+    assert validation_failures(path, "pdfua1") == []
+
+
+# ---- navigation bars: lists laid out as rows ----
+
+NAV = "<ul><li><a href='https://example.org/a'>one</a></li><li>two</li><li>three</li></ul>"
+
+
+@pytest.mark.parametrize("display", ["flex", "grid", "inline-flex"])
+@pytest.mark.parametrize("profile", ["pdfua1", "pdfua2", "wtpdf1a"])
+def test_a_list_laid_out_as_a_row_holds_items(tmp_path, display, profile):
+    css = (f"ul{{display:{display}}}li{{display:inline}}li+li::before{{content:'| '}}"
+           "li:last-child::after{content:' end'}")
+    path = tmp_path / "out.pdf"
+    path.write_bytes(PdfEngine(font_dirs=[FONTS], pdf_profile=profile, document_title="T",
+                               document_lang="en").render_pdf(NAV, CSS + css))
+    assert len(list_items(structure(path))) == 3  # an item each, its text in a body
+    # (where the pieces of an inline item land in the row is the flex layout's business, not checked here)
+    assert all(word in page_texts(path)[0] for word in ("one", "|", "two", "three", "end"))
+    assert loose_operators(path) == []
+    failures = validation_failures(path, profile)
+    if profile != "pdfua1":  # the other profiles are judged on content tagging and lists only
+        failures = [f for f in failures if f[0].startswith(("PDFUA1-CONTENT-TAGGING", "PDFUA1-L", "UA-01"))]
+    assert failures == []
 
 
 # ---- images without alternate text ----

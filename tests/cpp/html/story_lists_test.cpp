@@ -321,14 +321,15 @@ TEST(GeneratedContent, BeforeAndAfterItems) {
                      "div::before{content:counters(s,'.',lower-roman);display:inline-block}"
                      "div::after{content:'end';display:block}"),
             (Strings{"i.i.itend"}));
+  // Their text is content of the element: a paragraph's role, so tagged output leaves none of it untagged.
   EXPECT_EQ(dump_story(story_of("<div><p>x</p></div>",
                                 "div::before{content:'a';display:inline-block} div::after{content:'z';display:block}")),
             "Box\n"
             "  Row\n"
-            "    P [a]\n"
+            "    P role=P [a]\n"
             "  Box\n"
             "    P role=P [x]\n"
-            "  P [z]\n");
+            "  P role=P [z]\n");
   // Joined into the paragraph on the text paths: p, pre and the listed tags.
   EXPECT_EQ(texts_of("<p>x</p><pre>y</pre><span style='display:block'>z</span>",
                      "p::before,pre::before,span::before{content:'<'} p::after,pre::after,span::after{content:'>'}"),
