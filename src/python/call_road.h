@@ -81,7 +81,8 @@ void refuse_nul_in_path(std::string_view text, ArgName n);
 
 // A Python float of the value (Python float, int, or an object with __float__/__index__); none otherwise.
 std::optional<double> as_float(const py::handle& v);
-// Python str only.
-std::optional<std::string> as_str(const py::handle& v);
+// Python str only. A str holding a lone surrogate is a ValueError naming `option` when one is given (the
+// interpreter's UnicodeEncodeError otherwise).
+std::optional<std::string> as_str(const py::handle& v, std::string_view option = {});
 
 }  // namespace vellumdex::python
