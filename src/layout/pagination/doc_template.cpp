@@ -6,6 +6,7 @@
 
 #include "core/canvas.h"
 #include "layout/pagination/clipped_content.h"
+#include "layout/pagination/element_names.h"
 #include "layout/pagination/fixed_replay.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_cap.h"
@@ -226,7 +227,8 @@ void Paginator::draw_carried() {
           continue;
         }
       }
-      pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), s.height, room, false});
+      pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), flowable::element_name(*c.rest),
+                                                     s.height, room, false});
     }
     c.rest->draw(canvas_, c.x, content_top_, c.width, types::pt_max(s.height, room));
   }
@@ -291,6 +293,7 @@ void Paginator::page_close(bool last) {
     c.doc_index = doc_index_;
     c.page = page_;
     c.name = note.name;
+    c.element = note.element;
     c.height = note.height;
     c.room = note.room;
     flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
@@ -318,7 +321,7 @@ void Paginator::transition(uint64_t to_page, uint64_t from_frame, uint64_t to_fr
 
 Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame, const Current& cur) {
   if (page_ >= kMaxPagesPerRender) {
-    return VellumDexError::flowable_cannot_fit(page_cap_text(cur.name));
+    return VellumDexError::flowable_cannot_fit(page_cap_text(flowable::named_content(cur.name, cur.metadata)));
   }
   transition(page_ + 1, from_frame, 0, reason, cur);
   page_end();
