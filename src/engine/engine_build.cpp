@@ -73,7 +73,7 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
   // A font file named on its own that cannot be registered would leave its text in some other font unnoticed.
   for (const auto& file : b.font_files) {
     auto added = registry->register_font_file(file, font::FontSourceKind::File);
-    if (!added) return std::move(added).error();
+    if (!added) return VellumDexError::asset_error("font_files: " + added.error().payload());
   }
   for (const assets::Asset& a : b.assets.assets) {
     if (a.kind != assets::AssetKind::Font) continue;

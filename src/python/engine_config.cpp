@@ -214,7 +214,10 @@ void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
     } else if (auto s = as_str(key, "page_margins")) {
       const std::string lowered = keyword_text(*s);
       auto k = parse_page_margins_text_key(lowered);
-      if (!k) raise_value_error("page_margins: a key must be an int page number or 'n'/'each', got " + quoted_form(lowered));
+      if (!k) {
+        raise_value_error("page_margins: a key must be an int page number or 'n'/'each', got " +
+                          quoted_form(lowered));
+      }
       page = k->is_next ? next : k->page;
     } else {
       raise_value_error("page_margins: keys must be integers (1, 2, ...) or strings ('n'/'each')");
@@ -420,7 +423,8 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
   // The build's checks name the option they refuse first, as the steps above do; the kind's prefix would hide it.
   if (!built) {
     const error::VellumDexError& err = built.error();
-    const bool named = err.kind() == error::ErrorKind::InvalidConfiguration || err.kind() == error::ErrorKind::IoError;
+    const bool named = err.kind() == error::ErrorKind::InvalidConfiguration || err.kind() == error::ErrorKind::IoError ||
+                       err.kind() == error::ErrorKind::AssetError;
     raise_value_error(named ? err.payload() : err.display());
   }
 

@@ -176,7 +176,8 @@ Raises:
     {"render_image_pages", "Render one HTML document to PNG images, one per page.\n\n" VD_IMAGE_PAGES_NOTE
                            "Args:\n" VD_HTML_CSS_ARGS
                            "    dpi (int): resolution (default 150; 0 means 150). An A4 page at 150 dpi is 1240 x 1754 "
-                           "pixels.\n\nReturns:\n    list[bytes]: the PNG files, in page order.\n" VD_IMAGE_RENDER_RAISES
+                           "pixels.\n\nReturns:\n    list[bytes]: the PNG files, in page order.\n"
+                           VD_IMAGE_RENDER_RAISES
                            "    OverflowError: dpi is negative or past 32 bits.\n"},
     {"render_image_pages_to_dir",
      "Render one HTML document to PNG files in a folder, one per page.\n\n" VD_IMAGE_PAGES_NOTE

@@ -253,8 +253,9 @@ Parsed<pdf::PdfProfile> parse_pdf_profile(std::string_view text) {
       {"tagged", P::Tagged}};
   if (auto v = lookup(keyword_text(text), kWords)) return Parsed<P>::ok(*v);
   return Parsed<P>::fail("pdf_profile: " + quoted_form(text) +
-                         " is not a profile (expected one of: none, pdfa1a, pdfa1b, pdfa2a, pdfa2b, pdfa2u, pdfa3a, pdfa3b, pdfa3u, "
-                         "pdfa4, pdfa4e, pdfa4f, pdfx4, pdfua1, pdfua2, pdfvt1, wtpdf1r, wtpdf1a, tagged)");
+                         " is not a profile (expected one of: none, pdfa1a, pdfa1b, pdfa2a, pdfa2b, pdfa2u, pdfa3a, "
+                         "pdfa3b, pdfa3u, pdfa4, pdfa4e, pdfa4f, pdfx4, pdfua1, pdfua2, pdfvt1, wtpdf1r, wtpdf1a, "
+                         "tagged)");
 }
 
 Parsed<std::string> resolve_icc_bytes(const std::string& source) {

@@ -41,7 +41,10 @@ engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
   if (kind == "text") out = engine::WatermarkSpec::text(s.value);
   else if (kind == "html") out = engine::WatermarkSpec::html(s.value);
   else if (kind == "image" || kind == "img") out = engine::WatermarkSpec::image(s.value);
-  else raise_value_error("watermark.kind: " + quoted_form(s.kind) + " is not a kind (expected 'text', 'html' or 'image')");
+  else {
+    raise_value_error("watermark.kind: " + quoted_form(s.kind) +
+                      " is not a kind (expected 'text', 'html' or 'image')");
+  }
   if (out.kind.tag == engine::WatermarkKind::Tag::Image) refuse_undrawable_watermark_image(s.value, "watermark.value");
 
   out.layer = *layer.value;

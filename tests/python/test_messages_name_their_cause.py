@@ -64,10 +64,13 @@ CONSTRUCTOR = [
     (dict(debug=True, debug_out="/no/dir/d.log"), ValueError,
      'debug_out: cannot create "/no/dir/d.log": No such file or directory (os error 2)'),
     # the build's own checks, without the error kind's prefix
+    (dict(font_files=["/no/x.ttf"]), ValueError,
+     "font_files: font file /no/x.ttf cannot be read: No such file or directory"),
     (dict(font_dirs=["/no/such/folder"]), ValueError, 'font_dirs: no such folder "/no/such/folder"'),
     (dict(page_width=100, page_height=100, margin=60), ValueError,
      "margin: top 60.000, right 60.000, bottom 60.000, left 60.000 pt leave no room on a page of 100.000 x 100.000 pt"),
-    (dict(page_width=14401, page_height=100), ValueError, "page_width: 14401.000 pt exceeds the maximum of 14400 pt per side"),
+    (dict(page_width=14401, page_height=100), ValueError,
+     "page_width: 14401.000 pt exceeds the maximum of 14400 pt per side"),
 ]
 
 

@@ -79,9 +79,11 @@ CONSTRUCTOR_MISTAKES = [
      "pdf_version: pdf_profile=pdfx4 is written as PDF 1.6, got 2.0"),
     # page sides PDF/A-2 and 3 do not take
     (dict(page_width=2, page_height=100, pdf_profile="pdfa2b", output_intent_icc=icc()),
-     "page_width, page_height: page size 2.000 x 100.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa2b"),
+     "page_width, page_height: page size 2.000 x 100.000 pt is below the minimum of 3 pt per side of "
+     "pdf_profile=pdfa2b"),
     (dict(page_width=100, page_height="1mm", pdf_profile="pdfa3u", output_intent_icc=icc()),
-     "page_width, page_height: page size 100.000 x 2.835 pt is below the minimum of 3 pt per side of pdf_profile=pdfa3u"),
+     "page_width, page_height: page size 100.000 x 2.835 pt is below the minimum of 3 pt per side of "
+     "pdf_profile=pdfa3u"),
     (dict(page_width=2.999, page_height=3, pdf_profile="pdfa1b", output_intent_icc=icc()),  # PDF 1.4's limit too
      "page_width, page_height: page size 2.999 x 3.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa1b"),
     # margins that leave no room on a page the options fix

@@ -98,7 +98,8 @@ def test_break_avoid_between_blocks_has_no_effect_and_a_wrapper_keeps_them_toget
                 "table { page-break-before: avoid }"):
         pages = words(engine.render_pdf(body, css))
         assert [w for w, _, _ in pages[0]] == ["top", "Heading"] and pages[1][0][0] == "r0", css
-    kept = f"<div style='height:690pt'>top</div><div style='break-inside: avoid'><h2>Heading</h2><table>{rows}</table></div>"
+    kept = (f"<div style='height:690pt'>top</div><div style='break-inside: avoid'><h2>Heading</h2>"
+            f"<table>{rows}</table></div>")
     pages = words(engine.render_pdf(kept, ""))
     assert [w for w, _, _ in pages[0]] == ["top"] and [w for w, _, _ in pages[1][:2]] == ["Heading", "r0"]
 

@@ -123,7 +123,8 @@ TEST(VellumDexBuild, ChecksOptionsInOrder) {
       {lazy(true, 2, std::nan("")), lazy_budget},
       {lazy(true, 2, INFINITY), lazy_budget},
       {profile(pdf::PdfProfile::Pdfa2b, std::nullopt),
-       "invalid configuration: output_intent_icc: pdf_profile=pdfa2b requires an output intent: give an ICC profile's path or data URI"},
+       "invalid configuration: output_intent_icc: pdf_profile=pdfa2b requires an output intent: give an ICC "
+       "profile's path or data URI"},
       {profile(pdf::PdfProfile::Pdfua1, std::nullopt), "built"},
       {profile(pdf::PdfProfile::Pdfx4, no_icc), "invalid configuration: output_intent ICC profile cannot be empty"},
       {profile(pdf::PdfProfile::Pdfx4, intent(2, "  ")),
