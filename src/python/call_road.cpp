@@ -41,6 +41,13 @@ void raise_overflow_error(const std::string& message) {
 }
 void raise_engine_error(const error::VellumDexError& err) { raise_value_error(err.display()); }
 
+void raise_option_build_error(const error::VellumDexError& err, bool asset_errors_name_options) {
+  using error::ErrorKind;
+  const bool named = err.kind() == ErrorKind::InvalidConfiguration || err.kind() == ErrorKind::IoError ||
+                     (asset_errors_name_options && err.kind() == ErrorKind::AssetError);
+  raise_value_error(named ? err.payload() : err.display());
+}
+
 std::vector<py::object> Signature::bind(const py::args& args, const py::kwargs& kwargs) const {
   if (args.size() > params_.size()) {
     raise_type_error(name_ + "() takes at most " + std::to_string(params_.size()) + " arguments (" +

@@ -420,13 +420,8 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
 
   VellumDexBuilder copy = b;                                                // step 23
   auto built = std::move(copy).build();
-  // The build's checks name the option they refuse first, as the steps above do; the kind's prefix would hide it.
-  if (!built) {
-    const error::VellumDexError& err = built.error();
-    const bool named = err.kind() == error::ErrorKind::InvalidConfiguration || err.kind() == error::ErrorKind::IoError ||
-                       err.kind() == error::ErrorKind::AssetError;
-    raise_value_error(named ? err.payload() : err.display());
-  }
+  // The build's checks name the option they refuse first, as the steps above do.
+  if (!built) raise_option_build_error(built.error(), true);
 
   PdfEngine out;                                                            // step 24
   out.engine = std::make_shared<const engine::VellumDex>(std::move(*built));

@@ -115,7 +115,7 @@ def test_constructor_refuses_by_name_before_any_file(tmp_path, options, message)
 
 def test_a_document_language_set_later_is_checked_too():
     engine = PdfEngine(document_lang="en")
-    with pytest.raises(ValueError, match=r'^invalid configuration: document_lang: "en\\0" is not'):
+    with pytest.raises(ValueError, match=r'^document_lang: "en\\0" is not'):
         engine.document_lang = "en\0"
     assert engine.document_lang == "en"
 
