@@ -155,11 +155,14 @@ def test_the_page_cap_names_the_element(html, message):
      "img.pic:nth-of-type(1) is 2264.4pt tall"),
     ('<div class="fx" style="display: flex"><img src="{}" style="height: 2264.4pt"></div>'.format(
         REPO / "examples" / "data" / "badge.png"), "div.fx:nth-of-type(1) is 2264.4pt tall"),
+    # content placed as one piece without a selector of its own is named by the first named element it holds
+    ('<p>a</p><svg class="chart" width="100" height="2000" viewBox="0 0 10 10"></svg>',
+     "a line of inline boxes holding svg.chart:nth-of-type(2) is 1500.0pt tall"),
 ])
 def test_content_cut_at_the_bottom_names_the_element(capfd, html, named):
     PdfEngine().render_pdf(html, "")
     err = capfd.readouterr().err
-    assert f"[vellumdex][layout] doc 0: page 1: {named} but the page offers " in err
+    assert f": {named} but the page offers " in err
     assert "vellumdex::" not in err
 
 

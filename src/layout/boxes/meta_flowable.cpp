@@ -57,6 +57,7 @@ void MetaFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail
   // selector.
   const ScopedDrawnElement named(selector);
   const ScopedElementBox box(selector, inner.get());
+  note_drawn_element(selector, pairs);
   inner->draw(canvas, x, y, avail_w, avail_h);
   canvas.meta(kDiagScopeEndKey, kDiagScopeValue);
 }

@@ -96,8 +96,9 @@ class Paginator {
                   const Current& cur);
   void draw_all(const std::vector<FlowableBox>& items);
   // Names content that an empty frame had to draw past its bottom edge.
+  // `drawn`: the first named element the placement drew, for content without a selector of its own.
   void report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
-                         const flowable::DiagnosticMetadata& metadata) const;
+                         const flowable::DiagnosticMetadata& metadata, const std::string* drawn) const;
   const PageTemplate& current_template() const {
     return templates_[std::min<size_t>(page_ - 1, templates_.size() - 1)];
   }
@@ -185,7 +186,7 @@ void Paginator::draw_all(const std::vector<FlowableBox>& items) {
 }
 
 void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
-                                  const flowable::DiagnosticMetadata& metadata) const {
+                                  const flowable::DiagnosticMetadata& metadata, const std::string* drawn) const {
   const bool forced = trace.reason == frame::kReasonForcedUnsplittableFullFrame ||
                       trace.reason == frame::kReasonForcedOversizedFirstPart;
   if (!forced || trace.forced_h <= trace.avail_h) return;
@@ -194,6 +195,7 @@ void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string
   c.page = page_;
   c.name = name;
   c.metadata = &metadata;
+  if (drawn) c.element = std::string(flowable::flowable_kind_words(name)) + " holding " + *drawn;
   c.height = trace.forced_h;
   c.room = trace.avail_h;
   flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
@@ -393,6 +395,8 @@ Result<canvas::Document> Paginator::run() {
         const uint64_t order = flowable::in_flow_order(cur.source_order);
         f = std::make_unique<flowable::StackedInFlow>(std::move(f), stacking_, order);
       }
+      // What the placement draws first by name, for a warning about content that has none of its own.
+      const flowable::FirstDrawnElement drawn;
       frame::FrameAddOutcome outcome = fr.add(std::move(f), canvas_);
       // A given height that alone needs more pages than the cap was refused while cutting it.
       if (std::optional<std::string> breach = take_page_cap_breach()) {
@@ -402,7 +406,7 @@ Result<canvas::Document> Paginator::run() {
       const uint64_t to_page = last ? page_ + 1 : page_;
       const uint64_t to_frame = last ? 0 : frame_index_ + 1;
 
-      report_if_clipped(outcome.trace, name, metadata);
+      report_if_clipped(outcome.trace, name, metadata, drawn.selector());
       if (outcome.placed()) {
         emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
                                      last, placed_before, outcome.trace, kSeverityNone);

@@ -7,9 +7,22 @@ namespace {
 thread_local const std::string* tls_selector = nullptr;
 thread_local const Flowable* tls_box = nullptr;
 
+thread_local FirstDrawnElement* tls_first_drawn = nullptr;
+
 constexpr std::string_view kSelectorKey = "vd.owner.selector";
 
 }  // namespace
+
+FirstDrawnElement::FirstDrawnElement() : previous_(tls_first_drawn) { tls_first_drawn = this; }
+
+FirstDrawnElement::~FirstDrawnElement() { tls_first_drawn = previous_; }
+
+void note_drawn_element(const std::string* selector, const std::shared_ptr<const DiagnosticMetadata>& owner) {
+  FirstDrawnElement* first = tls_first_drawn;
+  if (first == nullptr || selector == nullptr || first->selector_ != nullptr) return;
+  first->selector_ = selector;
+  first->owner_ = owner;
+}
 
 ScopedElementBox::ScopedElementBox(const std::string* selector, const Flowable* box)
     : previous_selector_(tls_selector), previous_box_(tls_box) {
@@ -54,7 +67,7 @@ std::string_view flowable_kind_words(std::string_view debug_name) {
       {"ImageFlowable", "an image"},          {"SvgFlowable", "an SVG drawing"},
       {"TableFlowable", "a table"},           {"FlexFlowable", "a flex container"},
       {"Paragraph", "a paragraph"},           {"ListItemFlowable", "a list item"},
-      {"InlineBlockLayoutFlowable", "an inline-block"}};
+      {"InlineBlockLayoutFlowable", "a line of inline boxes"}};
   const size_t colon = debug_name.rfind(':');
   const std::string_view kind = colon == std::string_view::npos ? debug_name : debug_name.substr(colon + 1);
   for (const auto& [name, words] : kWords) {

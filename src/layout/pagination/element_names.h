@@ -2,6 +2,7 @@
 // How the layout's warnings and errors name what they are about: the element by its selector (as the author
 // wrote the document), never a type of the engine. An element wrapper announces its selector while its box is
 // cut or drawn, so that a box deep inside can be named by the element it belongs to.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,29 @@ class ScopedElementBox {
   const std::string* previous_selector_;
   const Flowable* previous_box_;
 };
+
+// While it lives, keeps the first element that announces its selector in drawing (a MetaFlowable's draw), so
+// that content placed as one piece without a name of its own (a line holding an image) can be named by what it
+// holds; nests.
+class FirstDrawnElement {
+ public:
+  FirstDrawnElement();
+  ~FirstDrawnElement();
+  FirstDrawnElement(const FirstDrawnElement&) = delete;
+  FirstDrawnElement& operator=(const FirstDrawnElement&) = delete;
+  // The selector, or null when no named element was drawn.
+  const std::string* selector() const { return selector_; }
+
+ private:
+  friend void note_drawn_element(const std::string* selector, const std::shared_ptr<const DiagnosticMetadata>& owner);
+  FirstDrawnElement* previous_;
+  const std::string* selector_ = nullptr;
+  std::shared_ptr<const DiagnosticMetadata> owner_;  // keeps the selector alive after the drawn parts are gone
+};
+
+// Tells the innermost FirstDrawnElement, if any and still empty, that an element with this selector (held by
+// `owner`) is being drawn.
+void note_drawn_element(const std::string* selector, const std::shared_ptr<const DiagnosticMetadata>& owner);
 
 // `box` by the element being cut or drawn: "div.huge" when it is that element's own box, "{unnamed} in div.huge"
 // when it lies inside it (`unnamed` being words such as "a box"); `unnamed` outside any element with a selector.
