@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/debug.h"
 #include "core/json_text.h"
@@ -64,11 +65,43 @@ std::string image_without_alt_stderr_line(size_t doc_index, std::string_view sou
   return line;
 }
 
+std::string images_without_alt_stderr_line(size_t doc_index, std::string_view source, size_t count) {
+  if (count == 1) return image_without_alt_stderr_line(doc_index, source);
+  std::string line = "[vellumdex][pdfua] doc " + std::to_string(doc_index) + ": " + std::to_string(count) +
+                     " images without alt text: ";
+  json_text::append_controls_escaped(line, source);
+  line += "; the file will not pass PDF/UA";
+  return line;
+}
+
 void report_images_without_alt(size_t doc_index, const std::vector<std::string>& sources,
                                const debug::DebugLogger* logger) {
+  // One line per distinct source, in the order first met, with how many images use it; past a few sources the
+  // rest are counted in one line, so that a document of thousands of images does not flood standard error.
+  std::vector<std::pair<std::string_view, size_t>> distinct;
+  std::unordered_map<std::string_view, size_t> index_of;
   for (const std::string& source : sources) {
-    const std::string line = image_without_alt_stderr_line(doc_index, source) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    const auto [it, fresh] = index_of.try_emplace(source, distinct.size());
+    if (fresh) distinct.emplace_back(source, 0);
+    ++distinct[it->second].second;
+  }
+  std::string text;
+  size_t rest_images = 0;
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    if (i < kImagesWithoutAltLines) {
+      text += images_without_alt_stderr_line(doc_index, distinct[i].first, distinct[i].second) + "\n";
+    } else {
+      rest_images += distinct[i].second;
+    }
+  }
+  if (rest_images > 0) {
+    text += "[vellumdex][pdfua] doc " + std::to_string(doc_index) + ": " + std::to_string(rest_images) +
+            (rest_images == 1 ? " more image" : " more images") + " without alt text from " +
+            std::to_string(distinct.size() - kImagesWithoutAltLines) +
+            " other sources; the file will not pass PDF/UA\n";
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  for (const std::string& source : sources) {
     if (logger != nullptr) {
       std::string record = R"({"type":"jit.pdfua_image_without_alt","doc_id":)" + std::to_string(doc_index) +
                            R"(,"src":)";

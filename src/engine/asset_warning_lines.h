@@ -30,9 +30,17 @@ void report_asset_warnings(size_t doc_index, const std::vector<html::HtmlAssetWa
 // escaped as the asset lines escape references.
 std::string image_without_alt_stderr_line(size_t doc_index, std::string_view source);
 
+// The line for `count` images of one source: the line above for one, otherwise
+// "[vellumdex][pdfua] doc {index}: {count} images without alt text: {src}; the file will not pass PDF/UA".
+std::string images_without_alt_stderr_line(size_t doc_index, std::string_view source, size_t count);
+
+// Distinct sources named one by one before the rest are counted together.
+inline constexpr size_t kImagesWithoutAltLines = 5;
+
 // Under the PDF/UA profiles, an image whose Figure has no alternate text makes the file fail them, though the
-// render goes on: one line per such image on standard error, and with a logger a "jit.pdfua_image_without_alt"
-// record {"doc_id":..,"src":..}.
+// render goes on: on standard error one line per distinct source with its count, for the first
+// kImagesWithoutAltLines sources, and one line counting the images of the others; with a logger a
+// "jit.pdfua_image_without_alt" record {"doc_id":..,"src":..} per image.
 void report_images_without_alt(size_t doc_index, const std::vector<std::string>& sources,
                                const debug::DebugLogger* logger);
 

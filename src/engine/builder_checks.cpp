@@ -120,18 +120,19 @@ Result<void> check_font_dirs(const VellumDexBuilder& b) {
 }
 
 Result<void> check_page_geometry(Size page, const Margins& margins, const std::map<uint64_t, Margins>& page_margins,
-                                 PdfProfile profile) {
+                                 PdfProfile profile, bool named_as_options) {
   const Pt min_side = Pt::from_f64(kMinPageSidePt);
   if (min_page_side_profile(profile) && (page.width < min_side || page.height < min_side)) {
     char text[200];
-    std::snprintf(text, sizeof text, "page size %.3f x %.3f pt is below the minimum of 3 pt per side of %s",
-                  page.width.to_f64(), page.height.to_f64(), profile_text(profile).c_str());
+    std::snprintf(text, sizeof text, "%spage size %.3f x %.3f pt is below the minimum of 3 pt per side of %s",
+                  named_as_options ? "page_width, page_height: " : "", page.width.to_f64(), page.height.to_f64(),
+                  profile_text(profile).c_str());
     return VellumDexError::invalid_configuration(text);
   }
   // The base margins serve every page that page_margins leaves out.
   const bool base_used = page_margins.empty() || page_margins.size() < page_margins.rbegin()->first;
   if (base_used) {
-    if (auto r = check_room(page, margins, "margins"); !r) return r;
+    if (auto r = check_room(page, margins, named_as_options ? "margin" : "margins"); !r) return r;
   }
   for (const auto& [n, m] : page_margins) {
     const std::string which = "page_margins of page " + std::to_string(n);
@@ -142,8 +143,8 @@ Result<void> check_page_geometry(Size page, const Margins& margins, const std::m
 
 Result<void> check_settled_page(const VellumDexBuilder& b) {
   if (!b.page_size_explicit) return {};
-  if (!b.margins_explicit) return check_page_geometry(b.page_size, Margins{}, {}, b.pdf_options.pdf_profile);
-  return check_page_geometry(b.page_size, b.margins, b.page_margins, b.pdf_options.pdf_profile);
+  if (!b.margins_explicit) return check_page_geometry(b.page_size, Margins{}, {}, b.pdf_options.pdf_profile, true);
+  return check_page_geometry(b.page_size, b.margins, b.page_margins, b.pdf_options.pdf_profile, true);
 }
 
 }  // namespace vellumdex::engine

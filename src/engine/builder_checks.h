@@ -24,7 +24,8 @@ Result<void> check_font_dirs(const VellumDexBuilder& b);
 Result<void> check_settled_page(const VellumDexBuilder& b);
 
 // The page's sides within what the profile accepts, and margins that leave the page a frame to lay out in.
+// `named_as_options`: the values came from the engine's options, so the messages begin with the options' names.
 Result<void> check_page_geometry(Size page, const Margins& margins, const std::map<uint64_t, Margins>& page_margins,
-                                 pdf::PdfProfile profile);
+                                 pdf::PdfProfile profile, bool named_as_options = false);
 
 }  // namespace vellumdex::engine

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/quoted_form.h"
 #include "core/utf8.h"
 #include "engine/builder_checks.h"
 #include "engine/vellum_dex.h"
@@ -35,8 +36,9 @@ bool blank(std::string_view text) {
 Result<void> check_output_intent(const pdf::PdfOptions& o) {
   if (!pdf::profile_requirements(o.pdf_profile).requires_output_intent) return {};
   if (!o.output_intent) {
-    return VellumDexError::invalid_configuration(std::string("pdf_profile=") + pdf::as_str(o.pdf_profile) +
-                                                 " requires output_intent");
+    return VellumDexError::invalid_configuration(std::string("output_intent_icc: pdf_profile=") +
+                                                 pdf::as_str(o.pdf_profile) +
+                                                 " requires an output intent: give an ICC profile's path or data URI");
   }
   const pdf::OutputIntent& intent = *o.output_intent;
   if (intent.icc_profile.empty()) {
@@ -57,7 +59,7 @@ Result<void> check_page_margins(const VellumDexBuilder& b) {
   if (b.page_margins.empty()) return {};
   const uint64_t largest = b.page_margins.rbegin()->first;
   if (largest > kMaxPageMarginsPage) {
-    return VellumDexError::invalid_configuration("page_margins page number " + std::to_string(largest) +
+    return VellumDexError::invalid_configuration("page_margins: page number " + std::to_string(largest) +
                                                  " exceeds the maximum of " + std::to_string(kMaxPageMarginsPage));
   }
   return {};
@@ -71,7 +73,7 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
   // A font file named on its own that cannot be registered would leave its text in some other font unnoticed.
   for (const auto& file : b.font_files) {
     auto added = registry->register_font_file(file, font::FontSourceKind::File);
-    if (!added) return std::move(added).error();
+    if (!added) return VellumDexError::asset_error("font_files: " + added.error().payload());
   }
   for (const assets::Asset& a : b.assets.assets) {
     if (a.kind != assets::AssetKind::Font) continue;
@@ -80,6 +82,13 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
     if (!added) return std::move(added).error();
   }
   return std::shared_ptr<const font::FontRegistry>(std::move(registry));
+}
+
+// A log file that cannot be made, named with the option that set its path.
+VellumDexError log_not_created(const char* option, const std::string& path, const VellumDexError& err) {
+  if (err.kind() != error::ErrorKind::IoError || !err.io_code()) return err;
+  return VellumDexError::io_error_at(std::string(option) + ": cannot create " + text_form::quoted_form(path),
+                                     err.io_code());
 }
 
 std::optional<std::string> non_blank(const std::optional<std::string>& text) {
@@ -114,13 +123,14 @@ Result<VellumDex> VellumDexBuilder::build() && {
   std::optional<debug::DebugLogger> debug_logger;
   if (b.debug_log_path) {
     auto made = debug::DebugLogger::create(*b.debug_log_path);
-    if (!made) return std::move(made).error();
+    if (!made) return log_not_created("debug_out", *b.debug_log_path, made.error());
     debug_logger = std::move(made).value();
   }
   std::optional<perf::PerfLogger> perf_logger;
   if (b.perf_log_path || b.perf_enabled) {
-    auto made = perf::PerfLogger::create(b.perf_log_path ? *b.perf_log_path : std::string(kDefaultPerfLogPath));
-    if (!made) return std::move(made).error();
+    const std::string path = b.perf_log_path ? *b.perf_log_path : std::string(kDefaultPerfLogPath);
+    auto made = perf::PerfLogger::create(path);
+    if (!made) return log_not_created("perf_out", path, made.error());
     perf_logger = std::move(made).value();
   }
 

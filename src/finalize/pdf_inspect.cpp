@@ -9,6 +9,7 @@
 
 #include "core/byte_search.h"
 #include "core/file_read.h"
+#include "core/quoted_form.h"
 #include "core/utf8.h"
 #include "finalize/pdf_read_warnings.h"
 
@@ -208,7 +209,10 @@ std::string PdfInspectError::display() const {
 
 PdfInspectOutcome inspect_pdf_path(const std::string& path) {
   std::string bytes, error;
-  if (!file_read::read_regular_file(path, bytes, error)) return PdfInspectError{PdfInspectCode::IoFailed, error};
+  // The path leads the system's text: a caller checking several files learns which one failed.
+  if (!file_read::read_regular_file(path, bytes, error)) {
+    return PdfInspectError{PdfInspectCode::IoFailed, text_form::quoted_form(path) + ": " + error};
+  }
   return inspect_pdf_bytes(bytes);
 }
 

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "core/file_read.h"
+#include "core/quoted_form.h"
 #include "core/replacing_file.h"
 #include "core/utf8.h"
 #include "finalize/pdf_stream_read.h"
@@ -79,7 +80,11 @@ QPDFObjectHandle page_resources_object(QPDFObjectHandle page) {
 
 Result<PdfInspectReport> preflight_finalize_pdf(const std::string& path, const std::string& label) {
   auto outcome = inspect_pdf_path(path);
-  if (const auto* err = std::get_if<PdfInspectError>(&outcome)) return pdf_compose_err(err->message);
+  if (const auto* err = std::get_if<PdfInspectError>(&outcome)) {
+    // Name the file's role and path: a stamp or a compose reads several files.
+    if (err->code == PdfInspectCode::IoFailed) return pdf_compose_err(label + " PDF " + err->message);
+    return pdf_compose_err(label + " PDF " + text_form::quoted_form(path) + ": " + err->message);
+  }
   auto& report = std::get<PdfInspectReport>(outcome);
   if (report.encrypted) return VellumDexError::invalid_configuration(label + " PDF is encrypted");
   if (report.page_count == 0) return pdf_compose_err(label + " PDF has no pages");
@@ -89,7 +94,9 @@ Result<PdfInspectReport> preflight_finalize_pdf(const std::string& path, const s
 Result<std::unique_ptr<LoadedPdf>> load_finalize_pdf(const std::string& path) {
   auto loaded = std::make_unique<LoadedPdf>();
   std::string error;
-  if (!file_read::read_regular_file(path, loaded->bytes, error)) return pdf_compose_err(error);
+  if (!file_read::read_regular_file(path, loaded->bytes, error)) {
+    return pdf_compose_err(text_form::quoted_form(path) + ": " + error);
+  }
   try {
     loaded->pdf.setSuppressWarnings(true);
     loaded->pdf.processMemoryFile(path.c_str(), loaded->bytes.data(), loaded->bytes.size());

@@ -1,28 +1,70 @@
 #include "pdf/font_embedding_check.h"
 
+#include <map>
+#include <tuple>
+
 #include "pdf/pdf_limits.h"
 
 namespace vellumdex::pdf {
 namespace {
 
-void collect_names(const std::vector<Command>& commands, std::set<std::string>& names, size_t depth);
+// The diagnostic scope and owner keys that the layout's element wrappers write around an element's drawing.
+constexpr std::string_view kScopeBegin = "__vd_diag_scope_begin";
+constexpr std::string_view kScopeEnd = "__vd_diag_scope_end";
+constexpr std::string_view kOwnerSelector = "vd.owner.selector";
 
-void collect_form_names(const std::vector<Command>& commands, std::set<std::string>& names, size_t depth) {
+// Where the first text drawn in a font came from: a running element (the artifact's subtype) or the element
+// being drawn (its selector); both empty for text outside any named element.
+struct FontOrigin {
+  std::string artifact;
+  std::string selector;
+};
+
+using FirstOrigins = std::map<std::string, FontOrigin, std::less<>>;
+
+void collect_names(const std::vector<Command>& commands, FirstOrigins& names, size_t depth);
+
+void collect_form_names(const std::vector<Command>& commands, FirstOrigins& names, size_t depth) {
   // Forms nested past the written-form cap are drawn flat, so their text needs its fonts too; past the drawing
   // cap nothing is drawn.
   if (depth < kMaxFormNestingDepth + kMaxDrawnFormNesting) collect_names(commands, names, depth + 1);
 }
 
-void collect_names(const std::vector<Command>& commands, std::set<std::string>& names, size_t depth) {
+void collect_names(const std::vector<Command>& commands, FirstOrigins& names, size_t depth) {
   std::string_view current = "Helvetica";
+  // Open marked content (artifact subtype or empty) and element scopes (selector or empty), innermost last.
+  std::vector<std::string_view> marked, scopes;
   for (const Command& c : commands) {
     switch (c.kind()) {
       case CommandKind::SetFontName:
         current = c.get<canvas::cmd::SetFontName>().name;
         break;
       case CommandKind::DrawString:
-        names.emplace(current);
+        if (names.find(current) == names.end()) {
+          FontOrigin origin;
+          for (auto it = marked.rbegin(); it != marked.rend() && origin.artifact.empty(); ++it) origin.artifact = *it;
+          for (auto it = scopes.rbegin(); it != scopes.rend() && origin.selector.empty(); ++it) origin.selector = *it;
+          names.emplace(std::string(current), std::move(origin));
+        }
         break;
+      case CommandKind::BeginArtifact: {
+        const auto& subtype = c.get<canvas::cmd::BeginArtifact>().subtype;
+        marked.push_back(subtype ? std::string_view(*subtype) : std::string_view());
+        break;
+      }
+      case CommandKind::BeginOptionalContent:
+        marked.emplace_back();
+        break;
+      case CommandKind::EndMarkedContent:
+        if (!marked.empty()) marked.pop_back();
+        break;
+      case CommandKind::Meta: {
+        const auto& m = c.get<canvas::cmd::Meta>();
+        if (m.key == kScopeBegin) scopes.emplace_back();
+        else if (m.key == kScopeEnd && !scopes.empty()) scopes.pop_back();
+        else if (m.key == kOwnerSelector && !scopes.empty()) scopes.back() = m.value;
+        break;
+      }
       case CommandKind::DefineForm:
         collect_form_names(c.get<canvas::cmd::DefineForm>().commands, names, depth);
         break;
@@ -35,27 +77,47 @@ void collect_names(const std::vector<Command>& commands, std::set<std::string>& 
   }
 }
 
+constexpr std::string_view kRegistered = "a font registered through font_dirs, font_files or a font asset";
+
+// "the header is drawn in 'Helvetica', ... set header_font_name to ...": where the font was chosen, and what to set.
+std::string origin_text(const std::string& name, const FontOrigin& origin) {
+  const std::string font = "'" + name + "'";
+  for (const auto& [subtype, what, option] : {std::tuple{"Header", "the header", "header_font_name"},
+                                              std::tuple{"Footer", "the footer", "footer_font_name"},
+                                              std::tuple{"Watermark", "the watermark", "watermark_font_name"}}) {
+    if (origin.artifact == subtype) {
+      return std::string(what) + " is drawn in " + font + ", which is not embeddable: set " + option + " to " +
+             std::string(kRegistered);
+    }
+  }
+  const std::string who = origin.selector.empty() ? "the document's text" : "the text of " + origin.selector;
+  return who + " is drawn in " + font + " (its CSS font-family), which is not embeddable: give it a font-family " +
+         "that names " + std::string(kRegistered);
+}
+
 }  // namespace
 
 void collect_used_font_names_in_commands(const std::vector<Command>& commands, std::set<std::string>& names) {
-  collect_names(commands, names, 0);
+  FirstOrigins found;
+  collect_names(commands, found, 0);
+  for (auto& [name, origin] : found) names.insert(name);
 }
 
 Result<void> validate_profile_font_embedding(const std::vector<Page>& pages, const FontNameResolver& resolves,
                                              PdfProfile profile) {
   if (!profile_requirements(profile).requires_embedded_fonts) return {};
-  std::set<std::string> names;
-  for (const Page& page : pages) collect_used_font_names_in_commands(page.commands, names);
+  FirstOrigins names;
+  for (const Page& page : pages) collect_names(page.commands, names, 0);
   if (names.empty()) return {};
   const std::string profile_name = as_str(profile);
   if (!resolves) {
     return VellumDexError::io_error_invalid_input(profile_name +
                                                   " requires a font registry for embedded font resolution");
   }
-  for (const std::string& name : names) {
+  for (const auto& [name, origin] : names) {
     if (!resolves(name)) {
-      return VellumDexError::io_error_invalid_input(profile_name + " requires embedded fonts; unresolved font '" +
-                                                    name + "'. register an embeddable font asset.");
+      return VellumDexError::io_error_invalid_input(profile_name + " requires embedded fonts: " +
+                                                    origin_text(name, origin));
     }
   }
   return {};

@@ -22,7 +22,9 @@ void collect_used_font_names_in_commands(const std::vector<Command>& commands, s
 using FontNameResolver = std::function<bool(std::string_view)>;
 
 // Profiles "none" and "tagged" pass at once; the others need every font drawn with to resolve. Reports the
-// first unresolved name in byte order, as an I/O error of kind invalid input naming the profile.
+// first unresolved name in byte order, as an I/O error of kind invalid input naming the profile and where the
+// font was chosen: the running header, footer or watermark (by its option) or the element whose text first
+// uses it (its selector, when the element has one), with what to set.
 Result<void> validate_profile_font_embedding(const std::vector<Page>& pages, const FontNameResolver& resolves,
                                              PdfProfile profile);
 

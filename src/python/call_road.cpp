@@ -41,6 +41,13 @@ void raise_overflow_error(const std::string& message) {
 }
 void raise_engine_error(const error::VellumDexError& err) { raise_value_error(err.display()); }
 
+void raise_option_build_error(const error::VellumDexError& err, bool asset_errors_name_options) {
+  using error::ErrorKind;
+  const bool named = err.kind() == ErrorKind::InvalidConfiguration || err.kind() == ErrorKind::IoError ||
+                     (asset_errors_name_options && err.kind() == ErrorKind::AssetError);
+  raise_value_error(named ? err.payload() : err.display());
+}
+
 std::vector<py::object> Signature::bind(const py::args& args, const py::kwargs& kwargs) const {
   if (args.size() > params_.size()) {
     raise_type_error(name_ + "() takes at most " + std::to_string(params_.size()) + " arguments (" +
@@ -97,11 +104,16 @@ std::optional<double> as_float(const py::handle& v) {
   return std::nullopt;
 }
 
-std::optional<std::string> as_str(const py::handle& v) {
+std::optional<std::string> as_str(const py::handle& v, std::string_view option) {
   if (!PyUnicode_Check(v.ptr())) return std::nullopt;
   Py_ssize_t size = 0;
   const char* data = PyUnicode_AsUTF8AndSize(v.ptr(), &size);
-  if (!data) throw py::error_already_set();  // lone surrogates
+  if (!data && !option.empty()) {
+    // A lone surrogate has no UTF-8 form: refused by the option's name, as to_text does.
+    PyErr_Clear();
+    raise_value_error(std::string(option) + ": holds a lone surrogate and cannot be encoded as UTF-8");
+  }
+  if (!data) throw py::error_already_set();
   return std::string(data, static_cast<size_t>(size));
 }
 
@@ -222,8 +234,8 @@ std::optional<std::map<std::string, std::string>> to_optional_text_map(const py:
   if (!PyDict_Check(v.ptr())) wrong_type(v, n, "a dict[str, str]");
   std::map<std::string, std::string> out;
   for (auto [key, value] : py::reinterpret_borrow<py::dict>(v)) {
-    auto k = as_str(key);
-    auto val = as_str(value);
+    auto k = as_str(key, n.param);
+    auto val = as_str(value, n.param);
     if (!k || !val) {
       raise_type_error(std::string(n.who) + "(): argument '" + n.param + "' must be a dict[str, str]; found a " +
                        type_name(k ? value : key));

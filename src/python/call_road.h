@@ -53,6 +53,10 @@ py::object none();
 [[noreturn]] void raise_overflow_error(const std::string& message);
 // An engine error as ValueError with its display text.
 [[noreturn]] void raise_engine_error(const error::VellumDexError& err);
+// An engine build refused on an option: the build's checks begin their messages with the option's name, so the
+// kind's prefix is left out for the invalid-configuration and io kinds, and for the asset kind when
+// `asset_errors_name_options` (the constructor's font files; a bundle's fonts are no option).
+[[noreturn]] void raise_option_build_error(const error::VellumDexError& err, bool asset_errors_name_options);
 
 // Strict conversions; `who` is the callable's name, `param` the parameter's, both shown in the TypeError.
 struct ArgName {
@@ -81,7 +85,8 @@ void refuse_nul_in_path(std::string_view text, ArgName n);
 
 // A Python float of the value (Python float, int, or an object with __float__/__index__); none otherwise.
 std::optional<double> as_float(const py::handle& v);
-// Python str only.
-std::optional<std::string> as_str(const py::handle& v);
+// Python str only. A str holding a lone surrogate is a ValueError naming `option` when one is given (the
+// interpreter's UnicodeEncodeError otherwise).
+std::optional<std::string> as_str(const py::handle& v, std::string_view option = {});
 
 }  // namespace vellumdex::python

@@ -23,7 +23,7 @@ void rebuild_with(PdfEngine& self, engine::VellumDexBuilder changed) {
   engine::VellumDexBuilder copy = changed;
   auto built = std::move(copy).build();
   // A failed build keeps the previous builder too, so getters and later rebuilds see what the engine uses.
-  if (!built) raise_engine_error(built.error());
+  if (!built) raise_option_build_error(built.error(), false);
   self.engine = std::make_shared<const engine::VellumDex>(std::move(*built));
   self.builder = std::move(changed);
 }

@@ -158,8 +158,9 @@ void check_page_side(const char* option, const py::handle& given, std::optional<
 }
 
 void apply_page_size(VellumDexBuilder& b, const py::handle& width, const py::handle& height) {
-  const auto w = parse_py_length(width, "page_width");
-  const auto h = parse_py_length(height, "page_height");
+  // Unbounded here: check_page_side refuses a side no page can have in its own words.
+  const auto w = parse_py_length(width, "page_width", false);
+  const auto h = parse_py_length(height, "page_height", false);
   check_page_side("page_width", width, w);
   check_page_side("page_height", height, h);
   // One side alone would leave the page A4 (and a CSS @page size in force) while the caller asked for a size.
@@ -168,14 +169,14 @@ void apply_page_size(VellumDexBuilder& b, const py::handle& width, const py::han
   if (!w || !h) return;
   b.page_size = {Pt::from_f32(*w), Pt::from_f32(*h)};
   b.page_size_explicit = true;
-  // A page the render would refuse is refused here already, with the same sentence.
+  // A page the render would refuse is refused here already, naming the side.
   const Pt limit = Pt::new_pt(engine::kMaxPageSidePt);
-  if (b.page_size.width > limit || b.page_size.height > limit) {
+  for (const auto& [option, side] : {std::pair{"page_width", b.page_size.width}, {"page_height", b.page_size.height}}) {
+    if (side <= limit) continue;
     char text[160];
-    std::snprintf(text, sizeof text, "page size %.3f x %.3f pt exceeds the maximum of %lld pt per side",
-                  b.page_size.width.to_f64(), b.page_size.height.to_f64(),
+    std::snprintf(text, sizeof text, "%s: %.3f pt exceeds the maximum of %lld pt per side", option, side.to_f64(),
                   static_cast<long long>(engine::kMaxPageSidePt));
-    raise_engine_error(error::VellumDexError::invalid_configuration(text));
+    raise_value_error(text);
   }
 }
 
@@ -193,14 +194,14 @@ std::optional<uint64_t> unsigned_key(const py::handle& key) {
 void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
   if (value.is_none()) return;
   if (!PyDict_Check(value.ptr())) {
-    raise_value_error("page_margins must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}");
+    raise_value_error("page_margins: must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}");
   }
   const auto dict = py::reinterpret_borrow<py::dict>(value);
   uint64_t highest = 1;
   for (auto [key, _] : dict) {
     if (auto n = unsigned_key(key)) {
       highest = std::max(highest, *n);
-    } else if (auto s = as_str(key)) {
+    } else if (auto s = as_str(key, "page_margins")) {
       auto k = parse_page_margins_text_key(keyword_text(*s));
       if (k && !k->is_next) highest = std::max(highest, k->page);
     }
@@ -210,13 +211,16 @@ void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
     uint64_t page;
     if (auto n = unsigned_key(key)) {
       page = *n;
-    } else if (auto s = as_str(key)) {
+    } else if (auto s = as_str(key, "page_margins")) {
       const std::string lowered = keyword_text(*s);
       auto k = parse_page_margins_text_key(lowered);
-      if (!k) raise_value_error("page_margins key must be an int page number or 'n'/'each', got " + quoted_form(lowered));
+      if (!k) {
+        raise_value_error("page_margins: a key must be an int page number or 'n'/'each', got " +
+                          quoted_form(lowered));
+      }
       page = k->is_next ? next : k->page;
     } else {
-      raise_value_error("page_margins keys must be integers (1, 2, ...) or strings ('n'/'each')");
+      raise_value_error("page_margins: keys must be integers (1, 2, ...) or strings ('n'/'each')");
     }
     if (page == 0) page = 1;
     b.page_margins[page] = parse_py_margins(margins, "page_margins[" + py::repr(key).cast<std::string>() + "]");
@@ -226,7 +230,10 @@ void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
 
 void apply_output_intent(VellumDexBuilder& b, const Options& o) {
   if (!o.icc && !o.identifier && !o.info && !o.components) return;
-  if (!o.icc) raise_value_error("output intent parameters require output_intent_icc (path or data URI)");
+  if (!o.icc) {
+    raise_value_error("output_intent_icc: needed by output_intent_identifier, output_intent_info and "
+                      "output_intent_components (give an ICC profile's path or data URI)");
+  }
   std::string bytes = value_or_raise(resolve_icc_bytes(*o.icc));
   if (bytes.empty()) raise_value_error("output_intent_icc resolved to empty bytes");
   // Without a count the profile's own colour space gives it (a CMYK profile means 4); 3 when it cannot be read.
@@ -234,10 +241,10 @@ void apply_output_intent(VellumDexBuilder& b, const Options& o) {
   const uint8_t fallback = header && header->components ? *header->components : 3;
   const uint8_t components = o.components.value_or(fallback);
   if (components != 1 && components != 3 && components != 4) {
-    raise_value_error("output_intent_components must be one of 1, 3, or 4 (got " + std::to_string(components) + ")");
+    raise_value_error("output_intent_components: must be one of 1, 3 or 4 (got " + std::to_string(components) + ")");
   }
   const std::string identifier(utf8::trim_white_space(o.identifier.value_or("Custom")));
-  if (identifier.empty()) raise_value_error("output_intent_identifier cannot be empty");
+  if (identifier.empty()) raise_value_error("output_intent_identifier: cannot be empty");
   b.set_output_intent({std::vector<uint8_t>(bytes.begin(), bytes.end()), identifier, o.info, components});
 }
 
@@ -276,14 +283,16 @@ void apply_footer(VellumDexBuilder& b, const Options& o, const std::vector<py::o
 }
 
 void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSemantics semantics,
-                     const std::vector<py::object>& a) {
+                     engine::WatermarkLayer layer, const std::vector<py::object>& a) {
   check_font_size("watermark_font_size", a[kWatermarkFontSize], o.watermark_font_size);
   if (o.watermark) {
     b.set_watermark(watermark_spec_from_py(*o.watermark));
     return;
   }
+  refuse_unusable_watermark_numbers(o.watermark_opacity, o.watermark_rotation, "watermark_opacity",
+                                    "watermark_rotation");
   if (!o.watermark_text && !o.watermark_html && !o.watermark_image) return;
-  const auto layer = value_or_raise(parse_watermark_layer(o.watermark_layer));
+  if (!o.watermark_text && !o.watermark_html) refuse_undrawable_watermark_image(*o.watermark_image, "watermark_image");
   engine::WatermarkSpec spec = o.watermark_text   ? engine::WatermarkSpec::text(*o.watermark_text)
                                : o.watermark_html ? engine::WatermarkSpec::html(*o.watermark_html)
                                                   : engine::WatermarkSpec::image(*o.watermark_image);
@@ -296,7 +305,10 @@ void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSem
   if (o.watermark_font_size) spec.font_size = Pt::from_f32(*o.watermark_font_size);
   if (o.watermark_color) {
     auto c = parse_color_hex(*o.watermark_color);
-    if (!c) raise_value_error("Invalid watermark_color: " + quoted_form(*o.watermark_color) + ". Expected '#RRGGBB'.");
+    if (!c) {
+      raise_value_error("watermark_color: " + quoted_form(*o.watermark_color) +
+                        " is not a colour (expected '#RRGGBB')");
+    }
     spec.color = *c;
   }
   b.set_watermark(std::move(spec));
@@ -308,8 +320,8 @@ void apply_paginated_context(VellumDexBuilder& b, const Options& o) {
   for (const auto& [key, op_text] : *o.paginated_context) {
     auto op = page_data::PaginatedContextSpec::parse_op(op_text);
     if (!op) {
-      raise_value_error("Invalid paginated_context op for key " + quoted_form(key) + ": " + quoted_form(op_text) +
-                        ". Expected one of: 'every', 'count', 'sum', 'sum:<scale>'");
+      raise_value_error("paginated_context: the op " + quoted_form(op_text) + " of key " + quoted_form(key) +
+                        " is not one of 'every', 'count', 'sum', 'sum:<scale>'");
     }
     spec.ops.emplace(key, std::move(*op));
   }
@@ -363,18 +375,18 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
   b.pdf_options.shape_text = o.shape_text;
   b.unicode_metrics = o.unicode_metrics;
   if (!a[kPdfVersion].is_none()) {                                          // step 5
-    auto s = as_str(a[kPdfVersion]);
-    if (!s) raise_value_error("pdf_version must be a string like '1.7' or '2.0'");
+    auto s = as_str(a[kPdfVersion], "pdf_version");
+    if (!s) raise_value_error("pdf_version: must be a string like '1.7' or '2.0'");
     if (auto v = value_or_raise(parse_pdf_version(*s))) {
       b.pdf_options.pdf_version = *v;
       b.pdf_version_explicit = true;
     }
   }
   if (!a[kPdfProfile].is_none()) {                                          // step 6
-    auto s = as_str(a[kPdfProfile]);
+    auto s = as_str(a[kPdfProfile], "pdf_profile");
     if (!s) {
       raise_value_error(
-          "pdf_profile must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', 'pdfa4f', "
+          "pdf_profile: must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', 'pdfa4f', "
           "'pdfvt1', 'wtpdf1r', 'wtpdf1a', 'tagged', or 'pdfx4'");
     }
     b.pdf_options.pdf_profile = value_or_raise(parse_pdf_profile(*s));
@@ -385,8 +397,10 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
   if (o.document_title) b.pdf_options.document_title = o.document_title;
   apply_running_header(b, o, a);                                            // step 10
   apply_footer(b, o, a);                                                    // step 11
-  const auto semantics = value_or_raise(parse_watermark_semantics(o.watermark_semantics));  // step 12
-  apply_watermark(b, o, semantics, a);                                        // step 13
+  // step 12; the layer is read with it, so a mistyped layer is refused also before a watermark is given
+  const auto semantics = value_or_raise(parse_watermark_semantics(o.watermark_semantics, "watermark_semantics"));
+  const auto layer = value_or_raise(parse_watermark_layer(o.watermark_layer, "watermark_layer"));
+  apply_watermark(b, o, semantics, layer, a);                               // step 13
   apply_paginated_context(b, o);                                            // step 14
   if (!a[kTemplateBinding].is_none()) b.set_template_binding_spec(parse_template_binding_spec(a[kTemplateBinding]));
   if (o.layout_strategy) b.layout_strategy = value_or_raise(parse_layout_strategy(*o.layout_strategy));  // 16
@@ -406,7 +420,8 @@ PdfEngine make_pdf_engine(const std::vector<py::object>& a) {
 
   VellumDexBuilder copy = b;                                                // step 23
   auto built = std::move(copy).build();
-  if (!built) raise_engine_error(built.error());
+  // The build's checks name the option they refuse first, as the steps above do.
+  if (!built) raise_option_build_error(built.error(), true);
 
   PdfEngine out;                                                            // step 24
   out.engine = std::make_shared<const engine::VellumDex>(std::move(*built));

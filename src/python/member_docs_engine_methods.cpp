@@ -20,6 +20,16 @@ namespace {
   "    ValueError: the engine could not render (the message says why); a PDF/UA or WTPDF profile\n"            \
   "        has no document_title or document_lang and the document declares none, or the\n"               \
   "        document's <html lang> is not a language tag; the @page margins leave no room.\n"
+// PNG pages are drawn from the laid-out pages, not from a PDF: the profile's promises for the file (a title and
+// a language, embedded fonts) do not apply, so these calls do not refuse their absence.
+#define VD_IMAGE_PAGES_NOTE                                                                                  \
+  "PNG pages are drawn from the laid-out pages, not from a PDF: the PDF profile's requirements (a\n"          \
+  "document title and language, embedded fonts) do not apply to them.\n\n"
+#define VD_IMAGE_RENDER_RAISES                                                                               \
+  "\nRaises:\n"                                                                                              \
+  "    TypeError: an argument of the wrong type.\n"                                                         \
+  "    ValueError: the engine could not render (the message says why); the @page margins leave no\n"       \
+  "        room.\n"
 #define VD_BATCH_LIST_ARGS                                                                                   \
   "    html_list (list[str]): the HTML documents, in the order their pages appear.\n"                      \
   "    css (str): one CSS text for every document.\n"
@@ -163,17 +173,21 @@ Raises:
 )"},
     {"render_pdf", "Render one HTML document with its CSS to PDF bytes.\n\nArgs:\n" VD_HTML_CSS_ARGS VD_HASH_ARG
                    "\nReturns:\n    bytes: the PDF.\n" VD_RENDER_RAISES},
-    {"render_image_pages", "Render one HTML document to PNG images, one per page.\n\nArgs:\n" VD_HTML_CSS_ARGS
+    {"render_image_pages", "Render one HTML document to PNG images, one per page.\n\n" VD_IMAGE_PAGES_NOTE
+                           "Args:\n" VD_HTML_CSS_ARGS
                            "    dpi (int): resolution (default 150; 0 means 150). An A4 page at 150 dpi is 1240 x 1754 "
-                           "pixels.\n\nReturns:\n    list[bytes]: the PNG files, in page order.\n" VD_RENDER_RAISES
+                           "pixels.\n\nReturns:\n    list[bytes]: the PNG files, in page order.\n"
+                           VD_IMAGE_RENDER_RAISES
                            "    OverflowError: dpi is negative or past 32 bits.\n"},
     {"render_image_pages_to_dir",
-     "Render one HTML document to PNG files in a folder, one per page.\n\nArgs:\n" VD_HTML_CSS_ARGS
+     "Render one HTML document to PNG files in a folder, one per page.\n\n" VD_IMAGE_PAGES_NOTE
+     "Args:\n" VD_HTML_CSS_ARGS
      "    out_dir (str): the folder; created when missing.\n"
      "    dpi (int): resolution (default 150).\n"
      "    stem (str | None): file names are \"<stem>_page<N>.png\" from 1 (default stem \"render\"); a\n"
      "        plain name, no folder separators.\n"
-     "\nReturns:\n    list[str]: the paths written, in page order.\n" VD_RENDER_RAISES},
+     "\nReturns:\n    list[str]: the paths written, in page order.\n" VD_IMAGE_RENDER_RAISES
+     "    ValueError: also when the folder cannot be made or a page file cannot be written.\n"},
     {"render_finalized_pdf_image_pages", R"(Draw the pages of a finished PDF file to PNG images, one per page.
 
 The engine's own content-stream interpreter draws them; the page's /Rotate, shadings and

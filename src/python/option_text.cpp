@@ -166,33 +166,34 @@ Parsed<pdf::PdfColorSpace> parse_color_space(std::string_view text) {
   static constexpr Word<pdf::PdfColorSpace> kWords[] = {
       {"rgb", pdf::PdfColorSpace::Rgb}, {"srgb", pdf::PdfColorSpace::Rgb}, {"cmyk", pdf::PdfColorSpace::Cmyk}};
   if (auto v = lookup(keyword_text(text), kWords)) return Parsed<pdf::PdfColorSpace>::ok(*v);
-  return Parsed<pdf::PdfColorSpace>::fail("unsupported color_space: " + std::string(text) +
-                                          " (expected 'rgb' or 'cmyk')");
+  return Parsed<pdf::PdfColorSpace>::fail("color_space: " + quoted_form(text) +
+                                          " is not a colour space (expected 'rgb' or 'cmyk')");
 }
 
 Parsed<engine::LayoutStrategy> parse_layout_strategy(std::string_view text) {
   static constexpr Word<engine::LayoutStrategy> kWords[] = {{"eager", engine::LayoutStrategy::Eager},
                                                             {"lazy", engine::LayoutStrategy::Lazy}};
   if (auto v = lookup(keyword_text(text), kWords)) return Parsed<engine::LayoutStrategy>::ok(*v);
-  return Parsed<engine::LayoutStrategy>::fail("invalid layout_strategy '" + std::string(text) +
-                                              "' (expected 'eager' or 'lazy')");
+  return Parsed<engine::LayoutStrategy>::fail("layout_strategy: " + quoted_form(text) +
+                                              " is not a strategy (expected 'eager' or 'lazy')");
 }
 
-Parsed<engine::WatermarkLayer> parse_watermark_layer(std::string_view text) {
+Parsed<engine::WatermarkLayer> parse_watermark_layer(std::string_view text, std::string_view option) {
   using L = engine::WatermarkLayer;
   static constexpr Word<L> kWords[] = {{"background", L::Background}, {"back", L::Background},
                                        {"bg", L::Background},         {"overlay", L::Overlay},
                                        {"front", L::Overlay},         {"fg", L::Overlay}};
   if (auto v = lookup(keyword_text(text), kWords)) return Parsed<L>::ok(*v);
-  return Parsed<L>::fail("Invalid watermark layer: " + quoted_form(text) + ". Expected 'background' or 'overlay'.");
+  return Parsed<L>::fail(std::string(option) + ": " + quoted_form(text) +
+                         " is not a layer (expected 'background' or 'overlay')");
 }
 
-Parsed<engine::WatermarkSemantics> parse_watermark_semantics(std::string_view text) {
+Parsed<engine::WatermarkSemantics> parse_watermark_semantics(std::string_view text, std::string_view option) {
   using S = engine::WatermarkSemantics;
   static constexpr Word<S> kWords[] = {{"visual", S::Visual}, {"artifact", S::Artifact}, {"ocg", S::Ocg}};
   if (auto v = lookup(keyword_text(text), kWords)) return Parsed<S>::ok(*v);
-  return Parsed<S>::fail("Invalid watermark semantics: " + quoted_form(text) +
-                         ". Expected 'visual', 'artifact', or 'ocg'.");
+  return Parsed<S>::fail(std::string(option) + ": " + quoted_form(text) +
+                         " is not a choice (expected 'visual', 'artifact' or 'ocg')");
 }
 
 Parsed<assets::AssetKind> parse_asset_kind(std::string_view text) {
@@ -212,7 +213,7 @@ Parsed<engine::JitMode> parse_jit_mode(std::string_view text) {
       {"plan_and_replay", J::PlanAndReplay}};
   const std::string key = keyword_text(text);
   if (auto v = lookup(key, kWords)) return Parsed<J>::ok(*v);
-  return Parsed<J>::fail("invalid jit_mode '" + key + "' (expected off, plan, replay)");
+  return Parsed<J>::fail("jit_mode: " + quoted_form(text) + " is not a mode (expected off, plan or replay)");
 }
 
 Parsed<std::optional<pdf::PdfVersion>> parse_pdf_version(std::string_view text) {
@@ -225,7 +226,7 @@ Parsed<std::optional<pdf::PdfVersion>> parse_pdf_version(std::string_view text) 
   const std::string key = keyword_text(text);
   if (key.empty()) return R::ok(std::nullopt);
   if (auto v = lookup(key, kWords)) return R::ok(*v);
-  return R::fail("Invalid pdf_version: " + quoted_form(text) + ". Expected one of: 1.7, 2.0");
+  return R::fail("pdf_version: " + quoted_form(text) + " is not a version (expected 1.7 or 2.0)");
 }
 
 Parsed<pdf::PdfProfile> parse_pdf_profile(std::string_view text) {
@@ -251,26 +252,27 @@ Parsed<pdf::PdfProfile> parse_pdf_profile(std::string_view text) {
       {"wt1a", P::Wtpdf1a}, {"wt-1a", P::Wtpdf1a}, {"wtpdf1a", P::Wtpdf1a}, {"wtpdf-1a", P::Wtpdf1a}, {"wtpdf_1a", P::Wtpdf1a},
       {"tagged", P::Tagged}};
   if (auto v = lookup(keyword_text(text), kWords)) return Parsed<P>::ok(*v);
-  return Parsed<P>::fail("Invalid pdf_profile: " + quoted_form(text) +
-                         ". Expected one of: none, pdfa1a, pdfa1b, pdfa2a, pdfa2b, pdfa2u, pdfa3a, pdfa3b, pdfa3u, "
-                         "pdfa4, pdfa4e, pdfa4f, pdfx4, pdfua1, pdfua2, pdfvt1, wtpdf1r, wtpdf1a, tagged");
+  return Parsed<P>::fail("pdf_profile: " + quoted_form(text) +
+                         " is not a profile (expected one of: none, pdfa1a, pdfa1b, pdfa2a, pdfa2b, pdfa2u, pdfa3a, "
+                         "pdfa3b, pdfa3u, pdfa4, pdfa4e, pdfa4f, pdfx4, pdfua1, pdfua2, pdfvt1, wtpdf1r, wtpdf1a, "
+                         "tagged)");
 }
 
 Parsed<std::string> resolve_icc_bytes(const std::string& source) {
   using R = Parsed<std::string>;
   if (source.rfind("data:", 0) == 0) {
     const size_t comma = source.find(',');
-    if (comma == std::string::npos) return R::fail("output_intent_icc data URI is missing payload");
+    if (comma == std::string::npos) return R::fail("output_intent_icc: the data URI has no payload (no comma)");
     const std::string_view head = std::string_view(source).substr(0, comma);
     const std::string_view payload = std::string_view(source).substr(comma + 1);
     if (head.find("base64") == std::string_view::npos) return R::ok(std::string(payload));
     auto bytes = base64::decode_standard(payload);
-    if (!bytes) return R::fail("failed to decode base64 output_intent_icc data URI: invalid base64 payload");
+    if (!bytes) return R::fail("output_intent_icc: the data URI's base64 payload is not valid base64");
     return R::ok(std::move(*bytes));
   }
   std::string bytes, error;
   if (!file_read::read_regular_file(source, bytes, error))
-    return R::fail("failed to read output_intent_icc path " + source + ": " + error);
+    return R::fail("output_intent_icc: cannot read " + quoted_form(source) + ": " + error);
   return R::ok(std::move(bytes));
 }
 

@@ -40,11 +40,13 @@ std::optional<float> parse_length_to_points(std::string_view text);
 // "#RRGGBB" (blanks around allowed); none for any other text.
 std::optional<types::Color> parse_color_hex(std::string_view text);
 
-// Keyword options. Matching trims white space and lower-cases A-Z; messages show the text as passed.
+// Keyword options. Matching trims white space and lower-cases A-Z; messages begin with the option's name and show
+// the text as passed.
 Parsed<pdf::PdfColorSpace> parse_color_space(std::string_view text);
 Parsed<engine::LayoutStrategy> parse_layout_strategy(std::string_view text);
-Parsed<engine::WatermarkLayer> parse_watermark_layer(std::string_view text);
-Parsed<engine::WatermarkSemantics> parse_watermark_semantics(std::string_view text);
+// `option` names the option in the message ("watermark_layer", or "watermark.layer" for a WatermarkSpec's field).
+Parsed<engine::WatermarkLayer> parse_watermark_layer(std::string_view text, std::string_view option);
+Parsed<engine::WatermarkSemantics> parse_watermark_semantics(std::string_view text, std::string_view option);
 Parsed<assets::AssetKind> parse_asset_kind(std::string_view text);
 Parsed<engine::JitMode> parse_jit_mode(std::string_view text);
 // An empty text gives none (no change); otherwise the version or the message.

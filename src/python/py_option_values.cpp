@@ -1,5 +1,7 @@
 #include "python/py_option_values.h"
 
+#include <cmath>
+
 #include "python/call_road.h"
 #include "python/option_text.h"
 
@@ -15,29 +17,45 @@ float length_text(const std::string& text, const std::string& option) {
   return *v;
 }
 
+// A Python number as a double; none for other kinds. An int past the float range is refused by name rather than
+// with the interpreter's bare "int too large to convert to float".
+std::optional<double> number_points(const py::handle& value, const std::string& option) {
+  try {
+    return as_float(value);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_OverflowError)) throw;
+    raise_overflow_error(option + ": the number is too large to be a length in points");
+  }
+}
+
 std::string key_form(const py::handle& key) {
-  if (auto s = as_str(key)) return quoted_form(*s);
+  if (auto s = as_str(key, "key")) return quoted_form(*s);
   return py::repr(key).cast<std::string>();
 }
 
 }  // namespace
 
-std::optional<float> parse_py_length(const py::handle& value, const std::string& option) {
+std::optional<float> parse_py_length(const py::handle& value, const std::string& option, bool bounded) {
   if (value.is_none()) return std::nullopt;
-  if (auto d = as_float(value)) return static_cast<float>(*d);
-  if (auto s = as_str(value)) return length_text(*s, option);
-  raise_value_error(option + ": must be a number (points) or a length text like '8.5in' or '210mm'");
+  std::optional<float> points;
+  if (auto d = number_points(value, option)) points = static_cast<float>(*d);
+  else if (auto s = as_str(value, option)) points = length_text(*s, option);
+  else raise_value_error(option + ": must be a number (points) or a length text like '8.5in' or '210mm'");
+  if (bounded && !(std::fabs(*points) <= kMaxOptionLengthPt)) {
+    raise_value_error(option + ": must be a finite length within 1000000 pt either way, got " +
+                      py::repr(value).cast<std::string>());
+  }
+  return points;
 }
 
 engine::Margins parse_py_margins(const py::handle& value, const std::string& option) {
-  if (!value.is_none()) {
-    if (auto d = as_float(value)) return engine::Margins::all(types::Pt::from_f32(static_cast<float>(*d)));
-    if (auto s = as_str(value)) return engine::Margins::all(types::Pt::from_f32(length_text(*s, option)));
+  if (!value.is_none() && (PyUnicode_Check(value.ptr()) || number_points(value, option))) {
+    return engine::Margins::all(types::Pt::from_f32(*parse_py_length(value, option)));
   }
   if (PyDict_Check(value.ptr())) {
     const auto dict = py::reinterpret_borrow<py::dict>(value);
     for (auto [key, _] : dict) {
-      const auto s = as_str(key);
+      const auto s = as_str(key, option);
       bool known = false;
       for (const char* side : kSides) known = known || (s && *s == side);
       if (!known) raise_value_error(option + ": unknown side " + key_form(key) + " (expected top, right, bottom, left)");

@@ -13,8 +13,13 @@ namespace vellumdex::python {
 namespace py = pybind11;
 
 // None gives none; a number is points as given; a str goes through parse_length_to_points. ValueError otherwise,
-// its message beginning with `option` ("page_width: invalid length \"A4\"").
-std::optional<float> parse_py_length(const py::handle& value, const std::string& option);
+// its message beginning with `option` ("page_width: invalid length \"A4\""). With `bounded`, a length that is not
+// finite or lies past kMaxOptionLengthPt either way is refused too (it would otherwise become 0 or be clamped
+// unnoticed); an int past the float range is an OverflowError naming `option`.
+std::optional<float> parse_py_length(const py::handle& value, const std::string& option, bool bounded = true);
+
+// Far past any page side (14400 pt): a length beyond it is a mistake, never a layout.
+constexpr double kMaxOptionLengthPt = 1e6;
 
 // A number or a length text for all four sides, or a dict read by "top", "right", "bottom", "left" (a missing
 // side is 0; any other key is refused, as a misspelt side would otherwise be 0 unnoticed). ValueError otherwise,

@@ -21,7 +21,7 @@ std::optional<py::object> lookup(const py::handle& dict, const char* key) {
 bool blank(const std::string& s) { return utf8::trim_white_space(s).empty(); }
 
 std::string nonblank_text(const py::handle& v, const std::string& field) {
-  auto s = as_str(v);
+  auto s = as_str(v, "template_binding." + field);
   if (!s) raise_value_error("template_binding." + field + " must be a string");
   if (blank(*s)) raise_value_error("template_binding." + field + " cannot be empty");
   return std::move(*s);
@@ -31,9 +31,9 @@ void read_map(const py::handle& v, const std::string& field, std::map<std::strin
   const std::string where = "template_binding." + field;
   if (!PyDict_Check(v.ptr())) raise_value_error(where + " must be a dict[str, str]");
   for (auto [key, value] : py::reinterpret_borrow<py::dict>(v)) {
-    auto k = as_str(key);
+    auto k = as_str(key, where);
     if (!k) raise_value_error(where + " keys must be strings");
-    auto val = as_str(value);
+    auto val = as_str(value, where);
     if (!val) raise_value_error(where + " values must be strings");
     if (blank(*k) || blank(*val)) raise_value_error(where + " entries cannot be empty");
     out[std::move(*k)] = std::move(*val);

@@ -3,16 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/image_source.h"
 #include "python/bare_new_guard.h"
 #include "python/call_road.h"
 #include "python/option_text.h"
 
 namespace vellumdex::python {
 
+void refuse_undrawable_watermark_image(const std::string& source, const char* option) {
+  // Left to the render, an image that cannot be drawn would leave every page without its watermark, unsaid.
+  const auto problem = assets::image_source_problem(nullptr, source, true);
+  if (problem) raise_value_error(std::string(option) + ": " + quoted_form(source) + " cannot be drawn: " + *problem);
+}
+
+void refuse_unusable_watermark_numbers(float opacity, float rotation_deg, const char* opacity_option,
+                                       const char* rotation_option) {
+  // NaN would pass the clamping below unchanged and draw nothing; an infinite angle turns to no angle at all.
+  if (std::isnan(opacity)) {
+    raise_value_error(std::string(opacity_option) + ": must be a number from 0 to 1, got " +
+                      py::repr(py::float_(opacity)).cast<std::string>());
+  }
+  if (!std::isfinite(rotation_deg)) {
+    raise_value_error(std::string(rotation_option) + ": must be a finite number of degrees, got " +
+                      py::repr(py::float_(rotation_deg)).cast<std::string>());
+  }
+}
+
 engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
-  const auto layer = parse_watermark_layer(s.layer);
+  const auto layer = parse_watermark_layer(s.layer, "watermark.layer");
   if (!layer) raise_value_error(layer.error);
-  // NaN stays NaN here as in the comparisons below; the writer never emits a non-finite number.
+  refuse_unusable_watermark_numbers(s.opacity, s.rotation_deg, "watermark.opacity", "watermark.rotation_deg");
   float opacity = s.opacity < 0.0f ? 0.0f : s.opacity;
   if (opacity > 1.0f) opacity = 1.0f;
 
@@ -21,11 +41,15 @@ engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
   if (kind == "text") out = engine::WatermarkSpec::text(s.value);
   else if (kind == "html") out = engine::WatermarkSpec::html(s.value);
   else if (kind == "image" || kind == "img") out = engine::WatermarkSpec::image(s.value);
-  else raise_value_error("Invalid watermark kind: " + quoted_form(s.kind) + ". Expected 'text', 'html', or 'image'.");
+  else {
+    raise_value_error("watermark.kind: " + quoted_form(s.kind) +
+                      " is not a kind (expected 'text', 'html' or 'image')");
+  }
+  if (out.kind.tag == engine::WatermarkKind::Tag::Image) refuse_undrawable_watermark_image(s.value, "watermark.value");
 
   out.layer = *layer.value;
   if (s.semantics) {
-    const auto semantics = parse_watermark_semantics(*s.semantics);
+    const auto semantics = parse_watermark_semantics(*s.semantics, "watermark.semantics");
     if (!semantics) raise_value_error(semantics.error);
     out.semantics = *semantics.value;
   } else {
@@ -44,7 +68,7 @@ engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
   }
   if (s.color) {
     const auto c = parse_color_hex(*s.color);
-    if (!c) raise_value_error("Invalid watermark color: " + quoted_form(*s.color) + ". Expected '#RRGGBB'.");
+    if (!c) raise_value_error("watermark.color: " + quoted_form(*s.color) + " is not a colour (expected '#RRGGBB')");
     out.color = *c;
   }
   return out;

@@ -24,6 +24,13 @@ struct PyWatermarkSpec {
   std::optional<std::string> color;
 };
 
+// ValueError naming `option` when the image watermark's source cannot be drawn (a missing file, an encoding the
+// engine does not decode).
+void refuse_undrawable_watermark_image(const std::string& source, const char* option);
+// ValueError naming the option for an opacity that is NaN or a rotation that is not finite.
+void refuse_unusable_watermark_numbers(float opacity, float rotation_deg, const char* opacity_option,
+                                       const char* rotation_option);
+
 // The engine watermark of the object, or ValueError.
 engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& spec);
 

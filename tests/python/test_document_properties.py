@@ -150,7 +150,7 @@ def test_failed_rebuild_changes_nothing(tmp_path):
     engine = PdfEngine(debug=True, debug_out=str(logs / "debug.log"), document_title="old")
     logs.joinpath("debug.log").unlink()
     logs.rmdir()  # the next build cannot create its log file
-    with pytest.raises(ValueError, match="^io error: "):
+    with pytest.raises(ValueError, match='^debug_out: cannot create ".*debug.log": No such file'):
         engine.document_title = "new"
     # The builder is kept only together with the engine built from it.
     assert engine.document_title == "old"

@@ -12,9 +12,9 @@ LENGTH_TYPE = "{}: must be a number (points) or a length text like '8.5in' or '2
 PAGE_SIDE = "{}: must be a length above 0 and at most 14400 pt, got {}"
 MARGINS_TYPE = ("{}: must be a number (points), a length text or a dict like "
                 "{{'top':'20mm','right':'10mm','bottom':'10mm','left':'10mm'}}")
-PAGE_MARGINS_DICT = "page_margins must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}"
-PAGE_MARGINS_KEYS = "page_margins keys must be integers (1, 2, ...) or strings ('n'/'each')"
-PROFILE_TYPE = ("pdf_profile must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', "
+PAGE_MARGINS_DICT = "page_margins: must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}"
+PAGE_MARGINS_KEYS = "page_margins: keys must be integers (1, 2, ...) or strings ('n'/'each')"
+PROFILE_TYPE = ("pdf_profile: must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', "
                 "'pdfa4f', 'pdfvt1', 'wtpdf1r', 'wtpdf1a', 'tagged', or 'pdfx4'")
 PROFILE_LIST = ("none, pdfa1a, pdfa1b, pdfa2a, pdfa2b, pdfa2u, pdfa3a, pdfa3b, pdfa3u, pdfa4, pdfa4e, pdfa4f, "
                 "pdfx4, pdfua1, pdfua2, pdfvt1, wtpdf1r, wtpdf1a, tagged")
@@ -25,6 +25,12 @@ BINDING_DICT = ("template_binding must be a dict like {'default_template_id':'tp
 # A real profile, for the archival profiles, which refuse data that is not one; colour space CMYK for the second.
 SRGB = (pathlib.Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc").read_bytes()
 CMYK = SRGB[:16] + b"CMYK" + SRGB[20:]
+
+ICC_NEEDED = ("output_intent_icc: needed by output_intent_identifier, output_intent_info and output_intent_components "
+              "(give an ICC profile's path or data URI)")
+
+
+BADGE = str(pathlib.Path(__file__).resolve().parents[2] / "examples" / "data" / "badge.png")
 
 
 def icc_uri(payload=b"icc-bytes"):
@@ -39,7 +45,7 @@ CONSTRUCTOR_ERRORS = [
     (dict(page_width="12pc"), 'page_width: invalid length "12pc"'),  # parsed before the height is missed
     (dict(page_width=1, page_height="1 2mm"), 'page_height: invalid length "1 2mm"'),
     (dict(page_width=14401, page_height=100),
-     "invalid configuration: page size 14401.000 x 100.000 pt exceeds the maximum of 14400 pt per side"),
+     "page_width: 14401.000 pt exceeds the maximum of 14400 pt per side"),
     # a side no page can have is named as given, before any clamping
     (dict(page_width=float("nan"), page_height=100), PAGE_SIDE.format("page_width", "nan")),
     (dict(page_width=100, page_height=float("-inf")), PAGE_SIDE.format("page_height", "-inf")),
@@ -58,26 +64,26 @@ CONSTRUCTOR_ERRORS = [
     (dict(page_margins={1.5: 10}), PAGE_MARGINS_KEYS),
     (dict(page_margins={-1: 10}), PAGE_MARGINS_KEYS),
     (dict(page_margins={(1,): 10}), PAGE_MARGINS_KEYS),
-    (dict(page_margins={" Next\t": 10}), "page_margins key must be an int page number or 'n'/'each', got \"next\""),
+    (dict(page_margins={" Next\t": 10}), "page_margins: a key must be an int page number or 'n'/'each', got \"next\""),
     (dict(page_margins={1: "x"}), 'page_margins[1]: invalid length "x"'),
     (dict(page_margins={"n": [1]}), MARGINS_TYPE.format("page_margins['n']")),
     # steps 5 and 6: version and profile
-    (dict(pdf_version=1.7), "pdf_version must be a string like '1.7' or '2.0'"),
-    (dict(pdf_version=" 2.0.0"), 'Invalid pdf_version: " 2.0.0". Expected one of: 1.7, 2.0'),
+    (dict(pdf_version=1.7), "pdf_version: must be a string like '1.7' or '2.0'"),
+    (dict(pdf_version=" 2.0.0"), 'pdf_version: " 2.0.0" is not a version (expected 1.7 or 2.0)'),
     (dict(pdf_profile=2), PROFILE_TYPE),
-    (dict(pdf_profile="PDF/A-2B"), 'Invalid pdf_profile: "PDF/A-2B". Expected one of: ' + PROFILE_LIST),
+    (dict(pdf_profile="PDF/A-2B"), 'pdf_profile: "PDF/A-2B" is not a profile (expected one of: ' + PROFILE_LIST + ")"),
     # step 7: output intent
-    (dict(output_intent_info="x"), "output intent parameters require output_intent_icc (path or data URI)"),
-    (dict(output_intent_components=3), "output intent parameters require output_intent_icc (path or data URI)"),
-    (dict(output_intent_icc="data:abc"), "output_intent_icc data URI is missing payload"),
+    (dict(output_intent_info="x"), ICC_NEEDED),
+    (dict(output_intent_components=3), ICC_NEEDED),
+    (dict(output_intent_icc="data:abc"), "output_intent_icc: the data URI has no payload (no comma)"),
     (dict(output_intent_icc="data:;base64,@@@@"),
-     "failed to decode base64 output_intent_icc data URI: invalid base64 payload"),
+     "output_intent_icc: the data URI's base64 payload is not valid base64"),
     (dict(output_intent_icc="data:text/plain,"), "output_intent_icc resolved to empty bytes"),
     (dict(output_intent_icc=icc_uri(), output_intent_components=2),
-     "output_intent_components must be one of 1, 3, or 4 (got 2)"),
-    (dict(output_intent_icc=icc_uri(), output_intent_identifier=" \t "), "output_intent_identifier cannot be empty"),
+     "output_intent_components: must be one of 1, 3 or 4 (got 2)"),
+    (dict(output_intent_icc=icc_uri(), output_intent_identifier=" \t "), "output_intent_identifier: cannot be empty"),
     # step 8: colour space
-    (dict(color_space=" HSV "), "unsupported color_space:  HSV  (expected 'rgb' or 'cmyk')"),
+    (dict(color_space=" HSV "), "color_space: \" HSV \" is not a colour space (expected 'rgb' or 'cmyk')"),
     # step 10: running header (the text branch parses its positions even without a text)
     (dict(header_x="nope"), 'header_x: invalid length "nope"'),
     (dict(header_y_from_top=[1]), LENGTH_TYPE.format("header_y_from_top")),
@@ -87,32 +93,32 @@ CONSTRUCTOR_ERRORS = [
     (dict(footer_y_from_bottom="."), 'footer_y_from_bottom: invalid length "."'),
     # step 12: semantics is checked without a watermark
     (dict(watermark_semantics="hidden"),
-     "Invalid watermark semantics: \"hidden\". Expected 'visual', 'artifact', or 'ocg'."),
+     "watermark_semantics: \"hidden\" is not a choice (expected 'visual', 'artifact' or 'ocg')"),
+    # and so is the layer
+    (dict(watermark_layer="top"), "watermark_layer: \"top\" is not a layer (expected 'background' or 'overlay')"),
     # step 13: watermark
-    (dict(watermark=WatermarkSpec("svg", "x")), "Invalid watermark kind: \"svg\". Expected 'text', 'html', or 'image'."),
-    (dict(watermark_text="x", watermark_layer="middle"),
-     "Invalid watermark layer: \"middle\". Expected 'background' or 'overlay'."),
-    (dict(watermark_text="x", watermark_color="red"), "Invalid watermark_color: \"red\". Expected '#RRGGBB'."),
+    (dict(watermark=WatermarkSpec("svg", "x")),
+     "watermark.kind: \"svg\" is not a kind (expected 'text', 'html' or 'image')"),
+    (dict(watermark_text="x", watermark_color="red"), "watermark_color: \"red\" is not a colour (expected '#RRGGBB')"),
     # step 14: page data
     (dict(paginated_context={"k": "avg"}),
-     "Invalid paginated_context op for key \"k\": \"avg\". Expected one of: 'every', 'count', 'sum', 'sum:<scale>'"),
+     "paginated_context: the op \"avg\" of key \"k\" is not one of 'every', 'count', 'sum', 'sum:<scale>'"),
     # step 15: template binding
     (dict(template_binding=[]), BINDING_DICT),
     # step 16: layout strategy
-    (dict(layout_strategy=" Fast"), "invalid layout_strategy ' Fast' (expected 'eager' or 'lazy')"),
+    (dict(layout_strategy=" Fast"), "layout_strategy: \" Fast\" is not a strategy (expected 'eager' or 'lazy')"),
     # step 18: JIT mode
-    (dict(jit_mode="  "), "invalid jit_mode '' (expected off, plan, replay)"),
-    (dict(jit_mode=" PLAN AHEAD "), "invalid jit_mode 'plan ahead' (expected off, plan, replay)"),
-    # step 23: the build
-    (dict(layout_strategy="LAZY"),
-     "invalid configuration: layout_strategy=lazy requires accept_lazy_layout_cost(true)"),
+    (dict(jit_mode="  "), "jit_mode: \"  \" is not a mode (expected off, plan or replay)"),
+    (dict(jit_mode=" PLAN AHEAD "), "jit_mode: \" PLAN AHEAD \" is not a mode (expected off, plan or replay)"),
+    # step 23: the build; its messages too begin with the option, without the error kind's prefix
+    (dict(layout_strategy="LAZY"), "layout_strategy=lazy requires accept_lazy_layout_cost(true)"),
     (dict(layout_strategy="lazy", accept_lazy_layout_cost=True, lazy_max_passes=1),
-     "invalid configuration: layout_strategy=lazy requires lazy_max_passes >= 2"),
+     "layout_strategy=lazy requires lazy_max_passes >= 2"),
     (dict(layout_strategy="lazy", accept_lazy_layout_cost=True, lazy_budget_ms=float("nan")),
-     "invalid configuration: layout_strategy=lazy requires lazy_budget_ms > 0"),
-    (dict(pdf_profile=" PDFA-2B "), "invalid configuration: pdf_profile=pdfa2b requires output_intent"),
-    (dict(page_margins={2**64 - 1: 1}),
-     "invalid configuration: page_margins page number 18446744073709551615 exceeds the maximum of 100000"),
+     "layout_strategy=lazy requires lazy_budget_ms > 0"),
+    (dict(pdf_profile=" PDFA-2B "),
+     "output_intent_icc: pdf_profile=pdfa2b requires an output intent: give an ICC profile's path or data URI"),
+    (dict(page_margins={2**64 - 1: 1}), "page_margins: page number 18446744073709551615 exceeds the maximum of 100000"),
 ]
 
 
@@ -126,10 +132,10 @@ def test_constructor_messages(kwargs, message):
 # The earliest step decides when several options are wrong.
 @pytest.mark.parametrize("kwargs,message", [
     (dict(page_width="x", page_height=1, margin="y"), 'page_width: invalid length "x"'),
-    (dict(pdf_version="9", pdf_profile="bogus"), 'Invalid pdf_version: "9". Expected one of: 1.7, 2.0'),
-    (dict(jit_mode="x", layout_strategy="y"), "invalid layout_strategy 'y' (expected 'eager' or 'lazy')"),
+    (dict(pdf_version="9", pdf_profile="bogus"), 'pdf_version: "9" is not a version (expected 1.7 or 2.0)'),
+    (dict(jit_mode="x", layout_strategy="y"), "layout_strategy: \"y\" is not a strategy (expected 'eager' or 'lazy')"),
     (dict(watermark_semantics="x", watermark_text="t", watermark_layer="y"),
-     "Invalid watermark semantics: \"x\". Expected 'visual', 'artifact', or 'ocg'."),
+     "watermark_semantics: \"x\" is not a choice (expected 'visual', 'artifact' or 'ocg')"),
     (dict(template_binding={"default_template_id": " ", "by_page_template": {1: "a"}}),
      "template_binding.default_template_id cannot be empty"),
 ])
@@ -151,7 +157,7 @@ def test_earliest_step_wins(kwargs, message):
     dict(output_intent_icc=icc_uri(CMYK), pdf_profile="pdfa2b", output_intent_components=4),
     dict(header_html_each="<b>h</b>", header_x="not parsed"),
     dict(header_first="x", header_color="red", header_font_size=9),
-    dict(watermark=WatermarkSpec("text", "S"), watermark_text="ignored", watermark_layer="ignored"),
+    dict(watermark=WatermarkSpec("text", "S"), watermark_text="ignored", watermark_layer="background"),
     dict(watermark_html="<b>W</b>", watermark_opacity=2.5, watermark_rotation=725, watermark_layer=" Back "),
     dict(paginated_context={}, jit_mode=" PLAN_ONLY ", layout_strategy="eager"),
     dict(paginated_context={"a": "SUM:3", "b": "every"}),
@@ -170,7 +176,7 @@ def test_icc_file_path_and_capital_data_scheme(tmp_path):
     with pytest.raises(ValueError, match="^output_intent_icc resolved to empty bytes$"):
         PdfEngine(output_intent_icc=str(tmp_path / "empty.icc"), output_intent_components=7)
     # Not the data: scheme in lower case: read as a path.
-    with pytest.raises(ValueError, match=r"^failed to read output_intent_icc path DATA:x,y: "):
+    with pytest.raises(ValueError, match=r'^output_intent_icc: cannot read "DATA:x,y": No such file'):
         PdfEngine(output_intent_icc="DATA:x,y")
 
 
@@ -181,8 +187,10 @@ def test_logs_are_created_at_build(tmp_path, monkeypatch):
     PdfEngine(debug=True)
     names = {p.name for p in tmp_path.iterdir()}
     assert {"perf.log", "vellumdex_jit.log"} <= names and "ignored.log" not in names
-    with pytest.raises(ValueError, match="^io error: "):
-        PdfEngine(debug=True, debug_out=str(tmp_path / "missing" / "x.log"))
+    missing = tmp_path / "missing"
+    for option in ("debug_out", "perf_out"):
+        with pytest.raises(ValueError, match=f'^{option}: cannot create "{missing}/x.log": No such file or directory'):
+            PdfEngine(debug=True, **{option: str(missing / "x.log")})
 
 
 @pytest.mark.parametrize("kwargs,error", [
@@ -247,19 +255,20 @@ def test_template_binding_messages():
 def test_watermark_spec_conversion_messages():
     cases = [
         (WatermarkSpec("text", "x", layer="middle", color="red"),
-         "Invalid watermark layer: \"middle\". Expected 'background' or 'overlay'."),
-        (WatermarkSpec(" Video ", "x"), "Invalid watermark kind: \" Video \". Expected 'text', 'html', or 'image'."),
+         "watermark.layer: \"middle\" is not a layer (expected 'background' or 'overlay')"),
+        (WatermarkSpec(" Video ", "x"),
+         "watermark.kind: \" Video \" is not a kind (expected 'text', 'html' or 'image')"),
         (WatermarkSpec("text", "x", semantics="loud", color="red"),
-         "Invalid watermark semantics: \"loud\". Expected 'visual', 'artifact', or 'ocg'."),
-        (WatermarkSpec("text", "x", color="#f00"), "Invalid watermark color: \"#f00\". Expected '#RRGGBB'."),
+         "watermark.semantics: \"loud\" is not a choice (expected 'visual', 'artifact' or 'ocg')"),
+        (WatermarkSpec("text", "x", color="#f00"), "watermark.color: \"#f00\" is not a colour (expected '#RRGGBB')"),
     ]
     for spec, message in cases:
         with pytest.raises(ValueError) as info:
             PdfEngine(watermark=spec)
         assert str(info.value) == message
-    for spec in [WatermarkSpec(" IMG ", "logo.png", layer="bg", semantics="OCG", opacity=-1, rotation_deg=450,
+    for spec in [WatermarkSpec(" IMG ", BADGE, layer="bg", semantics="OCG", opacity=-1, rotation_deg=450,
                                font_name="Nope", font_size=float("inf"), color=" #FF8000 "),
-                 WatermarkSpec("Image", "x", opacity=2.5, font_size=0, color=None, semantics=None)]:
+                 WatermarkSpec("Image", BADGE, opacity=2.5, font_size=0, color=None, semantics=None)]:
         PdfEngine(watermark=spec, watermark_semantics="visual")
 
 

@@ -28,7 +28,7 @@ def icc(device_class=b"mntr", color_space=b"RGB "):
 
 
 PRINTER_CMYK = icc(b"prtr", b"CMYK")
-NO_ROOM = "margins: top 1417.323, right 1417.323, bottom 1417.323, left 1417.323 pt leave no room on a page of {}"
+NO_ROOM = ": top 1417.323, right 1417.323, bottom 1417.323, left 1417.323 pt leave no room on a page of {}"
 
 # (options, message): each refused when the engine is built.
 CONSTRUCTOR_MISTAKES = [
@@ -56,49 +56,51 @@ CONSTRUCTOR_MISTAKES = [
     (dict(watermark=WatermarkSpec("text", "W", font_size=-3)),
      "watermark.font_size: must be a size above 0 pt, got -3.0"),
     # a font folder that is not there
-    (dict(font_dirs=["/no/such/folder"]), CONFIG + 'font_dirs: no such folder "/no/such/folder"'),
-    (dict(font_dirs=[str(pathlib.Path(__file__))]), CONFIG + f'font_dirs: "{pathlib.Path(__file__)}" is not a folder'),
+    (dict(font_dirs=["/no/such/folder"]), 'font_dirs: no such folder "/no/such/folder"'),
+    (dict(font_dirs=[str(pathlib.Path(__file__))]), f'font_dirs: "{pathlib.Path(__file__)}" is not a folder'),
     # the document language is a language tag under every profile
-    (dict(document_lang="en US", pdf_profile="pdfua1"), CONFIG + 'document_lang: "en US"' + LANG_TAG),
-    (dict(document_lang="en_US"), CONFIG + 'document_lang: "en_US"' + LANG_TAG),
-    (dict(document_lang="en)/x(", pdf_profile="tagged"), CONFIG + 'document_lang: "en)/x("' + LANG_TAG),
+    (dict(document_lang="en US", pdf_profile="pdfua1"), 'document_lang: "en US"' + LANG_TAG),
+    (dict(document_lang="en_US"), 'document_lang: "en_US"' + LANG_TAG),
+    (dict(document_lang="en)/x(", pdf_profile="tagged"), 'document_lang: "en)/x("' + LANG_TAG),
     # a version the profile is not written in
     (dict(pdf_version="2.0", pdf_profile="pdfa2b", output_intent_icc=icc()),
-     CONFIG + "pdf_version: pdf_profile=pdfa2b is written as PDF 1.7, got 2.0"),
+     "pdf_version: pdf_profile=pdfa2b is written as PDF 1.7, got 2.0"),
     (dict(pdf_version="2", pdf_profile="pdfa1b", output_intent_icc=icc()),
-     CONFIG + "pdf_version: pdf_profile=pdfa1b is written as PDF 1.7, got 2.0"),
+     "pdf_version: pdf_profile=pdfa1b is written as PDF 1.7, got 2.0"),
     (dict(pdf_version="2.0", pdf_profile="pdfua1"),
-     CONFIG + "pdf_version: pdf_profile=pdfua1 is written as PDF 1.7, got 2.0"),
+     "pdf_version: pdf_profile=pdfua1 is written as PDF 1.7, got 2.0"),
     (dict(pdf_version="1.7", pdf_profile="pdfa4", output_intent_icc=icc()),
-     CONFIG + "pdf_version: pdf_profile=pdfa4 is written as PDF 2.0, got 1.7"),
+     "pdf_version: pdf_profile=pdfa4 is written as PDF 2.0, got 1.7"),
     (dict(pdf_version="1.7", pdf_profile="pdfua2"),
-     CONFIG + "pdf_version: pdf_profile=pdfua2 is written as PDF 2.0, got 1.7"),
+     "pdf_version: pdf_profile=pdfua2 is written as PDF 2.0, got 1.7"),
     (dict(pdf_version="pdf17", pdf_profile="wtpdf1r"),
-     CONFIG + "pdf_version: pdf_profile=wtpdf1r is written as PDF 2.0, got 1.7"),
+     "pdf_version: pdf_profile=wtpdf1r is written as PDF 2.0, got 1.7"),
     (dict(pdf_version="2.0", pdf_profile="pdfx4", output_intent_icc=PRINTER_CMYK),
-     CONFIG + "pdf_version: pdf_profile=pdfx4 is written as PDF 1.6, got 2.0"),
+     "pdf_version: pdf_profile=pdfx4 is written as PDF 1.6, got 2.0"),
     # page sides PDF/A-2 and 3 do not take
     (dict(page_width=2, page_height=100, pdf_profile="pdfa2b", output_intent_icc=icc()),
-     CONFIG + "page size 2.000 x 100.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa2b"),
+     "page_width, page_height: page size 2.000 x 100.000 pt is below the minimum of 3 pt per side of "
+     "pdf_profile=pdfa2b"),
     (dict(page_width=100, page_height="1mm", pdf_profile="pdfa3u", output_intent_icc=icc()),
-     CONFIG + "page size 100.000 x 2.835 pt is below the minimum of 3 pt per side of pdf_profile=pdfa3u"),
+     "page_width, page_height: page size 100.000 x 2.835 pt is below the minimum of 3 pt per side of "
+     "pdf_profile=pdfa3u"),
     (dict(page_width=2.999, page_height=3, pdf_profile="pdfa1b", output_intent_icc=icc()),  # PDF 1.4's limit too
-     CONFIG + "page size 2.999 x 3.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa1b"),
+     "page_width, page_height: page size 2.999 x 3.000 pt is below the minimum of 3 pt per side of pdf_profile=pdfa1b"),
     # margins that leave no room on a page the options fix
-    (dict(page_width="210mm", page_height="297mm", margin="500mm"), CONFIG + NO_ROOM.format("595.276 x 841.890 pt")),
+    (dict(page_width="210mm", page_height="297mm", margin="500mm"), "margin" + NO_ROOM.format("595.276 x 841.890 pt")),
     (dict(page_width=100, page_height=100, margin=10, page_margins={2: {"left": 60, "right": 40}}),
-     CONFIG + "page_margins of page 2: top 0.000, right 40.000, bottom 0.000, left 60.000 pt leave no room on a page of "
+     "page_margins of page 2: top 0.000, right 40.000, bottom 0.000, left 60.000 pt leave no room on a page of "
      "100.000 x 100.000 pt"),
     # output intents: the profile's class under PDF/X, its colour space against the component count
     (dict(pdf_profile="pdfx4", output_intent_icc=icc()),
-     CONFIG + "output_intent_icc: pdf_profile=pdfx4 needs an output-device ICC profile (class 'prtr'), got class 'mntr'"),
+     "output_intent_icc: pdf_profile=pdfx4 needs an output-device ICC profile (class 'prtr'), got class 'mntr'"),
     (dict(pdf_profile="pdfvt1", output_intent_icc="data:x,not an icc profile"),
-     CONFIG + "output_intent_icc: pdf_profile=pdfvt1 needs an output-device ICC profile (class 'prtr'), but the data is "
+     "output_intent_icc: pdf_profile=pdfvt1 needs an output-device ICC profile (class 'prtr'), but the data is "
      "not an ICC profile"),
     (dict(output_intent_icc=icc(), output_intent_components=4, pdf_profile="pdfa2b"),
-     CONFIG + "output_intent_components: 4 does not match the ICC profile, whose colour space RGB has 3 components"),
+     "output_intent_components: 4 does not match the ICC profile, whose colour space RGB has 3 components"),
     (dict(output_intent_icc=PRINTER_CMYK, output_intent_components=3, pdf_profile="pdfx4"),
-     CONFIG + "output_intent_components: 3 does not match the ICC profile, whose colour space CMYK has 4 components"),
+     "output_intent_components: 3 does not match the ICC profile, whose colour space CMYK has 4 components"),
 ]
 
 
@@ -113,7 +115,7 @@ def test_constructor_refuses_by_name_before_any_file(tmp_path, options, message)
 
 def test_a_document_language_set_later_is_checked_too():
     engine = PdfEngine(document_lang="en")
-    with pytest.raises(ValueError, match=r'^invalid configuration: document_lang: "en\\0" is not'):
+    with pytest.raises(ValueError, match=r'^document_lang: "en\\0" is not'):
         engine.document_lang = "en\0"
     assert engine.document_lang == "en"
 
@@ -156,7 +158,7 @@ TITLED = "<html{}><head><title>T</title></head><body><p>x</p></body></html>"
 
 # (options, html, css, message): each refused by a render, before its output file is made.
 RENDER_MISTAKES = [
-    (dict(), "<p>x</p>", "@page { margin: 500mm }", CONFIG + NO_ROOM.format("595.280 x 841.890 pt")),
+    (dict(), "<p>x</p>", "@page { margin: 500mm }", CONFIG + "margins" + NO_ROOM.format("595.280 x 841.890 pt")),
     (dict(), "<p>x</p>", "@page { size: 100pt 100pt; margin: 10pt 60pt }",
      CONFIG + "margins: top 10.000, right 60.000, bottom 10.000, left 60.000 pt leave no room on a page of "
      "100.000 x 100.000 pt"),

@@ -86,8 +86,7 @@ def test_an_output_intent_that_is_no_icc_profile_is_refused_at_build(tmp_path, p
     data.write_text('{"name": "sRGB", "components": 3}' + " " * 200)
     with pytest.raises(ValueError) as info:
         PdfEngine(pdf_profile=profile, output_intent_icc=str(data))
-    assert str(info.value).startswith(f"invalid configuration: output_intent_icc: pdf_profile={profile} needs an ICC "
-                                      "profile")
+    assert str(info.value).startswith(f"output_intent_icc: pdf_profile={profile} needs an ICC profile")
 
 
 # --- arrays under PDF/A-1 ----------------------------------------------------------------------------------------

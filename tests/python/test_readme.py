@@ -1,8 +1,13 @@
-"""The README's Python examples run as written, and the starter style sheet uses only properties the engine reads."""
+"""The README's Python examples run as written, the starter style sheet uses only properties the engine reads, and
+the limits the README states hold."""
+import io
 import json
 import pathlib
 import re
 import subprocess
+
+import pikepdf
+from PIL import Image
 
 import _vellumdex
 
@@ -83,3 +88,43 @@ def test_limits_the_readme_names_hold():
     # The baseline sits one font size below the line's top, whatever the line height.
     tops = {words(engine.render_pdf("<p>Hx</p>", f"p {{ line-height: {lh} }}"))[0][0][2] for lh in (1, 1.3, 2)}
     assert len(tops) == 1
+
+
+def test_break_avoid_between_blocks_has_no_effect_and_a_wrapper_keeps_them_together():
+    engine = _vellumdex.PdfEngine()
+    rows = "".join(f"<tr><td>r{i}</td></tr>" for i in range(5))
+    body = f"<div style='height:690pt'>top</div><h2>Heading</h2><table>{rows}</table>"
+    for css in ("", "h2 { break-after: avoid }", "h2 { page-break-after: avoid }", "table { break-before: avoid }",
+                "table { page-break-before: avoid }"):
+        pages = words(engine.render_pdf(body, css))
+        assert [w for w, _, _ in pages[0]] == ["top", "Heading"] and pages[1][0][0] == "r0", css
+    kept = (f"<div style='height:690pt'>top</div><div style='break-inside: avoid'><h2>Heading</h2>"
+            f"<table>{rows}</table></div>")
+    pages = words(engine.render_pdf(kept, ""))
+    assert [w for w, _, _ in pages[0]] == ["top"] and [w for w, _, _ in pages[1][:2]] == ["Heading", "r0"]
+
+
+def test_starter_body_font_wins_over_the_html_font():
+    engine = _vellumdex.PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"])
+    starter = (ROOT / "examples" / "starter.css").read_text(encoding="utf-8")
+
+    def fonts(css):
+        with pikepdf.open(io.BytesIO(engine.render_pdf("<p>Text</p>", css))) as pdf:
+            return {str(f.BaseFont) for f in pdf.pages[0].Resources.Font.values()}
+    assert fonts(starter + "html { font-family: 'DejaVu Sans' }") == {"/Times-Roman"}
+    assert fonts(starter + "body { font-family: 'DejaVu Sans' }") == {"/DejaVuSans"}
+
+
+def test_translucent_colours_are_laid_over_white_and_opacity_is_drawn():
+    engine = _vellumdex.PdfEngine(page_width=100, page_height=100, margin=0)
+
+    def pixel(inner):
+        html = f"<div style='background:#0000ff;height:60pt'><div style='{inner};height:40pt'></div></div>"
+        png = subprocess.run(["pdftoppm", "-png", "-r", "72", "-"], input=engine.render_pdf(html, ""),
+                             capture_output=True, check=True).stdout
+        return Image.open(io.BytesIO(png)).convert("RGB").getpixel((20, 20))
+    for colour in ("rgba(255, 0, 0, 0.5)", "hsla(0, 100%, 50%, 0.5)", "#f008", "#ff000080"):
+        r, g, b = pixel(f"background: {colour}")
+        assert r == 255 and 110 <= g <= 130 and 110 <= b <= 130, colour  # pink: red over white
+    r, g, b = pixel("background: #ff0000; opacity: 0.5")
+    assert 120 <= r <= 135 and g < 5 and 120 <= b <= 135  # purple: red over the blue

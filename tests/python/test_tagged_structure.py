@@ -384,8 +384,9 @@ IMAGE = "data:image/png;base64," + base64.b64encode(BADGE.read_bytes()).decode()
 
 @pytest.mark.parametrize("html,profile,named", [
     (f'<img src="{IMAGE}">', "pdfua1", ["data:image/png;base64,<payload>"]),
+    # one line per distinct source, with how many images use it
     (f'<p>x</p><img src="{IMAGE}"><img src="{IMAGE}" alt="badge"><img src="{IMAGE}">', "pdfua2",
-     ["data:image/png;base64,<payload>"] * 2),
+     ["2 images without alt text: data:image/png;base64,<payload>"]),
     # Named otherwise, or decorative: nothing to say.
     (f'<img src="{IMAGE}" alt="badge"><img src="{IMAGE}" title="t"><img src="{IMAGE}" alt="">'
      f'<img src="{IMAGE}" role="presentation">', "pdfua1", []),
@@ -396,8 +397,23 @@ IMAGE = "data:image/png;base64," + base64.b64encode(BADGE.read_bytes()).decode()
 def test_images_without_alt_are_named_on_standard_error(tmp_path, capfd, html, profile, named):
     render(tmp_path, html, profile)
     lines = capfd.readouterr().err.splitlines()
-    assert lines == [f"[vellumdex][pdfua] doc 0: image without alt text: {src}; the file will not pass PDF/UA"
-                     for src in named]
+    assert lines == [f"[vellumdex][pdfua] doc 0: {src if src[0].isdigit() else 'image without alt text: ' + src}; "
+                     "the file will not pass PDF/UA" for src in named]
+
+
+def test_thousands_of_images_without_alt_take_a_few_lines(tmp_path, capfd):
+    # 8,000 images of one source make one line; past five distinct sources the others are counted together.
+    render(tmp_path, f'<img src="{IMAGE}">' * 8000, "pdfua1")
+    assert capfd.readouterr().err == ("[vellumdex][pdfua] doc 0: 8000 images without alt text: "
+                                      "data:image/png;base64,<payload>; the file will not pass PDF/UA\n")
+    render(tmp_path, "".join(f'<img src="{BADGE}?{i % 8}">' for i in range(20)), "pdfua1")
+    lines = capfd.readouterr().err.splitlines()
+    pdfua = [line for line in lines if "[pdfua]" in line]
+    assert pdfua[:5] == [f"[vellumdex][pdfua] doc 0: 3 images without alt text: {BADGE}?{i}; the file will not pass "
+                         "PDF/UA" for i in range(4)] + [f"[vellumdex][pdfua] doc 0: 2 images without alt text: "
+                                                        f"{BADGE}?4; the file will not pass PDF/UA"]
+    assert pdfua[5:] == ["[vellumdex][pdfua] doc 0: 6 more images without alt text from 3 other sources; the file "
+                         "will not pass PDF/UA"]
 
 
 def test_an_image_file_without_alt_is_named_by_its_path(tmp_path, capfd):

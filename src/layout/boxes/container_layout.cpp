@@ -226,7 +226,7 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   const Pt first_room = avail_h - box.margin.top - box.border.top - box.padding.top;
   const Pt given_first = given ? types::pt_min(*given, first_room) : Pt{};
   const Pt given_rest = given ? types::pt_max(*given - given_first, Pt{}) : Pt{};
-  if (!doc_template::given_height_within_page_cap(given_rest, debug_name())) return std::nullopt;
+  if (!doc_template::given_height_within_page_cap(given_rest, this, "a box")) return std::nullopt;
 
   // Walk the in-flow children until the first forced break or the first child that does not fit.
   const size_t n = children.size();

@@ -1,6 +1,7 @@
 #include "layout/boxes/meta_flowable.h"
 
 #include "core/canvas.h"
+#include "layout/pagination/element_names.h"
 #include "layout/pagination/wide_content.h"
 
 namespace vellumdex::flowable {
@@ -25,7 +26,16 @@ FlowableBox MetaFlowable::with_own_pairs(FlowableBox part) const {
   return m;
 }
 
+const std::string* MetaFlowable::selector() const {
+  for (const auto& [key, value] : *pairs) {
+    if (key == "vd.owner.selector") return &value;
+  }
+  return nullptr;
+}
+
 std::optional<SplitParts> MetaFlowable::split(Pt avail_w, Pt avail_h) const {
+  // A box cut inside this element (a given height past the page cap) is named by its selector.
+  const ScopedElementBox named(selector(), inner.get());
   auto parts = inner->split(avail_w, avail_h);
   if (!parts) return std::nullopt;
   return SplitParts{with_own_pairs(std::move(parts->first)), with_own_pairs(std::move(parts->rest))};
@@ -43,8 +53,11 @@ void MetaFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail
     canvas.meta(key, value);
     if (key == "vd.owner.selector") selector = &value;
   }
-  // Content this element draws past the page's right edge is reported under its selector.
+  // Content this element draws past the page's right edge, or cuts at a page's bottom, is reported under its
+  // selector.
   const ScopedDrawnElement named(selector);
+  const ScopedElementBox box(selector, inner.get());
+  note_drawn_element(selector, pairs);
   inner->draw(canvas, x, y, avail_w, avail_h);
   canvas.meta(kDiagScopeEndKey, kDiagScopeValue);
 }

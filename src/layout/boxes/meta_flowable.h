@@ -50,6 +50,8 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
 
   FlowableBox inner;
   std::shared_ptr<const DiagnosticMetadata> pairs;  // immutable, shared by copies and split parts
+  // The element's selector among the pairs, when it has one.
+  const std::string* selector() const;
 
  private:
   // A part of the inner flowable wrapped with these pairs.

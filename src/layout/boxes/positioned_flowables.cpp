@@ -2,6 +2,7 @@
 
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/pagination/element_names.h"
 #include "layout/pagination/page_continuations.h"
 
 namespace vellumdex::flowable {
@@ -102,7 +103,8 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
         }
       }
     }
-    pages->clipped.push_back(ClippedNote{std::string(inner->debug_name()), content_h, room, fixed});
+    pages->clipped.push_back(
+        ClippedNote{std::string(inner->debug_name()), element_name(*inner), content_h, room, fixed});
   }
   const bool was_fixed = pages && pages->drawing_fixed;
   if (pages && fixed) pages->drawing_fixed = true;

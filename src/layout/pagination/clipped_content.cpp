@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/json_text.h"
+#include "layout/pagination/element_names.h"
 
 namespace vellumdex::flowable {
 
@@ -19,17 +20,9 @@ std::string points(Pt v) {
 std::string clipped_content_line(const ClippedContent& c) {
   std::string line = "[vellumdex][layout] doc " + std::to_string(c.doc_index.value_or(0)) + ": page " +
                      std::to_string(c.page) + ": ";
-  json_text::append_controls_escaped(line, c.name);
-  if (c.metadata && !c.metadata->empty()) {
-    line += " (";
-    for (size_t i = 0; i < c.metadata->size(); ++i) {
-      if (i > 0) line += ", ";
-      json_text::append_controls_escaped(line, (*c.metadata)[i].first);
-      line += '=';
-      json_text::append_controls_escaped(line, (*c.metadata)[i].second);
-    }
-    line += ')';
-  }
+  std::string shown = named_content(c.name, c.metadata);
+  if (!c.element.empty() && shown == flowable_kind_words(c.name)) shown = c.element;
+  json_text::append_controls_escaped(line, shown);
   line += " is " + points(c.height) + " tall but the page offers " + points(c.room) +
           ": it cannot be split and is cut at the page's bottom edge";
   return line;

@@ -16,13 +16,15 @@ namespace vellumdex::flowable {
 struct ClippedContent {
   std::optional<uint64_t> doc_index;
   uint64_t page = 0;
-  std::string_view name;                      // the flowable's debug name
+  std::string_view name;                      // the flowable's debug name (for the log event)
   const DiagnosticMetadata* metadata = nullptr;  // where it came from, when known
+  std::string element;                        // how the line names it when its metadata holds no selector
   Pt height;                                  // its height
   Pt room;                                    // the height the page offered it
 };
 
-// "[vellumdex][layout] doc 0: page 3: <name> (k=v, ...) is 900.0pt tall but the page offers 700.0pt: ..."
+// "[vellumdex][layout] doc 0: page 3: div.chart is 900.0pt tall but the page offers 700.0pt: ...": the content named
+// by its element's selector, else by `element`, else in plain words of its kind ("an image").
 std::string clipped_content_line(const ClippedContent& c);
 // {"type":"layout.content_clipped","doc_id":0,"page":3,"flowable":"...","height":900.0,"room":700.0}
 std::string clipped_content_json(const ClippedContent& c);

@@ -6,6 +6,7 @@
 
 #include "core/canvas.h"
 #include "layout/pagination/clipped_content.h"
+#include "layout/pagination/element_names.h"
 #include "layout/pagination/fixed_replay.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_cap.h"
@@ -95,8 +96,9 @@ class Paginator {
                   const Current& cur);
   void draw_all(const std::vector<FlowableBox>& items);
   // Names content that an empty frame had to draw past its bottom edge.
+  // `drawn`: the first named element the placement drew, for content without a selector of its own.
   void report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
-                         const flowable::DiagnosticMetadata& metadata) const;
+                         const flowable::DiagnosticMetadata& metadata, const std::string* drawn) const;
   const PageTemplate& current_template() const {
     return templates_[std::min<size_t>(page_ - 1, templates_.size() - 1)];
   }
@@ -193,7 +195,7 @@ void Paginator::draw_all(const std::vector<FlowableBox>& items) {
 }
 
 void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
-                                  const flowable::DiagnosticMetadata& metadata) const {
+                                  const flowable::DiagnosticMetadata& metadata, const std::string* drawn) const {
   const bool forced = trace.reason == frame::kReasonForcedUnsplittableFullFrame ||
                       trace.reason == frame::kReasonForcedOversizedFirstPart;
   if (!forced || trace.forced_h <= trace.avail_h) return;
@@ -202,6 +204,7 @@ void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string
   c.page = page_;
   c.name = name;
   c.metadata = &metadata;
+  if (drawn) c.element = std::string(flowable::flowable_kind_words(name)) + " holding " + *drawn;
   c.height = trace.forced_h;
   c.room = trace.avail_h;
   flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
@@ -235,7 +238,8 @@ void Paginator::draw_carried() {
           continue;
         }
       }
-      pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), s.height, room, false});
+      pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), flowable::element_name(*c.rest),
+                                                     s.height, room, false});
     }
     c.rest->draw(canvas_, c.x, content_top_, c.width, types::pt_max(s.height, room));
   }
@@ -300,6 +304,7 @@ void Paginator::page_close(bool last) {
     c.doc_index = doc_index_;
     c.page = page_;
     c.name = note.name;
+    c.element = note.element;
     c.height = note.height;
     c.room = note.room;
     flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
@@ -327,7 +332,7 @@ void Paginator::transition(uint64_t to_page, uint64_t from_frame, uint64_t to_fr
 
 Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame, const Current& cur) {
   if (page_ >= kMaxPagesPerRender) {
-    return VellumDexError::flowable_cannot_fit(page_cap_text(cur.name));
+    return VellumDexError::flowable_cannot_fit(page_cap_text(flowable::named_content(cur.name, cur.metadata)));
   }
   transition(page_ + 1, from_frame, 0, reason, cur);
   page_end();
@@ -399,6 +404,8 @@ Result<canvas::Document> Paginator::run() {
         const uint64_t order = flowable::in_flow_order(cur.source_order);
         f = std::make_unique<flowable::StackedInFlow>(std::move(f), stacking_, order);
       }
+      // What the placement draws first by name, for a warning about content that has none of its own.
+      const flowable::FirstDrawnElement drawn;
       frame::FrameAddOutcome outcome = fr.add(std::move(f), canvas_);
       // A given height that alone needs more pages than the cap was refused while cutting it.
       if (std::optional<std::string> breach = take_page_cap_breach()) {
@@ -408,7 +415,7 @@ Result<canvas::Document> Paginator::run() {
       const uint64_t to_page = last ? page_ + 1 : page_;
       const uint64_t to_frame = last ? 0 : frame_index_ + 1;
 
-      report_if_clipped(outcome.trace, name, metadata);
+      report_if_clipped(outcome.trace, name, metadata, drawn.selector());
       if (outcome.placed()) {
         emit_pagination_layout_event(canvas_, cur.source_order, cur.segment_index, name, metadata, frame_index_,
                                      last, placed_before, outcome.trace, kSeverityNone);

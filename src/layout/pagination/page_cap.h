@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/types.h"
+#include "layout/flowable.h"
 
 namespace vellumdex::doc_template {
 
@@ -22,7 +23,8 @@ std::string page_cap_text(std::string_view what);
 // Whether `height` still to be cut (a given height below the cut) fits within the page cap at the asking frame's
 // height. When it does not, the breach is recorded for the paginator, which ends the build with the cap's error
 // after the current placement, and the caller should cut no further. Always true outside a frame's request.
-bool given_height_within_page_cap(Pt height, std::string_view what);
+// The error names `box` by its element (flowable::element_of_box), `unnamed` ("a box") outside a named one.
+bool given_height_within_page_cap(Pt height, const flowable::Flowable* box, std::string_view unnamed);
 
 // The recorded breach's error text, cleared; none when there was none.
 std::optional<std::string> take_page_cap_breach();

@@ -20,7 +20,8 @@ struct Continuation {
 };
 
 struct ClippedNote {
-  std::string name;
+  std::string name;     // the flowable's debug name
+  std::string element;  // how the warning names it (element_name)
   Pt height;
   Pt room;
   bool repeats = false;  // a fixed box, cut the same way on every page

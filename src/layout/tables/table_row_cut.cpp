@@ -81,7 +81,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     head.min_height = pt_min(least, height);
     tail.min_height = pt_max(least - height, Pt{});
     if (least > height) progress = true;
-    if (!doc_template::given_height_within_page_cap(tail.min_height, "table cell")) past_cap = true;
+    if (!doc_template::given_height_within_page_cap(tail.min_height, nullptr, "a table cell")) past_cap = true;
     if (past_cap) return;
     const Pt room = height - m.top - m.bottom;
     if (cell.content) {

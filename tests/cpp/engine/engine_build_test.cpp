@@ -123,7 +123,8 @@ TEST(VellumDexBuild, ChecksOptionsInOrder) {
       {lazy(true, 2, std::nan("")), lazy_budget},
       {lazy(true, 2, INFINITY), lazy_budget},
       {profile(pdf::PdfProfile::Pdfa2b, std::nullopt),
-       "invalid configuration: pdf_profile=pdfa2b requires output_intent"},
+       "invalid configuration: output_intent_icc: pdf_profile=pdfa2b requires an output intent: give an ICC "
+       "profile's path or data URI"},
       {profile(pdf::PdfProfile::Pdfua1, std::nullopt), "built"},
       {profile(pdf::PdfProfile::Pdfx4, no_icc), "invalid configuration: output_intent ICC profile cannot be empty"},
       {profile(pdf::PdfProfile::Pdfx4, intent(2, "  ")),
@@ -133,9 +134,9 @@ TEST(VellumDexBuild, ChecksOptionsInOrder) {
       {profile(pdf::PdfProfile::Tagged, intent(2, "")), "built"},
       {margins_up_to(kMaxPageMarginsPage), "built"},
       {margins_up_to(kMaxPageMarginsPage + 1),
-       "invalid configuration: page_margins page number 100001 exceeds the maximum of 100000"},
+       "invalid configuration: page_margins: page number 100001 exceeds the maximum of 100000"},
       {margins_up_to(1'000'000'000'000),
-       "invalid configuration: page_margins page number 1000000000000 exceeds the maximum of 100000"},
+       "invalid configuration: page_margins: page number 1000000000000 exceeds the maximum of 100000"},
   };
   for (const Case& c : cases) EXPECT_EQ(build_error(c.builder), c.want);
 }

@@ -92,7 +92,7 @@ TEST(Compose, ErrorsBeforeAnythingIsWritten) {
                                                                        AnnotationMode::None)
                 .error()
                 .payload(),
-            "pdf compose error: No such file or directory");
+            "pdf compose error: template PDF \"" + f.dir.file("missing.pdf") + "\": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(f.out));
 }
 

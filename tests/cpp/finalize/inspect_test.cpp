@@ -146,7 +146,8 @@ TEST(PdfInspect, FailuresAndEncryption) {
   auto missing = inspect_pdf_path(dir.file("missing.pdf"));
   ASSERT_TRUE(std::holds_alternative<PdfInspectError>(missing));
   EXPECT_EQ(std::get<PdfInspectError>(missing).code, PdfInspectCode::IoFailed);
-  EXPECT_EQ(std::get<PdfInspectError>(missing).display(), "PDF_IO_ERROR: No such file or directory");
+  EXPECT_EQ(std::get<PdfInspectError>(missing).display(),
+            "PDF_IO_ERROR: \"" + dir.file("missing.pdf") + "\": No such file or directory");
 
   auto junk = inspect_pdf_bytes("this is not a pdf at all");
   ASSERT_TRUE(std::holds_alternative<PdfInspectError>(junk));

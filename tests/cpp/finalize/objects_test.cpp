@@ -76,7 +76,7 @@ TEST(FinalizeObjects, PreflightMessages) {
   EXPECT_EQ(preflight_finalize_pdf(enc, "template").error().display(), "invalid configuration: template PDF is encrypted");
   EXPECT_EQ(preflight_finalize_pdf(empty, "overlay").error().payload(), "pdf compose error: overlay PDF has no pages");
   EXPECT_EQ(preflight_finalize_pdf(dir.file("none.pdf"), "overlay").error().payload(),
-            "pdf compose error: No such file or directory");
+            "pdf compose error: overlay PDF \"" + dir.file("none.pdf") + "\": No such file or directory");
 }
 
 TEST(FinalizeObjects, FailedSaveLeavesNoFile) {

@@ -67,7 +67,8 @@ TEST(Stamp, MismatchAndRangeErrorsWriteNothing) {
   }
   auto missing = stamp_overlay_on_template_pdf(f.tpl, f.dir.file("none.pdf"), f.out, std::nullopt, 0, 0);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().payload(), "pdf compose error: No such file or directory");
+  EXPECT_EQ(missing.error().payload(),
+            "pdf compose error: overlay PDF \"" + f.dir.file("none.pdf") + "\": No such file or directory");
 }
 
 // A few kilobytes that decode to one byte more than a page may hold, as the first page's content.

@@ -6,8 +6,8 @@
 namespace vellumdex::flowable {
 namespace {
 
-TEST(ClippedContent, LineAndEventNameTheContentAndItsSizes) {
-  const DiagnosticMetadata metadata{{"tag", "img"}, {"src", "a\nb.png"}};
+TEST(ClippedContent, LineNamesTheElementAndEventTheContent) {
+  const DiagnosticMetadata metadata{{"vd.owner.tag", "img"}, {"vd.owner.selector", "img.a\nb"}};
   ClippedContent c;
   c.doc_index = 2;
   c.page = 3;
@@ -16,17 +16,19 @@ TEST(ClippedContent, LineAndEventNameTheContentAndItsSizes) {
   c.height = Pt::new_pt(1500);
   c.room = Pt::from_f64(769.9);
   EXPECT_EQ(clipped_content_line(c),
-            "[vellumdex][layout] doc 2: page 3: vellumdex::flowable::ImageFlowable (tag=img, src=a\\nb.png) is "
-            "1500.0pt tall but the page offers 769.9pt: it cannot be split and is cut at the page's bottom edge");
+            "[vellumdex][layout] doc 2: page 3: img.a\\nb is 1500.0pt tall but the page offers 769.9pt: it cannot be "
+            "split and is cut at the page's bottom edge");
   EXPECT_EQ(clipped_content_json(c),
             R"({"type":"layout.content_clipped","doc_id":2,"page":3,"flowable":"vellumdex::flowable::ImageFlowable",)"
             R"("height":1500.0,"room":769.9})");
 
-  // Without a document index the line says doc 0 and the event null; a quote in the name is escaped in JSON only.
+  // Without a selector: the words the caller found, else the kind in plain words; never an engine type.
   c.doc_index.reset();
   c.metadata = nullptr;
+  EXPECT_TRUE(clipped_content_line(c).starts_with("[vellumdex][layout] doc 0: page 3: an image is 1500.0pt"));
+  c.element = "a box in div.note";
+  EXPECT_TRUE(clipped_content_line(c).starts_with("[vellumdex][layout] doc 0: page 3: a box in div.note is "));
   c.name = "say \"hi\"";
-  EXPECT_TRUE(clipped_content_line(c).starts_with("[vellumdex][layout] doc 0: page 3: say \"hi\" is 1500.0pt"));
   EXPECT_TRUE(clipped_content_json(c).starts_with(
       R"({"type":"layout.content_clipped","doc_id":null,"page":3,"flowable":"say \"hi\"",)"));
 }

@@ -248,7 +248,7 @@ TEST(DocTemplate, ASplitThatNeverProgressesStopsAtThePageLimit) {
   t.story = story(Block("A", pt(10)), test::EndlessSplitter{});
   auto r = std::move(t).build();
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().display(), "flowable cannot fit on any page: test::EndlessSplitter reached the limit of " +
+  EXPECT_EQ(r.error().display(), "flowable cannot fit on any page: a box reached the limit of " +
                                      std::to_string(kMaxPagesPerRender) + " pages per render");
 }
 

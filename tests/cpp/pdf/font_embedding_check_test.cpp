@@ -29,7 +29,9 @@ TEST(FontEmbeddingCheck, ReportsTheFirstUnresolvedNameInByteOrder) {
   Result<void> r = validate_profile_font_embedding(pages, none, PdfProfile::Pdfa3a);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().display(),
-            "io error: pdfa3a requires embedded fonts; unresolved font 'Alpha'. register an embeddable font asset.");
+            "io error: pdfa3a requires embedded fonts: the document's text is drawn in 'Alpha' (its CSS font-family), "
+            "which is not embeddable: give it a font-family that names a font registered through font_dirs, "
+            "font_files or a font asset");
   auto only_alpha = [](std::string_view n) { return n == "Alpha"; };
   r = validate_profile_font_embedding(pages, only_alpha, PdfProfile::Pdfa3a);
   ASSERT_FALSE(r);
@@ -42,6 +44,36 @@ TEST(FontEmbeddingCheck, ReportsTheFirstUnresolvedNameInByteOrder) {
   r = validate_profile_font_embedding({Page{{DrawString{pt(0), pt(0), "x"}}}}, none, PdfProfile::Pdfa1b);
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().display().find("'Helvetica'"), std::string::npos);
+}
+
+TEST(FontEmbeddingCheck, NamesWhereTheFontWasChosen) {
+  auto none = [](std::string_view) { return false; };
+  const Command footer_begin = BeginArtifact{"Footer", true, true};
+  struct Case {
+    std::vector<Command> commands;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      // a running element names its option, also inside an element scope of the body
+      {{footer_begin, SetFontName{"Courier"}, DrawString{pt(0), pt(0), "f"}, EndMarkedContent{}},
+       "the footer is drawn in 'Courier', which is not embeddable: set footer_font_name to"},
+      {{BeginArtifact{"Watermark", false, true}, BeginOptionalContent{"VDWM"}, DrawString{pt(0), pt(0), "w"}},
+       "the watermark is drawn in 'Helvetica', which is not embeddable: set watermark_font_name to"},
+      // body text names the innermost element that has a selector
+      {{Meta{"__vd_diag_scope_begin", "flowable"}, Meta{"vd.owner.selector", "div.note"},
+        Meta{"__vd_diag_scope_begin", "flowable"}, SetFontName{"Times-Roman"}, DrawString{pt(0), pt(0), "t"}},
+       "the text of div.note is drawn in 'Times-Roman' (its CSS font-family)"},
+      // a closed scope names nothing any more
+      {{Meta{"__vd_diag_scope_begin", "flowable"}, Meta{"vd.owner.selector", "h1"},
+        Meta{"__vd_diag_scope_end", "flowable"}, footer_begin, EndMarkedContent{}, DrawString{pt(0), pt(0), "x"}},
+       "the document's text is drawn in 'Helvetica'"},
+  };
+  for (const Case& c : cases) {
+    Result<void> r = validate_profile_font_embedding({Page{c.commands}}, none, PdfProfile::Pdfa2b);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().display().find("pdfa2b requires embedded fonts: " + c.says), std::string::npos)
+        << r.error().display();
+  }
 }
 
 }  // namespace

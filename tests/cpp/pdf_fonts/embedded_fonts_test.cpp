@@ -189,8 +189,9 @@ TEST(EmbeddingProfiles, RegistryDecidesWhichFontsPass) {
   // The first draw before any font command is in Helvetica, which this registry does not know.
   Result<std::string> r = try_write_with({one_page({DrawString{pt(0), pt(0), "A"}})}, ua, registry);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().display(),
-            "io error: pdfua1 requires embedded fonts; unresolved font 'Helvetica'. register an embeddable font asset.");
+  EXPECT_EQ(r.error().display().rfind("io error: pdfua1 requires embedded fonts: the document's text is drawn in "
+                                      "'Helvetica' (its CSS font-family)", 0),
+            0u);
   // A font that is named but never drawn with is refused too, when its resource is made.
   PdfOptions a2b = ua;
   a2b.pdf_profile = PdfProfile::Pdfa2b;

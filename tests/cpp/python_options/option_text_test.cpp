@@ -65,15 +65,17 @@ TEST(Keywords, MatchTrimmedLowerCasedAndReportTextAsPassed) {
   EXPECT_EQ(*parse_layout_strategy(" LAZY ").value, engine::LayoutStrategy::Lazy);
   EXPECT_EQ(*parse_color_space("srgb").value, pdf::PdfColorSpace::Rgb);
   EXPECT_EQ(*parse_color_space("CMYK").value, pdf::PdfColorSpace::Cmyk);
-  EXPECT_EQ(*parse_watermark_layer("Back").value, engine::WatermarkLayer::Background);
-  EXPECT_EQ(*parse_watermark_layer("FG").value, engine::WatermarkLayer::Overlay);
-  EXPECT_EQ(*parse_watermark_semantics("OCG").value, engine::WatermarkSemantics::Ocg);
+  EXPECT_EQ(*parse_watermark_layer("Back", "watermark_layer").value, engine::WatermarkLayer::Background);
+  EXPECT_EQ(*parse_watermark_layer("FG", "watermark_layer").value, engine::WatermarkLayer::Overlay);
+  EXPECT_EQ(*parse_watermark_semantics("OCG", "watermark_semantics").value, engine::WatermarkSemantics::Ocg);
   EXPECT_EQ(*parse_asset_kind(" Font ").value, assets::AssetKind::Font);
   EXPECT_EQ(*parse_jit_mode(" PLAN-AND-REPLAY ").value, engine::JitMode::PlanAndReplay);
-  EXPECT_EQ(parse_watermark_layer("").error, "Invalid watermark layer: \"\". Expected 'background' or 'overlay'.");
-  EXPECT_EQ(parse_layout_strategy("").error, "invalid layout_strategy '' (expected 'eager' or 'lazy')");
+  // Each message begins with the option it refuses.
+  EXPECT_EQ(parse_watermark_layer("", "watermark.layer").error,
+            "watermark.layer: \"\" is not a layer (expected 'background' or 'overlay')");
+  EXPECT_EQ(parse_layout_strategy("").error, "layout_strategy: \"\" is not a strategy (expected 'eager' or 'lazy')");
   EXPECT_EQ(parse_asset_kind("PNG").error, "unknown asset kind: \"PNG\" (expected css|font|image|pdf|svg|other)");
-  EXPECT_EQ(parse_color_space("").error, "unsupported color_space:  (expected 'rgb' or 'cmyk')");
+  EXPECT_EQ(parse_color_space(" HSV").error, "color_space: \" HSV\" is not a colour space (expected 'rgb' or 'cmyk')");
 }
 
 TEST(Keywords, VersionsAndProfiles) {
@@ -102,8 +104,8 @@ TEST(IccBytes, DataUriAndPaths) {
   EXPECT_EQ(*resolve_icc_bytes("data:;base64,QUJD").value, "ABC");
   EXPECT_EQ(*resolve_icc_bytes("data:text/plain,%41b").value, "%41b");
   EXPECT_EQ(*resolve_icc_bytes("data:x,").value, "");
-  EXPECT_EQ(resolve_icc_bytes("data:nocomma").error, "output_intent_icc data URI is missing payload");
-  EXPECT_EQ(resolve_icc_bytes(" data:x,y").error.rfind("failed to read output_intent_icc path  data:x,y: ", 0), 0u);
+  EXPECT_EQ(resolve_icc_bytes("data:nocomma").error, "output_intent_icc: the data URI has no payload (no comma)");
+  EXPECT_EQ(resolve_icc_bytes(" data:x,y").error.rfind("output_intent_icc: cannot read \" data:x,y\": ", 0), 0u);
 }
 
 TEST(PageMarginsKeys, TextKeys) {
