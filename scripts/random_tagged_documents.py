@@ -4,11 +4,13 @@
 Generates N HTML documents from a seed (lists with text between their items, tables long enough to run over
 pages, headings, images with alternate text, translucent boxes, nested boxes, pasted U+FEFF, combining marks,
 links, generated text and counters beside block children, empty and decoration-only translucent boxes, navigation
-lists laid out as flex or grid rows of inline items), renders each under pdfua1 and pdfa2b, and checks every file with page-validation (profile ua1 or 2b),
-pdfua (the pdfua1 file) and qpdf --check. Prints how often each failing rule failed, with an example document,
-and exits with 1 when anything failed.
+lists laid out as flex or grid rows of inline items), renders each under pdfua1 and pdfa2b (or the profiles named),
+and checks every file with page-validation (the matching profile; the UA-1 rules for every tagged UA profile),
+pdfua (the UA files) and qpdf --check. Prints how often each failing rule failed, with an example document, and
+exits with 1 when anything failed.
 
     PYTHONPATH=build/cmake python3 scripts/random_tagged_documents.py [--count 300] [--seed 1] [--keep DIR]
+                                                                [--profiles pdfa1a,pdfa3a,pdfua2,wtpdf1a]
 """
 import argparse
 import base64
@@ -25,6 +27,12 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 ICC = REPO / "tests" / "data" / "pdf_structure" / "srgb.icc"
 BADGE = REPO / "examples" / "data" / "badge.png"
 PROFILES = ("pdfua1", "pdfa2b")
+# The validator's profile for each of ours. page-validation knows PDF/UA-1 only: files of the other tagged profiles
+# are held to its UA-1 rules, less the identification rule (they name their own standard), and to pdfua's.
+VALIDATOR_PROFILE = {"pdfua1": "ua1", "pdfua2": "ua1", "wtpdf1a": "ua1", "pdfa1a": "1a", "pdfa2b": "2b",
+                     "pdfa3a": "3a"}
+NOT_UA1_FILES = ("pdfua2", "wtpdf1a")
+UA1_IDENTIFICATION = "PDFUA1-ID-SCHEMA-001"
 
 CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        "td,th{border:0.5pt solid #999;padding:2pt}"
@@ -187,20 +195,24 @@ def make_documents(count, seed):
     return [maker.document(i) for i in range(count)]
 
 
-def engines():
+def engines(profiles):
     from _vellumdex import PdfEngine
-    return {
-        "pdfua1": PdfEngine(font_dirs=[FONT_DIR], pdf_profile="pdfua1"),
-        "pdfa2b": PdfEngine(font_dirs=[FONT_DIR], pdf_profile="pdfa2b", output_intent_icc=str(ICC)),
-    }
+    made = {}
+    for profile in profiles:
+        # The documents carry a title and a language, which the "a" and UA profiles ask for.
+        extra = {"output_intent_icc": str(ICC)} if profile.startswith("pdfa") else {}
+        made[profile] = PdfEngine(font_dirs=[FONT_DIR], pdf_profile=profile, **extra)
+    return made
 
 
 def failures_of(path, profile):
     """The ids of the rules the file fails: page-validation's, pdfua's (PDF/UA only) and "qpdf" for qpdf --check."""
     import page
     import pdfua
-    ids = [f.rule_id for f in page.validate_pdf(str(path), profile="ua1" if profile == "pdfua1" else "2b").failures]
-    if profile == "pdfua1":
+    ids = [f.rule_id for f in page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures]
+    if profile in NOT_UA1_FILES:
+        ids = [rule for rule in ids if rule != UA1_IDENTIFICATION]
+    if VALIDATOR_PROFILE[profile] == "ua1":
         ids += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
     check = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)
     if check.returncode != 0:
@@ -208,15 +220,15 @@ def failures_of(path, profile):
     return ids
 
 
-def check_documents(count, seed, keep=None):
+def check_documents(count, seed, keep=None, profiles=PROFILES):
     """{(profile, rule id): [document indices]} over `count` documents made from `seed`."""
     failing = collections.defaultdict(list)
-    made = engines()
+    made = engines(profiles)
     with tempfile.TemporaryDirectory() as scratch:
         folder = pathlib.Path(keep or scratch)
         folder.mkdir(parents=True, exist_ok=True)
         for index, html in enumerate(make_documents(count, seed)):
-            for profile in PROFILES:
+            for profile in profiles:
                 path = folder / f"doc{index:04d}-{profile}.pdf"
                 try:
                     path.write_bytes(made[profile].render_pdf(html, CSS))
@@ -235,12 +247,19 @@ def main(argv=None):
     parser.add_argument("--count", type=int, default=300, help="documents to make (default 300)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the generator (default 1)")
     parser.add_argument("--keep", help="a folder to keep the documents and files in")
+    parser.add_argument("--profiles", default=",".join(PROFILES),
+                        help=f"profiles to render under, separated by commas (default {','.join(PROFILES)}; "
+                             f"any of {', '.join(VALIDATOR_PROFILE)})")
     args = parser.parse_args(argv)
-    failing = check_documents(args.count, args.seed, args.keep)
+    profiles = tuple(p.strip() for p in args.profiles.split(",") if p.strip())
+    unknown = [p for p in profiles if p not in VALIDATOR_PROFILE]
+    if unknown:
+        parser.error(f"--profiles: no validator profile for {', '.join(unknown)}")
+    failing = check_documents(args.count, args.seed, args.keep, profiles)
     if not failing:
-        print(f"{args.count} documents under {', '.join(PROFILES)}: no failures")
+        print(f"{args.count} documents under {', '.join(profiles)}: no failures")
         return 0
-    print(f"{args.count} documents under {', '.join(PROFILES)}: failing rules")
+    print(f"{args.count} documents under {', '.join(profiles)}: failing rules")
     for (profile, rule), docs in sorted(failing.items(), key=lambda item: (-len(item[1]), item[0])):
         print(f"  {profile:7} {rule}: {len(docs)} documents (first: {docs[0]})")
     return 1

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -286,7 +287,32 @@ Result<uint64_t> PdfStreamWriter::finish() {
   return out_.position();
 }
 
+namespace {
+
+// PDF/A-1 dictionaries hold at most 4095 entries. Every page shares one resources dictionary, so a document drawing
+// more fonts, images and forms, or graphics states, than that makes a file that fails the profile: that is said.
+void report_resources_past_profile_dictionary(PdfProfile profile,
+                                              const std::vector<std::pair<const char*, size_t>>& kinds) {
+  if (max_array_entries(profile) == 0) return;
+  constexpr size_t kPdfa1DictionaryEntries = 4095;
+  for (const auto& [kind, count] : kinds) {
+    if (count <= kPdfa1DictionaryEntries) continue;
+    const std::string line = "[vellumdex][pdf] the document draws " + std::to_string(count) + " " + kind +
+                             ", more than a " + std::string(as_str(profile)) + " dictionary holds (" +
+                             std::to_string(kPdfa1DictionaryEntries) + "): the file will not pass " +
+                             std::string(as_str(profile)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+}
+
+}  // namespace
+
 Result<void> PdfStreamWriter::write_resources_dictionary(const FinishedObjects& done) {
+  report_resources_past_profile_dictionary(
+      options_.pdf_profile, {{"fonts", done.fonts.size()},
+                             {"images and forms", images_.size() + forms_.size()},
+                             {"graphics states", ext_gstates_.size()},
+                             {"shadings", shadings_.size()}});
   std::string body = "<< /Font ";
   append_resource_subdict(body, {&done.fonts});
   if (!images_.empty() || !forms_.empty()) {

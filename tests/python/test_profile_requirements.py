@@ -213,6 +213,30 @@ def test_a_page_past_the_limit_of_tagged_sequences_is_said(capfd):
     assert capfd.readouterr().err == ""
 
 
+def one_pixel_png(i):
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    pixel = zlib.compress(bytes([0, i % 256, (i // 256) % 256, 7]))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", pixel) + chunk(b"IEND", b""))
+
+
+def test_more_images_than_a_pdfa1_dictionary_holds_is_said(tmp_path, capfd):
+    """Every page shares one resources dictionary, which PDF/A-1 caps at 4095 entries: 4200 distinct images make a
+    file the validator refuses, and the render says so rather than passing it off as conforming."""
+    import base64
+    images = "".join(f'<img alt="" style="width:2px;height:2px" src="data:image/png;base64,'
+                     f'{base64.b64encode(one_pixel_png(i)).decode()}">' for i in range(4200))
+    pdf = profile_engine("pdfa1b").render_pdf("<p>x</p>" + images, CSS)
+    assert capfd.readouterr().err.splitlines() == [
+        "[vellumdex][pdf] the document draws 4200 images and forms, more than a pdfa1b dictionary holds (4095): the "
+        "file will not pass pdfa1b"]
+    assert [rule for rule, _ in failures(pdf, "pdfa1b", tmp_path)] == ["PDFA1B-DICTIONARY-LENGTH-001"]
+
+
 # --- numbers within range ----------------------------------------------------------------------------------------
 
 FAR_OFF = [
