@@ -128,3 +128,34 @@ def test_translucent_colours_are_laid_over_white_and_opacity_is_drawn():
         assert r == 255 and 110 <= g <= 130 and 110 <= b <= 130, colour  # pink: red over white
     r, g, b = pixel("background: #ff0000; opacity: 0.5")
     assert 120 <= r <= 135 and g < 5 and 120 <= b <= 135  # purple: red over the blue
+
+
+def test_boxes_as_the_readme_describes_them():
+    engine = _vellumdex.PdfEngine()  # A4, 36pt margins
+    first = lambda body, css="": words(engine.render_pdf(body, css))  # noqa: E731
+    # An empty block keeps the room its padding gives it; one with only margins adds nothing.
+    gap = lambda spacer: first(f"<p>a</p>{spacer}<p>b</p>")[0][1][2] - first("<p>a</p><p>b</p>")[0][1][2]  # noqa: E731
+    assert gap("<div style='padding-top:50pt'></div>") == 50 and gap("<div style='margin:50pt 0'></div>") == 0
+    # A percentage height of a block whose height depends on its content acts as auto: the text runs on from page 1.
+    pages = first("<div><div style='height:100%'>" + "<p>line</p>" * 80 + "</div></div>")
+    assert pages[0][0][0] == "line" and sum(len(p) for p in pages) == 80
+    # An absolute box with no positioned ancestor stands in the page area, a fixed one on every page.
+    top_of_page_area = first("<p>corner</p>")[0][0][2]
+    assert first("<div style='position:absolute;top:0;right:0'>corner</div>")[0][0][1:] == (
+        round(595 - 36 - engine_width("corner")), top_of_page_area)
+    fixed = first("<div style='position:fixed;top:0;right:0'>mark</div>" + "<p>line</p>" * 80)
+    assert all(any(w == "mark" for w, _, _ in page) for page in fixed) and len(fixed) > 1
+    # A flex item is a block whatever its display: a span item keeps its width.
+    row = first("<div style='display:flex'><span style='width:100pt'>a</span><span>b</span></div>")[0]
+    assert row[1][1] - row[0][1] == 100
+    # Past 64 nested groups, every word is still drawn.
+    nested = "<div style='opacity:.99'>" * 70 + "deep" + "</div>" * 70
+    assert [w for w, _, _ in first(nested)[0]] == ["deep"]
+
+
+def engine_width(word):
+    """The width pdftotext gives the word set alone at the page's left margin (Helvetica 12pt)."""
+    out = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=_vellumdex.PdfEngine().render_pdf(word, ""),
+                         capture_output=True, check=True).stdout.decode()
+    x0, x1 = re.search(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"', out).groups()
+    return float(x1) - float(x0)
