@@ -28,11 +28,12 @@ ICC = REPO / "tests" / "data" / "pdf_structure" / "srgb.icc"
 BADGE = REPO / "examples" / "data" / "badge.png"
 PROFILES = ("pdfua1", "pdfa2b")
 # The validator's profile for each of ours. page-validation knows PDF/UA-1 only: files of the other tagged profiles
-# are held to its UA-1 rules, less the identification rule (they name their own standard), and to pdfua's.
+# are held to its UA-1 rules, less those that identify a PDF/UA-1 file (they are PDF 2.0 and name their own
+# standard), and to pdfua's.
 VALIDATOR_PROFILE = {"pdfua1": "ua1", "pdfua2": "ua1", "wtpdf1a": "ua1", "pdfa1a": "1a", "pdfa2b": "2b",
                      "pdfa3a": "3a"}
 NOT_UA1_FILES = ("pdfua2", "wtpdf1a")
-UA1_IDENTIFICATION = "PDFUA1-ID-SCHEMA-001"
+UA1_IDENTIFICATION = {"PDFUA1-HEADER-001", "PDFUA1-ID-PART-001", "PDFUA1-ID-SCHEMA-001"}
 
 CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        "td,th{border:0.5pt solid #999;padding:2pt}"
@@ -211,7 +212,7 @@ def failures_of(path, profile):
     import pdfua
     ids = [f.rule_id for f in page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures]
     if profile in NOT_UA1_FILES:
-        ids = [rule for rule in ids if rule != UA1_IDENTIFICATION]
+        ids = [rule for rule in ids if rule not in UA1_IDENTIFICATION]
     if VALIDATOR_PROFILE[profile] == "ua1":
         ids += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
     check = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)

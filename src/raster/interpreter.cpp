@@ -121,22 +121,29 @@ bool drawn_as_recorded(const RasterContext& ctx, const FormDefinition& form, con
          form.height.to_f32() == ctx.extent_height;
 }
 
-// The commands of an in-place form in the current state, which they change as if they had been recorded here.
-// Its draws count against the page's form budgets, so an in-place form drawing itself stops as any form does.
-Result<void> draw_in_place(RasterContext& ctx, const FormDefinition& form, RasterState& state,
-                           std::vector<RasterState>& stack, PathRecord& path) {
+// Whether the form may be drawn: within the nesting cap and the page's form budgets (counted, past either, in the
+// diagnostics); an admitted draw is charged to the budgets.
+bool admit_form_draw(RasterContext& ctx, const FormDefinition& form) {
   DocumentResources& res = *ctx.resources;
   if (ctx.form_depth >= kMaxFormDepth) {
     ++res.diagnostics.forms_past_depth;
-    return {};
+    return false;
   }
   if (res.page_form_draws >= kMaxFormDrawsPerPage ||
       form.commands.size() > kMaxFormCommandsPerPage - res.page_form_commands) {
     ++res.diagnostics.forms_past_budget;
-    return {};
+    return false;
   }
   ++res.page_form_draws;
   res.page_form_commands += form.commands.size();
+  return true;
+}
+
+// The commands of an in-place form in the current state, which they change as if they had been recorded here.
+// Its draws count against the page's form budgets, so an in-place form drawing itself stops as any form does.
+Result<void> draw_in_place(RasterContext& ctx, const FormDefinition& form, RasterState& state,
+                           std::vector<RasterState>& stack, PathRecord& path) {
+  if (!admit_form_draw(ctx, form)) return {};
   ++ctx.form_depth;
   Result<void> drawn = render_commands(ctx, form.commands, state, stack, path);
   --ctx.form_depth;
@@ -372,18 +379,7 @@ std::shared_ptr<const Pixmap> cached_image(DocumentResources& resources, const s
 
 Result<void> paint_form_commands(RasterContext& ctx, Pixmap& target, const FormDefinition& form,
                                  RasterState state) {
-  DocumentResources& res = *ctx.resources;
-  if (ctx.form_depth >= kMaxFormDepth) {
-    ++res.diagnostics.forms_past_depth;
-    return {};
-  }
-  if (res.page_form_draws >= kMaxFormDrawsPerPage ||
-      form.commands.size() > kMaxFormCommandsPerPage - res.page_form_commands) {
-    ++res.diagnostics.forms_past_budget;
-    return {};
-  }
-  ++res.page_form_draws;
-  res.page_form_commands += form.commands.size();
+  if (!admit_form_draw(ctx, form)) return {};
   RasterState start;  // the defaults the form's commands were recorded from, where the draw placed it
   start.transform = state.transform;
   start.clip_mask = std::move(state.clip_mask);
