@@ -196,7 +196,7 @@ def make_documents(count, seed):
     return [maker.document(i) for i in range(count)]
 
 
-def engines(profiles):
+def engines(profiles=PROFILES):
     from _vellumdex import PdfEngine
     made = {}
     for profile in profiles:
