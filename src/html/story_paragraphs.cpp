@@ -122,8 +122,8 @@ bool has_own_text(const DomTree& tree, std::span<const NodeId> children, WhiteSp
 
 // Where the run of inline content that starts at children[i] ends, and how many pieces it holds (elements other
 // than br, and text that is not white space alone). `own_text`: whether the parent has text of its own; without
-// it an inline-block drawing a box ends the run, and an empty element (an anchor `<a id>`) is no piece: the one
-// link beside it keeps its own style.
+// it an inline-block ends the run, and an empty element (an anchor `<a id>`) is no piece: the one link beside it
+// keeps its own style.
 size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::ComputedStyle& style, WalkState& state,
                       const WalkContext& context, size_t& pieces, bool own_text = true) {
   const DomTree& tree = *context.tree;

@@ -35,7 +35,7 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
 // each run of text and inline elements holding two pieces of content or more becomes one paragraph with role
 // "P" in the block's style, as an anonymous block box does; every other child goes through the dispatcher
 // alone. Inline elements side by side form a run without text of the block's own too ("<li><a>x</a> <em>y</em>
-// <ol>..</ol></li>"); there an inline-block that draws or sizes a box stays a box of its own.
+// <ol>..</ol></li>"); there an inline-block stays a box of its own.
 LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
                                                  const WalkContext& context);
 // The same for some of a block's children (in document order), as one anonymous block would hold them.

@@ -630,14 +630,15 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   if (holds_drawn_replaced_element(tree, child)) return false;
   const ChildInLine look = child_in_line(child, parent_style, state, context);
   if (look.skipped) return true;
-  if (look.breaks || look.hidden || (look.drawn_box && !parent_has_own_text)) return false;
+  if (look.breaks || look.hidden) return false;
   switch (look.display) {
     case DisplayMode::Inline:
+    case DisplayMode::Contents:
+      return true;
     case DisplayMode::InlineBlock:
     case DisplayMode::InlineFlex:
     case DisplayMode::InlineGrid:
-    case DisplayMode::Contents:
-      return true;
+      return parent_has_own_text;
     default:
       return false;
   }
