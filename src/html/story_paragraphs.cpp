@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <utility>
 
 #include "core/utf8.h"
 #include "html/block_container.h"
@@ -110,35 +111,27 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
   return build_paragraph(std::move(*text), style, "P", context);
 }
 
-LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
-                                                 const WalkContext& context) {
-  const DomTree& tree = *context.tree;
-  const std::span<const NodeId> children = tree.children(node);
-  // Only text of the block's own can make a run worth joining; without it nothing is styled twice.
-  const bool has_own_text = std::any_of(children.begin(), children.end(), [&](NodeId child) {
-    return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), style.white_space).empty();
-  });
-  if (!has_own_text) return collect_children(node, style, state, context);
-  return collect_nodes_joining_inline_runs(children, style, state, context);
-}
-
-LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
-                                              WalkState& state, const WalkContext& context) {
-  RunEnds ends;
-  return collect_nodes_joining_inline_runs(children, style, state, context, ends);
-}
-
 namespace {
 
+// Text that shows among the node's own children (not its children's).
+bool has_own_text(const DomTree& tree, std::span<const NodeId> children, WhiteSpaceMode mode) {
+  return std::any_of(children.begin(), children.end(), [&](NodeId child) {
+    return tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), mode).empty();
+  });
+}
+
 // Where the run of inline content that starts at children[i] ends, and how many pieces it holds (elements other
-// than br, and text that is not white space alone).
+// than br, and text that is not white space alone). `own_text`: whether the parent has text of its own; without
+// it an inline-block ends the run, and an empty element (an anchor `<a id>`) is no piece: the one link beside it
+// keeps its own style.
 size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::ComputedStyle& style, WalkState& state,
-                      const WalkContext& context, size_t& pieces) {
+                      const WalkContext& context, size_t& pieces, bool own_text = true) {
   const DomTree& tree = *context.tree;
   size_t j = i;
-  while (j < children.size() && is_inline_content_child(children[j], style, state, context)) {
+  while (j < children.size() && is_inline_content_child(children[j], style, state, context, own_text)) {
     const NodeId child = children[j];
-    if (tree.is_element(child) ? !tree.is_element_named(child, "br")
+    if (tree.is_element(child) ? !tree.is_element_named(child, "br") &&
+                                     (own_text || node_has_renderable_content(tree, child))
                                : tree.kind(child) == NodeKind::Text &&
                                      !normalize_text(tree.text(child), style.white_space).empty()) {
       ++pieces;
@@ -148,11 +141,29 @@ size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::C
   return j;
 }
 
-}  // namespace
+// Whether two element children stand next to each other with nothing but white space, comments and br between:
+// without text of a block's own, only such a pair can make a run of two pieces. Tells at no cost of styling
+// that a block of blocks has no run to join.
+bool has_adjacent_elements(const DomTree& tree, std::span<const NodeId> children) {
+  bool element_before = false;
+  for (NodeId child : children) {
+    if (!tree.is_element(child) || tree.is_element_named(child, "br")) continue;
+    if (element_before) return true;
+    element_before = true;
+  }
+  return false;
+}
 
-LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
-                                              WalkState& state, const WalkContext& context, RunEnds& ends) {
+LayoutItems join_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
+                             const WalkContext& context, RunEnds& ends, bool own_text) {
   const DomTree& tree = *context.tree;
+  // The children built one by one share styles as collect_children's do.
+  ChildStyleShare share{&style, {}};
+  struct Restore {
+    WalkState& state;
+    ChildStyleShare* outer;
+    ~Restore() { state.child_styles = outer; }
+  } restore{state, std::exchange(state.child_styles, &share)};
   LayoutItems out;
   auto append = [&](NodeId child) {
     for (LayoutItem& item : node_to_flowables(child, style, state, context)) out.push_back(std::move(item));
@@ -160,7 +171,7 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
   size_t i = 0;
   while (i < children.size()) {
     size_t pieces = 0;
-    const size_t j = inline_run_end(children, i, style, state, context, pieces);
+    const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
     const bool lead = j > i && i == 0 && !ends.lead.empty();
     const bool tail = j > i && j == children.size() && !ends.tail.empty();
     if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2) {
@@ -191,6 +202,31 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
     i = end;
   }
   return out;
+}
+
+}  // namespace
+
+LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
+                                                 const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const std::span<const NodeId> children = tree.children(node);
+  const bool own_text = has_own_text(tree, children, style.white_space);
+  if (!own_text && !has_adjacent_elements(tree, children)) return collect_children(node, style, state, context);
+  // Inline elements side by side make one line even with no text of the block's own between them:
+  // "<li><a>x</a> <em>y</em><ol>..</ol></li>" is "x y" above the nested list.
+  RunEnds ends;
+  return join_inline_runs(children, style, state, context, ends, own_text);
+}
+
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context) {
+  RunEnds ends;
+  return join_inline_runs(children, style, state, context, ends, /*own_text=*/true);
+}
+
+LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style,
+                                              WalkState& state, const WalkContext& context, RunEnds& ends) {
+  return join_inline_runs(children, style, state, context, ends, /*own_text=*/true);
 }
 
 LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style, const PseudoParts& pseudo,

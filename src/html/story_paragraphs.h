@@ -34,7 +34,8 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
 // The children of a block that mixes text and inline elements with blocks (`<li>Top <b>x</b><ul>..</ul></li>`):
 // each run of text and inline elements holding two pieces of content or more becomes one paragraph with role
 // "P" in the block's style, as an anonymous block box does; every other child goes through the dispatcher
-// alone. A block without text of its own among its children is built as collect_children builds it.
+// alone. Inline elements side by side form a run without text of the block's own too ("<li><a>x</a> <em>y</em>
+// <ol>..</ol></li>"); there an inline-block stays a box of its own.
 LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
                                                  const WalkContext& context);
 // The same for some of a block's children (in document order), as one anonymous block would hold them.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -554,9 +555,17 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   // cannot be gathered into that text: its words would vanish.
   const bool sizeless_line = !(parent_style.font_size > Pt{});
   if (!sizeless_line && surely_inline(child, info, context) && surely_inline_below(child, state, context)) return look;
+  // Among siblings styled under one parent object, the test takes the style from their shared cache: the
+  // dispatcher then finds it there rather than styling the child a second time.
+  const std::optional<std::string_view> inline_style = inline_style_of(tree, child);
+  const bool share = state.child_styles && state.child_styles->parent == &parent_style && !inline_style &&
+                     !context.resolver->debug_logger;
   // On the heap: a style is large, and this frame repeats at every level of the nesting checked.
-  const auto style = std::make_unique<const style::ComputedStyle>(
-      context.resolver->compute_style(info, parent_style, inline_style_of(tree, child), state.ancestors));
+  const std::shared_ptr<const style::ComputedStyle> style =
+      share ? context.resolver->compute_style_shared(state.child_styles->cache, info, parent_style, std::nullopt,
+                                                     state.ancestors)
+            : std::make_shared<const style::ComputedStyle>(
+                  context.resolver->compute_style(info, parent_style, inline_style, state.ancestors));
   look.display = style->display;
   const bool gathering_skips = hidden_by_builtin_sheet(tree, child);
   if (style->display == DisplayMode::None) {
@@ -613,7 +622,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
 
 
 bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
-                             const WalkContext& context) {
+                             const WalkContext& context, bool parent_has_own_text) {
   const DomTree& tree = *context.tree;
   if (!tree.is_element(child)) return true;
   if (tree.is_element_named(child, "br")) return true;
@@ -624,11 +633,12 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   if (look.breaks || look.hidden) return false;
   switch (look.display) {
     case DisplayMode::Inline:
+    case DisplayMode::Contents:
+      return true;
     case DisplayMode::InlineBlock:
     case DisplayMode::InlineFlex:
     case DisplayMode::InlineGrid:
-    case DisplayMode::Contents:
-      return true;
+      return parent_has_own_text;
     default:
       return false;
   }

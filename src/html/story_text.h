@@ -66,8 +66,10 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
 // A child that can stand in a line of text: any text or comment node, br, an element of inline display that is
 // not replaced (img, svg, input, ...) nor hr and passes inline_children_only's test of a child, and an element the
 // built-in sheet hides and nothing displays. The element is styled for the test and the style dropped.
+// Without text of the parent's own beside it, an inline-block is no such child: it stands as a box of its own,
+// in its own style.
 bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
-                             const WalkContext& context);
+                             const WalkContext& context, bool parent_has_own_text = true);
 // The pieces of content among the node's children: elements other than br, and text that does not normalize
 // away. Text and inline elements are joined into one paragraph only when there are two pieces or more: a lone
 // element keeps the paragraph its own style gives it.
