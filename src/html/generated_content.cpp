@@ -79,42 +79,80 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
   return transformed;
 }
 
+namespace {
+
+// The items of a displayed pseudo-element whose counters are applied.
+LayoutItems items_of_pseudo(const style::ComputedStyle& pseudo, const CounterState& counters,
+                            const WalkContext& context, std::string* text_out) {
+  std::optional<std::string> text = generated_content_text(pseudo, counters);
+  if (!text) return {};
+  if (text_out != nullptr) *text_out = apply_text_transform(*text, pseudo.text_transform);
+  // A block-level pseudo-element is a box of its own: its size, background and borders are drawn, also around
+  // empty content (a rule drawn by ::after { content: ""; display: block; height: 1px; background: ... }).
+  const bool own_box = !is_inline_level(pseudo.display) && !box_adds_nothing(pseudo);
+  std::optional<flowable::Paragraph> paragraph;
+  if (!text->empty()) {
+    // Generated text is content of its element: tagged output gives it a paragraph's element, as a text node's
+    // run gets, so no text is left outside the structure tree where it stands beside block children.
+    paragraph = build_paragraph(std::move(*text), pseudo, "P", context);
+    if (paragraph->text.empty()) paragraph.reset();
+  }
+  if (own_box) {
+    LayoutItems content;
+    if (paragraph) content.push_back(paragraph_item(std::move(*paragraph)));
+    return container_flowables_with_role(std::move(content), pseudo, std::nullopt, context.bundle.get());
+  }
+  if (!paragraph) return {};
+  LayoutItem item = paragraph_item(std::move(*paragraph));
+  if (is_inline_level(pseudo.display)) {
+    item.kind = ItemKind::Inline;
+    item.vertical_align = vertical_align_from_style(pseudo.vertical_align);
+  }
+  item.grow = pseudo.flex_grow;
+  item.shrink = pseudo.flex_shrink;
+  item.basis = given_length(pseudo.flex_basis);
+  LayoutItems items;
+  items.push_back(std::move(item));
+  return items;
+}
+
+bool reads_counters(const style::ComputedStyle& style) {
+  if (!style.content) return false;
+  return std::any_of(style.content->begin(), style.content->end(), [](const style::GeneratedContentPart& part) {
+    return !std::holds_alternative<style::GeneratedContentPart::Text>(part.value);
+  });
+}
+
+}  // namespace
+
 LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::ComputedStyle& element_style,
                              style::PseudoElement kind, CounterState& counters, const WalkState& state,
                              const WalkContext& context, uint32_t level, std::string* text_out) {
   const std::optional<style::ComputedStyle> pseudo =
       displayed_pseudo_style(element, element_style, kind, counters, state, context, level);
   if (!pseudo) return {};
-  std::optional<std::string> text = generated_content_text(*pseudo, counters);
-  if (!text) return {};
-  if (text_out != nullptr) *text_out = apply_text_transform(*text, pseudo->text_transform);
-  // A block-level pseudo-element is a box of its own: its size, background and borders are drawn, also around
-  // empty content (a rule drawn by ::after { content: ""; display: block; height: 1px; background: ... }).
-  const bool own_box = !is_inline_level(pseudo->display) && !box_adds_nothing(*pseudo);
-  std::optional<flowable::Paragraph> paragraph;
-  if (!text->empty()) {
-    // Generated text is content of its element: tagged output gives it a paragraph's element, as a text node's
-    // run gets, so no text is left outside the structure tree where it stands beside block children.
-    paragraph = build_paragraph(std::move(*text), *pseudo, "P", context);
-    if (paragraph->text.empty()) paragraph.reset();
-  }
-  if (own_box) {
-    LayoutItems content;
-    if (paragraph) content.push_back(paragraph_item(std::move(*paragraph)));
-    return container_flowables_with_role(std::move(content), *pseudo, std::nullopt, context.bundle.get());
-  }
-  if (!paragraph) return {};
-  LayoutItem item = paragraph_item(std::move(*paragraph));
-  if (is_inline_level(pseudo->display)) {
-    item.kind = ItemKind::Inline;
-    item.vertical_align = vertical_align_from_style(pseudo->vertical_align);
-  }
-  item.grow = pseudo->flex_grow;
-  item.shrink = pseudo->flex_shrink;
-  item.basis = given_length(pseudo->flex_basis);
-  LayoutItems items;
-  items.push_back(std::move(item));
-  return items;
+  return items_of_pseudo(*pseudo, counters, context, text_out);
+}
+
+AfterPseudo::AfterPseudo(const style::ElementInfo& element, const style::ComputedStyle& element_style,
+                         CounterState& counters, const WalkState& state, const WalkContext& context, uint32_t level)
+    : counters_(&counters), context_(&context), level_(level) {
+  const CounterState::Trial trial(counters);
+  std::optional<style::ComputedStyle> pseudo =
+      displayed_pseudo_style(element, element_style, style::PseudoElement::After, counters, state, context, level);
+  if (!pseudo) return;
+  style_ = std::make_unique<style::ComputedStyle>(std::move(*pseudo));
+  items_ = items_of_pseudo(*style_, counters, context, &text_);
+}
+
+void AfterPseudo::build_live() {
+  if (live_ || !style_) return;
+  live_ = true;
+  apply_counter_mutations(style_->counter_reset, *style_, *counters_, level_);
+  // Text alone reads the same on any counters: the first build stands.
+  if (!reads_counters(*style_)) return;
+  text_.clear();
+  items_ = items_of_pseudo(*style_, *counters_, *context_, &text_);
 }
 
 DescendantGeneratedText::~DescendantGeneratedText() {
@@ -219,8 +257,12 @@ std::string join_pseudo_text(std::string text, const style::ComputedStyle& style
           ? *parts.before_text
           : pseudo_text_for(*parts.info, style, style::PseudoElement::Before, state.counters, state, context,
                             parts.depth + 1);
-  const std::string after = pseudo_text_for(*parts.info, style, style::PseudoElement::After, state.counters, state,
-                                            context, parts.depth + 1);
+  // The ::after ends the element: the caller has gathered the content (and its counters) by now.
+  const std::string after =
+      parts.after != nullptr
+          ? parts.after->live_text()
+          : pseudo_text_for(*parts.info, style, style::PseudoElement::After, state.counters, state, context,
+                            parts.depth + 1);
   if (own) state.ancestors.push_back(std::move(*own));
   if (before.empty() && after.empty()) return text;
   return before + text + after;
@@ -233,12 +275,12 @@ bool PseudoParts::hold_box() const {
       return dynamic_cast<const flowable::ContainerFlowable*>(item.flowable.get()) != nullptr;
     });
   };
-  return boxed(before) || boxed(after);
+  return boxed(before) || (after != nullptr && boxed(&after->items()));
 }
 
 LayoutItems inject_pseudo_parts(const PseudoParts& parts, LayoutItems children) {
   if (parts.before == nullptr || parts.after == nullptr) return children;
-  return inject_pseudo_items(*parts.before, std::move(children), *parts.after);
+  return inject_pseudo_items(*parts.before, std::move(children), parts.after->live_items());
 }
 
 }  // namespace vellumdex::html

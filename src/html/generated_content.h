@@ -34,6 +34,43 @@ LayoutItems pseudo_items_for(const style::ElementInfo& element, const style::Com
                              style::PseudoElement kind, CounterState& counters, const WalkState& state,
                              const WalkContext& context, uint32_t level, std::string* text_out = nullptr);
 
+// An element's ::after. The paths that build the element look at its shape ahead of the children (a box of its
+// own, inline text or nothing), so it is first built with its counter changes taken back. It is the element's
+// last child, though: it reads the counters the children change, so live_items() / live_text() build it again
+// on the live counters, called once the children are walked. That happens once, and its own counter changes
+// then stay for what follows the element.
+class AfterPseudo {
+ public:
+  AfterPseudo() = default;
+  AfterPseudo(const style::ElementInfo& element, const style::ComputedStyle& element_style, CounterState& counters,
+              const WalkState& state, const WalkContext& context, uint32_t level);
+
+  // The items and transformed text as built so far (ahead of the children until a live build).
+  const LayoutItems& items() const { return items_; }
+  const std::string& text() const { return text_; }
+  const LayoutItems& live_items() {
+    build_live();
+    return items_;
+  }
+  const std::string& live_text() {
+    build_live();
+    return text_;
+  }
+
+ private:
+  void build_live();
+
+  // None when no ::after is displayed. On the heap: a style is large, and this sits in the walk's frame at
+  // every level of nesting.
+  std::unique_ptr<style::ComputedStyle> style_;
+  CounterState* counters_ = nullptr;
+  const WalkContext* context_ = nullptr;
+  uint32_t level_ = 0;
+  LayoutItems items_;
+  std::string text_;
+  bool live_ = false;
+};
+
 // The generated text of the elements below a node gathered into one paragraph (a link's ::after in running
 // text). Only elements some ::before / ::after rule may match are styled (their ancestors on demand); their
 // counters apply as the gathering passes them. The walk state's ancestor chain must end with the gathering
@@ -77,11 +114,10 @@ struct PseudoParts {
   const style::ElementInfo* info = nullptr;
   WalkState* state = nullptr;
   const LayoutItems* before = nullptr;
-  const LayoutItems* after = nullptr;
   // The ::before text when the items were built on the live counters (its counters then are applied already).
   const std::string* before_text = nullptr;
-  // The ::after text as its items hold it (built ahead of the children, its counter changes taken back).
-  const std::string* after_text = nullptr;
+  // Built live by the paths once the children are walked.
+  AfterPseudo* after = nullptr;
   // The element's depth in the walk (its pseudo-elements are one deeper).
   uint32_t depth = 0;
 
@@ -95,7 +131,8 @@ struct PseudoParts {
 std::string join_pseudo_text(std::string text, const style::ComputedStyle& style, const PseudoParts& parts,
                              const WalkContext& context, bool outside_element = false);
 
-// inject_pseudo_items with the parts' items (the children alone without them).
+// inject_pseudo_items with the parts' items (the children alone without them); the children are walked, so the
+// ::after is built live.
 LayoutItems inject_pseudo_parts(const PseudoParts& parts, LayoutItems children);
 
 // ::before items, then the children's items, then ::after items.

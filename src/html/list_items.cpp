@@ -112,33 +112,34 @@ ListMarker item_marker(const style::ElementInfo& info, const style::ComputedStyl
 
 std::string pseudo_text(const std::string* text) { return text != nullptr ? *text : std::string(); }
 
-// The item's ::before and ::after, the first on the live counters (they reach the item's content), the second
-// taking its changes back (it is built ahead of the content). Styled against the chain without the item.
+// The item's ::before on the live counters (they reach the item's content) and its ::after, taken live after
+// the content. Styled against the chain without the item.
 struct ItemPseudo {
   LayoutItems before;
-  LayoutItems after;
   std::string before_text;
-  std::string after_text;
+  AfterPseudo after;
 
-  PseudoParts parts(const style::ElementInfo& info, WalkState& state, uint32_t depth) const {
-    return PseudoParts{&info, &state, &before, &after, &before_text, &after_text, depth};
+  PseudoParts parts(const style::ElementInfo& info, WalkState& state, uint32_t depth) {
+    return PseudoParts{&info, &state, &before, &before_text, &after, depth};
   }
 };
 
-ItemPseudo item_pseudo(const style::ElementInfo& info, const style::ComputedStyle& style, uint32_t depth,
-                       WalkState& state, const WalkContext& context) {
-  ItemPseudo out;
-  if (!context.resolver->has_pseudo_element_rules) return out;
+void item_pseudo(const style::ElementInfo& info, const style::ComputedStyle& style, uint32_t depth,
+                 WalkState& state, const WalkContext& context, ItemPseudo& out) {
+  if (!context.resolver->has_pseudo_element_rules) return;
   out.before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
                                 &out.before_text);
-  const CounterState::Trial trial(state.counters);
-  out.after = pseudo_items_for(info, style, style::PseudoElement::After, state.counters, state, context, depth + 1,
-                               &out.after_text);
-  return out;
+  out.after = AfterPseudo(info, style, state.counters, state, context, depth + 1);
 }
 
 bool has_pseudo(const PseudoParts& pseudo) {
-  return (pseudo.before != nullptr && !pseudo.before->empty()) || (pseudo.after != nullptr && !pseudo.after->empty());
+  return (pseudo.before != nullptr && !pseudo.before->empty()) ||
+         (pseudo.after != nullptr && !pseudo.after->items().empty());
+}
+
+// The ::after text once the content before it is gathered.
+std::string live_after_text(const PseudoParts& pseudo) {
+  return pseudo.after != nullptr ? pseudo.after->live_text() : std::string();
 }
 
 // The body's content: inline content (with the item's generated text around it) as one paragraph, else its
@@ -155,8 +156,8 @@ std::vector<flowable::FlowableBox> item_body_flowables(NodeId node, const style:
   } else if (!pseudo.hold_box() && inline_children_only(node, style, state, context)) {
     std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
     std::string text = pseudo_text(pseudo.before_text) +
-                       extract_text(*context.tree, node, style.white_space, hook_of(generated)) +
-                       pseudo_text(pseudo.after_text);
+                       extract_text(*context.tree, node, style.white_space, hook_of(generated));
+    text += live_after_text(pseudo);
     if (!text.empty()) {
       flowables.push_back(std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "P", context)));
     }
@@ -165,9 +166,10 @@ std::vector<flowable::FlowableBox> item_body_flowables(NodeId node, const style:
   // Text beside images is one line of inline items, as in a p.
   if (!pseudo.hold_box() && inline_row_content(node, style, state, context)) {
     const LayoutItems none;
+    LayoutItems children = inline_row_children(node, style, state, context);
     return layout_children_to_flowables(
-        inject_pseudo_items(pseudo.before ? *pseudo.before : none, inline_row_children(node, style, state, context),
-                            pseudo.after ? *pseudo.after : none),
+        inject_pseudo_items(pseudo.before ? *pseudo.before : none, std::move(children),
+                            pseudo.after ? pseudo.after->live_items() : none),
         std::nullopt);
   }
   return layout_children_to_flowables(children_with_pseudo(node, style, pseudo, state, context), std::nullopt);
@@ -185,8 +187,8 @@ std::optional<flowable::FlowableBox> inside_paragraph(NodeId item, const ListMar
   if (pseudo.hold_box() || !inline_children_only(item, style, state, context)) return std::nullopt;
   std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   std::string text = marker.text + pseudo_text(pseudo.before_text) +
-                     extract_text(*context.tree, item, style.white_space, hook_of(generated)) +
-                     pseudo_text(pseudo.after_text);
+                     extract_text(*context.tree, item, style.white_space, hook_of(generated));
+  text += live_after_text(pseudo);
   return std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "LBody", context));
 }
 
@@ -270,7 +272,8 @@ void list_item_of_list(NodeId node, const style::ElementInfo& info, const style:
 
   const bool inline_box = is_inline_level(style.display);
   ListMarker marker = item_marker(info, style, ordered, ordinal, state.ancestors, state.counters, context);
-  const ItemPseudo generated = item_pseudo(info, style, depth, state, context);
+  ItemPseudo generated;
+  item_pseudo(info, style, depth, state, context, generated);
   state.ancestors.push_back(info);
   const PseudoParts pseudo = generated.parts(info, state, depth);
   if (auto paragraph = inside_paragraph(node, marker, style, state, context, pseudo)) {

@@ -72,6 +72,23 @@ CounterStyleLookup counter_lookup(const WalkContext& context, WalkState& state, 
   return lookup;
 }
 
+// A list numbers its items afresh, from its own start: a scope of "list-item" that its items and its ::after
+// see, ending with the list (a nested list's numbers do not reach the rest of the outer item). An author's
+// reset of the counter on the list stands instead.
+void open_list_item_scope(const DomTree& tree, NodeId list, std::string_view tag, const ComputedStyle& style,
+                          CounterState& counters, uint32_t depth) {
+  for (const style::CounterMutation& reset : style.counter_reset) {
+    if (reset.name == kListItemCounter) return;
+  }
+  uint64_t start = 1;
+  if (tag == "ol") {
+    const std::string* attr = tree.attribute(list, "start");
+    start = list_start_ordinal(attr ? std::optional<std::string_view>(*attr) : std::nullopt);
+  }
+  counters.push(std::string(kListItemCounter), static_cast<int32_t>(std::min<uint64_t>(start, INT32_MAX) - 1),
+                depth + 1);
+}
+
 // Sets the walk's containing height for the element's children and gives the outer one back at the end.
 class ContainingHeightScope {
  public:
@@ -202,36 +219,31 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const bool replaced = tag == "br" || tag == "img" || tag == "svg" || form_control;
 
   // ::before is the element's first child: its counter changes stay for the children and what follows. ::after
-  // is built ahead of the children here, so it takes its changes back: they would reach the children first.
-  // Replaced elements never show them.
+  // is its last: the paths below take it live once the children are walked. Replaced elements never show them.
   LayoutItems before;
-  LayoutItems after;
   std::string before_text;
-  std::string after_text;
+  AfterPseudo after;
   if (context.resolver->has_pseudo_element_rules && tag != "img" && tag != "svg" && !form_control) {
     before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
                               &before_text);
-    const CounterState::Trial trial(state.counters);
-    after = pseudo_items_for(info, style, style::PseudoElement::After, state.counters, state, context, depth + 1,
-                             &after_text);
+    after = AfterPseudo(info, style, state.counters, state, context, depth + 1);
   }
 
   state.ancestors.push_back(info);
 
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
     // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
-    LayoutItems items = inject_pseudo_items(before,
-                                            inline_row_content(node, style, state, context)
-                                                ? inline_row_children(node, style, state, context)
-                                                : collect_children_joining_inline_runs(node, style, state, context),
-                                            after);
+    LayoutItems children = inline_row_content(node, style, state, context)
+                               ? inline_row_children(node, style, state, context)
+                               : collect_children_joining_inline_runs(node, style, state, context);
+    LayoutItems items = inject_pseudo_items(before, std::move(children), after.live_items());
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;
   }
 
   const assets::AssetBundle* bundle = context.bundle.get();
-  const PseudoParts pseudo{&info, &state, &before, &after, &before_text, &after_text, depth};
+  const PseudoParts pseudo{&info, &state, &before, &before_text, &after, depth};
   LayoutItems items;
   if (list_item) {
     items = list_item_element_items(node, info, style, pseudo, state, context);
@@ -244,22 +256,15 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if ((tag == "ul" || tag == "ol" || tag == "menu") && is_flex_or_grid(style.display)) {
     // The author's display wins over the list layout: the items are flex items (list-items keep their markers),
     // numbered from the list's own start.
-    const std::string list_item_counter = "list-item";
-    uint64_t start = 1;
-    if (tag == "ol") {
-      const std::string* attr = tree.attribute(node, "start");
-      start = list_start_ordinal(attr ? std::optional<std::string_view>(*attr) : std::nullopt);
-    }
-    // The list's own scope, seen by its items only.
-    state.counters.push(list_item_counter, static_cast<int32_t>(std::min<uint64_t>(start, INT32_MAX) - 1),
-                        depth + 1);
+    open_list_item_scope(tree, node, tag, style, state.counters, depth);
     items = flex_container_flowables(node, style, state, context, "L");
     state.counters.close_scopes_deeper_than(depth);
   } else if (tag == "ul" || tag == "ol" || tag == "menu") {
     // The list's own generated text is tagged into its items: a list holds items only.
-    items = container_flowables_with_role(inject_pseudo_items(list_pseudo_items(before, style),
-                                                              list_flowables(node, style, state, context),
-                                                              list_pseudo_items(after, style)),
+    open_list_item_scope(tree, node, tag, style, state.counters, depth);
+    LayoutItems list = list_flowables(node, style, state, context);
+    items = container_flowables_with_role(inject_pseudo_items(list_pseudo_items(before, style), std::move(list),
+                                                              list_pseudo_items(after.live_items(), style)),
                                           style, "L", bundle);
   } else if (tag == "pre") {
     items = pre_items(node, style, context, pseudo);
@@ -319,12 +324,16 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       const bool row = (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                        tag != "dl" && !pseudo.hold_box() &&
                        inline_or_replaced_children_only(node, style, state, context);
-      LayoutItems children =
-          tag == "dl" ? inject_pseudo_items(list_pseudo_items(before, style),
-                                            definition_list_children_flowables(node, style, state, context),
-                                            list_pseudo_items(after, style))
-          : row       ? inject_pseudo_items(before, inline_row_children(node, style, state, context), after)
-                      : children_with_pseudo(node, style, pseudo, state, context);
+      LayoutItems children;
+      if (tag == "dl") {
+        LayoutItems terms = definition_list_children_flowables(node, style, state, context);
+        children = inject_pseudo_items(list_pseudo_items(before, style), std::move(terms),
+                                       list_pseudo_items(after.live_items(), style));
+      } else if (row) {
+        children = inject_pseudo_parts(pseudo, inline_row_children(node, style, state, context));
+      } else {
+        children = children_with_pseudo(node, style, pseudo, state, context);
+      }
       // An inline-block that adds nothing around one line of inline content (an image among text, say) gives
       // its content to the line as other inline-block elements do: an auto-width box would take a whole line.
       if (style.display == DisplayMode::InlineBlock && !box_role && box_adds_nothing(style) && row) {
@@ -336,7 +345,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (is_table_display(style.display)) {
     items = table_container_flowables(node, style, state, context);
   } else {
-    items = inject_pseudo_items(before, collect_children_joining_inline_runs(node, style, state, context), after);
+    items = inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }
   return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, state);
 }

@@ -188,8 +188,9 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
           ends.lead_taken = true;
         }
         if (tail) {
-          const bool space = !text.empty() && ends_with_space(raw) && !starts_with_space(ends.tail);
-          text = text + (space ? " " : "") + std::string(ends.tail);
+          const std::string_view tail_text = ends.live_tail != nullptr ? ends.live_tail->live_text() : ends.tail;
+          const bool space = !text.empty() && ends_with_space(raw) && !starts_with_space(tail_text);
+          text = text + (space ? " " : "") + std::string(tail_text);
           ends.tail_taken = true;
         }
       }
@@ -241,7 +242,10 @@ LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style,
   };
   RunEnds ends;
   ends.lead = inline_text_of(pseudo.before, pseudo.before_text);
-  ends.tail = inline_text_of(pseudo.after, pseudo.after_text);
+  if (pseudo.after != nullptr) {
+    ends.tail = inline_text_of(&pseudo.after->items(), &pseudo.after->text());
+    if (!ends.tail.empty()) ends.live_tail = pseudo.after;
+  }
   if (ends.lead.empty() && ends.tail.empty()) {
     return inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }
@@ -249,8 +253,9 @@ LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style,
   // "<li><a>Beta</a><ol>" with a numbering ::before is one line "2 Beta" above the nested list.
   LayoutItems items = collect_nodes_joining_inline_runs(context.tree->children(node), style, state, context, ends);
   const LayoutItems none;
+  const LayoutItems& after = pseudo.after == nullptr ? none : pseudo.after->live_items();
   return inject_pseudo_items(ends.lead_taken ? none : *pseudo.before, std::move(items),
-                             ends.tail_taken ? none : *pseudo.after);
+                             ends.tail_taken ? none : after);
 }
 
 namespace {

@@ -46,6 +46,8 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> nodes, con
 struct RunEnds {
   std::string_view lead;
   std::string_view tail;
+  // When set, the tail is this ::after, read live once the run it joins is gathered.
+  AfterPseudo* live_tail = nullptr;
   bool lead_taken = false;
   bool tail_taken = false;
 };

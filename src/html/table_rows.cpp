@@ -386,10 +386,9 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
     const LayoutItems before =
         pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_, level);
-    const LayoutItems after =
-        pseudo_items_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_, level);
+    AfterPseudo after(info, cs, state_.counters, state_, context_, level);
     state_.ancestors.push_back(info);
-    if (before.empty() && after.empty() && inline_content_pieces(tree_, cell, cs.white_space) >= 2) {
+    if (before.empty() && after.items().empty() && inline_content_pieces(tree_, cell, cs.white_space) >= 2) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(cs, state_, context_);
       if (inline_children_only(cell, cs, state_, context_)) {
         inline_text = extract_text(tree_, cell, cs.white_space, hook_of(generated));
@@ -407,7 +406,8 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     }
     state_.ancestors.pop_back();
     std::vector<flowable::FlowableBox> flowables =
-        layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after), std::nullopt);
+        layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after.live_items()),
+                                     std::nullopt);
     if (flowables.size() == 1) {
       content = std::move(flowables.front());
     } else if (!flowables.empty()) {
