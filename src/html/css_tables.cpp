@@ -4,6 +4,7 @@
 #include "html/table_element.h"
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/tagged_group_flowable.h"
 #include "layout/flex/flex_flowable.h"
 
 namespace vellumdex::html {
@@ -19,6 +20,22 @@ LayoutItem block_item(flowable::FlowableBox flowable) {
   LayoutItem item;
   item.flowable = std::move(flowable);
   return item;
+}
+
+std::shared_ptr<const std::string> role_string(std::string_view role) {
+  return std::make_shared<const std::string>(role);
+}
+
+// `flowable` inside a structure element of `role` that adds nothing to its layout or drawing.
+flowable::FlowableBox tagged(flowable::FlowableBox flowable, std::string_view role,
+                             std::optional<uint32_t> table_id = std::nullopt) {
+  const flowable::Pagination pagination = flowable->pagination();
+  return std::make_unique<flowable::TaggedGroupFlowable>(std::shared_ptr<const flowable::Flowable>(std::move(flowable)),
+                                                         role_string(role), pagination, false, table_id);
+}
+
+std::shared_ptr<const flowable::TablePartTag> table_part(uint32_t table_id) {
+  return std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{table_id, std::nullopt, std::nullopt});
 }
 
 // A child's style under `parent`, from the walk's info of it.
@@ -66,7 +83,8 @@ std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& tabl
 }
 
 std::optional<flowable::FlowableBox> row_from_node(NodeId row, const ComputedStyle& row_style, WalkState& state,
-                                                   const WalkContext& context, const std::vector<bool>& columns) {
+                                                   const WalkContext& context, const std::vector<bool>& columns,
+                                                   std::optional<uint32_t> table_id, std::string_view cell_role = "TD") {
   std::vector<std::pair<NodeId, ComputedStyle>> cells;
   for (NodeId child : context.tree->children(row)) {
     if (!context.tree->is_element(child)) continue;
@@ -74,7 +92,7 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const ComputedSty
     if (style.display == DisplayMode::None) continue;
     cells.emplace_back(child, std::move(style));
   }
-  return table_row_flowable_from_cells(std::move(cells), row_style, state, context, columns);
+  return table_row_flowable_from_cells(std::move(cells), row_style, state, context, columns, cell_role, table_id);
 }
 
 }  // namespace
@@ -82,7 +100,9 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const ComputedSty
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<std::pair<NodeId, ComputedStyle>> cells,
                                                                    const ComputedStyle& parent_style, WalkState& state,
                                                                    const WalkContext& context,
-                                                                   const std::vector<bool>& collapsed_columns) {
+                                                                   const std::vector<bool>& collapsed_columns,
+                                                                   std::string_view cell_role,
+                                                                   std::optional<uint32_t> table_id) {
   if (cells.empty()) return std::nullopt;
   const size_t n = cells.size();
   bool any_collapsed = false;
@@ -95,16 +115,24 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
     // The cell is built again by the dispatcher, which applies its counters once.
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
         node_to_flowables(node, parent_style, state, context), std::nullopt);
-    std::shared_ptr<const flowable::Flowable> flowable;
-    if (flowables.size() == 1) {
-      flowable = std::move(flowables.front());
+    // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
+    std::shared_ptr<flowable::ContainerFlowable> box;
+    auto* own_box = flowables.size() == 1 ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())
+                                          : nullptr;
+    if (own_box && !own_box->tag_role) {
+      box = std::make_shared<flowable::ContainerFlowable>(std::move(*own_box));
     } else {
-      auto box = std::make_shared<flowable::ContainerFlowable>(
+      box = std::make_shared<flowable::ContainerFlowable>(
           flowable::ContainerFlowable::new_pt(std::move(flowables), cell_style.font_size, cell_style.root_font_size));
       box->containing_block = cell_style.position != style::PositionMode::Static || !cell_style.transform.empty();
       box->visible = cell_style.visibility == style::VisibilityMode::Visible;
-      flowable = std::move(box);
     }
+    box->tag_role = role_string(cell_role);
+    if (table_id && i <= UINT16_MAX) {
+      box->table_part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
+          *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt});
+    }
+    std::shared_ptr<const flowable::Flowable> flowable = std::move(box);
     flowable::FlexItem item;
     item.flowable = std::move(flowable);
     if (cell_style.width.kind() != flowable::LengthKind::Auto) {
@@ -144,13 +172,21 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
                                       const WalkContext& context) {
   const DomTree& tree = *context.tree;
   const std::vector<bool> columns = collapsed_column_flags(element, style, state, context);
+  // The id by which data cells name the header cells of their column.
+  const uint32_t table_id = state.table_ids ? state.table_ids->next() : flowable::process_table_id_counter().next();
+
+  // What stands in the body outside a row group (a row, an anonymous row, other content) is tagged into the
+  // table's body element: a table's structure holds row groups only.
+  const auto in_body = [table_id](flowable::FlowableBox flowable) {
+    return tagged(std::move(flowable), "TBody", table_id);
+  };
 
   std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
   std::vector<std::pair<NodeId, ComputedStyle>> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
-    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns)) {
-      body.push_back(std::move(*row));
+    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id)) {
+      body.push_back(in_body(std::move(*row)));
     }
     pending.clear();
   };
@@ -181,7 +217,10 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           if (row_style.display != DisplayMode::TableRow) continue;
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
-          if (auto f = row_from_node(row, row_style, state, context, columns)) rows.push_back(block_item(std::move(*f)));
+          const std::string_view cell_role = display == DisplayMode::TableHeaderGroup ? "TH" : "TD";
+          if (auto f = row_from_node(row, row_style, state, context, columns, table_id, cell_role)) {
+            rows.push_back(block_item(std::move(*f)));
+          }
         }
         if (rows.empty()) break;
         const std::string_view role = display == DisplayMode::TableHeaderGroup   ? "THead"
@@ -190,6 +229,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         std::optional<flowable::ContainerFlowable> box =
             container_flowable_with_role(std::move(rows), child_style, role, context.bundle.get());
         if (!box) break;
+        box->table_part = table_part(table_id);
         auto f = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
         (display == DisplayMode::TableHeaderGroup   ? headers
          : display == DisplayMode::TableFooterGroup ? footers
@@ -199,16 +239,20 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       }
       case DisplayMode::TableRow:
         if (collapsed(child_style)) break;
-        if (auto f = row_from_node(child, child_style, state, context, columns)) body.push_back(std::move(*f));
+        if (auto f = row_from_node(child, child_style, state, context, columns, table_id)) {
+          body.push_back(in_body(std::move(*f)));
+        }
         break;
       case DisplayMode::TableCaption:
         if (auto f = caption_box(child, child_style, state, context)) {
+          tag_caption_of_table(**f, table_id);
           (child_style.caption_side == style::CaptionSideMode::Bottom ? bottom : top).push_back(std::move(*f));
         }
         break;
       default:
+        // Content that is no table part stands in a row and cell of its own, as its box does in the layout.
         for (auto& f : layout_children_to_flowables(node_to_flowables(child, style, state, context), std::nullopt)) {
-          body.push_back(std::move(f));
+          body.push_back(in_body(tagged(tagged(std::move(f), "TD"), "TR")));
         }
         break;
     }
@@ -229,6 +273,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     item.grow = style.flex_grow;
     item.shrink = style.flex_shrink;
     item.basis = given_length(style.flex_basis);
+    box->table_part = table_part(table_id);
     item.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
     out.push_back(std::move(item));
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Tables made by CSS display values on elements other than table: a box with role Table holding the captions,
 // the row groups (THead, TBody, TFoot) and the rows, each row a box with role TR around one flex row whose items
-// are the cells. Cells share the row width equally unless they have a width; columns serve only to drop
-// collapsed columns.
+// are the cells (TH or TD). Rows and other content outside a row group are tagged into a body element. Cells
+// share the row width equally unless they have a width; columns serve only to drop collapsed columns.
 #include <vector>
 
 #include "html/story_items.h"
@@ -15,9 +15,12 @@ LayoutItems table_container_flowables(NodeId element, const style::ComputedStyle
 
 // One row from its cells (element, style): each cell a flex item of basis 1/n (n counting dropped cells) and grow
 // 1, or its own width and grow 0; cells in collapsed columns are dropped (and no cell grows then). The TR box
-// takes its settings from `parent_style`; without a box the bare flex row is returned.
+// takes its settings from `parent_style`; without a box the bare flex row is returned. Each cell is tagged
+// `cell_role` ("TD", or "TH" in a header group); with a `table_id`, by their column in that table as well, so that
+// data cells name their column's header cell.
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
     std::vector<std::pair<NodeId, style::ComputedStyle>> cells, const style::ComputedStyle& parent_style,
-    WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns);
+    WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns,
+    std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt);
 
 }  // namespace vellumdex::html

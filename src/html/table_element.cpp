@@ -9,6 +9,7 @@
 #include "html/table_rows.h"
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/tagged_group_flowable.h"
 
 namespace vellumdex::html {
 
@@ -28,6 +29,13 @@ LayoutItem block_item(flowable::FlowableBox flowable) {
 }
 
 }  // namespace
+
+void tag_caption_of_table(flowable::Flowable& caption, uint32_t table_id) {
+  if (auto* box = dynamic_cast<flowable::ContainerFlowable*>(&caption)) {
+    box->table_part = std::make_shared<const flowable::TablePartTag>(
+        flowable::TablePartTag{table_id, std::nullopt, std::nullopt});
+  }
+}
 
 std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedStyle& caption_style,
                                                  WalkState& state, const WalkContext& context,
@@ -106,10 +114,18 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkSt
   t.font_size = style.font_size;
   t.root_font_size = style.root_font_size;
 
+  // The captions are tagged into the table's own element (the table names it by its id on every page), first
+  // or last, though their boxes stand beside the table's.
+  const auto in_table = [&t](flowable::FlowableBox caption) {
+    tag_caption_of_table(*caption, t.table_id);
+    const flowable::Pagination pagination = caption->pagination();
+    return block_item(std::make_unique<flowable::TaggedGroupFlowable>(
+        std::shared_ptr<const flowable::Flowable>(std::move(caption)), t.tag_role, pagination, false, t.table_id));
+  };
   LayoutItems top_items, table_items, bottom_items;
-  for (auto& f : top) top_items.push_back(block_item(std::move(f)));
+  for (auto& f : top) top_items.push_back(in_table(std::move(f)));
+  for (auto& f : bottom) bottom_items.push_back(in_table(std::move(f)));
   table_items.push_back(block_item(std::make_unique<flowable::TableFlowable>(std::move(t))));
-  for (auto& f : bottom) bottom_items.push_back(block_item(std::move(f)));
 
   // Collapsed borders are drawn by the table, so the outer box draws none.
   ComputedStyle box_style = style;

@@ -12,6 +12,10 @@ LayoutItems table_element_items(NodeId table, const style::ComputedStyle& style,
 // A caption's box (role Caption) holding its paragraph (role Caption), or its children laid out as blocks when
 // it holds any; none when the caption is empty and paints and sizes nothing. `before` and `after` are its
 // generated text.
+// Makes a caption box a part of the table of `table_id`: every caption of one table is one caption element, as a
+// table holds one caption.
+void tag_caption_of_table(flowable::Flowable& caption, uint32_t table_id);
+
 std::optional<flowable::FlowableBox> caption_box(NodeId caption, const style::ComputedStyle& caption_style,
                                                  WalkState& state, const WalkContext& context,
                                                  std::string_view before = {}, std::string_view after = {});

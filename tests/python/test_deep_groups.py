@@ -69,13 +69,20 @@ def test_the_reader_refuses_a_form_deeper_than_the_writer_nests(tmp_path, depth)
     path = tmp_path / "foreign.pdf"
     pdf.save(path)
     texts = _vellumdex.extract_pdf_page_texts(str(path))
+    trace = _vellumdex.export_pdf_reading_order_trace(str(path))
     engine = PdfEngine(font_dirs=[DEJAVU])
     if depth == 64:
         assert texts["ok"] and texts["pages"][0]["text"] == "deep"
+        assert trace["ok"] and not trace["warnings"]
+        assert trace["pages"][0]["blocks"] == [{"index": 0, "text": "deep"}]
         assert len(engine.render_finalized_pdf_image_pages(str(path), dpi=20)) == 1
         return
     assert not texts["ok"] and texts["pages"][0]["text"] == ""
     assert "nested more than 64" in texts["warnings"][0]["message"]
+    [warning] = trace["warnings"]
+    assert not trace["ok"] and trace["pages"][0]["blocks"] == []
+    assert warning["code"] == "READING_TRACE_CHUNK_ERROR" and warning["message"].startswith("page 1: ")
+    assert "nested more than 64" in warning["message"]
     with pytest.raises(Exception, match="nested more than 64"):
         engine.render_finalized_pdf_image_pages(str(path), dpi=20)
 

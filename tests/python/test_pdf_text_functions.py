@@ -135,7 +135,7 @@ def test_an_unreadable_page_is_reported_and_the_others_are_read(tmp_path):
     trace = vd.export_pdf_reading_order_trace(path)
     [warning] = trace["warnings"]
     assert warning["code"] == "READING_TRACE_CHUNK_ERROR" and warning["message"].startswith("page 3: ")
-    assert [p["block_count"] for p in trace["pages"]] == [1, 1, 0, 1] and trace["ok"]
+    assert [p["block_count"] for p in trace["pages"]] == [1, 1, 0, 1] and not trace["ok"]
 
 
 def test_operators_without_their_operand_give_an_error_in_place(tmp_path):

@@ -1,8 +1,9 @@
 """Structure of tagged output where layout cuts or wraps content: text standing between list items, a table
-running over pages (its header repeated or not, a row cut in two), boxes painted through a form (opacity,
-filters, blending, isolation) and forms holding decorations only, generated text beside block children, lists
-laid out as flex or grid rows, images without alternate text; and random documents of all these kinds. Each
-file is checked with two PDF/UA validators (or page-validation's PDF/A profile), qpdf --check and pikepdf."""
+running over pages (its header repeated or not, a row cut in two), tables made by CSS display values and table
+captions, boxes painted through a form (opacity, filters, blending, isolation) and forms holding decorations only,
+generated text beside block children, lists laid out as flex or grid rows, images without alternate text; and
+random documents of all these kinds. Each file is checked with two PDF/UA validators (or page-validation's PDF/A
+profile), qpdf --check and pikepdf."""
 import base64
 import pathlib
 import subprocess
@@ -203,6 +204,81 @@ def test_a_cell_cut_over_pages_names_its_content_on_each_page(tmp_path):
     path = render(tmp_path, TABLE_CASES[2][0])
     (cell,) = find_all(structure(path), "TD")
     assert cell[1] == ["mc", "mc@other page"]
+
+
+# ---- tables made by CSS display values, and captions ----
+
+def css_row(*texts, cell="display:table-cell"):
+    return "<div style='display:table-row'>" + "".join(f"<div style='{cell}'>{t}</div>" for t in texts) + "</div>"
+
+
+def css_table(*parts):
+    return "<div style='display:table'>" + "".join(parts) + "</div>"
+
+
+def css_group(display, *rows):
+    return f"<div style='display:table-{display}-group'>" + "".join(rows) + "</div>"
+
+
+CSS_HEAD = css_group("header", css_row("H1", "H2"))
+CAPTION_CASES = [
+    # (html, the table's parts with their row counts (kids for a caption), the cell roles of its rows)
+    # Rows outside a row group stand in a body, as do anonymous rows of loose cells; cells are TH or TD.
+    (css_table(CSS_HEAD, css_row("a", "b"), "<div style='display:table-cell'>c</div><div style='display:table-cell'>"
+               "<p>d</p><p>e</p></div>", css_row("f", "g")),
+     [("THead", 1), ("TBody", 3)], {"TH": 2, "TD": 6}),
+    (css_table(CSS_HEAD, css_group("row", css_row("a", "b")), css_group("footer", css_row("f", "g"))),
+     [("THead", 1), ("TBody", 1), ("TFoot", 1)], {"TH": 2, "TD": 4}),
+    # A paragraph laid out as a cell, and a cell that is positioned, take their tags all the same.
+    (css_table(CSS_HEAD, "<div style='display:table-row'><p style='display:table-cell'>a</p>"
+               "<div style='display:table-cell;position:relative;left:2px'>b</div></div>"),
+     [("THead", 1), ("TBody", 1)], {"TH": 2, "TD": 2}),
+    # Captions are the table's first kid, for CSS tables and table elements alike; a table holds one caption
+    # element, so a second caption joins the first.
+    (css_table(CSS_HEAD, "<div style='display:table-caption'>above</div>", css_row("a", "b")),
+     [("Caption", 1), ("THead", 1), ("TBody", 1)], {"TH": 2, "TD": 2}),
+    (css_table("<div style='display:table-caption;caption-side:bottom'>below</div>", CSS_HEAD,
+               "<div style='display:table-caption'>above</div>", css_row("a", "b")),
+     [("Caption", 2), ("THead", 1), ("TBody", 1)], {"TH": 2, "TD": 2}),
+    ("<table><caption style='caption-side:bottom'>below</caption><tr><th>h</th></tr><tr><td>a</td></tr></table>",
+     [("TBody", 2), ("Caption", 1)], {"TH": 1, "TD": 1}),
+    ("<table><caption>above</caption><caption style='caption-side:bottom'>below</caption>"
+     "<tr><th>h</th></tr><tr><td>a</td></tr></table>",
+     [("Caption", 2), ("TBody", 2)], {"TH": 1, "TD": 1}),
+]
+
+
+def table_parts(tree):
+    (table,) = find_all(tree, "Table")
+    parts = [(role, len(kids)) for role, kids in table[1]]
+    cells = {}
+    for role in ("TH", "TD"):
+        if find_all(table[1], role):
+            cells[role] = len(find_all(table[1], role))
+    for _, rows in table[1]:
+        for row in rows:
+            if row[0] == "TR":
+                assert {cell[0] for cell in row[1]} <= {"TH", "TD"}, row
+    return parts, cells
+
+
+@pytest.mark.parametrize("html,parts,cells", CAPTION_CASES, ids=range(len(CAPTION_CASES)))
+@pytest.mark.parametrize("profile", ["pdfua1", "pdfua2"])
+def test_css_tables_and_captions_are_tagged_as_tables(tmp_path, html, parts, cells, profile):
+    path = render(tmp_path, html, profile)
+    assert table_parts(structure(path)) == (parts, cells)
+    assert data_cells_without_headers(path) == 0
+    assert loose_operators(path) == []
+    assert validation_failures(path, profile) == []
+
+
+def test_a_css_table_over_pages_is_one_table(tmp_path):
+    html = css_table(CSS_HEAD, *(css_row(f"a{i}", f"b{i}") for i in range(120)))
+    path = render(tmp_path, html)
+    assert len(page_texts(path)) == 2
+    assert table_parts(structure(path)) == ([("THead", 1), ("TBody", 120)], {"TH": 2, "TD": 240})
+    assert data_cells_without_headers(path) == 0
+    assert validation_failures(path, "pdfua1") == []
 
 
 # ---- boxes painted through a form ----

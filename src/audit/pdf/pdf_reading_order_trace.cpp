@@ -33,6 +33,7 @@ Value pdf_reading_order_trace_from_pieces(const std::string& pdf_path, std::int6
   Value warnings = Value::array();
   Value pages = Value::array();
   std::uint64_t page_count = 0, total_blocks = 0, non_empty_pages = 0;
+  bool every_page_read = true;  // a page that could not be read is no success, whatever the others hold
   if (!pieces) {
     warnings.push(warning("PDF_PARSE_ERROR", pieces.error().payload()));
   } else {
@@ -43,6 +44,7 @@ Value pdf_reading_order_trace_from_pieces(const std::string& pdf_path, std::int6
       for (std::size_t position = 0; position < page.size(); ++position) {
         const finalize::PdfTextPiece& piece = page[position];
         if (piece.is_error) {
+          every_page_read = false;
           warnings.push(warning("READING_TRACE_CHUNK_ERROR", "page " + std::to_string(i + 1) + ": " + piece.text));
           continue;
         }
@@ -67,7 +69,7 @@ Value pdf_reading_order_trace_from_pieces(const std::string& pdf_path, std::int6
     }
   }
   trace.set("extractor", Value::text(std::string(kPdfAuditExtractor)));
-  trace.set("ok", Value::boolean(pieces.ok()));
+  trace.set("ok", Value::boolean(pieces.ok() && every_page_read));
   trace.set("pages", std::move(pages));
   Value summary = Value::object();
   summary.set("page_count", u64(page_count));

@@ -13,7 +13,7 @@ namespace vellumdex::audit {
 
 // Builds the trace ("vellumdex.pdf.reading_order_trace.v1") of the file at `pdf_path`. Never fails: a file that
 // cannot be read or loaded gives "ok" False and one "PDF_PARSE_ERROR" warning; a page that cannot be read gives a
-// "READING_TRACE_CHUNK_ERROR" warning and stays listed.
+// "READING_TRACE_CHUNK_ERROR" warning, stays listed and makes "ok" False.
 Value build_pdf_reading_order_trace(const std::string& pdf_path);
 
 // The trace of pieces already extracted (or of the load failure), started at `generated_at_unix_ms`.

@@ -126,6 +126,15 @@ class FlowableList {
   EdgeBreaks edges_;
 };
 
+// What the tag of a table's part says beyond its role: the table's id, which makes the table and its row groups
+// one element each over every page they are drawn on; for a cell its column, by which a data cell names its
+// column's header cell, and a header cell's scope (as written, "col").
+struct TablePartTag {
+  uint32_t table_id = 0;
+  std::optional<uint16_t> col_index;
+  std::optional<std::string> scope;
+};
+
 // Every field of a container but its children. Lengths are resolved with the container's own font sizes;
 // per-side quadruples are in the order top, right, bottom, left.
 struct ContainerFields {
@@ -133,6 +142,7 @@ struct ContainerFields {
   Pt font_size;       // base of every em length of this box
   Pt root_font_size;  // base of every rem length
   std::shared_ptr<const std::string> tag_role;  // structure role for tagged output
+  std::shared_ptr<const TablePartTag> table_part;  // set on the boxes of a table built from boxes
   Pagination pagination_record;
   // Shared by every copy of one container; each half of a split gets a new one.
   std::shared_ptr<ContainerLayoutCache> layout_cache = std::make_shared<ContainerLayoutCache>();

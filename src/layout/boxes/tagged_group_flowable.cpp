@@ -64,9 +64,9 @@ std::optional<SplitParts> TaggedGroupFlowable::split(Pt avail_w, Pt avail_h) con
   rest.break_before = BreakAfter::Auto;
   return SplitParts{
       std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->first)), tag_role_, first,
-                                            continues_),
+                                            continues_, table_id_),
       std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->rest)), tag_role_, rest,
-                                            continues_)};
+                                            continues_, table_id_)};
 }
 
 void TaggedGroupFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
@@ -75,6 +75,7 @@ void TaggedGroupFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, P
     tag.role = *tag_role_;
     tag.group_only = true;
     tag.continues = continues_;
+    tag.table_id = table_id_;
     canvas.begin_tag(std::move(tag));
   }
   const Pt w = types::pt_max(avail_w, Pt{});
@@ -94,7 +95,7 @@ FlowableBox TaggedGroupFlowable::without_leading_margin(Pt avail_w) const {
   FlowableBox stripped = child_->without_leading_margin(types::pt_max(avail_w, Pt{}));
   if (!stripped) return nullptr;
   return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(stripped)), tag_role_,
-                                               pagination_record_, continues_);
+                                               pagination_record_, continues_, table_id_);
 }
 
 Pt TaggedGroupFlowable::trailing_margin(Pt avail_w) const {

@@ -4,6 +4,7 @@
 // exactly as a ContainerFlowable holding that child would, for a few dozen bytes where a container takes a few
 // kilobytes: a list holds two such boxes per item.
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,14 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
 
   // `continues`: the tag goes on the element of its role closed just before it under the same parent (content
   // between list items, tagged into the item before it), where there is one.
+  // `table_id`: the tag names that table's element of its role, so a caption drawn beside a table goes into it.
   TaggedGroupFlowable(std::shared_ptr<const Flowable> child, std::shared_ptr<const std::string> role,
-                      Pagination pagination, bool continues = false)
-      : child_(std::move(child)), tag_role_(std::move(role)), pagination_record_(pagination), continues_(continues) {}
+                      Pagination pagination, bool continues = false, std::optional<uint32_t> table_id = std::nullopt)
+      : child_(std::move(child)),
+        tag_role_(std::move(role)),
+        pagination_record_(pagination),
+        continues_(continues),
+        table_id_(table_id) {}
 
   // (the available width, the child's height at an unbounded height).
   Size wrap(Pt avail_w, Pt avail_h) const override;
@@ -42,12 +48,14 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   const Flowable& child() const { return *child_; }
   const std::shared_ptr<const std::string>& tag_role() const { return tag_role_; }
   bool continues() const { return continues_; }
+  std::optional<uint32_t> table_id() const { return table_id_; }
 
  private:
   std::shared_ptr<const Flowable> child_;  // immutable, shared by copies
   std::shared_ptr<const std::string> tag_role_;
   Pagination pagination_record_;
   bool continues_ = false;
+  std::optional<uint32_t> table_id_;
 };
 
 // The box as it is, or as a TaggedGroupFlowable when it holds one in-flow child and adds nothing around it that

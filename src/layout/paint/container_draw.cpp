@@ -27,7 +27,11 @@ void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt 
 void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const Pt zero{};
   const bool tagged = tag_role != nullptr;
-  if (tagged) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  if (tagged && table_part) {
+    canvas.begin_tag(*tag_role, std::nullopt, table_part->scope, table_part->table_id, table_part->col_index, true);
+  } else if (tagged) {
+    canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  }
 
   const ContainerLayout layout = cached_layout(avail_w, avail_h);
   const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
@@ -255,6 +259,7 @@ void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const Containe
   bare.font_size = font_size;
   bare.root_font_size = root_font_size;
   bare.tag_role = tag_role;
+  bare.table_part = table_part;
   auto box = std::make_unique<ContainerFlowable>(ContainerFlowable(bare, std::move(rest)));
   current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw});
 }

@@ -18,6 +18,7 @@
 #include "layout/boxes/meta_flowable.h"
 #include "layout/text/paragraph.h"
 #include "layout/boxes/spacer_flowable.h"
+#include "layout/boxes/tagged_group_flowable.h"
 #include "layout/tables/table_flowable.h"
 
 using namespace vellumdex;
@@ -67,6 +68,8 @@ void find_all(const Flowable& f, std::vector<const T*>& out) {
   if (auto* t = dynamic_cast<const T*>(&f)) out.push_back(t);
   if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) {
     find_all<T>(*meta->inner, out);
+  } else if (auto* group = dynamic_cast<const flowable::TaggedGroupFlowable*>(&f)) {
+    find_all<T>(group->child(), out);
   } else if (auto* box = dynamic_cast<const ContainerFlowable*>(&f)) {
     for (const auto& child : box->children) find_all<T>(child, out);
   } else if (auto* row = dynamic_cast<const flowable::InlineBlockLayoutFlowable*>(&f)) {
@@ -88,6 +91,13 @@ std::string role_of(const flowable::Paragraph& p) { return p.tag_role ? *p.tag_r
 const ContainerFlowable& unwrap_box(const Flowable& f) {
   if (auto* meta = dynamic_cast<const flowable::MetaFlowable*>(&f)) return unwrap_box(*meta->inner);
   return dynamic_cast<const ContainerFlowable&>(f);
+}
+
+// A tag-only group's role and content.
+const flowable::TaggedGroupFlowable& group_of(const Flowable& f, std::string_view role) {
+  const auto& group = dynamic_cast<const flowable::TaggedGroupFlowable&>(f);
+  EXPECT_EQ(*group.tag_role(), role);
+  return group;
 }
 
 // The flex row of a CSS-display row box ("TR" box holding one flex flowable).
@@ -112,16 +122,24 @@ TEST(HtmlTable, StructureCaptionsGroupsAndColumns) {
   const TableFlowable& t = *tables[0];
   EXPECT_EQ(*t.tag_role, "Table");
   // The outer box: the top caption, the table box holding the table, the bottom caption; it has no role, each
-  // caption box "Caption".
+  // caption box "Caption". The captions are tagged into the table's element and are one caption of it: both
+  // tags name the table by its id.
   ASSERT_EQ(b.story.size(), 1u);
   const ContainerFlowable& outer = unwrap_box(*b.story[0]);
   EXPECT_EQ(role_of(outer), "");
   ASSERT_EQ(outer.children.size(), 3u);
-  EXPECT_EQ(role_of(dynamic_cast<const ContainerFlowable&>(outer.children[0])), "Caption");
+  for (size_t i : {0u, 2u}) {
+    const flowable::TaggedGroupFlowable& in_table = group_of(outer.children[i], "Table");
+    EXPECT_EQ(in_table.table_id(), t.table_id);
+    const auto& caption = dynamic_cast<const ContainerFlowable&>(in_table.child());
+    EXPECT_EQ(role_of(caption), "Caption");
+    ASSERT_TRUE(caption.table_part);
+    EXPECT_EQ(caption.table_part->table_id, t.table_id);
+    EXPECT_FALSE(caption.table_part->col_index);
+  }
   const ContainerFlowable& table_box = dynamic_cast<const ContainerFlowable&>(outer.children[1]);
   ASSERT_EQ(table_box.children.size(), 1u);
   EXPECT_NE(dynamic_cast<const TableFlowable*>(&table_box.children[0]), nullptr);
-  EXPECT_EQ(role_of(dynamic_cast<const ContainerFlowable&>(outer.children[2])), "Caption");
   const auto captions = all_of<flowable::Paragraph>(b.story);
   ASSERT_EQ(captions.size(), 2u);
   EXPECT_EQ(captions[0]->text, "Above");
@@ -354,29 +372,61 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
   ASSERT_EQ(b.story.size(), 1u);
   const ContainerFlowable& wrapper = unwrap_box(*b.story[0]);
   EXPECT_EQ(role_of(wrapper), "Table");
+  // The table, its row groups and its captions are named by one table id, so each is one element over pages.
+  ASSERT_TRUE(wrapper.table_part);
+  const uint32_t id = wrapper.table_part->table_id;
   // The caption stands outside the table box, which holds the groups and rows.
   ASSERT_EQ(wrapper.children.size(), 2u);
-  EXPECT_EQ(role_of(dynamic_cast<const ContainerFlowable&>(wrapper.children[1])), "Caption");
+  const auto& caption = dynamic_cast<const ContainerFlowable&>(wrapper.children[1]);
+  EXPECT_EQ(role_of(caption), "Caption");
+  ASSERT_TRUE(caption.table_part);
+  EXPECT_EQ(caption.table_part->table_id, id);
   const ContainerFlowable& table = dynamic_cast<const ContainerFlowable&>(wrapper.children[0]);
   EXPECT_EQ(role_of(table), "");
-  std::vector<std::string> roles;
-  for (const Flowable& child : table.children) {
-    const auto* box = dynamic_cast<const ContainerFlowable*>(&child);
-    roles.push_back(box ? role_of(*box) : "?");
+  // Header group first, the body in order (anonymous row, row, anonymous row: each tagged into the body), footer.
+  ASSERT_EQ(table.children.size(), 5u);
+  const auto& head = dynamic_cast<const ContainerFlowable&>(table.children[0]);
+  const auto& foot = dynamic_cast<const ContainerFlowable&>(table.children[4]);
+  EXPECT_EQ(role_of(head), "THead");
+  EXPECT_EQ(role_of(foot), "TFoot");
+  for (const ContainerFlowable* group : {&head, &foot}) {
+    ASSERT_TRUE(group->table_part);
+    EXPECT_EQ(group->table_part->table_id, id);
   }
-  // Header group first, the body in order (anonymous row, row, anonymous row), footer.
-  EXPECT_EQ(roles, (std::vector<std::string>{"THead", "TR", "TR", "TR", "TFoot"}));
-  const FlexFlowable& anonymous = flex_of_row(dynamic_cast<const ContainerFlowable&>(table.children[1]));
+  std::vector<const ContainerFlowable*> body_rows;
+  for (size_t i = 1; i < 4; ++i) {
+    const flowable::TaggedGroupFlowable& body = group_of(table.children[i], "TBody");
+    EXPECT_EQ(body.table_id(), id);
+    body_rows.push_back(&dynamic_cast<const ContainerFlowable&>(body.child()));
+    EXPECT_EQ(role_of(*body_rows.back()), "TR");
+  }
+  const FlexFlowable& anonymous = flex_of_row(*body_rows[0]);
   EXPECT_EQ(anonymous.items.size(), 2u);  // two cells around a text node form one row
-  const FlexFlowable& row = flex_of_row(dynamic_cast<const ContainerFlowable&>(table.children[2]));
+  const FlexFlowable& row = flex_of_row(*body_rows[1]);
   ASSERT_EQ(row.items.size(), 3u);  // a block child is a cell too; text in the row is dropped
   EXPECT_EQ(row.items[0].basis, LengthSpec::Percent(1.0f / 3.0f));
   EXPECT_EQ(row.items[0].grow, 1.0f);
   EXPECT_EQ(row.items[1].basis, LengthSpec::Points(Pt::new_pt(100)));
   EXPECT_EQ(row.items[1].grow, 0.0f);
   EXPECT_EQ(row.align_items, flowable::AlignItems::Stretch);
-  const ContainerFlowable& head = dynamic_cast<const ContainerFlowable&>(table.children[0]);
+  // Cells are TD boxes naming their column (the paragraph gets a box of its own); header cells TH of scope col.
+  for (uint16_t i = 0; i < 3; ++i) {
+    const auto& cell = dynamic_cast<const ContainerFlowable&>(*row.items[i].flowable);
+    EXPECT_EQ(role_of(cell), "TD");
+    ASSERT_TRUE(cell.table_part);
+    EXPECT_EQ(cell.table_part->table_id, id);
+    EXPECT_EQ(cell.table_part->col_index, i);
+    EXPECT_FALSE(cell.table_part->scope);
+  }
   EXPECT_EQ(head.children.size(), 1u);  // the group's direct cell is ignored
+  const auto& head_cell =
+      dynamic_cast<const ContainerFlowable&>(*flex_of_row(dynamic_cast<const ContainerFlowable&>(head.children[0]))
+                                                  .items[0]
+                                                  .flowable);
+  EXPECT_EQ(role_of(head_cell), "TH");
+  ASSERT_TRUE(head_cell.table_part);
+  EXPECT_EQ(head_cell.table_part->scope, "col");
+  EXPECT_EQ(head_cell.table_part->col_index, 0);
 
   // A collapsed first column drops the first cell of every row; the rest keep 1/n and do not grow.
   const Built collapsed = build(
