@@ -3,6 +3,7 @@
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/pagination/element_names.h"
+#include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
 
 namespace vellumdex::flowable {
@@ -94,6 +95,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   if (pages && height_from_content && py + content_h > pages->content_bottom && py < pages->content_bottom) {
     const Pt room = pages->content_bottom - py;
     if (!fixed) {
+      const frame::FrameHeightScope asking(pages->content_bottom - pages->content_top);
       if (auto parts = inner->split(w, room); parts && parts->first && parts->rest) {
         const Pt first_h = parts->first->wrap(w, room).height;
         if (first_h > Pt{} && first_h <= room) {
