@@ -94,6 +94,12 @@ ROWS_PAST_A_HEIGHT = {
         "<div style='height:20pt'><p>A</p><div style='padding-top:30pt'><div class=row><div>L</div><div>"
         + "".join(f"<p>P{i}</p>" for i in range(9)) + "</div></div></div></div>",
         [["A"], ["L"] + [f"P{i}" for i in range(7)], ["P7", "P8"]]),
+    # An absolute box cannot move on as the flow would: its row (8 lines) fits a page but not the 80 pt below the
+    # box's top, and is cut there.
+    "a row below an absolute box's top": (
+        "<div style='position:absolute;top:100pt;left:0;width:100%'><div class=row><div>L</div><div>"
+        + "".join(f"<p>P{i}</p>" for i in range(8)) + "</div></div></div>",
+        [["L", "P0", "P1", "P2", "P3"], ["P4", "P5", "P6", "P7"]]),
 }
 
 
