@@ -373,9 +373,11 @@ LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const W
   log_walk_span(context, "story.text.extract", start);
   text = join_pseudo_text(std::move(text), style, pseudo, context);
   if (text.empty()) return container_flowables_with_role({}, style, std::nullopt, context.bundle.get());
-  return container_flowables_with_role(
-      one(paragraph_item(build_paragraph(std::move(text), style, "Code", context, /*pre=*/true))), style,
-      std::nullopt, context.bundle.get());
+  flowable::Paragraph code = build_paragraph(std::move(text), style, "Code", context, /*pre=*/true);
+  // A pre whose author lets it wrap (white-space: pre-wrap, break-spaces) breaks long lines at its content edge.
+  code.no_wrap = style.text_wrap_mode == style::TextWrapMode::NoWrap;
+  return container_flowables_with_role(one(paragraph_item(std::move(code))), style, std::nullopt,
+                                       context.bundle.get());
 }
 
 LayoutItems inline_text_block_items(NodeId element, const style::ComputedStyle& style,

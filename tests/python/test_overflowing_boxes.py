@@ -74,6 +74,48 @@ def test_words_of_each_page(tmp_path, body, css, expected):
     assert words_per_page(tmp_path, body, CSS + css, **SMALL) == expected
 
 
+ROW = f"<div class=row><div>L</div><div>{PARAS}</div></div>"
+ROW_CSS = (".row { display: flex } .row > :first-child { width: 50pt }"
+           " .grid { display: grid; grid-template-columns: 1fr 3fr }")
+# A row of items taller than a page past a box's given height or inside an absolute box: the row is cut between
+# lines of its items page after page, as in the flow, and none of its content is lost at a page's bottom edge.
+ROWS_PAST_A_HEIGHT = {
+    "a flex row past a given height": (f"<div style='height:50pt'>{ROW}</div>", [["L"] + NINE, NEXT_NINE, LAST_TWO]),
+    "a grid past a given height": (f"<div style='height:50pt'>{ROW.replace('row', 'grid')}</div>",
+                                   [["L"] + NINE, NEXT_NINE, LAST_TWO]),
+    "a grid in an absolute box of height 100%": (
+        f"<div style='position:absolute;top:0;left:0;width:100%;height:100%'>{ROW.replace('row', 'grid')}</div>",
+        [["L"] + NINE, NEXT_NINE, LAST_TWO]),
+    "a flex row in an absolute box of auto height": (
+        f"<div style='position:absolute;top:0;left:0;width:100%'>{ROW}</div>", [["L"] + NINE, NEXT_NINE, LAST_TWO]),
+    # The row (9 lines, 180 pt) fits a page but not below its box's 30 pt top padding: moved to page 2 whole, it is
+    # cut there all the same (L, P0 to P6 in 150 pt) and goes on to page 3.
+    "a row that fits a page only without its box's top padding": (
+        "<div style='height:20pt'><p>A</p><div style='padding-top:30pt'><div class=row><div>L</div><div>"
+        + "".join(f"<p>P{i}</p>" for i in range(9)) + "</div></div></div></div>",
+        [["A"], ["L"] + [f"P{i}" for i in range(7)], ["P7", "P8"]]),
+    # An absolute box cannot move on as the flow would: its row (8 lines) fits a page but not the 80 pt below the
+    # box's top, and is cut there.
+    "a row below an absolute box's top": (
+        "<div style='position:absolute;top:100pt;left:0;width:100%'><div class=row><div>L</div><div>"
+        + "".join(f"<p>P{i}</p>" for i in range(8)) + "</div></div></div>",
+        [["L", "P0", "P1", "P2", "P3"], ["P4", "P5", "P6", "P7"]]),
+}
+
+
+@pytest.mark.parametrize("body, expected", ROWS_PAST_A_HEIGHT.values(), ids=ROWS_PAST_A_HEIGHT.keys())
+def test_a_row_taller_than_a_page_goes_on_over_the_next_pages(tmp_path, capfd, body, expected):
+    assert words_per_page(tmp_path, body, CSS + ROW_CSS, **SMALL) == expected
+    assert "cut at the page's bottom edge" not in capfd.readouterr().err
+
+
+def test_a_wrapping_pre_breaks_its_long_lines(tmp_path, capfd):
+    line = " ".join(f"w{i}" for i in range(60))
+    pages = words_per_page(tmp_path, f"<pre>{line}</pre>", "pre { white-space: pre-wrap }")
+    assert pages == [line.split()]
+    assert "past the page's content width" not in capfd.readouterr().err
+
+
 def dark_rows(png):
     image = Image.open(io.BytesIO(png)).convert("L")
     return [y for y in range(image.height) if min(image.getpixel((x, y)) for x in range(image.width)) < 128]

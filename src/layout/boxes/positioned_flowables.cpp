@@ -3,6 +3,7 @@
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/pagination/element_names.h"
+#include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
 
 namespace vellumdex::flowable {
@@ -94,12 +95,19 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   if (pages && height_from_content && py + content_h > pages->content_bottom && py < pages->content_bottom) {
     const Pt room = pages->content_bottom - py;
     if (!fixed) {
-      if (auto parts = inner->split(w, room); parts && parts->first && parts->rest) {
-        const Pt first_h = parts->first->wrap(w, room).height;
-        if (first_h > Pt{} && first_h <= room) {
-          parts->first->draw(canvas, px, py, w, room);
-          pages->pending.push_back(Continuation{std::move(parts->rest), px, w});
-          return;
+      // The box cannot move to the next page as the flow would: what would move whole (a row that fits a page)
+      // is cut here too, as on an empty page, rather than drawn past the bottom edge.
+      const frame::FrameHeightScope asking(pages->content_bottom - pages->content_top);
+      for (const bool last_resort : {false, true}) {
+        std::optional<frame::OversizedFirstPartScope> allow;
+        if (last_resort) allow.emplace();
+        if (auto parts = inner->split(w, room); parts && parts->first && parts->rest) {
+          const Pt first_h = parts->first->wrap(w, room).height;
+          if (first_h > Pt{} && first_h <= room) {
+            parts->first->draw(canvas, px, py, w, room);
+            pages->pending.push_back(Continuation{std::move(parts->rest), px, w});
+            return;
+          }
         }
       }
     }

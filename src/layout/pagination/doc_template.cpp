@@ -180,6 +180,7 @@ void Paginator::make_frames(const PageTemplate& t) {
     left = types::pt_min(left, f.x);
     right = types::pt_max(right, f.x + f.width);
   }
+  pages_.content_top = content_top_;
   pages_.content_bottom = bottom;
   pages_.content_right = right;
   // Positioned boxes without a positioned ancestor are placed in the page area the frames cover.
@@ -230,13 +231,27 @@ void Paginator::draw_carried() {
   for (flowable::Continuation& c : carried) {
     const Size s = c.rest->wrap(c.width, room);
     if (s.height > room) {
-      if (auto parts = c.rest->split(c.width, room); parts && parts->first && parts->rest) {
-        const Pt first_h = parts->first->wrap(c.width, room).height;
-        if (first_h > Pt{} && first_h <= room) {
-          parts->first->draw(canvas_, c.x, content_top_, c.width, room);
-          pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width});
-          continue;
+      // The top of the page is an empty frame: a first part that fits, or else, as the last resort, one taller
+      // than the page (cut at its bottom edge), so that what follows it still goes on over the next pages.
+      const frame::FrameHeightScope asking(room);
+      auto first_height = [&](const std::optional<flowable::SplitParts>& parts) {
+        return parts && parts->first && parts->rest ? parts->first->wrap(c.width, room).height : Pt{};
+      };
+      std::optional<flowable::SplitParts> parts = c.rest->split(c.width, room);
+      Pt first_h = first_height(parts);
+      if (!(first_h > Pt{} && first_h <= room)) {
+        const frame::OversizedFirstPartScope allow;
+        parts = c.rest->split(c.width, room);
+        first_h = first_height(parts);
+      }
+      if (first_h > Pt{}) {
+        if (first_h > room) {
+          pages_.clipped.push_back(flowable::ClippedNote{std::string(parts->first->debug_name()),
+                                                         flowable::element_name(*parts->first), first_h, room, false});
         }
+        parts->first->draw(canvas_, c.x, content_top_, c.width, types::pt_max(first_h, room));
+        pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width});
+        continue;
       }
       pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), flowable::element_name(*c.rest),
                                                      s.height, room, false});

@@ -8,31 +8,15 @@ namespace {
 thread_local bool tls_oversized_first_part = false;
 thread_local std::optional<Pt> tls_frame_height;
 
-// Sets the asking frame's height for the duration of its split calls.
-class FrameHeightScope {
- public:
-  explicit FrameHeightScope(Pt height) : previous_(tls_frame_height) { tls_frame_height = height; }
-  ~FrameHeightScope() { tls_frame_height = previous_; }
-  FrameHeightScope(const FrameHeightScope&) = delete;
-  FrameHeightScope& operator=(const FrameHeightScope&) = delete;
-
- private:
-  std::optional<Pt> previous_;
-};
-
-// Sets the flag for the duration of one split call.
-class OversizedFirstPartScope {
- public:
-  OversizedFirstPartScope() : previous_(tls_oversized_first_part) { tls_oversized_first_part = true; }
-  ~OversizedFirstPartScope() { tls_oversized_first_part = previous_; }
-  OversizedFirstPartScope(const OversizedFirstPartScope&) = delete;
-  OversizedFirstPartScope& operator=(const OversizedFirstPartScope&) = delete;
-
- private:
-  bool previous_;
-};
-
 }  // namespace
+
+FrameHeightScope::FrameHeightScope(Pt height) : previous_(tls_frame_height) { tls_frame_height = height; }
+FrameHeightScope::~FrameHeightScope() { tls_frame_height = previous_; }
+
+OversizedFirstPartScope::OversizedFirstPartScope() : previous_(tls_oversized_first_part) {
+  tls_oversized_first_part = true;
+}
+OversizedFirstPartScope::~OversizedFirstPartScope() { tls_oversized_first_part = previous_; }
 
 bool oversized_first_part_allowed() { return tls_oversized_first_part; }
 

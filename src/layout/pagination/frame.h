@@ -82,9 +82,36 @@ struct Frame {
 // that what follows the oversized part continues on the next page instead of being drawn past the edge too.
 bool oversized_first_part_allowed();
 
+// Allows such a first part on the calling thread for its lifetime: an empty frame's last resort, or content carried
+// to the top of a page that it still does not fit.
+class OversizedFirstPartScope {
+ public:
+  OversizedFirstPartScope();
+  ~OversizedFirstPartScope();
+  OversizedFirstPartScope(const OversizedFirstPartScope&) = delete;
+  OversizedFirstPartScope& operator=(const OversizedFirstPartScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // The full height of the frame that is asking for a split on the calling thread; none outside Frame::add. A row of
 // boxes taller than this can never be placed whole, so it is cut inside itself instead of moving on.
 std::optional<Pt> splitting_frame_height();
+
+// Sets the asking frame's height (see splitting_frame_height) on the calling thread for its lifetime. Content that
+// goes on over the next pages outside any frame (past a box's given height, an absolute box) asks with the page
+// area's height, so that a row taller than a page is cut inside itself there too.
+class FrameHeightScope {
+ public:
+  explicit FrameHeightScope(Pt height);
+  ~FrameHeightScope();
+  FrameHeightScope(const FrameHeightScope&) = delete;
+  FrameHeightScope& operator=(const FrameHeightScope&) = delete;
+
+ private:
+  std::optional<Pt> previous_;
+};
 
 // True when a row of this height can never be placed whole: the frame asking is empty and has nothing better, or
 // the row is taller than that frame. A row that fits a page moves whole instead of being cut.

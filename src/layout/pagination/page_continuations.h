@@ -29,7 +29,8 @@ struct ClippedNote {
 
 // The pages' side of one build: where drawing stops on the current page, and what drawing left for later.
 struct PageContinuations {
-  Pt content_bottom;  // the bottom edge of the current page's content area
+  Pt content_top;     // the top edge of the current page's content area, where carried content starts
+  Pt content_bottom;  // ... and its bottom edge
   Pt content_right;   // ... and its right edge
   uint64_t page = 0;  // the current page, from 1
   WideContent wide;   // content drawn past the right edge

@@ -15,6 +15,7 @@
 #include "layout/paint/outline_painter.h"
 #include "layout/paint/rounded_corners.h"
 #include "layout/paint/transform_commands.h"
+#include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
 
 namespace vellumdex::flowable {
@@ -231,6 +232,8 @@ void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const Containe
   const Pt room = bottom - cursor;
   FlowableBox child_rest;
   if (room > Pt{}) {
+    const PageContinuations& pages = *current_page_continuations();
+    const frame::FrameHeightScope asking(pages.content_bottom - pages.content_top);
     if (auto parts = child.split(cw, room); parts && parts->first && parts->rest) {
       const Pt h = parts->first->wrap(cw, room).height;
       if (h > Pt{} && h <= room) {
