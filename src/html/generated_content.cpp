@@ -174,11 +174,27 @@ const style::ComputedStyle& DescendantGeneratedText::style_at(size_t frame) {
   return *f.style;
 }
 
+namespace {
+
+// A style attribute naming a counter property (counter-reset, -increment, -set); a plain look at the text, in
+// any letter case as property names are.
+bool style_attribute_may_set_counters(const DomTree& tree, NodeId element) {
+  const std::optional<std::string_view> text = inline_style_of(tree, element);
+  if (!text) return false;
+  constexpr std::string_view kWord = "counter";
+  const auto lower = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; };
+  return std::search(text->begin(), text->end(), kWord.begin(), kWord.end(), lower) != text->end();
+}
+
+}  // namespace
+
 std::string DescendantGeneratedText::enter(NodeId element) {
   style::ElementInfo info = walk_element_info(context_, state_, element);
   Frame frame;
   frame.node = element;
-  frame.generates = context_.resolver->may_generate_content(info);
+  // An element whose own rules change counters is styled too: what follows it reads them.
+  frame.generates = context_.resolver->may_generate_content_or_set_counters(info) ||
+                    style_attribute_may_set_counters(*context_.tree, element);
   frames_.push_back(std::move(frame));
   state_.ancestors.push_back(std::move(info));
   const size_t index = frames_.size() - 1;

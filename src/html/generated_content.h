@@ -72,8 +72,8 @@ class AfterPseudo {
 };
 
 // The generated text of the elements below a node gathered into one paragraph (a link's ::after in running
-// text). Only elements some ::before / ::after rule may match are styled (their ancestors on demand); their
-// counters apply as the gathering passes them. The walk state's ancestor chain must end with the gathering
+// text). Only elements some ::before / ::after rule or some counter-changing rule may match are styled (their
+// ancestors on demand); their counters apply, in document order, as the gathering passes them. The walk state's ancestor chain must end with the gathering
 // node (or, for siblings gathered as one, with their parent), whose style is `style`.
 class DescendantGeneratedText final : public GeneratedTextHook {
  public:

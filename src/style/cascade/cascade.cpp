@@ -416,16 +416,40 @@ bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) co
          any_candidate_rule(important_rules, important_index, element, may_apply);
 }
 
-bool StyleResolver::may_generate_content(const ElementInfo& element) const {
-  if (!has_pseudo_element_rules) return false;
+namespace {
+
+// Whether a ::before / ::after rule (`content`) or a rule of the element's own that changes counters
+// (`counters`) may apply to the element, decided as may_display_other_than_inline decides.
+bool may_generate_or_count(const StyleResolver& resolver, const ElementInfo& element, bool content, bool counters) {
+  content = content && resolver.has_pseudo_element_rules;
+  counters = counters && resolver.has_element_counter_rules;
+  if (!content && !counters) return false;
   const auto may_apply = [&](const RuleEntry& e) {
     const PseudoElement pseudo = pattern_pseudo_element(e.pattern);
-    if (pseudo != PseudoElement::Before && pseudo != PseudoElement::After) return false;
+    if (pseudo == PseudoElement::None) {
+      if (!counters || !e.sets_counters) return false;
+    } else if (!content || (pseudo != PseudoElement::Before && pseudo != PseudoElement::After)) {
+      return false;
+    }
     const bool one_compound = e.pattern.compounds.size() == 1;
     return !one_compound || matches_with_pseudo(e.pattern.compounds[0], element, pseudo);
   };
-  return any_candidate_rule(normal_rules, normal_index, element, may_apply) ||
-         any_candidate_rule(important_rules, important_index, element, may_apply);
+  return any_candidate_rule(resolver.normal_rules, resolver.normal_index, element, may_apply) ||
+         any_candidate_rule(resolver.important_rules, resolver.important_index, element, may_apply);
+}
+
+}  // namespace
+
+bool StyleResolver::may_generate_content(const ElementInfo& element) const {
+  return may_generate_or_count(*this, element, true, false);
+}
+
+bool StyleResolver::may_set_counters(const ElementInfo& element) const {
+  return may_generate_or_count(*this, element, false, true);
+}
+
+bool StyleResolver::may_generate_content_or_set_counters(const ElementInfo& element) const {
+  return may_generate_or_count(*this, element, true, true);
 }
 
 }  // namespace vellumdex::style

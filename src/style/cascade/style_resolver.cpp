@@ -7,6 +7,7 @@
 #include "css/stylesheet.h"
 #include "css/tokenizer.h"
 #include "style/declarations/declaration_blocks.h"
+#include "style/deferred_declaration.h"
 #include "style/cascade/dropped_css.h"
 #include "style/cascade/known_loss.h"
 #include "style/cascade/media_eval.h"
@@ -44,6 +45,17 @@ const std::string_view kUserAgentStyleSheet =
     "    ";
 
 namespace {
+
+// True when applying the delta changes counters (declarations after a var() one sit in its `after`).
+bool delta_sets_counters(const StyleDelta& delta) {
+  if (delta.has_counter_reset() || delta.has_counter_increment() || delta.has_counter_set()) return true;
+  if (const DeferredDeclarations* deferred = delta.deferred()) {
+    for (const DeferredDeclaration& d : *deferred) {
+      if (delta_sets_counters(d.after)) return true;
+    }
+  }
+  return false;
+}
 
 // What a level of the walk hands down to the rules it recurses into.
 struct WalkContext {
@@ -165,6 +177,10 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
       e.order = order;
       e.specificity = builtin ? Specificity{} : specificity(pattern);
       e.reads_attributes = delta_reads_attributes(*e.delta);
+      e.sets_counters = delta_sets_counters(*e.delta);
+      if (e.sets_counters && pattern_pseudo_element(pattern) == PseudoElement::None) {
+        out.has_element_counter_rules = true;
+      }
       return e;
     };
     if (has_normal) out.normal_rules.push_back(make(normal_ptr));

@@ -42,6 +42,7 @@ struct RuleEntry {
   std::size_t order = 0;                                     // source order of the style rule
   Specificity specificity;
   bool reads_attributes = false;  // the declarations read the element's attributes (content with attr())
+  bool sets_counters = false;     // the declarations set counter-reset, counter-increment or counter-set
 };
 
 class StyleResolver {
@@ -81,6 +82,10 @@ class StyleResolver {
   bool may_display_other_than_inline(const ElementInfo& element) const;
   // Whether some ::before or ::after rule may apply to the element (picked as above).
   bool may_generate_content(const ElementInfo& element) const;
+  // Whether some rule of the element's own (no pseudo-element) that changes counters may apply to it.
+  bool may_set_counters(const ElementInfo& element) const;
+  // Either of the two, found in one look at the candidate rules.
+  bool may_generate_content_or_set_counters(const ElementInfo& element) const;
   // The style of the element's ::before, ::after or ::marker, or none when nothing is generated.
   std::optional<ComputedStyle> compute_pseudo_style(const ElementInfo& element, const ComputedStyle& element_style,
                                                     const std::vector<ElementInfo>& ancestors,
@@ -113,6 +118,8 @@ class StyleResolver {
   bool has_attribute_selectors = false;
   // Some rule names ::before, ::after or ::marker; without one every pseudo-element style is none at once.
   bool has_pseudo_element_rules = false;
+  // Some rule without a pseudo-element changes counters (counter-reset, counter-increment, counter-set).
+  bool has_element_counter_rules = false;
 };
 
 // The built-in user-agent sheet.

@@ -372,5 +372,41 @@ TEST(Cascade, GeneratedContentIsToldWithoutTheCascade) {
   }
 }
 
+TEST(Cascade, CounterChangesAreToldWithoutTheCascade) {
+  struct Case {
+    const char* css;
+    ElementInfo element;
+    bool may;
+  };
+  const Case cases[] = {
+      {"span { color: red }", el("span"), false},
+      {"span { counter-increment: n }", el("span"), true},
+      {".k { counter-reset: n 2 }", el("span", {"k"}), true},
+      {".k { counter-set: n 2 }", el("span", {"m"}), false},  // one compound: decided on the element
+      {"p span { counter-increment: n }", el("span"), true},  // reads the ancestors: may apply
+      {"a { counter-increment: n }", el("span"), false},
+      {"span { counter-increment: n !important }", el("span"), true},
+      // Declarations after a var() one are kept with it.
+      {"span { color: var(--c, red); counter-increment: n }", el("span"), true},
+      // The pseudo-element's own counters are its generated content's business.
+      {"span::before { counter-increment: n }", el("span"), false},
+  };
+  for (const Case& c : cases) {
+    const Doc doc(c.css);
+    EXPECT_EQ(doc.resolver.may_set_counters(c.element), c.may) << c.css << " " << c.element.tag;
+    EXPECT_EQ(doc.resolver.may_generate_content_or_set_counters(c.element),
+              c.may || doc.resolver.may_generate_content(c.element))
+        << c.css;
+    // Where it says no, the cascade agrees.
+    if (!c.may) {
+      const ComputedStyle style = doc.style(c.element);
+      EXPECT_TRUE(style.counter_increment.empty() && style.counter_reset.empty() && style.counter_set.empty())
+          << c.css;
+    }
+  }
+  const Doc plain("span::after { content: counter(n) }");
+  EXPECT_FALSE(plain.resolver.has_element_counter_rules);
+}
+
 }  // namespace
 }  // namespace vellumdex::style
