@@ -111,10 +111,16 @@ class AutoWidths {
         // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
         // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
         // made a table with a long paragraph in a cell wider than the page, and the text ran off its edge.
-        const Pt one_line = cell.content->intrinsic_width().value_or(Pt{});
-        const Pt wrapped = cell.content->wrap(pt_max(approx_span, Pt::new_pt(1)), kUnboundedHeight).width;
-        cmin = pt_min(one_line, wrapped);
-        cmax = pt_max(one_line, wrapped);
+        // The share is the cell's border box: its content is measured inside the padding and border, which are
+        // added below, or each column would come out wider than its share by its own edges. The minimum never
+        // falls below the content's longest unbreakable piece, which would be drawn over the next cell.
+        const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
+        const Pt one_line = w ? w->max_content : Pt{};
+        const Pt least = w ? w->min_content : Pt{};
+        const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
+        const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
+        cmin = pt_max(pt_min(one_line, wrapped), least);
+        cmax = pt_max(pt_max(one_line, wrapped), cmin);
       } else {
         cmax = cell.max_line_width();
         if (cell.no_wrap) {

@@ -1,8 +1,10 @@
 // Drawing a table piece: the structure tags of the table and its sections, the header and body rows with the
 // vertical spacing between them, each body row's metadata and the optional row shading.
+#include <cstdio>
 #include <string>
 
 #include "core/canvas.h"
+#include "layout/pagination/wide_content.h"
 #include "layout/perf_context.h"
 #include "layout/table_debug.h"
 #include "layout/tables/table_flowable.h"
@@ -43,6 +45,15 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
                       std::to_string(row_end > row_start ? row_end - row_start : 0) +
                       " include_header=" + (include_header ? "true" : "false") + " x_pt=" + table_debug_pt(x) +
                       " y_pt=" + table_debug_pt(y) + "\n");
+  }
+
+  // Columns held at their content's least widths may reach past the page: drawn so, but never silently.
+  Pt right = x + g.spacing_total;
+  for (const Pt w : widths) right = right + w;
+  if (past_right_edge(right)) {
+    char what[64];
+    std::snprintf(what, sizeof what, "a table %.1fpt wide", static_cast<double>((right - x).to_f32()));
+    note_drawn_right_edge(right, what);
   }
 
   if ((include_header && rows.visible_header_rows() > 0) || any_body) y = y + sv;
