@@ -63,6 +63,7 @@ struct CellMeasure {
   size_t span = 1;
   int64_t approx_span = 0;
   int64_t pref = 0;  // 0 without a width
+  bool pref_percent = false;  // the width is a percentage of the table's
   int64_t min = 0;
   int64_t max = 0;
 };
@@ -82,7 +83,7 @@ class AutoWidths {
   // nested content at its own min-content and max-content widths.
   AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n, bool intrinsic = false)
       : data_(data), avail_(avail_width), n_(n), approx_(div_round_half_away(avail_width.to_millis(), saturate(n))),
-        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0) {}
+        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0), length_pref_(n, 0) {}
 
   std::vector<CellMeasure> measure_row(const TableRow& row) const {
     std::vector<CellMeasure> out;
@@ -94,6 +95,7 @@ class AutoWidths {
       m.span = std::max<size_t>(std::min(std::max<size_t>(cell.colspan, 1), n_ - cur), 1);
       m.approx_span = saturate(static_cast<__int128>(approx_) * static_cast<__int128>(m.span));
       if (cell.width) {
+        m.pref_percent = cell.width->kind() == LengthKind::Percent;
         m.pref = pt_max(cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size), Pt{})
                      .to_millis();
       }
@@ -142,6 +144,7 @@ class AutoWidths {
 
   void apply(const CellMeasure& m) {
     if (m.pref > 0) add_spanning(pref_, m.cur, m.span, m.pref);
+    if (m.pref > 0 && !m.pref_percent) add_spanning(length_pref_, m.cur, m.span, m.pref);
     if (m.min > 0) add_spanning(min_, m.cur, m.span, m.min);
     if (m.max > 0) add_spanning(max_, m.cur, m.span, m.max);
   }
@@ -227,7 +230,7 @@ class AutoWidths {
         --leftover;
       }
     } else if (a <= tmin) {
-      out = min_;
+      give_up_percentages(out, a, tmin);
     } else {
       const __int128 r = static_cast<__int128>(a) - tmin;
       const __int128 range = static_cast<__int128>(tmax) - tmin;
@@ -250,6 +253,7 @@ class AutoWidths {
 
   // Width hints raise all three lists; the cells' own widths raise the minimum and maximum of their columns.
   void raise_to_given_widths() {
+    floor_ = min_;
     for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
       const auto& hint = data_.column_width_hints[i];
       if (!hint) continue;
@@ -259,6 +263,7 @@ class AutoWidths {
         min_[i] = std::max(min_[i], w);
         max_[i] = std::max(max_[i], w);
         pref_[i] = std::max(pref_[i], w);
+        if (hint->width.kind() != LengthKind::Percent) length_pref_[i] = std::max(length_pref_[i], w);
       }
     }
     for (size_t i = 0; i < n_; ++i) {
@@ -266,7 +271,28 @@ class AutoWidths {
         min_[i] = std::max(min_[i], pref_[i]);
         max_[i] = std::max(max_[i], pref_[i]);
       }
+      floor_[i] = std::max(floor_[i], length_pref_[i]);
     }
+  }
+
+  // The columns' least widths do not fit: a column held wider than its content by a percentage gives up as much
+  // of that as the others need, never going below its content's least width (nor a width given as a length), so
+  // a table whose content fits the line is not pushed past it by percentages that add up to more than fits.
+  void give_up_percentages(Millis& out, int64_t a, int64_t tmin) const {
+    const int64_t tfloor = sum_of(floor_, 0, n_);
+    if (tfloor >= a || tfloor >= tmin) {
+      out = tfloor >= tmin ? min_ : floor_;
+      return;
+    }
+    const __int128 r = static_cast<__int128>(a) - tfloor;
+    const __int128 range = static_cast<__int128>(tmin) - tfloor;
+    __int128 given = 0;
+    for (size_t i = 0; i < n_; ++i) {
+      const __int128 share = (static_cast<__int128>(min_[i]) - floor_[i]) * r / range;
+      out[i] = saturate(floor_[i] + share);
+      given += share;
+    }
+    hand_out_leftover(out, r - given);
   }
 
   // The sums of the columns' minimum and maximum widths, collapsed columns left out.
@@ -337,6 +363,8 @@ class AutoWidths {
   int64_t approx_;
   bool intrinsic_;
   Millis min_, max_, pref_;
+  Millis length_pref_;  // the part of pref_ given as lengths, not percentages
+  Millis floor_;        // each column's least width without the percentages: content and length widths
 };
 
 std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size_t n, int64_t a, bool debug) {
