@@ -118,6 +118,35 @@ def test_a_column_is_never_narrower_than_its_longest_word(tmp_path, body, word, 
     assert max(w[2] for w in words) <= RIGHT + 0.01
 
 
+# Percentage widths that, with the columns' content, add up to more than the line give way down to the content's
+# least widths, so a table whose content fits the line stays within it.
+# name: (body, the left edge of each column's text, the right edge the text stays within)
+GIVING_WAY = {
+    # 20% of 523.28 pt is less than the word's 180.6 pt and 8 pt of padding: the first column is 188.6 pt, the
+    # second (80%, 418.6 pt, more than its longest word) takes the rest of the line, 334.68 pt.
+    "a word wider than its column's percentage": (
+        "<table style='width:100%'><colgroup><col style='width:20%'><col style='width:80%'></colgroup>"
+        f"<tr><td>{LONG_WORD}</td><td>{FORTY}</td></tr></table>", [40, 36 + 188.6 + 4], RIGHT - 4),
+    "percentages on the cells": (
+        f"<table><tr><td style='width:20%'>{LONG_WORD}</td><td style='width:80%'>{FORTY}</td></tr></table>",
+        [40, 36 + 188.6 + 4], RIGHT - 4),
+    # A width given as a length holds (150 pt with its padding), the percentage column taking the rest.
+    "a length beside a percentage": (
+        "<table><tr><td style='width:150pt;box-sizing:border-box'>short</td>"
+        f"<td style='width:90%'>{FORTY}</td></tr></table>", [40, 36 + 150 + 4], RIGHT - 4),
+}
+
+
+@pytest.mark.parametrize("body, starts, right", GIVING_WAY.values(), ids=GIVING_WAY.keys())
+def test_percentage_widths_give_way_to_the_line(tmp_path, capfd, body, starts, right):
+    words = render(tmp_path, body, CELL_PAD)
+    first_line = sorted({round(w[0], 2) for w in words if abs(w[1] - words[0][1]) < 0.01})
+    assert [x for x in first_line if any(abs(x - s) < 0.05 for s in starts)] == pytest.approx(starts, abs=0.05)
+    assert max(w[2] for w in words) <= right + 0.01
+    assert overlapping(words) == []
+    assert not wide_lines(capfd)
+
+
 # A table wider than the page through words it cannot break is drawn past the edge, and says so once.
 # name: (body, CSS, how far past the content width in pt)
 WIDE_TABLES = {
