@@ -118,10 +118,16 @@ def test_a_column_is_never_narrower_than_its_longest_word(tmp_path, body, word, 
     assert max(w[2] for w in words) <= RIGHT + 0.01
 
 
-# Percentage widths that, with the columns' content, add up to more than the line give way down to the content's
-# least widths, so a table whose content fits the line stays within it.
+# Least widths that add up to more than the line give way down to the columns' longest words, so a table whose
+# words fit the line stays within it: percentage widths, and the width a cell's block wraps to in an equal share.
 # name: (body, the left edge of each column's text, the right edge the text stays within)
 GIVING_WAY = {
+    # The word's column needs 188.6 pt, more than a third; the paragraphs' columns, held at their share (174.43)
+    # for the width they wrap to, give way equally down to their longest word (epsilon, 42.14 + 8 pt): each
+    # takes half of the 334.68 pt left.
+    "a long word beside two paragraphs": (
+        f"<table><tr><td><p>{LONG_WORD}</p></td><td><p>{FORTY}</p></td><td><p>{FORTY}</p></td></tr></table>",
+        [40, 36 + 188.6 + 4, 36 + 188.6 + 334.68 / 2 + 4], RIGHT - 4),
     # 20% of 523.28 pt is less than the word's 180.6 pt and 8 pt of padding: the first column is 188.6 pt, the
     # second (80%, 418.6 pt, more than its longest word) takes the rest of the line, 334.68 pt.
     "a word wider than its column's percentage": (
