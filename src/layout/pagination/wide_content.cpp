@@ -10,6 +10,8 @@ namespace vellumdex::flowable {
 namespace {
 
 thread_local const std::string* tls_element = nullptr;
+// The right edge of the nearest box clipping what is drawn now; none when nothing clips it.
+thread_local std::optional<Pt> tls_clip_right;
 
 // Less than this past the edge is rounding, not content that a reader misses.
 const Pt kWideTolerance = Pt::from_millis(500);
@@ -20,6 +22,9 @@ std::string points(Pt v) {
   return buf;
 }
 
+// How far drawn content up to `right` shows: no farther than the clip it is drawn in.
+Pt shown_right(Pt right) { return tls_clip_right ? types::pt_min(right, *tls_clip_right) : right; }
+
 }  // namespace
 
 ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(tls_element) {
@@ -28,12 +33,19 @@ ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(
 
 ScopedDrawnElement::~ScopedDrawnElement() { tls_element = previous_; }
 
-bool past_right_edge(Pt right) {
-  const PageContinuations* pages = current_page_continuations();
-  return pages && right > pages->content_right + kWideTolerance;
+ScopedClipRight::ScopedClipRight(Pt right) : previous_(tls_clip_right) {
+  tls_clip_right = previous_ ? types::pt_min(*previous_, right) : right;
 }
 
-void note_drawn_right_edge(Pt right, std::string_view what) {
+ScopedClipRight::~ScopedClipRight() { tls_clip_right = previous_; }
+
+bool past_right_edge(Pt right) {
+  const PageContinuations* pages = current_page_continuations();
+  return pages && shown_right(right) > pages->content_right + kWideTolerance;
+}
+
+void note_drawn_right_edge(Pt drawn_right, std::string_view what) {
+  const Pt right = shown_right(drawn_right);
   PageContinuations* pages = current_page_continuations();
   if (!pages || !(right > pages->content_right + kWideTolerance)) return;
   WideContent& w = pages->wide;

@@ -40,6 +40,20 @@ class ScopedDrawnElement {
   const std::string* previous_;
 };
 
+// Marks the content drawn while it lives as clipped at `right` (a box with overflow other than visible clips its
+// content to its padding box): what it draws past that edge is not shown, so only its part up to the edge is
+// noted. Nests: the nearest edge holds.
+class ScopedClipRight {
+ public:
+  explicit ScopedClipRight(Pt right);
+  ~ScopedClipRight();
+  ScopedClipRight(const ScopedClipRight&) = delete;
+  ScopedClipRight& operator=(const ScopedClipRight&) = delete;
+
+ private:
+  std::optional<Pt> previous_;
+};
+
 // "[vellumdex][layout] doc 0: div.wide reaches 181.5pt past the page's content width (523.3pt) on 3 pages, from
 // page 1: drawn past the right edge; ..."
 std::string wide_content_line(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width);

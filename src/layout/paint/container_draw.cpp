@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "core/canvas.h"
 #include "layout/paint/background_painter.h"
@@ -114,7 +115,12 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   }
   if (containing_block) canvas.push_containing_block(p.x, p.y, p.width, p.height);
 
-  draw_children(canvas, layout, x, y);
+  {
+    // What the clip cuts at the padding box's right edge is not drawn past the page.
+    std::optional<ScopedClipRight> clip_right;
+    if (overflow_clip) clip_right.emplace(p.x + p.width);
+    draw_children(canvas, layout, x, y);
+  }
 
   if (containing_block) canvas.pop_containing_block();
   if (overflow_clip) canvas.restore_state();

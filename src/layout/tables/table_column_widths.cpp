@@ -63,8 +63,10 @@ struct CellMeasure {
   size_t span = 1;
   int64_t approx_span = 0;
   int64_t pref = 0;  // 0 without a width
+  bool pref_percent = false;  // the width is a percentage of the table's
   int64_t min = 0;
   int64_t max = 0;
+  int64_t least = 0;  // the content's min-content width with the edges: at most min
 };
 
 Pt widest_character(const TableCell& c) {
@@ -82,7 +84,7 @@ class AutoWidths {
   // nested content at its own min-content and max-content widths.
   AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n, bool intrinsic = false)
       : data_(data), avail_(avail_width), n_(n), approx_(div_round_half_away(avail_width.to_millis(), saturate(n))),
-        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0) {}
+        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0), length_pref_(n, 0), least_(n, 0) {}
 
   std::vector<CellMeasure> measure_row(const TableRow& row) const {
     std::vector<CellMeasure> out;
@@ -94,6 +96,7 @@ class AutoWidths {
       m.span = std::max<size_t>(std::min(std::max<size_t>(cell.colspan, 1), n_ - cur), 1);
       m.approx_span = saturate(static_cast<__int128>(approx_) * static_cast<__int128>(m.span));
       if (cell.width) {
+        m.pref_percent = cell.width->kind() == LengthKind::Percent;
         m.pref = pt_max(cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size), Pt{})
                      .to_millis();
       }
@@ -103,6 +106,7 @@ class AutoWidths {
       const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + res(cell.border_widths[3]) +
                        res(cell.border_widths[1]);
       Pt cmin, cmax;
+      std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
       if (cell.content && intrinsic_) {
         const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
         cmin = w ? w->min_content : Pt{};
@@ -111,10 +115,17 @@ class AutoWidths {
         // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
         // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
         // made a table with a long paragraph in a cell wider than the page, and the text ran off its edge.
-        const Pt one_line = cell.content->intrinsic_width().value_or(Pt{});
-        const Pt wrapped = cell.content->wrap(pt_max(approx_span, Pt::new_pt(1)), kUnboundedHeight).width;
-        cmin = pt_min(one_line, wrapped);
-        cmax = pt_max(one_line, wrapped);
+        // The share is the cell's border box: its content is measured inside the padding and border, which are
+        // added below, or each column would come out wider than its share by its own edges. The minimum never
+        // falls below the content's longest unbreakable piece, which would be drawn over the next cell.
+        const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
+        const Pt one_line = w ? w->max_content : Pt{};
+        const Pt least = w ? w->min_content : Pt{};
+        const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
+        const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
+        cmin = pt_max(pt_min(one_line, wrapped), least);
+        cmax = pt_max(pt_max(one_line, wrapped), cmin);
+        cleast = least;
       } else {
         cmax = cell.max_line_width();
         if (cell.no_wrap) {
@@ -128,6 +139,8 @@ class AutoWidths {
       }
       m.min = saturate(static_cast<__int128>(cmin.to_millis()) + extra.to_millis());
       m.max = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
+      m.least = cleast ? std::min(m.min, saturate(static_cast<__int128>(cleast->to_millis()) + extra.to_millis()))
+                       : m.min;
       out.push_back(m);
       cur += m.span;
     }
@@ -136,6 +149,8 @@ class AutoWidths {
 
   void apply(const CellMeasure& m) {
     if (m.pref > 0) add_spanning(pref_, m.cur, m.span, m.pref);
+    if (m.pref > 0 && !m.pref_percent) add_spanning(length_pref_, m.cur, m.span, m.pref);
+    if (m.least > 0) add_spanning(least_, m.cur, m.span, m.least);
     if (m.min > 0) add_spanning(min_, m.cur, m.span, m.min);
     if (m.max > 0) add_spanning(max_, m.cur, m.span, m.max);
   }
@@ -221,7 +236,7 @@ class AutoWidths {
         --leftover;
       }
     } else if (a <= tmin) {
-      out = min_;
+      give_way_to_the_line(out, a, tmin);
     } else {
       const __int128 r = static_cast<__int128>(a) - tmin;
       const __int128 range = static_cast<__int128>(tmax) - tmin;
@@ -244,6 +259,7 @@ class AutoWidths {
 
   // Width hints raise all three lists; the cells' own widths raise the minimum and maximum of their columns.
   void raise_to_given_widths() {
+    floor_ = least_;
     for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
       const auto& hint = data_.column_width_hints[i];
       if (!hint) continue;
@@ -253,6 +269,7 @@ class AutoWidths {
         min_[i] = std::max(min_[i], w);
         max_[i] = std::max(max_[i], w);
         pref_[i] = std::max(pref_[i], w);
+        if (hint->width.kind() != LengthKind::Percent) length_pref_[i] = std::max(length_pref_[i], w);
       }
     }
     for (size_t i = 0; i < n_; ++i) {
@@ -260,7 +277,29 @@ class AutoWidths {
         min_[i] = std::max(min_[i], pref_[i]);
         max_[i] = std::max(max_[i], pref_[i]);
       }
+      floor_[i] = std::min(std::max(floor_[i], length_pref_[i]), min_[i]);
     }
+  }
+
+  // The columns' least widths do not fit. They may hold more than their content's min-content widths: a block in
+  // a cell at the width it wraps to in the column's fair share, a percentage of the table. Such a column gives up
+  // as much of that as the others need, never going below its content's longest word (nor a width given as a
+  // length), so a table whose words fit the line is not pushed past it.
+  void give_way_to_the_line(Millis& out, int64_t a, int64_t tmin) const {
+    const int64_t tfloor = sum_of(floor_, 0, n_);
+    if (tfloor >= a || tfloor >= tmin) {
+      out = tfloor >= tmin ? min_ : floor_;
+      return;
+    }
+    const __int128 r = static_cast<__int128>(a) - tfloor;
+    const __int128 range = static_cast<__int128>(tmin) - tfloor;
+    __int128 given = 0;
+    for (size_t i = 0; i < n_; ++i) {
+      const __int128 share = (static_cast<__int128>(min_[i]) - floor_[i]) * r / range;
+      out[i] = saturate(floor_[i] + share);
+      given += share;
+    }
+    hand_out_leftover(out, r - given);
   }
 
   // The sums of the columns' minimum and maximum widths, collapsed columns left out.
@@ -331,6 +370,9 @@ class AutoWidths {
   int64_t approx_;
   bool intrinsic_;
   Millis min_, max_, pref_;
+  Millis length_pref_;  // the part of pref_ given as lengths, not percentages
+  Millis least_;        // the cells' min-content widths with their edges
+  Millis floor_;        // each column's least width: min-content and widths given as lengths, at most min_
 };
 
 std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size_t n, int64_t a, bool debug) {

@@ -1,8 +1,13 @@
 // Drawing a table piece: the structure tags of the table and its sections, the header and body rows with the
 // vertical spacing between them, each body row's metadata and the optional row shading.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "core/canvas.h"
+#include "layout/pagination/wide_content.h"
 #include "layout/perf_context.h"
 #include "layout/table_debug.h"
 #include "layout/tables/table_flowable.h"
@@ -43,6 +48,19 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
                       std::to_string(row_end > row_start ? row_end - row_start : 0) +
                       " include_header=" + (include_header ? "true" : "false") + " x_pt=" + table_debug_pt(x) +
                       " y_pt=" + table_debug_pt(y) + "\n");
+  }
+
+  // Columns held at their content's least widths may reach past the page: drawn so, but never silently. Summed
+  // wide, as widths each as large as a milli-point count holds would overflow together.
+  __int128 reach = static_cast<__int128>(x.to_millis()) + g.spacing_total.to_millis();
+  for (const Pt w : widths) reach += w.to_millis();
+  constexpr __int128 kMax = std::numeric_limits<int64_t>::max();
+  constexpr __int128 kMin = std::numeric_limits<int64_t>::min();
+  const Pt right = Pt::from_millis(static_cast<int64_t>(std::clamp(reach, kMin, kMax)));
+  if (past_right_edge(right)) {
+    char what[64];
+    std::snprintf(what, sizeof what, "a table %.1fpt wide", static_cast<double>((right - x).to_f32()));
+    note_drawn_right_edge(right, what);
   }
 
   if ((include_header && rows.visible_header_rows() > 0) || any_body) y = y + sv;
