@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "core/utf8.h"
 #include "layout/text/paragraph.h"
@@ -16,6 +17,13 @@
 
 namespace vellumdex::flowable {
 namespace {
+
+// Whether the line is drawn in runs (it holds text set right to left), not as one left-to-right run.
+bool has_right_to_left_runs(std::string_view text, bool right_to_left) {
+  if (!bidi::needs_runs(text, right_to_left)) return false;
+  std::vector<bidi::BidiRun> runs;
+  return bidi::visual_runs(text, right_to_left, runs);
+}
 
 // Room beyond the text width at or below which a justified line is set flush left.
 const Pt kJustifyThreshold = Pt::from_millis(10);
@@ -240,7 +248,10 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     const LinePlace at{line_ctx, line, x, yi, avail_w};
     bool drawn = false;
     if (align == kAlignJustify && (!last || text_align_last == kAlignJustify)) {
-      const bool eligible = !preserve_spaces && !line.text.empty() && line.text.find('\t') == std::string::npos;
+      // A line with right-to-left runs is drawn run by run from its start: spreading its words would draw them
+      // in the order they were written.
+      const bool eligible = !preserve_spaces && !line.text.empty() && line.text.find('\t') == std::string::npos &&
+                            !has_right_to_left_runs(line.text, style.right_to_left);
       if (eligible) {
         switch (style.text_justify) {
           case flowable::TextJustifyMode::None:
@@ -255,7 +266,9 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
         }
       }
     }
-    if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? kAlignLeft : align);
+    // A line left unjustified sits at the start: the right edge of a right-to-left paragraph.
+    const uint8_t start = style.right_to_left ? kAlignRight : kAlignLeft;
+    if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? start : align);
     yi = yi + lh;
   }
   if (past_right_edge(x + widest)) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "layout/perf_context.h"
 #include "layout/text/text_font_access.h"
@@ -31,6 +32,12 @@ void for_each_tab_piece(std::string_view s, F&& f) {
   }
 }
 
+// The calling thread's buffer for the direction runs of one text (measuring and drawing never nest here).
+[[gnu::noinline]] std::vector<bidi::BidiRun>& scratch_bidi_runs() {
+  thread_local std::vector<bidi::BidiRun> runs;
+  return runs;
+}
+
 Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   const TextStyle& style = ctx.style;
   if (s.find('\t') != std::string_view::npos) {
@@ -47,9 +54,18 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
     FontStackMemo::Ref memo;
     if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
     const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
-    base = stack.fallbacks.empty()
-               ? registry_measure(*reg, *stack.primary, style.font_size, s)
-               : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, s);
+    auto measure = [&](std::string_view t) {
+      return stack.fallbacks.empty()
+                 ? registry_measure(*reg, *stack.primary, style.font_size, t)
+                 : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, t);
+    };
+    // A line of mixed directions is as wide as its runs, each shaped in its own direction, as they are drawn.
+    std::vector<bidi::BidiRun>& runs = scratch_bidi_runs();
+    if (bidi::needs_runs(s, style.right_to_left) && bidi::visual_runs(s, style.right_to_left, runs)) {
+      for (const bidi::BidiRun& run : runs) base = base + measure(s.substr(run.start, run.end - run.start));
+    } else {
+      base = measure(s);
+    }
   } else {
     const Pt per_char = pt_max(Pt::from_f32(style.font_size.to_f32() * 0.6f), Pt::new_pt(1));
     base = pt_times_count(per_char, char_count(s));
@@ -92,8 +108,29 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
   return runs;
 }
 
-// Text without soft hyphens or tabs.
+void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
+
+// Text without soft hyphens or tabs. A line that mixes directions is drawn run by run in visual order, left to
+// right, each run at the pen and measured as measuring counts it.
 void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  if (!bidi::needs_runs(s, ctx.style.right_to_left)) {
+    draw_one_direction(canvas, ctx, x, y, s);
+    return;
+  }
+  std::vector<bidi::BidiRun> runs;  // own copy: measuring a run below reuses the thread's buffer
+  if (!bidi::visual_runs(s, ctx.style.right_to_left, runs)) {
+    draw_one_direction(canvas, ctx, x, y, s);
+    return;
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
+    draw_one_direction(canvas, ctx, x, y, piece);
+    if (i + 1 < runs.size()) x = x + measure_text_in_style(ctx, piece);
+  }
+}
+
+// Text of one direction, without soft hyphens or tabs.
+void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
   const TextStyle& style = ctx.style;
   const font::FontRegistry* reg = ctx.registry.get();
   if (!reg) {
