@@ -7,7 +7,7 @@ import re
 import subprocess
 
 import pytest
-from PIL import Image, ImageChops
+from PIL import Image
 
 from _vellumdex import PdfEngine
 
@@ -48,6 +48,12 @@ BIDI_LINES = [
     ("גזפוב 2026 hello", "direction:rtl", ["hello", "2026", "בופזג"]),
     ("שלום world مرحبا بكم 123 עולם end", "", ["םולש", "world", "םלוע", "123", "مكب", "ابحرم", "end"]),
     ("hello world", "direction:rtl", ["hello", "world"]),
+    # Drawn character by character, a right-to-left run still stands right to left.
+    ("abc גזפוב def", "letter-spacing:2pt", ["abc", "בופזג", "def"]),
+    # The first line of a justified paragraph (it wraps after jkl), in either base direction.
+    ("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt", ["abc", "בופזג", "def", "ghi", "jkl"]),
+    ("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt;direction:rtl",
+     ["def", "ghi", "jkl", "בופזג", "abc"]),
 ]
 
 
@@ -57,3 +63,61 @@ def test_bidi_words_drawn_in_visual_order(tmp_path, line, style, want):
     assert [w for _, _, w in lines[0]] == want
     # Runs are placed one after the other: no word overlaps the next.
     assert all(a[1] <= b[0] for a, b in zip(lines[0], lines[0][1:]))
+
+
+def test_bidi_line_of_a_right_to_left_paragraph_ends_at_its_right_edge(tmp_path):
+    # A justified paragraph's last line is set at the start, which is the right edge under direction: rtl.
+    lines = words_left_to_right(bidi_pdf(tmp_path, "<p style='text-align:justify;direction:rtl;width:300pt'>"
+                                                   "שלום עולם</p>"))
+    assert [w for _, _, w in lines[0]] == ["םלוע", "םולש"]
+    assert lines[0][-1][1] == pytest.approx(36 + 300, abs=0.5)
+
+
+MIXED_PAGE = "".join(f"<p style='{style}'>{line}</p>" for line, style in [
+    ("abc גזפוב def", ""), ("price مرحبا 10", ""), ("גזפוב 2026 hello", ""), ("גזפוב 2026 hello", "direction:rtl"),
+    ("שלום world مرحبا بكم 123 עולם end", "")])
+
+
+def test_bidi_page_extracts_each_word_once_as_a_browser_page_does(tmp_path):
+    text = subprocess.run(["pdftotext", str(bidi_pdf(tmp_path, MIXED_PAGE)), "-"], capture_output=True, text=True,
+                          check=True).stdout
+    # pdftotext marks the direction of what it reads with embedding controls; the words between them are compared.
+    lines = [line.split() for line in re.sub("[\u202a-\u202e]", " ", text).splitlines() if line.strip()]
+    # What pdftotext reads from the browser's print of the same page.
+    assert lines == [["def", "גזפוב", "abc"], ["مرحبا", "price", "10"], ["hello", "גזפוב", "2026"],
+                     ["גזפוב", "hello", "2026"], ["end", "مرحبا", "بكم", "123", "עולם", "world", "שלום"]]
+
+
+def ink_profiles(image):
+    """Per band of rows holding ink (a text line), the ink summed down each column."""
+    grey = image.convert("L")
+    w, h = grey.size
+    px = grey.load()
+    rows = [any(px[x, y] < 128 for x in range(w)) for y in range(h)]
+    bands, start = [], None
+    for y in range(h + 1):
+        hit = y < h and rows[y]
+        if hit and start is None:
+            start = y
+        elif not hit and start is not None:
+            bands.append((start, y))
+            start = None
+    return [[sum(255 - px[x, y] for y in range(y0, y1)) for x in range(w)] for y0, y1 in bands]
+
+
+def test_bidi_png_pages_draw_what_the_pdf_draws(tmp_path):
+    html = f"<html><body>{MIXED_PAGE}<p style='letter-spacing:2pt'>abc גזפוב def</p></body></html>"
+    engine = bidi_engine()
+    pdf = tmp_path / "page.pdf"
+    engine.render_pdf_to_file(html, BIDI_PAGE, str(pdf))
+    subprocess.run(["pdftoppm", "-r", "72", "-png", "-f", "1", "-l", "1", str(pdf), str(tmp_path / "ref")], check=True)
+    ref = Image.open(tmp_path / "ref-1.png")
+    ours = Image.open(io.BytesIO(engine.render_image_pages(html, BIDI_PAGE, 72)[0]))
+    width = min(ref.width, ours.width)
+    ref_lines = ink_profiles(ref.crop((0, 0, width, ref.height)))
+    our_lines = ink_profiles(ours.crop((0, 0, width, ours.height)))
+    assert len(our_lines) == len(ref_lines) == 6
+    # The two rasterizers smooth edges differently (about a tenth of the ink); a glyph drawn elsewhere or mirrored
+    # order within a word moves far more.
+    for ref_line, our_line in zip(ref_lines, our_lines):
+        assert sum(abs(a - b) for a, b in zip(ref_line, our_line)) < 0.15 * sum(ref_line)

@@ -3,6 +3,7 @@
 #include "layout/text/text_runs.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/bidi_runs.h"
 #include "core/canvas.h"
@@ -74,10 +75,14 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
 }
 
 // Registered runs with letter or word spacing go character by character, each followed by its spacing except
-// the last character of the whole text.
+// the last character of the whole text. Right-to-left text is drawn from its last character on, so that its
+// characters stand right to left.
 void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
-                      const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y) {
-  for (const TextFontRun& run : runs) {
+                      const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y,
+                      bool right_to_left) {
+  std::vector<std::pair<char32_t, std::string_view>> chars;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const TextFontRun& run = right_to_left ? runs[runs.size() - 1 - k] : runs[k];
     emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
     canvas.set_font_name(*run.font_name);
     if (!registry_knows(reg, *run.font_name)) {
@@ -87,9 +92,7 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
       chars_left = chars_left > n ? chars_left - n : 0;
       continue;
     }
-    const std::string_view rt = run.text;
-    for_each_char(rt, [&](char32_t c, size_t start, size_t end) {
-      const std::string_view ch = rt.substr(start, end - start);
+    auto draw_char = [&](char32_t c, std::string_view ch) {
       draw_string(canvas, x, y, ch);
       Pt gap;
       if (chars_left >= 2) {
@@ -97,7 +100,15 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
       }
       x = x + registry_measure(reg, *run.font_name, st.font_size, ch) + gap;
       if (chars_left > 0) --chars_left;
-    });
+    };
+    const std::string_view rt = run.text;
+    if (!right_to_left) {
+      for_each_char(rt, [&](char32_t c, size_t start, size_t end) { draw_char(c, rt.substr(start, end - start)); });
+      continue;
+    }
+    chars.clear();
+    for_each_char(rt, [&](char32_t c, size_t start, size_t end) { chars.emplace_back(c, rt.substr(start, end - start)); });
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it) draw_char(it->first, it->second);
   }
 }
 
@@ -108,7 +119,8 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
   return runs;
 }
 
-void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
+void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+                        bool right_to_left = false);
 
 // Text without soft hyphens or tabs. A line that mixes directions is drawn run by run in visual order, left to
 // right, each run at the pen and measured as measuring counts it.
@@ -122,15 +134,18 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
     draw_one_direction(canvas, ctx, x, y, s);
     return;
   }
+  // Letter spacing follows every character but the text's last, so also the last of each run but the line's.
+  const Pt between = ctx.style.letter_spacing;
   for (size_t i = 0; i < runs.size(); ++i) {
     const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
-    draw_one_direction(canvas, ctx, x, y, piece);
-    if (i + 1 < runs.size()) x = x + measure_text_in_style(ctx, piece);
+    draw_one_direction(canvas, ctx, x, y, piece, runs[i].right_to_left);
+    if (i + 1 < runs.size()) x = x + measure_text_in_style(ctx, piece) + between;
   }
 }
 
 // Text of one direction, without soft hyphens or tabs.
-void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+                        bool right_to_left) {
   const TextStyle& style = ctx.style;
   const font::FontRegistry* reg = ctx.registry.get();
   if (!reg) {
@@ -163,7 +178,7 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
     registry_split_runs(*reg, stack.primary, stack.fallbacks, s, runs);
   }
   if (spaced) {
-    draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y);
+    draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y, right_to_left);
     return;
   }
   for (size_t i = 0; i < runs.size(); ++i) {
