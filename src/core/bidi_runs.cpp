@@ -2,6 +2,8 @@
 
 #include <unicode/ubidi.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -33,7 +35,14 @@ bool is_right_to_left_char(char32_t c) {
 bool may_hold_right_to_left(std::string_view text) {
   // Every candidate is encoded with a lead byte of 0xD6 or more (U+0590 starts at D6 90), and no continuation
   // byte reaches 0xD6: only such bytes are decoded, and most text has none.
-  for (size_t i = 0; i < text.size();) {
+  size_t i = 0;
+  // Eight bytes at a time while they are ASCII: the common text passes without a look at each byte.
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  for (uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < text.size()) {
     if (static_cast<unsigned char>(text[i]) < 0xD6) {
       ++i;
       continue;

@@ -37,29 +37,36 @@ def words_left_to_right(pdf):
     return [sorted(words) for _, words in sorted(lines.items())]
 
 
-# (line, paragraph style, its words in the order they are drawn, left to right, each word's letters as drawn: a
-# right-to-left word reads backwards here, as the glyphs stand on the page).
+def para(line, style=""):
+    return f"<p style='{style}'>{line}</p>"
+
+
+# (html of one line, its words in the order they are drawn, left to right, each word's letters as drawn: a
+# right-to-left word reads backwards here, as its glyphs stand on the page).
 BIDI_LINES = [
-    ("abc גזפוב def", "", ["abc", "בופזג", "def"]),
+    (para("abc גזפוב def"), ["abc", "בופזג", "def"]),
     # The number after an Arabic word belongs to its run: drawn to the word's left, digits left to right.
-    ("price مرحبا 10", "", ["price", "10", "ابحرم"]),
+    (para("price مرحبا 10"), ["price", "10", "ابحرم"]),
     # The paragraph is left to right (no direction given): the Hebrew word and the number form one run.
-    ("גזפוב 2026 hello", "", ["2026", "בופזג", "hello"]),
-    ("גזפוב 2026 hello", "direction:rtl", ["hello", "2026", "בופזג"]),
-    ("שלום world مرحبا بكم 123 עולם end", "", ["םולש", "world", "םלוע", "123", "مكب", "ابحرم", "end"]),
-    ("hello world", "direction:rtl", ["hello", "world"]),
+    (para("גזפוב 2026 hello"), ["2026", "בופזג", "hello"]),
+    (para("גזפוב 2026 hello", "direction:rtl"), ["hello", "2026", "בופזג"]),
+    (para("שלום world مرحبا بكم 123 עולם end"), ["םולש", "world", "םלוע", "123", "مكب", "ابحرم", "end"]),
+    (para("hello world", "direction:rtl"), ["hello", "world"]),
     # Drawn character by character, a right-to-left run still stands right to left.
-    ("abc גזפוב def", "letter-spacing:2pt", ["abc", "בופזג", "def"]),
+    (para("abc גזפוב def", "letter-spacing:2pt"), ["abc", "בופזג", "def"]),
     # The first line of a justified paragraph (it wraps after jkl), in either base direction.
-    ("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt", ["abc", "בופזג", "def", "ghi", "jkl"]),
-    ("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt;direction:rtl",
+    (para("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt"), ["abc", "בופזג", "def", "ghi", "jkl"]),
+    (para("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt;direction:rtl"),
      ["def", "ghi", "jkl", "בופזג", "abc"]),
+    # Table cells and list items draw their lines the same way.
+    ("<table><tr><td>abc גזפוב def</td></tr></table>", ["abc", "בופזג", "def"]),
+    ("<ul style='list-style:none;padding:0'><li>price مرحبا 10</li></ul>", ["price", "10", "ابحرم"]),
 ]
 
 
-@pytest.mark.parametrize("line,style,want", BIDI_LINES)
-def test_bidi_words_drawn_in_visual_order(tmp_path, line, style, want):
-    lines = words_left_to_right(bidi_pdf(tmp_path, f"<p style='{style}'>{line}</p>"))
+@pytest.mark.parametrize("html,want", BIDI_LINES)
+def test_bidi_words_drawn_in_visual_order(tmp_path, html, want):
+    lines = words_left_to_right(bidi_pdf(tmp_path, html))
     assert [w for _, _, w in lines[0]] == want
     # Runs are placed one after the other: no word overlaps the next.
     assert all(a[1] <= b[0] for a, b in zip(lines[0], lines[0][1:]))
@@ -73,7 +80,7 @@ def test_bidi_line_of_a_right_to_left_paragraph_ends_at_its_right_edge(tmp_path)
     assert lines[0][-1][1] == pytest.approx(36 + 300, abs=0.5)
 
 
-MIXED_PAGE = "".join(f"<p style='{style}'>{line}</p>" for line, style in [
+MIXED_PAGE = "".join(para(line, style) for line, style in [
     ("abc גזפוב def", ""), ("price مرحبا 10", ""), ("גזפוב 2026 hello", ""), ("גזפוב 2026 hello", "direction:rtl"),
     ("שלום world مرحبا بكم 123 עולם end", "")])
 
