@@ -1,6 +1,7 @@
 #include "core/bidi_runs.h"
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 #include <cstdint>
 #include <cstring>
@@ -96,6 +97,24 @@ bool visual_runs(std::string_view text, bool right_to_left_paragraph, std::vecto
   // One left-to-right run (a right-to-left paragraph of left-to-right text): drawn as written.
   if (out.size() == 1 && !out.front().right_to_left) out.clear();
   return !out.empty();
+}
+
+bool holds_right_to_left_letter(std::string_view run) {
+  for (size_t pos = 0; pos < run.size();) {
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(utf8::decode_next(run, pos)));
+    if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return true;
+  }
+  return false;
+}
+
+std::string reversed_mirrored(std::string_view run) {
+  std::u32string chars = utf8::decode(run);
+  std::string out;
+  out.reserve(run.size());
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+    utf8::append(out, static_cast<char32_t>(u_charMirror(static_cast<UChar32>(*it))));
+  }
+  return out;
 }
 
 }  // namespace vellumdex::bidi

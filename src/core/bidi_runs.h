@@ -3,6 +3,7 @@
 // direction each and gives them in the order they are drawn, left to right. Each run is then measured, shaped
 // and drawn on its own, in its own direction; text stays in logical order inside every run.
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,5 +32,13 @@ inline bool needs_runs(std::string_view text, bool right_to_left_paragraph) {
 // the whole text. Returns false, leaving out empty, when the line is one left-to-right run (drawn as it is) or
 // the algorithm fails; invalid UTF-8 is read leniently.
 bool visual_runs(std::string_view text, bool right_to_left_paragraph, std::vector<BidiRun>& out);
+
+// Whether a right-to-left run holds a letter of a right-to-left script. Shaping sets such a run right to left; a
+// run of neutral characters alone (punctuation, spaces) is shaped as it stands and is drawn reversed instead.
+bool holds_right_to_left_letter(std::string_view run);
+
+// The run's characters in reverse order, each replaced by its mirror image where it has one (a parenthesis turns
+// round): how a right-to-left run without letters stands, left to right.
+std::string reversed_mirrored(std::string_view run);
 
 }  // namespace vellumdex::bidi

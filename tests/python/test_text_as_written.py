@@ -52,6 +52,10 @@ BIDI_LINES = [
     (para("גזפוב 2026 hello", "direction:rtl"), ["hello", "2026", "בופזג"]),
     (para("שלום world مرحبا بكم 123 עולם end"), ["םולש", "world", "םלוע", "123", "مكب", "ابحرم", "end"]),
     (para("hello world", "direction:rtl"), ["hello", "world"]),
+    # Trailing punctuation of a right-to-left paragraph is a right-to-left run: it stands reversed at the left.
+    (para("abc?!", "direction:rtl"), ["!?abc"]),
+    # Brackets around left-to-right text take its direction.
+    (para("hello (world)", "direction:rtl"), ["hello", "(world)"]),
     # Drawn character by character, a right-to-left run still stands right to left.
     (para("abc גזפוב def", "letter-spacing:2pt"), ["abc", "בופזג", "def"]),
     # The first line of a justified paragraph (it wraps after jkl), in either base direction.

@@ -138,7 +138,11 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   const Pt between = ctx.style.letter_spacing;
   for (size_t i = 0; i < runs.size(); ++i) {
     const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
-    draw_one_direction(canvas, ctx, x, y, piece, runs[i].right_to_left);
+    if (runs[i].right_to_left && !bidi::holds_right_to_left_letter(piece)) {
+      draw_one_direction(canvas, ctx, x, y, bidi::reversed_mirrored(piece));
+    } else {
+      draw_one_direction(canvas, ctx, x, y, piece, runs[i].right_to_left);
+    }
     if (i + 1 < runs.size()) x = x + measure_text_in_style(ctx, piece) + between;
   }
 }

@@ -61,3 +61,12 @@ TEST(BidiRuns, ByteScanFindsRightToLeftText) {
   EXPECT_TRUE(bidi::needs_runs("abc", true));
   EXPECT_FALSE(bidi::needs_runs("abc", false));
 }
+
+TEST(BidiRuns, RunsWithoutLettersAreReversedAndMirrored) {
+  EXPECT_FALSE(bidi::holds_right_to_left_letter("?! (1)"));
+  EXPECT_TRUE(bidi::holds_right_to_left_letter("(\xD7\x90)"));
+  EXPECT_TRUE(bidi::holds_right_to_left_letter("\xD8\xA7"));
+  EXPECT_EQ(bidi::reversed_mirrored("?!"), "!?");
+  EXPECT_EQ(bidi::reversed_mirrored("a) [\xC2\xAB"), "\xC2\xBB] (a");
+  EXPECT_EQ(bidi::reversed_mirrored(""), "");
+}
