@@ -58,10 +58,6 @@ BIDI_LINES = [
     (para("hello (world)", "direction:rtl"), ["hello", "(world)"]),
     # Drawn character by character, a right-to-left run still stands right to left.
     (para("abc גזפוב def", "letter-spacing:2pt"), ["abc", "בופזג", "def"]),
-    # The first line of a justified paragraph (it wraps after jkl), in either base direction.
-    (para("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt"), ["abc", "בופזג", "def", "ghi", "jkl"]),
-    (para("abc גזפוב def ghi jkl mno pqr", "text-align:justify;width:150pt;direction:rtl"),
-     ["def", "ghi", "jkl", "בופזג", "abc"]),
     # Table cells and list items draw their lines the same way.
     ("<table><tr><td>abc גזפוב def</td></tr></table>", ["abc", "בופזג", "def"]),
     ("<ul style='list-style:none;padding:0'><li>price مرحبا 10</li></ul>", ["price", "10", "ابحرم"]),
@@ -74,6 +70,22 @@ def test_bidi_words_drawn_in_visual_order(tmp_path, html, want):
     assert [w for _, _, w in lines[0]] == want
     # Runs are placed one after the other: no word overlaps the next.
     assert all(a[1] <= b[0] for a, b in zip(lines[0], lines[0][1:]))
+
+
+# The first line of a justified paragraph 150pt wide: its words in visual order, the first at the left edge, the
+# last at the right edge, the gaps equal (a browser spreads them so too).
+@pytest.mark.parametrize("line,style,want", [
+    ("abc גזפוב def ghi jkl mno pqr", "", ["abc", "בופזג", "def", "ghi", "jkl"]),
+    ("abc גזפוב def ghi jkl mno pqr", "direction:rtl", ["def", "ghi", "jkl", "בופזג", "abc"]),
+    # A run of two right-to-left words: they change places, the gap between them widened like the others.
+    ("ab שלום עולם cd ef gh ij kl mn", "", ["ab", "םלוע", "םולש", "cd", "ef", "gh"]),
+])
+def test_bidi_justified_line_spreads_words_in_visual_order(tmp_path, line, style, want):
+    words = words_left_to_right(bidi_pdf(tmp_path, para(line, "text-align:justify;width:150pt;" + style)))[0]
+    assert [w for _, _, w in words] == want
+    assert words[0][0] == pytest.approx(36, abs=0.1) and words[-1][1] == pytest.approx(186, abs=0.1)
+    gaps = [b[0] - a[1] for a, b in zip(words, words[1:])]
+    assert max(gaps) - min(gaps) < 0.1
 
 
 def test_bidi_line_of_a_right_to_left_paragraph_ends_at_its_right_edge(tmp_path):

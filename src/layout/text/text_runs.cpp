@@ -122,6 +122,17 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
 void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
                         bool right_to_left = false);
 
+// A run of one direction, without soft hyphens or tabs. A right-to-left run without letters is shaped as it stands,
+// so it is drawn reversed.
+void draw_run(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+              bool right_to_left) {
+  if (right_to_left && !bidi::holds_right_to_left_letter(s)) {
+    draw_one_direction(canvas, ctx, x, y, bidi::reversed_mirrored(s));
+  } else {
+    draw_one_direction(canvas, ctx, x, y, s, right_to_left);
+  }
+}
+
 // Text without soft hyphens or tabs. A line that mixes directions is drawn run by run in visual order, left to
 // right, each run at the pen and measured as measuring counts it.
 void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
@@ -138,11 +149,7 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
   const Pt between = ctx.style.letter_spacing;
   for (size_t i = 0; i < runs.size(); ++i) {
     const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
-    if (runs[i].right_to_left && !bidi::holds_right_to_left_letter(piece)) {
-      draw_one_direction(canvas, ctx, x, y, bidi::reversed_mirrored(piece));
-    } else {
-      draw_one_direction(canvas, ctx, x, y, piece, runs[i].right_to_left);
-    }
+    draw_run(canvas, ctx, x, y, piece, runs[i].right_to_left);
     if (i + 1 < runs.size()) x = x + measure_text_in_style(ctx, piece) + between;
   }
 }
@@ -263,6 +270,16 @@ const std::string* single_run_font(const TextStyleContext& ctx) {
   if (style.letter_spacing != Pt{} || style.word_spacing != Pt{}) return nullptr;
   if (!ctx.stack->fallbacks.empty() && !ctx.primary_draws_all) return nullptr;
   return ctx.stack->primary.get();
+}
+
+void draw_run_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+                       bool right_to_left) {
+  if (ctx.style.font_size <= Pt{}) return;
+  if (contains_soft_hyphen(s)) {
+    draw_run(canvas, ctx, x, y, strip_soft_hyphens(s), right_to_left);
+    return;
+  }
+  draw_run(canvas, ctx, x, y, s, right_to_left);
 }
 
 void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
