@@ -156,7 +156,9 @@ bool draw_bidi_word_justified(const Paragraph& p, canvas::Canvas& canvas, const 
     if (w.empty()) return false;
   }
   bool other_space = false;
-  for_each_char(t, [&](char32_t c, size_t, size_t) { other_space = other_space || (c != U' ' && is_white_space_char(c)); });
+  for_each_char(t, [&](char32_t c, size_t, size_t) {
+    other_space = other_space || (c != U' ' && is_white_space_char(c));
+  });
   if (other_space) return false;
   const Pt room = pt_max(at.avail - at.line.indent, Pt{});
   const Pt extra = room - at.line.text_width;

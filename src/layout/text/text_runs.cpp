@@ -107,7 +107,9 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
       continue;
     }
     chars.clear();
-    for_each_char(rt, [&](char32_t c, size_t start, size_t end) { chars.emplace_back(c, rt.substr(start, end - start)); });
+    for_each_char(rt, [&](char32_t c, size_t start, size_t end) {
+      chars.emplace_back(c, rt.substr(start, end - start));
+    });
     for (auto it = chars.rbegin(); it != chars.rend(); ++it) draw_char(it->first, it->second);
   }
 }
