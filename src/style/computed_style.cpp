@@ -156,6 +156,7 @@ flowable::TextStyle ComputedStyle::to_text_style() const {
   ts.word_break = word_break;
   ts.line_break = line_break;
   ts.writing_mode = writing_mode;
+  ts.right_to_left = direction == DirectionMode::Rtl;
   ts.visible = visibility == VisibilityMode::Visible;
   return ts;
 }

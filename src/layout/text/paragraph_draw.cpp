@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "core/utf8.h"
 #include "layout/text/paragraph.h"
@@ -16,6 +17,13 @@
 
 namespace vellumdex::flowable {
 namespace {
+
+// Whether the line is drawn in runs (it holds text set right to left), not as one left-to-right run.
+bool has_right_to_left_runs(std::string_view text, bool right_to_left) {
+  if (!bidi::needs_runs(text, right_to_left)) return false;
+  std::vector<bidi::BidiRun> runs;
+  return bidi::visual_runs(text, right_to_left, runs);
+}
 
 // Room beyond the text width at or below which a justified line is set flush left.
 const Pt kJustifyThreshold = Pt::from_millis(10);
@@ -121,9 +129,75 @@ void split_at_spaces(std::string_view t, size_t count, std::vector<std::string_v
   words.push_back(t.substr(start));
 }
 
+// Cuts t at every U+0020, keeping empty pieces.
+void cut_at_spaces(std::string_view t, std::vector<std::string_view>& out) {
+  out.clear();
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == ' ') {
+      out.push_back(t.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  out.push_back(t.substr(start));
+}
+
+// A justified line with right-to-left runs: the gaps widened as draw_words_spread widens them, the words and
+// gaps met in visual order, each run's pieces drawn in the run's direction. False when the line does not qualify
+// (as for a line of one direction).
+bool draw_bidi_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
+                              JustifyScratch& scratch, std::span<const bidi::BidiRun> runs) {
+  const std::string_view t = at.line.text;
+  std::vector<std::string_view>& words = scratch.words;
+  cut_at_spaces(t, words);
+  // Exactly one U+0020 between words: double, leading, trailing or other white space prevents justification.
+  if (words.size() < 2) return false;
+  for (std::string_view w : words) {
+    if (w.empty()) return false;
+  }
+  bool other_space = false;
+  for_each_char(t, [&](char32_t c, size_t, size_t) {
+    other_space = other_space || (c != U' ' && is_white_space_char(c));
+  });
+  if (other_space) return false;
+  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+  const Pt extra = room - at.line.text_width;
+  if (extra <= kJustifyThreshold) return false;
+  int64_t sum_m = 0;
+  if (at.line.word_widths.size() == words.size()) {
+    for (Pt w : at.line.word_widths) sum_m = add_millis(sum_m, w.to_millis());
+  } else {
+    for (std::string_view w : words) sum_m = add_millis(sum_m, measure_text_in_style(at.ctx, w).to_millis());
+  }
+  const Pt gap = (pt_max(at.line.text_width - Pt::from_millis(sum_m), Pt{}) + extra) / clamp_count(words.size() - 1);
+  Pt xk = at.x + at.line.indent;
+  std::vector<std::string_view> pieces;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const bidi::BidiRun& run = runs[r];
+    cut_at_spaces(t.substr(run.start, run.end - run.start), pieces);
+    // Left to right on the page: a right-to-left run from its end.
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const std::string_view piece = run.right_to_left ? pieces[pieces.size() - 1 - k] : pieces[k];
+      if (!piece.empty()) {
+        const Pt w = measure_text_in_style(at.ctx, piece);
+        p.draw_text_shadows_for_line(canvas, xk, at.y, piece, w);
+        draw_run_in_style(canvas, at.ctx, xk, at.y, piece, run.right_to_left);
+        xk = xk + w;
+      }
+      if (k + 1 < pieces.size()) xk = xk + gap;
+    }
+  }
+  draw_text_decorations(canvas, p.style, p.registry(), at.x + at.line.indent, at.y, room);
+  return true;
+}
+
 // Widens the gaps between words; false when the line does not qualify (then it is drawn flush left).
 bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at, JustifyScratch& scratch) {
   const std::string_view t = at.line.text;
+  std::vector<bidi::BidiRun> runs;
+  if (bidi::needs_runs(t, p.style.right_to_left) && bidi::visual_runs(t, p.style.right_to_left, runs)) {
+    return draw_bidi_word_justified(p, canvas, at, scratch, runs);
+  }
   std::vector<std::string_view>& words = scratch.words;
   const std::vector<Pt>& known = at.line.word_widths;
   if (!known.empty()) {
@@ -170,6 +244,8 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
 // Spreads the extra room between every pair of characters; false when the line does not qualify.
 bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at) {
   const std::string_view t = at.line.text;
+  // Characters spread one by one would stand in the order they were written: such a line is set at its start.
+  if (has_right_to_left_runs(t, p.style.right_to_left)) return false;
   const size_t n = char_count(t);
   if (n < 2) return false;
   const Pt room = pt_max(at.avail - at.line.indent, Pt{});
@@ -255,7 +331,9 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
         }
       }
     }
-    if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? kAlignLeft : align);
+    // A line left unjustified sits at the start: the right edge of a right-to-left paragraph.
+    const uint8_t start = style.right_to_left ? kAlignRight : kAlignLeft;
+    if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? start : align);
     yi = yi + lh;
   }
   if (past_right_edge(x + widest)) {

@@ -3,7 +3,9 @@
 #include "layout/text/text_runs.h"
 
 #include <utility>
+#include <vector>
 
+#include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "layout/perf_context.h"
 #include "layout/text/text_font_access.h"
@@ -31,6 +33,12 @@ void for_each_tab_piece(std::string_view s, F&& f) {
   }
 }
 
+// The calling thread's buffer for the direction runs of one text (measuring and drawing never nest here).
+[[gnu::noinline]] std::vector<bidi::BidiRun>& scratch_bidi_runs() {
+  thread_local std::vector<bidi::BidiRun> runs;
+  return runs;
+}
+
 Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   const TextStyle& style = ctx.style;
   if (s.find('\t') != std::string_view::npos) {
@@ -47,9 +55,18 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
     FontStackMemo::Ref memo;
     if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
     const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
-    base = stack.fallbacks.empty()
-               ? registry_measure(*reg, *stack.primary, style.font_size, s)
-               : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, s);
+    auto measure = [&](std::string_view t) {
+      return stack.fallbacks.empty()
+                 ? registry_measure(*reg, *stack.primary, style.font_size, t)
+                 : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, t);
+    };
+    // A line of mixed directions is as wide as its runs, each shaped in its own direction, as they are drawn.
+    std::vector<bidi::BidiRun>& runs = scratch_bidi_runs();
+    if (bidi::needs_runs(s, style.right_to_left) && bidi::visual_runs(s, style.right_to_left, runs)) {
+      for (const bidi::BidiRun& run : runs) base = base + measure(s.substr(run.start, run.end - run.start));
+    } else {
+      base = measure(s);
+    }
   } else {
     const Pt per_char = pt_max(Pt::from_f32(style.font_size.to_f32() * 0.6f), Pt::new_pt(1));
     base = pt_times_count(per_char, char_count(s));
@@ -58,10 +75,14 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
 }
 
 // Registered runs with letter or word spacing go character by character, each followed by its spacing except
-// the last character of the whole text.
+// the last character of the whole text. Right-to-left text is drawn from its last character on, so that its
+// characters stand right to left.
 void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
-                      const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y) {
-  for (const TextFontRun& run : runs) {
+                      const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y,
+                      bool right_to_left) {
+  std::vector<std::pair<char32_t, std::string_view>> chars;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const TextFontRun& run = right_to_left ? runs[runs.size() - 1 - k] : runs[k];
     emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
     canvas.set_font_name(*run.font_name);
     if (!registry_knows(reg, *run.font_name)) {
@@ -71,9 +92,7 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
       chars_left = chars_left > n ? chars_left - n : 0;
       continue;
     }
-    const std::string_view rt = run.text;
-    for_each_char(rt, [&](char32_t c, size_t start, size_t end) {
-      const std::string_view ch = rt.substr(start, end - start);
+    auto draw_char = [&](char32_t c, std::string_view ch) {
       draw_string(canvas, x, y, ch);
       Pt gap;
       if (chars_left >= 2) {
@@ -81,7 +100,17 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
       }
       x = x + registry_measure(reg, *run.font_name, st.font_size, ch) + gap;
       if (chars_left > 0) --chars_left;
+    };
+    const std::string_view rt = run.text;
+    if (!right_to_left) {
+      for_each_char(rt, [&](char32_t c, size_t start, size_t end) { draw_char(c, rt.substr(start, end - start)); });
+      continue;
+    }
+    chars.clear();
+    for_each_char(rt, [&](char32_t c, size_t start, size_t end) {
+      chars.emplace_back(c, rt.substr(start, end - start));
     });
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it) draw_char(it->first, it->second);
   }
 }
 
@@ -92,8 +121,44 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
   return runs;
 }
 
-// Text without soft hyphens or tabs.
+void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+                        bool right_to_left = false);
+
+// A run of one direction, without soft hyphens or tabs. A right-to-left run without letters is shaped as it stands,
+// so it is drawn reversed.
+void draw_run(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+              bool right_to_left) {
+  if (right_to_left && !bidi::holds_right_to_left_letter(s)) {
+    draw_one_direction(canvas, ctx, x, y, bidi::reversed_mirrored(s));
+  } else {
+    draw_one_direction(canvas, ctx, x, y, s, right_to_left);
+  }
+}
+
+// Text without soft hyphens or tabs. A line that mixes directions is drawn run by run in visual order, left to
+// right, each run at the pen and measured as measuring counts it.
 void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
+  if (!bidi::needs_runs(s, ctx.style.right_to_left)) {
+    draw_one_direction(canvas, ctx, x, y, s);
+    return;
+  }
+  std::vector<bidi::BidiRun> runs;  // own copy: measuring a run below reuses the thread's buffer
+  if (!bidi::visual_runs(s, ctx.style.right_to_left, runs)) {
+    draw_one_direction(canvas, ctx, x, y, s);
+    return;
+  }
+  // Letter spacing follows every character but the text's last, so also the last of each run but the line's.
+  const Pt between = ctx.style.letter_spacing;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
+    draw_run(canvas, ctx, x, y, piece, runs[i].right_to_left);
+    if (i + 1 < runs.size()) x = x + measure_text_in_style(ctx, piece) + between;
+  }
+}
+
+// Text of one direction, without soft hyphens or tabs.
+void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+                        bool right_to_left) {
   const TextStyle& style = ctx.style;
   const font::FontRegistry* reg = ctx.registry.get();
   if (!reg) {
@@ -126,7 +191,7 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
     registry_split_runs(*reg, stack.primary, stack.fallbacks, s, runs);
   }
   if (spaced) {
-    draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y);
+    draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y, right_to_left);
     return;
   }
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -207,6 +272,16 @@ const std::string* single_run_font(const TextStyleContext& ctx) {
   if (style.letter_spacing != Pt{} || style.word_spacing != Pt{}) return nullptr;
   if (!ctx.stack->fallbacks.empty() && !ctx.primary_draws_all) return nullptr;
   return ctx.stack->primary.get();
+}
+
+void draw_run_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+                       bool right_to_left) {
+  if (ctx.style.font_size <= Pt{}) return;
+  if (contains_soft_hyphen(s)) {
+    draw_run(canvas, ctx, x, y, strip_soft_hyphens(s), right_to_left);
+    return;
+  }
+  draw_run(canvas, ctx, x, y, s, right_to_left);
 }
 
 void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {

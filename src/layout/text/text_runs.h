@@ -56,6 +56,11 @@ void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
 // is part of), without looking for them again.
 void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);
 
+// Records a piece of one run of a line (text without tabs) set in the given direction, as drawing the whole line
+// records that run: for a piece taken out of a line that mixes directions.
+void draw_run_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
+                       bool right_to_left);
+
 // The font in which draw_plain_text_in_style records any non-empty text of the context as a font name and one
 // string (no spacing, every character to the chain's primary), or null when it takes another road. The context's
 // font chain must be at hand (`stack` set) for an answer.

@@ -56,6 +56,7 @@ struct TextStyle {
   flowable::WordBreakMode word_break = flowable::WordBreakMode::Normal;
   flowable::LineBreakMode line_break = flowable::LineBreakMode::Auto;
   flowable::WritingModeMode writing_mode = flowable::WritingModeMode::HorizontalTb;
+  bool right_to_left = false;  // direction: rtl, the base direction of each line
   bool visible = true;  // visibility hidden and collapse draw nothing
 
   bool has_decoration_line() const { return underline || overline || line_through; }
