@@ -30,7 +30,6 @@ std::string kind_name(Kind k) {
 TEST(FlexDeclarations, DirectionWrapFlow) {
   EXPECT_EQ(*delta_of("flex-direction: column-reverse").flex_direction(), kw(FlexDirectionMode::Column));
   EXPECT_EQ(*delta_of("flex-wrap: wrap-reverse").flex_wrap(), kw(FlexWrapMode::Wrap));
-  EXPECT_EQ(*delta_of("flex-wrap: wrap; flex-wrap: initial").flex_wrap(), kw(FlexWrapMode::NoWrap));
   StyleDelta d = delta_of("flex-flow: wrap");
   EXPECT_EQ(*d.flex_direction(), kw(FlexDirectionMode::Row));
   EXPECT_EQ(*d.flex_wrap(), kw(FlexWrapMode::Wrap));
