@@ -93,7 +93,7 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     item.grow = non_negative(s.flex_grow);
     item.shrink = non_negative(s.flex_shrink);
     item.order = s.order;
-    if (flex_sizing.basis) item.basis = flex_sizing.basis;
+    if (flex_sizing.basis || flex_sizing.grid_item) item.basis = flex_sizing.basis;
     item.flex_sizes = flex_sizing.sizes;
     if (!owner_pairs.empty()) {
       item.flowable = std::make_unique<flowable::MetaFlowable>(std::move(item.flowable), owner_pairs);

@@ -48,6 +48,15 @@ bool is_listed_block_tag(std::string_view tag) {
   return false;
 }
 
+bool is_list_tag(std::string_view tag) { return tag == "ul" || tag == "ol" || tag == "menu"; }
+
+// Elements whose children the flex or grid path may lay out: not the replaced ones (their content is no items),
+// the rule, nor a table, which keeps its own rows and cells whatever its display.
+bool lays_out_own_children(std::string_view tag) {
+  return tag != "br" && tag != "hr" && tag != "img" && tag != "svg" && tag != "table" &&
+         !is_form_control_with_shown_text(tag);
+}
+
 std::optional<std::string_view> heading_role(std::string_view tag) {
   static constexpr std::pair<std::string_view, std::string_view> kRoles[] = {
       {"p", "P"}, {"h1", "H1"}, {"h2", "H2"}, {"h3", "H3"}, {"h4", "H4"}, {"h5", "H5"}, {"h6", "H6"}};
@@ -156,10 +165,10 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   info.apply_computed_container_style(*current);
   log_walk_span(context, "story.style.compute", start);
 
-  // A flex or grid item's basis and sizes. A grid item's basis is its flex-basis, else its width, which then
-  // leaves the box when it has content. In a flex row the item's width is its main size, which the row decides:
-  // the width leaves the box unless the box would then vanish (an empty box sized by nothing else), and
-  // replaced elements keep it as their own size.
+  // A flex or grid item's basis and sizes. A grid item's basis is its width (flex-basis does not apply in a
+  // grid), which then leaves the box when it has content. In a flex row the item's width is its main size, which
+  // the row decides: the width leaves the box unless the box would then vanish (an empty box sized by nothing
+  // else), and replaced elements keep it as their own size.
   FlexItemSizing flex_sizing;
   const bool out_of_flow =
       current->position == style::PositionMode::Absolute || current->position == style::PositionMode::Fixed;
@@ -184,7 +193,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     const bool has_width = current->width.kind() != flowable::LengthKind::Auto;
     const bool content = node_has_renderable_content(tree, node);
     if (parent_style.display == DisplayMode::Grid || parent_style.display == DisplayMode::InlineGrid) {
-      if (has_width && !given_length(current->flex_basis) && content) writable().width = flowable::LengthSpec::Auto();
+      if (has_width && content) writable().width = flowable::LengthSpec::Auto();
     } else if (has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row && info.tag != "img" &&
                info.tag != "svg") {
       if (content || !paints_or_sizes_nothing(*current, true)) writable().width = flowable::LengthSpec::Auto();
@@ -247,19 +256,23 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   LayoutItems items;
   if (list_item) {
     items = list_item_element_items(node, info, style, pseudo, state, context);
+  } else if (is_flex_or_grid(style.display) && lays_out_own_children(tag) && !is_list_tag(tag) && tag != "li") {
+    // The display decides before the tag: any element (a p, a form, a custom element) whose display is flex or
+    // grid is that container; its children are its items, never a line of text. A p or heading keeps its role.
+    items = flex_container_flowables(node, style, state, context, heading_role(tag));
   } else if (auto role = heading_role(tag)) {
     items = heading_or_paragraph_items(node, style, *role, state, context, pseudo);
   } else if (tag == "br") {
     items = line_break_items(style);
   } else if (tag == "hr") {
     items = rule_items(style);
-  } else if ((tag == "ul" || tag == "ol" || tag == "menu") && is_flex_or_grid(style.display)) {
+  } else if (is_list_tag(tag) && is_flex_or_grid(style.display)) {
     // The author's display wins over the list layout: the items are flex items (list-items keep their markers),
     // numbered from the list's own start.
     open_list_item_scope(tree, node, tag, style, state.counters, depth);
     items = flex_container_flowables(node, style, state, context, "L");
     state.counters.close_scopes_deeper_than(depth);
-  } else if (tag == "ul" || tag == "ol" || tag == "menu") {
+  } else if (is_list_tag(tag)) {
     // The list's own generated text is tagged into its items: a list holds items only.
     open_list_item_scope(tree, node, tag, style, state.counters, depth);
     LayoutItems list = list_flowables(node, style, state, context);
@@ -301,8 +314,6 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     const bool text_in_role_box = tag == "dl";
     if (is_table_display(style.display)) {
       items = table_container_flowables(node, style, state, context);
-    } else if (is_flex_or_grid(style.display)) {
-      items = flex_container_flowables(node, style, state, context);
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text

@@ -46,6 +46,9 @@ struct LayoutItem {
 struct FlexItemSizing {
   std::optional<flowable::LengthSpec> basis;  // absent: auto, or the item is not in a flex container
   flowable::FlexMainSizes sizes;
+  // A grid item: the basis above stands even when absent, in place of the box's flex-basis, which does not
+  // apply in a grid (the item then takes its column).
+  bool grid_item = false;
 };
 
 using LayoutItems = std::vector<LayoutItem>;

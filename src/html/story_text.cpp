@@ -574,9 +574,12 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   } else if (gathering_skips) {
     look.breaks = true;
   }
-  if (style->display == DisplayMode::InlineBlock || style->display == DisplayMode::InlineFlex ||
-      style->display == DisplayMode::InlineGrid) {
+  // An inline flex or grid container lays its children out as items (apart by its gap, its alignment, its
+  // columns): only beside the parent's own text is it gathered into the line's words.
+  if (style->display == DisplayMode::InlineBlock) {
     look.drawn_box = !box_adds_nothing(*style);
+  } else if (style->display == DisplayMode::InlineFlex || style->display == DisplayMode::InlineGrid) {
+    look.drawn_box = true;
   }
   if (look.breaks || look.skipped) {
     // Decided above.

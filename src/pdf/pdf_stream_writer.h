@@ -278,7 +278,8 @@ class PdfStreamWriter {
   uint64_t compressed_streams_ = 0;
 
   std::vector<TagRecord> tag_records_;            // structure elements of all pages so far
-  std::unordered_map<TablePartKey, size_t, TablePartKeyHash> table_parts_;  // table parts met, to their record
+  // Table parts met, to their record.
+  std::unordered_map<TablePartKey, size_t, TablePartKeyHash, TablePartKeyEqual> table_parts_;
   std::vector<PendingFormContent> pending_form_content_;
   uint32_t next_form_struct_parents_ = kFormStructParentsBase;
   size_t documents_added_ = 0;                    // add_document calls that have started

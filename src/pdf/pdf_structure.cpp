@@ -353,11 +353,29 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
 
 // ---- the tag rows of the command translation and the finish step ----
 
+namespace {
+
+// A 64-bit finalizer: every input bit reaches every output bit, so keys that differ in one field alone still
+// spread over the buckets.
+uint64_t mix64(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return x;
+}
+
+}  // namespace
+
+// Each field is mixed in on its own: a part without a row (row UINT64_MAX) must still hash by its table, or every
+// table's parts fall into one bucket and tagging n tables costs n squared.
 size_t TablePartKeyHash::operator()(const TablePartKey& k) const {
-  uint64_t h = k.document_ordinal * 0x9E3779B97F4A7C15ull;
-  h ^= (uint64_t{k.table_id} << 32 | k.row) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  h ^= uint64_t{k.col} + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  h ^= std::hash<std::string>()(k.role) + (h << 6) + (h >> 2);
+  uint64_t h = mix64(k.document_ordinal + 0x9E3779B97F4A7C15ull);
+  h = mix64(h ^ k.table_id);
+  h = mix64(h ^ k.row);
+  h = mix64(h ^ k.col);
+  h = mix64(h ^ std::hash<std::string>()(k.role));
   return static_cast<size_t>(h);
 }
 
@@ -508,6 +526,10 @@ Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
   tag_records_.clear();
   for (TagRecord& r : records) {
     if (r.alt) limit_pdf_string(*r.alt, "the alt text of a " + r.role + " element", options_.pdf_profile);
+  }
+  if (perf_logger_) {
+    perf_logger_->log_counts("pdf.structure", std::nullopt,
+                             {{"elements", records.size()}, {"table_part_compares", table_parts_.key_eq().calls}});
   }
   table_parts_.clear();
   say_pages_past_the_array_limit(records, options_.pdf_profile);

@@ -72,6 +72,16 @@ struct TablePartKey {
 struct TablePartKeyHash {
   size_t operator()(const TablePartKey& k) const;
 };
+// Key equality that counts its calls: the work of the writer's table-part lookups, which the perf log reports
+// ("pdf.structure" counts, "table_part_compares"). While keys hash apart it grows with the parts, not with their
+// square. A tagging writer is used from one thread at a time (tagged pages are never translated side by side).
+struct TablePartKeyEqual {
+  mutable uint64_t calls = 0;
+  bool operator()(const TablePartKey& a, const TablePartKey& b) const {
+    ++calls;
+    return a == b;
+  }
+};
 
 // Marked content met while a form is translated, whose form object is known only once the form is written:
 // the element and which of its content references (kPrimaryContent: its first).

@@ -204,23 +204,23 @@
   X(inset_bottom_var, std::string, inset_bottom)                                   \
   X(flex_basis, LengthSpec, none)                                                  \
   X(box_sizing, types::BoxSizingMode, box_sizing)                                  \
-  X(flex_direction, FlexDirectionMode, none)                                       \
-  X(flex_wrap, FlexWrapMode, none)                                                 \
+  X(flex_direction, DeclaredKeyword<FlexDirectionMode>, none)                      \
+  X(flex_wrap, DeclaredKeyword<FlexWrapMode>, none)                                \
   X(flex_basis_var, std::string, none)                                             \
   X(gap, LengthSpec, none)                                                         \
-  X(order, int32_t, none)                                                          \
-  X(justify_content, AlignContentMode, none)                                       \
-  X(align_items, AlignItemsMode, none)                                             \
-  X(align_self, AlignSelfMode, none)                                               \
-  X(align_content, AlignContentMode, none)                                         \
-  X(grid_columns, uint32_t, none)                                                  \
-  X(grid_rows, uint32_t, none)                                                     \
-  X(grid_column_start, uint32_t, none)                                             \
-  X(grid_row_start, uint32_t, none)                                                \
+  X(order, DeclaredKeyword<int32_t>, none)                                         \
+  X(justify_content, DeclaredKeyword<AlignContentMode>, none)                      \
+  X(align_items, DeclaredKeyword<AlignItemsMode>, none)                            \
+  X(align_self, DeclaredKeyword<AlignSelfMode>, none)                              \
+  X(align_content, DeclaredKeyword<AlignContentMode>, none)                        \
+  X(grid_columns, DeclaredKeyword<uint32_t>, none)                                 \
+  X(grid_rows, DeclaredKeyword<uint32_t>, none)                                    \
+  X(grid_column_start, DeclaredKeyword<uint32_t>, none)                            \
+  X(grid_row_start, DeclaredKeyword<uint32_t>, none)                               \
   X(gap_var, std::string, none)                                                    \
   X(object_position, ObjectPositionSpec, none)                                     \
-  X(flex_grow, float, none)                                                        \
-  X(flex_shrink, float, none)                                                      \
+  X(flex_grow, DeclaredKeyword<float>, none)                                       \
+  X(flex_shrink, DeclaredKeyword<float>, none)                                     \
   X(overflow_x, OverflowMode, overflow_x)                                          \
   X(overflow_y, OverflowMode, overflow_y)                                          \
   X(overflow_inline, OverflowMode, overflow_inline)                                \

@@ -822,29 +822,38 @@ void apply_layout(ComputedStyle& s, const Context& c) {
     }
   }
 
-  if (const auto* v = d.flex_direction()) s.flex_direction = *v;
-  if (const auto* v = d.flex_wrap()) s.flex_wrap = *v;
+  // None of these is inherited by default; inherit takes the parent's computed value.
+  apply_keyword(s.flex_direction, d.flex_direction(), c.parent.flex_direction, FlexDirectionMode::Row);
+  apply_keyword(s.flex_wrap, d.flex_wrap(), c.parent.flex_wrap, FlexWrapMode::NoWrap);
   if (apply_length(s.flex_basis, d.flex_basis(), c.parent.flex_basis, LengthSpec::Auto(), c.parent)) {
     s.flex_basis_var.reset();
   }
   park(s.flex_basis_var, d.flex_basis_var());
-  if (const auto* v = d.order()) s.order = *v;
-  if (const auto* v = d.justify_content()) s.justify_content = *v;
-  if (const auto* v = d.align_items()) s.align_items = *v;
-  if (const auto* v = d.align_self()) s.align_self = *v;
-  if (const auto* v = d.align_content()) s.align_content = *v;
-  auto count = [](std::optional<uint32_t>& field, const uint32_t* v) {
+  apply_keyword(s.order, d.order(), c.parent.order, 0);
+  apply_keyword(s.justify_content, d.justify_content(), c.parent.justify_content, AlignContentMode::FlexStart);
+  apply_keyword(s.align_items, d.align_items(), c.parent.align_items, AlignItemsMode::Stretch);
+  apply_keyword(s.align_self, d.align_self(), c.parent.align_self, AlignSelfMode::Auto);
+  apply_keyword(s.align_content, d.align_content(), c.parent.align_content, AlignContentMode::FlexStart);
+  // Counts and lines: 0 stands for none.
+  auto count = [](std::optional<uint32_t>& field, const DeclaredKeyword<uint32_t>* v,
+                  const std::optional<uint32_t>& parent) {
     if (!v) return;
-    field = *v == 0 ? std::nullopt : std::optional<uint32_t>(*v);
+    switch (v->kind) {
+      case DeclaredKeyword<uint32_t>::Kind::Value:
+        field = v->value == 0 ? std::nullopt : std::optional<uint32_t>(v->value);
+        break;
+      case DeclaredKeyword<uint32_t>::Kind::Inherit: field = parent; break;
+      case DeclaredKeyword<uint32_t>::Kind::Initial: field.reset(); break;
+    }
   };
-  count(s.grid_columns, d.grid_columns());
-  count(s.grid_rows, d.grid_rows());
-  count(s.grid_column_start, d.grid_column_start());
-  count(s.grid_row_start, d.grid_row_start());
+  count(s.grid_columns, d.grid_columns(), c.parent.grid_columns);
+  count(s.grid_rows, d.grid_rows(), c.parent.grid_rows);
+  count(s.grid_column_start, d.grid_column_start(), c.parent.grid_column_start);
+  count(s.grid_row_start, d.grid_row_start(), c.parent.grid_row_start);
   if (apply_length(s.gap, d.gap(), c.parent.gap, LengthSpec::Points(Pt{}), c.parent)) s.gap_var.reset();
   park(s.gap_var, d.gap_var());
-  if (const auto* v = d.flex_grow()) s.flex_grow = *v;
-  if (const auto* v = d.flex_shrink()) s.flex_shrink = *v;
+  apply_keyword(s.flex_grow, d.flex_grow(), c.parent.flex_grow, 0.0f);
+  apply_keyword(s.flex_shrink, d.flex_shrink(), c.parent.flex_shrink, 1.0f);
 
   const bool horizontal = s.writing_mode == WritingModeMode::HorizontalTb;
   bool overflow = false;

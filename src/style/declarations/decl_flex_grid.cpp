@@ -37,6 +37,11 @@ const css::NumberItem* first_number(const css::TokenList& tokens) {
 
 std::string printed(const css::TokenList& tokens) { return tokens_debug_string_with_options(tokens, false); }
 
+template <typename T>
+DeclaredKeyword<T> declared(T value) {
+  return DeclaredKeyword<T>::of(value);
+}
+
 // --- Alignment keywords
 
 // The words an alignment value is written with, in order.
@@ -135,16 +140,16 @@ std::optional<int32_t> line_start_of(const css::GridLine& line) {
 void store_line_start(StyleDelta& d, StyleDeltaField field, std::optional<int32_t> line) {
   if (!line) return d.clear(field);
   const auto v = static_cast<uint32_t>(*line);
-  if (field == StyleDeltaField::grid_column_start) d.set_grid_column_start(v);
-  else d.set_grid_row_start(v);
+  if (field == StyleDeltaField::grid_column_start) d.set_grid_column_start(declared(v));
+  else d.set_grid_row_start(declared(v));
 }
 
 void store_track_count(StyleDelta& d, StyleDeltaField field, std::optional<size_t> count) {
   if (!count) return d.clear(field);
   // The model keeps 32 bits; larger counts are capped where the story builder allocates anyway.
   const auto v = static_cast<uint32_t>(std::min<size_t>(*count, std::numeric_limits<uint32_t>::max()));
-  if (field == StyleDeltaField::grid_columns) d.set_grid_columns(v);
-  else d.set_grid_rows(v);
+  if (field == StyleDeltaField::grid_columns) d.set_grid_columns(declared(v));
+  else d.set_grid_rows(declared(v));
 }
 
 StyleDeltaField line_field(K kind) {
@@ -202,71 +207,71 @@ void typed_flex_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
     case K::FlexDirection:
       if (const auto* v = value.get<css::FlexDirection>()) {
         const bool column = *v == css::FlexDirection::Column || *v == css::FlexDirection::ColumnReverse;
-        d.set_flex_direction(column ? FlexDirectionMode::Column : FlexDirectionMode::Row);
+        d.set_flex_direction(declared(column ? FlexDirectionMode::Column : FlexDirectionMode::Row));
       }
       break;
     case K::FlexWrap:
       if (const auto* v = value.get<css::FlexWrap>()) {
-        d.set_flex_wrap(*v == css::FlexWrap::NoWrap ? FlexWrapMode::NoWrap : FlexWrapMode::Wrap);
+        d.set_flex_wrap(declared(*v == css::FlexWrap::NoWrap ? FlexWrapMode::NoWrap : FlexWrapMode::Wrap));
       }
       break;
     case K::FlexFlow:
       if (const auto* v = value.get<css::FlexFlow>()) {
         const bool column =
             v->direction == css::FlexDirection::Column || v->direction == css::FlexDirection::ColumnReverse;
-        d.set_flex_direction(column ? FlexDirectionMode::Column : FlexDirectionMode::Row);
-        d.set_flex_wrap(v->wrap == css::FlexWrap::NoWrap ? FlexWrapMode::NoWrap : FlexWrapMode::Wrap);
+        d.set_flex_direction(declared(column ? FlexDirectionMode::Column : FlexDirectionMode::Row));
+        d.set_flex_wrap(declared(v->wrap == css::FlexWrap::NoWrap ? FlexWrapMode::NoWrap : FlexWrapMode::Wrap));
       }
       break;
     case K::FlexGrow:
-      if (const auto* v = value.get<css::NumberValue>()) d.set_flex_grow(v->value);
+      if (const auto* v = value.get<css::NumberValue>()) d.set_flex_grow(declared(v->value));
       break;
     case K::FlexShrink:
-      if (const auto* v = value.get<css::NumberValue>()) d.set_flex_shrink(v->value);
+      if (const auto* v = value.get<css::NumberValue>()) d.set_flex_shrink(declared(v->value));
       break;
     case K::FlexBasis:
       if (const auto* v = value.get<css::SizeValue>()) set_basis(d, *v, false);
       break;
     case K::Flex:
       if (const auto* v = value.get<css::FlexValue>()) {
-        d.set_flex_grow(v->grow);
-        d.set_flex_shrink(v->shrink);
+        d.set_flex_grow(declared(v->grow));
+        d.set_flex_shrink(declared(v->shrink));
         set_basis(d, v->basis, true);
       }
       break;
     case K::Order:
     case K::FlexOrder:
-      if (const auto* v = value.get<css::IntegerValue>()) d.set_order(v->value);
+      if (const auto* v = value.get<css::IntegerValue>()) d.set_order(declared(v->value));
       break;
     case K::AlignContent:
     case K::JustifyContent:
       if (const auto* v = value.get<css::Alignment>()) {
-        if (kind == K::AlignContent) d.set_align_content(content_mode_of(v->keyword));
-        else d.set_justify_content(content_mode_of(v->keyword));
+        if (kind == K::AlignContent) d.set_align_content(declared(content_mode_of(v->keyword)));
+        else d.set_justify_content(declared(content_mode_of(v->keyword)));
       }
       break;
     case K::AlignSelf:
-      if (const auto* v = value.get<css::Alignment>()) d.set_align_self(self_mode_of(v->keyword));
+      if (const auto* v = value.get<css::Alignment>()) d.set_align_self(declared(self_mode_of(v->keyword)));
       break;
     case K::AlignItems:
-      if (const auto* v = value.get<css::Alignment>()) d.set_align_items(items_mode_of(v->keyword));
+      if (const auto* v = value.get<css::Alignment>()) d.set_align_items(declared(items_mode_of(v->keyword)));
       break;
     case K::PlaceContent:
       if (const auto* v = value.get<css::PlaceAlignment>()) {
         if (const auto p = parse_place_content_str(joined(place_words(*v)))) {
-          d.set_align_content(p->first);
-          d.set_justify_content(p->second);
+          d.set_align_content(declared(p->first));
+          d.set_justify_content(declared(p->second));
         }
       }
       break;
     case K::PlaceSelf:
       if (const auto* v = value.get<css::PlaceAlignment>()) {
-        if (const auto m = parse_place_self_align_str(joined(place_words(*v)))) d.set_align_self(*m);
+        if (const auto m = parse_place_self_align_str(joined(place_words(*v)))) d.set_align_self(declared(*m));
       }
       break;
     case K::PlaceItems:
       if (const auto* v = value.get<css::PlaceAlignment>()) {
-        if (const auto m = parse_place_items_align_str(joined(place_words(*v)))) d.set_align_items(*m);
+        if (const auto m = parse_place_items_align_str(joined(place_words(*v)))) d.set_align_items(declared(*m));
       }
       break;
     case K::RowGap:
@@ -302,38 +307,83 @@ void typed_flex_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
   }
 }
 
+// Marks each of the fields with the inherit or the initial marker.
+template <StyleDeltaField... Fields>
+void mark(StyleDelta& d, bool inherit) {
+  ((d.set<Fields>(inherit ? StyleDeltaType<Fields>::Inherit() : StyleDeltaType<Fields>::Initial())), ...);
+}
+
+// A CSS-wide keyword for every field the property sets: inherit takes the parent's computed value; initial, and
+// unset and revert (none of these properties is inherited), the initial one. False when the value is no such
+// keyword, or the property reads it itself (flex-basis and the gaps).
+bool apply_wide_keyword(K kind, const css::TokenList& tokens, StyleDelta& d) {
+  using F = StyleDeltaField;
+  const auto word = wide_keyword(tokens);
+  if (!word) return false;
+  const bool inherit = *word == WideKeyword::Inherit;
+  switch (kind) {
+    case K::FlexDirection: mark<F::flex_direction>(d, inherit); return true;
+    case K::FlexWrap: mark<F::flex_wrap>(d, inherit); return true;
+    case K::FlexFlow: mark<F::flex_direction, F::flex_wrap>(d, inherit); return true;
+    case K::FlexGrow: mark<F::flex_grow>(d, inherit); return true;
+    case K::FlexShrink: mark<F::flex_shrink>(d, inherit); return true;
+    case K::Flex:
+      mark<F::flex_grow, F::flex_shrink>(d, inherit);
+      apply_flex_basis_tokens(tokens, d, false);
+      return true;
+    case K::Order:
+    case K::FlexOrder: mark<F::order>(d, inherit); return true;
+    case K::JustifyContent: mark<F::justify_content>(d, inherit); return true;
+    case K::AlignContent: mark<F::align_content>(d, inherit); return true;
+    case K::PlaceContent: mark<F::align_content, F::justify_content>(d, inherit); return true;
+    case K::AlignSelf:
+    case K::PlaceSelf: mark<F::align_self>(d, inherit); return true;
+    case K::AlignItems:
+    case K::PlaceItems: mark<F::align_items>(d, inherit); return true;
+    case K::GridTemplateColumns: mark<F::grid_columns>(d, inherit); return true;
+    case K::GridTemplateRows: mark<F::grid_rows>(d, inherit); return true;
+    case K::GridColumnStart:
+    case K::GridColumn: mark<F::grid_column_start>(d, inherit); return true;
+    case K::GridRowStart:
+    case K::GridRow: mark<F::grid_row_start>(d, inherit); return true;
+    case K::GridArea: mark<F::grid_row_start, F::grid_column_start>(d, inherit); return true;
+    default: return false;
+  }
+}
+
 void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
+  if (apply_wide_keyword(kind, tokens, d)) return;
   switch (kind) {
     case K::FlexDirection:
       if (const auto k = first_ident(tokens)) {
-        d.set_flex_direction(*k == "column" ? FlexDirectionMode::Column : FlexDirectionMode::Row);
+        d.set_flex_direction(declared(*k == "column" ? FlexDirectionMode::Column : FlexDirectionMode::Row));
       }
       break;
     case K::FlexWrap:
       if (const auto k = first_ident(tokens)) {
-        d.set_flex_wrap(*k == "wrap" || *k == "wrap-reverse" ? FlexWrapMode::Wrap : FlexWrapMode::NoWrap);
+        d.set_flex_wrap(declared(*k == "wrap" || *k == "wrap-reverse" ? FlexWrapMode::Wrap : FlexWrapMode::NoWrap));
       }
       break;
     case K::FlexFlow:
       if (const auto f = parse_flex_flow_str(printed(tokens))) {
-        d.set_flex_direction(f->first);
-        d.set_flex_wrap(f->second);
+        d.set_flex_direction(declared(f->first));
+        d.set_flex_wrap(declared(f->second));
       }
       break;
     case K::FlexBasis: apply_flex_basis_tokens(tokens, d, true); break;
     case K::Flex:
-      if (const auto* n = first_number(tokens)) d.set_flex_grow(n->value);
+      if (const auto* n = first_number(tokens)) d.set_flex_grow(declared(n->value));
       apply_flex_basis_tokens(tokens, d, false);
       break;
     case K::Order:
     case K::FlexOrder:
-      if (const auto* n = first_number(tokens)) d.set_order(rounded_order(n->value));
+      if (const auto* n = first_number(tokens)) d.set_order(declared(rounded_order(n->value)));
       break;
     case K::AlignContent:
     case K::JustifyContent:
       if (const auto k = first_ident(tokens)) {
-        if (kind == K::AlignContent) d.set_align_content(content_mode_of_ident(*k));
-        else d.set_justify_content(content_mode_of_ident(*k));
+        if (kind == K::AlignContent) d.set_align_content(declared(content_mode_of_ident(*k)));
+        else d.set_justify_content(declared(content_mode_of_ident(*k)));
       }
       break;
     case K::AlignSelf:
@@ -343,7 +393,7 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
         else if (*k == "end" || *k == "flex-end" || *k == "self-end") m = AlignSelfMode::FlexEnd;
         else if (*k == "center") m = AlignSelfMode::Center;
         else if (*k == "stretch") m = AlignSelfMode::Stretch;
-        d.set_align_self(m);
+        d.set_align_self(declared(m));
       }
       break;
     case K::AlignItems:
@@ -352,20 +402,20 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
         if (*k == "end" || *k == "flex-end") m = AlignItemsMode::FlexEnd;
         else if (*k == "center") m = AlignItemsMode::Center;
         else if (*k == "stretch") m = AlignItemsMode::Stretch;
-        d.set_align_items(m);
+        d.set_align_items(declared(m));
       }
       break;
     case K::PlaceContent:
       if (const auto p = parse_place_content_str(printed(tokens))) {
-        d.set_align_content(p->first);
-        d.set_justify_content(p->second);
+        d.set_align_content(declared(p->first));
+        d.set_justify_content(declared(p->second));
       }
       break;
     case K::PlaceSelf:
-      if (const auto m = parse_place_self_align_str(printed(tokens))) d.set_align_self(*m);
+      if (const auto m = parse_place_self_align_str(printed(tokens))) d.set_align_self(declared(*m));
       break;
     case K::PlaceItems:
-      if (const auto m = parse_place_items_align_str(printed(tokens))) d.set_align_items(*m);
+      if (const auto m = parse_place_items_align_str(printed(tokens))) d.set_align_items(declared(*m));
       break;
     case K::RowGap:
     case K::ColumnGap:
@@ -414,8 +464,8 @@ void register_flex_grid_arms(DeclarationArms& arms) {
                  K::GridRowStart, K::GridColumnStart, K::GridRow, K::GridColumn, K::GridArea}) {
     arms.set(kind, typed_flex_arm, token_flex_arm);
   }
-  // Unparsed grow and shrink values have no reading.
-  for (K kind : {K::FlexGrow, K::FlexShrink}) arms.set(kind, typed_flex_arm, nullptr);
+  // Unparsed grow and shrink values have no reading beyond the CSS-wide keywords.
+  for (K kind : {K::FlexGrow, K::FlexShrink}) arms.set(kind, typed_flex_arm, token_flex_arm);
 }
 
 }  // namespace vellumdex::style

@@ -1,6 +1,11 @@
 // Flex, alignment, gap and grid declarations.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "style/deferred_declaration.h"
 #include "style/declarations/decl_flex_grid.h"
 #include "decl_harness.h"
@@ -12,28 +17,93 @@ StyleDelta delta_of(std::string_view css) { return testing::apply_css(css); }
 
 LengthSpec pt(double v) { return LengthSpec::Points(Pt::from_f64(v)); }
 
+template <typename T>
+DeclaredKeyword<T> kw(T v) {
+  return DeclaredKeyword<T>::of(v);
+}
+
+template <typename Kind>
+std::string kind_name(Kind k) {
+  return k == Kind::Inherit ? "inherit" : k == Kind::Initial ? "initial" : "value";
+}
+
 TEST(FlexDeclarations, DirectionWrapFlow) {
-  EXPECT_EQ(*delta_of("flex-direction: column-reverse").flex_direction(), FlexDirectionMode::Column);
-  // Token lists read the first identifier: only "column" is a column.
-  EXPECT_EQ(*delta_of("flex-direction: column; flex-direction: inherit").flex_direction(), FlexDirectionMode::Row);
-  EXPECT_EQ(*delta_of("flex-wrap: wrap-reverse").flex_wrap(), FlexWrapMode::Wrap);
-  EXPECT_EQ(*delta_of("flex-wrap: wrap; flex-wrap: initial").flex_wrap(), FlexWrapMode::NoWrap);
+  EXPECT_EQ(*delta_of("flex-direction: column-reverse").flex_direction(), kw(FlexDirectionMode::Column));
+  EXPECT_EQ(*delta_of("flex-wrap: wrap-reverse").flex_wrap(), kw(FlexWrapMode::Wrap));
   StyleDelta d = delta_of("flex-flow: wrap");
-  EXPECT_EQ(*d.flex_direction(), FlexDirectionMode::Row);
-  EXPECT_EQ(*d.flex_wrap(), FlexWrapMode::Wrap);
+  EXPECT_EQ(*d.flex_direction(), kw(FlexDirectionMode::Row));
+  EXPECT_EQ(*d.flex_wrap(), kw(FlexWrapMode::Wrap));
   d = delta_of("flex-flow: column");
-  EXPECT_EQ(*d.flex_direction(), FlexDirectionMode::Column);
-  EXPECT_EQ(*d.flex_wrap(), FlexWrapMode::NoWrap);
+  EXPECT_EQ(*d.flex_direction(), kw(FlexDirectionMode::Column));
+  EXPECT_EQ(*d.flex_wrap(), kw(FlexWrapMode::NoWrap));
+}
+
+// A CSS-wide keyword gives every field its property sets the inherit marker (inherit) or the initial one (the
+// others: none of these properties is inherited), over an earlier value in the block.
+TEST(FlexDeclarations, WideKeywordsMarkEveryFieldOfTheProperty) {
+  struct Case {
+    const char* css;
+    std::vector<StyleDeltaField> fields;
+  };
+  using F = StyleDeltaField;
+  const Case cases[] = {
+      {"flex-direction: column; flex-direction: %s", {F::flex_direction}},
+      {"flex-wrap: wrap; flex-wrap: %s", {F::flex_wrap}},
+      {"flex-flow: column wrap; flex-flow: %s", {F::flex_direction, F::flex_wrap}},
+      {"flex-grow: 2; flex-grow: %s", {F::flex_grow}},
+      {"flex-shrink: 2; flex-shrink: %s", {F::flex_shrink}},
+      {"flex: 2 2 5px; flex: %s", {F::flex_grow, F::flex_shrink, F::flex_basis}},
+      {"order: 3; order: %s", {F::order}},
+      {"justify-content: center; justify-content: %s", {F::justify_content}},
+      {"place-content: center; place-content: %s", {F::align_content, F::justify_content}},
+      {"align-items: center; align-items: %s", {F::align_items}},
+      {"align-self: center; align-self: %s", {F::align_self}},
+      {"grid-template-columns: 1fr 1fr; grid-template-columns: %s", {F::grid_columns}},
+      {"grid-area: 2 / 3; grid-area: %s", {F::grid_row_start, F::grid_column_start}},
+  };
+  const auto kind_of = [](const StyleDelta& d, StyleDeltaField f) -> std::string {
+    switch (f) {
+      case F::flex_direction: return kind_name(d.flex_direction()->kind);
+      case F::flex_wrap: return kind_name(d.flex_wrap()->kind);
+      case F::flex_grow: return kind_name(d.flex_grow()->kind);
+      case F::flex_shrink: return kind_name(d.flex_shrink()->kind);
+      case F::flex_basis:
+        return *d.flex_basis() == LengthSpec::Inherit()   ? "inherit"
+               : *d.flex_basis() == LengthSpec::Initial() ? "initial"
+                                                          : "value";
+      case F::order: return kind_name(d.order()->kind);
+      case F::justify_content: return kind_name(d.justify_content()->kind);
+      case F::align_content: return kind_name(d.align_content()->kind);
+      case F::align_items: return kind_name(d.align_items()->kind);
+      case F::align_self: return kind_name(d.align_self()->kind);
+      case F::grid_columns: return kind_name(d.grid_columns()->kind);
+      case F::grid_row_start: return kind_name(d.grid_row_start()->kind);
+      case F::grid_column_start: return kind_name(d.grid_column_start()->kind);
+      default: return "?";
+    }
+  };
+  for (const Case& c : cases) {
+    for (const auto& [word, marker] : {std::pair{"inherit", "inherit"}, {"initial", "initial"}, {"unset", "initial"},
+                                       {"revert", "initial"}}) {
+      char css[160];
+      std::snprintf(css, sizeof css, c.css, word);
+      const StyleDelta d = delta_of(css);
+      for (StyleDeltaField f : c.fields) {
+        ASSERT_TRUE(d.has(f)) << css;
+        EXPECT_EQ(kind_of(d, f), marker) << css;
+      }
+    }
+  }
 }
 
 TEST(FlexDeclarations, GrowShrinkBasisOrder) {
   StyleDelta d = delta_of("flex: 2 3 10px");
-  EXPECT_EQ(*d.flex_grow(), 2);
-  EXPECT_EQ(*d.flex_shrink(), 3);
+  EXPECT_EQ(*d.flex_grow(), kw(2.0f));
+  EXPECT_EQ(*d.flex_shrink(), kw(3.0f));
   EXPECT_EQ(*d.flex_basis(), pt(7.5));
   d = delta_of("flex-shrink: 4; flex: 2 var(--b)");
-  EXPECT_EQ(*d.flex_grow(), 2);
-  EXPECT_EQ(*d.flex_shrink(), 4);
+  EXPECT_EQ(*d.flex_grow(), kw(2.0f));
+  EXPECT_EQ(*d.flex_shrink(), kw(4.0f));
   d = delta_of("flex-basis: 10px; flex-basis: content");
   EXPECT_FALSE(d.flex_basis());
   d = delta_of("flex-basis: var(--B)");
@@ -48,21 +118,20 @@ TEST(FlexDeclarations, GrowShrinkBasisOrder) {
     EXPECT_FALSE(o.order()) << value;
     ASSERT_TRUE(o.deferred()) << value;
   }
-  EXPECT_EQ(*delta_of("flex-order: 4").order(), 4);
+  EXPECT_EQ(*delta_of("flex-order: 4").order(), kw(4));
 }
 
 TEST(FlexDeclarations, Alignment) {
-  EXPECT_EQ(*delta_of("justify-content: right").justify_content(), AlignContentMode::FlexStart);
-  EXPECT_EQ(*delta_of("justify-content: safe center").justify_content(), AlignContentMode::Center);
-  EXPECT_EQ(*delta_of("align-content: space-evenly").align_content(), AlignContentMode::SpaceEvenly);
-  EXPECT_EQ(*delta_of("align-items: self-end").align_items(), AlignItemsMode::FlexStart);
-  EXPECT_EQ(*delta_of("align-self: self-end").align_self(), AlignSelfMode::FlexEnd);
-  EXPECT_EQ(*delta_of("align-self: inherit").align_self(), AlignSelfMode::FlexStart);
+  EXPECT_EQ(*delta_of("justify-content: right").justify_content(), kw(AlignContentMode::FlexStart));
+  EXPECT_EQ(*delta_of("justify-content: safe center").justify_content(), kw(AlignContentMode::Center));
+  EXPECT_EQ(*delta_of("align-content: space-evenly").align_content(), kw(AlignContentMode::SpaceEvenly));
+  EXPECT_EQ(*delta_of("align-items: self-end").align_items(), kw(AlignItemsMode::FlexStart));
+  EXPECT_EQ(*delta_of("align-self: self-end").align_self(), kw(AlignSelfMode::FlexEnd));
   StyleDelta d = delta_of("place-content: space-between center");
-  EXPECT_EQ(*d.align_content(), AlignContentMode::SpaceBetween);
-  EXPECT_EQ(*d.justify_content(), AlignContentMode::Center);
+  EXPECT_EQ(*d.align_content(), kw(AlignContentMode::SpaceBetween));
+  EXPECT_EQ(*d.justify_content(), kw(AlignContentMode::Center));
   EXPECT_FALSE(delta_of("place-content: baseline").align_content());
-  EXPECT_EQ(*delta_of("place-self: last baseline").align_self(), AlignSelfMode::FlexStart);
+  EXPECT_EQ(*delta_of("place-self: last baseline").align_self(), kw(AlignSelfMode::FlexStart));
   EXPECT_FALSE(delta_of("place-items: self-end").align_items());
 }
 
@@ -78,18 +147,18 @@ TEST(FlexDeclarations, Gaps) {
 
 TEST(GridDeclarations, TrackCountsAndLines) {
   EXPECT_FALSE(delta_of("grid-template-columns: 1fr 1fr; grid-template-columns: none").grid_columns());
-  EXPECT_EQ(*delta_of("grid-template-columns: repeat(3, 100px)").grid_columns(), 3u);
-  EXPECT_EQ(*delta_of("grid-template-rows: [a] 10px [b] var(--r)").grid_rows(), 2u);
+  EXPECT_EQ(*delta_of("grid-template-columns: repeat(3, 100px)").grid_columns(), kw(3u));
+  EXPECT_EQ(*delta_of("grid-template-rows: [a] 10px [b] var(--r)").grid_rows(), kw(2u));
 
-  EXPECT_EQ(*delta_of("grid-row-start: 2 header").grid_row_start(), 2u);
+  EXPECT_EQ(*delta_of("grid-row-start: 2 header").grid_row_start(), kw(2u));
   EXPECT_FALSE(delta_of("grid-row-start: 2; grid-row-start: span 2").grid_row_start());
   EXPECT_FALSE(delta_of("grid-column: 3; grid-column: span 2 / 4").grid_column_start());
-  EXPECT_EQ(*delta_of("grid-column: 2 / auto").grid_column_start(), 2u);
+  EXPECT_EQ(*delta_of("grid-column: 2 / auto").grid_column_start(), kw(2u));
   StyleDelta d = delta_of("grid-column-start: 7; grid-area: 2 / span 3");
-  EXPECT_EQ(*d.grid_row_start(), 2u);
-  EXPECT_EQ(*d.grid_column_start(), 7u);
+  EXPECT_EQ(*d.grid_row_start(), kw(2u));
+  EXPECT_EQ(*d.grid_column_start(), kw(7u));
   d = delta_of("grid-area: 2 / 3 / 4 / 5");
-  EXPECT_EQ(*d.grid_column_start(), 3u);
+  EXPECT_EQ(*d.grid_column_start(), kw(3u));
   d = delta_of("grid-row: var(--r); grid-area: 4 / var(--c)");
   EXPECT_FALSE(d.grid_row_start());
   ASSERT_TRUE(d.deferred());

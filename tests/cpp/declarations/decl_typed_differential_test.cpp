@@ -36,29 +36,31 @@ void opacity_road(StyleDelta& d, const std::string& text) {
 
 void flex_flow_road(StyleDelta& d, const std::string& text) {
   if (const auto f = parse_flex_flow_str(text)) {
-    d.set_flex_direction(f->first);
-    d.set_flex_wrap(f->second);
+    d.set_flex_direction(DeclaredKeyword<FlexDirectionMode>::of(f->first));
+    d.set_flex_wrap(DeclaredKeyword<FlexWrapMode>::of(f->second));
   }
 }
 void place_content_road(StyleDelta& d, const std::string& text) {
   if (const auto p = parse_place_content_str(text)) {
-    d.set_align_content(p->first);
-    d.set_justify_content(p->second);
+    d.set_align_content(DeclaredKeyword<AlignContentMode>::of(p->first));
+    d.set_justify_content(DeclaredKeyword<AlignContentMode>::of(p->second));
   }
 }
 void place_self_road(StyleDelta& d, const std::string& text) {
-  if (const auto m = parse_place_self_align_str(text)) d.set_align_self(*m);
+  if (const auto m = parse_place_self_align_str(text)) d.set_align_self(DeclaredKeyword<AlignSelfMode>::of(*m));
 }
 void place_items_road(StyleDelta& d, const std::string& text) {
-  if (const auto m = parse_place_items_align_str(text)) d.set_align_items(*m);
+  if (const auto m = parse_place_items_align_str(text)) d.set_align_items(DeclaredKeyword<AlignItemsMode>::of(*m));
 }
 void row_start_road(StyleDelta& d, const std::string& text) {
-  if (const auto l = parse_grid_track_start(text)) d.set_grid_row_start(static_cast<uint32_t>(*l));
+  if (const auto l = parse_grid_track_start(text)) {
+    d.set_grid_row_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*l)));
+  }
 }
 void grid_area_road(StyleDelta& d, const std::string& text) {
   const auto s = parse_grid_area_starts(text);
-  if (s.row) d.set_grid_row_start(static_cast<uint32_t>(*s.row));
-  if (s.column) d.set_grid_column_start(static_cast<uint32_t>(*s.column));
+  if (s.row) d.set_grid_row_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*s.row)));
+  if (s.column) d.set_grid_column_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*s.column)));
 }
 
 void container_road(StyleDelta& d, const std::string& text) { apply_container_shorthand_from_raw(text, d); }

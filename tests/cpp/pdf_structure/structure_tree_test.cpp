@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unordered_set>
 
 #include "pdf/pdf_structure.h"
 #include "structure_test_support.h"
@@ -236,6 +237,33 @@ TEST(StructureTree, ATableOverPagesIsOneElement) {
   EXPECT_EQ(p.stream(7),
             "/Table BMC\n/TBody BMC\n/TR BMC\n/TD <</MCID 0>> BDC\nEMC\nEMC\n/TR BMC\n/TD <</MCID 1>> BDC\n"
             "EMC\nEMC\nEMC\nEMC\n");
+}
+
+// The writer looks up every table part it meets in a hash map: parts of different tables must hash apart, even
+// those that hold only a table id (no row, no column), or tagging n tables costs n squared lookups.
+TEST(StructureTree, TablePartKeysOfManyTablesHashApart) {
+  constexpr uint32_t kTables = 12000;
+  struct Shape {
+    uint64_t row;
+    uint32_t col;
+    const char* role;
+  };
+  const Shape shapes[] = {{UINT64_MAX, UINT32_MAX, "Table"}, {UINT64_MAX, UINT32_MAX, "TBody"},
+                          {0, UINT32_MAX, "TR"}, {0, 0, "TD"}};
+  for (const Shape& shape : shapes) {
+    std::unordered_set<size_t> hashes;
+    for (uint32_t table = 0; table < kTables; ++table) {
+      hashes.insert(TablePartKeyHash{}(TablePartKey{0, table, shape.row, shape.col, shape.role}));
+    }
+    // 64-bit hashes of 12,000 distinct keys: a collision at all would be a fault of the mixing.
+    EXPECT_EQ(hashes.size(), kTables) << shape.role;
+  }
+  // The same holds across the documents of a batch and the rows of one table.
+  std::unordered_set<size_t> hashes;
+  for (size_t document = 0; document < 100; ++document) {
+    for (uint64_t row = 0; row < 100; ++row) hashes.insert(TablePartKeyHash{}(TablePartKey{document, 7, row, 0, "TD"}));
+  }
+  EXPECT_EQ(hashes.size(), 10000u);
 }
 
 TEST(StructureTree, AContinuingTagGoesOnThePreviousElementOfItsRole) {

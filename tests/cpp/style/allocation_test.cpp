@@ -53,13 +53,13 @@ TEST(StyleDeltaAllocation, SmallValuesLiveInTheirSlots) {
   // Eight more small values: only the slot list's growth allocates, never a value.
   EXPECT_LT(allocations_during([&] {
               d.set_z_index(3);
-              d.set_flex_grow(1);
+              d.set_flex_grow(DeclaredKeyword<float>::of(1.0f));
               d.set_overflow_x(OverflowMode::Hidden);
-              d.set_order(2);
+              d.set_order(DeclaredKeyword<int32_t>::of(2));
               d.set_empty_cells(true);
               d.set_mix_blend_mode(MixBlendMode::Multiply);
               d.set_opacity(OpacitySpec::of(0.5f));
-              d.set_grid_rows(4);
+              d.set_grid_rows(DeclaredKeyword<uint32_t>::of(4));
               d.request_revert_layer(RevertFlag::visibility);
             }),
             8);

@@ -308,7 +308,7 @@ TEST(ApplyDelta, InitialValuesAndMiscellany) {
   d.set_hyphens(DeclaredKeyword<HyphensMode>::Initial());
   d.set_container_type(ContainerQueryTypeSpec::Initial());
   d.set_container_name(ContainerNamesSpec::None());
-  d.set_grid_columns(0);
+  d.set_grid_columns(DeclaredKeyword<uint32_t>::of(0));
   const ComputedStyle s = a.styled(d);
   EXPECT_EQ(s.display, DisplayMode::Inline);
   EXPECT_EQ(s.visibility, VisibilityMode::Visible);
@@ -327,6 +327,68 @@ TEST(ApplyDelta, InitialValuesAndMiscellany) {
   StyleDelta overflow;
   overflow.set_overflow_x(OverflowMode::Hidden);
   EXPECT_EQ(a.styled(overflow).overflow, OverflowMode::Hidden);
+}
+
+// Flex and grid settings are not inherited, but inherit takes the parent's computed value and initial the
+// initial one, whatever the parent holds.
+TEST(ApplyDelta, FlexAndGridSettingsInheritOnRequest) {
+  Applier a;
+  a.parent.flex_direction = FlexDirectionMode::Column;
+  a.parent.flex_wrap = FlexWrapMode::Wrap;
+  a.parent.justify_content = AlignContentMode::SpaceBetween;
+  a.parent.align_items = AlignItemsMode::Center;
+  a.parent.align_self = AlignSelfMode::FlexEnd;
+  a.parent.order = 5;
+  a.parent.flex_grow = 2.0f;
+  a.parent.flex_shrink = 0.0f;
+  a.parent.grid_columns = 3;
+  a.parent.grid_row_start = 2;
+
+  const ComputedStyle plain = a.styled(StyleDelta{});
+  EXPECT_EQ(plain.flex_direction, FlexDirectionMode::Row);
+  EXPECT_EQ(plain.align_items, AlignItemsMode::Stretch);
+  EXPECT_FALSE(plain.grid_columns);
+
+  const auto all = [](auto marker_of) {
+    StyleDelta d;
+    d.set_flex_direction(marker_of(DeclaredKeyword<FlexDirectionMode>{}));
+    d.set_flex_wrap(marker_of(DeclaredKeyword<FlexWrapMode>{}));
+    d.set_justify_content(marker_of(DeclaredKeyword<AlignContentMode>{}));
+    d.set_align_items(marker_of(DeclaredKeyword<AlignItemsMode>{}));
+    d.set_align_self(marker_of(DeclaredKeyword<AlignSelfMode>{}));
+    d.set_order(marker_of(DeclaredKeyword<int32_t>{}));
+    d.set_flex_grow(marker_of(DeclaredKeyword<float>{}));
+    d.set_flex_shrink(marker_of(DeclaredKeyword<float>{}));
+    d.set_grid_columns(marker_of(DeclaredKeyword<uint32_t>{}));
+    d.set_grid_row_start(marker_of(DeclaredKeyword<uint32_t>{}));
+    return d;
+  };
+  const ComputedStyle inherited = a.styled(all([](auto k) { return decltype(k)::Inherit(); }));
+  EXPECT_EQ(inherited.flex_direction, FlexDirectionMode::Column);
+  EXPECT_EQ(inherited.flex_wrap, FlexWrapMode::Wrap);
+  EXPECT_EQ(inherited.justify_content, AlignContentMode::SpaceBetween);
+  EXPECT_EQ(inherited.align_items, AlignItemsMode::Center);
+  EXPECT_EQ(inherited.align_self, AlignSelfMode::FlexEnd);
+  EXPECT_EQ(inherited.order, 5);
+  EXPECT_EQ(inherited.flex_grow, 2.0f);
+  EXPECT_EQ(inherited.flex_shrink, 0.0f);
+  EXPECT_EQ(inherited.grid_columns, 3u);
+  EXPECT_EQ(inherited.grid_row_start, 2u);
+
+  ComputedStyle s = a.start();
+  s.flex_direction = FlexDirectionMode::Column;  // as an earlier block left it
+  s.grid_columns = 4;
+  a.apply(s, all([](auto k) { return decltype(k)::Initial(); }));
+  EXPECT_EQ(s.flex_direction, FlexDirectionMode::Row);
+  EXPECT_EQ(s.flex_wrap, FlexWrapMode::NoWrap);
+  EXPECT_EQ(s.justify_content, AlignContentMode::FlexStart);
+  EXPECT_EQ(s.align_items, AlignItemsMode::Stretch);
+  EXPECT_EQ(s.align_self, AlignSelfMode::Auto);
+  EXPECT_EQ(s.order, 0);
+  EXPECT_EQ(s.flex_grow, 0.0f);
+  EXPECT_EQ(s.flex_shrink, 1.0f);
+  EXPECT_FALSE(s.grid_columns);
+  EXPECT_FALSE(s.grid_row_start);
 }
 
 }  // namespace

@@ -199,17 +199,17 @@ TEST(StyleDelta, EveryMemberHasItsOwnSlot) {
 
   // Give a few members values of their own and check no neighbour is disturbed.
   d.set_z_index(-7);
-  d.set_order(9);
+  d.set_order(DeclaredKeyword<int32_t>::of(9));
   d.set_filter_text("blur(2px)");
   d.set_font_family(FontSpec::Stack({make_font_name("Courier")}));
-  d.set_flex_grow(2.5f);
+  d.set_flex_grow(DeclaredKeyword<float>::of(2.5f));
   d.set_object_fit(DeclaredKeyword<ObjectFitMode>::Initial());
   EXPECT_EQ(*d.z_index(), -7);
-  EXPECT_EQ(*d.order(), 9);
+  EXPECT_EQ(*d.order(), DeclaredKeyword<int32_t>::of(9));
   EXPECT_EQ(*d.filter_text(), "blur(2px)");
-  EXPECT_EQ(*d.flex_grow(), 2.5f);
+  EXPECT_EQ(*d.flex_grow(), DeclaredKeyword<float>::of(2.5f));
   EXPECT_EQ(*d.object_fit(), DeclaredKeyword<ObjectFitMode>::Initial());
-  EXPECT_EQ(*d.flex_shrink(), 0.0f);
+  EXPECT_EQ(*d.flex_shrink(), DeclaredKeyword<float>::of(0.0f));
   EXPECT_FALSE(d.has_font_family_var());  // dropped by the font-family value
   const size_t filled = kStyleDeltaFieldCount - 1;
   EXPECT_EQ(d.present_count(), filled);
@@ -231,7 +231,7 @@ TEST(StyleDelta, EveryMemberHasItsOwnSlot) {
     d.clear(static_cast<F>(id));
     EXPECT_EQ(d.present_count(), left);
     if (d.has(F::order)) {
-      EXPECT_EQ(*d.order(), 9);
+      EXPECT_EQ(*d.order(), DeclaredKeyword<int32_t>::of(9));
     }
     if (d.has(F::filter_text)) {
       EXPECT_EQ(*d.filter_text(), "blur(2px)");
