@@ -31,6 +31,7 @@ std::string VellumDexError::display() const {
     case ErrorKind::InvalidConfiguration: return "invalid configuration: " + payload_;
     case ErrorKind::AssetError: return "asset error: " + payload_;
     case ErrorKind::IoError: return "io error: " + payload_;
+    case ErrorKind::Refused: return payload_;
   }
   return {};
 }

@@ -13,6 +13,7 @@ enum class ErrorKind {
   InvalidConfiguration,
   AssetError,
   IoError,
+  Refused,
 };
 
 class VellumDexError {
@@ -27,6 +28,9 @@ class VellumDexError {
     return {ErrorKind::InvalidConfiguration, std::move(what), {}};
   }
   static VellumDexError asset_error(std::string what) { return {ErrorKind::AssetError, std::move(what), {}}; }
+  // A refusal whose message already says, in the user's terms, what was asked for and why it cannot be given
+  // (a profile's demands on the document): displayed exactly as given, without a kind's prefix.
+  static VellumDexError refused(std::string what) { return {ErrorKind::Refused, std::move(what), {}}; }
   // An I/O failure, described as the operating system renders the error code.
   static VellumDexError io_error(std::error_code code);
   // The I/O error of the last failed system call (errno).

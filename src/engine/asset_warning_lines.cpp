@@ -51,11 +51,23 @@ std::string asset_warning_debug_record(size_t doc_index, const html::HtmlAssetWa
 
 void report_asset_warnings(size_t doc_index, const std::vector<html::HtmlAssetWarning>& warnings,
                            const debug::DebugLogger* logger) {
+  // Each image source left out is one warning: past a few of them the rest are counted in one line, so that a
+  // page of many GIFs or missing files does not flood standard error (the debug log keeps every one).
+  std::string text;
+  size_t images = 0;
   for (const auto& w : warnings) {
-    const std::string line = asset_warning_stderr_line(doc_index, w) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    if (logger != nullptr) logger->log_json(asset_warning_debug_record(doc_index, w));
+    if (w.code == "image" && ++images > kImageSourceLines) continue;
+    text += asset_warning_stderr_line(doc_index, w) + "\n";
   }
+  if (images > kImageSourceLines) {
+    const size_t rest = images - kImageSourceLines;
+    text += "[vellumdex][assets] doc " + std::to_string(doc_index) + ": " + std::to_string(rest) +
+            (rest == 1 ? " more image source" : " more image sources") +
+            " left out; the debug log (debug=True) names each\n";
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  if (logger == nullptr) return;
+  for (const auto& w : warnings) logger->log_json(asset_warning_debug_record(doc_index, w));
 }
 
 std::string image_without_alt_stderr_line(size_t doc_index, std::string_view source) {

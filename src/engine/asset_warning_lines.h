@@ -1,6 +1,6 @@
 #pragma once
-// How HTML asset warnings reach the user: one standard-error line per warning, always, and one
-// "jit.html_asset_warning" record per warning in the debug log when there is one.
+// How HTML asset warnings reach the user: one standard-error line per warning (image sources past a few counted in
+// one line), and one "jit.html_asset_warning" record per warning in the debug log when there is one.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,7 +22,11 @@ std::string asset_warning_stderr_line(size_t doc_index, const html::HtmlAssetWar
 // {"type":"jit.html_asset_warning","doc_id":..,"kind":..,"message":..,"details":[every item]}, JSON-escaped.
 std::string asset_warning_debug_record(size_t doc_index, const html::HtmlAssetWarning& warning);
 
-// Writes each warning's line to standard error and, with a logger, its record to the debug log.
+// Image sources left out (code "image") named one by one on standard error before the rest are counted together.
+inline constexpr size_t kImageSourceLines = 5;
+
+// Writes each warning's line to standard error, the image warnings past kImageSourceLines as one line counting
+// them, and, with a logger, every warning's record to the debug log.
 void report_asset_warnings(size_t doc_index, const std::vector<html::HtmlAssetWarning>& warnings,
                            const debug::DebugLogger* logger);
 

@@ -35,13 +35,14 @@ constexpr double kMinPageSidePt = 3.0;
 
 std::string profile_text(PdfProfile p) { return std::string("pdf_profile=") + pdf::as_str(p); }
 
-Result<void> check_room(Size page, const Margins& m, const char* which) {
+// `page_note` follows the page's size in the message (why that page was the one checked), or is empty.
+Result<void> check_room(Size page, const Margins& m, const char* which, const char* page_note = "") {
   if (page.width - m.left - m.right > Pt::zero() && page.height - m.top - m.bottom > Pt::zero()) return {};
-  char text[256];
+  char text[384];
   std::snprintf(text, sizeof text,
-                "%s: top %.3f, right %.3f, bottom %.3f, left %.3f pt leave no room on a page of %.3f x %.3f pt",
+                "%s: top %.3f, right %.3f, bottom %.3f, left %.3f pt leave no room on a page of %.3f x %.3f pt%s",
                 which, m.top.to_f64(), m.right.to_f64(), m.bottom.to_f64(), m.left.to_f64(), page.width.to_f64(),
-                page.height.to_f64());
+                page.height.to_f64(), page_note);
   return VellumDexError::invalid_configuration(text);
 }
 
@@ -142,7 +143,21 @@ Result<void> check_page_geometry(Size page, const Margins& margins, const std::m
 }
 
 Result<void> check_settled_page(const VellumDexBuilder& b) {
-  if (!b.page_size_explicit) return {};
+  if (!b.page_size_explicit) {
+    // Margins given without a page size are held to the default page here, not first at the render: margins that
+    // fill it would refuse every document that does not set a larger @page size.
+    if (!b.margins_explicit) return {};
+    constexpr const char* kDefaultPage = " (the default A4 page; give page_width and page_height for a larger one)";
+    const bool base_used = b.page_margins.empty() || b.page_margins.size() < b.page_margins.rbegin()->first;
+    if (base_used) {
+      if (auto r = check_room(b.page_size, b.margins, "margin", kDefaultPage); !r) return r;
+    }
+    for (const auto& [n, m] : b.page_margins) {
+      const std::string which = "page_margins[" + std::to_string(n) + "]";
+      if (auto r = check_room(b.page_size, m, which.c_str(), kDefaultPage); !r) return r;
+    }
+    return {};
+  }
   if (!b.margins_explicit) return check_page_geometry(b.page_size, Margins{}, {}, b.pdf_options.pdf_profile, true);
   return check_page_geometry(b.page_size, b.margins, b.page_margins, b.pdf_options.pdf_profile, true);
 }

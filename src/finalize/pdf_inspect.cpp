@@ -213,7 +213,16 @@ PdfInspectOutcome inspect_pdf_path(const std::string& path) {
   if (!file_read::read_regular_file(path, bytes, error)) {
     return PdfInspectError{PdfInspectCode::IoFailed, text_form::quoted_form(path) + ": " + error};
   }
-  return inspect_pdf_bytes(bytes);
+  PdfInspectOutcome outcome = inspect_pdf_bytes(bytes);
+  if (auto* failed = std::get_if<PdfInspectError>(&outcome); failed && failed->code == PdfInspectCode::ParseFailed) {
+    // Named by its path; a file with no PDF header at all is said to be no PDF rather than shown the reader's
+    // complaint about a trailer it never had.
+    const std::string shown = text_form::quoted_form(path);
+    failed->message = std::string_view(bytes).substr(0, 1024).find("%PDF-") == std::string_view::npos
+                          ? shown + " is not a PDF file (it does not begin with %PDF-)"
+                          : shown + ": " + failed->message;
+  }
+  return outcome;
 }
 
 PdfInspectOutcome inspect_pdf_bytes(std::string_view bytes) {

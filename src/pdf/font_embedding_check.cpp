@@ -77,6 +77,7 @@ void collect_names(const std::vector<Command>& commands, FirstOrigins& names, si
   }
 }
 
+constexpr std::string_view kDefaultFont = "Helvetica";
 constexpr std::string_view kRegistered = "a font registered through font_dirs, font_files or a font asset";
 
 // "the header is drawn in 'Helvetica', ... set header_font_name to ...": where the font was chosen, and what to set.
@@ -91,8 +92,11 @@ std::string origin_text(const std::string& name, const FontOrigin& origin) {
     }
   }
   const std::string who = origin.selector.empty() ? "the document's text" : "the text of " + origin.selector;
-  return who + " is drawn in " + font + " (its CSS font-family), which is not embeddable: give it a font-family " +
-         "that names " + std::string(kRegistered);
+  // Helvetica is also what text falls back to when no font-family of its own names a registered font.
+  const char* why = name == kDefaultFont ? " (the default font, used where no font-family names a registered font)"
+                                         : " (its CSS font-family)";
+  return who + " is drawn in " + font + why + ", which is not embeddable: give it a font-family that names " +
+         std::string(kRegistered);
 }
 
 }  // namespace
@@ -111,13 +115,13 @@ Result<void> validate_profile_font_embedding(const std::vector<Page>& pages, con
   if (names.empty()) return {};
   const std::string profile_name = as_str(profile);
   if (!resolves) {
-    return VellumDexError::io_error_invalid_input(profile_name +
-                                                  " requires a font registry for embedded font resolution");
+    return VellumDexError::refused("pdf_profile=" + profile_name +
+                                   " requires a font registry for embedded font resolution");
   }
   for (const auto& [name, origin] : names) {
     if (!resolves(name)) {
-      return VellumDexError::io_error_invalid_input(profile_name + " requires embedded fonts: " +
-                                                    origin_text(name, origin));
+      return VellumDexError::refused("pdf_profile=" + profile_name + " requires embedded fonts: " +
+                                     origin_text(name, origin));
     }
   }
   return {};

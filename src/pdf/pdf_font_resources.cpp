@@ -55,11 +55,12 @@ Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
   StreamFont font;
   switch (choose_font_kind(in)) {
     case FontKindChoice::NoRegistry:
-      return VellumDexError::io_error_invalid_input(profile_name +
-                                                    " requires a font registry for embedded font resolution");
+      return VellumDexError::refused("pdf_profile=" + profile_name +
+                                     " requires a font registry for embedded font resolution");
     case FontKindChoice::Unresolved:
-      return VellumDexError::io_error_invalid_input(profile_name + " requires embedded fonts; unresolved font '" +
-                                                    canonical + "'. register an embeddable font asset.");
+      return VellumDexError::refused("pdf_profile=" + profile_name + " requires embedded fonts: '" + canonical +
+                                     "' is not embeddable: name a font registered through font_dirs, font_files or "
+                                     "a font asset");
     case FontKindChoice::Standard:
       font.kind = StreamFontKind::Standard;
       break;

@@ -140,10 +140,12 @@ float length_or(const py::handle& v, const char* option, float fallback) {
 
 constexpr Color kRunningTextGrey{0.333f, 0.333f, 0.333f};
 
-Color running_text_color(const std::optional<std::string>& text) {
+// Checked whether or not the header or footer has text, as every option is checked when the engine is built.
+Color running_text_color(const std::optional<std::string>& text, std::string_view option) {
   if (!text) return kRunningTextGrey;
-  auto c = parse_color_hex(*text);
-  return c ? *c : kRunningTextGrey;
+  auto c = parse_option_color(*text, option);
+  if (!c) raise_value_error(c.error);
+  return *c.value;
 }
 
 // A page side that is not a number of points a page can have (NaN, infinite, zero, negative, or far past the
@@ -266,9 +268,10 @@ void apply_running_header(VellumDexBuilder& b, const Options& o, const std::vect
   }
   const float x = length_or(a[kHeaderX], "header_x", 36);
   const float y = length_or(a[kHeaderYFromTop], "header_y_from_top", 18);
+  const Color color = running_text_color(o.header_color, "header_color");
   if (o.header_first || o.header_each || o.header_last) {
     b.set_page_header(o.header_first, o.header_each, o.header_last, o.header_font_name.value_or("Helvetica"), x, y,
-                      o.header_font_size.value_or(9.0f), running_text_color(o.header_color));
+                      o.header_font_size.value_or(9.0f), color);
   }
 }
 
@@ -276,9 +279,10 @@ void apply_footer(VellumDexBuilder& b, const Options& o, const std::vector<py::o
   check_font_size("footer_font_size", a[kFooterFontSize], o.footer_font_size);
   const float x = length_or(a[kFooterX], "footer_x", 36);
   const float y = length_or(a[kFooterYFromBottom], "footer_y_from_bottom", 24);
+  const Color color = running_text_color(o.footer_color, "footer_color");
   if (o.footer_first || o.footer_each || o.footer_last) {
     b.set_page_footer(o.footer_first, o.footer_each, o.footer_last, o.footer_font_name.value_or("Helvetica"), x, y,
-                      o.footer_font_size.value_or(9.0f), running_text_color(o.footer_color));
+                      o.footer_font_size.value_or(9.0f), color);
   }
 }
 
@@ -304,12 +308,9 @@ void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSem
   if (o.watermark_font_name) spec.font_name = *o.watermark_font_name;
   if (o.watermark_font_size) spec.font_size = Pt::from_f32(*o.watermark_font_size);
   if (o.watermark_color) {
-    auto c = parse_color_hex(*o.watermark_color);
-    if (!c) {
-      raise_value_error("watermark_color: " + quoted_form(*o.watermark_color) +
-                        " is not a colour (expected '#RRGGBB')");
-    }
-    spec.color = *c;
+    auto c = parse_option_color(*o.watermark_color, "watermark_color");
+    if (!c) raise_value_error(c.error);
+    spec.color = *c.value;
   }
   b.set_watermark(std::move(spec));
 }

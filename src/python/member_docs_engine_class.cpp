@@ -79,7 +79,8 @@ Running header and footer (text in one font, drawn on every page):
     header_x, header_y_from_top (float | str | None): where the header text starts (36, 18 pt).
     header_font_name (str | None): font family of the header (default "Helvetica").
     header_font_size (float | None): in points, above 0 (default 9).
-    header_color (str | None): "#RRGGBB" (default grey #555555; an unreadable colour is grey).
+    header_color (str | None): "#RRGGBB", a CSS colour name such as "red", or rgb()
+        (default grey #555555; any other text is refused).
     footer_first, footer_each, footer_last, footer_x, footer_y_from_bottom (default 36, 24 pt),
         footer_font_name, footer_font_size, footer_color: the same for the footer; a page with no
         footer text of its own takes footer_each.
@@ -100,8 +101,8 @@ Watermark (drawn on every page):
     watermark_opacity (float): 0 to 1 (default 0.15; outside values are clamped).
     watermark_rotation (float): degrees, clockwise on the page as CSS rotate() (default 0).
     watermark_font_name, watermark_font_size, watermark_color (str | None, float | None,
-        str | None): font, points (above 0) and "#RRGGBB" of a text watermark (Helvetica, 48,
-        grey).
+        str | None): font, points (above 0) and colour ("#RRGGBB", a CSS colour name or rgb())
+        of a text watermark (Helvetica, 48, grey).
 
 Page data and templates:
     paginated_context (dict[str, str] | None): values to aggregate per page and in total from

@@ -8,6 +8,7 @@
 #include "core/file_read.h"
 #include "core/quoted_form.h"
 #include "core/utf8.h"
+#include "css/color.h"
 
 namespace vellumdex::python {
 
@@ -160,6 +161,19 @@ std::optional<types::Color> parse_color_hex(std::string_view text) {
     channel[k] = static_cast<float>(*v) / 255.0f;
   }
   return types::Color{channel[0], channel[1], channel[2]};
+}
+
+Parsed<types::Color> parse_option_color(std::string_view text, std::string_view option) {
+  if (auto hex = parse_color_hex(text)) return Parsed<types::Color>::ok(*hex);
+  if (auto css = css::parse_color(utf8::trim_white_space(text))) {
+    if (const css::Rgba8* c = css->rgba8()) {
+      const float alpha = static_cast<float>(c->a) / 255.0f;
+      const auto over_white = [alpha](std::uint8_t v) { return static_cast<float>(v) / 255.0f * alpha + 1.0f - alpha; };
+      return Parsed<types::Color>::ok(types::Color{over_white(c->r), over_white(c->g), over_white(c->b)});
+    }
+  }
+  return Parsed<types::Color>::fail(std::string(option) + ": " + quoted_form(text) +
+                                    " is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())");
 }
 
 Parsed<pdf::PdfColorSpace> parse_color_space(std::string_view text) {

@@ -40,6 +40,10 @@ std::optional<float> parse_length_to_points(std::string_view text);
 // "#RRGGBB" (blanks around allowed); none for any other text.
 std::optional<types::Color> parse_color_hex(std::string_view text);
 
+// A colour option: "#RRGGBB" as above, or any sRGB colour CSS writes (a name such as "red", "#f00", rgb(), hsl());
+// a translucent one is laid over white, as the page is. `option` begins the message of a text that is no colour.
+Parsed<types::Color> parse_option_color(std::string_view text, std::string_view option);
+
 // Keyword options. Matching trims white space and lower-cases A-Z; messages begin with the option's name and show
 // the text as passed.
 Parsed<pdf::PdfColorSpace> parse_color_space(std::string_view text);

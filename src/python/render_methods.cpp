@@ -23,7 +23,7 @@ std::string sha256_file_hex(const std::string& path) {
 
 void write_hash_file(const std::string& path, const std::string& digest) {
   if (Result<void> written = replace_file_contents(path, digest); !written) {
-    raise_value_error("failed to write deterministic hash file: " + written.error().payload());
+    raise_value_error("deterministic_hash: failed to write the hash file: " + written.error().payload());
   }
 }
 

@@ -12,7 +12,7 @@ namespace py = pybind11;
 std::string sha256_hex(std::string_view bytes);
 // ValueError "failed to open/read output file for hashing: {}".
 std::string sha256_file_hex(const std::string& path);
-// Writes the digest text as the whole file; ValueError "failed to write deterministic hash file: {}".
+// Writes the digest text as the whole file; ValueError "deterministic_hash: failed to write the hash file: {}".
 void write_hash_file(const std::string& path, const std::string& digest);
 
 // render_pdf; render_image_pages and render_image_pages_to_dir; render_pdf_to_file (bound apart: the class lists

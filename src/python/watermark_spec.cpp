@@ -67,9 +67,9 @@ engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
     out.font_size = types::Pt::from_f32(*s.font_size);
   }
   if (s.color) {
-    const auto c = parse_color_hex(*s.color);
-    if (!c) raise_value_error("watermark.color: " + quoted_form(*s.color) + " is not a colour (expected '#RRGGBB')");
-    out.color = *c;
+    const auto c = parse_option_color(*s.color, "watermark.color");
+    if (!c) raise_value_error(c.error);
+    out.color = *c.value;
   }
   return out;
 }

@@ -146,10 +146,10 @@ def test_engine_and_hash_errors(engine, tmp_path):
     with pytest.raises(ValueError, match="^io error: "):
         engine.render_pdf_batch_to_file(DOCS, "", str(tmp_path / "no" / "o.pdf"))
     # A hash failure raises; the file forms keep the PDF they wrote, the bytes forms return nothing.
-    with pytest.raises(ValueError, match="^failed to write deterministic hash file: "):
+    with pytest.raises(ValueError, match="^deterministic_hash: failed to write the hash file: "):
         engine.render_pdf_batch(DOCS, "", deterministic_hash="")
     out = tmp_path / "kept.pdf"
-    with pytest.raises(ValueError, match="^failed to write deterministic hash file: "):
+    with pytest.raises(ValueError, match="^deterministic_hash: failed to write the hash file: "):
         engine.render_pdf_batch_to_file_parallel(DOCS, "", str(out), str(tmp_path / "no" / "h"))
     assert_pages_in_input_order(out.read_bytes())
 

@@ -99,7 +99,8 @@ CONSTRUCTOR_ERRORS = [
     # step 13: watermark
     (dict(watermark=WatermarkSpec("svg", "x")),
      "watermark.kind: \"svg\" is not a kind (expected 'text', 'html' or 'image')"),
-    (dict(watermark_text="x", watermark_color="red"), "watermark_color: \"red\" is not a colour (expected '#RRGGBB')"),
+    (dict(watermark_text="x", watermark_color="redd"),
+     "watermark_color: \"redd\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
     # step 14: page data
     (dict(paginated_context={"k": "avg"}),
      "paginated_context: the op \"avg\" of key \"k\" is not one of 'every', 'count', 'sum', 'sum:<scale>'"),
@@ -260,7 +261,8 @@ def test_watermark_spec_conversion_messages():
          "watermark.kind: \" Video \" is not a kind (expected 'text', 'html' or 'image')"),
         (WatermarkSpec("text", "x", semantics="loud", color="red"),
          "watermark.semantics: \"loud\" is not a choice (expected 'visual', 'artifact' or 'ocg')"),
-        (WatermarkSpec("text", "x", color="#f00"), "watermark.color: \"#f00\" is not a colour (expected '#RRGGBB')"),
+        (WatermarkSpec("text", "x", color="#f0"),
+         "watermark.color: \"#f0\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
     ]
     for spec, message in cases:
         with pytest.raises(ValueError) as info:

@@ -200,17 +200,16 @@ def test_images_that_cannot_be_drawn_are_named_once_per_reference(tmp_path, capf
     # Lazy layout builds the story twice or more: each reference is still named once.
     engine = PdfEngine(layout_strategy="lazy", accept_lazy_layout_cost=True, debug=True, debug_out=str(log))
     engine.render_pdf(html, "")
-    lines = [line for line in capfd.readouterr().err.splitlines() if "Image" in line]
+    lines = [line for line in capfd.readouterr().err.splitlines() if "image" in line.lower()]
     undecoded = "is not an encoding the engine decodes; use PNG, JPEG or SVG."
+    # Five sources are named; the sixth is counted (the debug log below names it).
     assert lines == [f"[vellumdex][assets] doc 0: Image left out: {reason} ({path})" for reason, path in [
         ("it cannot be read: No such file or directory.", missing),
         (f"GIF {undecoded}", encoded["GIF"]),
         (f"WebP {undecoded}", encoded["WebP"]),
         (f"BMP {undecoded}", encoded["BMP"]),
         ("9000 x 9000 pixels is past the cap of 67108864 pixels.", huge),
-        ("nothing is fetched from the network while rendering; give it as a bundle asset.",
-         "https://example.com/logo.png"),
-    ]]
+    ]] + ["[vellumdex][assets] doc 0: 1 more image source left out; the debug log (debug=True) names each"]
     records = [json.loads(line) for line in log.read_text().splitlines() if "jit.html_asset_warning" in line]
     assert [(r["kind"], r["details"]) for r in records] == [
         ("image", [str(path)])

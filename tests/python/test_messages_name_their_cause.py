@@ -1,7 +1,9 @@
 """What a user is told when something is refused or left out: each message names what to change (the option, the
 element or the file), and what would have been dropped unnoticed is refused instead."""
+import io
 import pathlib
 
+import pikepdf
 import pytest
 
 import _vellumdex
@@ -71,6 +73,20 @@ CONSTRUCTOR = [
      "margin: top 60.000, right 60.000, bottom 60.000, left 60.000 pt leave no room on a page of 100.000 x 100.000 pt"),
     (dict(page_width=14401, page_height=100), ValueError,
      "page_width: 14401.000 pt exceeds the maximum of 14400 pt per side"),
+    # margins given without a page size are held to the default A4 page when the engine is built
+    (dict(margin="12in"), ValueError,
+     "margin: top 864.000, right 864.000, bottom 864.000, left 864.000 pt leave no room on a page of 595.280 x "
+     "841.890 pt (the default A4 page; give page_width and page_height for a larger one)"),
+    (dict(page_margins={2: {"left": "5in", "right": "4in"}}), ValueError,
+     "page_margins[2]: top 0.000, right 288.000, bottom 0.000, left 360.000 pt leave no room on a page of 595.280 x "
+     "841.890 pt (the default A4 page; give page_width and page_height for a larger one)"),
+    # a colour option takes what CSS takes, and refuses what is no colour instead of drawing grey
+    (dict(header_color="reddish"), ValueError,
+     "header_color: \"reddish\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
+    (dict(footer_color="#12"), ValueError,
+     "footer_color: \"#12\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
+    (dict(watermark_text="W", watermark_color="rgb(1 2)"), ValueError,
+     "watermark_color: \"rgb(1 2)\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
 ]
 
 
@@ -112,8 +128,19 @@ def test_unembeddable_fonts_are_named_by_where_they_were_chosen(tmp_path, profil
     out = tmp_path / "out.pdf"
     with pytest.raises(ValueError) as info:
         PdfEngine(pdf_profile=profile, font_dirs=DEJAVU, **options).render_pdf_to_file(html, BODY_FONT, str(out))
-    assert str(info.value) == f"io error: {profile} requires embedded fonts: " + message
+    assert str(info.value) == f"pdf_profile={profile} requires embedded fonts: " + message
     assert not out.exists()
+
+
+@pytest.mark.parametrize("css,said", [
+    ("", "the text of p.note:nth-of-type(1) is drawn in 'Helvetica' (the default font, used where no font-family "
+         "names a registered font)"),
+    ("p { font-family: Courier }", "the text of p.note:nth-of-type(1) is drawn in 'Courier' (its CSS font-family)"),
+])
+def test_unembeddable_body_text_says_whether_its_font_was_chosen(css, said):
+    with pytest.raises(ValueError) as info:
+        PdfEngine(pdf_profile="pdfua1").render_pdf(TITLED.format('<p class="note">x</p>'), css)
+    assert str(info.value).startswith("pdf_profile=pdfua1 requires embedded fonts: " + said + ", which is not ")
 
 
 def test_missing_pdfs_are_named_by_path_and_role(tmp_path):
@@ -121,6 +148,17 @@ def test_missing_pdfs_are_named_by_path_and_role(tmp_path):
     with pytest.raises(ValueError) as info:
         _vellumdex.inspect_pdf(missing)
     assert str(info.value) == f'PDF_IO_ERROR: "{missing}": No such file or directory'
+    # a file that is there but no PDF is named and said to be none; a damaged PDF is named with the reader's text
+    notes = tmp_path / "notes.txt"
+    notes.write_text("shopping list\n")
+    with pytest.raises(ValueError) as info:
+        _vellumdex.inspect_pdf(str(notes))
+    assert str(info.value) == f'PDF_PARSE_FAILED: "{notes}" is not a PDF file (it does not begin with %PDF-)'
+    broken = tmp_path / "broken.pdf"
+    broken.write_bytes(b"%PDF-1.7\n" + b"x" * 64)
+    with pytest.raises(ValueError) as info:
+        _vellumdex.inspect_pdf(str(broken))
+    assert str(info.value).startswith(f'PDF_PARSE_FAILED: "{broken}": ')
     real = tmp_path / "real.pdf"
     real.write_bytes(PdfEngine().render_pdf("<p>x</p>", ""))
     out = str(tmp_path / "out.pdf")
@@ -132,14 +170,14 @@ def test_missing_pdfs_are_named_by_path_and_role(tmp_path):
                                    "No such file or directory")
 
 
-# (html, message): what the page cap and the page's bottom edge stop is named by its element.
+# (html, message): what the page cap stops is named by its element, with the CSS to change.
+CAP = ", past the limit of 100000 pages per render: give it a smaller height or max-height"
 LAYOUT = [
-    ('<div class="huge" style="height: 149999230pt">x</div>',
-     "div.huge:nth-of-type(1) of given height 149998462pt reached the limit of 100000 pages per render"),
+    ('<div class="huge" style="height: 149999230pt">x</div>', "div.huge:nth-of-type(1) has a height of 149998462pt" + CAP),
     ('<section class="s"><div style="height: 149999230pt">x</div></section>',
-     "a box in section.s:nth-of-type(1) of given height 149998462pt reached the limit of 100000 pages per render"),
+     "a box in section.s:nth-of-type(1) has a height of 149998462pt" + CAP),
     ('<table class="t"><tr><td style="height: 149999230pt">x</td></tr></table>',
-     "a table cell in table.t:nth-of-type(1) of given height 149998462pt reached the limit of 100000 pages per render"),
+     "a table cell in table.t:nth-of-type(1) has a height of 149998462pt" + CAP),
 ]
 
 
@@ -147,7 +185,7 @@ LAYOUT = [
 def test_the_page_cap_names_the_element(html, message):
     with pytest.raises(ValueError) as info:
         PdfEngine().render_pdf(html, "")
-    assert str(info.value) == "flowable cannot fit on any page: " + message
+    assert str(info.value) == message
 
 
 @pytest.mark.parametrize("html,named", [
@@ -173,3 +211,31 @@ def test_image_page_help_says_what_the_calls_do():
     # and they indeed render under a profile whose PDF would be refused
     pages = PdfEngine(pdf_profile="pdfua1").render_image_pages("<p>x</p>", "", 20)
     assert len(pages) == 1 and pages[0].startswith(b"\x89PNG")
+
+
+def test_the_hash_file_option_is_named_when_it_cannot_be_written(tmp_path):
+    with pytest.raises(ValueError) as info:
+        PdfEngine().render_pdf("<p>x</p>", "", str(tmp_path))
+    assert str(info.value).startswith("deterministic_hash: failed to write the hash file: ")
+
+
+@pytest.mark.parametrize("options", [dict(header_first="H", header_color="red"),
+                                     dict(footer_each="H", footer_color="rgb(255 0 0)"),
+                                     dict(header_first="H", header_color="#ff0000")])
+def test_running_text_colours_are_read_as_css(options):
+    with pikepdf.open(io.BytesIO(PdfEngine(**options).render_pdf("<p>x</p>", ""))) as pdf:
+        fills = [tuple(float(v) for v in operands) for operands, op in pikepdf.parse_content_stream(pdf.pages[0])
+                 if str(op) == "rg"]
+    assert (1.0, 0.0, 0.0) in fills
+
+
+def test_image_sources_left_out_are_counted_past_five(capfd, tmp_path):
+    for i in range(3):
+        (tmp_path / f"g{i}.gif").write_bytes(b"GIF89a" + b"\0" * 32)
+    imgs = "".join(f'<img alt="g" src="{tmp_path}/g{i}.gif">' for i in range(3))
+    imgs += "".join(f'<img alt="m" src="{tmp_path}/missing{i}.png">' for i in range(7))
+    PdfEngine().render_pdf(f"<p>{imgs}</p>", "")
+    lines = [l for l in capfd.readouterr().err.splitlines() if "[assets]" in l]
+    assert len(lines) == 6
+    assert all("Image left out" in l for l in lines[:5])
+    assert lines[5] == "[vellumdex][assets] doc 0: 5 more image sources left out; the debug log (debug=True) names each"

@@ -134,7 +134,7 @@ def test_a_document_language_set_later_is_checked_too():
     dict(page_width=3, page_height=3, pdf_profile="pdfa2b", output_intent_icc=icc(), margin=0),
     dict(page_width=2, page_height=2, margin=0, pdf_profile="pdfua1"),  # the minimum is PDF/A's
     dict(page_width=2, page_height=2, margin=0, pdf_profile="pdfa4", output_intent_icc=icc()),  # PDF 2.0 has none
-    dict(margin="500mm"),  # the page is not settled yet: an @page size may still make room
+    dict(margin="500mm", page_width="1200mm", page_height="1200mm"),  # wide margins on a page that has room
 ])
 def test_sound_options_pass(options):
     assert isinstance(PdfEngine(**options), PdfEngine)

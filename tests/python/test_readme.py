@@ -159,3 +159,51 @@ def engine_width(word):
                          capture_output=True, check=True).stdout.decode()
     x0, x1 = re.search(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"', out).groups()
     return float(x1) - float(x0)
+
+
+def test_limits_met_on_real_documents_hold():
+    engine = _vellumdex.PdfEngine()  # A4, 36pt margins
+    first = lambda body, css="": words(engine.render_pdf(body, css))  # noqa: E731
+    text = " ".join(f"w{i}" for i in range(120))
+    full = first(f"<div>{text}</div>")
+    # Viewport units, min()/max()/clamp() mixing percentages with lengths, and aspect-ratio are not read.
+    for css in ("width: 28vw", "width: clamp(100px, 50%, 300px)", "width: min(50%, 200px)", "width: 30vmin"):
+        assert first(f"<div style='{css}'>{text}</div>") == full, css
+    after = first("<div>a</div><p>b</p>")[0][1]
+    assert first("<div style='min-height: 100vh'>a</div><p>b</p>")[0][1] == after
+    assert first("<div style='width: 200px; aspect-ratio: 1'></div><p>b</p>")[0][0] == first("<p>b</p>")[0][0]
+    # Media queries compare against the whole sheet's width (794px on A4).
+    assert [w for w, _, _ in first("<p class=a>wide</p><p>x</p>", "@media (min-width: 768px) { .a { display: none } }")[0]] == ["x"]
+    # Scripts are not run.
+    assert [w for w, _, _ in first("<p id=a>x</p><script>document.getElementById('a').textContent='y'</script>")[0]] == ["x"]
+    # ol reversed and li value are not read.
+    assert [w for w, _, _ in first("<ol reversed><li>a</li><li>b</li></ol><ol><li value=5>c</li></ol>")[0]] == \
+        ["1.", "a", "2.", "b", "1.", "c"]
+    # counter(page) and counter(pages) in generated content give 0.
+    assert [w for w, _, _ in first("<p class=x>p</p>", ".x::after { content: ' ' counter(page) '/' counter(pages) }")[0]] \
+        == ["p", "0/0"]
+    # Which pseudo-classes match: :first-child, :last-child, :nth-child(), :not(), :root; :nth-of-type() counts as
+    # :nth-child(); :first-of-type, :only-child and :empty never match.
+    css = ("p:first-child::before { content: 'F' } p:last-child::before { content: 'L' } "
+           "p:nth-child(2)::before { content: 'N' } p:not(.z)::after { content: 'T' } :root p { color: red } "
+           "p:nth-of-type(2)::after { content: 'Y' } p:first-of-type::after { content: 'O' } "
+           "p:only-child::after { content: 'C' } p:empty::after { content: 'E' }")
+    # (a is the second child: N, and Y wins over T as the later rule of the same weight; b is the last child.)
+    assert [w for w, _, _ in first("<div><h1>h</h1><p>a</p><p>b</p></div>", css)[0]] == ["h", "NaY", "LbT"]
+    # A box of given height that fits a page but not the rest of this one starts the next page whole.
+    pages = first("<div style='height: 600pt'>a</div><div style='height: 300pt'>b</div>")
+    assert [w for w, _, _ in pages[0]] == ["a"] and pages[1][0][0] == "b"
+
+
+def test_svg_styles_as_the_readme_describes_them():
+    engine = _vellumdex.PdfEngine(page_width=100, page_height=100, margin=0)
+
+    def fill(svg, css=""):
+        png = engine.render_image_pages(f"<div>{svg}</div>", css, 72)[0]
+        return Image.open(io.BytesIO(png)).convert("RGB").getpixel((20, 20))
+    rect = "<rect class='r' width='50' height='50'/>"
+    # The document's CSS does not reach shapes inside an inline svg: the rect keeps its default black fill.
+    assert fill(f"<svg width='50' height='50'>{rect}</svg>", ".r { fill: red }") == (0, 0, 0)
+    # An SVG's own style reads class and descendant selectors, not child combinators.
+    assert fill(f"<svg width='50' height='50'><style>svg .r {{ fill: red }}</style>{rect}</svg>") == (255, 0, 0)
+    assert fill(f"<svg width='50' height='50'><style>svg > .r {{ fill: red }}</style>{rect}</svg>") == (0, 0, 0)

@@ -46,10 +46,10 @@ def test_render_to_file_returns_size_and_hashes_the_file(tmp_path):
 
 def test_render_errors(tmp_path):
     engine = PdfEngine()
-    with pytest.raises(ValueError, match="^failed to write deterministic hash file: "):
+    with pytest.raises(ValueError, match="^deterministic_hash: failed to write the hash file: "):
         engine.render_pdf("<p>x</p>", "", "")
     out = tmp_path / "kept.pdf"
-    with pytest.raises(ValueError, match="^failed to write deterministic hash file: "):
+    with pytest.raises(ValueError, match="^deterministic_hash: failed to write the hash file: "):
         engine.render_pdf_to_file("<p>x</p>", "", str(out), str(tmp_path / "no" / "h"))
     assert out.stat().st_size > 0  # the PDF stays written
     with pytest.raises(ValueError, match="^io error: "):

@@ -302,7 +302,7 @@ Result<void> Paginator::place_trailing_statics(uint64_t flow_index) {
 
 Result<void> Paginator::next_page_for_positioned() {
   if (page_ >= kMaxPagesPerRender) {
-    return VellumDexError::flowable_cannot_fit(page_cap_text("positioned content"));
+    return page_cap_error("positioned content");
   }
   page_close();
   ++page_;
@@ -347,7 +347,7 @@ void Paginator::transition(uint64_t to_page, uint64_t from_frame, uint64_t to_fr
 
 Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame, const Current& cur) {
   if (page_ >= kMaxPagesPerRender) {
-    return VellumDexError::flowable_cannot_fit(page_cap_text(flowable::named_content(cur.name, cur.metadata)));
+    return page_cap_error(flowable::named_content(cur.name, cur.metadata));
   }
   transition(page_ + 1, from_frame, 0, reason, cur);
   page_end();
@@ -423,8 +423,8 @@ Result<canvas::Document> Paginator::run() {
       const flowable::FirstDrawnElement drawn;
       frame::FrameAddOutcome outcome = fr.add(std::move(f), canvas_);
       // A given height that alone needs more pages than the cap was refused while cutting it.
-      if (std::optional<std::string> breach = take_page_cap_breach()) {
-        return VellumDexError::flowable_cannot_fit(std::move(*breach));
+      if (std::optional<VellumDexError> breach = take_page_cap_breach()) {
+        return std::move(*breach);
       }
       if (stacks) outcome.flowable = flowable::StackedInFlow::unwrap(std::move(outcome.flowable));
       const uint64_t to_page = last ? page_ + 1 : page_;

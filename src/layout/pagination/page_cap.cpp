@@ -5,13 +5,15 @@
 
 namespace vellumdex::doc_template {
 
-std::string page_cap_text(std::string_view what) {
-  return std::string(what) + " reached the limit of " + std::to_string(kMaxPagesPerRender) + " pages per render";
-}
-
 namespace {
-thread_local std::optional<std::string> tls_breach;
+const std::string kLimit = "the limit of " + std::to_string(kMaxPagesPerRender) + " pages per render";
+thread_local std::optional<VellumDexError> tls_breach;
 }  // namespace
+
+VellumDexError page_cap_error(std::string_view what) {
+  return VellumDexError::refused(std::string(what) + " reached " + kLimit +
+                                 ": split the document into several renders");
+}
 
 bool given_height_within_page_cap(Pt height, const flowable::Flowable* box, std::string_view unnamed) {
   const std::optional<Pt> page = frame::splitting_frame_height();
@@ -20,14 +22,16 @@ bool given_height_within_page_cap(Pt height, const flowable::Flowable* box, std:
   const int64_t pages = height.to_millis() / page->to_millis();
   if (pages < static_cast<int64_t>(kMaxPagesPerRender)) return true;
   if (!tls_breach) {
-    tls_breach = page_cap_text(flowable::element_of_box(box, unnamed) + " of given height " +
-                               std::to_string(height.to_millis() / 1000) + "pt");
+    // Said in the CSS the author wrote: which element, its height, and what to change.
+    tls_breach = VellumDexError::refused(flowable::element_of_box(box, unnamed) + " has a height of " +
+                                         std::to_string(height.to_millis() / 1000) + "pt, past " + kLimit +
+                                         ": give it a smaller height or max-height");
   }
   return false;
 }
 
-std::optional<std::string> take_page_cap_breach() {
-  std::optional<std::string> out = std::move(tls_breach);
+std::optional<VellumDexError> take_page_cap_breach() {
+  std::optional<VellumDexError> out = std::move(tls_breach);
   tls_breach.reset();
   return out;
 }

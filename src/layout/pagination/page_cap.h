@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "core/types.h"
 #include "layout/flowable.h"
 
@@ -14,11 +15,12 @@ namespace vellumdex::doc_template {
 
 // The most pages one build may produce. A split that makes no progress would otherwise add pages forever; no
 // real document comes near this (it is far beyond the longest reports rendered in one pass), while a runaway
-// stops within seconds and a bounded amount of memory. Past it the build fails with FlowableCannotFit.
+// stops within seconds and a bounded amount of memory. Past it the build is refused (page_cap_error).
 inline constexpr uint64_t kMaxPagesPerRender = 100'000;
 
-// The error text of a build stopped by the cap: "{what} reached the limit of 100000 pages per render".
-std::string page_cap_text(std::string_view what);
+// The error of a build stopped by the cap: "{what} reached the limit of 100000 pages per render: split the
+// document into several renders".
+VellumDexError page_cap_error(std::string_view what);
 
 // Whether `height` still to be cut (a given height below the cut) fits within the page cap at the asking frame's
 // height. When it does not, the breach is recorded for the paginator, which ends the build with the cap's error
@@ -26,7 +28,7 @@ std::string page_cap_text(std::string_view what);
 // The error names `box` by its element (flowable::element_of_box), `unnamed` ("a box") outside a named one.
 bool given_height_within_page_cap(Pt height, const flowable::Flowable* box, std::string_view unnamed);
 
-// The recorded breach's error text, cleared; none when there was none.
-std::optional<std::string> take_page_cap_breach();
+// The recorded breach's error, cleared; none when there was none.
+std::optional<VellumDexError> take_page_cap_breach();
 
 }  // namespace vellumdex::doc_template

@@ -19,6 +19,8 @@ TEST(VellumDexError, DisplayTexts) {
       {VellumDexError::inconsistent_page_sizes(), "documents have inconsistent page sizes"},
       {VellumDexError::invalid_configuration("dpi must be positive"), "invalid configuration: dpi must be positive"},
       {VellumDexError::asset_error("bad font"), "asset error: bad font"},
+      {VellumDexError::refused("pdf_profile=pdfua1 requires embedded fonts"),
+       "pdf_profile=pdfua1 requires embedded fonts"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.err.display(), c.text);
 }

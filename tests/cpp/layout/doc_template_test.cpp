@@ -248,8 +248,8 @@ TEST(DocTemplate, ASplitThatNeverProgressesStopsAtThePageLimit) {
   t.story = story(Block("A", pt(10)), test::EndlessSplitter{});
   auto r = std::move(t).build();
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().display(), "flowable cannot fit on any page: a box reached the limit of " +
-                                     std::to_string(kMaxPagesPerRender) + " pages per render");
+  EXPECT_EQ(r.error().display(), "a box reached the limit of " + std::to_string(kMaxPagesPerRender) +
+                                     " pages per render: split the document into several renders");
 }
 
 // ---- pages, templates and positioned items ----

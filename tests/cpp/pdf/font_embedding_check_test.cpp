@@ -29,7 +29,7 @@ TEST(FontEmbeddingCheck, ReportsTheFirstUnresolvedNameInByteOrder) {
   Result<void> r = validate_profile_font_embedding(pages, none, PdfProfile::Pdfa3a);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().display(),
-            "io error: pdfa3a requires embedded fonts: the document's text is drawn in 'Alpha' (its CSS font-family), "
+            "pdf_profile=pdfa3a requires embedded fonts: the document's text is drawn in 'Alpha' (its CSS font-family), "
             "which is not embeddable: give it a font-family that names a font registered through font_dirs, "
             "font_files or a font asset");
   auto only_alpha = [](std::string_view n) { return n == "Alpha"; };
@@ -66,7 +66,8 @@ TEST(FontEmbeddingCheck, NamesWhereTheFontWasChosen) {
       // a closed scope names nothing any more
       {{Meta{"__vd_diag_scope_begin", "flowable"}, Meta{"vd.owner.selector", "h1"},
         Meta{"__vd_diag_scope_end", "flowable"}, footer_begin, EndMarkedContent{}, DrawString{pt(0), pt(0), "x"}},
-       "the document's text is drawn in 'Helvetica'"},
+       "the document's text is drawn in 'Helvetica' (the default font, used where no font-family names a "
+       "registered font)"},
   };
   for (const Case& c : cases) {
     Result<void> r = validate_profile_font_embedding({Page{c.commands}}, none, PdfProfile::Pdfa2b);

@@ -172,7 +172,7 @@ TEST(PdfStreamWriter, EmbeddingProfilesRefuseTextWithoutAFontRegistry) {
   ASSERT_TRUE(w);
   Result<void> r = w->add_document(0, doc);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().display(), "io error: pdfua1 requires a font registry for embedded font resolution");
+  EXPECT_EQ(r.error().display(), "pdf_profile=pdfua1 requires a font registry for embedded font resolution");
   EXPECT_EQ(bytes.size(), 15u);  // nothing of the document was written
 
   for (PdfProfile p : {PdfProfile::None, PdfProfile::Tagged}) {

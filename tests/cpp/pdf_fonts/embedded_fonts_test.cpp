@@ -189,8 +189,8 @@ TEST(EmbeddingProfiles, RegistryDecidesWhichFontsPass) {
   // The first draw before any font command is in Helvetica, which this registry does not know.
   Result<std::string> r = try_write_with({one_page({DrawString{pt(0), pt(0), "A"}})}, ua, registry);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().display().rfind("io error: pdfua1 requires embedded fonts: the document's text is drawn in "
-                                      "'Helvetica' (its CSS font-family)", 0),
+  EXPECT_EQ(r.error().display().rfind("pdf_profile=pdfua1 requires embedded fonts: the document's text is drawn in "
+                                      "'Helvetica' (the default font, used where no font-family names a registered font)", 0),
             0u);
   // A font that is named but never drawn with is refused too, when its resource is made.
   PdfOptions a2b = ua;
@@ -200,7 +200,8 @@ TEST(EmbeddingProfiles, RegistryDecidesWhichFontsPass) {
                      a2b, registry);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().display(),
-            "io error: pdfa2b requires embedded fonts; unresolved font 'Helvetica'. register an embeddable font asset.");
+            "pdf_profile=pdfa2b requires embedded fonts: 'Helvetica' is not embeddable: name a font registered "
+            "through font_dirs, font_files or a font asset");
 }
 
 TEST(EmbeddingProfiles, FontsRecordCountsGlyphsOfTheWholeOutput) {

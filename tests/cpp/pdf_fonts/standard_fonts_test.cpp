@@ -81,11 +81,11 @@ TEST(StandardFonts, EmbeddingProfilesRefuseUnresolvableFonts) {
   // A font that is only named reaches the resource step, which needs a registry under this profile.
   Result<std::string> r = try_write({make_document(page800(), {{SetFontName{"Helvetica"}}})}, ua, page800());
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().display(), "io error: pdfua1 requires a font registry for embedded font resolution");
+  EXPECT_EQ(r.error().display(), "pdf_profile=pdfua1 requires a font registry for embedded font resolution");
   // Drawn text is refused by the check before the first page.
   r = try_write({make_document(page800(), {{DrawString{pt(0), pt(0), "x"}}})}, ua, page800());
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().display(), "io error: pdfua1 requires a font registry for embedded font resolution");
+  EXPECT_EQ(r.error().display(), "pdf_profile=pdfua1 requires a font registry for embedded font resolution");
   // Profiles that do not embed take any font.
   PdfOptions tagged;
   tagged.pdf_profile = PdfProfile::Tagged;

@@ -182,7 +182,7 @@ TEST(EntryPoints, ErrorsWriteNothingToMemory) {
   r = document_to_pdf_with_metrics_and_registry_with_logs(text, nullptr, nullptr, profile_options(PdfProfile::Pdfua1),
                                                           {}, {});
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().display(), "io error: pdfua1 requires a font registry for embedded font resolution");
+  EXPECT_EQ(r.error().display(), "pdf_profile=pdfua1 requires a font registry for embedded font resolution");
   EXPECT_FALSE(document_to_pdf_with_metrics_and_registry_to_writer_with_logs(sample(), nullptr, nullptr, {}, {}, {},
                                                                              nullptr));
 }
