@@ -1,0 +1,78 @@
+"""Costs that must stay bounded over thousands of pages, and structure that validates under the tagged profiles."""
+import base64
+import io
+import subprocess
+import sys
+
+import pikepdf
+from PIL import Image, ImageChops
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+
+
+def png_tile():
+    out = io.BytesIO()
+    img = Image.new("RGB", (8, 8), (200, 50, 50))
+    img.putpixel((0, 0), (0, 0, 255))
+    img.save(out, "PNG")
+    return "data:image/png;base64," + base64.b64encode(out.getvalue()).decode()
+
+
+# Renders argv[1] (html) with argv[2] (css) to argv[3]; prints the peak resident size of this process image
+# (VmHWM: ru_maxrss would count the parent's before the exec) in kB.
+PEAK_RSS = """
+import re, sys
+from _vellumdex import PdfEngine
+html, css, path = sys.argv[1:4]
+open(path, 'wb').write(PdfEngine(font_dirs=[%r]).render_pdf(html, css))
+print(re.search(r"VmHWM:\\s+(\\d+) kB", open("/proc/self/status").read()).group(1))
+""" % DEJAVU
+
+
+def peak_rss_mb(html, css, path):
+    run = subprocess.run([sys.executable, "-c", PEAK_RSS, html, css, str(path)], capture_output=True, check=True,
+                         text=True)
+    return int(run.stdout) / 1024
+
+
+# ---- a tiled background over many pages ----
+
+def test_a_tiled_background_over_many_pages_costs_what_its_output_does(tmp_path):
+    # 8 px tiles over a box some 200 pages tall: about 11,000 tiles a page. Held tile by tile, the tiles cost
+    # about 0.8 MB a page (some 170 MB here); drawn as a line of tiles used again, a few kB.
+    tile = png_tile()
+    html = '<div style="height:200000px;background:url(%s) 3px 5px">' % tile + "</div><p>end</p>"
+    short = peak_rss_mb('<div style="height:2000px;background:url(%s)"></div>' % tile, "", tmp_path / "short.pdf")
+    tall = peak_rss_mb(html, "", tmp_path / "tall.pdf")
+    assert tall - short < 48, (short, tall)
+    with pikepdf.open(tmp_path / "tall.pdf") as pdf:
+        assert len(pdf.pages) > 190
+        assert (tmp_path / "tall.pdf").stat().st_size < 40 * len(pdf.pages) * 1024
+    # Every page is covered in tiles: a tile's blue corner pixel repeats every 8 px, down to the last page's box.
+    pages = subprocess.run(["pdftoppm", "-r", "96", "-f", "100", "-l", "100", "-png", str(tmp_path / "tall.pdf"),
+                            str(tmp_path / "p")], check=True)
+    assert pages.returncode == 0
+    img = Image.open(next(tmp_path.glob("p*.png"))).convert("RGB")
+    blue = [(x, y) for y in range(100, 140) for x in range(100, 140) if img.getpixel((x, y))[2] > 150]
+    assert len(blue) == 25, blue  # 5 x 5 corners in a 40 px square
+
+
+def test_tiles_drawn_through_a_form_land_where_tiles_drawn_alone_do():
+    # The same tiles in a box too small for a form, and cut out of a box large enough for one by an outer box
+    # clipping it to the same square: the pixels agree within a level of rounding.
+    from _vellumdex import PdfEngine
+    tile = png_tile()
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    cases = [
+        "background:url(%s) 3.3px 5.1px" % tile,
+        "background:url(%s) -2px 1px/7.3px 5.9px" % tile,
+        "background:linear-gradient(45deg,red,blue) 2px 1px/13px 9px",
+    ]
+    for css in cases:
+        small = '<div style="width:90px;height:60px;%s"></div>' % css
+        large = ('<div style="width:90px;height:60px;overflow:hidden"><div style="width:600px;height:600px;%s">'
+                 "</div></div>" % css)
+        a, b = (Image.open(io.BytesIO(engine.render_image_pages(h, "", 96)[0])).convert("RGB") for h in (small, large))
+        box = (48, 48, 48 + 90, 48 + 60)
+        worst = max(hi for _, hi in ImageChops.difference(a.crop(box), b.crop(box)).getextrema())
+        assert worst <= 2, (css, worst)
