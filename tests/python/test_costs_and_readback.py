@@ -76,3 +76,51 @@ def test_tiles_drawn_through_a_form_land_where_tiles_drawn_alone_do():
         box = (48, 48, 48 + 90, 48 + 60)
         worst = max(hi for _, hi in ImageChops.difference(a.crop(box), b.crop(box)).getextrema())
         assert worst <= 2, (css, worst)
+
+
+# ---- list items outside a list, a table holding only a header group, under PDF/UA-1 ----
+
+LOOSE_STRUCTURE = [
+    ("li in a div", "<div><li>tide</li><li>marsh</li></div><p>after</p>"),
+    ("li in the body", "<li>tide</li><p>between</p><li>marsh</li>"),
+    ("flex row of list items",
+     '<div style="display:flex"><span style="display:list-item">tide</span>'
+     '<span style="display:list-item">marsh</span></div>'),
+    ("divs shown as list items", '<div style="display:list-item">tide</div><div style="display:list-item">marsh</div>'),
+    ("header-only CSS table",
+     '<div style="display:table"><div style="display:table-header-group"><div style="display:table-row">'
+     '<div style="display:table-cell">tide</div><div style="display:table-cell">marsh</div></div></div></div>'),
+    ("header and footer only",
+     '<div style="display:table"><div style="display:table-header-group"><div style="display:table-row">'
+     '<div style="display:table-cell">tide</div></div></div><div style="display:table-footer-group">'
+     '<div style="display:table-row"><div style="display:table-cell">marsh</div></div></div></div>'),
+]
+
+
+def structure_roles(element, out):
+    kids = element.get("/K")
+    for kid in (list(kids) if isinstance(kids, pikepdf.Array) else [kids] if kids is not None else []):
+        if isinstance(kid, pikepdf.Dictionary) and "/S" in kid:
+            out.append((str(kid.S)[1:], str(element.get("/S", "/Root"))[1:]))
+            structure_roles(kid, out)
+    return out
+
+
+def test_list_items_outside_lists_and_header_only_tables_validate(tmp_path):
+    import page
+    import pdfua
+    from _vellumdex import PdfEngine
+    engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_title="T", document_lang="en")
+    for name, html in LOOSE_STRUCTURE:
+        path = tmp_path / "doc.pdf"
+        path.write_bytes(engine.render_pdf(html, "body{font-family:'DejaVu Sans'}"))
+        failures = [f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures]
+        failures += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
+        assert failures == [], (name, failures)
+        with pikepdf.open(path) as pdf:
+            roles = structure_roles(pdf.Root.StructTreeRoot, [])
+        # Every item stands in a list, every word is still in the structure's table or list.
+        assert all(parent == "L" for role, parent in roles if role == "LI"), (name, roles)
+        assert ("LI" in dict(roles)) != ("Table" in dict(roles)), (name, roles)
+        text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True, check=True).stdout
+        assert "tide" in text and "marsh" in text, (name, text)
