@@ -18,20 +18,22 @@ def png_tile():
     return "data:image/png;base64," + base64.b64encode(out.getvalue()).decode()
 
 
-# Renders argv[1] (html) with argv[2] (css) to argv[3]; prints the peak resident size of this process image
-# (VmHWM: ru_maxrss would count the parent's before the exec) in kB.
+# Renders the html in the file argv[1] with argv[2] (css) to argv[3]; prints the peak resident size of this
+# process image (VmHWM: ru_maxrss would count the parent's before the exec) in kB.
 PEAK_RSS = """
 import re, sys
 from _vellumdex import PdfEngine
-html, css, path = sys.argv[1:4]
+html, css, path = open(sys.argv[1], encoding='utf-8').read(), sys.argv[2], sys.argv[3]
 open(path, 'wb').write(PdfEngine(font_dirs=[%r]).render_pdf(html, css))
 print(re.search(r"VmHWM:\\s+(\\d+) kB", open("/proc/self/status").read()).group(1))
 """ % DEJAVU
 
 
 def peak_rss_mb(html, css, path):
-    run = subprocess.run([sys.executable, "-c", PEAK_RSS, html, css, str(path)], capture_output=True, check=True,
-                         text=True)
+    source = path.with_suffix(".html")
+    source.write_text(html, encoding="utf-8")
+    run = subprocess.run([sys.executable, "-c", PEAK_RSS, str(source), css, str(path)], capture_output=True,
+                         check=True, text=True)
     return int(run.stdout) / 1024
 
 
@@ -76,6 +78,22 @@ def test_tiles_drawn_through_a_form_land_where_tiles_drawn_alone_do():
         box = (48, 48, 48 + 90, 48 + 60)
         worst = max(hi for _, hi in ImageChops.difference(a.crop(box), b.crop(box)).getextrema())
         assert worst <= 2, (css, worst)
+
+
+# ---- a row of many cells cut over pages ----
+
+def test_a_row_of_many_cells_cut_over_pages_holds_its_cells_at_a_bounded_cost(tmp_path):
+    # A first cell 3000 px tall cuts the row over three pages; each cut copies every cell into the part above it
+    # and the part below. Each cell's part once held some 5.3 kB over the uncut row (its row and row-group borders
+    # and its inset shadow copied into every part); they are shared now, about 3.9 kB.
+    cells = 50000
+    row = "<table><tr><td%s>a</td>" + "<td>x</td>" * cells + "</tr></table>"
+    uncut = peak_rss_mb(row % "", "", tmp_path / "uncut.pdf")
+    cut = peak_rss_mb(row % ' style="height:3000px"', "", tmp_path / "cut.pdf")
+    per_cell_kb = (cut - uncut) * 1024 / cells
+    assert per_cell_kb < 4.6, (uncut, cut, per_cell_kb)
+    with pikepdf.open(tmp_path / "cut.pdf") as pdf:
+        assert len(pdf.pages) == 3
 
 
 # ---- list items outside a list, a table holding only a header group, under PDF/UA-1 ----

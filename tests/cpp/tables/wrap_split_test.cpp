@@ -110,8 +110,8 @@ TableFlowable bordered_table(BorderCollapseMode mode) {
       TableCell cell = text_cell(std::string(static_cast<size_t>(1 + (i * 7 + c * 3) % 11), 'w') + " x", 10,
                                  (i % 5 == 0 && c == 0) ? 2 : 1);
       cell.border_widths = {len((i + c) % 4), len(1), len((i * 3 + c) % 5), len(0.5)};
-      cell.row_border_widths = {len(i % 3), len(0), len((i + 1) % 3), len(0)};
-      cell.row_group_border_widths = {len(6), len(1), len(7), len(1)};
+      cell.own_row_borders().row.widths = {len(i % 3), len(0), len((i + 1) % 3), len(0)};
+      cell.own_row_borders().group.widths = {len(6), len(1), len(7), len(1)};
       cell.first_in_row_group = i % 8 == 0;
       cell.last_in_row_group = i % 8 == 7;
       cell.row_collapsed = i % 13 == 6;
