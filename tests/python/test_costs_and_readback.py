@@ -82,18 +82,21 @@ def test_tiles_drawn_through_a_form_land_where_tiles_drawn_alone_do():
 
 # ---- a row of many cells cut over pages ----
 
-def test_a_row_of_many_cells_cut_over_pages_holds_its_cells_at_a_bounded_cost(tmp_path):
-    # A first cell 3000 px tall cuts the row over three pages; each cut copies every cell into the part above it
-    # and the part below. Each cell's part once held some 5.3 kB over the uncut row (its row and row-group borders
-    # and its inset shadow copied into every part); they are shared now, about 3.9 kB.
+def test_a_row_of_many_cells_cut_over_pages_costs_no_more_than_the_row_uncut(tmp_path):
+    # A first cell 3000 px tall cuts a row of 50,000 cells over three pages. Copied into the part above each cut and
+    # the part below it, the cells cost some 5 kB each over the uncut row (about twice the whole row's cost); the
+    # parts share the row's cells now. Bordered cells draw two pages of different boxes (the first with the
+    # cells' text), the pages after those holding their boxes once.
     cells = 50000
     row = "<table><tr><td%s>a</td>" + "<td>x</td>" * cells + "</tr></table>"
-    uncut = peak_rss_mb(row % "", "", tmp_path / "uncut.pdf")
-    cut = peak_rss_mb(row % ' style="height:3000px"', "", tmp_path / "cut.pdf")
-    per_cell_kb = (cut - uncut) * 1024 / cells
-    assert per_cell_kb < 4.6, (uncut, cut, per_cell_kb)
-    with pikepdf.open(tmp_path / "cut.pdf") as pdf:
-        assert len(pdf.pages) == 3
+    nothing = peak_rss_mb("<p>a</p>", "", tmp_path / "nothing.pdf")
+    for css, share in (("", 0.25), ("td{border:1px solid}", 1.0)):
+        uncut = peak_rss_mb(row % "", css, tmp_path / "uncut.pdf")
+        cut = peak_rss_mb(row % ' style="height:3000px"', css, tmp_path / "cut.pdf")
+        assert cut - uncut < share * (uncut - nothing), (css, nothing, uncut, cut)
+        with pikepdf.open(tmp_path / "cut.pdf") as pdf:
+            assert len(pdf.pages) == 3
+            assert len(pdf.pages[0].Contents.read_bytes()) > 0
 
 
 # ---- list items outside a list, a table holding only a header group, under PDF/UA-1 ----

@@ -310,5 +310,42 @@ TEST(TableSplit, TallRowContinuesInEveryCell) {
   }
 }
 
+// A row whose cells all fit above every cut, only its height running on, is cut into parts that share its cells:
+// every later part reads the table's own row, the text is drawn once on the first page, and the parts' heights
+// add up to the row's.
+TEST(TableSplit, PartsOfARowWhoseContentFitsShareItsCells) {
+  for (const BorderCollapseMode mode : {BorderCollapseMode::Separate, BorderCollapseMode::Collapse}) {
+    TableRow row = {text_cell("a", 10), text_cell("b", 10), text_cell("c", 10)};
+    row[0].min_height = pt(500);
+    std::vector<TableRow> rows;
+    rows.push_back(std::move(row));
+    TableFlowable t(std::move(rows));
+    t.border_collapse = mode;
+    const TableRow* own = &t.data->body_rows[0];
+    FlowableBox f = t.clone_box();
+    std::vector<std::vector<std::string>> pages;
+    Pt drawn;
+    while (f && pages.size() < 10) {
+      frame::Frame frame{pt(0), pt(0), pt(200), pt(200), Pt{}};
+      auto canvas = new_canvas();
+      auto outcome = frame.add(std::move(f), canvas);
+      drawn = drawn + frame.cursor_y;
+      f = std::move(outcome.flowable);
+      if (f) {
+        const TableFlowable& rest = as_table(f);
+        ASSERT_EQ(rest.first_row_part.get(), own);
+        EXPECT_TRUE(rest.first_part_reading.shells);
+      }
+      pages.push_back(drawn_texts(canvas.current_commands()));
+    }
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_THAT(pages[0], testing::ElementsAre("a", "b", "c"));
+    // Below the cuts the cells are boxes with an empty line each.
+    EXPECT_THAT(pages[1], testing::ElementsAre("", "", ""));
+    EXPECT_THAT(pages[2], testing::ElementsAre("", "", ""));
+    EXPECT_EQ(drawn, t.wrap(pt(200), pt(1e6)).height);
+  }
+}
+
 }  // namespace
 }  // namespace vellumdex::flowable
