@@ -4,7 +4,7 @@
 Generates N HTML documents from a seed (lists with text between their items, tables long enough to run over
 pages, headings, images with alternate text, translucent boxes, nested boxes, pasted U+FEFF, combining marks,
 links, generated text and counters beside block children, empty and decoration-only translucent boxes, navigation
-lists laid out as flex or grid rows of inline items), renders each under pdfua1 and pdfa2b (or the profiles named),
+lists laid out as flex or grid rows of inline items, list items outside lists, header-only CSS tables), renders each under pdfua1 and pdfa2b (or the profiles named),
 and checks every file with page-validation (the matching profile; the UA-1 rules for every tagged UA profile),
 pdfua (the UA files) and qpdf --check. Prints how often each failing rule failed, with an example document, and
 exits with 1 when anything failed.
@@ -170,14 +170,30 @@ class DocumentMaker:
                         for i in range(self.r.randint(2, 5)))
         return f'<ul class="{cls}">{items}</ul>'
 
+    def loose_items(self):
+        """List items outside any list, and a table made by CSS display values holding only its header group."""
+        items = self.r.randint(1, 4)
+        roll = self.r.random()
+        if roll < 0.35:
+            return "<div>" + "".join(f"<li>{self.inline_text()}</li>" for _ in range(items)) + "</div>"
+        if roll < 0.6:
+            spans = "".join(f'<span style="display:list-item">{self.words(1, 3)}</span>' for _ in range(items))
+            return f'<div style="display:flex;gap:4pt">{spans}</div>'
+        if roll < 0.8:
+            return (f"<p>{self.words(1, 4)}</p>" +
+                    "".join(f'<div style="display:list-item">{self.words(1, 5)}</div>' for _ in range(items)))
+        cells = "".join(f'<div style="display:table-cell">{self.words(1, 2)}</div>' for _ in range(items))
+        return ('<div style="display:table"><div style="display:table-header-group">'
+                f'<div style="display:table-row">{cells}</div></div></div>')
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
 
     def block(self, depth=0):
         kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth),
-                 self.empty_translucent, self.navigation]
-        weights = [5, 2, 3, 1, 1, 0.5, 0.5]
+                 self.empty_translucent, self.navigation, self.loose_items]
+        weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5]
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]

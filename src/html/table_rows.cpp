@@ -135,11 +135,17 @@ flowable::BreakAfter forced_break(flowable::BreakAfter own, flowable::BreakAfter
   return flowable::break_forces_page(group) ? group : flowable::BreakAfter::Auto;
 }
 
+std::shared_ptr<const flowable::RowBorderSets> row_border_sets(const SideBorders& row, const SideBorders& group) {
+  return std::make_shared<const flowable::RowBorderSets>(flowable::RowBorderSets{
+      {row.widths, row.colors, row.styles, row.hidden}, {group.widths, group.colors, group.styles, group.hidden}});
+}
+
 // What every cell of a row takes from its row and row group.
 struct RowContext {
   const ComputedStyle* row_style = nullptr;
   SideBorders row_borders;
   SideBorders group_borders;
+  std::shared_ptr<const flowable::RowBorderSets> shared_borders;  // both, as every cell of the row holds them
   bool collapsed = false;
   bool first_in_group = false;
   bool last_in_group = false;
@@ -303,6 +309,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   const ComputedStyle& border_source = group.style;
   row.row_borders = side_borders_of(rs);
   row.group_borders = side_borders_of(border_source);
+  row.shared_borders = row_border_sets(row.row_borders, row.group_borders);
   row.collapsed = rs.visibility == style::VisibilityMode::Collapse ||
                   (source.in_group && group.style.visibility == style::VisibilityMode::Collapse);
   row.first_in_group = source.child_index == 1;
@@ -483,14 +490,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   out.border_transparent = cs.border_transparent;
   out.visible = cs.visibility == style::VisibilityMode::Visible;
   out.row_collapsed = row.collapsed;
-  out.row_border_widths = row.row_borders.widths;
-  out.row_border_colors = row.row_borders.colors;
-  out.row_border_styles = row.row_borders.styles;
-  out.row_border_hidden = row.row_borders.hidden;
-  out.row_group_border_widths = row.group_borders.widths;
-  out.row_group_border_colors = row.group_borders.colors;
-  out.row_group_border_styles = row.group_borders.styles;
-  out.row_group_border_hidden = row.group_borders.hidden;
+  out.row_borders = row.shared_borders ? row.shared_borders : row_border_sets(row.row_borders, row.group_borders);
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;

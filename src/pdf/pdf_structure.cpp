@@ -57,13 +57,48 @@ struct Kid {
   std::optional<FormStream> form;
 };
 
-// A Div standing between an element and a run of its kids. It holds its element's page, for the bare MCIDs.
+// A Div standing between an element and a run of its kids (or an L around list items standing outside a list).
+// It holds its element's page, for the bare MCIDs.
 struct KidGroup {
   uint64_t id = 0;
   uint64_t parent = 0;
   std::optional<size_t> page_index;
   std::vector<Kid> kids;
+  std::string_view role = "Div";
 };
+
+// List items stand in a list: each run of LI kids of an element that is no list goes into an L of its own (of at
+// most max_kids items each, 0: no limit), numbered from next_id on. Returns the element's kids with the runs
+// replaced by their lists.
+std::vector<Kid> list_loose_items(std::vector<Kid> kids, uint64_t parent, const std::vector<TagRecord>& records,
+                                  size_t max_kids, uint64_t& next_id, std::vector<KidGroup>& groups) {
+  const auto is_item = [&](const Kid& k) { return k.kind == Kid::Child && records[k.index].role == "LI"; };
+  if (std::none_of(kids.begin(), kids.end(), is_item)) return kids;
+  std::vector<Kid> out;
+  out.reserve(kids.size());
+  std::optional<size_t> open;  // the slot of the L taking the run's items
+  for (Kid& kid : kids) {
+    if (!is_item(kid)) {
+      open.reset();
+      out.push_back(std::move(kid));
+      continue;
+    }
+    if (!open || (max_kids >= 2 && groups[*open].kids.size() >= max_kids)) {
+      open = groups.size();
+      groups.push_back({next_id++, parent, records[kid.index].page_index, {}, "L"});
+      out.push_back({Kid::Group, groups.back().id, 0, 0, {}});
+    }
+    groups[*open].kids.push_back(std::move(kid));
+  }
+  return out;
+}
+
+// A table's header and footer groups go with a body: a table holding no TBody writes them as its body.
+bool table_without_body(const TagRecord& table, const std::vector<size_t>& kids,
+                        const std::vector<TagRecord>& records) {
+  if (table.role != "Table") return false;
+  return std::none_of(kids.begin(), kids.end(), [&](size_t k) { return records[k].role == "TBody"; });
+}
 
 // Kids past max_kids (0: no limit) go into Div groups of at most max_kids each, in reading order, numbered from
 // next_id on; groups of groups when even the groups are too many. Returns what the parent's /K holds.
@@ -167,7 +202,21 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     for (; c < kids.size(); ++c) list.push_back({Kid::Child, kids[c], 0, 0, {}});
   }
   std::vector<KidGroup> groups;
-  uint64_t next_group_id = base + structure_tree_object_count(n, namespaced, page_ids.size());
+  const uint64_t first_group_id = base + structure_tree_object_count(n, namespaced, page_ids.size());
+  uint64_t next_group_id = first_group_id;
+  for (size_t i = 0; i < n; ++i) {
+    if (records[i].role != "L") {
+      kid_lists[i] = list_loose_items(std::move(kid_lists[i]), base + i, records, max_kids, next_group_id, groups);
+    }
+  }
+  top_kids = list_loose_items(std::move(top_kids), top_parent, records, max_kids, next_group_id, groups);
+  std::vector<bool> written_as_body(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    if (!table_without_body(records[i], children[i], records)) continue;
+    for (size_t k : children[i]) {
+      if (records[k].role == "THead" || records[k].role == "TFoot") written_as_body[k] = true;
+    }
+  }
   for (size_t i = 0; i < n; ++i) {
     kid_lists[i] = group_kids(std::move(kid_lists[i]), base + i, records[i].page_index, max_kids, next_group_id,
                               groups);
@@ -176,6 +225,8 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   for (const KidGroup& g : groups) {
     for (const Kid& k : g.kids) {
       if (k.kind == Kid::Child) parent_ids[k.index] = g.id;
+      // A list made for loose items may have gone into a Div since (groups are numbered in order).
+      if (k.kind == Kid::Group) groups[k.index - first_group_id].parent = g.id;
     }
   }
 
@@ -236,7 +287,7 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     const TagRecord& r = records[i];
     const uint64_t id = base + i;
     std::string body = "<< /Type /StructElem /S /";
-    body += escape_pdf_name(r.role);
+    body += escape_pdf_name(written_as_body[i] ? std::string("TBody") : r.role);
     body += " /P ";
     append_ref(body, parent_ids[i]);
     if (r.page_index < page_ids.size()) {
@@ -274,7 +325,9 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
     tree.objects.emplace_back(id, std::move(body));
   }
   for (const KidGroup& g : groups) {
-    std::string body = "<< /Type /StructElem /S /Div /P ";
+    std::string body = "<< /Type /StructElem /S /";
+    body += g.role;
+    body += " /P ";
     append_ref(body, g.parent);
     if (g.page_index && *g.page_index < page_ids.size()) {
       body += " /Pg ";

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/canvas.h"
 #include "core/data_uri.h"
@@ -14,6 +15,7 @@
 #include "core/saturate.h"
 #include "core/shared_text.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/form_id.h"
 #include "layout/paint/image_pixel_size.h"
 #include "layout/paint_log.h"
 #include "layout/paint/rounded_corners.h"
@@ -22,6 +24,8 @@ namespace vellumdex::flowable {
 
 namespace cmd = canvas::cmd;
 using canvas::Canvas;
+using canvas::Command;
+using canvas::Document;
 using types::Rect;
 
 namespace {
@@ -39,6 +43,11 @@ constexpr int kMaxConicWedges = 720;
 constexpr float kConicWedgeOverlap = 0.4f;
 // The smallest gap between two stop offsets when interpolating, so that coinciding stops divide by no zero.
 constexpr float kMinStopGap = 0.000001f;
+// From this many tiles in a layer, a line of tiles is drawn through a form: below it the tiles are drawn one by
+// one, as few commands cost little and a form would only add indirection to the output.
+constexpr uint64_t kMinTilesThroughForm = 256;
+// The empty margin round a form of tiles.
+const Pt kTileFormMargin = Pt::new_pt(1);
 // Image pixels are CSS pixels: 0.75 pt each.
 constexpr float kPointsPerPixel = 0.75f;
 
@@ -287,6 +296,55 @@ bool within_tile_limit(uint64_t tiles_x, uint64_t tiles_y) {
   return tiles_x * tiles_y <= kMaxBackgroundTilesPerLayer;
 }
 
+// The tile starts along one axis, relative to the area's start, as the tiles are placed.
+std::vector<Pt> tile_positions(const AxisTiles& axis) {
+  std::vector<Pt> out;
+  out.reserve(static_cast<size_t>(axis.count));
+  float p = axis.first;
+  for (uint64_t k = 0; k < axis.count; ++k) {
+    if (k > 0) p = axis.next(p, k);
+    out.push_back(Pt::from_f32(p));
+  }
+  return out;
+}
+
+// Many tiles: one line of them (along the axis holding more) is a form, drawn once for each position across. A
+// page then holds a line and the draws of it, not every tile, so a tiled box running over thousands of pages
+// costs about as much per page as its output does. Positions are whole milli-points, so each tile lands where it
+// would drawn alone.
+void draw_tiles_through_form(Canvas& canvas, const Rect& area, const AxisTiles& xs, const AxisTiles& ys, Pt tile_w,
+                             Pt tile_h, const BackgroundPaint& paint, const SharedText& image_source,
+                             const StopFonts& fonts) {
+  const bool rows = xs.count >= ys.count;
+  const std::vector<Pt> along = tile_positions(rows ? xs : ys);
+  const std::vector<Pt> across = tile_positions(rows ? ys : xs);
+  // The form's box clips, and some readers smooth a clip's edge: a margin round the tiles keeps that edge off
+  // them, so no seam shows between neighbouring lines.
+  const Pt m = kTileFormMargin;
+  const Pt origin = along.front() - m;
+  const Pt tile_along = rows ? tile_w : tile_h;
+  const Pt length = along.back() - along.front() + tile_along + m + m;
+  const Size size = rows ? Size{length, tile_h + m + m} : Size{tile_w + m + m, length};
+  Canvas line(size);
+  for (Pt p : along) {
+    if (rows) {
+      draw_paint(line, p - origin, m, tile_w, tile_h, paint, image_source, fonts);
+    } else {
+      draw_paint(line, m, p - origin, tile_w, tile_h, paint, image_source, fonts);
+    }
+  }
+  Document drawn = line.finish();
+  std::vector<Command> content;
+  if (!drawn.pages.empty()) content = std::move(drawn.pages.front().commands);
+  const std::string id = content_form_id("background-tiles", size, content);
+  canvas.push_command(cmd::DefineForm{id, size.width, size.height, std::move(content)});
+  for (Pt q : across) {
+    const Pt x = area.x + (rows ? origin : q - m);
+    const Pt y = area.y + (rows ? q - m : origin);
+    canvas.push_command(cmd::DrawForm{x, y, size.width, size.height, id});
+  }
+}
+
 void draw_layer(Canvas& canvas, const ContainerFlowable& box, const BackgroundGeometry& g, size_t layer,
                 const BackgroundPaint& source_paint) {
   static const BackgroundSizeSpec kDefaultSize{};
@@ -360,15 +418,14 @@ void draw_layer(Canvas& canvas, const ContainerFlowable& box, const BackgroundGe
     canvas.clip_rect(clip.x, clip.y, clip.width, clip.height);
   }
   if (blend != MixBlendMode::Normal) canvas.set_blend_mode(blend);
-  float py = ys.first;
-  for (uint64_t j = 0; j < ys.count; ++j) {
-    if (j > 0) py = ys.next(py, j);
-    const Pt ty = area.y + Pt::from_f32(py);
-    float px = xs.first;
-    for (uint64_t i = 0; i < xs.count; ++i) {
-      if (i > 0) px = xs.next(px, i);
-      draw_paint(canvas, area.x + Pt::from_f32(px), ty, tile_w, tile_h, paint, image_source,
-                 {box.font_size, box.root_font_size});
+  const StopFonts fonts{box.font_size, box.root_font_size};
+  if (xs.count * ys.count >= kMinTilesThroughForm && xs.count >= 2 && ys.count >= 2) {
+    draw_tiles_through_form(canvas, area, xs, ys, tile_w, tile_h, paint, image_source, fonts);
+  } else {
+    const std::vector<Pt> tx = tile_positions(xs);
+    const std::vector<Pt> ty = tile_positions(ys);
+    for (Pt y : ty) {
+      for (Pt x : tx) draw_paint(canvas, area.x + x, area.y + y, tile_w, tile_h, paint, image_source, fonts);
     }
   }
   canvas.restore_state();

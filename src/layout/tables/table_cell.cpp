@@ -102,7 +102,7 @@ TableCell::TableCell(std::string text_in, TextStyle style_in, uint8_t text_align
       background(background_in),
       border_widths(std::move(border.widths)),
       border_colors{border.color, border.color, border.color, border.color},
-      inset_shadow(std::move(inset_shadow_in)),
+      inset_shadow(inset_shadow_in ? std::make_shared<const BoxShadowSpec>(std::move(*inset_shadow_in)) : nullptr),
       tag_role(std::move(tag_role_in)),
       scope(std::move(scope_in)),
       colspan(colspan_in == 0 ? 1 : colspan_in),
@@ -145,14 +145,7 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       border_styles(other.border_styles),
       border_hidden(other.border_hidden),
       border_transparent(other.border_transparent),
-      row_border_widths(other.row_border_widths),
-      row_border_colors(other.row_border_colors),
-      row_border_styles(other.row_border_styles),
-      row_border_hidden(other.row_border_hidden),
-      row_group_border_widths(other.row_group_border_widths),
-      row_group_border_colors(other.row_group_border_colors),
-      row_group_border_styles(other.row_group_border_styles),
-      row_group_border_hidden(other.row_group_border_hidden),
+      row_borders(other.row_borders),
       first_in_row_group(other.first_in_row_group),
       last_in_row_group(other.last_in_row_group),
       row_collapsed(other.row_collapsed),
@@ -162,6 +155,18 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       text_widths_(with_content ? other.text_widths_ : CellTextWidthsMemo()) {}
 
 TableCell TableCell::shell() const { return TableCell(*this, false); }
+
+const std::shared_ptr<const RowBorderSets>& no_row_borders() {
+  static const std::shared_ptr<const RowBorderSets> none = std::make_shared<const RowBorderSets>();
+  return none;
+}
+
+RowBorderSets& TableCell::own_row_borders() {
+  auto copy = std::make_shared<RowBorderSets>(*row_borders);
+  RowBorderSets& own = *copy;
+  row_borders = std::move(copy);
+  return own;
+}
 
 TableCell& TableCell::operator=(const TableCell& other) {
   if (this != &other) *this = TableCell(other);

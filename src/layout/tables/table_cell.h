@@ -55,6 +55,22 @@ struct CellBorder {
   Color color = Color::black();
 };
 
+// The borders of a cell's row or row group (collapsing model).
+struct RowBorderSides {
+  EdgeLengths widths = zero_edge_lengths();
+  EdgeColors colors{Color::black(), Color::black(), Color::black(), Color::black()};
+  EdgeStyles styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,
+                    OutlineLineStyle::Solid};
+  EdgeFlags hidden{};
+};
+// Both, equal for every cell of a row: held once and shared by the row's cells and by the parts of a row cut
+// over pages, which copy every cell.
+struct RowBorderSets {
+  RowBorderSides row;
+  RowBorderSides group;
+};
+const std::shared_ptr<const RowBorderSets>& no_row_borders();
+
 class TableCell {
  public:
   // colspan 0 counts as 1. Every field not named here takes its default (below); line_height is the style's,
@@ -111,7 +127,7 @@ class TableCell {
   std::optional<Color> background;
   EdgeLengths border_widths = zero_edge_lengths();
   EdgeColors border_colors{Color::black(), Color::black(), Color::black(), Color::black()};  // top, right, bottom, left
-  std::optional<BoxShadowSpec> inset_shadow;
+  std::shared_ptr<const BoxShadowSpec> inset_shadow;  // none without one; shared by the copies of a cell
   SharedString tag_role;  // "TD" or "TH"; none for an untagged cell
   std::optional<std::string> scope;
   size_t colspan = 1;
@@ -138,16 +154,9 @@ class TableCell {
   EdgeFlags border_transparent{};  // sides that keep their width and paint nothing
 
   // The borders of the cell's row and row group (collapsing model); equal for every cell of a row.
-  EdgeLengths row_border_widths = zero_edge_lengths();
-  EdgeColors row_border_colors{Color::black(), Color::black(), Color::black(), Color::black()};
-  EdgeStyles row_border_styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,
-                               OutlineLineStyle::Solid};
-  EdgeFlags row_border_hidden{};
-  EdgeLengths row_group_border_widths = zero_edge_lengths();
-  EdgeColors row_group_border_colors{Color::black(), Color::black(), Color::black(), Color::black()};
-  EdgeStyles row_group_border_styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,
-                                     OutlineLineStyle::Solid};
-  EdgeFlags row_group_border_hidden{};
+  std::shared_ptr<const RowBorderSets> row_borders = no_row_borders();
+  // A copy of the row borders of this cell alone, to change.
+  RowBorderSets& own_row_borders();
   bool first_in_row_group = false;
   bool last_in_row_group = false;
   bool row_collapsed = false;  // read on a row's first cell: the whole row is collapsed

@@ -96,13 +96,14 @@ class Resolver {
             c.border_styles[s], kSourceCell, c.border_hidden[s], c.border_transparent[s]};
   }
   Candidate row_side(const TableCell& c, Pt cell_width, size_t s) const {
-    return {resolve(c.row_border_widths[s], cell_width, c.style.font_size, c.root_font_size), c.row_border_colors[s],
-            c.row_border_styles[s], kSourceRow, c.row_border_hidden[s]};
+    const RowBorderSides& r = c.row_borders->row;
+    return {resolve(r.widths[s], cell_width, c.style.font_size, c.root_font_size), r.colors[s], r.styles[s],
+            kSourceRow, r.hidden[s]};
   }
   Candidate row_group_side(const TableCell& c, Pt cell_width, size_t s) const {
-    return {resolve(c.row_group_border_widths[s], cell_width, c.style.font_size, c.root_font_size),
-            c.row_group_border_colors[s], c.row_group_border_styles[s], kSourceRowGroup,
-            c.row_group_border_hidden[s]};
+    const RowBorderSides& g = c.row_borders->group;
+    return {resolve(g.widths[s], cell_width, c.style.font_size, c.root_font_size), g.colors[s], g.styles[s],
+            kSourceRowGroup, g.hidden[s]};
   }
   const ColumnBorderSpec* column(size_t j) const {
     const auto& list = t_.data->column_borders;

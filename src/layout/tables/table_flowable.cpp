@@ -191,6 +191,23 @@ const TableRow& TableFlowable::body_row(size_t r) const {
   return data->body_rows[r];
 }
 
+const RowPartReading* TableFlowable::part_reading(size_t r) const {
+  if (last_row_part && r + 1 == row_end) return &last_part_reading;
+  if (first_row_part && r == row_start) return &first_part_reading;
+  return nullptr;
+}
+
+Pt part_least_height(const TableCell&, Pt least, const RowPartReading* part) {
+  if (!part) return least;
+  const Pt left = pt_max(least - part->shown, Pt{});
+  return part->cap ? pt_min(left, *part->cap) : left;
+}
+
+const LaidOutLines& empty_cell_lines() {
+  static const LaidOutLines lines = std::make_shared<const std::vector<LineLayout>>(1);
+  return lines;
+}
+
 bool TableFlowable::body_row_is_part(size_t r) const {
   return (last_row_part && r + 1 == row_end) || (first_row_part && r == row_start);
 }
@@ -200,6 +217,8 @@ RowPosition TableFlowable::position_of(size_t draw_index) const {
   p.row = row_at_draw_index(draw_index);
   p.first_draw_row = draw_index == 0;
   p.next_row = row_at_draw_index(draw_index + 1);
+  const size_t nh = include_header ? data->header_rows.size() : 0;
+  if (draw_index >= nh) p.part = part_reading(row_start + (draw_index - nh));
   return p;
 }
 

@@ -64,11 +64,27 @@ struct TableGeometry {
 };
 
 // Where a row stands in its fragment, which is all that collapsed borders need to know about its neighbours.
+// How a part of a cut row reads cells it shares with the row it was cut from, rather than copies of them: each
+// cell's least height less `shown` (what earlier pages drew of it) and at most `cap` (the height of a part that a
+// cut ends), and in a part below a cut (`shells`) without text or content, only the cell's box going on.
+struct RowPartReading {
+  Pt shown;
+  std::optional<Pt> cap;
+  bool shells = false;
+};
+
 struct RowPosition {
   const TableRow* row = nullptr;       // the row itself
   bool first_draw_row = false;         // draw index 0: it takes the table's top border
   const TableRow* next_row = nullptr;  // the draw row after it; none for the fragment's last row
+  const RowPartReading* part = nullptr;  // how the row's cells are read when it is a part sharing its cells
 };
+
+// A cell's least height and content as a part reads them (all the cell's own without a reading).
+Pt part_least_height(const TableCell& cell, Pt least, const RowPartReading* part);
+inline bool part_holds_shells(const RowPartReading* part) { return part && part->shells; }
+// The lines of a cell without text: one empty line.
+const LaidOutLines& empty_cell_lines();
 
 class TableFlowable final : public FlowableClone<TableFlowable> {
  public:
@@ -152,6 +168,7 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   // the lines of each text cell already laid out. `tagged`: the row and its cells open their structure tags (none in
   // a repeated header), numbered with `row_index` (header rows first, then the body rows; by default the draw
   // index, which is that row for the header rows). `continued_part`: the row is the rest of a cut row.
+  // A part sharing its cells reads them as this fragment's reading of the row at `draw_index` says.
   void draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::vector<Pt>& widths, Pt column_spacing,
                    const TableRow& cells, Pt row_height, size_t draw_index, const RowLines* lines, bool tagged,
                    std::optional<size_t> row_index = std::nullopt, bool continued_part = false) const;
@@ -164,6 +181,12 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   // body row row_start). The last part wins where both name one row.
   std::shared_ptr<const TableRow> first_row_part;
   std::shared_ptr<const TableRow> last_row_part;
+  // How each part reads its cells: a part cut where every cell's content fits above the cut shares the cells of
+  // the row it was cut from, so that a row of many cells cut over many pages is held once.
+  RowPartReading first_part_reading;
+  RowPartReading last_part_reading;
+  // The reading of body row r when this fragment holds a part of it that shares its cells; none otherwise.
+  const RowPartReading* part_reading(size_t r) const;
   bool include_header = true;
   // This piece leaves out the header that pieces after it repeat again: its first row fits a page only without.
   bool header_held_back = false;
@@ -210,10 +233,14 @@ struct RowCut {
   TableRow head;
   TableRow tail;
   bool tail_empty = false;
+  // Every cell's content fits above the cut: the parts share the row's cells (head and tail stay empty), the
+  // head read up to the cut height, the tail as shells below it.
+  bool shared = false;
 };
-// Cuts `row` (standing at `position`) so that every cell fits `height` above the cut: a text cell at a line, a
-// cell with content through the content's own split (whole below the cut when it cannot split). None when the
-// cut would leave nothing above it.
+// Cuts `row` (standing at `position`, read through its part reading) so that every cell fits `height` above the
+// cut: a text cell at a line, a cell with content through the content's own split (whole below the cut when it
+// cannot split). When every cell's content fits above the cut the parts share the row's cells (`shared`). None
+// when the cut would leave nothing above it.
 std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& row, const RowPosition& position,
                                     const std::vector<Pt>& widths, Pt height);
 

@@ -58,6 +58,7 @@ RowPosition FragmentRows::position_in_piece(size_t draw_index, size_t end) const
   p.row = row_at(draw_index);
   p.first_draw_row = draw_index == 0;
   p.next_row = row_at(draw_index + 1);
+  if (draw_index >= nh && t_.row_start + (draw_index - nh) < end) p.part = t_.part_reading(t_.row_start + (draw_index - nh));
   return p;
 }
 

@@ -1,6 +1,7 @@
 // Cutting a table row taller than the page across its cells: every cell is cut at the same height, a text cell
 // after its last whole line, a cell with content through the content's own split, and what is below the cut
-// continues in the row's next part, top-aligned.
+// continues in the row's next part, top-aligned. Where only the row's height runs on past the cut, the parts
+// read the row's own cells instead of copies: a row of many cells cut over many pages is held once.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -45,25 +46,19 @@ size_t lines_fitting(Pt room, Pt line_height, size_t count) {
 std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& row, const RowPosition& position,
                                     const std::vector<Pt>& widths, Pt height) {
   if (!(height > Pt{}) || !table_row_visible(row)) return std::nullopt;
-  RowCut cut;
-  cut.head.reserve(row.size());
-  cut.tail.reserve(row.size());
-  for (const TableCell& cell : row) {
-    TableCell head = cell.shell();
-    TableCell tail = cell.shell();
-    head.min_height = pt_min(cell.min_height, height);
-    tail.min_height = pt_max(cell.min_height - height, Pt{});
-    // The parts share out the cell's own height through their least heights (set below).
-    head.given_height = Pt{};
-    tail.given_height = Pt{};
-    tail.vertical_align = kCellVAlignTop;
-    cut.head.push_back(std::move(head));
-    cut.tail.push_back(std::move(tail));
-  }
+  // A part sharing its cells reads them through its reading: least heights shifted and capped, shells without
+  // text or content.
+  const RowPartReading* part = position.part;
+  const bool shells = part_holds_shells(part);
+  auto content_of = [&](const TableCell& c) { return shells ? nullptr : c.content.get(); };
+  auto text_of = [&](const TableCell& c) -> const std::string& {
+    static const std::string kNone;
+    return shells ? kNone : c.text;
+  };
 
+  RowCut cut;
   bool progress = false;
   bool tail_empty = true;
-  std::vector<bool> placed(row.size(), false);
   // The column sums are made once per cut: asking each cell's collapsed borders through the widths alone
   // would cost the column count per cell.
   const ColumnSums sums(widths);
@@ -71,28 +66,90 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     return table.cell_border_widths(cell, position, start, span, widths, sums, width);
   };
   bool past_cap = false;
+  // First whether every cell's content fits above the cut: then the parts share the row's cells, read up to the
+  // cut and as shells below it, and no cell is copied (a part with a cap of its own is copied, as its reading
+  // below the cap would need another).
+  bool whole = !(part && part->cap);
+  for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
+    const TableCell& cell = row[m.index];
+    const Pt least = part_least_height(cell, cell_least_height(cell, m), part);
+    if (least > height) progress = true;
+    if (!doc_template::given_height_within_page_cap(pt_max(least - height, Pt{}), nullptr, "a table cell")) {
+      past_cap = true;
+    }
+    if (past_cap || !whole) return;
+    const Pt room = height - m.top - m.bottom;
+    if (const Flowable* content = content_of(cell)) {
+      if (content->wrap(m.inner, kUnboundedHeight).height <= room) {
+        progress = true;
+      } else {
+        whole = false;
+      }
+      return;
+    }
+    const LaidOutLines lines = shells ? empty_cell_lines() : cell.layout_lines(m.inner);
+    size_t fit = lines_fitting(room, cell.line_height, lines->size());
+    if (fit == 0 && room > Pt{} && frame::oversized_first_part_allowed()) fit = 1;
+    if (fit < lines->size()) whole = false;
+    progress = progress || !text_of(cell).empty();
+  });
+  if (past_cap) return std::nullopt;
+  if (whole) {
+    if (!progress) return std::nullopt;
+    std::vector<bool> placed(row.size(), false);
+    for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
+      const TableCell& cell = row[m.index];
+      placed[m.index] = true;
+      tail_empty = tail_empty && part_least_height(cell, cell_least_height(cell, m), part) <= height;
+    });
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (!placed[i]) tail_empty = tail_empty && part_least_height(row[i], row[i].min_height, part) <= height;
+    }
+    cut.shared = true;
+    cut.tail_empty = tail_empty;
+    return cut;
+  }
+
+  progress = false;
+  tail_empty = true;
+  cut.head.reserve(row.size());
+  cut.tail.reserve(row.size());
+  for (const TableCell& cell : row) {
+    TableCell head = cell.shell();
+    TableCell tail = cell.shell();
+    const Pt least = part_least_height(cell, cell.min_height, part);
+    head.min_height = pt_min(least, height);
+    tail.min_height = pt_max(least - height, Pt{});
+    // The parts share out the cell's own height through their least heights (set below).
+    head.given_height = Pt{};
+    tail.given_height = Pt{};
+    tail.vertical_align = kCellVAlignTop;
+    if (shells) head.vertical_align = kCellVAlignTop;
+    cut.head.push_back(std::move(head));
+    cut.tail.push_back(std::move(tail));
+  }
+
+  std::vector<bool> placed(row.size(), false);
   for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
     TableCell& head = cut.head[m.index];
     TableCell& tail = cut.tail[m.index];
     // A height set on the row or the cell is shared out too.
-    const Pt least = cell_least_height(cell, m);
+    const Pt least = part_least_height(cell, cell_least_height(cell, m), part);
     head.min_height = pt_min(least, height);
     tail.min_height = pt_max(least - height, Pt{});
     if (least > height) progress = true;
-    if (!doc_template::given_height_within_page_cap(tail.min_height, nullptr, "a table cell")) past_cap = true;
-    if (past_cap) return;
     const Pt room = height - m.top - m.bottom;
-    if (cell.content) {
-      const Pt full = cell.content->wrap(m.inner, kUnboundedHeight).height;
+    if (const Flowable* content = content_of(cell)) {
+      const Pt full = content->wrap(m.inner, kUnboundedHeight).height;
       if (full <= room) {
-        head.content = cell.content->clone_box();
+        head.content = content->clone_box();
         progress = true;
         return;
       }
       if (room > Pt{}) {
-        std::optional<SplitParts> parts = cell.content->split(m.inner, room);
+        std::optional<SplitParts> parts = content->split(m.inner, room);
         if (parts && parts->first && parts->rest && parts->first->wrap(m.inner, room).height > Pt{}) {
           head.content = std::move(parts->first);
           tail.content = std::move(parts->rest);
@@ -102,19 +159,21 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
         }
       }
       // Content that cannot be cut moves whole below the cut.
-      tail.content = cell.content->clone_box();
+      tail.content = content->clone_box();
       tail_empty = false;
       return;
     }
-    const LaidOutLines lines = cell.layout_lines(m.inner);
+    const LaidOutLines lines = shells ? empty_cell_lines() : cell.layout_lines(m.inner);
     size_t fit = lines_fitting(room, cell.line_height, lines->size());
     // A line taller than the room, on an empty frame's last resort: the line goes above the cut alone, past the
     // page edge, and the lines after it continue below the cut.
     if (fit == 0 && room > Pt{} && frame::oversized_first_part_allowed()) fit = 1;
     if (fit >= lines->size()) {
-      head.text = cell.text;
-      head.layout_cache = cell.layout_cache;
-      progress = progress || !cell.text.empty();
+      if (!shells) {
+        head.text = cell.text;
+        head.layout_cache = cell.layout_cache;
+      }
+      progress = progress || !text_of(cell).empty();
       return;
     }
     if (fit > 0) {
@@ -126,10 +185,9 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     seed_lines(tail, *lines, fit, lines->size(), m.inner);
     tail_empty = false;
   });
-  if (past_cap) return std::nullopt;
-  // Cells without width draw nothing; they stay whole above the cut.
+  // Cells without width draw nothing; they stay whole above the cut (as their part reads them).
   for (size_t i = 0; i < row.size(); ++i) {
-    if (!placed[i]) cut.head[i] = row[i];
+    if (!placed[i] && !shells) cut.head[i] = row[i];
   }
   for (const TableCell& cell : cut.tail) tail_empty = tail_empty && cell.min_height <= Pt{};
   if (!progress) return std::nullopt;

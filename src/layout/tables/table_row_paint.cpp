@@ -79,10 +79,15 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
   std::optional<ColumnSums> sums;
   if (border_collapse != BorderCollapseMode::Separate) sums.emplace(widths);
 
+  // A part below a cut that shares the row's cells draws them as shells: their boxes, no text or content.
+  const bool shells = part_holds_shells(position.part);
+  auto content_of = [&](const TableCell& c) { return shells ? nullptr : c.content.get(); };
+  auto text_of = [&](const TableCell& c) -> std::string_view { return shells ? std::string_view() : c.text; };
+
   // The continued part of a cut row whose cells hold nothing more draws only their boxes, the same on every page
   // the row goes on over: the canvas keeps that run once rather than per page.
-  const bool boxes_only = continued_part && std::all_of(cells.begin(), cells.end(), [](const TableCell& c) {
-    return !c.content && c.text.empty();
+  const bool boxes_only = continued_part && std::all_of(cells.begin(), cells.end(), [&](const TableCell& c) {
+    return !content_of(c) && text_of(c).empty();
   });
   const size_t run_start = canvas.begin_repeatable_run();
 
@@ -126,8 +131,9 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const Pt top_inset = res(cell.padding[0]) + bw[0];
     const Pt bottom_inset = res(cell.padding[2]) + bw[2];
 
-    const bool suppressed = border_collapse == BorderCollapseMode::Separate && cell.empty_cells_hide &&
-                            !cell.content && utf8::trim_white_space(cell.text).empty();
+    const Flowable* content = content_of(cell);
+    const bool suppressed = border_collapse == BorderCollapseMode::Separate && cell.empty_cells_hide && !content &&
+                            utf8::trim_white_space(text_of(cell)).empty();
     const CellBox box{x, y, box_width, row_height};
     // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
     // artifact and keeps the cell's marked content for what the cell holds.
@@ -151,7 +157,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
 
     // The continued part of a cut cell that holds nothing more marks nothing: a row cut over thousands of pages
     // would otherwise record every cell's empty structure element on every page.
-    const bool holds_nothing = continued_part && !cell.content && cell.text.empty();
+    const bool holds_nothing = continued_part && !content && text_of(cell).empty();
     const bool cell_tagged = tagged && cell.tag_role && !holds_nothing;
     if (cell_tagged) {
       const auto span_of = [](size_t n) { return static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)); };
@@ -163,7 +169,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       tag.row_index = tag_row;
       // A cell holding block content groups the structure elements of that content (their own marked content and
       // artifacts) rather than wrapping them in marked content of its own.
-      tag.group_only = cell.content != nullptr;
+      tag.group_only = content != nullptr;
       tag.col_span = span_of(span);
       tag.row_span = span_of(cell.rowspan);
       canvas.begin_tag(std::move(tag));
@@ -173,20 +179,22 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       const Pt content_x = x + left_inset;
       const Pt content_w = pt_max(box_width - left_inset - right_inset, Pt{});
       const Pt content_h = pt_max(row_height - top_inset - bottom_inset, Pt{});
-      if (cell.content) {
-        const Size s = cell.content->wrap(content_w, content_h);
+      // Shells stand at the top, as the rest of a cut cell does.
+      const uint8_t vertical_align = shells ? kCellVAlignTop : cell.vertical_align;
+      if (content) {
+        const Size s = content->wrap(content_w, content_h);
         const Pt h = pt_max(pt_min(s.height, content_h), Pt{});
-        const Pt top = placed_top(cell.vertical_align, box, top_inset, bottom_inset, content_h, h);
-        cell.content->draw(canvas, content_x, top, content_w, h);
+        const Pt top = placed_top(vertical_align, box, top_inset, bottom_inset, content_h, h);
+        content->draw(canvas, content_x, top, content_w, h);
       } else {
         LaidOutLines cell_lines;
         if (lines && ci < lines->size() && (*lines)[ci]) {
           cell_lines = (*lines)[ci];
         } else {
-          cell_lines = cell.layout_lines(content_w);
+          cell_lines = shells ? empty_cell_lines() : cell.layout_lines(content_w);
         }
         const Pt text_h = pt_times_count(cell.line_height, cell_lines->size());
-        Pt line_top = pt_max(placed_top(cell.vertical_align, box, top_inset, bottom_inset, content_h, text_h),
+        Pt line_top = pt_max(placed_top(vertical_align, box, top_inset, bottom_inset, content_h, text_h),
                              y + top_inset);
         if (cell.visible) {
           canvas.set_fill_color(cell.style.color);

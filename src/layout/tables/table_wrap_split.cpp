@@ -216,14 +216,37 @@ std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::v
   RowPosition position;
   position.row = &body_row(r);
   position.first_draw_row = draw_index_of_body_row(r) == 0;
+  position.part = part_reading(r);
   std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height);
   if (!cut) return std::nullopt;
   const bool rest_left = !cut->tail_empty || r + 1 < body_end();
   if (!rest_left) return std::nullopt;
 
+  // The cells the parts share when every cell's content fits above the cut: the row's own, or those of the part
+  // being cut, with what that part's reading says of them.
+  std::shared_ptr<const TableRow> source;
+  RowPartReading read;
+  if (cut->shared) {
+    if (last_row_part && r + 1 == row_end) {
+      source = last_row_part;
+      read = last_part_reading;
+    } else if (first_row_part && r == row_start) {
+      source = first_row_part;
+      read = first_part_reading;
+    } else {
+      source = std::shared_ptr<const TableRow>(data, &data->body_rows[r]);
+    }
+  }
+
   auto first = std::make_unique<TableFlowable>(*this);
   first->row_end = r + 1;
-  first->last_row_part = std::make_shared<const TableRow>(std::move(cut->head));
+  if (cut->shared) {
+    first->last_row_part = source;
+    first->last_part_reading = RowPartReading{read.shown, height, read.shells};
+  } else {
+    first->last_row_part = std::make_shared<const TableRow>(std::move(cut->head));
+    first->last_part_reading = RowPartReading{};
+  }
   first->pagination_record.break_before = BreakAfter::Auto;
   first->pagination_record.break_after = BreakAfter::Auto;
   auto rest = std::make_unique<TableFlowable>(*this);
@@ -232,7 +255,13 @@ std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::v
     rest->first_row_part = nullptr;
   } else {
     rest->row_start = r;
-    rest->first_row_part = std::make_shared<const TableRow>(std::move(cut->tail));
+    if (cut->shared) {
+      rest->first_row_part = source;
+      rest->first_part_reading = RowPartReading{read.shown + height, std::nullopt, true};
+    } else {
+      rest->first_row_part = std::make_shared<const TableRow>(std::move(cut->tail));
+      rest->first_part_reading = RowPartReading{};
+    }
     // The part this fragment ended with has been cut: the rest of it is the new first part.
     if (r + 1 == row_end) rest->last_row_part = nullptr;
   }

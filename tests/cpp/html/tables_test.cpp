@@ -322,11 +322,11 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   // The ellipsis stays only where the cell hides its overflow.
   EXPECT_EQ(sep[1][2].style.text_overflow, flowable::TextOverflowMode::Ellipsis);
   EXPECT_EQ(sep[1][3].style.text_overflow, flowable::TextOverflowMode::Clip);
-  EXPECT_EQ(sep[1][0].row_border_widths[0], LengthSpec::Points(Pt{}));
+  EXPECT_EQ(sep[1][0].row_borders->row.widths[0], LengthSpec::Points(Pt{}));
   // Collapse: the cell keeps its zero width and carries the row's border.
   const auto& col = tables[1]->data->body_rows;
   EXPECT_EQ(col[0][0].border_widths[0], LengthSpec::Points(Pt{}));
-  EXPECT_EQ(col[0][0].row_border_widths[0], LengthSpec::Points(Pt::new_pt(2)));
+  EXPECT_EQ(col[0][0].row_borders->row.widths[0], LengthSpec::Points(Pt::new_pt(2)));
   // Header rows alone become the body.
   EXPECT_EQ(tables[2]->data->header_rows.size(), 0u);
   EXPECT_EQ(tables[2]->data->body_rows.size(), 1u);

@@ -444,7 +444,7 @@ TEST(BackgroundLimits, LayersPastTheTileLimitDrawNothingAndAreLogged) {
   }
 }
 
-TEST(BackgroundLimits, TilesShareOneSourceText) {
+TEST(BackgroundLimits, ManyTilesAreOneLineInAFormDrawnOncePerLine) {
   const std::string source = png_data_uri();
   ContainerFlowable c = box();
   c.background_layers = {image(source)};
@@ -452,13 +452,35 @@ TEST(BackgroundLimits, TilesShareOneSourceText) {
   Canvas canvas = page();
   draw_background_layers(canvas, c, geometry());
   const auto& cmds = canvas.current_commands();
-  std::vector<const std::string*> buffers;
+  // 190 x 90 tiles of 1 pt: one form holds a line of 190 (with a point of margin round it), drawn 90 times a
+  // point apart; every tile shares one source text.
+  std::vector<const cmd::DrawForm*> draws;
+  const cmd::DefineForm* form = nullptr;
   for (const auto& command : cmds) {
-    if (const auto* d = command.get_if<cmd::DrawImage>()) buffers.push_back(&d->resource_id.str());
+    if (const auto* d = command.get_if<cmd::DrawForm>()) draws.push_back(d);
+    if (const auto* f = command.get_if<cmd::DefineForm>()) form = f;
+    EXPECT_FALSE(command.is<cmd::DrawImage>());
   }
-  ASSERT_EQ(buffers.size(), 190u * 90u);  // under the limit: drawn
-  EXPECT_EQ(*buffers[0], source);
-  for (const auto* b : buffers) ASSERT_EQ(b, buffers[0]);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->width, pt(192));
+  EXPECT_EQ(form->height, pt(3));
+  std::vector<const cmd::DrawImage*> tiles;
+  for (const auto& command : form->commands) {
+    if (const auto* d = command.get_if<cmd::DrawImage>()) tiles.push_back(d);
+  }
+  ASSERT_EQ(tiles.size(), 190u);
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_EQ(tiles[i]->x, pt(1 + static_cast<double>(i)));
+    EXPECT_EQ(tiles[i]->y, pt(1));
+    ASSERT_EQ(&tiles[i]->resource_id.str(), &tiles[0]->resource_id.str());
+  }
+  EXPECT_EQ(tiles[0]->resource_id.str(), source);
+  ASSERT_EQ(draws.size(), 90u);
+  for (size_t j = 0; j < draws.size(); ++j) {
+    EXPECT_EQ(draws[j]->resource_id, form->resource_id);
+    EXPECT_EQ(draws[j]->y + pt(1), draws[0]->y + pt(1 + static_cast<double>(j)));
+    EXPECT_EQ(draws[j]->x, draws[0]->x);
+  }
 }
 
 }  // namespace

@@ -141,6 +141,68 @@ TEST(StructureTree, KidsPastTheArrayLimitGoIntoDivGroups) {
   EXPECT_EQ(build_structure_tree(r, 10, {6, 7, 8}, false).extra_objects, 0u);
 }
 
+TEST(StructureTree, ListItemsOutsideAListStandInListsOfTheirOwn) {
+  // A Div holding: LI, LI, P, LI; an L holding an LI; a top-level LI. Elements 10-17, parent tree 18, root 19;
+  // the lists made for the loose items are 20 (two items), 21 (one) and 22 (the top-level item).
+  std::vector<TagRecord> r(8);
+  const char* roles[] = {"Div", "LI", "LI", "P", "LI", "L", "LI", "LI"};
+  const std::optional<size_t> parents[] = {std::nullopt, 0, 0, 0, 0, std::nullopt, 5, std::nullopt};
+  for (uint32_t i = 0; i < 8; ++i) {
+    r[i].role = roles[i];
+    r[i].parent = parents[i];
+    r[i].mcid = i;
+  }
+  const StructureTreeObjects t = build_structure_tree(r, 10, {6}, false);
+  std::map<uint64_t, std::string> o(t.objects.begin(), t.objects.end());
+  EXPECT_EQ(t.extra_objects, 3u);
+  EXPECT_EQ(o[10], "<< /Type /StructElem /S /Div /P 19 0 R /Pg 6 0 R /K [0 20 0 R 13 0 R 21 0 R] >>");
+  EXPECT_EQ(o[20], "<< /Type /StructElem /S /L /P 10 0 R /Pg 6 0 R /K [11 0 R 12 0 R] >>");
+  EXPECT_EQ(o[21], "<< /Type /StructElem /S /L /P 10 0 R /Pg 6 0 R /K 14 0 R >>");
+  EXPECT_EQ(o[11], "<< /Type /StructElem /S /LI /P 20 0 R /Pg 6 0 R /K 1 >>");
+  EXPECT_EQ(o[14], "<< /Type /StructElem /S /LI /P 21 0 R /Pg 6 0 R /K 4 >>");
+  EXPECT_EQ(o[16], "<< /Type /StructElem /S /LI /P 15 0 R /Pg 6 0 R /K 6 >>");  // in its list already
+  EXPECT_EQ(o[19], "<< /Type /StructTreeRoot /K [10 0 R 15 0 R 22 0 R] /ParentTree 18 0 R >>");
+  EXPECT_EQ(o[22], "<< /Type /StructElem /S /L /P 19 0 R /Pg 6 0 R /K 17 0 R >>");
+
+  // Past the array limit (2) a run of items makes lists of at most two, and a list that goes into a Div group
+  // names the group as its parent. Elements 10-14 (a Div and four items), parent tree 15, root 16; lists 17-18,
+  // the Div groups 19 (the Div's first mark and the first list) and 20 (the second list).
+  std::vector<TagRecord> many(5);
+  many[0].role = "Div";
+  many[0].mcid = 0;
+  for (uint32_t i = 1; i < 5; ++i) {
+    many[i].role = "LI";
+    many[i].parent = 0;
+    many[i].mcid = i;
+  }
+  const StructureTreeObjects g = build_structure_tree(many, 10, {6}, false, 2);
+  std::map<uint64_t, std::string> m(g.objects.begin(), g.objects.end());
+  EXPECT_EQ(m[17], "<< /Type /StructElem /S /L /P 19 0 R /Pg 6 0 R /K [11 0 R 12 0 R] >>");
+  EXPECT_EQ(m[18], "<< /Type /StructElem /S /L /P 20 0 R /Pg 6 0 R /K [13 0 R 14 0 R] >>");
+  EXPECT_EQ(m[19], "<< /Type /StructElem /S /Div /P 10 0 R /Pg 6 0 R /K [0 17 0 R] >>");
+  EXPECT_EQ(m[20], "<< /Type /StructElem /S /Div /P 10 0 R /Pg 6 0 R /K 18 0 R >>");
+  EXPECT_EQ(m[10], "<< /Type /StructElem /S /Div /P 16 0 R /Pg 6 0 R /K [19 0 R 20 0 R] >>");
+  EXPECT_EQ(m[11], "<< /Type /StructElem /S /LI /P 17 0 R /Pg 6 0 R /K 1 >>");
+}
+
+TEST(StructureTree, ATableWithoutABodyWritesItsHeaderAndFooterAsBodies) {
+  // Table > THead > TR, Table > TFoot; a second table with a body keeps its header.
+  std::vector<TagRecord> r(6);
+  const char* roles[] = {"Table", "THead", "TR", "TFoot", "Table", "THead"};
+  const std::optional<size_t> parents[] = {std::nullopt, 0, 1, 0, std::nullopt, 4};
+  for (size_t i = 0; i < 6; ++i) {
+    r[i].role = roles[i];
+    r[i].parent = parents[i];
+  }
+  r.push_back(r[5]);
+  r[6].role = "TBody";
+  const StructureTreeObjects t = build_structure_tree(r, 10, {6}, false);
+  EXPECT_TRUE(contains(t.objects[1].second, "/S /TBody /P 10 0 R"));
+  EXPECT_TRUE(contains(t.objects[2].second, "/S /TR /P 11 0 R"));
+  EXPECT_TRUE(contains(t.objects[3].second, "/S /TBody /P 10 0 R"));
+  EXPECT_TRUE(contains(t.objects[5].second, "/S /THead /P 14 0 R"));
+}
+
 TEST(StructureTree, AlternateTextIsATextString) {
   std::vector<TagRecord> r(2);
   r[0].role = "Figure";

@@ -64,8 +64,8 @@ TEST(CollapsedBorders, AHiddenCompetitorHidesTheEdge) {
   auto base = [] {
     TableCell a = bordered(2), b = bordered(2), c = bordered(2), d = bordered(2);
     for (TableCell* x : {&a, &b, &c, &d}) {
-      x->row_border_widths = {len(2), len(2), len(2), len(2)};
-      x->row_group_border_widths = {len(2), len(2), len(2), len(2)};
+      x->own_row_borders().row.widths = {len(2), len(2), len(2), len(2)};
+      x->own_row_borders().group.widths = {len(2), len(2), len(2), len(2)};
     }
     a.last_in_row_group = b.last_in_row_group = true;
     c.first_in_row_group = d.first_in_row_group = true;
@@ -91,14 +91,14 @@ TEST(CollapsedBorders, AHiddenCompetitorHidesTheEdge) {
       {"the next column group's left", 1, 0,
        [&](TableFlowable& t) { t.data->column_group_borders[1]->border_hidden[3] = true; }},
       {"the table's right", 1, 1, [&](TableFlowable& t) { t.border_hidden[1] = true; }},
-      {"the row group's right", 1, 1, [&](TableFlowable& t) { cell(t, 0, 1).row_group_border_hidden[1] = true; }},
-      {"the row's bottom", 2, 0, [&](TableFlowable& t) { cell(t, 0, 0).row_border_hidden[2] = true; }},
+      {"the row group's right", 1, 1, [&](TableFlowable& t) { cell(t, 0, 1).own_row_borders().group.hidden[1] = true; }},
+      {"the row's bottom", 2, 0, [&](TableFlowable& t) { cell(t, 0, 0).own_row_borders().row.hidden[2] = true; }},
       {"the row group's bottom", 2, 0,
-       [&](TableFlowable& t) { cell(t, 0, 0).row_group_border_hidden[2] = true; }},
+       [&](TableFlowable& t) { cell(t, 0, 0).own_row_borders().group.hidden[2] = true; }},
       {"the cell below's top", 2, 0, [&](TableFlowable& t) { cell(t, 1, 0).border_hidden[0] = true; }},
-      {"the row below's top", 2, 0, [&](TableFlowable& t) { cell(t, 1, 0).row_border_hidden[0] = true; }},
+      {"the row below's top", 2, 0, [&](TableFlowable& t) { cell(t, 1, 0).own_row_borders().row.hidden[0] = true; }},
       {"the row group below's top", 2, 0,
-       [&](TableFlowable& t) { cell(t, 1, 0).row_group_border_hidden[0] = true; }},
+       [&](TableFlowable& t) { cell(t, 1, 0).own_row_borders().group.hidden[0] = true; }},
       {"the table's top", 0, 0, [&](TableFlowable& t) { t.border_hidden[0] = true; }},
       {"the column's top", 0, 0, [&](TableFlowable& t) { t.data->column_borders[0]->border_hidden[0] = true; }},
       {"the column group's top", 0, 1,

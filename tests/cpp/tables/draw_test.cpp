@@ -150,7 +150,7 @@ TEST(TableDraw, EmptyHiddenAndSkippedCells) {
 TEST(TableDraw, InsetShadowsOnlyWhenInsetAndVisible) {
   auto clips_with = [](std::optional<BoxShadowSpec> shadow) {
     TableCell c = text_cell("x");
-    c.inset_shadow = shadow;
+    if (shadow) c.inset_shadow = std::make_shared<const BoxShadowSpec>(*shadow);
     TableFlowable t({{c}});
     auto canvas = new_canvas();
     t.draw(canvas, Pt{}, Pt{}, pt(100), pt(100));

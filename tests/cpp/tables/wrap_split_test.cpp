@@ -110,8 +110,8 @@ TableFlowable bordered_table(BorderCollapseMode mode) {
       TableCell cell = text_cell(std::string(static_cast<size_t>(1 + (i * 7 + c * 3) % 11), 'w') + " x", 10,
                                  (i % 5 == 0 && c == 0) ? 2 : 1);
       cell.border_widths = {len((i + c) % 4), len(1), len((i * 3 + c) % 5), len(0.5)};
-      cell.row_border_widths = {len(i % 3), len(0), len((i + 1) % 3), len(0)};
-      cell.row_group_border_widths = {len(6), len(1), len(7), len(1)};
+      cell.own_row_borders().row.widths = {len(i % 3), len(0), len((i + 1) % 3), len(0)};
+      cell.own_row_borders().group.widths = {len(6), len(1), len(7), len(1)};
       cell.first_in_row_group = i % 8 == 0;
       cell.last_in_row_group = i % 8 == 7;
       cell.row_collapsed = i % 13 == 6;
@@ -307,6 +307,43 @@ TEST(TableSplit, TallRowContinuesInEveryCell) {
     EXPECT_EQ(a, want_a);
     EXPECT_EQ(b, want_b);
     EXPECT_EQ(pages.back().back(), "end");
+  }
+}
+
+// A row whose cells all fit above every cut, only its height running on, is cut into parts that share its cells:
+// every later part reads the table's own row, the text is drawn once on the first page, and the parts' heights
+// add up to the row's.
+TEST(TableSplit, PartsOfARowWhoseContentFitsShareItsCells) {
+  for (const BorderCollapseMode mode : {BorderCollapseMode::Separate, BorderCollapseMode::Collapse}) {
+    TableRow row = {text_cell("a", 10), text_cell("b", 10), text_cell("c", 10)};
+    row[0].min_height = pt(500);
+    std::vector<TableRow> rows;
+    rows.push_back(std::move(row));
+    TableFlowable t(std::move(rows));
+    t.border_collapse = mode;
+    const TableRow* own = &t.data->body_rows[0];
+    FlowableBox f = t.clone_box();
+    std::vector<std::vector<std::string>> pages;
+    Pt drawn;
+    while (f && pages.size() < 10) {
+      frame::Frame frame{pt(0), pt(0), pt(200), pt(200), Pt{}};
+      auto canvas = new_canvas();
+      auto outcome = frame.add(std::move(f), canvas);
+      drawn = drawn + frame.cursor_y;
+      f = std::move(outcome.flowable);
+      if (f) {
+        const TableFlowable& rest = as_table(f);
+        ASSERT_EQ(rest.first_row_part.get(), own);
+        EXPECT_TRUE(rest.first_part_reading.shells);
+      }
+      pages.push_back(drawn_texts(canvas.current_commands()));
+    }
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_THAT(pages[0], testing::ElementsAre("a", "b", "c"));
+    // Below the cuts the cells are boxes with an empty line each.
+    EXPECT_THAT(pages[1], testing::ElementsAre("", "", ""));
+    EXPECT_THAT(pages[2], testing::ElementsAre("", "", ""));
+    EXPECT_EQ(drawn, t.wrap(pt(200), pt(1e6)).height);
   }
 }
 
