@@ -2,6 +2,7 @@
 
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/paint/ancestor_groups.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
@@ -39,9 +40,11 @@ FlowableBox stretched_to_height(const Flowable& inner, Pt width, Pt height) {
 AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedFlowable& o)
     : left(o.left), top(o.top), right(o.right), bottom(o.bottom), width(o.width), height(o.height),
       pagination_record(o.pagination_record), inner(o.inner->clone_box()), font_size(o.font_size),
-      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed) {}
+      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups) {}
 
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
+
+bool AbsolutePositionedFlowable::placed_from_bottom() const { return !is_set(top) && is_set(bottom); }
 
 void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
   // A fixed box stands in the page area even inside a positioned ancestor.
@@ -87,6 +90,28 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - w : x;
   const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
 
+  // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
+  // waiting to slide in): a box wholly out there is not drawn, one reaching in is clipped to the area's left
+  // and top edges. Past the right and bottom edges content stays drawn, as flow content does.
+  const Rect area = canvas.page_area();
+  const bool off_left = px < area.x, off_top = py < area.y;
+  if (off_left || off_top) {
+    if ((off_left && !(px + pt_max(w, wrapped.width) > area.x)) ||
+        (off_top && !(py + pt_max(h, wrapped.height) > area.y))) {
+      return;
+    }
+    const Size page = canvas.page_size();
+    canvas.save_state();
+    canvas.clip_rect(area.x, area.y, pt_max(page.width - area.x, Pt{}), pt_max(page.height - area.y, Pt{}));
+    draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
+    canvas.restore_state();
+    return;
+  }
+  draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
+}
+
+void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
+                                             Pt h, Size wrapped, bool height_from_content) const {
   // Content taller than the room below its top on this page continues on the next pages; a fixed box, drawn on
   // every page, is cut at the edge instead, and the cut is noted.
   PageContinuations* pages = current_page_continuations();
@@ -116,7 +141,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   }
   const bool was_fixed = pages && pages->drawing_fixed;
   if (pages && fixed) pages->drawing_fixed = true;
-  content.draw(canvas, px, py, w, h);
+  draw_in_ancestor_groups(canvas, ancestor_groups, [&](canvas::Canvas& c) { content.draw(c, px, py, w, h); });
   if (pages) pages->drawing_fixed = was_fixed;
 }
 
