@@ -58,6 +58,9 @@ OFF_CANVAS_MENU = ('<div style="position:fixed;left:-310px;top:0;width:300px;hei
     # A fixed box above the area on every page, the same.
     ('<div style="position:fixed;left:100pt;top:-20pt;width:60pt;height:50pt;background:blue"></div>' + TALL,
      BLUE, {"x": 166}, [(36, 66)]),
+    # A bar at the area's corner: its shadow stays out of the margins too.
+    ('<div style="position:fixed;left:0;top:0;width:100pt;height:20pt;background:blue;box-shadow:0 0 6pt #000">'
+     '</div>' + TALL, BLUE, {"y": 46}, [(36, 136)]),
     # Past the right edge is not clipped: drawn to the page's edge.
     ('<div style="position:absolute;left:500pt;top:10pt;width:100pt;height:20pt;background:red"></div>' + TALL,
      RED, {"y": 56}, [(536, 595)]),

@@ -35,6 +35,27 @@ FlowableBox stretched_to_height(const Flowable& inner, Pt width, Pt height) {
   return std::make_unique<ContainerFlowable>(std::move(copy));
 }
 
+// How far a box's outer shadows and outline paint left of and above its corner: a box standing at the page
+// area's edge (a bar at left 0, top 0) still spills them into the margins.
+Size paint_reach(const Flowable& inner, Pt width, Pt height) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&inner);
+  if (box == nullptr) return {};
+  const Pt fs = box->font_size, rfs = box->root_font_size;
+  Pt left, top;
+  for (const BoxShadowSpec& s : box->box_shadows) {
+    if (s.inset || !(s.alpha > 0.0f)) continue;
+    const Pt around = pt_max(s.blur.resolve_width(width, fs, rfs), Pt{}) + s.spread.resolve_width(width, fs, rfs);
+    left = pt_max(left, around - s.offset_x.resolve_width(width, fs, rfs));
+    top = pt_max(top, around - s.offset_y.resolve_height(height, fs, rfs));
+  }
+  if (box->outline_visible) {
+    const Pt outline = box->outline_width.resolve_width(width, fs, rfs) + box->outline_offset.resolve_width(width, fs, rfs);
+    left = pt_max(left, outline);
+    top = pt_max(top, outline);
+  }
+  return Size{left, top};
+}
+
 }  // namespace
 
 AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedFlowable& o)
@@ -91,10 +112,12 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
 
   // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
-  // waiting to slide in): a box wholly out there is not drawn, one reaching in is clipped to the area's left
-  // and top edges. Past the right and bottom edges content stays drawn, as flow content does.
+  // waiting to slide in, the shadow of a bar at the area's corner): a box wholly out there is not drawn, one
+  // reaching in is clipped to the area's left and top edges. Past the right and bottom edges content stays
+  // drawn, as flow content does.
   const Rect area = canvas.page_area();
-  const bool off_left = px < area.x, off_top = py < area.y;
+  const Size reach = paint_reach(content, w, h);
+  const bool off_left = px - reach.width < area.x, off_top = py - reach.height < area.y;
   if (off_left || off_top) {
     if ((off_left && !(px + pt_max(w, wrapped.width) > area.x)) ||
         (off_top && !(py + pt_max(h, wrapped.height) > area.y))) {
