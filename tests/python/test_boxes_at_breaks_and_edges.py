@@ -61,6 +61,9 @@ OFF_CANVAS_MENU = ('<div style="position:fixed;left:-310px;top:0;width:300px;hei
     # A bar at the area's corner: its shadow stays out of the margins too.
     ('<div style="position:fixed;left:0;top:0;width:100pt;height:20pt;background:blue;box-shadow:0 0 6pt #000">'
      '</div>' + TALL, BLUE, {"y": 46}, [(36, 136)]),
+    # Shifted out of the area by relative offsets: the same.
+    ('<div style="position:relative;left:-20pt;top:-10pt;width:100pt;height:40pt;background:red"></div>' + TALL,
+     RED, {"y": 40}, [(36, 116)]),
     # Past the right edge is not clipped: drawn to the page's edge.
     ('<div style="position:absolute;left:500pt;top:10pt;width:100pt;height:20pt;background:red"></div>' + TALL,
      RED, {"y": 56}, [(536, 595)]),

@@ -212,6 +212,17 @@ void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   } else if (is_set(bottom)) {
     dy = -bottom.resolve_height(ref_h, font_size, root_font_size);
   }
+  // Shifted left of or above the page area, it is clipped to the area's left and top edges, as absolutely
+  // positioned boxes are.
+  const Rect area = canvas.page_area();
+  if ((dx < Pt{} && x + dx < area.x) || (dy < Pt{} && y + dy < area.y)) {
+    const Size page = canvas.page_size();
+    canvas.save_state();
+    canvas.clip_rect(area.x, area.y, pt_max(page.width - area.x, Pt{}), pt_max(page.height - area.y, Pt{}));
+    inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
+    canvas.restore_state();
+    return;
+  }
   inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
 }
 
