@@ -11,6 +11,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "core/command.h"
+#include "core/graphics_state_nesting.h"
 #include "core/result.h"
 #include "finalize/pdf_color_spaces.h"
 #include "finalize/pdf_content_lexer.h"
@@ -20,7 +21,7 @@
 namespace vellumdex::finalize {
 
 // Bounds on what one page may make the interpreter do.
-inline constexpr size_t kMaxSaveDepth = 256;                     // q without Q
+inline constexpr size_t kMaxSaveDepth = kMaxSavedGraphicsStates;  // q without Q
 inline constexpr size_t kMaxCommandsPerPage = size_t(1) << 22;  // forms drawn inside the page included
 
 struct ParseState {

@@ -69,6 +69,23 @@ LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
   return out;
 }
 
+// The groups of the elements around the one being finished (the last of `ancestors`) below the top level,
+// outermost first: what a fixed box lifted out of them is still drawn in.
+std::vector<flowable::AncestorGroup> enclosing_groups(const WalkState& state) {
+  std::vector<flowable::AncestorGroup> groups;
+  const size_t own = state.ancestors.size() - 1;
+  for (const WalkState::OpenGroup& open : state.open_groups) {
+    if (open.depth >= state.top_depth && open.depth < own) groups.push_back(open.group);
+  }
+  return groups;
+}
+
+// The positioned wrapper of a fixed element's item, under the metadata wrapper when there is one.
+flowable::AbsolutePositionedFlowable* fixed_wrapper(flowable::Flowable& f) {
+  if (auto* meta = dynamic_cast<flowable::MetaFlowable*>(&f)) return fixed_wrapper(*meta->inner);
+  return dynamic_cast<flowable::AbsolutePositionedFlowable*>(&f);
+}
+
 bool is_inline_level(style::DisplayMode d) {
   using style::DisplayMode;
   return d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable || d == DisplayMode::InlineFlex ||
@@ -104,7 +121,11 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     }
   }
   if (s.position == style::PositionMode::Fixed && state.ancestors.size() > state.top_depth + 1) {
+    const std::vector<flowable::AncestorGroup> groups = enclosing_groups(state);
     for (LayoutItem& item : items) {
+      if (!groups.empty()) {
+        if (auto* fixed = fixed_wrapper(*item.flowable)) fixed->ancestor_groups = groups;
+      }
       item.kind = ItemKind::Block;
       state.lifted_fixed.push_back(std::move(item));
     }

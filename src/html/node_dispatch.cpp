@@ -2,6 +2,7 @@
 // routed by display value and tag to the builder that makes its items, which then pass the finishing.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,6 +112,29 @@ class ContainingHeightScope {
  private:
   WalkState& state_;
   ContainingHeight outer_;
+};
+
+// While an element's children are walked, its group (a translucent or filtered box) is open.
+class OpenGroupScope {
+ public:
+  OpenGroupScope(WalkState& state, const style::ComputedStyle& s) : state_(state) {
+    if (s.display == DisplayMode::Contents) return;
+    flowable::AncestorGroup group;
+    group.opacity = std::isnan(s.opacity) ? 1.0f : std::clamp(s.opacity, 0.0f, 1.0f);
+    if (s.paint_filter && !s.paint_filter->is_identity()) group.filter = s.paint_filter;
+    if (!(group.opacity < 1.0f) && !group.filter) return;
+    state_.open_groups.push_back(WalkState::OpenGroup{state_.ancestors.size() - 1, std::move(group)});
+    pushed_ = true;
+  }
+  ~OpenGroupScope() {
+    if (pushed_) state_.open_groups.pop_back();
+  }
+  OpenGroupScope(const OpenGroupScope&) = delete;
+  OpenGroupScope& operator=(const OpenGroupScope&) = delete;
+
+ private:
+  WalkState& state_;
+  bool pushed_ = false;
 };
 
 }  // namespace
@@ -239,6 +263,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   }
 
   state.ancestors.push_back(info);
+  const OpenGroupScope group_scope(state, style);
 
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
     // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.

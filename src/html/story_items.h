@@ -21,6 +21,7 @@
 #include "layout/flowable.h"
 #include "layout/inline/inline_block_flowable.h"
 #include "layout/length_spec.h"
+#include "layout/paint/ancestor_groups.h"
 #include "layout/tables/table_id_counter.h"
 #include "style/computed_style.h"
 #include "style/cascade/style_resolver.h"
@@ -88,6 +89,13 @@ struct WalkState {
   // every page. `top_depth`: the ancestors (html, body) above the top level's elements.
   LayoutItems lifted_fixed;
   size_t top_depth = 0;
+  // The translucent or filtered elements open at this point of the walk, outermost first, each with its index in
+  // `ancestors`: a fixed box lifted out of them is still drawn in their groups.
+  struct OpenGroup {
+    size_t depth;
+    flowable::AncestorGroup group;
+  };
+  std::vector<OpenGroup> open_groups;
 };
 
 // The row alignment of an inline item from the style's vertical-align.

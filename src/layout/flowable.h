@@ -127,6 +127,9 @@ class Flowable {
   // An out-of-flow box that takes its vertical place from where the flow stands (no top or bottom offset): the
   // pagination driver draws it on the page the flow has reached there, at that place.
   virtual bool uses_static_y() const { return false; }
+  // An out-of-flow box placed by its bottom offset alone: in a box split over pages it stands against the last
+  // part, where the box's bottom edge is (those placed by a top offset stand against the first part).
+  virtual bool placed_from_bottom() const { return false; }
   // "vellumdex::flowable::" followed by the type name.
   virtual std::string_view debug_name() const = 0;
   // A new list on each call; the caller owns it.

@@ -154,6 +154,11 @@ void keep_for_replay(RenderState& st, CommandKind kind, std::string_view written
   }
 }
 
+// The most "q" levels a stream's own saves may open under the profile.
+size_t own_save_cap(PdfProfile profile) {
+  return caps_implementation_limits(profile) ? kMaxOwnGraphicsStateNesting : kMaxOwnSavedGraphicsStates;
+}
+
 }  // namespace
 
 Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>& commands, Pt height,
@@ -170,7 +175,7 @@ Result<std::string> PdfStreamWriter::render_commands(const std::vector<Command>&
   st.tagging_active = page.has_value() && profile_requirements(options_.pdf_profile).tagged;
   st.tag_page = page.value_or(0);
   if (!page) st.unset = kUnsetFormState;
-  if (caps_implementation_limits(options_.pdf_profile)) st.nesting_cap = kMaxOwnGraphicsStateNesting;
+  st.nesting_cap = own_save_cap(options_.pdf_profile);
   return translate_commands(st, commands);
 }
 
@@ -185,7 +190,7 @@ Result<std::string> PdfStreamWriter::render_form_commands(const RenderState& out
   st.in_form = true;
   st.in_structure_content = outer.in_structure_content || inside_structure_content(outer);
   st.tag_base_parent = open_structure_parent(outer);
-  if (caps_implementation_limits(options_.pdf_profile)) st.nesting_cap = kMaxOwnGraphicsStateNesting;
+  st.nesting_cap = own_save_cap(options_.pdf_profile);
   return translate_commands(st, commands);
 }
 

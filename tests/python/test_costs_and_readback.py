@@ -1,4 +1,5 @@
-"""Costs that must stay bounded over thousands of pages, and structure that validates under the tagged profiles."""
+"""Costs that must stay bounded over thousands of pages, structure that validates under the tagged profiles, and
+output the engine reads back: what the PDF writer makes, the engine's own readers take."""
 import base64
 import io
 import subprocess
@@ -6,6 +7,9 @@ import sys
 
 import pikepdf
 from PIL import Image, ImageChops
+
+import _vellumdex
+from _vellumdex import PdfEngine
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 
@@ -62,7 +66,6 @@ def test_a_tiled_background_over_many_pages_costs_what_its_output_does(tmp_path)
 def test_tiles_drawn_through_a_form_land_where_tiles_drawn_alone_do():
     # The same tiles in a box too small for a form, and cut out of a box large enough for one by an outer box
     # clipping it to the same square: the pixels agree within a level of rounding.
-    from _vellumdex import PdfEngine
     tile = png_tile()
     engine = PdfEngine(font_dirs=[DEJAVU])
     cases = [
@@ -130,7 +133,6 @@ def structure_roles(element, out):
 def test_list_items_outside_lists_and_header_only_tables_validate(tmp_path):
     import page
     import pdfua
-    from _vellumdex import PdfEngine
     engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_title="T", document_lang="en")
     for name, html in LOOSE_STRUCTURE:
         path = tmp_path / "doc.pdf"
@@ -145,3 +147,21 @@ def test_list_items_outside_lists_and_header_only_tables_validate(tmp_path):
         assert ("LI" in dict(roles)) != ("Table" in dict(roles)), (name, roles)
         text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True, check=True).stdout
         assert "tide" in text and "marsh" in text, (name, text)
+
+
+
+def test_deeply_nested_groups_save_no_deeper_than_the_readers_take(tmp_path):
+    # 120 boxes, each translucent, filtered, blended and isolated: four form levels a box, the deepest drawn in
+    # place, each level saving the graphics state in the stream that draws it.
+    count = 120
+    style = "opacity:.99;filter:opacity(.99);mix-blend-mode:multiply;isolation:isolate;padding-left:1px"
+    html = "".join(f'<div style="{style}">w{i} ' for i in range(count)) + "</div>" * count
+    path = tmp_path / "deep.pdf"
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    path.write_bytes(engine.render_pdf(html, "body{font:8pt DejaVu Sans}"))
+    subprocess.run(["qpdf", "--check", str(path)], capture_output=True, check=True)
+    expected = sorted(f"w{i}" for i in range(count))
+    texts = _vellumdex.extract_pdf_page_texts(str(path))
+    assert texts["ok"] and not texts["warnings"]
+    assert sorted(w for p in texts["pages"] for w in p["text"].split()) == expected
+    assert len(engine.render_finalized_pdf_image_pages(str(path), dpi=20)) == len(texts["pages"])

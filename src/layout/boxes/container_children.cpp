@@ -154,6 +154,16 @@ const Flowable& FlowableList::operator[](size_t i) const {
   return *tail_;
 }
 
+std::shared_ptr<const Flowable> FlowableList::shared(size_t i) const {
+  if (head_) {
+    if (i == 0) return head_;
+    --i;
+  }
+  // The store owns the child; the handle keeps the store alive.
+  if (i < end_ - begin_) return std::shared_ptr<const Flowable>(store_, store_->items[begin_ + i].get());
+  return tail_;
+}
+
 FlowableList FlowableList::slice(size_t from, size_t to, FlowableBox head, FlowableBox tail) const {
   FlowableList out;
   const size_t lead = head_ ? 1 : 0;

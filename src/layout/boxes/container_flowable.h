@@ -90,6 +90,8 @@ class FlowableList {
   // result holds at most one part before and one after its run: `head` only when `from` is past this list's
   // own head, `tail` only when `to` stops before this list's own tail.
   FlowableList slice(size_t from, size_t to, FlowableBox head, FlowableBox tail) const;
+  // Child i, held with the children it shares a store with.
+  std::shared_ptr<const Flowable> shared(size_t i) const;
   // These children with child i replaced by `with`.
   FlowableList replaced(size_t i, FlowableBox with) const;
   // The index of the first or the last in-flow child; none when every child is out of flow.
@@ -201,6 +203,13 @@ struct ContainerFields {
   bool overflow_clip = false;     // children are clipped to the padding box
   bool visible = true;            // the box's own decorations are painted; children are painted either way
   bool containing_block = false;  // the box is the containing block of absolutely positioned descendants
+  // The parts of a box split over pages. Out-of-flow children placed by a top offset are drawn with the first
+  // part and those placed by a bottom offset with the last, wherever their place in the flow fell: a part with a
+  // part before it skips its own top-placed ones, a part with one after it its bottom-placed ones, and
+  // `moved_positioned` holds those from other parts that this part draws.
+  bool part_before = false;
+  bool part_after = false;
+  std::shared_ptr<const std::vector<std::shared_ptr<const Flowable>>> moved_positioned;
   // Set only on the temporary copies drawn into forms, so that a copy does not open the same layer again.
   bool clip_root_applied = false;
   bool will_change_root_applied = false;
@@ -298,6 +307,11 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // The box itself: tag, transforms, clip path, shadows, backgrounds, borders, outline, overflow clip, children.
   void paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // Sets which parts come before and after `first` and `rest`, the halves split before child `at`, and hands
+  // each the out-of-flow children of the other that it draws.
+  void place_positioned_in_parts(ContainerFlowable& first, ContainerFlowable& rest, size_t at) const;
+  // Whether this part skips its own out-of-flow child: one that another part draws.
+  bool positioned_drawn_elsewhere(const Flowable& child) const;
   // Records the children in stacking order: out-of-flow below zero, in-flow, z-index 0, above zero.
   void draw_children(canvas::Canvas& canvas, const ContainerLayout& layout, Pt x, Pt y) const;
 };

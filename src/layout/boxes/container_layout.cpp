@@ -320,8 +320,8 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   if (!split_at && given_rest > Pt{} && !fits_a_page) split_at = n;
   if (!split_at) return std::nullopt;
 
-  // Both halves share the children; out-of-flow children go with the half that holds their place in the flow,
-  // so each is drawn once.
+  // Both halves share the children. Out-of-flow children are drawn once: those keeping their static place with
+  // the half that holds it, those placed by an offset with the part that holds the edge they are placed from.
   auto half = [&](FlowableList kids) {
     ContainerFlowable h(static_cast<const ContainerFields&>(*this), std::move(kids));
     h.layout_cache = std::make_shared<ContainerLayoutCache>();
@@ -333,6 +333,8 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   ContainerFlowable rest =
       half(child_parts ? children.slice(at + 1, n, std::move(child_parts->rest), nullptr)
                        : children.slice(at, n, nullptr, nullptr));
+
+  place_positioned_in_parts(first, rest, at);
 
   first.margin.bottom = LengthSpec::Points(Pt{});
   first.border_width.bottom = LengthSpec::Points(Pt{});

@@ -40,6 +40,7 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
     return inner->first_line(avail_w, avail_h);
   }
   bool uses_static_y() const override { return inner->uses_static_y(); }
+  bool placed_from_bottom() const override { return inner->placed_from_bottom(); }
   Pt leading_margin(Pt avail_w) const override { return inner->leading_margin(avail_w); }
   // The inner's copy, wrapped again with the same pairs.
   FlowableBox without_leading_margin(Pt avail_w) const override;

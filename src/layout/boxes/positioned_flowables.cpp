@@ -2,6 +2,7 @@
 
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/paint/ancestor_groups.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
@@ -34,14 +35,37 @@ FlowableBox stretched_to_height(const Flowable& inner, Pt width, Pt height) {
   return std::make_unique<ContainerFlowable>(std::move(copy));
 }
 
+// How far a box's outer shadows and outline paint left of and above its corner: a box standing at the page
+// area's edge (a bar at left 0, top 0) still spills them into the margins.
+Size paint_reach(const Flowable& inner, Pt width, Pt height) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&inner);
+  if (box == nullptr) return {};
+  const Pt fs = box->font_size, rfs = box->root_font_size;
+  Pt left, top;
+  for (const BoxShadowSpec& s : box->box_shadows) {
+    if (s.inset || !(s.alpha > 0.0f)) continue;
+    const Pt around = pt_max(s.blur.resolve_width(width, fs, rfs), Pt{}) + s.spread.resolve_width(width, fs, rfs);
+    left = pt_max(left, around - s.offset_x.resolve_width(width, fs, rfs));
+    top = pt_max(top, around - s.offset_y.resolve_height(height, fs, rfs));
+  }
+  if (box->outline_visible) {
+    const Pt outline = box->outline_width.resolve_width(width, fs, rfs) + box->outline_offset.resolve_width(width, fs, rfs);
+    left = pt_max(left, outline);
+    top = pt_max(top, outline);
+  }
+  return Size{left, top};
+}
+
 }  // namespace
 
 AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedFlowable& o)
     : left(o.left), top(o.top), right(o.right), bottom(o.bottom), width(o.width), height(o.height),
       pagination_record(o.pagination_record), inner(o.inner->clone_box()), font_size(o.font_size),
-      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed) {}
+      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups) {}
 
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
+
+bool AbsolutePositionedFlowable::placed_from_bottom() const { return !is_set(top) && is_set(bottom); }
 
 void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
   // A fixed box stands in the page area even inside a positioned ancestor.
@@ -87,6 +111,30 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - w : x;
   const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
 
+  // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
+  // waiting to slide in, the shadow of a bar at the area's corner): a box wholly out there is not drawn, one
+  // reaching in is clipped to the area's left and top edges. Past the right and bottom edges content stays
+  // drawn, as flow content does.
+  const Rect area = canvas.page_area();
+  const Size reach = paint_reach(content, w, h);
+  const bool off_left = px - reach.width < area.x, off_top = py - reach.height < area.y;
+  if (off_left || off_top) {
+    if ((off_left && !(px + pt_max(w, wrapped.width) > area.x)) ||
+        (off_top && !(py + pt_max(h, wrapped.height) > area.y))) {
+      return;
+    }
+    const Size page = canvas.page_size();
+    canvas.save_state();
+    canvas.clip_rect(area.x, area.y, pt_max(page.width - area.x, Pt{}), pt_max(page.height - area.y, Pt{}));
+    draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
+    canvas.restore_state();
+    return;
+  }
+  draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
+}
+
+void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
+                                             Pt h, Size wrapped, bool height_from_content) const {
   // Content taller than the room below its top on this page continues on the next pages; a fixed box, drawn on
   // every page, is cut at the edge instead, and the cut is noted.
   PageContinuations* pages = current_page_continuations();
@@ -116,7 +164,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   }
   const bool was_fixed = pages && pages->drawing_fixed;
   if (pages && fixed) pages->drawing_fixed = true;
-  content.draw(canvas, px, py, w, h);
+  draw_in_ancestor_groups(canvas, ancestor_groups, [&](canvas::Canvas& c) { content.draw(c, px, py, w, h); });
   if (pages) pages->drawing_fixed = was_fixed;
 }
 
@@ -163,6 +211,17 @@ void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
     dy = top.resolve_height(ref_h, font_size, root_font_size);
   } else if (is_set(bottom)) {
     dy = -bottom.resolve_height(ref_h, font_size, root_font_size);
+  }
+  // Shifted left of or above the page area, it is clipped to the area's left and top edges, as absolutely
+  // positioned boxes are.
+  const Rect area = canvas.page_area();
+  if ((dx < Pt{} && x + dx < area.x) || (dy < Pt{} && y + dy < area.y)) {
+    const Size page = canvas.page_size();
+    canvas.save_state();
+    canvas.clip_rect(area.x, area.y, pt_max(page.width - area.x, Pt{}), pt_max(page.height - area.y, Pt{}));
+    inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
+    canvas.restore_state();
+    return;
   }
   inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
 }

@@ -6,10 +6,12 @@
 // RelativePositionedFlowable lays out exactly like its content and only shifts it when drawn.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/types.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
+#include "layout/paint/ancestor_groups.h"
 
 namespace vellumdex::flowable {
 
@@ -32,6 +34,8 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   Pagination pagination() const override { return pagination_record; }
   bool is_fixed_positioned() const override { return fixed; }
   bool uses_static_y() const override;
+  // Placed by its bottom offset alone: in a box split over pages it belongs to the last part.
+  bool placed_from_bottom() const override;
 
   // Offsets and sizes: Auto (that tag alone) means not set.
   LengthSpec left, top, right, bottom;
@@ -42,6 +46,14 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   Pt root_font_size = Pt::new_pt(12);
   int32_t z = 0;
   bool fixed = false;
+  // A fixed box met inside other boxes is drawn apart from them, on every page; the groups of those of them that
+  // are translucent or filtered still apply to it, outermost first.
+  std::vector<AncestorGroup> ancestor_groups;
+
+ private:
+  // The content at its place, cut or carried over at the page's bottom edge when it runs past it.
+  void draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h, Size wrapped,
+                   bool height_from_content) const;
 };
 
 class RelativePositionedFlowable final : public FlowableClone<RelativePositionedFlowable> {
@@ -66,6 +78,7 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   int32_t z_index() const override { return z != 0 ? z : inner->z_index(); }
   bool is_positioned() const override { return true; }
   bool uses_static_y() const override { return inner->uses_static_y(); }
+  bool placed_from_bottom() const override { return inner->placed_from_bottom(); }
   Pagination pagination() const override { return pagination_record; }
   // A container draws it with the height it offers its children rather than the measured height.
   bool prefers_containing_block_draw_space() const override { return true; }

@@ -148,20 +148,33 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   // Out-of-flow children keep their static position: the content left edge, below the in-flow children
   // before them. In-flow children with a z-index (relatively positioned) stack with them, at their place in the flow.
   struct Positioned {
-    size_t index;
+    size_t index;  // SIZE_MAX for a child handed over from another part, which `moved` names
     Pt y;
     int32_t z;
+    const Flowable* moved = nullptr;
   };
   std::vector<Positioned> below, at_zero, above;
   // A relatively positioned child of z-index 0 after an absolutely positioned one of the same level paints after
   // it, in document order; before any such box the flow's order is that order already.
   const auto stacks_at_zero = [&](const Flowable& child) { return !at_zero.empty() && child.is_positioned(); };
   std::vector<size_t> in_flow_at_zero;
+  // Children handed over from other parts of a split box: those from the parts before come before this part's
+  // own children, those from the parts after it after them.
+  auto add_moved = [&](bool from_before) {
+    if (!moved_positioned) return;
+    for (const auto& f : *moved_positioned) {
+      if (f->placed_from_bottom() != from_before) continue;
+      const int32_t z = f->z_index();
+      (z < 0 ? below : z == 0 ? at_zero : above).push_back(Positioned{SIZE_MAX, cy, z, f.get()});
+    }
+  };
+  add_moved(true);
   Pt cursor = cy;
   for (size_t i = 0; i < children.size(); ++i) {
     const Flowable& child = children[i];
     const int32_t z = child.z_index();
     if (child.out_of_flow()) {
+      if (positioned_drawn_elsewhere(child)) continue;
       (z < 0 ? below : z == 0 ? at_zero : above).push_back(Positioned{i, cursor, z});
     } else {
       if (z != 0) {
@@ -173,6 +186,7 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
       cursor += measured_height(i);
     }
   }
+  add_moved(false);
   // Entries are made in child order, so a stable sort by z-index keeps child order among equals.
   auto by_z = [](const Positioned& a, const Positioned& b) { return a.z < b.z; };
   std::stable_sort(below.begin(), below.end(), by_z);
@@ -191,6 +205,10 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   };
   auto draw_positioned = [&](const std::vector<Positioned>& list) {
     for (const auto& e : list) {
+      if (e.moved) {
+        e.moved->draw(canvas, cx, e.y, pw, ph);
+        continue;
+      }
       const Flowable& child = children[e.index];
       if (child.out_of_flow()) {
         child.draw(canvas, cx, e.y, pw, ph);

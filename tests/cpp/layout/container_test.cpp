@@ -466,9 +466,9 @@ TEST(ContainerSplit, DeclinesWhenNothingUsefulCanBeCut) {
 }
 
 TEST(ContainerSplit, SplitsAChildThatDoesNotFitAndDrawsEachOutOfFlowChildInOneHalf) {
-  // An out-of-flow child goes with the half that holds its place among the children, so it is drawn once.
-  auto c = container(kids(Block("a", pt(30)), Positioned("p", 1), Lines("l", 0, 10, pt(10)), Positioned("q", 1),
-                          Block("z", pt(5))));
+  // An out-of-flow child at its static place goes with the half that holds that place, so it is drawn once.
+  auto c = container(kids(Block("a", pt(30)), Positioned("p", 1).at_static_y(), Lines("l", 0, 10, pt(10)),
+                          Positioned("q", 1).at_static_y(), Block("z", pt(5))));
   auto parts = c.split(pt(500), pt(75));
   ASSERT_TRUE(parts.has_value());
   EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"a", "l[0+4]", "p"}));
@@ -478,6 +478,19 @@ TEST(ContainerSplit, SplitsAChildThatDoesNotFitAndDrawsEachOutOfFlowChildInOneHa
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(labels(*again->first), (std::vector<std::string>{"l[4+3]"}));
   EXPECT_EQ(labels(*again->rest), (std::vector<std::string>{"l[7+3]", "z", "q"}));
+}
+
+TEST(ContainerSplit, OffsetPlacedChildrenAreDrawnByThePartHoldingTheirEdge) {
+  // Placed by a top offset: with the first part, wherever it stands among the children; by a bottom offset:
+  // with the last part. Each is drawn once, and a middle part draws neither.
+  auto c = container(kids(Positioned("foot", 0).from_bottom(), Lines("l", 0, 10, pt(10)), Positioned("head", 0)));
+  auto parts = c.split(pt(500), pt(40));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(labels(*parts->first), (std::vector<std::string>{"l[0+4]", "head"}));
+  auto again = parts->rest->split(pt(500), pt(30));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(labels(*again->first), (std::vector<std::string>{"l[4+3]"}));
+  EXPECT_EQ(labels(*again->rest), (std::vector<std::string>{"l[7+3]", "foot"}));
 }
 
 // A child whose split gives a first part taller than the room it was offered.
@@ -685,7 +698,8 @@ TEST(ContainerInFrame, AChildThatCanNeverFitGoesAloneAndTheChildrenAfterItContin
        frame::kReasonForcedOversizedFirstPart, {"tall"}, {"b"}},
       {"first of an inner box", container(kids(container(kids(tall(), Block("i", pt(10)))), Block("b", pt(10)))),
        Pt{}, frame::kReasonForcedOversizedFirstPart, {"tall"}, {"i", "b"}},
-      {"after an out-of-flow child", container(kids(tall(), Positioned("p", 1), Block("b", pt(10)))), Pt{},
+      {"after an out-of-flow child", container(kids(tall(), Positioned("p", 1).at_static_y(), Block("b", pt(10)))),
+       Pt{},
        frame::kReasonForcedOversizedFirstPart, {"tall"}, {"b", "p"}},
       {"alone", container(kids(tall())), Pt{}, frame::kReasonForcedUnsplittableFullFrame, {"tall"}, none},
       {"in a used frame", container(kids(tall(), Block("b", pt(10)))), pt(50), frame::kReasonUnsplittableOverflow,

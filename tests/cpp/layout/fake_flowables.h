@@ -109,6 +109,9 @@ class Positioned final : public flowable::FlowableClone<Positioned> {
   // Without a vertical offset: placed at the static y the driver hands it.
   Positioned& at_static_y() { static_y_ = true; return *this; }
   bool uses_static_y() const override { return static_y_; }
+  // Placed by a bottom offset alone (otherwise, without a static y, by a top offset).
+  Positioned& from_bottom() { from_bottom_ = true; return *this; }
+  bool placed_from_bottom() const override { return from_bottom_; }
 
   Size wrap(Pt avail_w, Pt) const override { return {avail_w, pt(10)}; }
   std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
@@ -125,6 +128,7 @@ class Positioned final : public flowable::FlowableClone<Positioned> {
   int32_t z_;
   bool fixed_;
   bool static_y_ = false;
+  bool from_bottom_ = false;
 };
 
 // Forwards everything to the wrapped flowable and adds diagnostic metadata.
