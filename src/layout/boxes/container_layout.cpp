@@ -298,14 +298,12 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       break;
     }
     if (frame::fits_with_trailing_margin_truncated(child, cw, left, s.height)) {
-      // Past every page only by the bottom margins at its end: it ends this page, which they fill. What follows
-      // it, or else the bottom border and padding, goes on the next page.
-      if (next_in_flow(i) < n) {
-        split_at = i + 1;
-        break;
-      }
-      if (box.border.bottom > Pt{} || box.padding.bottom > Pt{}) {
-        split_at = n;
+      // Past the page only by the bottom margins at its end: it ends this page, and the break truncates them.
+      // What follows it, or else the bottom border and padding, goes on the next page.
+      if (next_in_flow(i) < n || bottom_edges > Pt{}) {
+        split_at = i;
+        child_parts = SplitParts{child.without_trailing_margin(cw), nullptr};
+        if (!child_parts->first) child_parts->first = child.clone_box();
         break;
       }
       continue;
