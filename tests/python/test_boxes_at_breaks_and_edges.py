@@ -61,6 +61,9 @@ MOVED = {
     "rest of a split box: the next child's margin": (
         "<div><p>A</p><div style='height:740pt'></div><p class=c>X</p></div>",
         ".c{margin-top:50px} p{margin:0}", {"A": (1, 0), "X": (2, 0)}),
+    "first item of a flex column": (
+        "<div style='height:700pt'></div><div class=col><div class=m>X</div><div>Y</div></div>",
+        ".col{display:flex;flex-direction:column} .m{margin-top:100px}", {"X": (2, 0), "Y": (2, LINE)}),
     "list item that moves": (
         "<div style='height:700pt'></div><ul><li class=m>X</li></ul>", ".m{margin-top:100px}", {"X": (2, 0)}),
     "forced break keeps the margin": (

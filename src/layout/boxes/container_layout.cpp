@@ -253,8 +253,9 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     const Pt left = room - used;
     const Size s = child.wrap(cw, left);
     // The last child ends with the bottom border and padding: when they do not fit after it, it is cut (or moves)
-    // as if it filled their room, so that they go on the next page with what it leaves there.
-    const bool last = next_in_flow(i) >= n;
+    // as if it filled their room, so that they go on the next page with what it leaves there. Under a given height
+    // they follow that height, not the children.
+    const bool last = !given && next_in_flow(i) >= n;
     const Pt last_left = last ? left - bottom_edges : left;
     if (last && s.height <= left && s.height > last_left) {
       const bool may_cut = last_left > Pt{} &&
