@@ -189,3 +189,14 @@ def test_full_height_sections_keep_every_word(tmp_path, capfd, case):
     # The hero (or the emptied parent) fills the first page; the content starts at the top of the second.
     assert found[0] == [] and found[1][0][:2] == ("w0", TOP)
     assert "cannot be split" not in capfd.readouterr().err
+
+
+def test_bottom_padding_taller_than_a_page_loses_no_line(tmp_path):
+    # The padding cannot fit any page: the lines fill their pages as without it, the last one goes to the next page
+    # with the padding, and the block after the box follows.
+    lines = "".join(f"<p>Line{i}</p>" for i in range(LINES))
+    body = f"<div class=s>{lines}</div><p>after</p>"
+    found = words_per_page(render(tmp_path, body, "p{margin:0} .s{padding-bottom:1200px}"))
+    assert [w for page in found for w, _, _ in page] == [f"Line{i}" for i in range(LINES)] + ["after"]
+    assert [len(page) for page in found[:3]] == [PER_PAGE, PER_PAGE, LINES - 2 * PER_PAGE - 1]
+    assert [w for w, _, _ in found[3]] == [f"Line{LINES - 1}"]
