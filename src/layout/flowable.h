@@ -141,6 +141,8 @@ class Flowable {
   virtual FlowableBox without_leading_margin(Pt) const { return nullptr; }
   // The bottom margins that meet its bottom edge, likewise; 0 when it has none.
   virtual Pt trailing_margin(Pt) const { return Pt{}; }
+  // A copy with those margins at 0, for the part before a break that truncates them; none when it has none.
+  virtual FlowableBox without_trailing_margin(Pt) const { return nullptr; }
 };
 
 // The width a box of auto width takes in `available` when it shrinks to fit its content: its max-content width,

@@ -1,5 +1,5 @@
-"""A margin that meets a page break is truncated there when it could never fit a page: the box's content is drawn
-on a page, nothing is lost and nothing is reported as cut. A margin that fits a page keeps its place."""
+"""A margin that meets a page break is truncated there: the box's content is drawn on a page, nothing is lost and
+nothing is reported as cut. A margin away from a break keeps its place."""
 import re
 import subprocess
 
@@ -51,9 +51,9 @@ CASES = {
     "a margin that fits": (
         "<div class=m>Boxed text</div><p>after</p>", ".m{margin-top:300px}",
         [["Boxed", "text", "after"]], {"Boxed": (1, 225), "after": (1, 225 + LINE)}, [], []),
-    "a margin that fits a page keeps it after a break": (
+    "a margin that fits a page ends at the break all the same": (
         "<div style='height:700pt'></div><div class=m>Boxed text</div>", ".m{margin-top:100pt}",
-        [[], ["Boxed", "text"]], {"Boxed": (2, 100)}, [], []),
+        [[], ["Boxed", "text"]], {"Boxed": (2, 0)}, [], []),
     "content that cannot fit is still cut and named": (
         "<div class=m>" + RED_IMG + "</div><p>after</p>", ".m{margin-top:1200px}",
         [[], [], ["after"]], {"after": (3, 0)}, [2], [2]),

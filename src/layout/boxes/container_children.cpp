@@ -138,7 +138,8 @@ std::optional<size_t> FlowableList::last_in_flow() const {
 
 FlowableList FlowableList::replaced(size_t i, FlowableBox with) const {
   if (i == 0) return slice(1, size(), std::move(with), nullptr);
-  // Rare (out-of-flow children before the replaced one): the children are copied into a list of their own.
+  if (i + 1 == size()) return slice(0, i, nullptr, std::move(with));
+  // Rare (out-of-flow children around the replaced one): the children are copied into a list of their own.
   std::vector<FlowableBox> items;
   items.reserve(size());
   for (size_t k = 0; k < size(); ++k) items.push_back(k == i ? std::move(with) : (*this)[k].clone_box());

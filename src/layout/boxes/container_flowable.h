@@ -283,6 +283,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // The own bottom margin when positive, with the last in-flow child's when no bottom border, padding or given
   // height parts them.
   Pt trailing_margin(Pt avail_w) const override;
+  // A copy with those margins at 0 and its own layout cache.
+  FlowableBox without_trailing_margin(Pt avail_w) const override;
 
   FlowableList children;  // in document order
 

@@ -212,18 +212,19 @@ Pagination ContainerFlowable::pagination() const {
 std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const {
   const ResolvedBox box = resolve_box(avail_w);
   const Pt cw = box.content_width;
-  const Pt edges = box.margin.top + box.border.top + box.padding.top + box.border.bottom + box.padding.bottom;
-  // A bottom margin that leaves no room on an empty page is never kept whole: the break truncates it, so it takes
-  // no room from the parts before it.
+  // The bottom edges belong to the last part: the first part takes room for its top edges only. Only the last
+  // in-flow child must leave room for the bottom border and padding (the bottom margin ends at a break).
+  const Pt top_edges = box.margin.top + box.border.top + box.padding.top;
+  const Pt bottom_edges = box.border.bottom + box.padding.bottom;
+  const Pt edges = top_edges + bottom_edges;
   const std::optional<Pt> page = frame::splitting_frame_height();
-  const bool margin_truncated = page && !(*page - edges - box.margin.bottom > Pt{});
-  const Pt room = avail_h - edges - (margin_truncated ? Pt{} : box.margin.bottom);
+  const Pt room = avail_h - top_edges;
   if (!(room > Pt{})) return std::nullopt;
 
   // A given height goes on past the page like content does: the first half takes what is left of this page
   // (the box then ends its page), the second half the rest of the height. Refused past the page cap at once.
   const std::optional<Pt> given = given_content_height(box, avail_w, avail_h);
-  const Pt first_room = avail_h - box.margin.top - box.border.top - box.padding.top;
+  const Pt first_room = room;
   const Pt given_first = given ? types::pt_min(*given, first_room) : Pt{};
   const Pt given_rest = given ? types::pt_max(*given - given_first, Pt{}) : Pt{};
   if (!doc_template::given_height_within_page_cap(given_rest, this, "a box")) return std::nullopt;
@@ -251,7 +252,24 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     }
     const Pt left = room - used;
     const Size s = child.wrap(cw, left);
-    if (s.height <= left) {
+    // The last child ends with the bottom border and padding: when they do not fit after it, it is cut (or moves)
+    // as if it filled their room, so that they go on the next page with what it leaves there. Under a given height
+    // they follow that height, not the children.
+    const bool last = !given && next_in_flow(i) >= n;
+    const Pt last_left = last ? left - bottom_edges : left;
+    if (last && s.height <= left && s.height > last_left) {
+      const bool may_cut = last_left > Pt{} &&
+                           (!break_inside_avoids_page(p.break_inside) || frame::oversized_first_part_allowed());
+      if (auto parts = may_cut ? child.split(cw, last_left) : std::nullopt; parts && parts->first && parts->rest) {
+        split_at = i;
+        child_parts = std::move(parts);
+        break;
+      }
+      if (!walked) return std::nullopt;
+      split_at = i;
+      break;
+    }
+    if (s.height <= last_left) {
       used += s.height;
       walked = true;
       if (break_forces_page(p.break_after)) {
@@ -281,14 +299,12 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       break;
     }
     if (frame::fits_with_trailing_margin_truncated(child, cw, left, s.height)) {
-      // Past every page only by the bottom margins at its end: it ends this page, which they fill. What follows
-      // it, or else the bottom border and padding, goes on the next page.
-      if (next_in_flow(i) < n) {
-        split_at = i + 1;
-        break;
-      }
-      if (box.border.bottom > Pt{} || box.padding.bottom > Pt{}) {
-        split_at = n;
+      // Past the page only by the bottom margins at its end: it ends this page, and the break truncates them.
+      // What follows it, or else the bottom border and padding, goes on the next page.
+      if (next_in_flow(i) < n || bottom_edges > Pt{}) {
+        split_at = i;
+        child_parts = SplitParts{child.without_trailing_margin(cw), nullptr};
+        if (!child_parts->first) child_parts->first = child.clone_box();
         break;
       }
       continue;

@@ -91,6 +91,11 @@ Pt ListItemFlowable::trailing_margin(Pt avail_w) const {
   return types::pt_max(b, marker_h) - types::pt_max(b - margin, marker_h);
 }
 
+FlowableBox ListItemFlowable::without_trailing_margin(Pt avail_w) const {
+  FlowableBox stripped = body->without_trailing_margin(body_width(avail_w, marker_size(avail_w).width));
+  return stripped ? with_body(std::move(stripped), marker_shown) : nullptr;
+}
+
 std::optional<IntrinsicWidths> ListItemFlowable::intrinsic_widths() const {
   const std::optional<Pt> m = marker->intrinsic_width();
   const std::optional<IntrinsicWidths> b = body->intrinsic_widths();

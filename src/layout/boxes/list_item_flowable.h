@@ -37,6 +37,7 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
   FlowableBox without_leading_margin(Pt avail_w) const override;
   // The body's bottom margins, as far as they reach below the marker.
   Pt trailing_margin(Pt avail_w) const override;
+  FlowableBox without_trailing_margin(Pt avail_w) const override;
 
   FlowableBox marker;
   FlowableBox body;

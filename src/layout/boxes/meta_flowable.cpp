@@ -46,6 +46,11 @@ FlowableBox MetaFlowable::without_leading_margin(Pt avail_w) const {
   return stripped ? with_own_pairs(std::move(stripped)) : nullptr;
 }
 
+FlowableBox MetaFlowable::without_trailing_margin(Pt avail_w) const {
+  FlowableBox stripped = inner->without_trailing_margin(avail_w);
+  return stripped ? with_own_pairs(std::move(stripped)) : nullptr;
+}
+
 void MetaFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   canvas.meta(kDiagScopeBeginKey, kDiagScopeValue);
   const std::string* selector = nullptr;

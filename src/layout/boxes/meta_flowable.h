@@ -45,6 +45,7 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   // The inner's copy, wrapped again with the same pairs.
   FlowableBox without_leading_margin(Pt avail_w) const override;
   Pt trailing_margin(Pt avail_w) const override { return inner->trailing_margin(avail_w); }
+  FlowableBox without_trailing_margin(Pt avail_w) const override;
   // The inner's metadata with the own pairs laid over it: an own pair replaces the first entry of its key,
   // new keys follow.
   DiagnosticMetadata diagnostic_metadata() const override;

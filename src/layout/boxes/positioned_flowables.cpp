@@ -198,6 +198,12 @@ FlowableBox RelativePositionedFlowable::without_leading_margin(Pt avail_w) const
   return std::make_unique<RelativePositionedFlowable>(with_inner(std::move(stripped)));
 }
 
+FlowableBox RelativePositionedFlowable::without_trailing_margin(Pt avail_w) const {
+  FlowableBox stripped = inner->without_trailing_margin(avail_w);
+  if (!stripped) return nullptr;
+  return std::make_unique<RelativePositionedFlowable>(with_inner(std::move(stripped)));
+}
+
 void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const Pt ref_w = pt_max(avail_w, Pt{});
   const Pt ref_h = pt_max(avail_h, Pt{});

@@ -86,6 +86,7 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   // The content's copy, wrapped again as a split half is.
   FlowableBox without_leading_margin(Pt avail_w) const override;
   Pt trailing_margin(Pt avail_w) const override { return inner->trailing_margin(avail_w); }
+  FlowableBox without_trailing_margin(Pt avail_w) const override;
 
   LengthSpec left, top, right, bottom;
   Pagination pagination_record;

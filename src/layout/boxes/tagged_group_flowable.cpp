@@ -102,6 +102,13 @@ Pt TaggedGroupFlowable::trailing_margin(Pt avail_w) const {
   return child_->trailing_margin(types::pt_max(avail_w, Pt{}));
 }
 
+FlowableBox TaggedGroupFlowable::without_trailing_margin(Pt avail_w) const {
+  FlowableBox stripped = child_->without_trailing_margin(types::pt_max(avail_w, Pt{}));
+  if (!stripped) return nullptr;
+  return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(stripped)), tag_role_,
+                                               pagination_record_, continues_, table_id_);
+}
+
 std::optional<Pt> TaggedGroupFlowable::intrinsic_width() const {
   const std::optional<Pt> w = child_->intrinsic_width();
   if (!w) return std::nullopt;

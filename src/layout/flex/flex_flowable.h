@@ -76,6 +76,10 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record; }
+  // A column's first item's top margins, which meet the container's top edge; none in a row.
+  Pt leading_margin(Pt avail_w) const override;
+  // A copy whose first item goes without them; none when there are none.
+  FlowableBox without_leading_margin(Pt avail_w) const override;
 
   FlexItemList items;  // in layout order
   LengthSpec gap = LengthSpec::Points(Pt{});  // between neighbouring items on the main axis

@@ -99,6 +99,20 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
   return cut;
 }
 
+Pt FlexFlowable::leading_margin(Pt avail_w) const {
+  if (direction != flowable::FlexDirectionMode::Column || items.empty() || !items[0].flowable) return Pt{};
+  return items[0].flowable->leading_margin(column_item_width(items[0], avail_w));
+}
+
+FlowableBox FlexFlowable::without_leading_margin(Pt avail_w) const {
+  if (direction != flowable::FlexDirectionMode::Column || items.empty() || !items[0].flowable) return nullptr;
+  FlowableBox stripped = items[0].flowable->without_leading_margin(column_item_width(items[0], avail_w));
+  if (!stripped) return nullptr;
+  FlexFlowable copy = with_items(items.slice(1, items.size(), with_flowable(items[0], std::move(stripped))), false);
+  copy.pagination_record = pagination_record;
+  return std::make_unique<FlexFlowable>(std::move(copy));
+}
+
 std::optional<SplitParts> FlexFlowable::margin_parts(size_t end, Pt main, Pt H) const {
   const Pt whole_h = item_wrap(items[0], main, kUnboundedHeight).height;
   std::optional<MarginBreak> margin = break_in_leading_margin(items[0], main, H, whole_h);

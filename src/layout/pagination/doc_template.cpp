@@ -129,6 +129,8 @@ class Paginator {
   std::vector<frame::Frame> frames_;
   size_t frame_index_ = 0;
   bool placed_on_page_ = false;
+  // The last split ended at a forced break: the frame its rest goes to keeps the rest's top margins.
+  bool after_forced_split_ = false;
   flowable::StoryPremeasure premeasure_;
 };
 
@@ -353,7 +355,10 @@ Result<void> Paginator::switch_page(std::string_view reason, uint64_t from_frame
   page_end();
   ++page_;
   make_frames(current_template());
-  if (!frames_.empty()) frames_.front().truncates_top_margins = reason == kTransitionFrameExhausted;
+  if (!frames_.empty()) {
+    frames_.front().truncates_top_margins = reason == kTransitionFrameExhausted && !after_forced_split_;
+  }
+  after_forced_split_ = false;
   page_start();
   return {};
 }
@@ -449,6 +454,11 @@ Result<canvas::Document> Paginator::run() {
         continuation = true;
         if (cur.segment_index != UINT64_MAX) ++cur.segment_index;
         ++frame_index_;
+        if (frame_index_ < frames_.size()) {
+          if (outcome.trace.ended_at_forced_break) frames_[frame_index_].truncates_top_margins = false;
+        } else {
+          after_forced_split_ = outcome.trace.ended_at_forced_break;
+        }
         f = std::move(outcome.flowable);
         continue;
       }

@@ -27,7 +27,7 @@ bool row_never_fits(Pt row_height) {
 }
 
 bool fits_with_trailing_margin_truncated(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h) {
-  if (!tls_frame_height || !(wrapped_h > *tls_frame_height)) return false;
+  if (!tls_frame_height || !(wrapped_h > room)) return false;
   const Pt margin = f.trailing_margin(avail_w);
   return margin > Pt::zero() && wrapped_h - margin <= room;
 }
@@ -77,6 +77,10 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   if (!(rem > Pt::zero())) return outcome(FrameAddResult::NotPlaced, kReasonNoRemainingHeight, std::move(f));
   trace.avail_h = rem;
 
+  if (cursor_y == Pt::zero() && truncates_top_margins) {
+    if (FlowableBox stripped = f->without_leading_margin(width)) f = std::move(stripped);
+  }
+
   const flowable::Pagination pagination = f->pagination();
   const Size wrapped = f->wrap(width, rem);
   trace.wrapped_w = wrapped.width;
@@ -113,10 +117,12 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
     const bool ends_at_forced_break = flowable::break_forces_page(parts->first->pagination().break_after);
     const bool progress = first.height > Pt::zero() || (first.height == Pt::zero() && ends_at_forced_break);
     if (progress && first.height <= rem) {
+      trace.ended_at_forced_break = ends_at_forced_break;
       place(*parts->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
       return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(parts->rest));
     }
     if (progress && fits_with_trailing_margin_truncated(*parts->first, width, rem, first.height)) {
+      trace.ended_at_forced_break = ends_at_forced_break;
       place(*parts->first, Rect{px, py, first.width, rem}, height);
       return outcome(FrameAddResult::Split, kReasonMarginTruncatedAtBreak, std::move(parts->rest));
     }
@@ -129,9 +135,7 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   if (cursor_y > Pt::zero()) return outcome(FrameAddResult::NotPlaced, kReasonUnsplittableOverflow, std::move(f));
 
   if (FlowableBox stripped = without_blocking_leading_margin(*f, width, rem, wrapped.height)) {
-    // Margins at the top of a frame reached by an unforced break are gone; elsewhere they fill this frame and
-    // end at the break.
-    if (truncates_top_margins) return add(std::move(stripped), canvas);
+    // They fill this frame and end at the break (a frame that truncates them took them off already).
     canvas.record_flowable_bounds(px, py, width, rem);
     cursor_y = height;
     trace.placed = Rect{px, py, width, rem};
@@ -149,6 +153,7 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
     const Size first = last_resort->first->wrap(width, rem);
     const bool ends_at_forced_break = flowable::break_forces_page(last_resort->first->pagination().break_after);
     if (first.height > Pt::zero() || ends_at_forced_break) {
+      trace.ended_at_forced_break = ends_at_forced_break;
       if (first.height <= rem) {
         place(*last_resort->first, Rect{px, py, first.width, first.height}, cursor_y + first.height);
         return outcome(FrameAddResult::Split, kReasonSplitToFit, std::move(last_resort->rest));

@@ -41,6 +41,7 @@ struct FrameAddTrace {
   Pt wrapped_w, wrapped_h;  // the whole flowable's wrapped size; 0 x 0 when it was not wrapped
   Pt forced_h;  // the height of what a forced placement drew (the oversized first part, or the whole flowable)
   uint8_t result = 0;       // FrameAddResult as a byte
+  bool ended_at_forced_break = false;  // a split whose first part ended at a forced break: the rest keeps its margins
 };
 
 // The result of Frame::add. `flowable` is empty when Placed, the remainder when Split, and the offered
@@ -62,17 +63,17 @@ struct Frame {
   Pt height;
   Pt cursor_y;  // height already used from the top edge; only grows, never past `height`
   // Margins at the frame's top edge are truncated, as where the flow reached the frame through a break it did not
-  // force. Read only while the frame is empty.
+  // force: what is offered to the empty frame goes on without the top margins that meet its top edge. Read only
+  // while the frame is empty.
   bool truncates_top_margins = false;
 
   // Offers the flowable (ownership passes to the call) and records what is drawn, followed by its
   // "__vd_bbox" bounds, on the canvas. An empty frame of positive height always places or splits: a flowable
   // that neither fits nor splits usefully is asked once more for a first part that may be taller than the frame
   // (see oversized_first_part_allowed); failing that it is drawn whole. Either way the frame counts as full.
-  // Margins that keep a flowable off every page of this height are truncated where the page ends: a flowable
-  // taller than the frame only by the bottom margins at its end is placed and fills the frame; one kept off by the
-  // top margins at its start goes on without them, at the top of an empty frame reached by an unforced break, or
-  // else after the rest of this frame, which those margins fill.
+  // Margins are truncated where the page ends: a flowable taller than the rest of the frame only by the bottom
+  // margins at its end is placed and fills the frame. One kept off every page of this height by the top margins
+  // at its start goes on without them after the rest of this frame, which those margins fill.
   FrameAddOutcome add(FlowableBox flowable, canvas::Canvas& canvas);
 };
 
@@ -117,9 +118,9 @@ class FrameHeightScope {
 // the row is taller than that frame. A row that fits a page moves whole instead of being cut.
 bool row_never_fits(Pt row_height);
 
-// True when `f`, whose whole height `wrapped_h` passes the frame asking for a split, fits `room` once the bottom
-// margins at its bottom edge are truncated at the break. Such margins never fit a page: the break cuts them where
-// the page ends, and what follows starts the next page.
+// True when `f`, whose whole height `wrapped_h` passes `room`, fits it once the bottom margins at its bottom edge
+// are truncated at the break: the break cuts them where the page ends, and what follows starts the next page.
+// False outside a frame's request for a split.
 bool fits_with_trailing_margin_truncated(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h);
 
 // `f` without the top margins at its top edge, when those margins keep it off every page of the asking frame's

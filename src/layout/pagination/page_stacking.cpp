@@ -31,6 +31,12 @@ FlowableBox StackedInFlow::without_leading_margin(Pt avail_w) const {
   return std::make_unique<StackedInFlow>(std::move(stripped), *stacking_, order_);
 }
 
+FlowableBox StackedInFlow::without_trailing_margin(Pt avail_w) const {
+  FlowableBox stripped = inner_->without_trailing_margin(avail_w);
+  if (!stripped) return nullptr;
+  return std::make_unique<StackedInFlow>(std::move(stripped), *stacking_, order_);
+}
+
 void StackedInFlow::draw(canvas::Canvas&, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   stacking_->add(StackedDraw{std::shared_ptr<const Flowable>(inner_->clone_box()), x, y, avail_w, avail_h,
                              inner_->z_index(), order_});

@@ -67,6 +67,7 @@ class StackedInFlow final : public FlowableClone<StackedInFlow> {
   // The box's copy, in a wrapper of its own as a split part is.
   FlowableBox without_leading_margin(Pt avail_w) const override;
   Pt trailing_margin(Pt avail_w) const override { return inner_->trailing_margin(avail_w); }
+  FlowableBox without_trailing_margin(Pt avail_w) const override;
 
  private:
   FlowableBox inner_;

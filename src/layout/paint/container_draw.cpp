@@ -287,6 +287,12 @@ void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const Containe
   bare.root_font_size = root_font_size;
   bare.tag_role = tag_role;
   bare.table_part = table_part;
+  // A child carried whole whose height is a share of this box's (a full-height section below a full-height one)
+  // keeps that share on the next page: its content then goes on past it there, page after page, as here. Without
+  // this box around it, it would measure as tall as its content and be cut at the page edge.
+  if (!child_rest && child.prefers_containing_block_draw_space() && layout.child_available_height < kUnboundedHeight) {
+    bare.height = LengthSpec::Points(layout.child_available_height);
+  }
   auto box = std::make_unique<ContainerFlowable>(ContainerFlowable(bare, std::move(rest)));
   current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw});
 }

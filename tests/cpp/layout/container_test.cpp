@@ -394,10 +394,11 @@ std::vector<std::string> labels(const Flowable& f) {
 const ContainerFlowable& as_container(const FlowableBox& f) { return dynamic_cast<const ContainerFlowable&>(*f); }
 
 TEST(ContainerSplit, CutsBeforeTheFirstChildThatDoesNotFit) {
-  // Room for content at H = 100: 100 - 36 = 64 pt.
-  EXPECT_FALSE(edged(kids(Block("a", pt(30)), Block("b", pt(34)))).split(pt(500), pt(100)).has_value());
+  // Room for content at H = 100 under the top edges: 100 - 15 = 85 pt, of which the last child leaves 18 pt for the
+  // bottom border and padding; the bottom margin ends at the break.
+  EXPECT_FALSE(edged(kids(Block("a", pt(30)), Block("b", pt(37)))).split(pt(500), pt(100)).has_value());
 
-  ContainerFlowable c = edged(kids(Block("a", pt(30)), Block("b", pt(35))));
+  ContainerFlowable c = edged(kids(Block("a", pt(30)), Block("b", pt(38))));
   c.pagination_record = breaks(BreakAfter::Page, BreakAfter::Page, BreakInside::Avoid);
   c.pagination_record.orphans = 3;
   auto parts = c.split(pt(500), pt(100));
@@ -731,8 +732,8 @@ TEST(ContainerInFrame, AChildThatCanNeverFitGoesAloneAndTheChildrenAfterItContin
 namespace vellumdex::flowable {
 namespace {
 
-// A margin that keeps a box off every frame of this height is truncated where the frame ends; a margin that fits
-// an empty frame keeps today's placement.
+// A margin that meets a break the flow did not force is truncated where the frame ends, or at the top of a frame
+// reached by such a break; a top margin at the top of the first frame is kept.
 TEST(ContainerInFrame, AMarginThatCanNeverFitIsTruncatedAtTheBreak) {
   auto box = [](std::vector<FlowableBox> children, double top, double bottom) {
     ContainerFlowable c = container(std::move(children));
@@ -771,13 +772,15 @@ TEST(ContainerInFrame, AMarginThatCanNeverFitIsTruncatedAtTheBreak) {
        Block("b", pt(100)), Block("c", pt(100))), 0, 250), Pt{}, false, frame::kReasonSplitToFit, {"a@0", "b@100"},
        {"c"}, pt(200)},
       {"bottom margin of an inner box ends the frame", box(kids(one(0, 250), Block("b", pt(20))), 0, 0), Pt{},
-       false, frame::kReasonMarginTruncatedAtBreak, {"a@0"}, {"b"}, pt(200)},
+       false, frame::kReasonSplitToFit, {"a@0"}, {"b"}, pt(20)},
       {"top margin that fits an empty frame moves on", one(150, 0), pt(100), true,
        frame::kReasonUnsplittableOverflow, none, {"a"}, pt(100)},
-      {"top margin that fits an empty frame is kept there", one(150, 0), Pt{}, true,
+      {"top margin that fits, after an unforced break", one(150, 0), Pt{}, true,
+       frame::kReasonFitsInRemainingHeight, {"a@0"}, none, pt(20)},
+      {"top margin that fits the first frame is kept there", one(150, 0), Pt{}, false,
        frame::kReasonFitsInRemainingHeight, {"a@150"}, none, pt(170)},
-      {"bottom margin that fits an empty frame moves on", one(0, 150), pt(100), false,
-       frame::kReasonUnsplittableOverflow, none, {"a"}, pt(100)},
+      {"bottom margin that fits an empty frame ends at the break", one(0, 150), pt(100), false,
+       frame::kReasonMarginTruncatedAtBreak, {"a@100"}, none, pt(200)},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
