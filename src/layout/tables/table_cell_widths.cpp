@@ -21,7 +21,7 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
     line.width = measure_text_in_style(ctx, line_text);
     r.widest_line = pt_max(r.widest_line, line.width);
     if (with_words) {
-      // The words as append_words finds them: maximal runs without White_Space.
+      // The words as append_words finds them: maximal runs without collapsible white space.
       auto add_word = [&](size_t start, size_t stop) {
         const std::string_view w = line_text.substr(start, stop - start);
         // A line of one word is that word: its width is already known.
@@ -32,7 +32,7 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
       };
       size_t word_start = std::string_view::npos;
       for_each_char(line_text, [&](char32_t c, size_t start, size_t) {
-        const bool ws = utf8::is_white_space(c);
+        const bool ws = utf8::is_collapsible_space(c);
         if (ws && word_start != std::string_view::npos) {
           add_word(word_start, start);
           word_start = std::string_view::npos;

@@ -127,7 +127,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const Pt bottom_inset = res(cell.padding[2]) + bw[2];
 
     const bool suppressed = border_collapse == BorderCollapseMode::Separate && cell.empty_cells_hide &&
-                            !cell.content && utf8::trim_white_space(cell.text).empty();
+                            !cell.content && utf8::trim_ascii_whitespace(cell.text).empty();
     const CellBox box{x, y, box_width, row_height};
     // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
     // artifact and keeps the cell's marked content for what the cell holds.
