@@ -257,7 +257,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     // The author's display wins over the list layout: the items are flex items (list-items keep their markers),
     // numbered from the list's own start.
     open_list_item_scope(tree, node, tag, style, state.counters, depth);
-    items = flex_container_flowables(node, style, state, context, "L");
+    items = flex_container_flowables(node, style, state, context, "L", &pseudo);
     state.counters.close_scopes_deeper_than(depth);
   } else if (tag == "ul" || tag == "ol" || tag == "menu") {
     // The list's own generated text is tagged into its items: a list holds items only.
@@ -277,10 +277,11 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (form_control) {
     items = form_control_items(node, tag, style, context);
   } else if (tag == "table") {
-    items = table_element_items(node, style, state, context);
+    // Generated content of the table stands before and after its box.
+    items = inject_pseudo_parts(pseudo, table_element_items(node, style, state, context));
   } else if (tag == "li" && is_flex_or_grid(style.display)) {
     // An li the author lays out as a flex or grid box: that box is the item's body, in an item of its own.
-    items = flex_container_flowables(node, style, state, context, "LBody");
+    items = flex_container_flowables(node, style, state, context, "LBody", &pseudo);
     for (LayoutItem& item : items) {
       std::vector<flowable::FlowableBox> body;
       body.push_back(std::move(item.flowable));
@@ -300,9 +301,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     const std::string_view text_role = definition_list_inline_text_role(tag).value_or("P");
     const bool text_in_role_box = tag == "dl";
     if (is_table_display(style.display)) {
-      items = table_container_flowables(node, style, state, context);
+      items = inject_pseudo_parts(pseudo, table_container_flowables(node, style, state, context));
     } else if (is_flex_or_grid(style.display)) {
-      items = flex_container_flowables(node, style, state, context);
+      items = flex_container_flowables(node, style, state, context, std::nullopt, &pseudo);
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
@@ -343,7 +344,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       }
     }
   } else if (is_table_display(style.display)) {
-    items = table_container_flowables(node, style, state, context);
+    items = inject_pseudo_parts(pseudo, table_container_flowables(node, style, state, context));
   } else {
     items = inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }
