@@ -319,7 +319,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   }
 
   // The row's generated content: anonymous cells before and after its own.
-  const bool generates = resolver_.has_pseudo_element_rules;
+  const bool generates = resolver_.has_pseudo_element_rules && resolver_.may_generate_content(info);
   std::optional<TableCell> before;
   if (generates) before = generated_cell(info, rs, style::PseudoElement::Before, row);
 
@@ -444,7 +444,8 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     } else {
       collect_text(tree_, cell, raw);
       // A cell of text alone (or nothing): its ::before and ::after are text of the cell.
-      if (!has_element_child(tree_, cell) && resolver_.has_pseudo_element_rules) {
+      if (!has_element_child(tree_, cell) && resolver_.has_pseudo_element_rules &&
+          resolver_.may_generate_content(info)) {
         const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
         std::string before =
             pseudo_text_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_, level);
@@ -581,6 +582,7 @@ std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element
 
 void TableBuilder::add_group_row(const RowSource& source, style::PseudoElement kind) {
   const Group& group = group_of(source);
+  if (!resolver_.may_generate_content(group.info)) return;
   RowContext row;
   row.row_style = &group.style;
   row.header = source.is_header;

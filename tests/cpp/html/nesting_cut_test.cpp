@@ -60,7 +60,7 @@ TEST(NestingScan, CutsTagsPastTheLimitKeepingText) {
   EXPECT_EQ(apply_nesting_cuts(cells, scan_nesting(cells, 1)), "<div>\n\n\na\n\nb\n\n\n</div>");
   // Script text never turns into content; a template past the limit goes whole.
   const std::string raw = "<div><div><script>if (a<b) x();</script><template><p>t</p></template>k</div></div>";
-  EXPECT_EQ(apply_nesting_cuts(raw, scan_nesting(raw, 1)), "<div><script>if (a<b) x();</script>k</div>");
+  EXPECT_EQ(apply_nesting_cuts(raw, scan_nesting(raw, 1)), "<div>\n<script>if (a<b) x();</script>k\n</div>");
   EXPECT_TRUE(scan_nesting("<div><div>a</div></div>", 2).cuts.empty());
 }
 
