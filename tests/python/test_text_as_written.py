@@ -81,6 +81,15 @@ def test_leading_no_break_spaces_indent_the_line(font_css):
     assert indented[1] - flush[1] == pytest.approx(4 * space, abs=0.6)
 
 
+@pytest.mark.parametrize("entity", ["&emsp;", "&#x3000;", "&#x202F;", "&thinsp;"])
+def test_typographic_spaces_in_a_standard_font_draw_as_spaces(entity):
+    """WinAnsi has no em or ideographic space: a standard font draws them as a space, not as an unknown "?"."""
+    pdf = render(f"<p>a{entity}b</p>", "p{font-family:Helvetica}")
+    assert pdftotext_raw(pdf).split() == ["a", "b"]
+    found = words(pdf)
+    assert word_at(found, "b")[1] - word_at(found, "a")[2] == pytest.approx(12 * 0.278, abs=0.3)
+
+
 @pytest.mark.parametrize("white_space, body, one_line", [
     # No break at a no-break space: the words overflow the narrow box on one line, as in a browser.
     ("normal", "XX&nbsp;YY", True),
@@ -138,12 +147,12 @@ def test_text_shadow_still_painted(tmp_path):
         (tmp_path / "page.pdf").write_bytes(pdf)
         subprocess.run(["pdftoppm", "-png", "-r", "72", "-singlefile", str(tmp_path / "page.pdf"),
                         str(tmp_path / "page")], check=True)
-        return min(Image.open(tmp_path / "page.png").convert("L").getdata())
+        return Image.open(tmp_path / "page.png").convert("L").getextrema()[0]
 
     assert darkest(plain) > 250  # white text on white: nothing to see
     assert darkest(shadowed) < 200
     png = PdfEngine(font_dirs=[DEJAVU]).render_image_pages(html, PAGE + css + "h1{text-shadow:0 0 .5em #444}", 72)[0]
-    assert min(Image.open(io.BytesIO(png)).convert("L").getdata()) < 200
+    assert Image.open(io.BytesIO(png)).convert("L").getextrema()[0] < 200
 
 
 GENERATED = {
