@@ -444,7 +444,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     } else {
       collect_text(tree_, cell, raw);
       // A cell of text alone (or nothing): its ::before and ::after are text of the cell.
-      if (!has_element_child(tree_, cell) && resolver_.has_pseudo_element_rules &&
+      if (resolver_.has_pseudo_element_rules && !has_element_child(tree_, cell) &&
           resolver_.may_generate_content(info)) {
         const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
         std::string before =
