@@ -336,6 +336,7 @@ void append_command_text(std::string& out, const Command& c) {
       r.f("subtype", a.subtype);
       if (a.tagged_only) r.f("tagged_only", true);
       if (a.pagination) r.f("pagination", true);
+      if (a.not_text) r.f("not_text", true);
       return r.end();
     }
     case CommandKind::BeginOptionalContent:

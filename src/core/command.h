@@ -284,12 +284,15 @@ struct EndTag { VD_COMMAND_KIND(EndTag); bool operator==(const EndTag&) const = 
 // Opens artifact (untagged decoration) content. A `tagged_only` artifact is marked only in tagged output (box
 // backgrounds and borders): elsewhere it writes nothing, so untagged files keep their bytes. A `pagination`
 // artifact is a running element of the page (header, footer, watermark): tagged output types it /Pagination,
-// untagged output writes it as before.
+// untagged output writes it as before. A `not_text` artifact holds drawing made of glyphs that is no text (a text
+// shadow's copies): it is marked in every output, with an empty replacement text, so that text extraction reads
+// the text once.
 struct BeginArtifact {
   VD_COMMAND_KIND(BeginArtifact);
   std::optional<std::string> subtype;
   bool tagged_only = false;
   bool pagination = false;
+  bool not_text = false;
   bool operator==(const BeginArtifact&) const = default;
 };
 // Opens content of the named optional-content group.

@@ -87,7 +87,7 @@ Pt measure_standard_text(const StandardFontWidths& font, Pt size, std::string_vi
       units += width_of(c == 0x2264 ? '<' : '>') + width_of('=');
       continue;
     }
-    const std::optional<uint8_t> code = winansi_code::winansi_byte(c);
+    const std::optional<uint8_t> code = winansi_code::winansi_drawn_byte(c);
     const uint16_t w = code ? width_of(*code) : 0;
     if (w == 0) {
       ++fallbacks;

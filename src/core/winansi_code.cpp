@@ -25,6 +25,12 @@ std::optional<uint8_t> winansi_byte(char32_t c) {
   return std::nullopt;
 }
 
+std::optional<uint8_t> winansi_drawn_byte(char32_t c) {
+  if (std::optional<uint8_t> b = winansi_byte(c)) return b;
+  if ((c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0x1680) return uint8_t{0x20};
+  return std::nullopt;
+}
+
 std::optional<char32_t> winansi_char(uint8_t byte) {
   if (byte < 0x80 || byte >= 0xA0) return char32_t{byte};
   const char16_t c = kHighControlRange[byte - 0x80];

@@ -12,6 +12,11 @@ namespace vellumdex::winansi_code {
 // U+009F included).
 std::optional<uint8_t> winansi_byte(char32_t c);
 
+// The byte drawn for the character in a standard font: its WinAnsiEncoding byte, or a space for a typographic
+// space the encoding lacks (an em space, an ideographic space), which is measured and drawn as a space rather
+// than as an unknown character.
+std::optional<uint8_t> winansi_drawn_byte(char32_t c);
+
 // The character a WinAnsiEncoding byte stands for; none for the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90
 // and 0x9D.
 std::optional<char32_t> winansi_char(uint8_t byte);

@@ -33,6 +33,7 @@ static_assert(kDefineIsolatedForm == 45);
 // The flags byte of an artifact.
 constexpr uint8_t kArtifactTaggedOnly = 1;
 constexpr uint8_t kArtifactPagination = 2;
+constexpr uint8_t kArtifactNotText = 4;
 
 VellumDexError invalid(std::string message) { return VellumDexError::io_error_invalid_input(std::move(message)); }
 
@@ -314,7 +315,8 @@ void write_command(SpillSink& out, const Command& c) {
       write_u8(out, kBeginArtifact);
       write_option_string(out, r.subtype);
       write_u8(out, static_cast<uint8_t>((r.tagged_only ? kArtifactTaggedOnly : 0) |
-                                         (r.pagination ? kArtifactPagination : 0)));
+                                         (r.pagination ? kArtifactPagination : 0) |
+                                         (r.not_text ? kArtifactNotText : 0)));
     } else if constexpr (std::is_same_v<T, cmd::BeginOptionalContent>) {
       write_u8(out, kBeginOptionalContent);
       write_string(out, r.name);
@@ -655,7 +657,7 @@ Result<Command> read_command(SpillSource& in) {
       VD_SPILL_READ(subtype, read_option_string(in));
       VD_SPILL_READ(flags, read_u8(in));
       return Command(cmd::BeginArtifact{std::move(subtype), (flags & kArtifactTaggedOnly) != 0,
-                                        (flags & kArtifactPagination) != 0});
+                                        (flags & kArtifactPagination) != 0, (flags & kArtifactNotText) != 0});
     }
     case kBeginOptionalContent: {
       VD_SPILL_READ(name, read_string(in));

@@ -261,10 +261,35 @@ class PageTextExtractor {
   Result<void> show(std::string_view content, const TextResources& resources, TextParams params) {
     std::vector<TextParams> saved;
     TextCursor cursor;
+    // Open marked content, each with its replacement text when it has one (an empty one marks glyphs that are
+    // no text, as a text shadow's copies); text shown inside a replaced sequence is read as its replacement.
+    std::vector<std::optional<std::string>> marked;
+    size_t replaced = 0;
     return for_each_content_operation(content, [&](const ContentOperation& operation) -> Result<void> {
       const std::string& op = operation.op;
       const Operands& operands = operation.operands;
-      if (op == "Tf") {
+      if (op == "BMC" || op == "BDC") {
+        std::optional<std::string> actual;
+        if (QPDFObjectHandle properties = operands.size() >= 2 ? operands[1] : QPDFObjectHandle::newNull();
+            op == "BDC" && properties.isDictionary()) {
+          QPDFObjectHandle text = properties.getKey("/ActualText");
+          if (text.isString()) actual = text.getUTF8Value();
+        }
+        replaced += actual.has_value();
+        marked.push_back(std::move(actual));
+      } else if (op == "EMC") {
+        if (!marked.empty()) {
+          std::optional<std::string> actual = std::move(marked.back());
+          marked.pop_back();
+          if (actual) {
+            --replaced;
+            if (replaced == 0 && !actual->empty())
+              if (auto r = append(*actual); !r) return r;
+          }
+        }
+      } else if (replaced > 0 && (op == "Tj" || op == "TJ" || op == "'" || op == "\"")) {
+        cursor.pen.reset();
+      } else if (op == "Tf") {
         close_piece();
         params.font = nullptr;
         if (auto name = op_name(operands)) {

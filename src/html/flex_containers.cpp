@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "html/block_container.h"
+#include "html/generated_content.h"
 #include "html/list_item_tags.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/flex/flex_flowable.h"
@@ -228,13 +229,17 @@ LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap) {
 }
 
 LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& style, WalkState& state,
-                                     const WalkContext& context, std::optional<std::string_view> role) {
+                                     const WalkContext& context, std::optional<std::string_view> role,
+                                     const PseudoParts* pseudo) {
   const DomTree& tree = *context.tree;
   const bool grid = style.display == DisplayMode::Grid || style.display == DisplayMode::InlineGrid;
+  // ::before is the container's first item, ::after its last.
+  const bool has_before = pseudo && pseudo->before && !pseudo->before->empty();
+  const bool has_after = pseudo && pseudo->after && !pseudo->after->items().empty();
   uint32_t columns = 1;
   std::optional<LengthSpec> column_basis;
   if (grid) {
-    size_t element_children = 0;
+    size_t element_children = (has_before ? 1 : 0) + (has_after ? 1 : 0);
     for (NodeId child : tree.children(container)) element_children += tree.is_element(child) ? 1 : 0;
     columns = grid_column_count(style, element_children);
     column_basis = grid_column_basis(columns, style.gap);
@@ -247,9 +252,16 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
   // block, at the content edge when they have no offsets.
   LayoutItems out_of_flow;
   const auto children = tree.children(container);
-  for (size_t index = 0; index < children.size(); ++index) {
-    const NodeId child = children[index];
-    LayoutItems items = node_to_flowables(child, style, state, context);
+  const size_t slots = children.size() + 2;
+  for (size_t index = 0; index < slots; ++index) {
+    // Slot 0 is the ::before, the last slot the ::after (built once the children are walked).
+    const NodeId child = index > 0 && index <= children.size() ? children[index - 1] : kNoNode;
+    LayoutItems items;
+    if (child != kNoNode) {
+      items = node_to_flowables(child, style, state, context);
+    } else if (index == 0 ? has_before : has_after) {
+      items = inject_pseudo_items(index == 0 ? *pseudo->before : pseudo->after->live_items(), {}, {});
+    }
     if (items.empty()) continue;
     if (std::all_of(items.begin(), items.end(),
                     [](const LayoutItem& item) { return item.flowable && item.flowable->out_of_flow(); })) {
@@ -293,7 +305,7 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       entry.sizes = kFixedColumn;
     }
     std::optional<uint32_t> row_line, column_line;
-    if (tree.is_element(child)) {
+    if (child != kNoNode && tree.is_element(child)) {
       const style::ElementInfo info = walk_element_info(context, state, child);
       const ComputedStyle child_style =
           context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);

@@ -10,6 +10,8 @@
 
 namespace vellumdex::html {
 
+struct PseudoParts;
+
 // The largest grid cell an item may be placed in explicitly: every empty cell before the last occupied one
 // becomes a spacer laid out on every pass, so a placement far down (grid-row-start: 100000000) would make
 // millions of them. A placement past it is dropped (the item is auto-placed) and a "grid.placement_capped"
@@ -32,8 +34,10 @@ style::DisplayMode flex_item_display(style::DisplayMode display);
 
 // One block item holding the container's box (the container's info ends the ancestors list), with the structure
 // role given (a list laid out as a flex row keeps its list role).
+// Its ::before and ::after (from `pseudo`, when given) are its first and last items.
 LayoutItems flex_container_flowables(NodeId container, const style::ComputedStyle& style, WalkState& state,
                                      const WalkContext& context,
-                                     std::optional<std::string_view> role = std::nullopt);
+                                     std::optional<std::string_view> role = std::nullopt,
+                                     const PseudoParts* pseudo = nullptr);
 
 }  // namespace vellumdex::html

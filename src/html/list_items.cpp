@@ -424,7 +424,7 @@ class ListWalk {
       if (!tree.is_element(child)) {
         // White space between items is no content; within a run it still parts words.
         if (tree.kind(child) != NodeKind::Text) continue;
-        const bool blank = utf8::trim_white_space(tree.text(child)).empty();
+        const bool blank = utf8::trim_ascii_whitespace(tree.text(child)).empty();
         if (blank && run.empty()) continue;
         run.push_back(child);
         run_shows = run_shows || !blank;

@@ -91,6 +91,14 @@ uint8_t tag_flags(std::string_view name) {
   return it != index.end() ? it->second : 0;
 }
 
+// Tags of boxes that stand apart from the text around them, besides those that close a p.
+bool is_block_apart(std::string_view name, uint8_t flags) {
+  if ((flags & kClosesPTag) != 0) return true;
+  constexpr std::string_view kOthers[] = {"caption", "colgroup", "optgroup", "option", "select",
+                                         "tbody", "td",      "tfoot",    "th",       "thead",  "tr"};
+  return std::find(std::begin(kOthers), std::end(kOthers), name) != std::end(kOthers);
+}
+
 bool is_heading(std::string_view n) { return n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6'; }
 
 // Whether an open element named `top` is closed by the start tag `name` when it is the current node: the
@@ -234,11 +242,11 @@ class Scanner {
       if (tag.name == "template") {
         // Never rendered: the whole template goes, so its content does not show up as text.
         const size_t end = template_end(tag.end);
-        out_.cuts.emplace_back(lt, end);
+        out_.cuts.push_back({lt, end, false});
         ++out_.cut_elements;
         return end;
       }
-      out_.cuts.emplace_back(lt, tag.end);
+      out_.cuts.push_back({lt, tag.end, is_block_apart(tag.name, flags)});
       ++out_.cut_elements;
       open.foreign_children = stack_.empty() ? false : stack_.back().foreign_children;
     }
@@ -257,7 +265,7 @@ class Scanner {
       --i;
       ++looked;
       if (stack_[i].name == tag.name) {
-        out_.cuts.emplace_back(lt, tag.end);
+        out_.cuts.push_back({lt, tag.end, is_block_apart(tag.name, tag_flags(tag.name))});
         stack_.resize(i);
         return tag.end;
       }
@@ -310,9 +318,10 @@ std::string apply_nesting_cuts(std::string_view html, const NestingScan& scan) {
   std::string out;
   out.reserve(html.size());
   size_t pos = 0;
-  for (const auto& [from, to] : scan.cuts) {
-    out.append(html.substr(pos, from - pos));
-    pos = to;
+  for (const NestingCut& cut : scan.cuts) {
+    out.append(html.substr(pos, cut.from - pos));
+    if (cut.parts_text) out += '\n';
+    pos = cut.to;
   }
   out.append(html.substr(pos));
   return out;

@@ -18,15 +18,23 @@ namespace vellumdex::html {
 // flattened anyway, and up to it the builder's cost per tag stays small.
 inline constexpr size_t kMaxParsedNesting = 512;
 
+// A tag removed: the byte range [from, to). The tag of a block (a div, a paragraph, a cell) is replaced with a line
+// feed, so that the words on either side of it stay apart as they were in their own boxes.
+struct NestingCut {
+  size_t from = 0;
+  size_t to = 0;
+  bool parts_text = false;
+};
+
 struct NestingScan {
-  size_t max_depth = 0;                           // deepest estimated nesting, counted past the limit too
-  size_t cut_elements = 0;                        // start tags among the cuts
-  std::vector<std::pair<size_t, size_t>> cuts;    // byte ranges [from, to) to remove, in order, disjoint
+  size_t max_depth = 0;            // deepest estimated nesting, counted past the limit too
+  size_t cut_elements = 0;         // start tags among the cuts
+  std::vector<NestingCut> cuts;    // in order, disjoint
 };
 
 NestingScan scan_nesting(std::string_view html, size_t limit = kMaxParsedNesting);
 
-// The text with the scan's cuts removed.
+// The text with the scan's cuts removed (a block's tag leaves a line feed in its place).
 std::string apply_nesting_cuts(std::string_view html, const NestingScan& scan);
 
 }  // namespace vellumdex::html

@@ -284,7 +284,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (is_flex_or_grid(style.display) && lays_out_own_children(tag) && !is_list_tag(tag) && tag != "li") {
     // The display decides before the tag: any element (a p, a form, a custom element) whose display is flex or
     // grid is that container; its children are its items, never a line of text. A p or heading keeps its role.
-    items = flex_container_flowables(node, style, state, context, heading_role(tag));
+    items = flex_container_flowables(node, style, state, context, heading_role(tag), &pseudo);
   } else if (auto role = heading_role(tag)) {
     items = heading_or_paragraph_items(node, style, *role, state, context, pseudo);
   } else if (tag == "br") {
@@ -295,7 +295,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     // The author's display wins over the list layout: the items are flex items (list-items keep their markers),
     // numbered from the list's own start.
     open_list_item_scope(tree, node, tag, style, state.counters, depth);
-    items = flex_container_flowables(node, style, state, context, "L");
+    items = flex_container_flowables(node, style, state, context, "L", &pseudo);
     state.counters.close_scopes_deeper_than(depth);
   } else if (is_list_tag(tag)) {
     // The list's own generated text is tagged into its items: a list holds items only.
@@ -315,10 +315,11 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (form_control) {
     items = form_control_items(node, tag, style, context);
   } else if (tag == "table") {
-    items = table_element_items(node, style, state, context);
+    // Generated content of the table stands before and after its box.
+    items = inject_pseudo_parts(pseudo, table_element_items(node, style, state, context));
   } else if (tag == "li" && is_flex_or_grid(style.display)) {
     // An li the author lays out as a flex or grid box: that box is the item's body, in an item of its own.
-    items = flex_container_flowables(node, style, state, context, "LBody");
+    items = flex_container_flowables(node, style, state, context, "LBody", &pseudo);
     for (LayoutItem& item : items) {
       std::vector<flowable::FlowableBox> body;
       body.push_back(std::move(item.flowable));
@@ -338,7 +339,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     const std::string_view text_role = definition_list_inline_text_role(tag).value_or("P");
     const bool text_in_role_box = tag == "dl";
     if (is_table_display(style.display)) {
-      items = table_container_flowables(node, style, state, context);
+      items = inject_pseudo_parts(pseudo, table_container_flowables(node, style, state, context));
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
@@ -379,7 +380,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       }
     }
   } else if (is_table_display(style.display)) {
-    items = table_container_flowables(node, style, state, context);
+    items = inject_pseudo_parts(pseudo, table_container_flowables(node, style, state, context));
   } else {
     items = inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "html/generated_content.h"
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
 
@@ -75,8 +76,21 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
     align_share = line_align_share(body_style);
     state.top_depth = state.ancestors.size();
     const auto collect_start = walk_clock(context);
+    // The body's ::before and ::after are blocks before and after its content. They are styled against the
+    // chain above the body, as any element's are.
+    LayoutItems before;
+    AfterPseudo after;
+    if (resolver.has_pseudo_element_rules) {
+      const style::ElementInfo info = std::move(state.ancestors.back());
+      state.ancestors.pop_back();
+      const auto level = static_cast<uint32_t>(state.ancestors.size() + 1);
+      before = pseudo_items_for(info, body_style, style::PseudoElement::Before, state.counters, state, context, level);
+      after = AfterPseudo(info, body_style, state.counters, state, context, level);
+      state.ancestors.push_back(info);
+    }
     // A bare fragment ("Hello <b>world</b>") reads as one line, as in any block.
     items = collect_children_joining_inline_runs(body, body_style, state, context);
+    if (resolver.has_pseudo_element_rules) items = inject_pseudo_items(before, std::move(items), after.live_items());
     log_walk_span(context, "story.collect", collect_start);
   } else {
     const auto collect_start = walk_clock(context);

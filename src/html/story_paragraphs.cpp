@@ -35,12 +35,12 @@ LayoutItem spacer_item(Pt height, const style::ComputedStyle& style) {
 }
 
 bool starts_with_space(std::string_view text) {
-  return !text.empty() && utf8::trim_white_space(text).data() != text.data();
+  return !text.empty() && utf8::trim_ascii_whitespace(text).data() != text.data();
 }
 
 bool ends_with_space(std::string_view text) {
   if (text.empty()) return false;
-  const std::string_view trimmed = utf8::trim_white_space(text);
+  const std::string_view trimmed = utf8::trim_ascii_whitespace(text);
   return trimmed.empty() || trimmed.data() + trimmed.size() != text.data() + text.size();
 }
 

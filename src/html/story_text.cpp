@@ -35,7 +35,7 @@ bool is_block_text_element(const DomTree& tree, NodeId node) {
   return false;
 }
 
-bool has_text(std::string_view text) { return !utf8::trim_white_space(text).empty(); }
+bool has_text(std::string_view text) { return !utf8::trim_ascii_whitespace(text).empty(); }
 
 bool is_hidden_input(const DomTree& tree, NodeId node) {
   if (!tree.is_element_named(node, "input")) return false;
@@ -278,9 +278,8 @@ std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
     size_t next = i;  // a copy, so that i itself stays out of memory in the ASCII path
     const char32_t c = utf8::decode_next_multibyte(text, next);
     i = next;
-    if (utf8::is_white_space(c)) {
-      space();
-    } else if (c != utf8::kReplacement) {
+    // Outside ASCII nothing collapses: no-break and typographic spaces are kept with their widths.
+    if (c != utf8::kReplacement) {
       // A well-formed sequence: its own bytes are its encoding.
       for (size_t k = begin; k < i; ++k) p[n++] = text[k];
       last_space = false;
@@ -435,7 +434,7 @@ uint8_t text_align_from_style(const style::ComputedStyle& style) {
 
 bool node_has_renderable_content(const DomTree& tree, NodeId node) {
   const std::string text = tree.text_content(node);
-  if (!utf8::trim_white_space(text).empty()) return true;
+  if (!utf8::trim_ascii_whitespace(text).empty()) return true;
   for (NodeId child : tree.children(node)) {
     if (tree.is_element(child)) return true;
   }

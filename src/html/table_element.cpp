@@ -44,7 +44,7 @@ std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedS
   if (inline_children_only(caption, caption_style, state, context)) {
     std::string text = extract_text(*context.tree, caption, caption_style.white_space);
     if (!before.empty() || !after.empty()) text = std::string(before) + text + std::string(after);
-    const std::string_view trimmed = utf8::trim_white_space(text);
+    const std::string_view trimmed = utf8::trim_ascii_whitespace(text);
     LayoutItems items;
     if (!trimmed.empty()) {
       if (!keeps_spaces(caption_style.white_space)) text = std::string(trimmed);
@@ -58,11 +58,11 @@ std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedS
     LayoutItems items = collect_children_joining_inline_runs(caption, caption_style, state, context);
     state.ancestors.pop_back();
     const auto generated_line = [&](std::string_view text) {
-      const std::string_view trimmed = utf8::trim_white_space(text);
+      const std::string_view trimmed = utf8::trim_ascii_whitespace(text);
       return paragraph_item(build_paragraph(std::string(trimmed), caption_style, "Caption", context));
     };
-    if (!utf8::trim_white_space(before).empty()) items.insert(items.begin(), generated_line(before));
-    if (!utf8::trim_white_space(after).empty()) items.push_back(generated_line(after));
+    if (!utf8::trim_ascii_whitespace(before).empty()) items.insert(items.begin(), generated_line(before));
+    if (!utf8::trim_ascii_whitespace(after).empty()) items.push_back(generated_line(after));
     box = container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
   }
   if (!box) return std::nullopt;

@@ -185,6 +185,12 @@ class TableBuilder {
   std::vector<flowable::RowBreak> row_breaks(flowable::Pagination& table_record) const;
   TableCell build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
                        PreviousInfos& previous_cells);
+  // The ::before or ::after of a row or row group as an anonymous cell holding its text; none when it shows
+  // nothing. The walk's ancestors end above the element.
+  std::optional<TableCell> generated_cell(const ElementInfo& element, const ComputedStyle& element_style,
+                                          style::PseudoElement kind, const RowContext& row);
+  // A row group's ::before or ::after as an anonymous row of its own.
+  void add_group_row(const RowSource& source, style::PseudoElement kind);
   void log_perf(Clock::time_point start) const;
   // The times of the steps are read only by the perf log: without one the clock is not read per row and cell.
   Clock::time_point now() const { return walk_clock(context_); }
@@ -319,6 +325,11 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
     row.min_height = types::pt_max(rs.height.resolve_width(Pt{}, rs.font_size, rs.root_font_size), Pt{});
   }
 
+  // The row's generated content: anonymous cells before and after its own.
+  const bool generates = resolver_.has_pseudo_element_rules && resolver_.may_generate_content(info);
+  std::optional<TableCell> before;
+  if (generates) before = generated_cell(info, rs, style::PseudoElement::Before, row);
+
   // The cells see the row as their parent.
   state_.ancestors.push_back(info);
   std::vector<NodeId>& cells = row_cells_;
@@ -327,13 +338,19 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
     if (tree_.is_element_named(child, "th") || tree_.is_element_named(child, "td")) cells.push_back(child);
   }
   TableRow out;
-  out.reserve(cells.size());
+  out.reserve(cells.size() + (before ? 1 : 0));
+  if (before) out.push_back(std::move(*before));
   PreviousInfos previous_cells;
   for (size_t i = 0; i < cells.size(); ++i) {
     out.push_back(build_cell(cells[i], i + 1, cells.size(), row, previous_cells));
   }
-  cap_row_spans(out, resolver_);
   state_.ancestors.pop_back();
+  if (generates) {
+    if (std::optional<TableCell> after = generated_cell(info, rs, style::PseudoElement::After, row)) {
+      out.push_back(std::move(*after));
+    }
+  }
+  cap_row_spans(out, resolver_);
   state_.ancestors.pop_back();
   if (out.empty()) return std::nullopt;
   return out;
@@ -433,8 +450,18 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
       raw = std::move(*inline_text);
     } else {
       collect_text(tree_, cell, raw);
+      // A cell of text alone (or nothing): its ::before and ::after are text of the cell.
+      if (resolver_.has_pseudo_element_rules && !has_element_child(tree_, cell) &&
+          resolver_.may_generate_content(info)) {
+        const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
+        std::string before =
+            pseudo_text_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_, level);
+        const std::string after =
+            pseudo_text_for(info, cs, style::PseudoElement::After, state_.counters, state_, context_, level);
+        if (!before.empty() || !after.empty()) raw = std::move(before.append(raw)).append(after);
+      }
     }
-    text = apply_text_transform(utf8::trim_white_space(raw), cs.text_transform);
+    text = apply_text_transform(utf8::trim_ascii_whitespace(raw), cs.text_transform);
     if (!text.empty()) add(counts_.text_chars, scalar_count(text));
     times_.cell_text += elapsed_ms(start);
   }
@@ -512,6 +539,71 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   return out;
 }
 
+std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element, const ComputedStyle& element_style,
+                                                     style::PseudoElement kind, const RowContext& row) {
+  std::optional<ComputedStyle> ps = resolver_.compute_pseudo_style(element, element_style, state_.ancestors, kind);
+  if (!ps || ps->display == style::DisplayMode::None || ps->display == style::DisplayMode::Contents) {
+    return std::nullopt;
+  }
+  const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
+  apply_counter_mutations(ps->counter_reset, *ps, state_.counters, level);
+  const std::optional<std::string> content = generated_content_text(*ps, state_.counters);
+  if (!content) return std::nullopt;
+  std::string text = apply_text_transform(utf8::trim_ascii_whitespace(*content), ps->text_transform);
+  if (text.empty()) return std::nullopt;
+  flowable::TextStyle text_style = ps->to_text_style();
+  if (ps->overflow != style::OverflowMode::Hidden) text_style.text_overflow = flowable::TextOverflowMode::Clip;
+  report_missing_glyphs(context_.report, context_.fonts.get(), text_style, text);
+  note_font_names_past_cap(context_, text_style);
+  const SideBorders own = side_borders_of(*ps);
+  flowable::CellBorder border;
+  border.widths = own.widths;
+  border.color = ps->border_color.value_or(ps->color);
+  static const flowable::SharedString kTh = flowable::make_shared_string("TH");
+  static const flowable::SharedString kTd = flowable::make_shared_string("TD");
+  TableCell out(std::move(text), std::move(text_style), text_align_from_style(*ps),
+                cell_vertical_align(ps->vertical_align),
+                {ps->padding.top, ps->padding.right, ps->padding.bottom, ps->padding.left}, ps->background, border,
+                ps->box_shadow, row.header ? kTh : kTd, std::nullopt, 1, ps->root_font_size, context_.fonts,
+                preserves_spaces(ps->white_space), ps->text_wrap_mode == style::TextWrapMode::NoWrap);
+  out.row_border_widths = row.row_borders.widths;
+  out.row_border_colors = row.row_borders.colors;
+  out.row_border_styles = row.row_borders.styles;
+  out.row_border_hidden = row.row_borders.hidden;
+  out.row_group_border_widths = row.group_borders.widths;
+  out.row_group_border_colors = row.group_borders.colors;
+  out.row_group_border_styles = row.group_borders.styles;
+  out.row_group_border_hidden = row.group_borders.hidden;
+  out.first_in_row_group = row.first_in_group;
+  out.last_in_row_group = row.last_in_group;
+  out.min_height = row.min_height;
+  return out;
+}
+
+void TableBuilder::add_group_row(const RowSource& source, style::PseudoElement kind) {
+  const Group& group = group_of(source);
+  if (!resolver_.may_generate_content(group.info)) return;
+  RowContext row;
+  row.row_style = &group.style;
+  row.header = source.is_header;
+  row.group = source.group;
+  row.group_borders = side_borders_of(group.style);
+  row.first_in_group = kind == style::PseudoElement::Before;
+  row.last_in_group = kind == style::PseudoElement::After;
+  std::optional<TableCell> cell = generated_cell(group.info, group.style, kind, row);
+  if (!cell) return;
+  TableRow out;
+  out.push_back(std::move(*cell));
+  if (source.is_header) {
+    header_.push_back(std::move(out));
+    header_breaks_.emplace_back();
+  } else {
+    body_.push_back(std::move(out));
+    body_breaks_.emplace_back();
+    body_meta_.emplace_back();
+  }
+}
+
 void TableBuilder::log_perf(Clock::time_point start) const {
   if (!context_.perf) return;
   const perf::PerfLogger& perf = *context_.perf;
@@ -556,17 +648,22 @@ flowable::TableFlowable TableBuilder::build() {
     if (const std::string* data_vd = tree_.attribute(source.node, "data-vd")) meta = parse_metadata_pairs(*data_vd);
     const size_t position = source.is_header ? ++header_position : ++body_position;
     const size_t siblings = std::max<size_t>(source.is_header ? header_total : rows.size() - header_total, 1);
+    // A row group's generated content: anonymous rows before its first row and after its last.
+    const bool group_content = source.in_group && resolver_.has_pseudo_element_rules;
+    if (group_content && source.child_index == 1) add_group_row(source, style::PseudoElement::Before);
     RowBreaks breaks;
     std::optional<TableRow> row = build_row(source, position, siblings, breaks);
-    if (!row) continue;
-    if (source.is_header) {
-      header_.push_back(std::move(*row));
-      header_breaks_.push_back(breaks);
-    } else {
-      body_.push_back(std::move(*row));
-      body_breaks_.push_back(breaks);
-      body_meta_.push_back(std::move(meta));
+    if (row) {
+      if (source.is_header) {
+        header_.push_back(std::move(*row));
+        header_breaks_.push_back(breaks);
+      } else {
+        body_.push_back(std::move(*row));
+        body_breaks_.push_back(breaks);
+        body_meta_.push_back(std::move(meta));
+      }
     }
+    if (group_content && source.child_index == source.child_count) add_group_row(source, style::PseudoElement::After);
   }
   if (body_.empty() && !header_.empty()) {
     body_ = std::move(header_);

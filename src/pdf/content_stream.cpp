@@ -210,8 +210,8 @@ Result<std::string> PdfStreamWriter::translate_commands(RenderState& st, const s
   out.reserve(commands.size() * 24);
   if (Result<void> r = translate_into(st, commands, out); !r) return std::move(r).error();
   // Marked content that the commands leave open is closed here: a stream must balance its BDC/BMC and EMC.
-  for (const bool opened : st.open_marked_content)
-    if (opened) out += "EMC\n";
+  for (const uint8_t opened : st.open_marked_content)
+    for (uint8_t k = 0; k < opened; ++k) out += "EMC\n";
   for (const OpenTag& tag : st.open_tags)
     if (tag.opened) out += "EMC\n";
   return out;
@@ -450,7 +450,15 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
     case CommandKind::BeginArtifact: {
       const auto& artifact = command.get<BeginArtifact>();
       if (artifact.tagged_only && !st.tagging_active) {
-        st.open_marked_content.push_back(false);  // its EndMarkedContent closes nothing
+        st.open_marked_content.push_back(0);  // its EndMarkedContent closes nothing
+        st.marked_content_is_artifact.push_back(false);
+        return {};
+      }
+      // Glyphs that are no text drawn inside tagged content are part of it (an artifact may not stand there):
+      // only their empty replacement text marks them.
+      if (artifact.not_text && st.tagging_active && inside_structure_content(st)) {
+        out += "/Span <</ActualText ()>> BDC\n";
+        st.open_marked_content.push_back(1);
         st.marked_content_is_artifact.push_back(false);
         return {};
       }
@@ -468,26 +476,28 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       } else {
         out += "/Artifact BMC\n";
       }
-      st.open_marked_content.push_back(true);
+      // Inside, a span with an empty replacement text: text extraction takes its glyphs for no text at all.
+      if (artifact.not_text) out += "/Span <</ActualText ()>> BDC\n";
+      st.open_marked_content.push_back(artifact.not_text ? 2 : 1);
       st.marked_content_is_artifact.push_back(true);
       ++st.open_artifacts;
       return {};
     }
     case CommandKind::BeginOptionalContent: {
       const bool opened = write_begin_optional_content(st, command.get<BeginOptionalContent>().name, out);
-      st.open_marked_content.push_back(opened);
+      st.open_marked_content.push_back(opened ? 1 : 0);
       st.marked_content_is_artifact.push_back(false);
       return {};
     }
     case CommandKind::EndMarkedContent: {
-      bool opened = true;
+      uint8_t opened = 1;
       if (!st.open_marked_content.empty()) {
         opened = st.open_marked_content.back();
         st.open_marked_content.pop_back();
         if (st.marked_content_is_artifact.back()) --st.open_artifacts;
         st.marked_content_is_artifact.pop_back();
       }
-      if (opened) out += "EMC\n";
+      for (uint8_t k = 0; k < opened; ++k) out += "EMC\n";
       return {};
     }
   }

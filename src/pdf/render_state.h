@@ -76,9 +76,10 @@ struct RenderState {
   uint8_t unset = 0;
   size_t defaults_end = 0;            // the end of the defaults written at the start of a form
   std::vector<OpenTag> open_tags;
-  // One entry per open artifact or optional-content sequence: whether its opening operator was written, so
-  // that the matching EndMarkedContent writes "EMC" only for sequences that were opened in the stream.
-  std::vector<bool> open_marked_content;
+  // One entry per open artifact or optional-content sequence: how many marked-content operators its opening
+  // wrote (0, 1, or 2 for an artifact of glyphs that are no text), so that the matching EndMarkedContent writes
+  // as many "EMC" and none for sequences that were not opened in the stream.
+  std::vector<uint8_t> open_marked_content;
   // Graphics-state nesting: the most "q" levels the stream's own saves may open (0: no cap), and how many are
   // open. At the cap a save writes nothing; the state operators made since the deepest written "q" are kept in
   // replay (a clip with its path), and a restore writes "Q q" and replays them up to where that save stood.

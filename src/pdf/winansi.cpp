@@ -39,7 +39,7 @@ WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text) {
     if (c == 0x2264 || c == 0x2265) {
       out += c == 0x2264 ? "<=" : ">=";
       ++counts.fallbacks;
-    } else if (std::optional<uint8_t> b = winansi_byte(c)) {
+    } else if (std::optional<uint8_t> b = winansi_code::winansi_drawn_byte(c)) {
       append_escaped_byte(out, *b);
     } else {
       out += '?';

@@ -1,15 +1,19 @@
 """Costs that must stay bounded over thousands of pages, structure that validates under the tagged profiles, and
-output the engine reads back: what the PDF writer makes, the engine's own readers take."""
+output the engine reads back: what the PDF writer makes, the engine's own readers take, and content nested past the
+document tree's depth cap keeps its words apart and wrapped inside the page."""
 import base64
+import html as html_text
 import io
+import re
 import subprocess
 import sys
 
 import pikepdf
+import pytest
 from PIL import Image, ImageChops
 
 import _vellumdex
-from _vellumdex import PdfEngine
+from _vellumdex import PdfEngine, extract_pdf_page_texts
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 
@@ -149,7 +153,6 @@ def test_list_items_outside_lists_and_header_only_tables_validate(tmp_path):
         assert "tide" in text and "marsh" in text, (name, text)
 
 
-
 def test_deeply_nested_groups_save_no_deeper_than_the_readers_take(tmp_path):
     # 120 boxes, each translucent, filtered, blended and isolated: four form levels a box, the deepest drawn in
     # place, each level saving the graphics state in the stream that draws it.
@@ -165,3 +168,34 @@ def test_deeply_nested_groups_save_no_deeper_than_the_readers_take(tmp_path):
     assert texts["ok"] and not texts["warnings"]
     assert sorted(w for p in texts["pages"] for w in p["text"].split()) == expected
     assert len(engine.render_finalized_pdf_image_pages(str(path), dpi=20)) == len(texts["pages"])
+
+
+PAGE_WIDTH = 595.28  # A4, in points
+MARGIN = 36
+
+
+def bbox_words(pdf):
+    out = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    pattern = r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>'
+    return [(html_text.unescape(m[5]), float(m[1]), float(m[3])) for m in re.finditer(pattern, out)]
+
+
+@pytest.mark.parametrize("open_level, close_level", [
+    ("<div><p>mk{}</p>", "</div>"),
+    ("<div>mk{}", "</div>"),
+    ("<div><span>mk{}</span><br>", "</div>"),
+], ids=["div-p", "div-text", "span-br"])
+def test_content_past_the_depth_cap_keeps_words_apart(open_level, close_level, tmp_path):
+    levels = 1024
+    html = "".join(open_level.format(i) for i in range(1, levels + 1)) + close_level * levels
+    css = f"@page{{size:A4;margin:{MARGIN}pt}} body{{margin:0;font-family:'DejaVu Sans';font-size:10pt}}"
+    pdf = PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, css)
+    expected = [f"mk{i}" for i in range(1, levels + 1)]
+    found = bbox_words(pdf)
+    assert sorted(w[0] for w in found) == sorted(expected)
+    assert all(MARGIN - 1 <= x_min and x_max <= PAGE_WIDTH - MARGIN + 1 for _, x_min, x_max in found)
+    path = tmp_path / "deep.pdf"
+    path.write_bytes(pdf)
+    result = extract_pdf_page_texts(str(path))
+    assert result["ok"]
+    assert " ".join(page["text"] for page in result["pages"]).split() == expected

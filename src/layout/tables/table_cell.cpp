@@ -31,10 +31,11 @@ void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const
   for (size_t i = line.first_word; i < line.first_word + line.word_count; ++i) {
     const std::string_view word = widths.word_text(widths.words[i]);
     const Pt ww = widths.words[i].width;
+    const bool glued = widths.words[i].glued;
     if (!current.empty()) {
-      const Pt candidate = current_w + widths.space + ww;
+      const Pt candidate = current_w + (glued ? Pt{} : widths.space) + ww;
       if (candidate <= limit) {
-        current += ' ';
+        if (!glued) current += ' ';
         current.append(word);
         current_w = candidate;
         continue;

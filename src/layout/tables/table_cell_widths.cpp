@@ -21,23 +21,31 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
     line.width = measure_text_in_style(ctx, line_text);
     r.widest_line = pt_max(r.widest_line, line.width);
     if (with_words) {
-      // The words as append_words finds them: maximal runs without White_Space.
+      // The words as append_words finds them: maximal runs without collapsible white space, cut after a
+      // typographic space that allows a break.
+      bool glued = false;
       auto add_word = [&](size_t start, size_t stop) {
         const std::string_view w = line_text.substr(start, stop - start);
         // A line of one word is that word: its width is already known.
         const Pt width = w.size() == line_text.size() ? line.width : measure_text_in_style(ctx, w);
-        r.words.push_back({pos + start, w.size(), width});
+        r.words.push_back({pos + start, w.size(), width, glued});
         r.widest_word = pt_max(r.widest_word, width);
         ++line.word_count;
+        glued = false;
       };
       size_t word_start = std::string_view::npos;
-      for_each_char(line_text, [&](char32_t c, size_t start, size_t) {
-        const bool ws = utf8::is_white_space(c);
+      for_each_char(line_text, [&](char32_t c, size_t start, size_t end) {
+        const bool ws = utf8::is_collapsible_space(c);
         if (ws && word_start != std::string_view::npos) {
           add_word(word_start, start);
           word_start = std::string_view::npos;
         } else if (!ws && word_start == std::string_view::npos) {
           word_start = start;
+        }
+        if (c >= 0x80 && utf8::is_breaking_space(c)) {
+          add_word(word_start, end);
+          word_start = std::string_view::npos;
+          glued = true;
         }
       });
       if (word_start != std::string_view::npos) add_word(word_start, line_text.size());

@@ -19,6 +19,7 @@ struct CellTextWidths {
     size_t start = 0;  // byte offset in text
     size_t size = 0;
     Pt width;
+    bool glued = false;  // follows the word before with no space: a cut after a typographic space
   };
   struct HardLine {
     size_t start = 0;  // byte offset in text

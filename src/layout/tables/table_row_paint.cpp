@@ -133,7 +133,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
 
     const Flowable* content = content_of(cell);
     const bool suppressed = border_collapse == BorderCollapseMode::Separate && cell.empty_cells_hide && !content &&
-                            utf8::trim_white_space(text_of(cell)).empty();
+                            utf8::trim_ascii_whitespace(text_of(cell)).empty();
     const CellBox box{x, y, box_width, row_height};
     // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
     // artifact and keeps the cell's marked content for what the cell holds.

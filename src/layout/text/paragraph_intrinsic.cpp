@@ -61,7 +61,7 @@ class Widths {
       const Pt w = (*this)(seg.substr(start, end - start));
       piece += w;
       narrowest = pt_max(narrowest, anywhere ? w : piece);
-      if (is_white_space_char(c)) piece = Pt{};
+      if (utf8::is_breaking_space(c)) piece = Pt{};
     });
     return narrowest;
   }

@@ -178,7 +178,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
           Pt sum;
           for_each_char(current, [&](char32_t rc, size_t rs, size_t re) {
             sum = sum + measure(std::string_view(current).substr(rs, re - rs));
-            if (utf8::is_white_space(rc)) {
+            if (utf8::is_breaking_space(rc)) {
               has_break = true;
               break_pos = re;
               break_width = sum;
@@ -193,7 +193,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
       }
       current.append(ch);
       running = running + w;
-      if (utf8::is_white_space(c)) {
+      if (utf8::is_breaking_space(c)) {
         has_break = true;
         break_pos = current.size();
         break_width = running;
@@ -284,6 +284,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
   };
 
   std::vector<std::string_view> words;
+  std::vector<bool> glued;         // per word: it follows the word before with no space between them
   std::vector<Pt> current_widths;  // of the words on the line being filled
   for (const Segment& seg : segments) {
     if (seg.text.empty()) {
@@ -291,13 +292,15 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
       continue;
     }
     words.clear();
-    append_words(seg.text, words);
+    glued.clear();
+    append_words(seg.text, words, &glued);
     word_widths.expect(words.size());
 
     std::string current;
     Pt line_w;
     bool f = seg.forced;
-    // Words hold no white space, so `current` is its words joined by single spaces.
+    // Words hold no collapsible white space, so `current` is its words joined by single spaces (none before a
+    // glued word).
     auto emit_current = [&] {
       // Copied out at its size: `current_widths` keeps its storage for the next line.
       std::vector<Pt> kept;
@@ -313,14 +316,19 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     };
     // Whether the line so far with every word from k on fits `limit` as the line is drawn, measured whole: the
     // words' widths added one by one can round past a line that fits (its max-content width, say).
+    const auto gap = [&](size_t k) { return glued[k] ? Pt{} : space; };
+    const auto join = [&](std::string& line, size_t k) {
+      if (!glued[k]) line += ' ';
+      line.append(words[k]);
+    };
     auto rest_fits_whole = [&](size_t k, Pt limit) {
       Pt sum = line_w;
       for (size_t j = k; j < words.size(); ++j) {
-        sum += space + word_width(words[j]);
+        sum += gap(j) + word_width(words[j]);
         if (sum > limit + kWholeLineWindow) return false;
       }
       std::string whole = current;
-      for (size_t j = k; j < words.size(); ++j) (whole += ' ').append(words[j]);
+      for (size_t j = k; j < words.size(); ++j) join(whole, j);
       return measure(whole) <= limit;
     };
     for (size_t k = 0; k < words.size(); ++k) {
@@ -328,17 +336,16 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
       const Pt ww = word_width(word);
       const Pt limit = rule.limit(raw.size(), f);
       if (!current.empty()) {
-        const Pt candidate = line_w + space + ww;
+        const Pt candidate = line_w + gap(k) + ww;
         if (candidate <= limit) {
-          current += ' ';
-          current.append(word);
+          join(current, k);
           current_widths.push_back(ww);
           line_w = candidate;
           continue;
         }
         if (rest_fits_whole(k, limit)) {
           for (; k < words.size(); ++k) {
-            (current += ' ').append(words[k]);
+            join(current, k);
             current_widths.push_back(word_width(words[k]));
           }
           break;

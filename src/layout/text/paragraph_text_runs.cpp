@@ -34,6 +34,8 @@ void Paragraph::draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, s
   if (s.empty() || style.text_shadow.empty()) return;
   const Pt fs = style.font_size;
   const Pt rfs = style.root_font_size;
+  // The copies are painting, not text: marked so that text extraction reads each word once, from the text itself.
+  canvas.push_command(canvas::cmd::BeginArtifact{std::nullopt, false, false, true});
   // The last shadow first, so that the first one ends on top.
   for (auto it = style.text_shadow.rbegin(); it != style.text_shadow.rend(); ++it) {
     const BoxShadowSpec& sh = *it;
@@ -59,6 +61,7 @@ void Paragraph::draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, s
       draw_text_shadow_sample(canvas, sx, sy, s, k, width, sh.color);
     }
   }
+  canvas.push_command(canvas::cmd::EndMarkedContent{});
 }
 
 void Paragraph::draw_text_shadow_sample(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, float alpha,

@@ -33,18 +33,19 @@ void for_each_char(std::string_view s, F&& f) {
   }
 }
 
-// utf8::is_white_space with ASCII answered first (line breaking asks it for every character).
-inline bool is_white_space_char(char32_t c) {
-  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
-  return utf8::is_white_space(c);
-}
+// White space that collapses (ASCII only: a no-break or typographic space is part of its word, with its width).
+inline bool is_white_space_char(char32_t c) { return utf8::is_collapsible_space(c); }
 
-// Appends the words of s to out: maximal runs of characters without the White_Space property. Inline: line
-// breaking calls it for every line of text.
-inline void append_words(std::string_view s, std::vector<std::string_view>& out) {
+// Appends the words of s to out: maximal runs of characters that are not collapsible white space, cut as well
+// after a typographic space that allows a break (an em space, say), which stays with the piece before the cut.
+// With `glued`, records for each word whether it follows the one before with no white space between them (it
+// starts at such a cut). Inline: line breaking calls it for every line of text.
+inline void append_words(std::string_view s, std::vector<std::string_view>& out,
+                         std::vector<bool>* glued = nullptr) {
   size_t word_start = 0;
   bool in_word = false;
-  for_each_char(s, [&](char32_t c, size_t start, size_t) {
+  bool after_cut = false;
+  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
     const bool ws = is_white_space_char(c);
     if (ws && in_word) {
       out.push_back(s.substr(word_start, start - word_start));
@@ -52,6 +53,13 @@ inline void append_words(std::string_view s, std::vector<std::string_view>& out)
     } else if (!ws && !in_word) {
       word_start = start;
       in_word = true;
+      if (glued) glued->push_back(after_cut);
+    }
+    after_cut = false;
+    if (c >= 0x80 && utf8::is_breaking_space(c)) {
+      out.push_back(s.substr(word_start, end - word_start));
+      in_word = false;
+      after_cut = true;
     }
   });
   if (in_word) out.push_back(s.substr(word_start));

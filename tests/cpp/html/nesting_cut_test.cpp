@@ -51,13 +51,16 @@ TEST(NestingScan, FollowsTheParsersNestingRoughly) {
 }
 
 TEST(NestingScan, CutsTagsPastTheLimitKeepingText) {
+  // Inline tags go without a trace; a block's tags leave a line feed, so its words do not run into the next ones.
   const std::string html = "<div><div><div><b>x</b><i>y</i></div>z</div></div><p>after</p>";
   const auto scan = scan_nesting(html, 2);
   EXPECT_EQ(scan.cut_elements, 3u);
-  EXPECT_EQ(apply_nesting_cuts(html, scan), "<div><div>xyz</div></div><p>after</p>");
+  EXPECT_EQ(apply_nesting_cuts(html, scan), "<div><div>\nxy\nz</div></div><p>after</p>");
+  const std::string cells = "<div><table><tr><td>a</td><td>b</td></tr></table></div>";
+  EXPECT_EQ(apply_nesting_cuts(cells, scan_nesting(cells, 1)), "<div>\n\n\na\n\nb\n\n\n</div>");
   // Script text never turns into content; a template past the limit goes whole.
   const std::string raw = "<div><div><script>if (a<b) x();</script><template><p>t</p></template>k</div></div>";
-  EXPECT_EQ(apply_nesting_cuts(raw, scan_nesting(raw, 1)), "<div><script>if (a<b) x();</script>k</div>");
+  EXPECT_EQ(apply_nesting_cuts(raw, scan_nesting(raw, 1)), "<div>\n<script>if (a<b) x();</script>k\n</div>");
   EXPECT_TRUE(scan_nesting("<div><div>a</div></div>", 2).cuts.empty());
 }
 
@@ -67,7 +70,8 @@ TEST(NestingScan, DeepNestingParsesWithAllText) {
   std::string html;
   for (size_t i = 0; i < kLevels; ++i) html += (i % 2 != 0) ? "<div>x" : "<section>y";
   const DomTree t = DomTree::parse(html);
-  const std::string text = t.text_content(t.document());
+  std::string text = t.text_content(t.document());
+  std::erase(text, '\n');
   EXPECT_EQ(text.size(), kLevels);
   EXPECT_EQ(text.substr(0, 4), "yxyx");
   EXPECT_GT(t.flattened_elements(), 0u);

@@ -225,18 +225,20 @@ TEST(StoryText, NormalizeByWhiteSpaceMode) {
     const char* out;
   };
   const Case cases[] = {
-      {"\n  Hello,\u00a0 world  \n", WhiteSpaceMode::Normal, "Hello, world"},
+      // A no-break space is no white space that collapses: it stays, beside the space after it.
+      {"\n  Hello,\u00a0 world  \n", WhiteSpaceMode::Normal, "Hello,\u00a0 world"},
       {"a  \n\n   b", WhiteSpaceMode::PreLine, "a\n b"},
       {"a  \n\n   b", WhiteSpaceMode::Normal, "a b"},
-      // Every ASCII white-space byte (and a run mixing them with a non-ASCII space) is one space; other control
-      // bytes are kept.
-      {"\ta\x0b\x0c\r b\x08\x1f\x7f\r\nc \u00a0\t d\t", WhiteSpaceMode::Normal, "a b\x08\x1f\x7f c d"},
+      // Every run of ASCII white-space bytes is one space; other control bytes are kept, and so is a no-break
+      // space between two runs.
+      {"\ta\x0b\x0c\r b\x08\x1f\x7f\r\nc \u00a0\t d\t", WhiteSpaceMode::Normal, "a b\x08\x1f\x7f c \u00a0 d"},
       {"  x\r\ny\rz", WhiteSpaceMode::Pre, "  x\ny\nz"},
       {"x\ty\nz  w", WhiteSpaceMode::PreserveSpaces, "x y z  w"},
       {" \t\n ", WhiteSpaceMode::NoWrap, ""},
       {" \t\n ", WhiteSpaceMode::PreLine, ""},
-      // Non-ASCII kept byte for byte; a non-ASCII space collapses like any other.
-      {"\u00e9 \u2003 \u00fc\u20ac", WhiteSpaceMode::Normal, "\u00e9 \u00fc\u20ac"},
+      // Non-ASCII kept byte for byte, typographic spaces too: they keep their widths and never collapse.
+      {"\u00e9 \u2003 \u00fc\u20ac", WhiteSpaceMode::Normal, "\u00e9 \u2003 \u00fc\u20ac"},
+      {"\u00a0\u00a0x\u3000\u3000", WhiteSpaceMode::Normal, "\u00a0\u00a0x\u3000\u3000"},
       // Invalid bytes read as U+FFFD each, so the text grows past its input; a cut-off sequence at the end too.
       {"\xc0\xc0\xc0  ab\xe2\x82", WhiteSpaceMode::Normal, "\ufffd\ufffd\ufffd ab\ufffd"},
       {"\xff\n\n\xfe", WhiteSpaceMode::PreLine, "\ufffd\n\ufffd"},

@@ -311,14 +311,14 @@ TEST(HtmlTable, CellsBordersContentAndHeaderOnlyTables) {
   EXPECT_FALSE(break_cell.content);
   EXPECT_EQ(break_cell.text, "c1\nc2 b");
   EXPECT_EQ(sep[1][2].text, "keep\n  inner");
-  // Laid-out cells get their generated content; text cells do not.
+  // Laid-out cells get their generated content, and text cells as text of the cell.
   const Built pseudo = build("<table><tr><td>t <b>b</b></td><td>plain</td></tr></table>", "td::before{content:'>'}");
   const auto& cells = all_of<TableFlowable>(pseudo.story).at(0)->data->body_rows[0];
   std::vector<const flowable::Paragraph*> paragraphs;
   find_all<flowable::Paragraph>(*cells[0].content, paragraphs);
   ASSERT_FALSE(paragraphs.empty());
   EXPECT_EQ(paragraphs.front()->text, ">");
-  EXPECT_EQ(cells[1].text, "plain");
+  EXPECT_EQ(cells[1].text, ">plain");
   // The ellipsis stays only where the cell hides its overflow.
   EXPECT_EQ(sep[1][2].style.text_overflow, flowable::TextOverflowMode::Ellipsis);
   EXPECT_EQ(sep[1][3].style.text_overflow, flowable::TextOverflowMode::Clip);

@@ -161,9 +161,12 @@ TEST(TextShadows, OneCopyWithoutBlurNineWithBlur) {
   p.style.text_shadow = {sharp};
   auto c = new_canvas();
   p.draw_text_shadows_for_line(c, pt(10), pt(20), "hi", pt(14.4));
-  EXPECT_THAT(command_texts(c), ElementsAre("SaveState", "SetFillColor(Color { r: 1.0, g: 0.0, b: 0.0 })",
+  // The copies are painting, not text: bracketed so that text extraction passes them by.
+  EXPECT_THAT(command_texts(c), ElementsAre("BeginArtifact { subtype: None, not_text: true }", "SaveState",
+                                            "SetFillColor(Color { r: 1.0, g: 0.0, b: 0.0 })",
                                             "SetOpacity { fill: 0.5, stroke: 0.5 }",
-                                            "DrawString { x: Pt(11), y: Pt(22), text: \"hi\" }", "RestoreState"));
+                                            "DrawString { x: Pt(11), y: Pt(22), text: \"hi\" }", "RestoreState",
+                                            "EndMarkedContent"));
 
   BoxShadowSpec blurred = sharp;
   blurred.blur = LengthSpec::Points(pt(4));
@@ -225,12 +228,13 @@ TEST(TextShadows, UnderlinedShadowDrawsItsLineInTheShadowColour) {
   auto c = new_canvas();
   p.draw_text_shadows_for_line(c, pt(0), pt(0), "ab", pt(14.4));
   EXPECT_THAT(command_texts(c),
-              ElementsAre("SaveState", "SetFillColor(Color { r: 0.0, g: 1.0, b: 0.0 })",
+              ElementsAre("BeginArtifact { subtype: None, not_text: true }", "SaveState",
+                          "SetFillColor(Color { r: 0.0, g: 1.0, b: 0.0 })",
                           "SetOpacity { fill: 1.0, stroke: 1.0 }", "DrawString { x: Pt(0), y: Pt(0), text: \"ab\" }",
                           "SaveState", "SetStrokeColor(Color { r: 0.0, g: 1.0, b: 0.0 })",
                           "SetDash { pattern: [], phase: Pt(0) }", "SetLineWidth(Pt(0.6))",
                           "MoveTo { x: Pt(0), y: Pt(13.2) }", "LineTo { x: Pt(14.4), y: Pt(13.2) }", "Stroke",
-                          "RestoreState", "RestoreState"));
+                          "RestoreState", "RestoreState", "EndMarkedContent"));
 }
 
 TEST(TextRuns, SoftHyphensAndTabsWithoutRegistry) {

@@ -49,8 +49,12 @@ TEST(TableCellText, LineBreakingCases) {
       {"runs of spaces and tabs collapse", Mode::Collapse, " \t ab \t\t cd  ", 100, {"ab cd"}},
       {"a hard line of spaces gives no line", Mode::Collapse, "ab\n   \ncd", 100, {"ab", "cd"}},
       {"an empty hard line gives an empty line", Mode::Collapse, "ab\n\ncd", 100, {"ab", "", "cd"}},
-      {"no-break space separates words", Mode::Collapse, "ab\xC2\xA0" "cd", 100, {"ab cd"}},
-      {"no-break space is a break", Mode::Collapse, "ab\xC2\xA0" "cd", 20, {"ab", "cd"}},
+      // A no-break space is kept, with its width, and joins the words beside it.
+      {"no-break space kept", Mode::Collapse, "ab\xC2\xA0\xC2\xA0" "cd", 100, {"ab\xC2\xA0\xC2\xA0" "cd"}},
+      {"no-break space is no break", Mode::Collapse, "xy ab\xC2\xA0" "cd", 40, {"xy", "ab\xC2\xA0" "cd"}},
+      // An em space is kept too, but a line may end after it.
+      {"em space is a break after it", Mode::Collapse, "ab\xE2\x80\x83" "cdef", 30,
+       {"ab\xE2\x80\x83", "cdef"}},
       {"word exactly as wide stays whole", Mode::Collapse, "abcde fg", 36, {"abcde", "fg"}},
       {"one milli-point wider is cut", Mode::Collapse, "abcde fg", 35.999, {"abcd", "e", "fg"}},
       {"no-wrap never breaks", Mode::NoWrap, "aaaa bbbb cccc\tdd", 10, {"aaaa bbbb cccc\tdd"}},
