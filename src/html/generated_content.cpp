@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "html/block_container.h"
+#include "html/break_marks.h"
 #include "html/list_markers.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
@@ -155,6 +156,11 @@ void AfterPseudo::build_live() {
   items_ = items_of_pseudo(*style_, *counters_, *context_, &text_);
 }
 
+DescendantGeneratedText::DescendantGeneratedText(const style::ComputedStyle& style, WalkState& state,
+                                                 const WalkContext& context)
+    : style_(style), state_(state), context_(context), base_(state.ancestors.size()),
+      base_anywhere_(context.inline_word_breaks && style_breaks_anywhere(style)) {}
+
 DescendantGeneratedText::~DescendantGeneratedText() {
   // A gathering that stopped early (it never does) leaves the chain as it found it.
   state_.ancestors.resize(std::min(state_.ancestors.size(), base_));
@@ -195,12 +201,26 @@ std::string DescendantGeneratedText::enter(NodeId element) {
   // An element whose own rules change counters is styled too: what follows it reads them.
   frame.generates = context_.resolver->may_generate_content_or_set_counters(info) ||
                     style_attribute_may_set_counters(*context_.tree, element);
+  const bool outer_anywhere = frames_.empty() ? base_anywhere_ : frames_.back().anywhere;
+  frame.anywhere = outer_anywhere;
+  const bool may_break = context_.inline_word_breaks &&
+                         (context_.resolver->may_set_word_break(info) ||
+                          style_attribute_may_set_word_break(*context_.tree, element));
   frames_.push_back(std::move(frame));
   state_.ancestors.push_back(std::move(info));
   const size_t index = frames_.size() - 1;
-  if (!frames_[index].generates) return {};
+  std::string mark;
+  if (may_break) {
+    const bool anywhere = style_breaks_anywhere(style_at(index));
+    if (anywhere != outer_anywhere && has_text_below(*context_.tree, element)) {
+      frames_[index].anywhere = anywhere;
+      frames_[index].marked = true;
+      mark = anywhere ? kBreakAnywhereOnUtf8 : kBreakAnywhereOffUtf8;
+    }
+  }
+  if (!frames_[index].generates) return mark;
   const style::ComputedStyle& style = style_at(index);
-  if (style.display == style::DisplayMode::None) return {};
+  if (style.display == style::DisplayMode::None) return mark;
   const auto depth = static_cast<uint32_t>(base_ + index);
   // Styled against the chain without the element, as every ::before is.
   style::ElementInfo own = std::move(state_.ancestors.back());
@@ -209,7 +229,7 @@ std::string DescendantGeneratedText::enter(NodeId element) {
   std::string text =
       pseudo_text_for(own, style, style::PseudoElement::Before, state_.counters, state_, context_, depth + 1);
   state_.ancestors.push_back(std::move(own));
-  return text;
+  return mark.empty() ? text : mark + text;
 }
 
 std::string DescendantGeneratedText::leave(NodeId) {
@@ -225,6 +245,7 @@ std::string DescendantGeneratedText::leave(NodeId) {
     }
   }
   state_.counters.close_scopes_deeper_than(static_cast<uint32_t>(base_ + index));
+  if (frames_[index].marked) text += frames_[index].anywhere ? kBreakAnywhereOffUtf8 : kBreakAnywhereOnUtf8;
   frames_.pop_back();
   return text;
 }

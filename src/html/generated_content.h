@@ -72,13 +72,14 @@ class AfterPseudo {
 };
 
 // The generated text of the elements below a node gathered into one paragraph (a link's ::after in running
-// text). Only elements some ::before / ::after rule or some counter-changing rule may match are styled (their
-// ancestors on demand); their counters apply, in document order, as the gathering passes them. The walk state's ancestor chain must end with the gathering
+// text), and the break marks around elements whose style turns breaking anywhere on or off (html/break_marks.h).
+// Only elements some ::before / ::after rule, some counter-changing rule or some word-breaking rule or style
+// attribute may match are styled (their ancestors on demand); their counters apply, in document order, as the
+// gathering passes them. The walk state's ancestor chain must end with the gathering
 // node (or, for siblings gathered as one, with their parent), whose style is `style`.
 class DescendantGeneratedText final : public GeneratedTextHook {
  public:
-  DescendantGeneratedText(const style::ComputedStyle& style, WalkState& state, const WalkContext& context)
-      : style_(style), state_(state), context_(context), base_(state.ancestors.size()) {}
+  DescendantGeneratedText(const style::ComputedStyle& style, WalkState& state, const WalkContext& context);
   ~DescendantGeneratedText() override;
   std::string enter(NodeId element) override;
   std::string leave(NodeId element) override;
@@ -87,6 +88,8 @@ class DescendantGeneratedText final : public GeneratedTextHook {
   struct Frame {
     NodeId node = kNoNode;
     bool generates = false;
+    bool anywhere = false;  // breaking anywhere holds inside the element
+    bool marked = false;    // entering it changed that, so leaving it changes it back
     std::unique_ptr<style::ComputedStyle> style;  // on demand
   };
   const style::ComputedStyle& style_at(size_t frame);
@@ -95,13 +98,15 @@ class DescendantGeneratedText final : public GeneratedTextHook {
   WalkState& state_;
   const WalkContext& context_;
   size_t base_;
+  bool base_anywhere_ = false;  // in the gathering node's own style
   std::vector<Frame> frames_;
 };
 
-// A hook for gathering the text below a node: null when no rule makes generated content.
+// A hook for gathering the text below a node: null when no rule makes generated content and nothing may set
+// word breaking.
 inline std::optional<DescendantGeneratedText> generated_text_hook(const style::ComputedStyle& style,
                                                                   WalkState& state, const WalkContext& context) {
-  if (!context.resolver->has_pseudo_element_rules) return std::nullopt;
+  if (!context.resolver->has_pseudo_element_rules && !context.inline_word_breaks) return std::nullopt;
   return std::optional<DescendantGeneratedText>(std::in_place, style, state, context);
 }
 inline GeneratedTextHook* hook_of(std::optional<DescendantGeneratedText>& hook) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "html/break_marks.h"
 #include "html/generated_content.h"
 #include "html/story_items.h"
 #include "html/story_paragraphs.h"
@@ -54,6 +55,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   WalkContext context{&tree, &resolver, std::move(fonts), std::move(bundle), report, svg_form_xobjects,
                       svg_raster_fallback, perf, doc_index};
   context.image_warnings = image_warnings;
+  context.inline_word_breaks = resolver.has_word_break_rules || tree_may_set_word_break(tree);
   if (perf) {
     log_walk_span(context, "story.parse_html", start);
     uint64_t elements = 0;

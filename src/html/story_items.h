@@ -68,6 +68,9 @@ struct WalkContext {
   // Shared by the copies of one document's context.
   std::shared_ptr<FontNamesPastCap> font_names_past_cap = std::make_shared<FontNamesPastCap>();
   ImageWarnings* image_warnings = nullptr;  // the render's, when it reports images it cannot draw
+  // Some rule or style attribute may set word-break, overflow-wrap or line-break: text gathered from inline
+  // elements then carries break marks (html/break_marks.h). Off in most documents, which pay nothing for them.
+  bool inline_word_breaks = false;
 };
 
 // The styles shared among the elements styled under one parent style while that parent's children are

@@ -7,6 +7,7 @@
 
 #include "core/utf8.h"
 #include "html/block_container.h"
+#include "html/break_marks.h"
 #include "html/story_text.h"
 #include "layout/boxes/spacer_flowable.h"
 
@@ -61,6 +62,11 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
     log_walk_span(context, "story.text.transform", start);
   }
   // A line feed that ends preserved text ends its last line; it starts no empty line after it.
+  std::shared_ptr<const flowable::BreakAnywhereRanges> anywhere_ranges;
+  if (context.inline_word_breaks) {
+    anywhere_ranges =
+        take_break_marks(text, style_breaks_anywhere(style), !pre && !preserves_spaces(style.white_space));
+  }
   if ((pre || keeps_line_feeds(style.white_space)) && !text.empty() && text.back() == '\n') text.pop_back();
   flowable::TextStyle text_style = style.to_text_style();
   if (style.overflow == style::OverflowMode::Visible) text_style.text_overflow = flowable::TextOverflowMode::Clip;
@@ -75,6 +81,7 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
   paragraph.text_align_last = text_align_last_from_style(style).value_or(flowable::kAlignLastAuto);
   paragraph.preserve_spaces = pre || preserves_spaces(style.white_space);
   paragraph.no_wrap = pre || style.text_wrap_mode == style::TextWrapMode::NoWrap;
+  paragraph.anywhere_ranges = std::move(anywhere_ranges);
   paragraph.pagination_record = pagination_of(style);
   if (context.fonts) paragraph = std::move(paragraph).with_font_registry(context.fonts);
   if (role) paragraph = std::move(paragraph).with_tag_role(*role);

@@ -12,6 +12,7 @@
 #include "core/ascii_case.h"
 #include "core/utf8.h"
 #include "html/block_container.h"
+#include "html/break_marks.h"
 #include "layout/text/paragraph.h"
 
 namespace vellumdex::html {
@@ -75,9 +76,12 @@ struct TextGather {
 };
 
 // Text added by the hook, as text nodes add theirs.
+// Hook text that opens a line: a break mark alone shows nothing, so it opens none.
+bool hook_text_shows(std::string_view text) { return has_text(text) && !only_break_marks(text); }
+
 void add_generated(std::string&& text, std::string& out, TextGather& gather) {
   if (text.empty()) return;
-  if (gather.break_pending && has_text(text)) {
+  if (gather.break_pending && hook_text_shows(text)) {
     if (!out.empty() && out.back() != '\n') out += '\n';
     gather.break_pending = false;
   }
@@ -145,7 +149,7 @@ void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::strin
   const bool generated = gather.generated != nullptr && (!root || gather.generated->own) && tree.is_element(node);
   const auto add = [&](std::string text) {
     if (text.empty()) return;
-    if (gather.break_pending && has_text(text)) {
+    if (gather.break_pending && hook_text_shows(text)) {
       if (has_text(lines.back())) lines.emplace_back();
       gather.break_pending = false;
     }
@@ -192,7 +196,11 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
   for (NodeId node : nodes) {
     if (shown(node)) collect_text_lines(tree, node, lines, gather, true);
   }
-  if (lines.size() > 1 && normalize_text(lines.back(), mode).empty()) lines.pop_back();
+  if (lines.size() > 1) {
+    // A break mark alone (an element's end after its last br) makes no line: its range runs to the end anyway.
+    const std::string last = normalize_text(lines.back(), mode);
+    if (last.empty() || only_break_marks(last)) lines.pop_back();
+  }
   // One line (most text): its normalized form is the answer, without a copy into a joined string.
   if (lines.size() == 1) return normalize_text(lines[0], mode);
   std::string text;
@@ -353,9 +361,10 @@ std::string apply_text_transform(std::string_view text, style::TextTransformMode
   for (size_t i = 0; i < text.size();) {
     const size_t begin = i;
     const char32_t c = utf8::decode_next(text, i);
-    if (utf8::is_white_space(c)) {
+    // A break mark is no letter: the word starts after it.
+    if (utf8::is_white_space(c) || is_break_mark(c)) {
       out.append(text.substr(begin, i - begin));
-      word_start = true;
+      word_start = word_start || utf8::is_white_space(c);
       continue;
     }
     if (word_start) {

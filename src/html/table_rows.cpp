@@ -11,6 +11,7 @@
 #include "core/ms_since.h"
 #include "core/utf8.h"
 #include "html/block_container.h"
+#include "html/break_marks.h"
 #include "html/generated_content.h"
 #include "html/owner_metadata.h"
 #include "html/story_paragraphs.h"
@@ -448,6 +449,12 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     std::string raw;
     if (inline_text) {
       raw = std::move(*inline_text);
+      // A cell's own text cuts any word wider than its column already: the marks only go.
+      if (context_.inline_word_breaks) {
+        const style::WhiteSpaceMode ws = cs.white_space;
+        take_break_marks(raw, false, ws == style::WhiteSpaceMode::Normal || ws == style::WhiteSpaceMode::NoWrap ||
+                                         ws == style::WhiteSpaceMode::PreLine);
+      }
     } else {
       collect_text(tree_, cell, raw);
       // A cell of text alone (or nothing): its ::before and ::after are text of the cell.

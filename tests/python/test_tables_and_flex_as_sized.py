@@ -223,3 +223,68 @@ def test_a_clipped_line_is_not_named_past_the_edge(tmp_path, capfd, body, css, e
     assert m, lines[0]
     assert m.group(1).startswith(expected[0])
     assert float(m.group(2)) == pytest.approx(expected[1], abs=0.1)
+
+
+# A long URL in running text: a paragraph has one text style, but the words an inline element holds break where
+# that element's own overflow-wrap or word-break lets them. The paragraph is 121 pt wide: 20 characters a line.
+# The URL is 90 characters, 541.8 pt: on one line it ends at x = 577.8, 18.5 pt past the page area.
+URL = "https://example.org/" + "a1b2c3d4e5" * 7
+NARROW = "p { width: 121pt }"
+# name: (body, CSS, whether the URL is cut into lines of the paragraph's width)
+INLINE_BREAKS = {
+    "overflow-wrap anywhere on a link": (f"<p>See <a style='overflow-wrap:anywhere'>{URL}</a> now</p>", "", True),
+    "word-break break-all on a span": (f"<p>See <span style='word-break:break-all'>{URL}</span> now</p>", "", True),
+    "overflow-wrap break-word from a rule": (f"<p class='u'>See <a>{URL}</a> now</p>",
+                                             ".u a { overflow-wrap: break-word }", True),
+    "the link is the paragraph's only content": (f"<p><a style='overflow-wrap:anywhere'>{URL}</a></p>", "", True),
+    "spaces kept": (f"<p style='white-space:pre-wrap'>See <a style='word-break:break-all'>{URL}</a></p>", "", True),
+    "no property": (f"<p>See <a>{URL}</a> now</p>", "", False),
+    "the property on a sibling": (f"<p><a style='overflow-wrap:anywhere'>See</a> {URL} now</p>", "", False),
+    "turned off inside a block that breaks anywhere": (
+        f"<p style='overflow-wrap:anywhere'>See <code style='overflow-wrap:normal'>{URL}</code> now</p>", "", False),
+}
+
+
+@pytest.mark.parametrize("body, css, cut", INLINE_BREAKS.values(), ids=INLINE_BREAKS.keys())
+def test_an_inline_elements_word_breaking_cuts_its_own_words(tmp_path, capfd, body, css, cut):
+    words = render(tmp_path, body, NARROW + css)
+    texts = [w[4] for w in words]
+    lines = wide_lines(capfd)
+    if cut:
+        pieces = [w for w in words if w[4] not in ("See", "now")]
+        assert "".join(w[4] for w in pieces) == URL
+        assert [len(w[4]) for w in pieces] == [20, 20, 20, 20, 10]
+        assert all(w[0] == pytest.approx(LEFT, abs=0.01) for w in pieces)
+        assert max(w[2] for w in words) <= LEFT + 121 + 0.01
+        assert not lines
+    else:
+        assert URL in texts
+        url = words[texts.index(URL)]
+        assert url[2] == pytest.approx(LEFT + 90 * CHAR, abs=0.1)
+        assert len(lines) == 1, lines
+        m = WIDE_LINE.match(lines[0])
+        assert m and float(m.group(2)) == pytest.approx(90 * CHAR - 523.28, abs=0.1)
+
+
+def test_a_breakable_link_lets_its_column_narrow_to_the_page(tmp_path, capfd):
+    # Unbroken, the URL's 541.8 pt alone would pass the page; cut where the link allows, the table fits.
+    words = render(tmp_path, f"<table><tr><td>{FORTY}</td><td><p><a style='overflow-wrap:anywhere'>{URL}</a></p>"
+                             "</td></tr></table>", "td { padding: 0 }")
+    assert max(w[2] for w in words) <= RIGHT + 0.01
+    pieces = [w for w in words if w[4] not in FORTY.split()]
+    assert "".join(w[4] for w in pieces) == URL
+    assert len(pieces) > 1 and len({w[0] for w in pieces}) == 1
+    assert not overlapping(words)
+    assert not wide_lines(capfd)
+
+
+def test_a_cells_own_text_keeps_no_trace_of_a_links_word_breaking(tmp_path, capfd):
+    # A cell's own text cuts words at the column's width whatever their style; the link leaves nothing in it (no
+    # glyph, no width): the URL is the column's longest word, 541.8 pt, and the table reaches 18.5 pt past.
+    words = render(tmp_path, f"<table><tr><td>See <a style='overflow-wrap:anywhere'>{URL}</a> now</td></tr></table>",
+                   "td { padding: 0 }")
+    assert [w[4] for w in words] == ["See", URL, "now"]
+    lines = wide_lines(capfd)
+    assert len(lines) == 1, lines
+    m = WIDE_LINE.match(lines[0])
+    assert m and float(m.group(2)) == pytest.approx(90 * CHAR - 523.28, abs=0.1)

@@ -12,6 +12,7 @@
 
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/text/break_anywhere_ranges.h"
 #include "layout/text/text_font_resolution.h"
 #include "layout/text/text_layout_records.h"
 #include "layout/text/text_runs.h"
@@ -125,6 +126,9 @@ class Paragraph final : public FlowableClone<Paragraph> {
   std::shared_ptr<const font::FontRegistry> font_registry;
   bool preserve_spaces = false;  // white space kept; lines wrap between characters
   bool no_wrap = false;          // lines break only at line feeds
+  // Where inline elements of their own word-breaking style hold the text: there, and only there, a word wider
+  // than its line is cut between characters. Null (nearly always): the style alone decides, for all the text.
+  std::shared_ptr<const BreakAnywhereRanges> anywhere_ranges;
   bool is_continuation = false;  // second part of a split: the first line is not the block's first line
   uint8_t text_align = kAlignLeft;
   uint8_t text_align_last = kAlignLastAuto;
@@ -139,6 +143,10 @@ class Paragraph final : public FlowableClone<Paragraph> {
   bool continues_after = false;
   // This part of a split starts with a line that followed a forced line feed in the text that was split.
   bool starts_after_forced_break = false;
+
+  // The ranges over `text` that line breaking reads, or null when the style decides: a part of a split holds
+  // lines rather than `text`, and falls back to the style.
+  const BreakAnywhereRanges* anywhere_ranges_in_text() const { return cut_ ? nullptr : anywhere_ranges.get(); }
 
   // Whether the k-th line feed of `text` is a soft break.
   bool line_feed_is_soft(size_t ordinal) const {

@@ -41,6 +41,10 @@ class Widths {
   // drawn), between characters where the style allows it, else the whole word.
   Pt narrowest_word(std::string_view word, bool anywhere) const {
     if (anywhere) return widest_char(word);
+    if (const BreakAnywhereRanges* ranges = p_.anywhere_ranges_in_text()) {
+      const auto offset = static_cast<size_t>(word.data() - p_.text.data());
+      if (ranges->overlaps(offset, offset + word.size())) return widest_piece_within(word, offset, *ranges);
+    }
     if (p_.style.hyphens == HyphensMode::None || !contains_soft_hyphen(word)) return (*this)(word);
     const std::string hyphen = p_.style.hyphenate_character.value_or("-");
     Pt widest;
@@ -52,13 +56,29 @@ class Widths {
     }
   }
 
+  // The widest piece of a word cut wherever the ranges allow (the word starts at byte `offset` of their text).
+  Pt widest_piece_within(std::string_view word, size_t offset, const BreakAnywhereRanges& ranges) const {
+    Pt widest;
+    size_t piece_start = 0;
+    for_each_char(word, [&](char32_t, size_t start, size_t) {
+      if (start > piece_start && ranges.allows_cut(offset + start)) {
+        widest = pt_max(widest, (*this)(word.substr(piece_start, start - piece_start)));
+        piece_start = start;
+      }
+    });
+    return pt_max(widest, (*this)(word.substr(piece_start)));
+  }
+
   // Spaces kept: a line may end after any white space (or between any characters), and line breaking adds the
   // characters' widths one by one.
   Pt narrowest_preserved(std::string_view seg, bool anywhere) const {
+    const BreakAnywhereRanges* ranges = p_.anywhere_ranges_in_text();
+    const size_t offset = ranges ? static_cast<size_t>(seg.data() - p_.text.data()) : 0;
     Pt narrowest;
     Pt piece;
     for_each_char(seg, [&](char32_t c, size_t start, size_t end) {
       const Pt w = (*this)(seg.substr(start, end - start));
+      if (ranges && ranges->allows_cut(offset + start)) piece = Pt{};
       piece += w;
       narrowest = pt_max(narrowest, anywhere ? w : piece);
       if (utf8::is_breaking_space(c)) piece = Pt{};
@@ -92,7 +112,7 @@ Pt Paragraph::intrinsic_extent(bool min) const {
   const Pt indent = style.text_indent.depends_on_reference()
                         ? Pt{}
                         : pt_max(style.text_indent.resolve_width(Pt{}, style.font_size, style.root_font_size), Pt{});
-  const bool anywhere = breaks_anywhere(style);
+  const bool anywhere = !anywhere_ranges_in_text() && breaks_anywhere(style);
   const Widths measure(*this);
   Pt widest;
   std::vector<std::string_view> words;

@@ -141,8 +141,11 @@ std::vector<LineLayout> layout_no_wrap(const Paragraph& p, const Measure& measur
 
 void break_preserve(const Paragraph& p, const Measure& measure, const std::vector<Segment>& segments,
                     const IndentRule& rule, std::vector<RawLine>& raw) {
-  const bool anywhere = breaks_anywhere(p.style);
+  const BreakAnywhereRanges* ranges = p.anywhere_ranges_in_text();
+  const bool anywhere = !ranges && breaks_anywhere(p.style);
   for (const Segment& seg : segments) {
+    // With ranges, the segments are views of the text they cover.
+    const size_t seg_offset = ranges ? static_cast<size_t>(seg.text.data() - p.text.data()) : 0;
     // A segment that fits measured whole, as it is drawn, is one line, whatever its characters add up to one by
     // one (at its max-content width, say).
     if (seg.text.empty() || measure(seg.text) <= rule.limit(raw.size(), seg.forced)) {
@@ -187,7 +190,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
           f = false;
         } else if (has_break) {
           emit_all();
-        } else if (anywhere) {
+        } else if (anywhere || (ranges && ranges->allows_cut(seg_offset + start))) {
           emit_all();
         }
       }
@@ -257,7 +260,8 @@ class WordWidthMemo {
 
 void break_collapse(const Paragraph& p, const Measure& measure, const std::vector<Segment>& segments,
                     const IndentRule& rule, std::vector<RawLine>& raw) {
-  const bool anywhere = breaks_anywhere(p.style);
+  const BreakAnywhereRanges* ranges = p.anywhere_ranges_in_text();
+  const bool anywhere = !ranges && breaks_anywhere(p.style);
   const Pt space = measure(" ");
   const Pt wrap_limit = rule.wrap_limit();
   WordWidthMemo word_widths;
@@ -274,7 +278,16 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
       return;
     }
     if (!anywhere) {
-      raw.push_back({std::string(word), mark});
+      // Words are views of the text the ranges cover.
+      const size_t offset = ranges ? static_cast<size_t>(word.data() - p.text.data()) : 0;
+      if (!ranges || !ranges->overlaps(offset, offset + word.size())) {
+        raw.push_back({std::string(word), mark});
+        return;
+      }
+      for (std::string& piece : split_long_word_within(p, word, offset, max_width, *ranges)) {
+        raw.push_back({std::move(piece), mark});
+        mark = false;
+      }
       return;
     }
     for (std::string& piece : split_long_word_by_width(p, word, max_width)) {

@@ -7,6 +7,7 @@
 #include "layout/text/text_font_access.h"
 #include "layout/text/text_font_resolution.h"
 #include "layout/text/text_measure.h"
+#include "layout/text/text_runs.h"
 
 namespace vellumdex::flowable {
 
@@ -158,6 +159,28 @@ std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragrap
 
 std::vector<std::string> split_long_word_by_width(const Paragraph& p, std::string_view word, Pt max_width) {
   return split_by_character_widths(p.text_style_context(), word, max_width);
+}
+
+std::vector<std::string> split_long_word_within(const Paragraph& p, std::string_view word, size_t offset,
+                                                Pt max_width, const BreakAnywhereRanges& ranges) {
+  const TextStyleContext ctx = p.text_style_context();
+  CharWidthMemo widths(ctx);
+  std::vector<std::string> pieces;
+  std::string current;
+  Pt running;
+  for_each_char(word, [&](char32_t c, size_t start, size_t end) {
+    const std::string_view ch = word.substr(start, end - start);
+    const Pt w = widths(c, ch);
+    if (!current.empty() && running + w > max_width && ranges.allows_cut(offset + start)) {
+      pieces.push_back(std::move(current));
+      current.clear();
+      running = Pt{};
+    }
+    current.append(ch);
+    running = running + w;
+  });
+  pieces.push_back(std::move(current));
+  return pieces;
 }
 
 }  // namespace vellumdex::flowable

@@ -10,6 +10,7 @@
 
 #include "core/types.h"
 #include "core/utf8.h"
+#include "layout/text/break_anywhere_ranges.h"
 #include "layout/text/text_style.h"
 
 namespace vellumdex::flowable {
@@ -89,5 +90,9 @@ std::optional<std::vector<std::string>> split_word_by_soft_hyphen(const Paragrap
 // The word cut between characters into pieces whose summed character widths fit max_width (a single wider
 // character stands alone).
 std::vector<std::string> split_long_word_by_width(const Paragraph& p, std::string_view word, Pt max_width);
+// As split_long_word_by_width, but cut only where the ranges allow (the word starts at byte `offset` of the text
+// they cover): a piece runs on past max_width until it may end.
+std::vector<std::string> split_long_word_within(const Paragraph& p, std::string_view word, size_t offset,
+                                                Pt max_width, const BreakAnywhereRanges& ranges);
 
 }  // namespace vellumdex::flowable

@@ -416,6 +416,19 @@ bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) co
          any_candidate_rule(important_rules, important_index, element, may_apply);
 }
 
+bool StyleResolver::may_set_word_break(const ElementInfo& element) const {
+  if (!has_word_break_rules) return false;
+  const auto may_apply = [&](const RuleEntry& e) {
+    const StyleDelta& d = *e.delta;
+    if (d.word_break() == nullptr && d.line_break() == nullptr) return false;
+    if (pattern_pseudo_element(e.pattern) != PseudoElement::None) return false;
+    const bool one_compound = e.pattern.compounds.size() == 1;
+    return !one_compound || matches_with_pseudo(e.pattern.compounds[0], element, PseudoElement::None);
+  };
+  return any_candidate_rule(normal_rules, normal_index, element, may_apply) ||
+         any_candidate_rule(important_rules, important_index, element, may_apply);
+}
+
 namespace {
 
 // Whether a ::before / ::after rule (`content`) or a rule of the element's own that changes counters

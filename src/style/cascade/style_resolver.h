@@ -80,6 +80,9 @@ class StyleResolver {
   // than inline or a visibility other than visible, or may do so through var() or revert-layer. When none does
   // and the element has no style attribute, it is inline and shown, known without its cascade.
   bool may_display_other_than_inline(const ElementInfo& element) const;
+  // Whether some rule that may apply to the element (picked as above) declares word-break, overflow-wrap or
+  // line-break; only with has_word_break_rules can one.
+  bool may_set_word_break(const ElementInfo& element) const;
   // Whether some ::before or ::after rule may apply to the element (picked as above).
   bool may_generate_content(const ElementInfo& element) const;
   // Whether some rule of the element's own (no pseudo-element) that changes counters may apply to it.
@@ -120,6 +123,8 @@ class StyleResolver {
   bool has_pseudo_element_rules = false;
   // Some rule without a pseudo-element changes counters (counter-reset, counter-increment, counter-set).
   bool has_element_counter_rules = false;
+  // Some rule of the document's sheets declares word-break, overflow-wrap (word-wrap) or line-break.
+  bool has_word_break_rules = false;
 };
 
 // The built-in user-agent sheet.
