@@ -59,6 +59,10 @@ SYMBOLS = [
              '<use href="#s" x="2" width="10" height="10"/>'), (2, 0, 12, 10)),
     (drawing(f'<symbol id="s" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin" overflow="visible">{WIDE}</symbol>',
              '<use href="#s" x="2" width="10" height="10"/>'), (2, 0, 22, 10)),
+    # ... and a shape's own clip path applies within it.
+    (drawing('<clipPath id="c"><rect x="5" width="25" height="10"/></clipPath><symbol id="s" viewBox="0 0 10 10" '
+             'preserveAspectRatio="xMinYMin"><path clip-path="url(#c)" d="M0 0 L20 0 L20 10 L0 10 Z"/></symbol>',
+             '<use href="#s" x="2" width="10" height="10"/>'), (7, 0, 12, 10)),
     # Without a size on use: the symbol's own, else the whole drawing (centred here).
     (drawing(f'<symbol id="s" viewBox="0 0 10 10">{TEN}</symbol>', '<use href="#s" x="2"/>'), (17, 0, 27, 10)),
     (drawing(f'<symbol id="s" viewBox="0 0 10 10" width="5" height="5" preserveAspectRatio="xMinYMin">{TEN}</symbol>',
@@ -140,6 +144,10 @@ LEFT_OUT = [
      "drawing leaves out" + FALLBACK + "them as images"),
     ('<img class="chart" src="{file}">', {},
      "[vellumdex][svg] doc 0: img.chart:nth-of-type(1) holds text that the vector drawing leaves out" + FALLBACK +
+     "it as an image"),
+    # a control character in a class name cannot end the line early or forge another
+    ('<svg class="a&#27;b"><text>x</text></svg>', {},
+     "[vellumdex][svg] doc 0: svg.a\\u001bb:nth-of-type(1) holds text that the vector drawing leaves out" + FALLBACK +
      "it as an image"),
     # drawn as an image by the fallback, or drawn whole: nothing to say
     (TEXT, {"svg_raster_fallback": True}, None),
