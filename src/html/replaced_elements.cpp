@@ -145,6 +145,7 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                              std::optional<Pt> containing_height) {
   const DomTree& tree = *context.tree;
   std::string svg = serialize_svg_node(tree, element);
+  append_outside_references(tree, element, *context.svg_ids, svg);
   std::optional<std::string_view> view_box = attribute_text(tree, element, "viewBox");
   if (!view_box) view_box = attribute_text(tree, element, "viewbox");
   const ReplacedSize size =

@@ -117,6 +117,30 @@ def test_symbols_are_drawn_where_use_places_them(svg, expected):
             assert box == pytest.approx(expected, abs=0.3), road
 
 
+# A sprite sheet: symbols in a hidden svg of the page, which the drawings' use elements name across the document,
+# before or after them; a symbol of the sheet may use another element of the sheet.
+SHEET = ('<svg style="display: none"><symbol id="i" viewBox="0 0 10 10"><path d="M0 0 L10 0 L10 10 L0 10 Z"/></symbol>'
+         '<symbol id="j" overflow="visible"><use href="#k" x="1"/></symbol><path id="k" d="M0 1 L8 1 L8 9 L0 9 Z"/></svg>')
+
+
+@pytest.mark.parametrize("html, expected", [
+    (drawing("", '<use href="#i" x="2" width="10" height="10"/>') + SHEET, (2, 0, 12, 10)),
+    (SHEET + drawing("", '<use xlink:href="#i" x="2" width="10" height="10"/>'), (2, 0, 12, 10)),
+    (SHEET + drawing("", '<use href="#j" x="2"/>'), (3, 1, 11, 9)),
+    (SHEET + drawing("", '<use href="#nowhere" x="2"/>'), None),
+])
+def test_symbols_of_a_sprite_sheet_elsewhere_in_the_page_are_drawn(html, expected):
+    engine = PdfEngine()
+    css = PAGE + "svg { display: block }"
+    for road, png in (("pdf", pdf_page_png(engine.render_pdf(html, css))),
+                      ("png", engine.render_image_pages(html, css, DPI)[0])):
+        box = ink_box(png, 36)
+        if expected is None:
+            assert box is None, road
+        else:
+            assert box == pytest.approx(expected, abs=0.3), road
+
+
 # ---------------------------------------------------------------------------------------------------------------------
 # SVG content that only the raster fallback draws: one line per document naming the drawing and what is left out.
 
