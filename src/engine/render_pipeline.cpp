@@ -7,6 +7,7 @@
 #include "engine/jit_finalize.h"
 #include "engine/jit_plan.h"
 #include "engine/render_context.h"
+#include "engine/svg_warning_lines.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/asset_warnings.h"
 #include "html/html_snippet.h"
@@ -74,6 +75,7 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
   Result<LaidOutWithLayers> laid_out =
       lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings);
   report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log());
+  report_svg_left_out(doc_index, image_warnings.svg_left_out, engine.debug_log());
   const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
   if (profile == pdf::PdfProfile::Pdfua1 || profile == pdf::PdfProfile::Pdfua2) {
     report_images_without_alt(doc_index, image_warnings.without_alt, engine.debug_log());

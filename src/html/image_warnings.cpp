@@ -3,6 +3,7 @@
 #include "core/image_source.h"
 #include "core/siphash.h"
 #include "core/utf8.h"
+#include "html/element_info.h"
 #include "html/replaced_elements.h"
 #include "html/story_items.h"
 
@@ -23,6 +24,12 @@ bool image_undrawable(const WalkContext& context, std::string_view source) {
   const auto [it, fresh] = notes->img_undrawable.try_emplace(siphash::siphash13(source), false);
   if (fresh) it->second = assets::image_source_problem(context.bundle.get(), source, true).has_value();
   return it->second;
+}
+
+void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t kinds) {
+  ImageWarnings* notes = context.image_warnings;
+  if (notes == nullptr || kinds == 0 || !notes->svg_checked.insert(element).second) return;
+  notes->svg_left_out.emplace_back(selector_fragment(element_info(*context.tree, element, false)), kinds);
 }
 
 void note_image_without_alt(const WalkContext& context, uint32_t element) {

@@ -25,6 +25,10 @@ struct ImageWarnings {
   // src for display, in document order; each element once, however many layout passes build the story.
   std::unordered_set<uint32_t> unnamed_checked;
   std::vector<std::string> without_alt;
+  // SVG drawn as vectors while the raster fallback is off, holding content the vector drawing leaves out: the
+  // element's selector and the kinds left out (svg/raster_only_content.h), in document order, each element once.
+  std::unordered_set<uint32_t> svg_checked;
+  std::vector<std::pair<std::string, uint32_t>> svg_left_out;
 };
 
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
@@ -33,6 +37,9 @@ void note_image_reference(const WalkContext& context, std::string_view source, b
 
 // Whether an img source is one the engine cannot draw (its alt text then stands in its place).
 bool image_undrawable(const WalkContext& context, std::string_view source);
+
+// Keeps an svg or img element whose drawing leaves out content of the `kinds` (see ImageWarnings::svg_left_out).
+void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t kinds);
 
 // Keeps an img element that gives its Figure no alternate text (see ImageWarnings::without_alt).
 void note_image_without_alt(const WalkContext& context, uint32_t element);

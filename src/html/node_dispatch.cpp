@@ -223,6 +223,12 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       if (content || !paints_or_sizes_nothing(*current, true)) writable().width = flowable::LengthSpec::Auto();
     }
   }
+  // A cell of a table made of display values is as wide as its column, which the row sizes from the cell's width:
+  // kept on the cell's own box as well, a percentage would be taken again of the column.
+  if (current->display == DisplayMode::TableCell && current->width.kind() != flowable::LengthKind::Auto &&
+      (is_table_display(parent_style.display) || parent_style.display == DisplayMode::TableRow)) {
+    writable().width = flowable::LengthSpec::Auto();
+  }
   for (const std::string& cls : info.classes) {
     if (cls == "keep-together") writable().break_inside = flowable::BreakInside::Avoid;
   }

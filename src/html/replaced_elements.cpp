@@ -82,9 +82,12 @@ flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& s
   return std::move(image).with_tag_role("Figure").with_alt(std::move(alt));
 }
 
-// The vector flowable, its construction (which compiles the markup) timed as "svg.compile".
-flowable::SvgFlowable svg_flowable(std::string svg, const ReplacedSize& size, const style::ComputedStyle& style,
-                                   std::optional<std::string> alt, bool decorative, const WalkContext& context) {
+// The vector flowable of `element`, its construction (which compiles the markup) timed as "svg.compile". Content
+// the vector drawing leaves out is noted for the render to report while the raster fallback, which would draw it,
+// is off.
+flowable::SvgFlowable svg_flowable(NodeId element, std::string svg, const ReplacedSize& size,
+                                   const style::ComputedStyle& style, std::optional<std::string> alt, bool decorative,
+                                   const WalkContext& context) {
   const auto start = Clock::now();
   const uint64_t bytes = svg.size();
   flowable::SvgFlowable flow =
@@ -94,6 +97,7 @@ flowable::SvgFlowable svg_flowable(std::string svg, const ReplacedSize& size, co
   flow.visible = visible(style);
   flow.decorative = decorative;
   if (!decorative) flow = std::move(flow).with_tag_role("Figure").with_alt(std::move(alt));
+  if (!context.svg_raster_fallback) note_svg_left_out(context, element, flow.compile_notes().left_out);
   if (context.perf) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     context.perf->log_span_ms("svg.compile", std::nullopt, ms);
@@ -141,6 +145,7 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                              std::optional<Pt> containing_height) {
   const DomTree& tree = *context.tree;
   std::string svg = serialize_svg_node(tree, element);
+  append_outside_references(tree, element, *context.svg_ids, svg);
   std::optional<std::string_view> view_box = attribute_text(tree, element, "viewBox");
   if (!view_box) view_box = attribute_text(tree, element, "viewbox");
   const ReplacedSize size =
@@ -164,9 +169,9 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
     }
     return one_block(std::make_unique<flowable::ImageFlowable>(std::move(image)), style);
   }
-  return one_block(
-      std::make_unique<flowable::SvgFlowable>(svg_flowable(std::move(svg), size, style, alt, decorative, context)),
-      style);
+  return one_block(std::make_unique<flowable::SvgFlowable>(
+                       svg_flowable(element, std::move(svg), size, style, alt, decorative, context)),
+                   style);
 }
 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
@@ -199,7 +204,7 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
                        style);
     }
     return one_block(std::make_unique<flowable::SvgFlowable>(
-                         svg_flowable(std::move(*svg), size, style, alt, decorative, context)),
+                         svg_flowable(element, std::move(*svg), size, style, alt, decorative, context)),
                      style);
   }
   if (const std::string* alt_text = tree.attribute(element, "alt"); alt_text && image_undrawable(context, source)) {

@@ -17,6 +17,7 @@
 #include "html/font_name_notes.h"
 #include "html/image_warnings.h"
 #include "html/percent_heights.h"
+#include "html/svg_outside_references.h"
 #include "layout/flex/flex_records.h"
 #include "layout/flowable.h"
 #include "layout/inline/inline_block_flowable.h"
@@ -67,6 +68,7 @@ struct WalkContext {
   std::optional<size_t> doc_index;
   // Shared by the copies of one document's context.
   std::shared_ptr<FontNamesPastCap> font_names_past_cap = std::make_shared<FontNamesPastCap>();
+  std::shared_ptr<SvgIdIndex> svg_ids = std::make_shared<SvgIdIndex>();
   ImageWarnings* image_warnings = nullptr;  // the render's, when it reports images it cannot draw
   // Some rule or style attribute may set word-break, overflow-wrap or line-break: text gathered from inline
   // elements then carries break marks (html/break_marks.h). Off in most documents, which pay nothing for them.

@@ -61,7 +61,8 @@ PDF output:
     reuse_xobjects (bool): write an image used several times once (default True).
     svg_form_xobjects (bool): write inline SVG as form XObjects (default False).
     svg_raster_fallback (bool): draw SVG that the vector compiler cannot draw as a raster image
-        (filters, masks; default False).
+        (text, filters, masks; default False: such content is left out, and standard error names
+        the drawings).
     document_lang (str | None): the document language, a BCP 47 language tag ("en", "en-US";
         anything else but an empty text is a ValueError), written to the catalog. When None,
         tagged output (pdfua1, pdfua2, pdfa1a, pdfa2a, pdfa3a, wtpdf1r, wtpdf1a, tagged) takes

@@ -37,6 +37,9 @@ struct SvgStyle {
   bool fill_evenodd = false;
   uint8_t line_cap = 0;   // 0 butt, 1 round, 2 square
   uint8_t line_join = 0;  // 0 miter, 1 round, 2 bevel
+  // The element's own overflow (visible or auto), not inherited: a symbol drawn through use is clipped to its
+  // viewport unless it says so.
+  bool overflow_visible = false;
   bool operator==(const SvgStyle&) const = default;
 };
 
@@ -86,6 +89,8 @@ struct CompiledImage {
 
 struct CompiledItem {
   std::variant<CompiledPath, CompiledImage> value;
+  // The viewports (symbols drawn through use) that clip the item, outermost first; a path's own clip applies too.
+  std::vector<SvgClip> viewport_clips;
   bool operator==(const CompiledItem&) const = default;
 };
 

@@ -93,6 +93,8 @@ void apply_one(std::string_view name, const css::TokenList& value, SvgStyle& sty
     const bool fill = name == "fill";
     PaintApplied r = apply_svg_paint(*paint, fill ? style.fill : style.stroke);
     if (r.applied) (fill ? style.fill_opacity : style.stroke_opacity) *= r.alpha;
+  } else if (name == "overflow") {
+    if (const auto* id = single_ident(value)) apply_overflow(id->text, style);
   } else if (name == "fill-rule") {
     if (const auto* id = single_ident(value)) {
       if (equals_ascii_ci(id->text, "evenodd")) style.fill_evenodd = true;
@@ -312,8 +314,16 @@ void apply_style_string_legacy(std::string_view text, SvgStyle& style) {
       style.line_join = value == "round" ? 1 : value == "bevel" ? 2 : 0;
     } else if (name == "stroke-dasharray") {
       style.dash_array = parse_dash_list(value);
+    } else if (name == "overflow") {
+      apply_overflow(value, style);
     }
   });
+}
+
+void apply_overflow(std::string_view text, SvgStyle& style) {
+  const std::string k = ascii_lower_copy(utf8::trim_white_space(text));
+  if (k == "visible" || k == "auto") style.overflow_visible = true;
+  else if (k == "hidden" || k == "scroll" || k == "clip") style.overflow_visible = false;
 }
 
 }  // namespace vellumdex::svg

@@ -45,6 +45,10 @@ void apply_paint_attribute(std::string_view text, SvgPaint& paint, float& opacit
 // Applies a raw "name: value; ..." text (no "!important" handling).
 void apply_style_string_legacy(std::string_view text, SvgStyle& style);
 
+// An overflow keyword, ASCII case ignored: "visible" and "auto" let a viewport's content show outside it,
+// "hidden", "scroll" and "clip" clip it; any other text changes nothing.
+void apply_overflow(std::string_view text, SvgStyle& style);
+
 // A stroke-dasharray text: "none" empties it; otherwise the readable numbers, doubled when their count is odd.
 std::vector<float> parse_dash_list(std::string_view text);
 

@@ -181,7 +181,7 @@ void push_compiled_path(CompiledItems& items, const Path& segments, const SvgSty
     item.style.fill_shading = resolve_fill_shading(*style.fill.url, segments, item.segments, m, gradients);
   }
   item.clip = std::move(clip);
-  items.push_back(CompiledItem{std::move(item)});
+  items.push_back(CompiledItem{std::move(item), {}});
 }
 
 }  // namespace vellumdex::svg

@@ -48,6 +48,12 @@ std::optional<float> positive(const XmlNode& n, const char* name, Axis axis, con
 
 }  // namespace
 
+std::optional<float> length_attribute(const XmlNode& node, const char* name, bool vertical, const Viewport& viewport) {
+  std::optional<std::string_view> text = attribute(node, name);
+  if (!text) return std::nullopt;
+  return length_value(*text, vertical ? Axis::Y : Axis::X, viewport);
+}
+
 Path line_to_path(const XmlNode& line, const Viewport& vp) {
   return Path{PathSeg{PathSeg::MoveTo{coord_or_zero(line, "x1", Axis::X, vp), coord_or_zero(line, "y1", Axis::Y, vp)}},
               PathSeg{PathSeg::LineTo{coord_or_zero(line, "x2", Axis::X, vp), coord_or_zero(line, "y2", Axis::Y, vp)}}};

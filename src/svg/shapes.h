@@ -14,6 +14,10 @@ struct Viewport {
   float height = 0;
 };
 
+// The attribute read as a number or as a percentage of the viewport's width (`vertical` false) or height; none
+// when it is absent or unreadable.
+std::optional<float> length_attribute(const XmlNode& node, const char* name, bool vertical, const Viewport& viewport);
+
 // MoveTo(x1, y1), LineTo(x2, y2); absent coordinates read as 0, unreadable ones give 0.
 Path line_to_path(const XmlNode& line, const Viewport& viewport = {});
 // The four corners and a close; width and height must be present, readable and positive. Corner radii are not

@@ -1,8 +1,9 @@
 #pragma once
 // The SVG compiler: SVG markup into a flat list of path and image items for a box of the given size. It covers a
-// static subset (groups, nested svg, use, paths and basic shapes, images, solid and gradient fills, strokes,
-// opacities, transforms, the viewBox, clip paths, presentation attributes, <style> sheets and style attributes);
-// everything else compiles to nothing. Never fails: what cannot be read gives fewer or no items.
+// static subset (groups, nested svg, use, symbols placed by use as clipped viewports, paths and basic shapes,
+// images, solid and gradient fills, strokes, opacities, transforms, the viewBox, clip paths, presentation
+// attributes, <style> sheets and style attributes); everything else compiles to nothing, and the notes say which
+// kinds of such content the markup holds. Never fails: what cannot be read gives fewer or no items.
 #include <string_view>
 
 #include "core/types.h"

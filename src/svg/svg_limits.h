@@ -59,6 +59,10 @@ struct SvgCompileNotes {
   bool degenerate_transform = false;
   bool font_size_capped = false;
   bool filter_kernel_capped = false;
+  // Not a cap: the kinds of content the markup holds that the compiler leaves out (raster_only_content.h), for the
+  // story builder to report when the raster fallback is off.
+  uint32_t left_out = 0;
+  // Whether a cap was met (left_out plays no part).
   bool any() const {
     return depth_capped || use_cycle_cut || use_depth_capped || visits_capped || items_capped || segments_capped ||
            degenerate_transform || font_size_capped || filter_kernel_capped;

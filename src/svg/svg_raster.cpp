@@ -18,6 +18,7 @@
 #include "core/base64.h"
 #include "core/saturate.h"
 #include "svg/paint_text.h"
+#include "svg/raster_only_content.h"
 #include "svg/raster_work.h"
 #include "svg/svg_compiler.h"
 #include "svg/svg_limits.h"
@@ -40,19 +41,7 @@ struct NeedsRaster : pugi::xml_tree_walker {
   bool found = false;
   bool for_each(pugi::xml_node& n) override {
     if (n.type() != pugi::node_element) return true;
-    const std::string_view name = local_name(n);
-    if (name == "text" || name == "mask" || name == "filter" || name == "marker" || name == "symbol" ||
-        name == "pattern" || name == "foreignObject") {
-      found = true;
-    } else if (n.attribute("mask") || n.attribute("filter")) {
-      found = true;
-    } else if (name == "image") {
-      const std::string t = ascii_lower_copy(n.attribute("transform").value());
-      if (t.find("rotate") != std::string::npos || t.find("skew") != std::string::npos ||
-          t.find("matrix") != std::string::npos) {
-        found = true;
-      }
-    }
+    found = raster_only_content(n) != 0;
     return !found;
   }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The whole-image raster fallback: a test for SVG that uses what the vector compiler lacks (text, masks,
-// filters, markers, symbols, patterns, foreign objects, rotated or skewed images), and the rendering of such SVG
-// into a PNG data URI at one pixel per point.
+// filters, markers, patterns, foreign objects, rotated or skewed images: raster_only_content.h), and the rendering
+// of such SVG into a PNG data URI at one pixel per point.
 #include <optional>
 #include <string>
 #include <string_view>

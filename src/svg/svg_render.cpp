@@ -32,17 +32,30 @@ types::Shading moved(types::Shading shading, float dx, float dy) {
   return shading;
 }
 
-void draw_path_item(Canvas& canvas, const CompiledPath& item, Pt x, Pt y) {
+// Each clip in turn: what is drawn after them lies inside all of them.
+void apply_clips(Canvas& canvas, const std::vector<SvgClip>& clips, Pt x, Pt y) {
+  for (const SvgClip& clip : clips) {
+    draw_compiled_path::emit_path(canvas, clip.segments, x, y);
+    canvas.clip_path(clip.evenodd);
+  }
+}
+
+void draw_path_item(Canvas& canvas, const CompiledPath& item, const std::vector<SvgClip>& viewport_clips, Pt x,
+                    Pt y) {
   const SvgStyle& s = item.style;
   const bool colour_fill = s.fill.color.has_value();
   const bool shading = s.fill_shading.has_value();
   const bool stroke = s.stroke.color.has_value() && s.stroke_width > 0;
   if (!colour_fill && !shading && !stroke) return;
 
-  if (item.clip) {
+  const bool clipped = item.clip || !viewport_clips.empty();
+  if (clipped) {
     canvas.save_state();
-    draw_compiled_path::emit_path(canvas, item.clip->segments, x, y);
-    canvas.clip_path(item.clip->evenodd);
+    apply_clips(canvas, viewport_clips, x, y);
+    if (item.clip) {
+      draw_compiled_path::emit_path(canvas, item.clip->segments, x, y);
+      canvas.clip_path(item.clip->evenodd);
+    }
   }
   if (stroke) {
     canvas.push_command(cmd::SetMiterLimit{Pt::from_f32(s.miter_limit)});
@@ -81,7 +94,7 @@ void draw_path_item(Canvas& canvas, const CompiledPath& item, Pt x, Pt y) {
       canvas.push_command(cmd::Stroke{});
     }
   }
-  if (item.clip) canvas.restore_state();
+  if (clipped) canvas.restore_state();
 }
 
 }  // namespace
@@ -108,11 +121,16 @@ void emit_path(Canvas& canvas, const Path& segments, Pt x, Pt y) {
 void render_compiled_items(const CompiledItems& items, Canvas& canvas, Pt x, Pt y) {
   for (const CompiledItem& item : items) {
     if (const auto* p = std::get_if<CompiledPath>(&item.value)) {
-      draw_path_item(canvas, *p, x, y);
+      draw_path_item(canvas, *p, item.viewport_clips, x, y);
     } else {
       const auto& img = std::get<CompiledImage>(item.value);
+      if (!item.viewport_clips.empty()) {
+        canvas.save_state();
+        apply_clips(canvas, item.viewport_clips, x, y);
+      }
       canvas.push_command(cmd::DrawImage{at(x, img.x), at(y, img.y), Pt::from_f32(img.width),
                                          Pt::from_f32(img.height), types::SharedText(img.href)});
+      if (!item.viewport_clips.empty()) canvas.restore_state();
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "html/list_items.h"
 #include "html/replaced_sizes.h"
 #include "html/story_builder.h"
+#include "html/svg_outside_references.h"
 #include "html/svg_serialize.h"
 #include "layout/paint/background_paint_flowable.h"
 #include "layout/boxes/container_flowable.h"
@@ -483,6 +484,36 @@ TEST(SvgSerialize, PrefixedAttributesDoNotCollide) {
                                                   "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' "
                                                   "height='5'/></svg>");
   EXPECT_FALSE(flow.items().empty());
+}
+
+TEST(SvgSerialize, OutsideUseTargetsAreTakenIn) {
+  // The sheet's symbol that a use names, and what that symbol's own use names, are written into the drawing once;
+  // what the drawing holds itself, and ids nobody has, add nothing.
+  const DomTree tree = DomTree::parse(
+      "<svg id='sheet'><symbol id='a'><use href='#b'/></symbol><path id='b'/><path id='c'/></svg>"
+      "<svg id='d'><rect id='own'/><use href='#own'/><use href='#a'/><use href='#a'/><use href='#none'/></svg>");
+  const std::vector<NodeId> svgs = tree.elements_named("svg");
+  SvgIdIndex index;
+  std::string markup = serialize_svg_node(tree, svgs[1]);
+  append_outside_references(tree, svgs[1], index, markup);
+  ASSERT_NE(markup.find("<defs>"), std::string::npos) << markup;
+  EXPECT_EQ(markup.substr(markup.find("<defs>")),
+            "<defs><symbol id=\"a\"><use href=\"#b\"></use></symbol><path id=\"b\"></path></defs></svg>");
+  markup = serialize_svg_node(tree, svgs[0]);
+  append_outside_references(tree, svgs[0], index, markup);
+  EXPECT_EQ(markup, serialize_svg_node(tree, svgs[0]));
+  // A drawing naming thousands of outside elements takes in no more than the cap.
+  std::string many = "<svg>";
+  for (int i = 0; i < 300; ++i) many += "<path id='p" + std::to_string(i) + "'/>";
+  many += "</svg><svg>";
+  for (int i = 0; i < 300; ++i) many += "<use href='#p" + std::to_string(i) + "'/>";
+  const DomTree wide = DomTree::parse(many + "</svg>");
+  SvgIdIndex wide_index;
+  markup = serialize_svg_node(wide, wide.elements_named("svg")[1]);
+  append_outside_references(wide, wide.elements_named("svg")[1], wide_index, markup);
+  size_t taken = 0;
+  for (size_t at = markup.find("<path"); at != std::string::npos; at = markup.find("<path", at + 1)) ++taken;
+  EXPECT_EQ(taken, kMaxSvgOutsideReferences);
 }
 
 TEST(ImageElements, SourcesAltAndRoles) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "svg/raster_only_content.h"
 #include "svg_test_support.h"
 
 namespace vellumdex::svg {
@@ -165,7 +166,7 @@ TEST(SvgCompiler, OpacitiesMultiplyDownTheTree) {
 TEST(SvgCompiler, UseReferences) {
   CompiledItems items = compile(
       "<svg viewBox='0 0 100 100'><defs><rect id='r' width='5' height='5' fill='#00ff00'/></defs><use href='#r' x='10'/>"
-      "<symbol id='s'><rect width='1' height='1'/></symbol><use href='#s'/>"
+      "<symbol id='s'><rect width='1' height='1'/></symbol>"
       "<a><rect width='1' height='1'/></a></svg>");
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(path_text(path_at(items, 0).segments), "M 10 0, L 15 0, L 15 5, L 10 5, Z");
@@ -179,6 +180,91 @@ TEST(SvgCompiler, UseReferences) {
   items = compile("<svg viewBox='0 0 100 100'><defs><rect id='d' width='1' height='1'/><rect id='d' width='2' height='2'/></defs>"
                   "<use href='#d'/></svg>");
   EXPECT_EQ(path_text(path_at(items, 0).segments), "M 0 0, L 1 0, L 1 1, L 0 1, Z");
+}
+
+// A symbol drawn through use is a viewport: (root viewBox 0 0 40 10 in a 40 x 10 pt box, so user units are points)
+// the path as drawn, and the clip of the viewport, empty when the symbol's overflow is visible.
+TEST(SvgCompiler, SymbolsAreViewportsWhereUsePlacesThem) {
+  struct Case {
+    const char* symbol;  // attributes of the symbol element
+    const char* shape;
+    const char* use;  // attributes of the use element
+    const char* path;
+    const char* clip;
+  };
+  const Case cases[] = {
+      // no viewBox: user units unchanged; no size: the viewport around it (100% of 40 x 10)
+      {"", "<path d='M0 -8 L8 -8 L8 0 Z'/>", "x='2' y='9'", "M 2 1, L 10 1, L 10 9, Z",
+       "M 2 9, L 42 9, L 42 19, L 2 19, Z"},
+      {"overflow='visible'", "<path d='M0 -8 L8 -8 L8 0 Z'/>", "x='2' y='9'", "M 2 1, L 10 1, L 10 9, Z", ""},
+      {"style='overflow: auto'", "<path d='M0 0 L1 0 L1 1 Z'/>", "", "M 0 0, L 1 0, L 1 1, Z", ""},
+      // the viewBox fitted into the use element's size, centred by default
+      {"viewBox='0 0 10 10'", "<rect width='10' height='10'/>", "x='2' width='20' height='10'",
+       "M 7 0, L 17 0, L 17 10, L 7 10, Z", "M 2 0, L 22 0, L 22 10, L 2 10, Z"},
+      {"viewBox='0 0 10 10' preserveAspectRatio='none'", "<rect width='10' height='10'/>",
+       "x='2' width='20' height='10'", "M 2 0, L 22 0, L 22 10, L 2 10, Z", "M 2 0, L 22 0, L 22 10, L 2 10, Z"},
+      {"viewBox='5 5 10 10' preserveAspectRatio='xMinYMin'", "<rect x='5' y='5' width='5' height='5'/>",
+       "x='2' width='50%' height='10'", "M 2 0, L 7 0, L 7 5, L 2 5, Z", "M 2 0, L 22 0, L 22 10, L 2 10, Z"},
+      // the symbol's own size when the use element gives none; its x and y move the viewport
+      {"viewBox='0 0 10 10' width='5' height='5' x='1' y='1'", "<rect width='10' height='10'/>", "x='2'",
+       "M 3 1, L 8 1, L 8 6, L 3 6, Z", "M 3 1, L 8 1, L 8 6, L 3 6, Z"},
+      // percentages inside refer to the symbol's viewport
+      {"", "<rect width='50%' height='50%'/>", "width='4' height='2'", "M 0 0, L 2 0, L 2 1, L 0 1, Z",
+       "M 0 0, L 4 0, L 4 2, L 0 2, Z"},
+  };
+  for (const Case& c : cases) {
+    const std::string svg = std::string("<svg viewBox='0 0 40 10'><defs><symbol id='s' ") + c.symbol + ">" + c.shape +
+                            "</symbol></defs><use href='#s' " + c.use + "/></svg>";
+    const CompiledItems items = compile(svg, 40, 10);
+    ASSERT_EQ(items.size(), 1u) << svg;
+    EXPECT_EQ(path_text(path_at(items, 0).segments), c.path) << svg;
+    const std::vector<SvgClip>& clips = items[0].viewport_clips;
+    EXPECT_EQ(clips.empty() ? std::string() : path_text(clips.front().segments), c.clip) << svg;
+    EXPECT_LE(clips.size(), 1u) << svg;
+  }
+}
+
+TEST(SvgCompiler, SymbolsDrawOnlyThroughUse) {
+  // Met in the tree, a symbol draws nothing; a use of no size draws nothing; a use of a use of a symbol draws it
+  // once, and a symbol within a symbol is clipped by both viewports, outermost first.
+  EXPECT_TRUE(compile("<svg><symbol id='s'><rect width='1' height='1'/></symbol></svg>").empty());
+  EXPECT_TRUE(compile("<svg><symbol id='s'><rect width='1' height='1'/></symbol><use href='#s' width='0'/></svg>")
+                  .empty());
+  CompiledItems items = compile(
+      "<svg viewBox='0 0 40 10'><defs><symbol id='s' overflow='visible'><rect width='1' height='1' fill='red'/>"
+      "</symbol><use id='u' href='#s' x='2'/></defs><use href='#u' x='10' fill='blue'/></svg>",
+      40, 10);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(path_text(path_at(items, 0).segments), "M 12 0, L 13 0, L 13 1, L 12 1, Z");
+  EXPECT_EQ(path_at(items, 0).style.fill.color, (types::Color{1, 0, 0}));  // the shape's own fill wins
+  items = compile(
+      "<svg viewBox='0 0 40 10'><defs><symbol id='in'><rect width='9' height='9'/></symbol>"
+      "<symbol id='out' viewBox='0 0 10 10'><use href='#in' x='1' width='3' height='3'/></symbol></defs>"
+      "<use href='#out' width='20' height='20'/></svg>",
+      40, 10);
+  ASSERT_EQ(items.size(), 1u);
+  const std::vector<SvgClip>& clips = items[0].viewport_clips;
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(path_text(clips[0].segments), "M 0 0, L 20 0, L 20 20, L 0 20, Z");
+  EXPECT_EQ(path_text(clips[1].segments), "M 2 0, L 8 0, L 8 6, L 2 6, Z");
+  // A symbol that uses itself is cut.
+  SvgCompileNotes notes;
+  items = compile_svg("<svg><symbol id='s'><rect width='1' height='1'/><use href='#s'/></symbol><use href='#s'/></svg>",
+                      Pt::new_pt(10), Pt::new_pt(10), notes);
+  EXPECT_EQ(items.size(), 1u);
+  EXPECT_TRUE(notes.use_cycle_cut);
+}
+
+TEST(SvgCompiler, NotesContentLeftOut) {
+  SvgCompileNotes notes;
+  compile_svg("<svg><defs><symbol id='s'/><pattern id='p'/></defs><text>x</text><rect mask='url(#m)'/>"
+              "<image transform='rotate(5)'/></svg>",
+              Pt::new_pt(10), Pt::new_pt(10), notes);
+  EXPECT_EQ(notes.left_out, kRasterOnlyText | kRasterOnlyMask | kRasterOnlyPattern | kRasterOnlyTurnedImage);
+  EXPECT_FALSE(notes.any());  // not a cap: the raster fallback still draws such markup
+  EXPECT_EQ(raster_only_words(notes.left_out), "text, masks, patterns, images turned by their transform");
+  compile_svg("<svg><symbol/><rect width='1' height='1'/></svg>", Pt::new_pt(10), Pt::new_pt(10), notes);
+  EXPECT_EQ(notes.left_out, 0u);
 }
 
 TEST(SvgCompiler, UseCyclesAreCut) {

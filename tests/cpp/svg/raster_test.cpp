@@ -58,6 +58,7 @@ TEST(SvgRasterFallback, Detection) {
       {"<svg><image transform='translate(5,5) scale(2)'/></svg>", false},
       {"<svg><rect transform='rotate(45)'/></svg>", false},
       {"<svg><symbol/><marker/><pattern/><foreignObject/></svg>", true},
+      {"<svg><symbol id='s'><rect/></symbol><use href='#s'/></svg>", false},  // the compiler draws symbols
   };
   for (const Case& c : cases) EXPECT_EQ(svg_needs_raster_fallback(c.svg), c.needs) << c.svg;
 }

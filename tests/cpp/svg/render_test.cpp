@@ -15,7 +15,7 @@ std::string render(const CompiledItems& items, int x = 0, int y = 0) {
 }
 
 CompiledItem path_item(Path segments, SvgStyle style, std::optional<SvgClip> clip = std::nullopt) {
-  return CompiledItem{CompiledPath{std::move(segments), std::move(style), std::move(clip)}};
+  return CompiledItem{CompiledPath{std::move(segments), std::move(style), std::move(clip)}, {}};
 }
 
 const Path kTriangle = {PathSeg{PathSeg::MoveTo{1.5f, 2}}, PathSeg{PathSeg::LineTo{3, 2}},
@@ -103,7 +103,7 @@ TEST(SvgRender, PaintChoices) {
 }
 
 TEST(SvgRender, ImagesAreOffset) {
-  const CompiledItems items = {CompiledItem{CompiledImage{"a.png", 0, 0, 10, 20}}};
+  const CompiledItems items = {CompiledItem{CompiledImage{"a.png", 0, 0, 10, 20}, {}}};
   EXPECT_EQ(render(items, 100, 50),
             "DrawImage { x: Pt(100), y: Pt(50), width: Pt(10), height: Pt(20), resource_id: \"a.png\" }\n");
 }
