@@ -573,14 +573,7 @@ std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element
                 {ps->padding.top, ps->padding.right, ps->padding.bottom, ps->padding.left}, ps->background, border,
                 ps->box_shadow, row.header ? kTh : kTd, std::nullopt, 1, ps->root_font_size, context_.fonts,
                 preserves_spaces(ps->white_space), ps->text_wrap_mode == style::TextWrapMode::NoWrap);
-  out.row_border_widths = row.row_borders.widths;
-  out.row_border_colors = row.row_borders.colors;
-  out.row_border_styles = row.row_borders.styles;
-  out.row_border_hidden = row.row_borders.hidden;
-  out.row_group_border_widths = row.group_borders.widths;
-  out.row_group_border_colors = row.group_borders.colors;
-  out.row_group_border_styles = row.group_borders.styles;
-  out.row_group_border_hidden = row.group_borders.hidden;
+  out.row_borders = row.shared_borders ? row.shared_borders : row_border_sets(row.row_borders, row.group_borders);
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
