@@ -207,3 +207,26 @@ def test_svg_styles_as_the_readme_describes_them():
     # An SVG's own style reads class and descendant selectors, not child combinators.
     assert fill(f"<svg width='50' height='50'><style>svg .r {{ fill: red }}</style>{rect}</svg>") == (255, 0, 0)
     assert fill(f"<svg width='50' height='50'><style>svg > .r {{ fill: red }}</style>{rect}</svg>") == (0, 0, 0)
+
+
+def test_text_and_boxes_as_this_week_describes_them():
+    engine = _vellumdex.PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"])
+    css = "body { font-family: 'DejaVu Sans' }"
+    first = lambda body, extra="": words(engine.render_pdf(body, css + extra))[0]  # noqa: E731
+    # A no-break space never ends a line and leading ones indent; the other spaces keep their widths.
+    narrow = first("<div style='width: 40pt'>XX&nbsp;YY ZZ</div>")
+    assert len({y for _, _, y in narrow[:2]}) == 1 and narrow[2][2] > narrow[0][2]
+    assert first("<p>&nbsp;&nbsp;&nbsp;&nbsp;indented</p>")[0][1] > first("<p>indented</p>")[0][1]
+    assert first("<p>a&emsp;&emsp;b</p>")[1][1] - first("<p>a b</p>")[1][1] > 10
+    # A text shadow is painted, not read as text.
+    assert [w for w, _, _ in first("<h1>Banner text</h1>", "h1 { text-shadow: 0 0 .5em #444, 2px 2px red }")] == \
+        ["Banner", "text"]
+    # Generated content on a flex container, a table row and the body, in document order.
+    body = ("<div class=f><span>item</span></div><table><tr class=r><td>cell</td></tr></table><p>text</p>")
+    gen = (".f { display: flex; gap: 20pt } .f::before { content: 'F1' } .f::after { content: 'F2' } "
+           ".r::before { content: 'R1' } body::before { content: 'B1' } body::after { content: 'B2' }")
+    read = sorted(first(body, gen), key=lambda w: (w[2], w[1]))  # lines top to bottom, words left to right
+    assert [w for w, _, _ in read] == ["B1", "F1", "item", "F2", "R1", "cell", "text", "B2"]
+    # Any element with a flex display is that container: the second item stands at the right edge.
+    row = first("<p style='display: flex; justify-content: space-between'><span>Total</span><span>$10</span></p>")
+    assert [w for w, _, _ in row] == ["Total", "$10"] and row[1][1] > 500
