@@ -297,7 +297,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
   };
 
   std::vector<std::string_view> words;
-  std::vector<bool> glued;         // per word: it follows the word before with no space between them
+  std::vector<bool> glued;         // per word: it follows the word before with no space between them (empty: none)
   std::vector<Pt> current_widths;  // of the words on the line being filled
   for (const Segment& seg : segments) {
     if (seg.text.empty()) {
@@ -329,9 +329,10 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     };
     // Whether the line so far with every word from k on fits `limit` as the line is drawn, measured whole: the
     // words' widths added one by one can round past a line that fits (its max-content width, say).
-    const auto gap = [&](size_t k) { return glued[k] ? Pt{} : space; };
+    const auto is_glued = [&](size_t k) { return !glued.empty() && glued[k]; };
+    const auto gap = [&](size_t k) { return is_glued(k) ? Pt{} : space; };
     const auto join = [&](std::string& line, size_t k) {
-      if (!glued[k]) line += ' ';
+      if (!is_glued(k)) line += ' ';
       line.append(words[k]);
     };
     auto rest_fits_whole = [&](size_t k, Pt limit) {

@@ -39,30 +39,50 @@ inline bool is_white_space_char(char32_t c) { return utf8::is_collapsible_space(
 
 // Appends the words of s to out: maximal runs of characters that are not collapsible white space, cut as well
 // after a typographic space that allows a break (an em space, say), which stays with the piece before the cut.
-// With `glued`, records for each word whether it follows the one before with no white space between them (it
-// starts at such a cut). Inline: line breaking calls it for every line of text.
+// With `glued`, records for each word appended whether it follows the one before with no white space between
+// them (it starts at such a cut); it is left empty when no word does, as in nearly all text, so that the common
+// case pays no flag per word. Inline: line breaking calls it for every line of text.
+//
+// Read byte by byte, not decoded: collapsible white space is ASCII, and every breaking typographic space is
+// three bytes led by 0xE1, 0xE2 or 0xE3, bytes that never continue a character, so only those are decoded. An
+// invalid byte is part of a word either way, as its U+FFFD would be.
 inline void append_words(std::string_view s, std::vector<std::string_view>& out,
                          std::vector<bool>* glued = nullptr) {
+  const size_t first = out.size();
   size_t word_start = 0;
   bool in_word = false;
   bool after_cut = false;
-  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
-    const bool ws = is_white_space_char(c);
-    if (ws && in_word) {
-      out.push_back(s.substr(word_start, start - word_start));
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80 && utf8::is_collapsible_space(b)) {
+      if (in_word) out.push_back(s.substr(word_start, i - word_start));
       in_word = false;
-    } else if (!ws && !in_word) {
-      word_start = start;
+      after_cut = false;
+      ++i;
+      continue;
+    }
+    if (!in_word) {
+      if (glued && after_cut) {
+        // The first glued word: the words before it are not glued.
+        if (glued->empty()) glued->assign(out.size() - first, false);
+        glued->push_back(true);
+      } else if (glued && !glued->empty()) {
+        glued->push_back(false);
+      }
+      word_start = i;
       in_word = true;
-      if (glued) glued->push_back(after_cut);
     }
     after_cut = false;
-    if (c >= 0x80 && utf8::is_breaking_space(c)) {
-      out.push_back(s.substr(word_start, end - word_start));
+    if (b < 0xE1 || b > 0xE3) {
+      ++i;
+      continue;
+    }
+    if (utf8::is_breaking_space(utf8::decode_next(s, i))) {
+      out.push_back(s.substr(word_start, i - word_start));
       in_word = false;
       after_cut = true;
     }
-  });
+  }
   if (in_word) out.push_back(s.substr(word_start));
 }
 
