@@ -1,6 +1,7 @@
 #pragma once
 // The pieces text measuring is built from, shared by paragraphs and table cells: spacing, tab advances, tab
 // expansion, soft hyphens, and cutting a word that is wider than a line.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -46,44 +47,55 @@ inline bool is_white_space_char(char32_t c) { return utf8::is_collapsible_space(
 // Read byte by byte, not decoded: collapsible white space is ASCII, and every breaking typographic space is
 // three bytes led by 0xE1, 0xE2 or 0xE3, bytes that never continue a character, so only those are decoded. An
 // invalid byte is part of a word either way, as its U+FFFD would be.
+namespace word_bytes {
+// What a byte is to append_words: part of a word, collapsible white space, or the lead byte of a character that
+// may be a breaking typographic space. A table: the word loop then costs one look-up per byte.
+enum Kind : uint8_t { kWord = 0, kSpace = 1, kMaybeBreak = 2 };
+inline constexpr std::array<uint8_t, 256> kKind = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 0x80; ++b) {
+    if (utf8::is_collapsible_space(static_cast<char32_t>(b))) t[b] = kSpace;
+  }
+  for (int b = 0xE1; b <= 0xE3; ++b) t[b] = kMaybeBreak;
+  return t;
+}();
+}  // namespace word_bytes
+
 inline void append_words(std::string_view s, std::vector<std::string_view>& out,
                          std::vector<bool>* glued = nullptr) {
+  using word_bytes::kKind;
   const size_t first = out.size();
-  size_t word_start = 0;
-  bool in_word = false;
+  const size_t n = s.size();
+  size_t i = 0;
   bool after_cut = false;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80 && utf8::is_collapsible_space(b)) {
-      if (in_word) out.push_back(s.substr(word_start, i - word_start));
-      in_word = false;
+  while (i < n) {
+    if (kKind[static_cast<unsigned char>(s[i])] == word_bytes::kSpace) {
       after_cut = false;
       ++i;
       continue;
     }
-    if (!in_word) {
-      if (glued && after_cut) {
-        // The first glued word: the words before it are not glued.
-        if (glued->empty()) glued->assign(out.size() - first, false);
-        glued->push_back(true);
-      } else if (glued && !glued->empty()) {
-        glued->push_back(false);
-      }
-      word_start = i;
-      in_word = true;
+    if (glued && after_cut) {
+      // The first glued word: the words before it are not glued.
+      if (glued->empty()) glued->assign(out.size() - first, false);
+      glued->push_back(true);
+    } else if (glued && !glued->empty()) {
+      glued->push_back(false);
     }
+    const size_t word_start = i;
     after_cut = false;
-    if (b < 0xE1 || b > 0xE3) {
-      ++i;
-      continue;
+    while (i < n) {
+      const uint8_t kind = kKind[static_cast<unsigned char>(s[i])];
+      if (kind == word_bytes::kWord) {
+        ++i;
+      } else if (kind == word_bytes::kSpace) {
+        break;
+      } else if (utf8::is_breaking_space(utf8::decode_next(s, i))) {
+        after_cut = true;
+        break;
+      }
     }
-    if (utf8::is_breaking_space(utf8::decode_next(s, i))) {
-      out.push_back(s.substr(word_start, i - word_start));
-      in_word = false;
-      after_cut = true;
-    }
+    out.push_back(s.substr(word_start, i - word_start));
   }
-  if (in_word) out.push_back(s.substr(word_start));
 }
 
 // Lines may break between any two characters of a word (word-break and line-break values that say so).
