@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/bidi_runs.h"
 #include "core/utf8.h"
 #include "layout/text/cached_text_lines.h"
 #include "layout/text/paragraph.h"
@@ -388,6 +389,17 @@ std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
   const FontStackMemo::Ref chain = p.registry() ? p.font_stack() : FontStackMemo::Ref();
   TextStyleContext ctx = p.text_style_context();
   if (chain) ctx.stack = &chain->stack;
+  // Everything measured below is cut from the segments, joined by spaces, or a hyphen or an ellipsis added: one
+  // scan here spares one per word and line.
+  const auto left_to_right = [&] {
+    if (p.style.right_to_left) return false;
+    if (p.style.hyphenate_character && bidi::may_hold_right_to_left(*p.style.hyphenate_character)) return false;
+    for (const Segment& seg : segments) {
+      if (bidi::may_hold_right_to_left(seg.text)) return false;
+    }
+    return true;
+  };
+  ctx.left_to_right_only = left_to_right();
   const Measure measure{ctx};
   if (p.no_wrap) return layout_no_wrap(p, measure, segments, rule);
 
