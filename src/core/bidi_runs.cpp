@@ -37,11 +37,18 @@ bool may_hold_right_to_left(std::string_view text) {
   // Every candidate is encoded with a lead byte of 0xD6 or more (U+0590 starts at D6 90), and no continuation
   // byte reaches 0xD6: only such bytes are decoded, and most text has none.
   size_t i = 0;
-  // Eight bytes at a time while they are ASCII: the common text passes without a look at each byte.
+  // Eight bytes at a time while they are ASCII: the common text passes without a look at each byte. The last
+  // eight bytes, read again where they overlap, stand for the tail of fewer than eight.
   constexpr uint64_t kHighBits = 0x8080808080808080u;
-  for (uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+  const size_t n = text.size();
+  uint64_t word = 0;
+  for (; i + 8 <= n; i += 8) {
     std::memcpy(&word, text.data() + i, 8);
     if ((word & kHighBits) != 0) break;
+  }
+  if (i + 8 > n && n >= 8) {
+    std::memcpy(&word, text.data() + n - 8, 8);
+    if ((word & kHighBits) == 0) return false;
   }
   while (i < text.size()) {
     if (static_cast<unsigned char>(text[i]) < 0xD6) {

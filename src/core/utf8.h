@@ -44,7 +44,7 @@ inline bool is_white_space(char32_t c) {
 // White space that CSS collapses and breaks at: space, tab, line feed, carriage return, form feed (and the
 // vertical tab the text collapser has always counted with them). A no-break space and the typographic spaces are
 // not among them: they keep their widths and are never collapsed.
-inline bool is_collapsible_space(char32_t c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
+constexpr bool is_collapsible_space(char32_t c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
 // A space after which a line may break (wrapping white space, and the typographic spaces that allow a break after
 // them; not the no-break spaces U+00A0, U+2007, U+202F).
 inline bool is_breaking_space(char32_t c) {

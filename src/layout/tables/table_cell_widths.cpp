@@ -3,11 +3,15 @@
 
 #include <utility>
 
+#include "core/bidi_runs.h"
 #include "layout/text/text_measure.h"
 
 namespace vellumdex::flowable {
 
-CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& ctx, bool with_words) {
+CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& cell_ctx, bool with_words) {
+  // Lines and words are pieces of the text: one scan of it spares one per piece.
+  TextStyleContext ctx = cell_ctx;
+  ctx.left_to_right_only = !ctx.style.right_to_left && !bidi::may_hold_right_to_left(text);
   CellTextWidths r;
   r.text.assign(text);
   r.with_words = with_words;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/bidi_runs.h"
 #include "core/utf8.h"
 #include "layout/text/cached_text_lines.h"
 #include "layout/text/paragraph.h"
@@ -297,7 +298,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
   };
 
   std::vector<std::string_view> words;
-  std::vector<bool> glued;         // per word: it follows the word before with no space between them
+  std::vector<bool> glued;         // per word: it follows the word before with no space between them (empty: none)
   std::vector<Pt> current_widths;  // of the words on the line being filled
   for (const Segment& seg : segments) {
     if (seg.text.empty()) {
@@ -329,9 +330,10 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     };
     // Whether the line so far with every word from k on fits `limit` as the line is drawn, measured whole: the
     // words' widths added one by one can round past a line that fits (its max-content width, say).
-    const auto gap = [&](size_t k) { return glued[k] ? Pt{} : space; };
+    const auto is_glued = [&](size_t k) { return !glued.empty() && glued[k]; };
+    const auto gap = [&](size_t k) { return is_glued(k) ? Pt{} : space; };
     const auto join = [&](std::string& line, size_t k) {
-      if (!glued[k]) line += ' ';
+      if (!is_glued(k)) line += ' ';
       line.append(words[k]);
     };
     auto rest_fits_whole = [&](size_t k, Pt limit) {
@@ -387,6 +389,17 @@ std::vector<LineLayout> break_lines(const Paragraph& p, Pt avail, Pt indent) {
   const FontStackMemo::Ref chain = p.registry() ? p.font_stack() : FontStackMemo::Ref();
   TextStyleContext ctx = p.text_style_context();
   if (chain) ctx.stack = &chain->stack;
+  // Everything measured below is cut from the segments, joined by spaces, or a hyphen or an ellipsis added: one
+  // scan here spares one per word and line.
+  const auto left_to_right = [&] {
+    if (p.style.right_to_left) return false;
+    if (p.style.hyphenate_character && bidi::may_hold_right_to_left(*p.style.hyphenate_character)) return false;
+    for (const Segment& seg : segments) {
+      if (bidi::may_hold_right_to_left(seg.text)) return false;
+    }
+    return true;
+  };
+  ctx.left_to_right_only = left_to_right();
   const Measure measure{ctx};
   if (p.no_wrap) return layout_no_wrap(p, measure, segments, rule);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces text measuring is built from, shared by paragraphs and table cells: spacing, tab advances, tab
 // expansion, soft hyphens, and cutting a word that is wider than a line.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,31 +40,62 @@ inline bool is_white_space_char(char32_t c) { return utf8::is_collapsible_space(
 
 // Appends the words of s to out: maximal runs of characters that are not collapsible white space, cut as well
 // after a typographic space that allows a break (an em space, say), which stays with the piece before the cut.
-// With `glued`, records for each word whether it follows the one before with no white space between them (it
-// starts at such a cut). Inline: line breaking calls it for every line of text.
+// With `glued`, records for each word appended whether it follows the one before with no white space between
+// them (it starts at such a cut); it is left empty when no word does, as in nearly all text, so that the common
+// case pays no flag per word. Inline: line breaking calls it for every line of text.
+//
+// Read byte by byte, not decoded: collapsible white space is ASCII, and every breaking typographic space is
+// three bytes led by 0xE1, 0xE2 or 0xE3, bytes that never continue a character, so only those are decoded. An
+// invalid byte is part of a word either way, as its U+FFFD would be.
+namespace word_bytes {
+// What a byte is to append_words: part of a word, collapsible white space, or the lead byte of a character that
+// may be a breaking typographic space. A table: the word loop then costs one look-up per byte.
+enum Kind : uint8_t { kWord = 0, kSpace = 1, kMaybeBreak = 2 };
+inline constexpr std::array<uint8_t, 256> kKind = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 0x80; ++b) {
+    if (utf8::is_collapsible_space(static_cast<char32_t>(b))) t[b] = kSpace;
+  }
+  for (int b = 0xE1; b <= 0xE3; ++b) t[b] = kMaybeBreak;
+  return t;
+}();
+}  // namespace word_bytes
+
 inline void append_words(std::string_view s, std::vector<std::string_view>& out,
                          std::vector<bool>* glued = nullptr) {
-  size_t word_start = 0;
-  bool in_word = false;
+  using word_bytes::kKind;
+  const size_t first = out.size();
+  const size_t n = s.size();
+  size_t i = 0;
   bool after_cut = false;
-  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
-    const bool ws = is_white_space_char(c);
-    if (ws && in_word) {
-      out.push_back(s.substr(word_start, start - word_start));
-      in_word = false;
-    } else if (!ws && !in_word) {
-      word_start = start;
-      in_word = true;
-      if (glued) glued->push_back(after_cut);
+  while (i < n) {
+    if (kKind[static_cast<unsigned char>(s[i])] == word_bytes::kSpace) {
+      after_cut = false;
+      ++i;
+      continue;
     }
+    if (glued && after_cut) {
+      // The first glued word: the words before it are not glued.
+      if (glued->empty()) glued->assign(out.size() - first, false);
+      glued->push_back(true);
+    } else if (glued && !glued->empty()) {
+      glued->push_back(false);
+    }
+    const size_t word_start = i;
     after_cut = false;
-    if (c >= 0x80 && utf8::is_breaking_space(c)) {
-      out.push_back(s.substr(word_start, end - word_start));
-      in_word = false;
-      after_cut = true;
+    while (i < n) {
+      const uint8_t kind = kKind[static_cast<unsigned char>(s[i])];
+      if (kind == word_bytes::kWord) {
+        ++i;
+      } else if (kind == word_bytes::kSpace) {
+        break;
+      } else if (utf8::is_breaking_space(utf8::decode_next(s, i))) {
+        after_cut = true;
+        break;
+      }
     }
-  });
-  if (in_word) out.push_back(s.substr(word_start));
+    out.push_back(s.substr(word_start, i - word_start));
+  }
 }
 
 // Lines may break between any two characters of a word (word-break and line-break values that say so).

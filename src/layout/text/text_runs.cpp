@@ -61,9 +61,15 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
                  : registry_measure_with_fallbacks(*reg, stack.primary, stack.fallbacks, style.font_size, t);
     };
     // A line of mixed directions is as wide as its runs, each shaped in its own direction, as they are drawn.
-    std::vector<bidi::BidiRun>& runs = scratch_bidi_runs();
-    if (bidi::needs_runs(s, style.right_to_left) && bidi::visual_runs(s, style.right_to_left, runs)) {
-      for (const bidi::BidiRun& run : runs) base = base + measure(s.substr(run.start, run.end - run.start));
+    // The thread's run buffer is reached only for text that may need runs: most text does not, and the
+    // thread-local look-up would be paid on every measure.
+    std::vector<bidi::BidiRun>* runs = nullptr;
+    if (!ctx.left_to_right_only && bidi::needs_runs(s, style.right_to_left)) {
+      runs = &scratch_bidi_runs();
+      if (!bidi::visual_runs(s, style.right_to_left, *runs)) runs = nullptr;
+    }
+    if (runs) {
+      for (const bidi::BidiRun& run : *runs) base = base + measure(s.substr(run.start, run.end - run.start));
     } else {
       base = measure(s);
     }
@@ -138,7 +144,7 @@ void draw_run(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, s
 // Text without soft hyphens or tabs. A line that mixes directions is drawn run by run in visual order, left to
 // right, each run at the pen and measured as measuring counts it.
 void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s) {
-  if (!bidi::needs_runs(s, ctx.style.right_to_left)) {
+  if (ctx.left_to_right_only || !bidi::needs_runs(s, ctx.style.right_to_left)) {
     draw_one_direction(canvas, ctx, x, y, s);
     return;
   }

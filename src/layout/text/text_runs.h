@@ -38,6 +38,10 @@ struct TextStyleContext {
   // Set (with `stack`) by a caller that found that the chain's primary font draws every character of what it
   // draws through this context: each text is then one run in the primary, without splitting it again.
   bool primary_draws_all = false;
+  // Set by a caller that found, with one scan of the text all its pieces come from, that none of them may hold
+  // a right-to-left character, the style being left to right: each piece is then one left-to-right run, without
+  // a scan of its own.
+  bool left_to_right_only = false;
 };
 
 // Whether drawing s in the context's chain (`stack` set) would give one run in the primary font: no tab, and

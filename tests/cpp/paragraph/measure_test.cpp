@@ -205,5 +205,47 @@ TEST(ParagraphMeasure, CuttingByWidth) {
   EXPECT_THAT(split_long_word_by_width(p, "\xC3\xA9\xC3\xA9\xC3\xA9", pt(10)), ElementsAre("\xC3\xA9\xC3\xA9", "\xC3\xA9"));
 }
 
+// Words are cut at collapsible white space and after a breaking typographic space, which stays with the word
+// before; no-break spaces and invalid bytes are part of their word. `glued` is "" when no word is glued, else one
+// letter per word (t: glued to the word before).
+TEST(ParagraphMeasure, AppendWordsCutsAndGluedFlags) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> words;
+    std::string_view glued;
+  };
+  const Case cases[] = {
+      {"", {}, ""},
+      {" \t\n\f\r ", {}, ""},
+      {" one\ttwo\n three ", {"one", "two", "three"}, ""},
+      {"a\xC2\xA0" "b", {"a\xC2\xA0" "b"}, ""},           // U+00A0 does not break
+      {"a\xE2\x80\x87" "b", {"a\xE2\x80\x87" "b"}, ""},   // nor U+2007
+      {"a\xE2\x80\x83" "b", {"a\xE2\x80\x83", "b"}, "ft"},  // U+2003 cuts, the next word is glued
+      {"x y\xE3\x80\x80z w", {"x", "y\xE3\x80\x80", "z", "w"}, "fftf"},  // U+3000
+      {"a \xE1\x9A\x80 b", {"a", "\xE1\x9A\x80", "b"}, ""},   // U+1680 between spaces: a word of its own
+      {"\xE2\x80\x83\xE2\x80\x83", {"\xE2\x80\x83", "\xE2\x80\x83"}, "ft"},
+      {"a\xE2\x80\x83 b", {"a\xE2\x80\x83", "b"}, ""},  // a space after the cut: not glued
+      {"a\xE2\x80 b", {"a\xE2\x80", "b"}, ""},          // a cut-off sequence is part of its word
+      {"a\xF0\xE2\x80\x83" "b", {"a\xF0\xE2\x80\x83", "b"}, "ft"},  // a stray lead byte does not hide the space
+      {"a\x80\x83" "b c", {"a\x80\x83" "b", "c"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    std::vector<std::string_view> words;
+    std::vector<bool> glued;
+    append_words(c.text, words, &glued);
+    EXPECT_EQ(words, c.words);
+    std::string flags;
+    for (bool g : glued) flags += g ? 't' : 'f';
+    EXPECT_EQ(flags, c.glued);
+  }
+  // Appended after words already there: the flags cover only the new words.
+  std::vector<std::string_view> words = {"kept"};
+  std::vector<bool> glued;
+  append_words("p q\xE2\x80\x83r", words, &glued);
+  EXPECT_THAT(words, ElementsAre("kept", "p", "q\xE2\x80\x83", "r"));
+  EXPECT_THAT(glued, ElementsAre(false, false, true));
+}
+
 }  // namespace
 }  // namespace vellumdex::flowable
