@@ -32,6 +32,12 @@ void append_json_escaped(std::string& out, std::string_view text) {
   out.append(text.data() + run_start, text.size() - run_start);
 }
 
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  append_json_escaped(out, text);
+  out += '"';
+}
+
 void append_controls_escaped(std::string& out, std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) < 0x20) {

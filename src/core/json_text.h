@@ -11,6 +11,8 @@ namespace vellumdex::json_text {
 // All other bytes are copied unchanged.
 void append_json_escaped(std::string& out, std::string_view text);
 std::string json_escape(std::string_view text);
+// Appends `text` as a JSON string: escaped as above, between double quotes.
+void append_json_string(std::string& out, std::string_view text);
 
 // Appends `text` as it stands except for control characters below U+0020, which take their JSON escape form:
 // for lines written for people (warnings on standard error), where backslashes and quotes stay.

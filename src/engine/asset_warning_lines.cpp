@@ -9,15 +9,7 @@
 
 namespace vellumdex::engine {
 
-namespace {
-
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  json_text::append_json_escaped(out, text);
-  out += '"';
-}
-
-}  // namespace
+using json_text::append_json_string;
 
 std::string asset_warning_stderr_line(size_t doc_index, const html::HtmlAssetWarning& warning) {
   constexpr size_t kShownItems = 3;

@@ -9,15 +9,7 @@
 
 namespace vellumdex::engine {
 
-namespace {
-
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  json_text::append_json_escaped(out, text);
-  out += '"';
-}
-
-}  // namespace
+using json_text::append_json_string;
 
 std::string svg_left_out_stderr_line(size_t doc_index, const std::vector<SvgLeftOut>& drawings) {
   if (drawings.empty()) return {};

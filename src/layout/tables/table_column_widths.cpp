@@ -238,15 +238,7 @@ class AutoWidths {
     } else if (a <= tmin) {
       give_way_to_the_line(out, a, tmin);
     } else {
-      const __int128 r = static_cast<__int128>(a) - tmin;
-      const __int128 range = static_cast<__int128>(tmax) - tmin;
-      __int128 given = 0;
-      for (size_t i = 0; i < n_; ++i) {
-        const __int128 share = (static_cast<__int128>(max_[i]) - min_[i]) * r / range;
-        out[i] = saturate(min_[i] + share);
-        given += share;
-      }
-      hand_out_leftover(out, r - given);
+      share_between(out, min_, max_, static_cast<__int128>(a) - tmin, static_cast<__int128>(tmax) - tmin);
     }
     if (debug) {
       table_debug_write("[table.debug.widths.end] data_ptr=" + table_debug_ptr(data_ptr) +
@@ -291,15 +283,19 @@ class AutoWidths {
       out = tfloor >= tmin ? min_ : floor_;
       return;
     }
-    const __int128 r = static_cast<__int128>(a) - tfloor;
-    const __int128 range = static_cast<__int128>(tmin) - tfloor;
+    share_between(out, floor_, min_, static_cast<__int128>(a) - tfloor, static_cast<__int128>(tmin) - tfloor);
+  }
+
+  // Each column gets its low width and its part of `room` in proportion to how far its high width lies above
+  // it (the whole span over all columns being `span`); what rounding leaves is handed out after.
+  void share_between(Millis& out, const Millis& low, const Millis& high, __int128 room, __int128 span) const {
     __int128 given = 0;
     for (size_t i = 0; i < n_; ++i) {
-      const __int128 share = (static_cast<__int128>(min_[i]) - floor_[i]) * r / range;
-      out[i] = saturate(floor_[i] + share);
+      const __int128 share = (static_cast<__int128>(high[i]) - low[i]) * room / span;
+      out[i] = saturate(low[i] + share);
       given += share;
     }
-    hand_out_leftover(out, r - given);
+    hand_out_leftover(out, room - given);
   }
 
   // The sums of the columns' minimum and maximum widths, collapsed columns left out.

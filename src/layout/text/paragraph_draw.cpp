@@ -114,24 +114,10 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
   draw_text_decorations(canvas, p.style, p.registry(), at.x + at.line.indent, at.y, room);
 }
 
-// The words of a line laid out with their widths: the line is those words joined by single spaces.
-void split_at_spaces(std::string_view t, size_t count, std::vector<std::string_view>& words) {
-  words.clear();
-  words.reserve(count);
-  // Words are a few letters long: a plain scan beats a library search started for each of them.
-  size_t start = 0;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == ' ') {
-      words.push_back(t.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  words.push_back(t.substr(start));
-}
-
 // Cuts t at every U+0020, keeping empty pieces.
 void cut_at_spaces(std::string_view t, std::vector<std::string_view>& out) {
   out.clear();
+  // Words are a few letters long: a plain scan beats a library search started for each of them.
   size_t start = 0;
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] == ' ') {
@@ -140,6 +126,12 @@ void cut_at_spaces(std::string_view t, std::vector<std::string_view>& out) {
     }
   }
   out.push_back(t.substr(start));
+}
+
+// The words of a line laid out with their widths: the line is those words joined by single spaces.
+void split_at_spaces(std::string_view t, size_t count, std::vector<std::string_view>& words) {
+  words.reserve(count);
+  cut_at_spaces(t, words);
 }
 
 // A justified line with right-to-left runs: the gaps widened as draw_words_spread widens them, the words and

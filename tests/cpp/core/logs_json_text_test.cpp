@@ -33,6 +33,9 @@ TEST(JsonEscape, EscapesQuotesBackslashAndEveryControlCharacter) {
   };
   for (const auto& c : cases) EXPECT_EQ(json_escape(c.in), c.want) << c.in;
   EXPECT_EQ(vellumdex::debug::json_escape("a\"b\x02"), "a\\\"b\\u0002");
+  std::string quoted = "x=";
+  vellumdex::json_text::append_json_string(quoted, "a\"b\n");
+  EXPECT_EQ(quoted, "x=\"a\\\"b\\n\"");
 }
 
 TEST(JsonEscape, EveryAsciiCharacterRoundTripsThroughAJsonReader) {
