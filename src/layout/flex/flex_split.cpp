@@ -1,6 +1,7 @@
 // The flex container's split: a column between items, a wrapping row between lines, a single item through its
 // own split, and a line that can never fit a page inside itself, every item at the same height. An item that
-// neither fits nor splits because its top margin keeps it off every page breaks inside that margin. The parts share
+// neither fits nor splits because its top margin fills what is left of the page, or keeps it off every page, breaks
+// inside that margin (a line holding it is cut there). The parts share
 // the items' flowables (and the measurement memo) with the container, so splitting a long container page after
 // page copies handles, not content.
 #include <utility>
@@ -259,7 +260,8 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
 
   if (H < c0) {
     // The first line does not fit: a line of one item is cut through the item's own split; a line of several
-    // items that can never fit a page is cut inside itself, every item at the same height.
+    // items that can never fit a page, or holding an item whose top margins fill H, is cut inside itself, every
+    // item at the same height.
     if (first_line->end - first_line->begin > 1) {
       if (!frame::row_never_fits(c0) && !line_margin_fills(items, first_line->begin, first_line->layout(), H)) {
         return std::nullopt;
