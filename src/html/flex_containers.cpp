@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "html/block_container.h"
@@ -21,6 +22,12 @@ using style::DisplayMode;
 
 namespace {
 
+// An item's grid lines as given (1-based, 0 counting as 1); absent: auto.
+struct GridLines {
+  std::optional<uint32_t> row;
+  std::optional<uint32_t> column;
+};
+
 struct Entry {
   int32_t order = 0;
   size_t index = 0;
@@ -31,6 +38,7 @@ struct Entry {
   std::optional<flowable::AlignItems> align;
   flowable::FlexMainSizes sizes;
   uint64_t cell = 0;  // grids only
+  GridLines lines;    // grids only
 };
 
 std::optional<flowable::AlignItems> align_of(style::AlignSelfMode mode) {
@@ -58,39 +66,82 @@ float non_negative(float v) { return std::isnan(v) ? 0.0f : std::max(v, 0.0f); }
 // A grid cell's sizes: its column is its width, whatever its content.
 const flowable::FlexMainSizes kFixedColumn{std::nullopt, LengthSpec::Points(Pt{}), std::nullopt};
 
-// Grid cells: the occupied set and the auto-placement cursor.
+// Grid cells, numbered row by row, placed as CSS places items that span one cell: items with both lines first,
+// where they stand (two may share a cell), then items with a row line alone at the first free column of their
+// row, then the rest in document order by a cursor that starts at the first cell and never goes back, an item
+// with a column line alone keeping its column and moving down to the first free row.
 class GridPlacer {
  public:
-  explicit GridPlacer(uint64_t columns) : columns_(columns) {}
+  GridPlacer(uint64_t columns, const style::StyleResolver& resolver) : columns_(columns), resolver_(resolver) {}
 
-  // The cell of the next child; explicit lines (1-based, 0 counting as 1) when given.
-  uint64_t place(std::optional<uint32_t> row_line, std::optional<uint32_t> column_line,
-                 const style::StyleResolver& resolver) {
-    while (occupied_.count(cursor_)) ++cursor_;
-    uint64_t target = cursor_;
-    if (row_line || column_line) {
-      const uint64_t row = row_line ? *row_line : cursor_ / columns_ + 1;
-      const uint64_t column = column_line ? *column_line : cursor_ % columns_ + 1;
-      const uint64_t wanted = sat_add(sat_mul(row == 0 ? 0 : row - 1, columns_), column == 0 ? 0 : column - 1);
-      if (wanted <= kMaxGridCellIndex) {
-        target = wanted;
-      } else if (resolver.debug_logger) {
-        resolver.debug_logger->log_json("{\"type\":\"grid.placement_capped\",\"cell\":" + std::to_string(wanted) +
-                                        ",\"cap\":" + std::to_string(kMaxGridCellIndex) +
-                                        ",\"placed\":" + std::to_string(cursor_) + "}");
-      }
+  std::vector<uint64_t> place(const std::vector<GridLines>& lines) {
+    const size_t n = lines.size();
+    std::vector<std::optional<uint64_t>> cells(n);
+    // Cells past the cap that items asked for; they are placed as auto items and logged then.
+    std::vector<std::optional<uint64_t>> capped(n);
+    auto within_cap = [&](size_t i, uint64_t cell) -> std::optional<uint64_t> {
+      if (cell <= kMaxGridCellIndex) return cell;
+      capped[i] = cell;
+      return std::nullopt;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      if (lines[i].row && lines[i].column) cells[i] = within_cap(i, cell_of(*lines[i].row, *lines[i].column));
+      if (cells[i]) occupied_.insert(*cells[i]);
     }
-    while (occupied_.count(target)) ++target;
-    occupied_.insert(target);
-    cursor_ = target + 1;
-    while (occupied_.count(cursor_)) ++cursor_;
-    return target;
+    // Per row, the column after the last item this step put there.
+    std::unordered_map<uint64_t, uint64_t> row_next;
+    for (size_t i = 0; i < n; ++i) {
+      if (!lines[i].row || lines[i].column) continue;
+      const uint64_t row = index_of(*lines[i].row);
+      uint64_t& next = row_next[row];
+      uint64_t column = next;
+      while (column < columns_ && occupied_.count(sat_add(sat_mul(row, columns_), column))) ++column;
+      // A full row takes the next free cell after it (the columns stay as many as the template lists).
+      uint64_t cell = sat_add(sat_mul(row, columns_), column);
+      while (occupied_.count(cell)) ++cell;
+      cells[i] = within_cap(i, cell);
+      if (!cells[i]) continue;
+      next = column + 1;
+      occupied_.insert(*cells[i]);
+    }
+    uint64_t cursor = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (cells[i]) continue;
+      if (lines[i].column && !lines[i].row) {
+        const uint64_t column = index_of(*lines[i].column);
+        uint64_t row = cursor / columns_;
+        if (column < cursor % columns_) ++row;
+        while (occupied_.count(sat_add(sat_mul(row, columns_), column))) ++row;
+        cells[i] = within_cap(i, sat_add(sat_mul(row, columns_), column));
+      }
+      if (!cells[i]) {
+        while (occupied_.count(cursor)) ++cursor;
+        cells[i] = cursor;
+        if (capped[i]) log_capped(*capped[i], cursor);
+      }
+      occupied_.insert(*cells[i]);
+      cursor = *cells[i];
+    }
+    std::vector<uint64_t> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = *cells[i];
+    return out;
   }
 
  private:
+  static uint64_t index_of(uint32_t line) { return line == 0 ? 0 : line - 1; }
+  uint64_t cell_of(uint32_t row, uint32_t column) const {
+    return sat_add(sat_mul(index_of(row), columns_), index_of(column));
+  }
+  void log_capped(uint64_t cell, uint64_t placed) const {
+    if (!resolver_.debug_logger) return;
+    resolver_.debug_logger->log_json("{\"type\":\"grid.placement_capped\",\"cell\":" + std::to_string(cell) +
+                                     ",\"cap\":" + std::to_string(kMaxGridCellIndex) +
+                                     ",\"placed\":" + std::to_string(placed) + "}");
+  }
+
   uint64_t columns_;
+  const style::StyleResolver& resolver_;
   std::unordered_set<uint64_t> occupied_;
-  uint64_t cursor_ = 0;
 };
 
 uint32_t grid_column_count(const ComputedStyle& style, size_t element_children) {
@@ -244,7 +295,6 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
     columns = grid_column_count(style, element_children);
     column_basis = grid_column_basis(columns, style.gap);
   }
-  GridPlacer placer(columns);
   const bool visible = style.visibility == style::VisibilityMode::Visible;
 
   std::vector<Entry> entries;
@@ -304,20 +354,24 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       entry.shrink = 0.0f;
       entry.sizes = kFixedColumn;
     }
-    std::optional<uint32_t> row_line, column_line;
     if (child != kNoNode && tree.is_element(child)) {
       const style::ElementInfo info = walk_element_info(context, state, child);
       const ComputedStyle child_style =
           context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
       entry.align = align_of(child_style.align_self);
-      row_line = child_style.grid_row_start;
-      column_line = child_style.grid_column_start;
-    }
-    if (grid) {
-      entry.cell = placer.place(row_line, column_line, *context.resolver);
-      entry.order = static_cast<int32_t>(std::min<uint64_t>(entry.cell, INT32_MAX));
+      entry.lines = GridLines{child_style.grid_row_start, child_style.grid_column_start};
     }
     entries.push_back(std::move(entry));
+  }
+  if (grid) {
+    std::vector<GridLines> lines;
+    lines.reserve(entries.size());
+    for (const Entry& e : entries) lines.push_back(e.lines);
+    const std::vector<uint64_t> cells = GridPlacer(columns, *context.resolver).place(lines);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      entries[i].cell = cells[i];
+      entries[i].order = static_cast<int32_t>(std::min<uint64_t>(cells[i], INT32_MAX));
+    }
   }
 
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -337,10 +391,22 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
     size_t next = 0;
     for (uint64_t cell = 0; cell <= last; ++cell) {
       if (next < entries.size() && entries[next].cell == cell) {
-        for (; next < entries.size() && entries[next].cell == cell; ++next) {
-          Entry& e = entries[next];
+        Entry& e = entries[next];
+        size_t last_in_cell = next + 1;
+        while (last_in_cell < entries.size() && entries[last_in_cell].cell == cell) ++last_in_cell;
+        if (last_in_cell - next == 1) {
           push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
+        } else {
+          // Items given the same cell share it, one under the other in document order, where a browser draws
+          // them over each other: every word stays readable. The cell is as wide as its column.
+          std::vector<flowable::FlowableBox> stacked;
+          for (size_t k = next; k < last_in_cell; ++k) stacked.push_back(entries[k].flowable->clone_box());
+          auto box = std::make_shared<flowable::ContainerFlowable>(
+              flowable::ContainerFlowable::new_pt(std::move(stacked), style.font_size, style.root_font_size));
+          box->visible = visible;
+          push(std::move(box), 0.0f, 0.0f, column_basis, e.align, kFixedColumn);
         }
+        next = last_in_cell;
       } else {
         push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 0.0f, column_basis, std::nullopt, kFixedColumn);
       }

@@ -216,11 +216,21 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     flex_sizing = flex_item_sizing(*current, parent_style);
     const bool has_width = current->width.kind() != flowable::LengthKind::Auto;
     const bool content = node_has_renderable_content(tree, node);
-    if (parent_style.display == DisplayMode::Grid || parent_style.display == DisplayMode::InlineGrid) {
+    const bool grid_parent =
+        parent_style.display == DisplayMode::Grid || parent_style.display == DisplayMode::InlineGrid;
+    if (grid_parent) {
       if (has_width && content) writable().width = flowable::LengthSpec::Auto();
     } else if (has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row && info.tag != "img" &&
                info.tag != "svg") {
       if (content || !paints_or_sizes_nothing(*current, true)) writable().width = flowable::LengthSpec::Auto();
+    }
+    // The row resolved the item's percentage limits against the container: kept on the box as well, they would be
+    // taken again of the item's own main size (a quarter of a quarter).
+    if (!grid_parent && parent_style.flex_direction == flowable::FlexDirectionMode::Row && info.tag != "img" &&
+        info.tag != "svg") {
+      const auto relative = [](const flowable::LengthSpec& l) { return !l.is_unset() && l.depends_on_reference(); };
+      if (relative(current->max_width)) writable().max_width = flowable::LengthSpec::Auto();
+      if (relative(current->min_width)) writable().min_width = flowable::LengthSpec::Auto();
     }
   }
   // A cell of a table made of display values is as wide as its column, which the row sizes from the cell's width:

@@ -145,8 +145,8 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
     std::vector<FlexItem> rest;
   };
   std::optional<LineCut> cut_line(size_t begin, size_t end, const FlexLineLayout& line, Pt H) const;
-  // The parts when the first item, alone on its line at main size `main`, is kept off every page by its top
-  // margins: they fill H, and the item goes on without them in the second part, followed by items [1, end).
+  // The parts when the first item, alone on its line at main size `main`, is kept off this page or every page by
+  // its top margins: they fill H, and the item goes on without them in the second part, followed by items [1, end).
   std::optional<SplitParts> margin_parts(size_t end, Pt main, Pt H) const;
   // The split result of a first and a second part holding these items.
   SplitParts parts_of(FlexItemList first, FlexItemList rest) const;

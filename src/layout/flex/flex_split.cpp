@@ -1,6 +1,7 @@
 // The flex container's split: a column between items, a wrapping row between lines, a single item through its
 // own split, and a line that can never fit a page inside itself, every item at the same height. An item that
-// neither fits nor splits because its top margin keeps it off every page breaks inside that margin. The parts share
+// neither fits nor splits because its top margin fills what is left of the page, or keeps it off every page, breaks
+// inside that margin (a line holding it is cut there). The parts share
 // the items' flowables (and the measurement memo) with the container, so splitting a long container page after
 // page copies handles, not content.
 #include <utility>
@@ -44,9 +45,17 @@ FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> c
   return out;
 }
 
-// An item kept off every page by the top margins at its start: the margins fill `room` and end at the break, and
-// the item goes on without them. None when its margins keep it off no page (it moves whole instead), or outside
-// a frame's request for a split.
+// Its top margins at its start fill all of `room`: taller than what is left of the page, so the item cannot
+// start there. Only inside a frame's request for a split.
+bool leading_margin_fills(const FlexItem& item, Pt w, Pt room) {
+  return item.flowable && room > Pt{} && frame::splitting_frame_height() &&
+         !(item.flowable->leading_margin(w) < room);
+}
+
+// An item whose top margins fill what is left of the page, or keep it off every page: the margins fill `room` and
+// end at the break, and the item goes on without them at the top of the next page, as a block's do (moving the
+// item whole would carry a margin that spends the next page too). None when its margins do neither (it moves
+// whole instead), or outside a frame's request for a split.
 struct MarginBreak {
   std::shared_ptr<const Flowable> first;
   std::shared_ptr<const Flowable> rest;
@@ -54,8 +63,22 @@ struct MarginBreak {
 std::optional<MarginBreak> break_in_leading_margin(const FlexItem& item, Pt w, Pt room, Pt whole_h) {
   if (!item.flowable || !(room > Pt{})) return std::nullopt;
   FlowableBox stripped = frame::without_blocking_leading_margin(*item.flowable, w, room, whole_h);
+  if (!stripped && whole_h > room && leading_margin_fills(item, w, room)) {
+    stripped = item.flowable->without_leading_margin(w);
+  }
   if (!stripped) return std::nullopt;
   return MarginBreak{std::make_shared<const Spacer>(room), std::shared_ptr<const Flowable>(std::move(stripped))};
+}
+
+// A line that does not fit `room` and holds an item whose top margins fill it: the line is cut there, so that the
+// margin ends at the break.
+bool line_margin_fills(const FlexItemList& items, size_t begin, const FlexLineLayout& line, Pt room) {
+  for (size_t k = 0; k < line.main_sizes.size(); ++k) {
+    if (line.measured_sizes[k].height > room && leading_margin_fills(items[begin + k], line.main_sizes[k], room)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -208,7 +231,8 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
     std::vector<size_t> idx(items.size());
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
     const FlexLineLayout line = layout_line(idx, W, kUnboundedHeight, resolved_gap(W), {});
-    if (line.cross_size <= H || !frame::row_never_fits(line.cross_size)) return std::nullopt;
+    if (line.cross_size <= H) return std::nullopt;
+    if (!frame::row_never_fits(line.cross_size) && !line_margin_fills(items, 0, line, H)) return std::nullopt;
     std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
     if (!cut) return std::nullopt;
     return parts_of(FlexItemList(std::move(cut->first)), FlexItemList(std::move(cut->rest)));
@@ -236,9 +260,12 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
 
   if (H < c0) {
     // The first line does not fit: a line of one item is cut through the item's own split; a line of several
-    // items that can never fit a page is cut inside itself, every item at the same height.
+    // items that can never fit a page, or holding an item whose top margins fill H, is cut inside itself, every
+    // item at the same height.
     if (first_line->end - first_line->begin > 1) {
-      if (!frame::row_never_fits(c0)) return std::nullopt;
+      if (!frame::row_never_fits(c0) && !line_margin_fills(items, first_line->begin, first_line->layout(), H)) {
+        return std::nullopt;
+      }
       std::optional<LineCut> cut = cut_line(first_line->begin, first_line->end, first_line->layout(), H);
       if (!cut) return std::nullopt;
       return parts_of(FlexItemList(std::move(cut->first)),
@@ -264,8 +291,10 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     if (!line) break;
     const Pt ck = line->layout().cross_size;
     if (remaining < ck) {
-      // A later line that can never fit a page is cut where it stands rather than on the next page.
-      if (line->end - line->begin > 1 && remaining > Pt{} && frame::row_never_fits(ck)) {
+      // A later line that can never fit a page, or one whose item's top margins fill what is left of this one, is
+      // cut where it stands rather than on the next page.
+      if (remaining > Pt{} && ((line->end - line->begin > 1 && frame::row_never_fits(ck)) ||
+                               line_margin_fills(items, line->begin, line->layout(), remaining))) {
         if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
           FlexItemList first = items.slice(0, line->begin);
           for (FlexItem& it : cut->first) first.push_back(std::move(it));

@@ -502,14 +502,18 @@ TEST(GridContainer, ColumnsBasesPlacementAndFillers) {
   for (size_t i = 0; i < 4; ++i) EXPECT_NE(dynamic_cast<const flowable::Spacer*>(p.items[i].flowable.get()), nullptr);
   EXPECT_EQ(p.wrap_mode, flowable::FlexWrapMode::Wrap);
 
-  // Two children in one cell: the second moves on; grid rows alone give the columns; no children: one filler.
+  // The child with both lines takes the first cell; the one with a column line alone moves down to the first free
+  // row of its column (cell 3), and the auto children follow it: two fillers before it. Grid rows alone give the
+  // columns; no children: one filler.
   const Built same = build(
       "<div style='display:grid;grid-template-rows:1fr 1fr'><i style='grid-column-start:1'>a</i>"
       "<i style='grid-column-start:1;grid-row-start:1'>b</i><i>c</i><i>d</i><i>e</i></div>"
       "<div style='display:grid'></div>");
   const auto grids = all_of<FlexFlowable>(same.story);
   ASSERT_EQ(grids.size(), 2u);
-  EXPECT_EQ(grids[0]->items.size(), 5u);
+  EXPECT_EQ(grids[0]->items.size(), 7u);
+  EXPECT_NE(dynamic_cast<const flowable::Spacer*>(grids[0]->items[1].flowable.get()), nullptr);
+  EXPECT_NE(dynamic_cast<const flowable::Spacer*>(grids[0]->items[2].flowable.get()), nullptr);
   EXPECT_EQ(grids[0]->items[0].basis->calc().percent, 1.0f / 3.0f);  // 5 children over 2 rows: 3 columns
   ASSERT_EQ(grids[1]->items.size(), 1u);
   EXPECT_NE(dynamic_cast<const flowable::Spacer*>(grids[1]->items[0].flowable.get()), nullptr);
@@ -525,7 +529,7 @@ TEST(GridContainer, FarPlacementIsCappedAndLogged) {
   const auto texts = all_of<flowable::Paragraph>(b.story);
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[1]->text, "far");
-  EXPECT_NE(b.debug.find("{\"type\":\"grid.placement_capped\",\"cell\":17999,\"cap\":10000,\"placed\":1}"),
+  EXPECT_NE(b.debug.find("{\"type\":\"grid.placement_capped\",\"cell\":17998,\"cap\":10000,\"placed\":1}"),
             std::string::npos)
       << b.debug;
   // At the cap itself the placement holds.
