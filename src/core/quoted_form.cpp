@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/utf8.h"
@@ -21,13 +22,21 @@ bool printable(char32_t c) {
   }
 }
 
-}  // namespace
-
-std::string quoted_form(std::string_view text) {
+std::string quoted_up_to(std::string_view text, size_t most) {
   std::string out = "\"";
-  out.reserve(text.size() + 2);
-  size_t i = 0;
+  out.reserve((most >= text.size() ? text.size() : 4 * most) + 2);
+  size_t i = 0, shown = 0;
   while (i < text.size()) {
+    if (shown == most) {
+      // A message quotes the start of a long text, never all of it: an option given a megabyte stays readable.
+      size_t total = shown;
+      while (i < text.size()) {
+        utf8::decode_next(text, i);
+        ++total;
+      }
+      return out + "\"... (" + std::to_string(total) + " characters)";
+    }
+    ++shown;
     const char32_t c = utf8::decode_next(text, i);
     switch (c) {
       case U'\\': out += "\\\\"; continue;
@@ -49,5 +58,11 @@ std::string quoted_form(std::string_view text) {
   out += '"';
   return out;
 }
+
+}  // namespace
+
+std::string quoted_form(std::string_view text) { return quoted_up_to(text, SIZE_MAX); }
+
+std::string quoted_start(std::string_view text) { return quoted_up_to(text, kMaxQuotedCharacters); }
 
 }  // namespace vellumdex::text_form

@@ -8,6 +8,7 @@
 #include "core/language_tag.h"
 #include "core/quoted_form.h"
 #include "core/utf8.h"
+#include "engine/font_dir_contents.h"
 #include "pdf/icc_header.h"
 
 namespace vellumdex::engine {
@@ -115,6 +116,17 @@ Result<void> check_font_dirs(const VellumDexBuilder& b) {
     }
     if (!std::filesystem::is_directory(status)) {
       return VellumDexError::invalid_configuration("font_dirs: " + shown + " is not a folder");
+    }
+    // Only the folder's own files are read: a folder of font folders (such as /usr/share/fonts/truetype) would
+    // register nothing and leave every character outside Latin-1 to the default font.
+    const FontDirContents contents = read_font_dir_contents(dir);
+    if (contents.font_files == 0 && !contents.subfolders.empty()) {
+      std::string example = dir.string();
+      if (!example.empty() && example.back() != '/') example += '/';
+      example += contents.subfolders.front();
+      return VellumDexError::invalid_configuration(
+          "font_dirs: " + shown + " holds no .ttf or .otf file of its own, and its subfolders are not read: name " +
+          "the folder that holds the font files (such as " + text_form::quoted_form(example) + ")");
     }
   }
   return {};

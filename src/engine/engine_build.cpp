@@ -1,5 +1,6 @@
 // VellumDexBuilder::build: the one place where engine options are checked.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "core/quoted_form.h"
 #include "core/utf8.h"
 #include "engine/builder_checks.h"
+#include "engine/font_dir_contents.h"
+#include "engine/placeholder_lines.h"
 #include "engine/vellum_dex.h"
 
 namespace vellumdex::engine {
@@ -69,7 +72,11 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
   auto registry = std::make_shared<font::FontRegistry>();
   registry->set_shape_text(b.unicode_metrics);
   // The first registration of a name wins: directory fonts shadow file fonts, and both shadow bundle fonts.
-  for (const auto& dir : b.font_dirs) registry->register_dir(dir);
+  for (const auto& dir : b.font_dirs) {
+    registry->register_dir(dir);
+    const std::string line = unread_collections_line(dir, read_font_dir_contents(dir));
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  }
   // A font file named on its own that cannot be registered would leave its text in some other font unnoticed.
   for (const auto& file : b.font_files) {
     auto added = registry->register_font_file(file, font::FontSourceKind::File);
@@ -118,6 +125,7 @@ Result<VellumDex> VellumDexBuilder::build() && {
 
   auto registry = build_font_registry(b);
   if (!registry) return std::move(registry).error();
+  for (const std::string& line : unknown_placeholder_lines(b)) std::fprintf(stderr, "%s\n", line.c_str());
   std::string bundle_css = b.assets.css_text();
 
   std::optional<debug::DebugLogger> debug_logger;

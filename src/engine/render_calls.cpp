@@ -34,11 +34,11 @@ Result<std::string> pdf_bytes(const VellumDex& engine, const canvas::Document& d
 }
 
 Result<PipelineResult> run_pipeline(const VellumDex& engine, std::string_view html, std::string_view css,
-                                    glyph_report::MissingGlyphReport* report) {
+                                    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf = true) {
   Result<RenderContext> context = build_render_context(engine, css, 0);
   if (!context) return context.error();
   return render_to_document_and_page_data_with_resolver_and_report_at(engine, 0, html, context->page_templates,
-                                                                      context->resolver, report);
+                                                                      context->resolver, report, drawn_as_pdf);
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ Result<PdfWithPageDataAndBindings> render_with_page_data_and_template_bindings_a
 
 Result<std::vector<std::string>> render_image_pages(const VellumDex& engine, std::string_view html,
                                                     std::string_view css, uint32_t dpi) {
-  Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr);
+  Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr, false);
   if (!result) return result.error();
   const auto start = std::chrono::steady_clock::now();
   Result<std::vector<std::string>> pages = raster::document_to_png_pages(

@@ -7,6 +7,7 @@
 #include "engine/jit_finalize.h"
 #include "engine/jit_plan.h"
 #include "engine/render_context.h"
+#include "engine/filter_warning_lines.h"
 #include "engine/svg_warning_lines.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/asset_warnings.h"
@@ -68,7 +69,7 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report) {
+    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf) {
   report_asset_warnings(doc_index, html::scan_html_asset_warnings(html), engine.debug_log());
 
   html::ImageWarnings image_warnings;
@@ -76,6 +77,7 @@ Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report
       lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings);
   report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log());
   report_svg_left_out(doc_index, image_warnings.svg_left_out, engine.debug_log());
+  if (drawn_as_pdf) report_unfiltered_boxes(doc_index, image_warnings.filtered, engine.debug_log());
   const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
   if (profile == pdf::PdfProfile::Pdfua1 || profile == pdf::PdfProfile::Pdfua2) {
     report_images_without_alt(doc_index, image_warnings.without_alt, engine.debug_log());

@@ -57,7 +57,8 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report);
+    glyph_report::MissingGlyphReport* report,
+    bool drawn_as_pdf = true);
 
 // The pipeline for document 0 without a report; the page data dropped.
 Result<canvas::Document> render_to_document_with_resolver(const VellumDex& engine, std::string_view html,

@@ -32,6 +32,12 @@ void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t ki
   notes->svg_left_out.emplace_back(selector_fragment(element_info(*context.tree, element, false)), kinds);
 }
 
+void note_filtered_box(const WalkContext& context, uint32_t element) {
+  ImageWarnings* notes = context.image_warnings;
+  if (notes == nullptr || !notes->filter_checked.insert(element).second) return;
+  notes->filtered.push_back(selector_fragment(element_info(*context.tree, element, false)));
+}
+
 void note_image_without_alt(const WalkContext& context, uint32_t element) {
   ImageWarnings* notes = context.image_warnings;
   if (notes == nullptr || !notes->unnamed_checked.insert(element).second) return;

@@ -29,6 +29,10 @@ struct ImageWarnings {
   // element's selector and the kinds left out (svg/raster_only_content.h), in document order, each element once.
   std::unordered_set<uint32_t> svg_checked;
   std::vector<std::pair<std::string, uint32_t>> svg_left_out;
+  // Boxes with a CSS filter or backdrop-filter, which the PDF draws unfiltered (PNG pages apply them): their
+  // selectors in document order, each element once.
+  std::unordered_set<uint32_t> filter_checked;
+  std::vector<std::string> filtered;
 };
 
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
@@ -40,6 +44,9 @@ bool image_undrawable(const WalkContext& context, std::string_view source);
 
 // Keeps an svg or img element whose drawing leaves out content of the `kinds` (see ImageWarnings::svg_left_out).
 void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t kinds);
+
+// Keeps an element with a CSS filter or backdrop-filter (see ImageWarnings::filtered).
+void note_filtered_box(const WalkContext& context, uint32_t element);
 
 // Keeps an img element that gives its Figure no alternate text (see ImageWarnings::without_alt).
 void note_image_without_alt(const WalkContext& context, uint32_t element);

@@ -254,6 +254,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
         note_image_reference(context, image->source, false);
       }
     }
+    const auto filters = [](const std::optional<PaintFilterSpec>& f) { return f && !f->is_identity(); };
+    if (filters(style.paint_filter) || filters(style.backdrop_filter)) note_filtered_box(context, node);
   }
 
   const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;

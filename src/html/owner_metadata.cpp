@@ -25,7 +25,15 @@ bool is_owner(const OwnerPairs& pairs, const style::ElementInfo& e, const style:
   for (std::string_view tag : kStructureTags) {
     if (e.tag == tag) return true;
   }
-  return style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed;
+  if (style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed) return true;
+  // A box of given height is the one a refusal at the page cap names ("div:nth-of-type(1) has a height of ..."):
+  // it is named even without a class or id.
+  const auto given = [](const flowable::LengthSpec& l) {
+    const flowable::LengthKind k = l.kind();
+    return k == flowable::LengthKind::Points || k == flowable::LengthKind::Em || k == flowable::LengthKind::Rem ||
+           k == flowable::LengthKind::Calc;
+  };
+  return given(style.height) || given(style.min_height);
 }
 
 }  // namespace

@@ -12,12 +12,18 @@ namespace {
 constexpr std::string_view kScopeBegin = "__vd_diag_scope_begin";
 constexpr std::string_view kScopeEnd = "__vd_diag_scope_end";
 constexpr std::string_view kOwnerSelector = "vd.owner.selector";
+// Written before text that fell back from the font its CSS asked for: the name asked for.
+constexpr std::string_view kRequestedFont = "font.requested_name";
 
 // Where the first text drawn in a font came from: a running element (the artifact's subtype) or the element
 // being drawn (its selector); both empty for text outside any named element.
 struct FontOrigin {
   std::string artifact;
   std::string selector;
+  // Whether the text fell back from the font its CSS asked for, and the name asked for (empty where the CSS named
+  // no font-family at all).
+  bool fell_back = false;
+  std::string requested;
 };
 
 using FirstOrigins = std::map<std::string, FontOrigin, std::less<>>;
@@ -34,6 +40,9 @@ void collect_names(const std::vector<Command>& commands, FirstOrigins& names, si
   std::string_view current = "Helvetica";
   // Open marked content (artifact subtype or empty) and element scopes (selector or empty), innermost last.
   std::vector<std::string_view> marked, scopes;
+  // From the last fallback record, for the next text drawn.
+  bool fell_back = false;
+  std::string_view requested;
   for (const Command& c : commands) {
     switch (c.kind()) {
       case CommandKind::SetFontName:
@@ -44,8 +53,13 @@ void collect_names(const std::vector<Command>& commands, FirstOrigins& names, si
           FontOrigin origin;
           for (auto it = marked.rbegin(); it != marked.rend() && origin.artifact.empty(); ++it) origin.artifact = *it;
           for (auto it = scopes.rbegin(); it != scopes.rend() && origin.selector.empty(); ++it) origin.selector = *it;
+          if (fell_back && requested != current) {
+            origin.fell_back = true;
+            origin.requested = requested;
+          }
           names.emplace(std::string(current), std::move(origin));
         }
+        fell_back = false;
         break;
       case CommandKind::BeginArtifact: {
         const auto& subtype = c.get<canvas::cmd::BeginArtifact>().subtype;
@@ -63,6 +77,10 @@ void collect_names(const std::vector<Command>& commands, FirstOrigins& names, si
         if (m.key == kScopeBegin) scopes.emplace_back();
         else if (m.key == kScopeEnd && !scopes.empty()) scopes.pop_back();
         else if (m.key == kOwnerSelector && !scopes.empty()) scopes.back() = m.value;
+        else if (m.key == kRequestedFont) {
+          fell_back = true;
+          requested = m.value;
+        }
         break;
       }
       case CommandKind::DefineForm:
@@ -92,9 +110,19 @@ std::string origin_text(const std::string& name, const FontOrigin& origin) {
     }
   }
   const std::string who = origin.selector.empty() ? "the document's text" : "the text of " + origin.selector;
-  // Helvetica is also what text falls back to when no font-family of its own names a registered font.
-  const char* why = name == kDefaultFont ? " (the default font, used where no font-family names a registered font)"
-                                         : " (its CSS font-family)";
+  // Helvetica is also what text falls back to when no font-family of its own names a registered font: the name
+  // the CSS asked for, when there was one, is what the author looks for.
+  std::string why;
+  if (name != kDefaultFont) {
+    why = " (its CSS font-family)";
+  } else if (origin.fell_back && !origin.requested.empty()) {
+    why = " (its CSS font-family '" + origin.requested + "' is not registered, so the default font is used)";
+  } else if (origin.fell_back) {
+    why = " (the default font, used where no font-family names a registered font)";
+  } else {
+    // The text asked for Helvetica itself, by its CSS or as the default of text that names no font-family.
+    why = " (named by its CSS font-family, or the default font where none is named)";
+  }
   return who + " is drawn in " + font + why + ", which is not embeddable: give it a font-family that names " +
          std::string(kRegistered);
 }

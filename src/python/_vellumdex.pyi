@@ -6,6 +6,8 @@ _Length = float | int | str
 """A number of points (1/72 in), or a text with a unit: pt, in, px, mm or cm ("8.5in", "210mm")."""
 _Margins = _Length | Mapping[str, _Length]
 """One length for every side, or {"top", "right", "bottom", "left"} of lengths (no other key)."""
+_TextList = list[str] | tuple[str, ...]
+"""A list or tuple of texts; a plain str is refused (it is not read as a list of its characters)."""
 
 @final
 class PdfEngine:
@@ -15,8 +17,8 @@ class PdfEngine:
         page_height: _Length | None = None,
         margin: _Margins | None = None,
         page_margins: Mapping[int | str, _Margins] | None = None,
-        font_dirs: Sequence[str] | None = None,
-        font_files: Sequence[str] | None = None,
+        font_dirs: _TextList | None = None,
+        font_files: _TextList | None = None,
         reuse_xobjects: bool = True,
         svg_form_xobjects: bool = False,
         svg_raster_fallback: bool = False,
@@ -177,9 +179,9 @@ class PdfEngine:
         self, html: str, css: str
     ) -> tuple[bytes, list[dict[str, Any]], dict[str, Any]]: ...
     def render_pdf_to_file(self, html: str, css: str, path: str, deterministic_hash: str | None = None) -> int: ...
-    def render_pdf_batch(self, html_list: Sequence[str], css: str, deterministic_hash: str | None = None) -> bytes: ...
+    def render_pdf_batch(self, html_list: _TextList, css: str, deterministic_hash: str | None = None) -> bytes: ...
     def render_pdf_batch_to_file(
-        self, html_list: Sequence[str], css: str, path: str, deterministic_hash: str | None = None
+        self, html_list: _TextList, css: str, path: str, deterministic_hash: str | None = None
     ) -> int: ...
     def render_pdf_batch_with_css(
         self, jobs: Sequence[tuple[str, str]], deterministic_hash: str | None = None
@@ -188,13 +190,13 @@ class PdfEngine:
         self, jobs: Sequence[tuple[str, str]], path: str, deterministic_hash: str | None = None
     ) -> int: ...
     def render_pdf_batch_parallel(
-        self, html_list: Sequence[str], css: str, deterministic_hash: str | None = None
+        self, html_list: _TextList, css: str, deterministic_hash: str | None = None
     ) -> bytes: ...
     def render_pdf_batch_to_file_parallel_with_page_data(
-        self, html_list: Sequence[str], css: str, path: str, deterministic_hash: str | None = None
+        self, html_list: _TextList, css: str, path: str, deterministic_hash: str | None = None
     ) -> tuple[int, list[dict[str, Any] | None]]: ...
     def render_pdf_batch_to_file_parallel(
-        self, html_list: Sequence[str], css: str, path: str, deterministic_hash: str | None = None
+        self, html_list: _TextList, css: str, path: str, deterministic_hash: str | None = None
     ) -> int: ...
 
 @final
@@ -242,7 +244,7 @@ def vendored_asset(
     source: str, kind: str, name: str | None = None, trusted: bool = False, remote: bool = False
 ) -> Asset: ...
 def fetch_asset(url: str) -> bytes: ...
-def concat_css(parts: Sequence[str]) -> str: ...
+def concat_css(parts: _TextList) -> str: ...
 def audit_contract_metadata() -> dict[str, Any]: ...
 def audit_contract_registry(name: str) -> str: ...
 def audit_contract_wcag20aa_coverage(findings: Sequence[Mapping[str, Any]]) -> dict[str, Any]: ...

@@ -82,7 +82,7 @@ std::string keyword_text(std::string_view text) {
   return ascii_case::lower(utf8::trim_white_space(text));
 }
 
-std::string quoted_form(std::string_view text) { return text_form::quoted_form(text); }
+std::string quoted_form(std::string_view text) { return text_form::quoted_start(text); }
 
 std::optional<int64_t> div_round_i128(i128 numerator, i128 denominator) {
   if (denominator == 0) return std::nullopt;

@@ -25,8 +25,9 @@ struct Parsed {
   explicit operator bool() const { return value.has_value(); }
 };
 
-// text_form::quoted_form (core/quoted_form.h): the text between double quotes, with \\ \" \0 \t \r \n escaped and
-// every other non-printable character or combining mark as \u{hex}.
+// text_form::quoted_start (core/quoted_form.h): the text between double quotes, with \\ \" \0 \t \r \n escaped and
+// every other non-printable character or combining mark as \u{hex}; an option's value given a megabyte is quoted
+// up to its first kMaxQuotedCharacters characters.
 std::string quoted_form(std::string_view text);
 
 // Rounds numerator / denominator to the nearest integer, halves away from zero; none for a zero denominator or

@@ -4,11 +4,43 @@
 
 #include <fmt/format.h>
 
+#include "raster/raster_limits.h"
+
 namespace vellumdex::raster {
 namespace {
 
 // A Pt as whole milli-points, halves away from zero.
 int64_t pt_to_millis(Pt p) { return p.to_millis(); }
+
+// Whether a page of this size makes a pixmap at `dpi`: each side within kMaxRasterSide, the area within
+// kMaxRasterPixels.
+bool page_fits_raster(int64_t width_milli, int64_t height_milli, uint32_t dpi) {
+  auto w = pt_milli_to_px_u32(width_milli, dpi);
+  auto h = pt_milli_to_px_u32(height_milli, dpi);
+  return w && h && *w <= kMaxRasterSide && *h <= kMaxRasterSide && uint64_t{*w} * *h <= kMaxRasterPixels;
+}
+
+// The user names a DPI, not a pixel count: a page too large at the asked DPI is refused with the largest DPI the
+// page takes, found by bisection (the pixel count grows with the DPI).
+VellumDexError dpi_too_large(const canvas::Document& document, uint32_t dpi) {
+  const int64_t w = pt_to_millis(document.page_size.width), h = pt_to_millis(document.page_size.height);
+  uint32_t lo = 0, hi = dpi;  // lo fits (or is 0), hi does not
+  while (hi - lo > 1) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    (page_fits_raster(w, h, mid) ? lo : hi) = mid;
+  }
+  const std::string size = fmt::format("{:.2f} x {:.2f} pt", document.page_size.width.to_f64(),
+                                       document.page_size.height.to_f64());
+  if (lo == 0) {
+    return VellumDexError::invalid_configuration(
+        fmt::format("dpi: a page of {} cannot be drawn at any DPI (at most {} pixels a side and {} in all)", size,
+                    kMaxRasterSide, kMaxRasterPixels));
+  }
+  return VellumDexError::invalid_configuration(
+      fmt::format("dpi: {} is too large for a page of {} (at most {} pixels a side and {} in all); the largest DPI "
+                  "it takes is {}",
+                  dpi, size, kMaxRasterSide, kMaxRasterPixels, lo));
+}
 
 }  // namespace
 
@@ -30,6 +62,9 @@ Result<std::vector<std::string>> document_to_png_pages(const canvas::Document& d
                                                        const font::FontRegistry* fonts, bool shape_text,
                                                        RasterDiagnostics* diagnostics) {
   const uint32_t d = dpi == 0 ? kDefaultDpi : dpi;
+  if (!page_fits_raster(pt_to_millis(document.page_size.width), pt_to_millis(document.page_size.height), d)) {
+    return dpi_too_large(document, d);
+  }
   auto width_px = pt_milli_to_px_u32(pt_to_millis(document.page_size.width), d);
   if (!width_px) return std::move(width_px).error();
   auto height_px = pt_milli_to_px_u32(pt_to_millis(document.page_size.height), d);

@@ -1,5 +1,6 @@
 #include "layout/pagination/page_data.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/utf8.h"
@@ -199,6 +200,43 @@ std::string format_scaled_int(int64_t value, uint32_t scale) {
   out += '.';
   if (remainder.size() < scale) out.append(scale - remainder.size(), '0');
   out += remainder;
+  return out;
+}
+
+const std::string_view kPlaceholderList =
+    "{page}, {pages}, {sum:KEY}, {count:KEY}, {every:KEY}, {total:KEY}, {total_count:KEY} and {total_every:KEY}";
+
+std::vector<std::string> unknown_placeholders(std::string_view text) {
+  const auto name_char = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (true) {
+    const size_t open = text.find('{', pos);
+    if (open == std::string_view::npos) break;
+    const size_t close = text.find('}', open + 1);
+    if (close == std::string_view::npos) break;
+    pos = open + 1;
+    const std::string_view inner = text.substr(open + 1, close - open - 1);
+    const size_t colon = inner.find(':');
+    const std::string_view op = inner.substr(0, colon);
+    if (op.empty() || !std::all_of(op.begin(), op.end(), name_char)) continue;
+    if (colon == std::string_view::npos && (op == "page" || op == "pages")) continue;
+    if (colon != std::string_view::npos) {
+      const std::string_view key = utf8::trim_white_space(inner.substr(colon + 1));
+      const bool key_like = !key.empty() && std::all_of(key.begin(), key.end(), [&](char c) {
+        return name_char(c) || c == '-' || c == '.';
+      });
+      if (!key_like) continue;  // "{x: 1px; y}" is CSS or prose, not a placeholder
+      if (op == "sum" || op == "count" || op == "every" || op == "total" || op == "total_count" ||
+          op == "total_every") {
+        continue;
+      }
+    }
+    std::string shown(text.substr(open, close - open + 1));
+    if (std::find(out.begin(), out.end(), shown) == out.end()) out.push_back(std::move(shown));
+  }
   return out;
 }
 

@@ -81,6 +81,14 @@ std::string format_scaled_int(int64_t value, uint32_t scale);
 std::string substitute_placeholders(std::string_view text, uint64_t page, uint64_t page_count,
                                     const PageDataContext* context);
 
+// The brace texts of `text` that look like placeholders (a name of letters, digits and "_", with an optional
+// ":key") but are none of those substitute_placeholders knows: "{total}", "{page_count}". In written order, each
+// once. A brace text holding anything else (CSS, a sentence) is not taken for a placeholder.
+std::vector<std::string> unknown_placeholders(std::string_view text);
+
+// The placeholders there are, for messages: "{page}, {pages}, {sum:KEY}, ...".
+extern const std::string_view kPlaceholderList;
+
 // The same over a command list: every DrawString's text, also inside form definitions; all else unchanged.
 std::vector<canvas::Command> substitute_placeholders_in_commands(const std::vector<canvas::Command>& commands,
                                                                  uint64_t page, uint64_t page_count,

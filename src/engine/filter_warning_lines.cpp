@@ -1,0 +1,41 @@
+#include "engine/filter_warning_lines.h"
+
+#include <cstdio>
+
+#include "core/debug.h"
+#include "core/json_text.h"
+
+namespace vellumdex::engine {
+
+std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std::string>& selectors) {
+  if (selectors.empty()) return {};
+  std::string line = "[vellumdex][pdf] doc " + std::to_string(doc_index) + ": ";
+  json_text::append_controls_escaped(line, selectors.front());
+  const size_t more = selectors.size() - 1;
+  if (more == 0) {
+    line += " has a CSS filter (filter or backdrop-filter) that the PDF draws unfiltered; PNG pages "
+            "(render_image_pages) apply it";
+  } else {
+    line += " and " + std::to_string(more) + (more == 1 ? " more box" : " more boxes") +
+            " have CSS filters (filter or backdrop-filter) that the PDF draws unfiltered; PNG pages "
+            "(render_image_pages) apply them";
+  }
+  return line;
+}
+
+void report_unfiltered_boxes(size_t doc_index, const std::vector<std::string>& selectors,
+                             const debug::DebugLogger* logger) {
+  if (selectors.empty()) return;
+  const std::string line = unfiltered_boxes_stderr_line(doc_index, selectors) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (logger == nullptr) return;
+  for (const std::string& selector : selectors) {
+    std::string record = R"({"type":"pdf.filter_not_drawn","doc_id":)" + std::to_string(doc_index) +
+                         R"(,"selector":)";
+    json_text::append_json_string(record, selector);
+    record += '}';
+    logger->log_json(record);
+  }
+}
+
+}  // namespace vellumdex::engine

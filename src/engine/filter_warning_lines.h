@@ -1,0 +1,23 @@
+#pragma once
+// CSS filters (filter, backdrop-filter) are applied on PNG pages only: the PDF draws such boxes unfiltered. That
+// is said once per document on standard error, naming the boxes, and once per box in the debug log.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vellumdex::debug {
+class DebugLogger;
+}
+
+namespace vellumdex::engine {
+
+// "[vellumdex][pdf] doc {index}: div.hero:nth-of-type(1) has a CSS filter that the PDF draws unfiltered ...", or
+// "{first} and {n} more boxes have CSS filters ..."; empty for no boxes.
+std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std::string>& selectors);
+
+// Writes the line (when there are boxes) and, with a logger, {"type":"pdf.filter_not_drawn","doc_id":..,
+// "selector":..} per box.
+void report_unfiltered_boxes(size_t doc_index, const std::vector<std::string>& selectors,
+                             const debug::DebugLogger* logger);
+
+}  // namespace vellumdex::engine

@@ -1,0 +1,24 @@
+#pragma once
+// What a folder named in font_dirs holds, as the registry reads it: font files of its own (.ttf, .otf), and what
+// it does not read (its subfolders, font collections). Read before the fonts are registered so that a folder that
+// would register nothing, or leaves fonts out, is said in the option's terms.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vellumdex::engine {
+
+struct FontDirContents {
+  size_t font_files = 0;                 // .ttf and .otf files directly inside
+  std::vector<std::string> subfolders;   // names, sorted
+  std::vector<std::string> collections;  // .ttc and .otc file names, sorted
+};
+
+FontDirContents read_font_dir_contents(const std::filesystem::path& dir);
+
+// "[vellumdex][fonts] font_dirs: "/x" holds 2 font collections that are not read (a.ttc, b.ttc): only .ttf and
+// .otf files are registered"; empty when the folder holds none.
+std::string unread_collections_line(const std::filesystem::path& dir, const FontDirContents& contents);
+
+}  // namespace vellumdex::engine

@@ -1,0 +1,169 @@
+"""What a user is told when an option, a font or a box is not what the engine can use: each message names the
+option, element, font or file in the user's terms (the option's name, the element's selector, the family the CSS
+asked for), and quotes at most a bounded part of what was given."""
+import os
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+import _vellumdex
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+DEJAVU_SANS = os.path.join(DEJAVU, "DejaVuSans.ttf")
+UA = dict(pdf_profile="pdfua1", document_title="t", document_lang="en", font_dirs=[DEJAVU])
+
+
+def error_of(call):
+    with pytest.raises((ValueError, TypeError)) as caught:
+        call()
+    return str(caught.value)
+
+
+def test_a_folder_of_font_folders_is_refused_naming_the_option_and_a_subfolder(tmp_path):
+    (tmp_path / "dejavu").mkdir()
+    shutil.copy(DEJAVU_SANS, tmp_path / "dejavu")
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(tmp_path)]))
+    assert message.startswith("font_dirs: ")
+    assert str(tmp_path) in message and "subfolders are not read" in message
+    assert os.path.join(str(tmp_path), "dejavu") in message
+    # The folder that holds the files is taken, and so is a folder with both files and subfolders.
+    _vellumdex.PdfEngine(font_dirs=[str(tmp_path / "dejavu")])
+    shutil.copy(DEJAVU_SANS, tmp_path)
+    _vellumdex.PdfEngine(font_dirs=[str(tmp_path)])
+
+
+def test_font_collections_in_a_font_folder_are_named_once_as_not_read(tmp_path, capfd):
+    shutil.copy(DEJAVU_SANS, tmp_path)
+    (tmp_path / "NotoSansCJK-Regular.ttc").write_bytes(b"ttcf" + bytes(60))
+    _vellumdex.PdfEngine(font_dirs=[str(tmp_path)])
+    err = capfd.readouterr().err
+    lines = [line for line in err.splitlines() if "NotoSansCJK-Regular.ttc" in line]
+    assert len(lines) == 1, err
+    assert lines[0].startswith("[vellumdex][fonts] font_dirs: ")
+    assert "not read" in lines[0] and ".ttf and .otf" in lines[0]
+
+
+def test_filtered_boxes_are_named_on_the_pdf_road_only(capfd):
+    html = ('<div class="hero" style="filter: grayscale(1)">a</div><div style="filter: blur(2px)">b</div>'
+            '<p style="filter: opacity(0.5)">c</p><p style="filter: invert(0)">d</p>')
+    engine = _vellumdex.PdfEngine()
+    engine.render_pdf(html, "")
+    lines = [line for line in capfd.readouterr().err.splitlines() if "filter" in line]
+    # invert(0) changes nothing and is not named; the three others are, the first by its selector.
+    assert lines == ["[vellumdex][pdf] doc 0: div.hero:nth-of-type(1) and 2 more boxes have CSS filters (filter or "
+                     "backdrop-filter) that the PDF draws unfiltered; PNG pages (render_image_pages) apply them"]
+    engine.render_image_pages(html, "", 36)
+    assert "filter" not in capfd.readouterr().err
+
+
+def test_the_stubs_refuse_a_plain_str_where_a_list_of_paths_goes(tmp_path):
+    if subprocess.run([sys.executable, "-m", "mypy", "--version"], capture_output=True).returncode != 0:
+        pytest.skip("mypy is not installed")
+    shutil.copy(os.path.join(REPO, "src", "python", "_vellumdex.pyi"), tmp_path / "_vellumdex.pyi")
+    caller = tmp_path / "caller.py"
+    caller.write_text("import _vellumdex\n"
+                      "_vellumdex.PdfEngine(font_dirs=['fonts'], font_files=('a.ttf',))\n"
+                      "_vellumdex.PdfEngine(font_dirs='fonts')\n"
+                      "_vellumdex.PdfEngine(font_files='a.ttf')\n"
+                      "_vellumdex.concat_css('a{}')\n")
+    run = subprocess.run([sys.executable, "-m", "mypy", "--no-incremental", "--cache-dir", str(tmp_path / "cache"),
+                          str(caller)], capture_output=True, text=True, env=dict(os.environ, MYPYPATH=str(tmp_path)),
+                         cwd=tmp_path)
+    for line in (3, 4, 5):
+        assert f"caller.py:{line}: error: Argument 1" in run.stdout or f"caller.py:{line}: error: Argument" in \
+            run.stdout, run.stdout
+    assert run.stdout.count("error:") == 3, run.stdout
+    # The module refuses the same calls at run time.
+    assert "font_dirs" in error_of(lambda: _vellumdex.PdfEngine(font_dirs="fonts"))
+
+
+def test_a_dpi_past_the_raster_limits_is_named_with_the_largest_it_takes():
+    engine = _vellumdex.PdfEngine()
+    message = error_of(lambda: engine.render_image_pages("<p>x</p>", "", 100000))
+    # A4 is 595.28 x 841.89pt; 2^26 pixels at most: 6887 x 9740 pixels at 833 DPI fit, 6895 x 9752 at 834 do not.
+    assert message.startswith("invalid configuration: dpi: 100000 is too large for a page of 595.28 x 841.89 pt")
+    assert message.endswith("the largest DPI it takes is 833"), message
+    assert len(engine.render_image_pages("<p>x</p>", "", 72)) == 1
+
+
+@pytest.mark.parametrize("option, extra", [
+    ("header_color", {"header_each": "x"}),
+    ("watermark_color", {"watermark_text": "x"}),
+    ("margin", {}),
+    ("pdf_profile", {}),
+])
+def test_an_option_given_a_megabyte_is_quoted_in_part(option, extra):
+    big = "q" * (1 << 20)
+    message = error_of(lambda: _vellumdex.PdfEngine(**{option: big}, **extra))
+    assert option in message
+    assert len(message) < 400, message[:400]
+    assert '"' + "q" * 100 + '"... (1048576 characters)' in message
+
+
+def test_unknown_placeholders_in_running_texts_are_named_with_those_there_are(capfd):
+    engine = _vellumdex.PdfEngine(footer_each="Page {page} of {total}", header_each="{pages} {sum:amount} {draft}",
+                                  watermark_text="{page_count}")
+    err = capfd.readouterr().err.splitlines()
+    assert [line for line in err if "placeholder" in line] == [
+        "[vellumdex][options] header_each: \"{draft}\" is not a placeholder and printed as written; the placeholders "
+        "are {page}, {pages}, {sum:KEY}, {count:KEY}, {every:KEY}, {total:KEY}, {total_count:KEY} and {total_every:KEY}",
+        "[vellumdex][options] footer_each: \"{total}\" is not a placeholder and printed as written; the placeholders "
+        "are {page}, {pages}, {sum:KEY}, {count:KEY}, {every:KEY}, {total:KEY}, {total_count:KEY} and {total_every:KEY}",
+        "[vellumdex][options] watermark_text: \"{page_count}\" is not a placeholder and printed as written; the "
+        "placeholders are {page}, {pages}, {sum:KEY}, {count:KEY}, {every:KEY}, {total:KEY}, {total_count:KEY} and "
+        "{total_every:KEY}",
+    ]
+    # A brace text that is no placeholder's shape (CSS, a sentence) is not taken for one.
+    _vellumdex.PdfEngine(footer_each="{ a sentence } {x: 1px; y}")
+    assert "placeholder" not in capfd.readouterr().err
+    engine.render_pdf("<p>x</p>", "")
+
+
+@pytest.mark.parametrize("html, css, expected", [
+    # A family the CSS names that no registered font answers to: the name asked for.
+    ("<p>x</p>", "p { font-family: Arial }",
+     "the document's text is drawn in 'Helvetica' (its CSS font-family 'Arial' is not registered, so the default "
+     "font is used)"),
+    # A standard font named by the CSS itself.
+    ('<p style="font-family:Times">x</p>', "", "is drawn in 'Times-Roman' (its CSS font-family)"),
+    # Helvetica is also the default: named by the CSS or by no font-family at all, the text asks for it alike.
+    ("<p>x</p>", "p { font-family: Helvetica }",
+     "is drawn in 'Helvetica' (named by its CSS font-family, or the default font where none is named)"),
+    ("<p>x</p>", "", "is drawn in 'Helvetica' (named by its CSS font-family, or the default font where none is named)"),
+])
+def test_unembeddable_fonts_are_named_as_the_css_chose_them(html, css, expected):
+    message = error_of(lambda: _vellumdex.PdfEngine(**UA).render_pdf(html, css))
+    assert message.startswith("pdf_profile=pdfua1 requires embedded fonts: ")
+    assert expected in message, message
+
+
+def test_the_readme_shows_the_article_s_first_page_as_it_renders_now(tmp_path):
+    """The README's picture is the article's first page as its "First render" code makes it, drawn by pdftoppm at
+    72 dpi."""
+    from PIL import Image, ImageChops
+
+    html = open(os.path.join(REPO, "examples", "article", "article.html"), encoding="utf-8").read()
+    css = open(os.path.join(REPO, "examples", "article", "article.css"), encoding="utf-8").read()
+    pdf = tmp_path / "article.pdf"
+    _vellumdex.PdfEngine(font_dirs=[DEJAVU]).render_pdf_to_file(html, css, str(pdf))
+    subprocess.run(["pdftoppm", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", str(pdf),
+                    str(tmp_path / "page")], check=True)
+    now = Image.open(tmp_path / "page.png").convert("RGB")
+    shown = Image.open(os.path.join(REPO, "docs", "demo-article-page1.png")).convert("RGB")
+    assert now.size == shown.size
+    # Every line of text is in the picture: no pixel differs by more than anti-aliasing would.
+    difference = ImageChops.difference(now, shown).convert("L")
+    assert difference.point(lambda v: 255 if v > 64 else 0).getbbox() is None
+
+
+@pytest.mark.parametrize("html, named", [
+    ('<div style="height:1e9px">x</div>', "div:nth-of-type(1) has a height of "),
+    ('<p>a</p><section><div style="min-height:1e9px">x</div></section>', "div:nth-of-type(1) has a height of "),
+    ('<div class="x" style="height:1e9px">x</div>', "div.x:nth-of-type(1) has a height of "),
+])
+def test_a_box_past_the_page_cap_is_named_by_its_element_without_a_class(html, named):
+    message = error_of(lambda: _vellumdex.PdfEngine().render_pdf(html, ""))
+    assert message.startswith(named), message
