@@ -137,14 +137,17 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const CellBox box{x, y, box_width, row_height};
     // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
     // artifact and keeps the cell's marked content for what the cell holds.
-    if (!suppressed && cell.visible) {
+    // The row's (or row group's) background shows behind the cell, also behind a hidden one; colours are opaque
+    // once read, so the cell's own covers it whole and it is painted only where the cell paints none.
+    const std::optional<Color>& fill = cell.visible && cell.background ? cell.background : cell.row_background;
+    if (!suppressed && (cell.visible || fill)) {
       const size_t decoration = canvas.begin_decoration();
-      if (cell.background) {
-        canvas.set_fill_color(*cell.background);
+      if (fill) {
+        canvas.set_fill_color(*fill);
         canvas.draw_rect(box.x, box.y, box.width, box.height);
       }
-      paint_inset_shadow(canvas, cell, box);
-      if (bw[0] > Pt{} || bw[1] > Pt{} || bw[2] > Pt{} || bw[3] > Pt{}) {
+      if (cell.visible) paint_inset_shadow(canvas, cell, box);
+      if (cell.visible && (bw[0] > Pt{} || bw[1] > Pt{} || bw[2] > Pt{} || bw[3] > Pt{})) {
         const Edges edges{bw[0], bw[1], bw[2], bw[3]};
         for (const BoxSide side : {BoxSide::Top, BoxSide::Bottom, BoxSide::Left, BoxSide::Right}) {
           const size_t s = static_cast<size_t>(side);
@@ -170,7 +173,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       // A cell holding block content groups the structure elements of that content (their own marked content and
       // artifacts) rather than wrapping them in marked content of its own.
       tag.group_only = content != nullptr;
-      tag.col_span = span_of(span);
+      tag.col_span = span_of(std::max(span, cell.tag_colspan));
       tag.row_span = span_of(cell.rowspan);
       canvas.begin_tag(std::move(tag));
     }
