@@ -36,7 +36,8 @@ flowable::FlowableBox tagged(flowable::FlowableBox flowable, std::string_view ro
 }
 
 std::shared_ptr<const flowable::TablePartTag> table_part(uint32_t table_id) {
-  return std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{table_id, std::nullopt, std::nullopt});
+  return std::make_shared<const flowable::TablePartTag>(
+      flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr});
 }
 
 // A child's style under `parent`, from the walk's info of it.
@@ -95,7 +96,9 @@ LayoutItems generated_items(const style::ElementInfo& info, const ComputedStyle&
 std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::ElementInfo& row_info,
                                                    const ComputedStyle& row_style, WalkState& state,
                                                    const WalkContext& context, const std::vector<bool>& columns,
-                                                   std::optional<uint32_t> table_id, std::string_view cell_role = "TD") {
+                                                   std::optional<uint32_t> table_id,
+                                                   const std::shared_ptr<size_t>& table_width,
+                                                   std::string_view cell_role = "TD") {
   // The row's generated content: anonymous cells before and after its own.
   LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
   LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
@@ -109,7 +112,8 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
     cells.emplace_back(child, std::move(style));
   }
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
-      std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after));
+      std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
+      table_width);
   state.ancestors.pop_back();
   return out;
 }
@@ -122,12 +126,18 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
                                                                    const std::vector<bool>& collapsed_columns,
                                                                    std::string_view cell_role,
                                                                    std::optional<uint32_t> table_id,
-                                                                   LayoutItems before, LayoutItems after) {
+                                                                   LayoutItems before, LayoutItems after,
+                                                                   std::shared_ptr<size_t> table_width) {
   const size_t lead = before.empty() ? 0 : 1;
   const size_t n = lead + cells.size() + (after.empty() ? 0 : 1);
   if (n == 0) return std::nullopt;
   bool any_collapsed = false;
   for (size_t i = 0; i < n && i < collapsed_columns.size(); ++i) any_collapsed = any_collapsed || collapsed_columns[i];
+  size_t last_kept = n;  // the last cell drawn: its structure element spans the columns the row lacks
+  for (size_t i = n; i > 0 && last_kept == n; --i) {
+    if (i - 1 >= collapsed_columns.size() || !collapsed_columns[i - 1]) last_kept = i - 1;
+  }
+  if (table_width) *table_width = std::max(*table_width, n);
 
   std::vector<flowable::FlexItem> items;
   for (size_t i = 0; i < n; ++i) {
@@ -157,7 +167,8 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
     box->tag_role = role_string(cell_role);
     if (table_id && i <= UINT16_MAX) {
       box->table_part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
-          *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt});
+          *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt,
+          i == last_kept ? table_width : nullptr});
     }
     std::shared_ptr<const flowable::Flowable> flowable = std::move(box);
     flowable::FlexItem item;
@@ -201,6 +212,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   const std::vector<bool> columns = collapsed_column_flags(element, style, state, context);
   // The id by which data cells name the header cells of their column.
   const uint32_t table_id = state.table_ids ? state.table_ids->next() : flowable::process_table_id_counter().next();
+  // The widest row's cell count, which every row's last cell spans up to in the structure.
+  const auto table_width = std::make_shared<size_t>(0);
 
   // What stands in the body outside a row group (a row, an anonymous row, other content) is tagged into the
   // table's body element: a table's structure holds row groups only.
@@ -212,7 +225,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   std::vector<std::pair<NodeId, ComputedStyle>> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
-    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id)) {
+    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
+                                                 {}, {}, table_width)) {
       body.push_back(in_body(std::move(*row)));
     }
     pending.clear();
@@ -246,7 +260,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           LayoutItems items = generated_items(child_info, child_style, kind, state, context);
           if (items.empty()) return;
           if (auto f = table_row_flowable_from_cells({}, child_style, state, context, columns, cell_role, table_id,
-                                                     std::move(items))) {
+                                                     std::move(items), {}, table_width)) {
             rows.push_back(block_item(std::move(*f)));
           }
         };
@@ -260,7 +274,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           if (row_style.display != DisplayMode::TableRow) continue;
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
-          if (auto f = row_from_node(row, row_info, row_style, state, context, columns, table_id, cell_role)) {
+          if (auto f =
+                  row_from_node(row, row_info, row_style, state, context, columns, table_id, table_width, cell_role)) {
             rows.push_back(block_item(std::move(*f)));
           }
         }
@@ -283,7 +298,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       }
       case DisplayMode::TableRow:
         if (collapsed(child_style)) break;
-        if (auto f = row_from_node(child, child_info, child_style, state, context, columns, table_id)) {
+        if (auto f = row_from_node(child, child_info, child_style, state, context, columns, table_id, table_width)) {
           body.push_back(in_body(std::move(*f)));
         }
         break;
