@@ -127,17 +127,6 @@ LayoutItems one_block(flowable::FlowableBox flowable, const style::ComputedStyle
   return one_block_item(std::move(item), style);
 }
 
-// Exactly no length: a zero, or unset.
-bool no_length(const flowable::LengthSpec& l) { return l.is_unset() || length_is_zero_width(l); }
-
-bool draws_own_box(const style::ComputedStyle& s) {
-  const style::SideLengths& p = s.padding;
-  return s.background || s.background_paint || !s.background_layers.empty() || !s.box_shadows.empty() ||
-         !length_is_zero_width(s.border_width.top) || !length_is_zero_width(s.border_width.right) ||
-         !length_is_zero_width(s.border_width.bottom) || !length_is_zero_width(s.border_width.left) ||
-         !no_length(p.top) || !no_length(p.right) || !no_length(p.bottom) || !no_length(p.left);
-}
-
 // The picture inside the element's own box (padding, border, background, shadows), as in a browser: the picture
 // at the box's content edge. A box of a fixed picture is as wide and tall as the picture; one whose size the line
 // decides (a percentage, max-width) is boxed only on a line, where its box shrinks to fit it. The box adds no
@@ -146,7 +135,7 @@ LayoutItems one_replaced(flowable::FlowableBox picture, const ReplacedSize& size
                          const WalkContext& context) {
   const bool on_line =
       style.display == style::DisplayMode::Inline || style.display == style::DisplayMode::InlineBlock;
-  if (!draws_own_box(style) || (size.sizing && !on_line)) return one_block(std::move(picture), style);
+  if (!box_paints_or_pads(style) || (size.sizing && !on_line)) return one_block(std::move(picture), style);
   style::ComputedStyle b = style;
   b.margin = style::SideLengths{};
   b.width = size.sizing ? flowable::LengthSpec::Auto() : flowable::LengthSpec::Points(size.width);

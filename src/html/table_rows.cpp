@@ -497,9 +497,10 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
                      : collect_children_joining_inline_runs(cell, cs, state_, context_);
     }
     state_.ancestors.pop_back();
+    // Inline boxes (images, a button link) stand in their line where the cell's text-align puts them.
     std::vector<flowable::FlowableBox> flowables =
         layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after.live_items()),
-                                     std::nullopt);
+                                     std::nullopt, line_align_share(cs));
     if (flowables.size() == 1) {
       content = std::move(flowables.front());
     } else if (!flowables.empty()) {
