@@ -91,6 +91,45 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
   });
   const size_t run_start = canvas.begin_repeatable_run();
 
+  // The row's (or row group's) background is a layer below every cell: painted for the whole row first, so that
+  // no cell's background covers the border its neighbour drew. It shows behind a cell that paints none of its
+  // own (also a hidden one); colours are opaque once read, so a cell's own covers it whole.
+  const auto shows_row_background = [&](const TableCell& c) {
+    const bool empty = !content_of(c) && utf8::trim_ascii_whitespace(text_of(c)).empty();
+    const bool suppressed = border_collapse == BorderCollapseMode::Separate && c.empty_cells_hide && empty;
+    return c.row_background && !(c.visible && c.background) && !suppressed;
+  };
+  if (std::any_of(cells.begin(), cells.end(), shows_row_background)) {
+    const size_t decoration = canvas.begin_decoration();
+    Pt cx = x;
+    size_t col = 0;
+    for (const TableCell& cell : cells) {
+      const size_t start = col;
+      const size_t e = start + table_cell_span(cell.colspan, start, ncols);
+      col = e;
+      size_t v = 0;
+      Pt box_width;
+      for (size_t j = start; j < e; ++j) {
+        box_width = box_width + width_of(j);
+        if (j < n && !d.column_collapsed(j)) ++v;
+      }
+      if (v >= 2) box_width = box_width + pt_times_count(spacing, v - 1);
+      if (v == 0 || box_width <= Pt{}) continue;
+      if (shows_row_background(cell)) {
+        canvas.set_fill_color(*cell.row_background);
+        canvas.draw_rect(cx, y, box_width, row_height);
+      }
+      cx = cx + box_width;
+      for (size_t j = e; j < n; ++j) {
+        if (!d.column_collapsed(j)) {
+          cx = cx + spacing;
+          break;
+        }
+      }
+    }
+    canvas.end_decoration(decoration);
+  }
+
   size_t k = 0;
   for (size_t ci = 0; ci < cells.size(); ++ci) {
     const TableCell& cell = cells[ci];
@@ -137,17 +176,14 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const CellBox box{x, y, box_width, row_height};
     // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
     // artifact and keeps the cell's marked content for what the cell holds.
-    // The row's (or row group's) background shows behind the cell, also behind a hidden one; colours are opaque
-    // once read, so the cell's own covers it whole and it is painted only where the cell paints none.
-    const std::optional<Color>& fill = cell.visible && cell.background ? cell.background : cell.row_background;
-    if (!suppressed && (cell.visible || fill)) {
+    if (!suppressed && cell.visible) {
       const size_t decoration = canvas.begin_decoration();
-      if (fill) {
-        canvas.set_fill_color(*fill);
+      if (cell.background) {
+        canvas.set_fill_color(*cell.background);
         canvas.draw_rect(box.x, box.y, box.width, box.height);
       }
-      if (cell.visible) paint_inset_shadow(canvas, cell, box);
-      if (cell.visible && (bw[0] > Pt{} || bw[1] > Pt{} || bw[2] > Pt{} || bw[3] > Pt{})) {
+      paint_inset_shadow(canvas, cell, box);
+      if (bw[0] > Pt{} || bw[1] > Pt{} || bw[2] > Pt{} || bw[3] > Pt{}) {
         const Edges edges{bw[0], bw[1], bw[2], bw[3]};
         for (const BoxSide side : {BoxSide::Top, BoxSide::Bottom, BoxSide::Left, BoxSide::Right}) {
           const size_t s = static_cast<size_t>(side);
