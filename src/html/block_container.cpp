@@ -51,6 +51,15 @@ bool paints_or_sizes_nothing(const style::ComputedStyle& s, bool besides_width) 
          length_is_zero_width(s.border_width.left);
 }
 
+bool box_paints_or_pads(const style::ComputedStyle& s) {
+  const auto no_padding = [](const LengthSpec& l) { return l.is_unset() || length_is_zero_width(l); };
+  const style::SideLengths& p = s.padding;
+  return s.background || s.background_paint || !s.background_layers.empty() || !s.box_shadows.empty() ||
+         !length_is_zero_width(s.border_width.top) || !length_is_zero_width(s.border_width.right) ||
+         !length_is_zero_width(s.border_width.bottom) || !length_is_zero_width(s.border_width.left) ||
+         !no_padding(p.top) || !no_padding(p.right) || !no_padding(p.bottom) || !no_padding(p.left);
+}
+
 namespace {
 
 // Exactly no length: unset (auto), zero points, or a zero factor.

@@ -30,6 +30,10 @@ bool paints_or_sizes_nothing(const style::ComputedStyle& style, bool besides_wid
 // the same, bar where lines may wrap.
 bool box_adds_nothing(const style::ComputedStyle& style);
 
+// The box paints a background, border or shadow, or has padding: what an inline or replaced element shows of
+// its own box.
+bool box_paints_or_pads(const style::ComputedStyle& style);
+
 // A border width that draws nothing: unset, or a length that is not above zero.
 bool length_is_zero_width(const flowable::LengthSpec& length);
 

@@ -1,6 +1,7 @@
 #include "html/css_tables.h"
 
 #include "html/block_container.h"
+#include "html/generated_content.h"
 #include "html/table_element.h"
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
@@ -35,7 +36,8 @@ flowable::FlowableBox tagged(flowable::FlowableBox flowable, std::string_view ro
 }
 
 std::shared_ptr<const flowable::TablePartTag> table_part(uint32_t table_id) {
-  return std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{table_id, std::nullopt, std::nullopt});
+  return std::make_shared<const flowable::TablePartTag>(
+      flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr});
 }
 
 // A child's style under `parent`, from the walk's info of it.
@@ -82,17 +84,38 @@ std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& tabl
   return flags;
 }
 
-std::optional<flowable::FlowableBox> row_from_node(NodeId row, const ComputedStyle& row_style, WalkState& state,
+// The ::before or ::after of a row or row group, as the items of an anonymous cell or row; none when it shows
+// nothing. The ancestors end above the element.
+LayoutItems generated_items(const style::ElementInfo& info, const ComputedStyle& style, style::PseudoElement kind,
+                            WalkState& state, const WalkContext& context) {
+  if (!context.resolver->has_pseudo_element_rules || !context.resolver->may_generate_content(info)) return {};
+  return pseudo_items_for(info, style, kind, state.counters, state, context,
+                          static_cast<uint32_t>(state.ancestors.size() + 1));
+}
+
+std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::ElementInfo& row_info,
+                                                   const ComputedStyle& row_style, WalkState& state,
                                                    const WalkContext& context, const std::vector<bool>& columns,
-                                                   std::optional<uint32_t> table_id, std::string_view cell_role = "TD") {
+                                                   std::optional<uint32_t> table_id,
+                                                   const std::shared_ptr<size_t>& table_width,
+                                                   std::string_view cell_role = "TD") {
+  // The row's generated content: anonymous cells before and after its own.
+  LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
+  LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
   std::vector<std::pair<NodeId, ComputedStyle>> cells;
+  // The cells see the row as their parent.
+  state.ancestors.push_back(row_info);
   for (NodeId child : context.tree->children(row)) {
     if (!context.tree->is_element(child)) continue;
     ComputedStyle style = style_of(child, row_style, state, context);
     if (style.display == DisplayMode::None) continue;
     cells.emplace_back(child, std::move(style));
   }
-  return table_row_flowable_from_cells(std::move(cells), row_style, state, context, columns, cell_role, table_id);
+  std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
+      std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
+      table_width);
+  state.ancestors.pop_back();
+  return out;
 }
 
 }  // namespace
@@ -102,40 +125,55 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
                                                                    const WalkContext& context,
                                                                    const std::vector<bool>& collapsed_columns,
                                                                    std::string_view cell_role,
-                                                                   std::optional<uint32_t> table_id) {
-  if (cells.empty()) return std::nullopt;
-  const size_t n = cells.size();
+                                                                   std::optional<uint32_t> table_id,
+                                                                   LayoutItems before, LayoutItems after,
+                                                                   std::shared_ptr<size_t> table_width) {
+  const size_t lead = before.empty() ? 0 : 1;
+  const size_t n = lead + cells.size() + (after.empty() ? 0 : 1);
+  if (n == 0) return std::nullopt;
   bool any_collapsed = false;
   for (size_t i = 0; i < n && i < collapsed_columns.size(); ++i) any_collapsed = any_collapsed || collapsed_columns[i];
+  size_t last_kept = n;  // the last cell drawn: its structure element spans the columns the row lacks
+  for (size_t i = n; i > 0 && last_kept == n; --i) {
+    if (i - 1 >= collapsed_columns.size() || !collapsed_columns[i - 1]) last_kept = i - 1;
+  }
+  if (table_width) *table_width = std::max(*table_width, n);
 
   std::vector<flowable::FlexItem> items;
   for (size_t i = 0; i < n; ++i) {
     if (i < collapsed_columns.size() && collapsed_columns[i]) continue;
-    const auto& [node, cell_style] = cells[i];
-    // The cell is built again by the dispatcher, which applies its counters once.
+    // Generated content stands in an anonymous cell of the row's style; a cell element is built again by the
+    // dispatcher, which applies its counters once.
+    const bool generated = i < lead || i - lead >= cells.size();
+    const ComputedStyle& cell_style = generated ? parent_style : cells[i - lead].second;
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
-        node_to_flowables(node, parent_style, state, context), std::nullopt);
+        generated ? std::move(i < lead ? before : after)
+                  : node_to_flowables(cells[i - lead].first, parent_style, state, context),
+        std::nullopt);
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
     std::shared_ptr<flowable::ContainerFlowable> box;
-    auto* own_box = flowables.size() == 1 ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())
-                                          : nullptr;
+    auto* own_box = flowables.size() == 1 && !generated
+                        ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())
+                        : nullptr;
     if (own_box && !own_box->tag_role) {
       box = std::make_shared<flowable::ContainerFlowable>(std::move(*own_box));
     } else {
       box = std::make_shared<flowable::ContainerFlowable>(
           flowable::ContainerFlowable::new_pt(std::move(flowables), cell_style.font_size, cell_style.root_font_size));
-      box->containing_block = cell_style.position != style::PositionMode::Static || !cell_style.transform.empty();
+      box->containing_block =
+          !generated && (cell_style.position != style::PositionMode::Static || !cell_style.transform.empty());
       box->visible = cell_style.visibility == style::VisibilityMode::Visible;
     }
     box->tag_role = role_string(cell_role);
     if (table_id && i <= UINT16_MAX) {
       box->table_part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
-          *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt});
+          *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt,
+          i == last_kept ? table_width : nullptr});
     }
     std::shared_ptr<const flowable::Flowable> flowable = std::move(box);
     flowable::FlexItem item;
     item.flowable = std::move(flowable);
-    if (cell_style.width.kind() != flowable::LengthKind::Auto) {
+    if (!generated && cell_style.width.kind() != flowable::LengthKind::Auto) {
       item.basis = cell_style.width;
       item.grow = 0.0f;
     } else {
@@ -174,6 +212,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   const std::vector<bool> columns = collapsed_column_flags(element, style, state, context);
   // The id by which data cells name the header cells of their column.
   const uint32_t table_id = state.table_ids ? state.table_ids->next() : flowable::process_table_id_counter().next();
+  // The widest row's cell count, which every row's last cell spans up to in the structure.
+  const auto table_width = std::make_shared<size_t>(0);
 
   // What stands in the body outside a row group (a row, an anonymous row, other content) is tagged into the
   // table's body element: a table's structure holds row groups only.
@@ -185,7 +225,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   std::vector<std::pair<NodeId, ComputedStyle>> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
-    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id)) {
+    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
+                                                 {}, {}, table_width)) {
       body.push_back(in_body(std::move(*row)));
     }
     pending.clear();
@@ -193,7 +234,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
 
   for (NodeId child : tree.children(element)) {
     if (!tree.is_element(child)) continue;
-    ComputedStyle child_style = style_of(child, style, state, context);
+    style::ElementInfo child_info;
+    ComputedStyle child_style = style_of(child, style, state, context, &child_info);
     const DisplayMode display = child_style.display;
     if (display == DisplayMode::None) continue;
     if (display == DisplayMode::TableCell) {
@@ -211,17 +253,34 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       case DisplayMode::TableHeaderGroup:
       case DisplayMode::TableFooterGroup: {
         LayoutItems rows;
+        const std::string_view cell_role = display == DisplayMode::TableHeaderGroup ? "TH" : "TD";
+        // The group's generated content: anonymous rows before its first row and after its last.
+        const auto generated_row = [&](style::PseudoElement kind) {
+          if (collapsed(child_style)) return;
+          LayoutItems items = generated_items(child_info, child_style, kind, state, context);
+          if (items.empty()) return;
+          if (auto f = table_row_flowable_from_cells({}, child_style, state, context, columns, cell_role, table_id,
+                                                     std::move(items), {}, table_width)) {
+            rows.push_back(block_item(std::move(*f)));
+          }
+        };
+        generated_row(style::PseudoElement::Before);
+        // The rows see the group as their parent.
+        state.ancestors.push_back(child_info);
         for (NodeId row : tree.children(child)) {
           if (!tree.is_element(row)) continue;
-          const ComputedStyle row_style = style_of(row, child_style, state, context);
+          style::ElementInfo row_info;
+          const ComputedStyle row_style = style_of(row, child_style, state, context, &row_info);
           if (row_style.display != DisplayMode::TableRow) continue;
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
-          const std::string_view cell_role = display == DisplayMode::TableHeaderGroup ? "TH" : "TD";
-          if (auto f = row_from_node(row, row_style, state, context, columns, table_id, cell_role)) {
+          if (auto f =
+                  row_from_node(row, row_info, row_style, state, context, columns, table_id, table_width, cell_role)) {
             rows.push_back(block_item(std::move(*f)));
           }
         }
+        state.ancestors.pop_back();
+        generated_row(style::PseudoElement::After);
         if (rows.empty()) break;
         const std::string_view role = display == DisplayMode::TableHeaderGroup   ? "THead"
                                       : display == DisplayMode::TableFooterGroup ? "TFoot"
@@ -239,7 +298,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       }
       case DisplayMode::TableRow:
         if (collapsed(child_style)) break;
-        if (auto f = row_from_node(child, child_style, state, context, columns, table_id)) {
+        if (auto f = row_from_node(child, child_info, child_style, state, context, columns, table_id, table_width)) {
           body.push_back(in_body(std::move(*f)));
         }
         break;

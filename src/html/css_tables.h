@@ -13,14 +13,17 @@ namespace vellumdex::html {
 LayoutItems table_container_flowables(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                       const WalkContext& context);
 
-// One row from its cells (element, style): each cell a flex item of basis 1/n (n counting dropped cells) and grow
+// One row from its cells (element, style), with anonymous cells of generated items `before` and `after` them
+// (none when empty): each cell a flex item of basis 1/n (n counting dropped cells) and grow
 // 1, or its own width and grow 0; cells in collapsed columns are dropped (and no cell grows then). The TR box
 // takes its settings from `parent_style`; without a box the bare flex row is returned. Each cell is tagged
 // `cell_role` ("TD", or "TH" in a header group); with a `table_id`, by their column in that table as well, so that
-// data cells name their column's header cell.
+// data cells name their column's header cell. With a `table_width`, the row's cell count raises it, and the last
+// cell's structure element spans up to its final value.
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
     std::vector<std::pair<NodeId, style::ComputedStyle>> cells, const style::ComputedStyle& parent_style,
     WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns,
-    std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt);
+    std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt, LayoutItems before = {},
+    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr);
 
 }  // namespace vellumdex::html

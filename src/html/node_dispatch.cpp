@@ -137,6 +137,39 @@ class OpenGroupScope {
   bool pushed_ = false;
 };
 
+// An inline element whose content stands alone (the only content of a table cell or list item, or a line
+// beside blocks) shows its own box around it as a browser draws an inline box: background, border and padding
+// beside the text, and above and below it without taking room from the line (a button link in an e-mail's cell).
+LayoutItems with_inline_box(LayoutItems items, const ComputedStyle& style, const WalkContext& context) {
+  if (items.empty() || style.display != DisplayMode::Inline || !box_paints_or_pads(style)) return items;
+  ComputedStyle b = style;
+  const auto resolved = [&](const flowable::LengthSpec& l) {
+    return l.is_unset() ? Pt{} : types::pt_max(l.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
+  };
+  b.margin.top = flowable::LengthSpec::Points(Pt{} - resolved(style.padding.top) - resolved(style.border_width.top));
+  b.margin.bottom =
+      flowable::LengthSpec::Points(Pt{} - resolved(style.padding.bottom) - resolved(style.border_width.bottom));
+  // Sizes do not apply to an inline box: it is as wide as its text.
+  b.width = flowable::LengthSpec::Auto();
+  b.height = flowable::LengthSpec::Auto();
+  b.min_width = flowable::LengthSpec::Auto();
+  b.max_width = flowable::LengthSpec::Auto();
+  b.min_height = flowable::LengthSpec::Auto();
+  b.max_height = flowable::LengthSpec::Auto();
+  b.break_before = flowable::BreakAfter::Auto;
+  b.break_after = flowable::BreakAfter::Auto;
+  std::optional<flowable::ContainerFlowable> box =
+      container_flowable_with_role(std::move(items), b, std::nullopt, context.bundle.get());
+  LayoutItems out;
+  if (!box) return out;
+  LayoutItem item;
+  item.kind = ItemKind::Inline;
+  item.vertical_align = vertical_align_from_style(style.vertical_align);
+  item.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+  out.push_back(std::move(item));
+  return out;
+}
+
 }  // namespace
 
 LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, WalkState& state,
@@ -288,7 +321,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     LayoutItems children = inline_row_content(node, style, state, context)
                                ? inline_row_children(node, style, state, context)
                                : collect_children_joining_inline_runs(node, style, state, context);
-    LayoutItems items = inject_pseudo_items(before, std::move(children), after.live_items());
+    LayoutItems items =
+        with_inline_box(inject_pseudo_items(before, std::move(children), after.live_items()), style, context);
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;

@@ -5,6 +5,7 @@
 #include "core/ascii_case.h"
 #include "core/image_source.h"
 #include "core/utf8.h"
+#include "html/block_container.h"
 #include "html/image_warnings.h"
 #include "html/replaced_sizes.h"
 #include "html/story_paragraphs.h"
@@ -126,6 +127,47 @@ LayoutItems one_block(flowable::FlowableBox flowable, const style::ComputedStyle
   return one_block_item(std::move(item), style);
 }
 
+// The picture inside the element's own box (padding, border, background, shadows), as in a browser: the picture
+// at the box's content edge. A box of a fixed picture is as wide and tall as the picture; one whose size the line
+// decides (a percentage, max-width) is boxed only on a line, where its box shrinks to fit it. The box adds no
+// margins or effects the bare picture would not have.
+LayoutItems one_replaced(flowable::FlowableBox picture, const ReplacedSize& size, const style::ComputedStyle& style,
+                         const WalkContext& context) {
+  const bool on_line =
+      style.display == style::DisplayMode::Inline || style.display == style::DisplayMode::InlineBlock;
+  if (!box_paints_or_pads(style) || (size.sizing && !on_line)) return one_block(std::move(picture), style);
+  style::ComputedStyle b = style;
+  b.margin = style::SideLengths{};
+  b.width = size.sizing ? flowable::LengthSpec::Auto() : flowable::LengthSpec::Points(size.width);
+  b.height = size.sizing ? flowable::LengthSpec::Auto() : flowable::LengthSpec::Points(size.height);
+  b.min_width = flowable::LengthSpec::Auto();
+  b.max_width = flowable::LengthSpec::Auto();
+  b.min_height = flowable::LengthSpec::Auto();
+  b.max_height = flowable::LengthSpec::Auto();
+  b.box_sizing = types::BoxSizingMode::ContentBox;
+  b.transform = {};
+  b.clip_path = std::nullopt;
+  b.paint_filter = std::nullopt;
+  b.backdrop_filter = std::nullopt;
+  b.will_change_backdrop_root = false;
+  b.mask_backdrop_root = false;
+  b.mix_blend_mode = decltype(b.mix_blend_mode)::Normal;
+  b.isolation = false;
+  b.opacity = 1.0f;
+  b.overflow = style::OverflowMode::Visible;
+  b.position = style::PositionMode::Static;
+  b.break_before = flowable::BreakAfter::Auto;
+  b.break_after = flowable::BreakAfter::Auto;
+  LayoutItem item;
+  item.flowable = std::move(picture);
+  LayoutItems children;
+  children.push_back(std::move(item));
+  std::optional<flowable::ContainerFlowable> box =
+      container_flowable_with_role(std::move(children), b, std::nullopt, context.bundle.get());
+  if (!box) return {};
+  return one_block(std::make_unique<flowable::ContainerFlowable>(std::move(*box)), style);
+}
+
 // What stands in place of an image that cannot be drawn: its alt text as text of the line, in the element's
 // style, as a browser shows it; a blank alt shows nothing.
 LayoutItems alt_text_items(std::string_view alt, const style::ComputedStyle& style, const WalkContext& context) {
@@ -167,11 +209,11 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
         image.intrinsic_size = Size{size.width, size.height};
       }
     }
-    return one_block(std::make_unique<flowable::ImageFlowable>(std::move(image)), style);
+    return one_replaced(std::make_unique<flowable::ImageFlowable>(std::move(image)), size, style, context);
   }
-  return one_block(std::make_unique<flowable::SvgFlowable>(
-                       svg_flowable(element, std::move(svg), size, style, alt, decorative, context)),
-                   style);
+  return one_replaced(std::make_unique<flowable::SvgFlowable>(
+                          svg_flowable(element, std::move(svg), size, style, alt, decorative, context)),
+                      size, style, context);
 }
 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
@@ -199,13 +241,13 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
     }
     const ReplacedSize size = resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
     if (std::optional<std::string> uri = raster_fallback(*svg, size, context)) {
-      return one_block(std::make_unique<flowable::ImageFlowable>(
-                           image_flowable(std::move(*uri), size, true, style, std::move(alt), decorative)),
-                       style);
+      return one_replaced(std::make_unique<flowable::ImageFlowable>(
+                              image_flowable(std::move(*uri), size, true, style, std::move(alt), decorative)),
+                          size, style, context);
     }
-    return one_block(std::make_unique<flowable::SvgFlowable>(
-                         svg_flowable(element, std::move(*svg), size, style, alt, decorative, context)),
-                     style);
+    return one_replaced(std::make_unique<flowable::SvgFlowable>(
+                            svg_flowable(element, std::move(*svg), size, style, alt, decorative, context)),
+                        size, style, context);
   }
   if (const std::string* alt_text = tree.attribute(element, "alt"); alt_text && image_undrawable(context, source)) {
     return alt_text_items(*alt_text, style, context);
@@ -216,9 +258,9 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
   }
   const ReplacedSize size = resolve_image_dimensions(given, width_attr, height_attr, pixels, style, containing_height);
   std::string renderable = assets::renderable_image_source(bundle, source).value_or(source);
-  return one_block(std::make_unique<flowable::ImageFlowable>(
-                       image_flowable(std::move(renderable), size, true, style, std::move(alt), decorative)),
-                   style);
+  return one_replaced(std::make_unique<flowable::ImageFlowable>(
+                          image_flowable(std::move(renderable), size, true, style, std::move(alt), decorative)),
+                      size, style, context);
 }
 
 }  // namespace vellumdex::html

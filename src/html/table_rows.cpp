@@ -156,7 +156,72 @@ struct RowContext {
   bool held = false;    // the row style lives as long as the builder (cells may share styles under it)
   NodeId group = 0;
   size_t rows_left_in_group = 1;  // this row and those after it in its group: where a rowspan ends
+  std::optional<Color> background;  // the row's, else its group's: painted behind every cell of the row
 };
+
+// The background a row or row group shows behind its cells: none while it is hidden.
+std::optional<Color> shown_background(const ComputedStyle& style) {
+  return style.visibility == style::VisibilityMode::Visible ? style.background : std::nullopt;
+}
+
+// Tagged output gives every row of the structure the table's width, as readers of tagged tables need (a row's
+// cells and the cells that rowspans carry down into it add up to the same count in every row): the last cell of
+// a shorter row (a row with fewer cells, or one a generated cell widened) spans the columns left. Layout keeps
+// the row as it stands. Collapsed rows are not drawn and take no part.
+void widen_short_rows_in_structure(std::vector<TableRow>& header, std::vector<TableRow>& body) {
+  const auto collapsed = [](const TableRow& row) { return !row.empty() && row.front().row_collapsed; };
+  // The width of a row (carried columns and its own spans), after which `carried` holds the rows each rowspan
+  // still reaches below it. `widen_to` widens the row first when it is shorter.
+  const auto place = [](TableRow& row, std::vector<size_t>& carried, size_t widen_to) {
+    size_t width = 0;
+    for (size_t left : carried) width += left > 0 ? 1 : 0;
+    for (const TableCell& cell : row) width += std::max<size_t>(cell.colspan, 1);
+    if (width < widen_to && !row.empty()) {
+      TableCell& last = row.back();
+      last.tag_colspan = std::max<size_t>(last.colspan, 1) + (widen_to - width);
+      width = widen_to;
+    }
+    // The columns the row's own cells take, left to right past the carried ones, and what they carry on.
+    std::vector<size_t> next;
+    next.reserve(std::max(carried.size(), width));
+    size_t column = 0;
+    const auto free_column = [&] {
+      while (column < carried.size() && carried[column] > 0) {
+        if (next.size() <= column) next.resize(column + 1, 0);
+        next[column] = carried[column] - 1;
+        ++column;
+      }
+    };
+    for (const TableCell& cell : row) {
+      free_column();
+      const size_t span = cell.tag_colspan > 0 ? cell.tag_colspan : std::max<size_t>(cell.colspan, 1);
+      if (next.size() < column + span) next.resize(column + span, 0);
+      for (size_t j = column; j < column + span; ++j) next[j] = cell.rowspan > 1 ? cell.rowspan - 1 : 0;
+      column += span;
+    }
+    for (; column < carried.size(); ++column) {
+      if (carried[column] == 0) continue;
+      if (next.size() <= column) next.resize(column + 1, 0);
+      next[column] = carried[column] - 1;
+    }
+    while (!next.empty() && next.back() == 0) next.pop_back();
+    carried = std::move(next);
+    return width;
+  };
+  size_t widest = 0;
+  std::vector<size_t> carried;
+  for (auto* rows : {&header, &body}) {
+    for (TableRow& row : *rows) {
+      if (!collapsed(row)) widest = std::max(widest, place(row, carried, 0));
+    }
+  }
+  carried.clear();
+  for (auto* rows : {&header, &body}) {
+    for (TableRow& row : *rows) {
+      if (!collapsed(row)) place(row, carried, widest);
+    }
+  }
+}
 
 class TableBuilder {
  public:
@@ -322,6 +387,8 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.first_in_group = source.child_index == 1;
   row.last_in_group = source.child_index == source.child_count;
   row.rows_left_in_group = source.child_count >= source.child_index ? source.child_count - source.child_index + 1 : 1;
+  row.background = shown_background(rs);
+  if (!row.background) row.background = shown_background(group.style);
   if (rs.height.kind() != flowable::LengthKind::Auto) {
     row.min_height = types::pt_max(rs.height.resolve_width(Pt{}, rs.font_size, rs.root_font_size), Pt{});
   }
@@ -430,9 +497,10 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
                      : collect_children_joining_inline_runs(cell, cs, state_, context_);
     }
     state_.ancestors.pop_back();
+    // Inline boxes (images, a button link) stand in their line where the cell's text-align puts them.
     std::vector<flowable::FlowableBox> flowables =
         layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after.live_items()),
-                                     std::nullopt);
+                                     std::nullopt, line_align_share(cs));
     if (flowables.size() == 1) {
       content = std::move(flowables.front());
     } else if (!flowables.empty()) {
@@ -524,6 +592,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   out.border_transparent = cs.border_transparent;
   out.visible = cs.visibility == style::VisibilityMode::Visible;
   out.row_collapsed = row.collapsed;
+  out.row_background = row.background;
   out.row_borders = row.shared_borders ? row.shared_borders : row_border_sets(row.row_borders, row.group_borders);
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
@@ -577,6 +646,7 @@ std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
+  out.row_background = row.background;
   return out;
 }
 
@@ -588,6 +658,7 @@ void TableBuilder::add_group_row(const RowSource& source, style::PseudoElement k
   row.header = source.is_header;
   row.group = source.group;
   row.group_borders = side_borders_of(group.style);
+  row.background = shown_background(group.style);
   row.first_in_group = kind == style::PseudoElement::Before;
   row.last_in_group = kind == style::PseudoElement::After;
   std::optional<TableCell> cell = generated_cell(group.info, group.style, kind, row);
@@ -672,6 +743,7 @@ flowable::TableFlowable TableBuilder::build() {
     header_breaks_.clear();
     body_meta_.assign(body_.size(), {});
   }
+  widen_short_rows_in_structure(header_, body_);
   log_perf(start);
 
   flowable::TableFlowable table = state_.table_ids ? flowable::TableFlowable(std::move(body_), *state_.table_ids)

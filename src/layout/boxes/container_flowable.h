@@ -135,6 +135,9 @@ struct TablePartTag {
   uint32_t table_id = 0;
   std::optional<uint16_t> col_index;
   std::optional<std::string> scope;
+  // On a row's last cell: the table's column count, filled once every row is built. The cell's structure element
+  // spans the columns up to it, so a short row is as wide as the others.
+  std::shared_ptr<const size_t> span_to;
 };
 
 // Every field of a container but its children. Lengths are resolved with the container's own font sizes;

@@ -125,6 +125,8 @@ class TableCell {
   uint8_t vertical_align = kCellVAlignTop;
   EdgeLengths padding = zero_edge_lengths();  // percentages of the cell width
   std::optional<Color> background;
+  // The background of the cell's row, else of its row group: painted behind the cell where the cell paints none.
+  std::optional<Color> row_background;
   EdgeLengths border_widths = zero_edge_lengths();
   EdgeColors border_colors{Color::black(), Color::black(), Color::black(), Color::black()};  // top, right, bottom, left
   std::shared_ptr<const BoxShadowSpec> inset_shadow;  // none without one; shared by the copies of a cell
@@ -133,6 +135,9 @@ class TableCell {
   size_t colspan = 1;
   // The rows the source cell spans, for the tagged structure only: rows are laid out one by one.
   size_t rowspan = 1;
+  // The columns the cell's structure element spans, when more than it takes in the layout (0: as laid out): the
+  // last cell of a short row spans the table's remaining columns, so every row of the structure is as wide.
+  size_t tag_colspan = 0;
   Pt root_font_size = Pt::new_pt(12);
   std::shared_ptr<const font::FontRegistry> font_registry;
   bool preserve_spaces = false;

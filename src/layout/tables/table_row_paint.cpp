@@ -91,6 +91,45 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
   });
   const size_t run_start = canvas.begin_repeatable_run();
 
+  // The row's (or row group's) background is a layer below every cell: painted for the whole row first, so that
+  // no cell's background covers the border its neighbour drew. It shows behind a cell that paints none of its
+  // own (also a hidden one); colours are opaque once read, so a cell's own covers it whole.
+  const auto shows_row_background = [&](const TableCell& c) {
+    const bool empty = !content_of(c) && utf8::trim_ascii_whitespace(text_of(c)).empty();
+    const bool suppressed = border_collapse == BorderCollapseMode::Separate && c.empty_cells_hide && empty;
+    return c.row_background && !(c.visible && c.background) && !suppressed;
+  };
+  if (std::any_of(cells.begin(), cells.end(), shows_row_background)) {
+    const size_t decoration = canvas.begin_decoration();
+    Pt cx = x;
+    size_t col = 0;
+    for (const TableCell& cell : cells) {
+      const size_t start = col;
+      const size_t e = start + table_cell_span(cell.colspan, start, ncols);
+      col = e;
+      size_t v = 0;
+      Pt box_width;
+      for (size_t j = start; j < e; ++j) {
+        box_width = box_width + width_of(j);
+        if (j < n && !d.column_collapsed(j)) ++v;
+      }
+      if (v >= 2) box_width = box_width + pt_times_count(spacing, v - 1);
+      if (v == 0 || box_width <= Pt{}) continue;
+      if (shows_row_background(cell)) {
+        canvas.set_fill_color(*cell.row_background);
+        canvas.draw_rect(cx, y, box_width, row_height);
+      }
+      cx = cx + box_width;
+      for (size_t j = e; j < n; ++j) {
+        if (!d.column_collapsed(j)) {
+          cx = cx + spacing;
+          break;
+        }
+      }
+    }
+    canvas.end_decoration(decoration);
+  }
+
   size_t k = 0;
   for (size_t ci = 0; ci < cells.size(); ++ci) {
     const TableCell& cell = cells[ci];
@@ -170,7 +209,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       // A cell holding block content groups the structure elements of that content (their own marked content and
       // artifacts) rather than wrapping them in marked content of its own.
       tag.group_only = content != nullptr;
-      tag.col_span = span_of(span);
+      tag.col_span = span_of(std::max(span, cell.tag_colspan));
       tag.row_span = span_of(cell.rowspan);
       canvas.begin_tag(std::move(tag));
     }
