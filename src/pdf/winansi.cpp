@@ -1,6 +1,7 @@
 #include "pdf/winansi.h"
 
 #include "core/utf8.h"
+#include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
 namespace {
@@ -45,6 +46,45 @@ WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text) {
       out += '?';
       ++counts.replaced;
     }
+  }
+  return counts;
+}
+
+WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text) {
+  const size_t begin = out.size();
+  out += '(';
+  WinAnsiText counts = append_winansi_pdf_string(out, text);
+  if (counts.replaced == 0) {
+    out += ") Tj\n";
+    return counts;
+  }
+  // Rare: written again, cut around the characters the encoding lacks.
+  out.resize(begin);
+  const auto replaced = [](char32_t c) {
+    return c >= 0x80 && c != 0x2264 && c != 0x2265 && !winansi_code::winansi_drawn_byte(c);
+  };
+  for (size_t i = 0; i < text.size();) {
+    size_t j = i;
+    size_t k = i;
+    const bool run_replaced = replaced(utf8::decode_next(text, k));
+    for (j = k; j < text.size();) {
+      size_t next = j;
+      if (replaced(utf8::decode_next(text, next)) != run_replaced) break;
+      j = next;
+    }
+    const std::string_view run = text.substr(i, j - i);
+    if (run_replaced) {
+      out += "/Span <</ActualText ";
+      out += pdf_text_string(utf8::sanitize(run));
+      out += ">> BDC\n(";
+      append_winansi_pdf_string(out, run);
+      out += ") Tj\nEMC\n";
+    } else {
+      out += '(';
+      append_winansi_pdf_string(out, run);
+      out += ") Tj\n";
+    }
+    i = j;
   }
   return counts;
 }
