@@ -226,7 +226,12 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
   std::vector<uint32_t> bounds;
   for (size_t i = 0; i < glyphs.size();) {
     size_t j = i + 1;
-    while (j < glyphs.size() && glyphs[j].placeholder == glyphs[i].placeholder) ++j;
+    // Placeholders share a span while their characters follow each other left to right; right-to-left text
+    // comes in visual order, so each of its placeholders has a span of its own, read as its glyph would be.
+    while (j < glyphs.size() && glyphs[j].placeholder == glyphs[i].placeholder &&
+           (!glyphs[j].placeholder || glyphs[j].cluster > glyphs[j - 1].cluster)) {
+      ++j;
+    }
     const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
     const std::span<const uint16_t> run_codes = codes.empty() ? codes : codes.subspan(i, j - i);
     const size_t line_start = out.size();

@@ -1,5 +1,9 @@
 #include "pdf/winansi.h"
 
+#include <unicode/uchar.h>
+
+#include <vector>
+
 #include "core/utf8.h"
 #include "pdf/pdf_text.h"
 
@@ -22,6 +26,15 @@ void append_escaped_byte(std::string& out, uint8_t b) {
   const char octal[4] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
                          static_cast<char>('0' + (b & 7))};
   out.append(octal, 4);
+}
+
+// Whether the text holds a character of a right-to-left script.
+bool holds_right_to_left(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(utf8::decode_next(text, i)));
+    if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -73,7 +86,21 @@ WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text)
       j = next;
     }
     const std::string_view run = text.substr(i, j - i);
-    if (run_replaced) {
+    if (run_replaced && holds_right_to_left(run)) {
+      // Every mark looks alike: they are shown in visual order, each with its character, so a reader puts
+      // the characters of right-to-left text in order as it does for glyphs.
+      std::vector<std::string_view> chars;
+      for (size_t k = 0; k < run.size();) {
+        const size_t start = k;
+        utf8::decode_next(run, k);
+        chars.push_back(run.substr(start, k - start));
+      }
+      for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+        out += "/Span <</ActualText ";
+        out += pdf_text_string(utf8::sanitize(*it));
+        out += ">> BDC\n(?) Tj\nEMC\n";
+      }
+    } else if (run_replaced) {
       out += "/Span <</ActualText ";
       out += pdf_text_string(utf8::sanitize(run));
       out += ">> BDC\n(";
