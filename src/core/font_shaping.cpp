@@ -74,7 +74,8 @@ std::optional<int32_t> ShapingFace::shaped_units(std::u32string_view text, bool 
   int64_t sum = 0;
   for (unsigned i = 0; i < count; ++i) {
     int64_t a = positions[i].x_advance;
-    if (infos[i].codepoint == 0) {
+    if (infos[i].codepoint == 0 && infos[i].cluster < text.size() &&
+        missing_char_takes_placeholder(text[infos[i].cluster])) {
       // Drawn as the placeholder, so it takes the placeholder's room.
       hb_codepoint_t question = 0;
       if (hb_font_get_nominal_glyph(f, kPlaceholderChar, &question) && question != 0) {

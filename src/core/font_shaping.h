@@ -17,8 +17,8 @@ namespace vellumdex::font {
 // in PDF/A and PDF/UA files).
 inline constexpr char32_t kPlaceholderChar = U'?';
 
-// Whether a character the font lacks is drawn as the placeholder where it is not shaped: every one but the
-// controls and the invisible (default-ignorable) characters, as shaping leaves those out.
+// Whether a character the font lacks is drawn as the placeholder: every one but the controls and the invisible
+// (default-ignorable) characters.
 bool missing_char_takes_placeholder(char32_t c);
 
 class ShapingFace {

@@ -371,7 +371,9 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   // all in PDF/A and PDF/UA files: the question mark stands in, as measuring counts it.
   if (placeholder_glyph_ != 0) {
     for (ShapedGlyph& g : glyphs_) {
-      if (g.glyph_id != 0) continue;
+      if (g.glyph_id != 0 || g.cluster >= text.size()) continue;
+      size_t at = g.cluster;
+      if (!font::missing_char_takes_placeholder(utf8::decode_next(text, at))) continue;
       g.glyph_id = placeholder_glyph_;
       g.x_advance = g.nominal_advance = placeholder_advance_;
       g.x_offset = 0;

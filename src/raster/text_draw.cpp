@@ -179,7 +179,8 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   const bool has_placeholder = hb_font_get_nominal_glyph(font.hb, font::kPlaceholderChar, &placeholder) &&
                                placeholder != 0 && placeholder <= 0xFFFF;
   for (unsigned i = 0; i < count; ++i) {
-    if (info[i].codepoint == 0 && has_placeholder) {
+    if (info[i].codepoint == 0 && has_placeholder && info[i].cluster < chars.size() &&
+        font::missing_char_takes_placeholder(chars[info[i].cluster])) {
       // A character the font lacks: its placeholder, with the room measuring gave it.
       out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(placeholder)});
       pen_x += hb_font_get_glyph_h_advance(font.hb, placeholder) / upem * size;
