@@ -145,8 +145,9 @@ class FontRegistry {
   types::Pt measure_text_width_with_fallbacks(const SharedFontName& primary,
                                               std::span<const SharedFontName> fallbacks, types::Pt size,
                                               std::string_view text) const;
-  // Adds to the report every character from U+0080 on that no registered font of the chain can draw. Nothing
-  // is reported when no font of the chain is registered.
+  // Adds to the report every character from U+0080 on that no registered font of the chain can draw, with the
+  // registered fonts as the fonts tried. When no font of the chain is registered, the text is drawn in a
+  // standard font: every character it shows as "?" is reported, with all the chain's names as the fonts tried.
   void report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
                              std::string_view text, glyph_report::MissingGlyphReport& report) const;
 

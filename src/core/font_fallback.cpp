@@ -7,6 +7,7 @@
 
 #include "core/font.h"
 #include "core/font_utf8.h"
+#include "core/winansi_code.h"
 
 namespace vellumdex::font {
 namespace {
@@ -168,6 +169,10 @@ Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary
 
 void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
                                          std::string_view text, glyph_report::MissingGlyphReport& report) const {
+  // Asked for every text of every render: text without a byte from 0x80 on has nothing to report.
+  size_t first = printable_ascii_prefix(text);
+  while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
+  if (first == text.size()) return;
   std::vector<std::string_view> kept_names;
   std::vector<const RegisteredFont*> kept_fonts;
   auto keep = [&](const SharedFontName& name) {
@@ -178,9 +183,24 @@ void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::spa
   };
   keep(primary);
   for (const auto& name : fallbacks) keep(name);
-  if (kept_fonts.empty()) return;
+  if (kept_fonts.empty()) {
+    // No font file in the chain: the text is drawn in a standard font, which shows "?" for every character
+    // outside WinAnsiEncoding (U+2264 and U+2265 are drawn as "<=" and ">=").
+    std::vector<std::string_view> names{name_text(primary)};
+    for (const auto& name : fallbacks) names.push_back(name_text(name));
+    for (size_t pos = first; pos < text.size();) {
+      if (static_cast<uint8_t>(text[pos]) < 0x80) {
+        ++pos;
+        continue;
+      }
+      const char32_t c = next_char_lenient(text, pos);
+      if (c == 0x2264 || c == 0x2265 || winansi_code::winansi_drawn_byte(c)) continue;
+      glyph_report::record_missing_glyph(report, c, names);
+    }
+    return;
+  }
 
-  for (size_t pos = 0; pos < text.size();) {
+  for (size_t pos = first; pos < text.size();) {
     if (static_cast<uint8_t>(text[pos]) < 0x80) {  // ASCII is never reported
       ++pos;
       continue;

@@ -1,6 +1,7 @@
 #include "core/font_shaping.h"
 
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <limits>
@@ -67,15 +68,29 @@ std::optional<int32_t> ShapingFace::shaped_units(std::u32string_view text, bool 
   hb_shape(f, buffer, nullptr, 0);
   unsigned count = 0;
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-  if (count == 0 || positions == nullptr) return std::nullopt;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, nullptr);
+  if (count == 0 || positions == nullptr || infos == nullptr) return std::nullopt;
   const int64_t upem = std::max<int64_t>(hb_face_get_upem(hb_font_get_face(f)), 1);
   int64_t sum = 0;
   for (unsigned i = 0; i < count; ++i) {
-    const int64_t a = positions[i].x_advance;
+    int64_t a = positions[i].x_advance;
+    if (infos[i].codepoint == 0 && infos[i].cluster < text.size() &&
+        missing_char_takes_placeholder(text[infos[i].cluster])) {
+      // Drawn as the placeholder, so it takes the placeholder's room.
+      hb_codepoint_t question = 0;
+      if (hb_font_get_nominal_glyph(f, kPlaceholderChar, &question) && question != 0) {
+        a = hb_font_get_glyph_h_advance(f, question);
+      }
+    }
     const int64_t units = (a * 1000 + upem / 2) / upem;
     sum = std::clamp<int64_t>(sum + units, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
   }
   return static_cast<int32_t>(sum);
+}
+
+bool missing_char_takes_placeholder(char32_t c) {
+  return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) &&
+         u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) == 0;
 }
 
 bool is_right_to_left_text(std::u32string_view text) {

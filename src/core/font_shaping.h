@@ -12,6 +12,15 @@ struct hb_font_t;
 
 namespace vellumdex::font {
 
+// The character whose glyph is drawn, and measured, in place of a character the font has no glyph for: a visible
+// mark, as the standard fonts draw theirs (the font's missing-glyph box may be empty, and may not be drawn at all
+// in PDF/A and PDF/UA files).
+inline constexpr char32_t kPlaceholderChar = U'?';
+
+// Whether a character the font lacks is drawn as the placeholder: every one but the controls and the invisible
+// (default-ignorable) characters.
+bool missing_char_takes_placeholder(char32_t c);
+
 class ShapingFace {
  public:
   // Views the bytes, which must outlive the object; nothing is parsed until the first shaping.
@@ -21,7 +30,8 @@ class ShapingFace {
   ShapingFace& operator=(const ShapingFace&) = delete;
 
   // Shapes the text as one run (no features requested; script from the text; language pinned, never taken
-  // from the process locale) and returns the sum of the glyph advances in 1/1000 em, each advance rounded as
+  // from the process locale) and returns the sum of the glyph advances in 1/1000 em (a character the font has
+  // no glyph for counts as the placeholder's advance, when the font has one), each advance rounded as
   // (a * 1000 + upem / 2) / upem and the sum saturating at the 32-bit range. None when the bytes build no
   // shaping face or the text shapes to no glyphs.
   std::optional<int32_t> shaped_units(std::u32string_view text, bool right_to_left) const;

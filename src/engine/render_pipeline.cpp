@@ -4,6 +4,7 @@
 
 #include "core/ms_since.h"
 #include "engine/asset_warning_lines.h"
+#include "engine/glyph_warning_lines.h"
 #include "engine/jit_finalize.h"
 #include "engine/jit_plan.h"
 #include "engine/render_context.h"
@@ -44,8 +45,13 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
                                               glyph_report::MissingGlyphReport* report,
                                               html::ImageWarnings* image_warnings) {
   flowable::TableIdCounter table_ids;
+  // Characters no font can draw are always counted for the line on standard error; the caller's report, when it
+  // asked for one, also takes the running headers and footers page by page.
+  glyph_report::MissingGlyphReport own_report;
+  glyph_report::MissingGlyphReport* story_report = report != nullptr ? report : &own_report;
   Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
-      engine, doc_index, html, page_templates, resolver, report, table_ids, html_story_builder(), image_warnings);
+      engine, doc_index, html, page_templates, resolver, story_report, table_ids, html_story_builder(),
+      image_warnings);
   if (!laid_out) return laid_out.error();
   LaidOutWithLayers out{std::move(*laid_out), std::nullopt, 0, {}, 0};
   if (engine.paginated_context) {
@@ -63,6 +69,7 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
   out.layers = build_overlay_documents(engine, out.layout.document, out.page_data ? &*out.page_data : nullptr, report,
                                        html_snippet_renderer(engine, resolver, report));
   out.layers_ms = perf::ms_since(start);
+  report_missing_glyphs_line(doc_index, *story_report, engine.debug_log());
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Text in composite fonts: shaped into a TJ line (kept across documents, per thread), or, when shaping is off or
 // gives nothing, each character mapped to its glyph through the font's character map.
 #include "core/font.h"
+#include "core/font_shaping.h"
 #include "core/utf8.h"
 #include "pdf/glyph_sharing.h"
 #include "pdf/pdf_stream_writer.h"
@@ -8,6 +9,12 @@
 #include "pdf/shaped_line_cache.h"
 
 namespace vellumdex::pdf {
+namespace {
+
+// The text the placeholder glyph itself stands for, wherever it is drawn.
+constexpr std::string_view kPlaceholderText = "?";
+
+}  // namespace
 
 // The size is not read: shaping does not depend on it (the lines are in thousandths of an em).
 void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::string_view text,
@@ -26,6 +33,8 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
       if (PdfShapingFace* face = local ? local->face_for(font) : font.face.get()) {
         if (!face->shape_line(text, *font.sharing, shaped.tj_line, shaped.glyph_texts, shaped.plain)) {
           shaped = CachedShapedLine{};  // text that shapes to nothing goes straight to the character map next time
+        } else if (face->drew_placeholder()) {
+          shaped.placeholder = face->placeholder_glyph();
         }
         line = cache.insert(font_uid, text, std::move(shaped));
         if (line == nullptr) line = &shaped;  // too long to keep
@@ -33,6 +42,7 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
     }
     if (line != nullptr && !line->tj_line.empty()) {
       add_glyph_text_spans(line->glyph_texts, text, glyphs);
+      if (line->placeholder != 0) glyphs.add(line->placeholder, kPlaceholderText);
       if (line->plain) {
         out += line->tj_line;
         return;
@@ -55,14 +65,61 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
 
 void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
                                             PageTextContext* local, std::string& out) {
+  const auto glyph_of = [&](char32_t c) -> uint16_t {
+    return font.registered
+               ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
+               : 0;
+  };
+  // A character without glyph is drawn as the placeholder, in a span whose replacement text is the character;
+  // an invisible one (a zero-width space, a soft hyphen) as glyph 0, mapping to no text.
+  const auto drawn_as_placeholder = [&](char32_t c, uint16_t glyph) {
+    return glyph == 0 && font::missing_char_takes_placeholder(c);
+  };
+  uint16_t placeholder = 0;
+  bool placeholder_looked_up = false;
+  size_t span_end = 0;  // where the open span of placeholders ends; 0 when none is open
+  bool any_span = false;
+  size_t string_start = out.size();
   out += '<';
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const char32_t c = utf8::decode_next(text, i);
-    const uint16_t glyph =
-        font.registered ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
-                        : 0;
-    // A character without glyph is drawn as glyph 0 and maps to no text.
+    const uint16_t glyph = glyph_of(c);
+    if (span_end == 0 && drawn_as_placeholder(c, glyph)) {
+      if (!placeholder_looked_up) {
+        placeholder = glyph_of(font::kPlaceholderChar);
+        placeholder_looked_up = true;
+      }
+      if (placeholder != 0) {
+        // The characters drawn as placeholders side by side share one span.
+        span_end = i;
+        for (size_t k = i; k < text.size();) {
+          const char32_t next = utf8::decode_next(text, k);
+          if (!drawn_as_placeholder(next, glyph_of(next))) break;
+          span_end = k;
+        }
+        if (out.size() == string_start + 1) {
+          out.resize(string_start);
+        } else {
+          out += "> Tj\n";
+        }
+        out += "/Span <</ActualText ";
+        out += pdf_text_string(utf8::sanitize(text.substr(start, span_end - start)));
+        out += ">> BDC\n<";
+        glyphs.add(placeholder, kPlaceholderText);
+        any_span = true;
+      }
+    }
+    if (span_end != 0) {
+      append_hex4(out, placeholder);
+      if (i == span_end) {
+        out += "> Tj\nEMC\n";
+        span_end = 0;
+        string_start = out.size();
+        out += '<';
+      }
+      continue;
+    }
     uint16_t code = glyph;
     const bool maybe_own =
         glyph != 0 && font.sharing && (font.sharing->is_shared(glyph) || (c >= 0x80 && is_default_ignorable(c)));
@@ -79,6 +136,10 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
     }
     append_hex4(out, code);
+  }
+  if (any_span && out.size() == string_start + 1) {
+    out.resize(string_start);  // nothing after the last span
+    return;
   }
   out += "> Tj\n";
 }

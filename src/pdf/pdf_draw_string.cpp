@@ -80,9 +80,7 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
   if (font.uses_cid) {
     write_composite_text(font, st.current_font_size, c.text, st.text, out);
   } else {
-    out += '(';
-    const WinAnsiText counts = append_winansi_pdf_string(out, c.text);
-    out += ") Tj\n";
+    const WinAnsiText counts = append_winansi_text_showing(out, c.text);
     if (debug_logger_ && (counts.replaced > 0 || counts.fallbacks > 0)) {
       // Beside other pages the records wait with the page, to reach the log in page order.
       auto log = [&](std::string record, std::string_view counter, uint64_t amount) {

@@ -9,7 +9,9 @@
 #include <tuple>
 #include <vector>
 
+#include "core/font_shaping.h"
 #include "core/saturate.h"
+#include "core/utf8.h"
 #include "pdf/glyph_sharing.h"
 #include "pdf/pdf_text.h"
 
@@ -97,6 +99,7 @@ bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string
     return false;
   };
   for (const ShapedGlyph& g : glyphs) {
+    if (g.placeholder) continue;  // its text goes to the span's replacement text
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
     const bool check = careful && (ignorable || sharing->is_shared(id));
     if (!check && known(id)) continue;
@@ -144,7 +147,7 @@ void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, con
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
     const auto [start, end] = glyph_text_range(g, len, bounds);
     uint16_t code = id;
-    if (start < end) {
+    if (start < end && !g.placeholder) {
       const std::string_view t = text.substr(start, end - start);
       // Recorded in glyph order, as the spans record them: a glyph keeps the first text met for it.
       if (sharing.needs_own_code(id, t)) {
@@ -217,6 +220,48 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
   return out.size() != begin;
 }
 
+bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
+                     uint16_t units_per_em, std::span<const uint16_t> codes) {
+  bool any = false;
+  std::vector<uint32_t> bounds;
+  for (size_t i = 0; i < glyphs.size();) {
+    size_t j = i + 1;
+    // Placeholders share a span while their characters follow each other left to right; right-to-left text
+    // comes in visual order, so each of its placeholders has a span of its own, read as its glyph would be.
+    while (j < glyphs.size() && glyphs[j].placeholder == glyphs[i].placeholder &&
+           (!glyphs[j].placeholder || glyphs[j].cluster > glyphs[j - 1].cluster)) {
+      ++j;
+    }
+    const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
+    const std::span<const uint16_t> run_codes = codes.empty() ? codes : codes.subspan(i, j - i);
+    const size_t line_start = out.size();
+    if (glyphs[i].placeholder) {
+      // The characters the run stands for: its glyphs' clusters, which lie together in the text.
+      if (bounds.empty()) cluster_bounds(glyphs, bounds);
+      size_t from = text.size(), to = 0;
+      for (const ShapedGlyph& g : run) {
+        const auto [start, end] = glyph_text_range(g, text.size(), bounds);
+        from = std::min(from, start);
+        to = std::max(to, end);
+      }
+      out += "/Span <</ActualText ";
+      out += pdf_text_string(from < to ? utf8::sanitize(text.substr(from, to - from)) : std::string());
+      out += ">> BDC\n";
+    }
+    const size_t array_start = out.size();
+    out += '[';
+    if (append_tj_array(out, run, units_per_em, run_codes)) {
+      out += "] TJ\n";
+      if (glyphs[i].placeholder) out += "EMC\n";
+      any = true;
+    } else {
+      out.resize(glyphs[i].placeholder ? line_start : array_start);
+    }
+    i = j;
+  }
+  return any;
+}
+
 std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em) {
   std::string out;
   if (!append_tj_array(out, glyphs, units_per_em)) return std::nullopt;
@@ -256,7 +301,16 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> 
   hb_font_make_immutable(impl->font);
   impl->buffer = hb_buffer_create();
   const uint16_t upem = read_units_per_em(impl->face);
-  return std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), upem));
+  hb_codepoint_t question = 0;
+  const bool has_question = hb_font_get_nominal_glyph(impl->font, font::kPlaceholderChar, &question) && question != 0 &&
+                            question <= 0xFFFF;
+  const int32_t advance = has_question ? hb_font_get_glyph_h_advance(impl->font, question) : 0;
+  auto out = std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), upem));
+  if (has_question) {
+    out->placeholder_glyph_ = static_cast<uint16_t>(question);
+    out->placeholder_advance_ = advance;
+  }
+  return out;
 }
 
 std::unique_ptr<PdfShapingFace> PdfShapingFace::share() const {
@@ -264,7 +318,10 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::share() const {
   impl->face = hb_face_reference(impl_->face);
   impl->font = hb_font_reference(impl_->font);
   impl->buffer = hb_buffer_create();
-  return std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), units_per_em_));
+  auto out = std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), units_per_em_));
+  out->placeholder_glyph_ = placeholder_glyph_;
+  out->placeholder_advance_ = placeholder_advance_;
+  return out;
 }
 
 PdfShapingFace::PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em)
@@ -276,6 +333,7 @@ size_t PdfShapingFace::plan_count() const { return impl_->plans.size(); }
 
 std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
   glyphs_.clear();
+  drew_placeholder_ = false;
   // The shaping library counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
   hb_buffer_t* buffer = impl_->buffer;
@@ -309,27 +367,39 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   }
   hb_font_get_glyph_h_advances(impl_->font, count, &glyphs_[0].glyph_id, sizeof(ShapedGlyph),
                                &glyphs_[0].nominal_advance, sizeof(ShapedGlyph));
+  // A character the font lacks shapes to glyph 0, which draws nothing (or an empty box) and may not be drawn at
+  // all in PDF/A and PDF/UA files: the question mark stands in, as measuring counts it.
+  if (placeholder_glyph_ != 0) {
+    for (ShapedGlyph& g : glyphs_) {
+      if (g.glyph_id != 0 || g.cluster >= text.size()) continue;
+      size_t at = g.cluster;
+      if (!font::missing_char_takes_placeholder(utf8::decode_next(text, at))) continue;
+      g.glyph_id = placeholder_glyph_;
+      g.x_advance = g.nominal_advance = placeholder_advance_;
+      g.x_offset = 0;
+      g.placeholder = true;
+      drew_placeholder_ = true;
+    }
+  }
   return glyphs_;
 }
 
 namespace {
 
-// "[...] TJ\n" of the glyphs (as their codes, when given); false when the array has no element.
-bool write_tj_line(std::string& tj_line, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em,
-                   std::span<const uint16_t> codes = {}) {
+// "[...] TJ\n" of the glyphs (as their codes, when given), placeholders in spans of their own; false when no
+// array has an element.
+bool write_tj_line(std::string& tj_line, std::span<const ShapedGlyph> glyphs, std::string_view text,
+                   uint16_t units_per_em, std::span<const uint16_t> codes = {}) {
   tj_line.clear();
   tj_line.reserve(glyphs.size() * 10 + 8);
-  tj_line += '[';
-  if (!append_tj_array(tj_line, glyphs, units_per_em, codes)) return false;
-  tj_line += "] TJ\n";
-  return true;
+  return append_tj_lines(tj_line, glyphs, text, units_per_em, codes);
 }
 
 }  // namespace
 
 bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, units_per_em_)) return false;
+  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_)) return false;
   shaped_glyph_text_spans(glyphs, text.size(), spans, bounds_);
   return true;
 }
@@ -337,7 +407,7 @@ bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std
 bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
                                 std::vector<GlyphTextSpan>& spans, bool& plain) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, units_per_em_)) return false;
+  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_)) return false;
   plain = shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds_);
   return true;
 }
@@ -347,7 +417,7 @@ bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing&
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
   if (glyphs.empty()) return false;
   glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_);
-  return write_tj_line(tj_line, glyphs, units_per_em_, codes_);
+  return write_tj_line(tj_line, glyphs, text, units_per_em_, codes_);
 }
 
 std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {

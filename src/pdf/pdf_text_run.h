@@ -26,6 +26,9 @@ struct ShapedGlyph {
   int32_t x_offset = 0;
   // The glyph's own horizontal advance in the font (the width a viewer moves by), in font units.
   int32_t nominal_advance = 0;
+  // Drawn in place of characters the font has no glyph for (the font's question mark): its text is not the
+  // glyph's own, so the line gives it as the replacement text of a marked span instead.
+  bool placeholder = false;
 };
 
 // Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
@@ -77,7 +80,7 @@ struct GlyphTextSpan {
 void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts);
 
 struct ShapedText {
-  std::string tj_line;                          // "[...] TJ\n"
+  std::string tj_line;                          // "[...] TJ\n", with placeholders (see ShapedGlyph) in spans
   std::map<uint16_t, std::string> glyph_texts;  // glyph id -> the text it stands for
 };
 
@@ -102,6 +105,13 @@ bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_vi
 void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
                  GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds);
 
+// The TJ lines of the glyphs (as their codes, when given), appended to out: one "[...] TJ\n" line, cut where
+// placeholder glyphs stand; each run of those is written inside "/Span <</ActualText (...)>> BDC" ... "EMC" with
+// the characters it stands for, so copying and searching the text find them. Returns whether any element was
+// written.
+bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
+                     uint16_t units_per_em, std::span<const uint16_t> codes = {});
+
 // The elements of a TJ array for the glyphs: per glyph (id 0 skipped), a number that moves it by its x offset,
 // the glyph "<GGGG>", and a number that brings the pen to where the shaped advance puts the next glyph (the
 // font's own advance minus the shaped one, plus the x offset taken back). Numbers that are 0 are left out.
@@ -119,6 +129,8 @@ class PdfShapingFace {
  public:
   // Face 0 of the bytes; none when they yield no face with glyphs.
   static std::unique_ptr<PdfShapingFace> create(std::span<const uint8_t> font_data);
+  // The glyph drawn for characters the font lacks (its question mark); 0 when it has none.
+  uint16_t placeholder_glyph() const { return placeholder_glyph_; }
   ~PdfShapingFace();
   PdfShapingFace(const PdfShapingFace&) = delete;
   // A face over the same font objects with its own buffer and plans, for shaping on another thread at once
@@ -139,8 +151,11 @@ class PdfShapingFace {
   // The line written with the glyphs' codes (glyph_codes), recording their texts.
   bool shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
                         std::string& tj_line);
-  // The glyphs of the text as shaped, with their nominal advances.
+  // The glyphs of the text as shaped, with their nominal advances. A character the font has no glyph for comes
+  // out as the placeholder glyph with its own advance (as measuring counts it), marked as such.
   std::span<const ShapedGlyph> shape_glyphs(std::string_view text);
+  // Whether the last shaped text drew a placeholder.
+  bool drew_placeholder() const { return drew_placeholder_; }
 
   uint16_t units_per_em() const { return units_per_em_; }
   size_t plan_count() const;
@@ -150,6 +165,9 @@ class PdfShapingFace {
   explicit PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em);
   std::unique_ptr<Impl> impl_;
   uint16_t units_per_em_ = 0;
+  uint16_t placeholder_glyph_ = 0;
+  int32_t placeholder_advance_ = 0;
+  bool drew_placeholder_ = false;
   // Scratch space reused by every run.
   std::vector<ShapedGlyph> glyphs_;
   std::vector<uint32_t> bounds_;

@@ -21,10 +21,13 @@
 namespace vellumdex::pdf {
 
 struct CachedShapedLine {
-  std::string tj_line;                     // "[...] TJ\n"; empty when the text shapes to no glyph
+  std::string tj_line;  // "[...] TJ\n" (placeholders in spans of their own); empty when it shapes to no glyph
   std::vector<GlyphTextSpan> glyph_texts;  // spans of the cached text, in the order shaping adds them
   // Every glyph can be written as its id (glyph_sharing.h); otherwise the writer writes the line with codes.
   bool plain = true;
+  // The glyph drawn for characters the font lacks, when the line draws it (0 otherwise): it is given its own
+  // text, the question mark, as the line's glyph texts do not hold it.
+  uint16_t placeholder = 0;
 };
 
 class ShapedLineCache {

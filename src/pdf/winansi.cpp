@@ -1,6 +1,11 @@
 #include "pdf/winansi.h"
 
+#include <unicode/uchar.h>
+
+#include <vector>
+
 #include "core/utf8.h"
+#include "pdf/pdf_text.h"
 
 namespace vellumdex::pdf {
 namespace {
@@ -21,6 +26,15 @@ void append_escaped_byte(std::string& out, uint8_t b) {
   const char octal[4] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
                          static_cast<char>('0' + (b & 7))};
   out.append(octal, 4);
+}
+
+// Whether the text holds a character of a right-to-left script.
+bool holds_right_to_left(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(utf8::decode_next(text, i)));
+    if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -45,6 +59,59 @@ WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text) {
       out += '?';
       ++counts.replaced;
     }
+  }
+  return counts;
+}
+
+WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text) {
+  const size_t begin = out.size();
+  out += '(';
+  WinAnsiText counts = append_winansi_pdf_string(out, text);
+  if (counts.replaced == 0) {
+    out += ") Tj\n";
+    return counts;
+  }
+  // Rare: written again, cut around the characters the encoding lacks.
+  out.resize(begin);
+  const auto replaced = [](char32_t c) {
+    return c >= 0x80 && c != 0x2264 && c != 0x2265 && !winansi_code::winansi_drawn_byte(c);
+  };
+  for (size_t i = 0; i < text.size();) {
+    size_t j = i;
+    size_t k = i;
+    const bool run_replaced = replaced(utf8::decode_next(text, k));
+    for (j = k; j < text.size();) {
+      size_t next = j;
+      if (replaced(utf8::decode_next(text, next)) != run_replaced) break;
+      j = next;
+    }
+    const std::string_view run = text.substr(i, j - i);
+    if (run_replaced && holds_right_to_left(run)) {
+      // Every mark looks alike: they are shown in visual order, each with its character, so a reader puts
+      // the characters of right-to-left text in order as it does for glyphs.
+      std::vector<std::string_view> chars;
+      for (size_t k = 0; k < run.size();) {
+        const size_t start = k;
+        utf8::decode_next(run, k);
+        chars.push_back(run.substr(start, k - start));
+      }
+      for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+        out += "/Span <</ActualText ";
+        out += pdf_text_string(utf8::sanitize(*it));
+        out += ">> BDC\n(?) Tj\nEMC\n";
+      }
+    } else if (run_replaced) {
+      out += "/Span <</ActualText ";
+      out += pdf_text_string(utf8::sanitize(run));
+      out += ">> BDC\n(";
+      append_winansi_pdf_string(out, run);
+      out += ") Tj\nEMC\n";
+    } else {
+      out += '(';
+      append_winansi_pdf_string(out, run);
+      out += ") Tj\n";
+    }
+    i = j;
   }
   return counts;
 }

@@ -27,5 +27,9 @@ struct WinAnsiText {
 WinAnsiText encode_winansi_pdf_string(std::string_view text);
 // The same, appending the body to out and returning the counts (body left empty).
 WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text);
+// The text shown with Tj: "(...) Tj\n", where each run of characters written as "?" is shown inside
+// "/Span <</ActualText ...>> BDC" ... "EMC" with the characters themselves, so copying and searching the text
+// find them. Returns the counts (body left empty).
+WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text);
 
 }  // namespace vellumdex::pdf

@@ -134,9 +134,12 @@ std::vector<GlyphPlacement> layout_unshaped(const ParsedFont& font, std::string_
   const float fallback = 0.5f * size;
   float pen = 0;
   size_t i = 0;
+  const uint16_t placeholder = font::glyph_index_for_codepoint(*font.face, font::kPlaceholderChar, nullptr).value_or(0);
   while (i < text.size()) {
     const char32_t c = utf8::decode_next(text, i);
-    const uint16_t gid = font::glyph_index_for_codepoint(*font.face, c, nullptr).value_or(0);
+    uint16_t gid = font::glyph_index_for_codepoint(*font.face, c, nullptr).value_or(0);
+    // A visible character the font lacks is drawn as the placeholder, as the PDF draws it.
+    if (gid == 0 && font::missing_char_takes_placeholder(c)) gid = placeholder;
     if (gid == 0) {
       pen += fallback;
       continue;
@@ -172,7 +175,17 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   const float scale = size / upem;
   std::vector<GlyphPlacement> out;
   float pen_x = 0, pen_y = 0;
+  hb_codepoint_t placeholder = 0;
+  const bool has_placeholder = hb_font_get_nominal_glyph(font.hb, font::kPlaceholderChar, &placeholder) &&
+                               placeholder != 0 && placeholder <= 0xFFFF;
   for (unsigned i = 0; i < count; ++i) {
+    if (info[i].codepoint == 0 && has_placeholder && info[i].cluster < chars.size() &&
+        font::missing_char_takes_placeholder(chars[info[i].cluster])) {
+      // A character the font lacks: its placeholder, with the room measuring gave it.
+      out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(placeholder)});
+      pen_x += hb_font_get_glyph_h_advance(font.hb, placeholder) / upem * size;
+      continue;
+    }
     const uint32_t gid = info[i].codepoint;
     if (gid != 0 && gid <= 0xFFFF) {
       out.push_back({ox + pen_x + pos[i].x_offset / upem * size, oy + pen_y + pos[i].y_offset / upem * size, scale,

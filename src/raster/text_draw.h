@@ -27,7 +27,8 @@ struct GlyphPlacement {
 // a Hebrew or Arabic character), or the unshaped one when `shape` is off or shaping gives nothing.
 std::vector<GlyphPlacement> layout_text_glyphs(std::span<const uint8_t> font, std::string_view text, bool shape,
                                                float size, float origin_x, float origin_y);
-// Character map and horizontal advances only; unmapped characters advance by half the size.
+// Character map and horizontal advances only; a visible character the font lacks is drawn as its question mark,
+// other unmapped characters (controls) advance by half the size.
 std::vector<GlyphPlacement> layout_text_glyphs_unshaped(std::span<const uint8_t> font, std::string_view text,
                                                         float size, float origin_x, float origin_y);
 

@@ -151,10 +151,13 @@ TEST(ReportMissingGlyphs, RecordsCodePointFontsAndCount) {
   EXPECT_EQ(report.at(0x4E2D).fonts_tried.size(), 2u);
   EXPECT_EQ(report.size(), 2u);
 
-  // Without any registered font in the chain nothing is reported.
-  r.report_missing_glyphs(make_font_name("Nope"), Chain{make_font_name("Also Nope")}, "\u4E2D\u3042", report);
-  EXPECT_EQ(report.size(), 2u);
-  EXPECT_EQ(report.at(0x4E2D).count, 3u);
+  // Without any registered font in the chain the text is drawn in a standard font: what it shows as "?" is
+  // reported with the chain's names (the Latin-1 letter and the less-or-equal sign it draws are not).
+  r.report_missing_glyphs(make_font_name("Nope"), Chain{make_font_name("Also Nope")},
+                          "\u4E2D\u3042\u00E9\u2264", report);
+  EXPECT_EQ(report.size(), 3u);
+  EXPECT_EQ(report.at(0x4E2D).count, 4u);
+  EXPECT_EQ(report.at(0x3042).fonts_tried, (std::vector<std::string>{"Nope", "Also Nope"}));
 }
 
 TEST(GlyphReport, CountSaturates) {

@@ -43,6 +43,31 @@ TEST(TjArray, NumbersCorrectTheViewerToTheShapedAdvances) {
   for (const Case& c : cases) EXPECT_EQ(assemble_tj_array(c.glyphs, c.upem), c.expected) << c.name;
 }
 
+TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
+  auto glyph = [](uint32_t id, uint32_t cluster, bool placeholder) {
+    ShapedGlyph g{id, cluster, 500, 0, 500};
+    g.placeholder = placeholder;
+    return g;
+  };
+  std::string out;
+  // "a", then two characters the font lacks (3 bytes each), then "b": one span for both placeholders.
+  const std::vector<ShapedGlyph> ltr = {glyph(5, 0, false), glyph(34, 1, true), glyph(34, 4, true),
+                                        glyph(6, 7, false)};
+  ASSERT_TRUE(append_tj_lines(out, ltr, "a\u76EE\u6B21b", 1000));
+  EXPECT_EQ(out, "[<0005>] TJ\n/Span <</ActualText <FEFF76EE6B21>>> BDC\n[<0022> <0022>] TJ\nEMC\n[<0006>] TJ\n");
+  // Right to left the glyphs come in visual order: a span per placeholder, in that order.
+  out.clear();
+  const std::vector<ShapedGlyph> rtl = {glyph(34, 2, true), glyph(34, 0, true)};
+  ASSERT_TRUE(append_tj_lines(out, rtl, "\u0645\u0631", 1000));
+  EXPECT_EQ(out,
+            "/Span <</ActualText <FEFF0631>>> BDC\n[<0022>] TJ\nEMC\n/Span <</ActualText <FEFF0645>>> BDC\n"
+            "[<0022>] TJ\nEMC\n");
+  // Glyph 0 alone still writes nothing.
+  out.clear();
+  EXPECT_FALSE(append_tj_lines(out, std::vector<ShapedGlyph>{glyph(0, 0, false)}, "x", 1000));
+  EXPECT_EQ(out, "");
+}
+
 TEST(TjArray, GlyphUnitsRoundLikeTheLibraryAndSaturate) {
   const float nearest_below_half = std::nextafter(0.5f, 0.0f);
   for (float v : {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, nearest_below_half, -nearest_below_half,

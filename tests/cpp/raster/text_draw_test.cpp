@@ -81,12 +81,20 @@ TEST(RasterText, ShapingFollowsTheTextDirection) {
   EXPECT_EQ(shaped[0].glyph_id, plain[1].glyph_id);
   EXPECT_EQ(shaped[1].glyph_id, plain[0].glyph_id);
   EXPECT_EQ(shaped[0].x, 0);
-  // Latin stays left to right and unshaped layout skips unmapped characters with half the size.
-  const auto latin = layout_text_glyphs_unshaped(font, "A\xF4\x8F\xBF\xBF" "B", 10, 5, 7);
+  // Latin stays left to right and unshaped layout skips unmapped controls with half the size.
+  const auto latin = layout_text_glyphs_unshaped(font, "A\x01" "B", 10, 5, 7);
   ASSERT_EQ(latin.size(), 2u);
   EXPECT_EQ(latin[0].x, 5);
   EXPECT_EQ(latin[0].y, 7);
   EXPECT_GT(latin[1].x, latin[0].x + 5);
+  // A visible character the font lacks is drawn as its question mark, shaped or not.
+  const auto question = layout_text_glyphs_unshaped(font, "?", 10, 0, 0);
+  ASSERT_EQ(question.size(), 1u);
+  for (const bool shape : {true, false}) {
+    const auto han = layout_text_glyphs(font, "A\u4E2D", shape, 10, 0, 0);
+    ASSERT_EQ(han.size(), 2u);
+    EXPECT_EQ(han[1].glyph_id, question[0].glyph_id);
+  }
   EXPECT_TRUE(layout_text_glyphs(std::vector<uint8_t>{1, 2, 3}, "A", true, 10, 0, 0).empty());
 }
 
