@@ -29,6 +29,8 @@ void Canvas::close_page() {
   longest_page_ = std::max(longest_page_, recorded);
   state_stack_.clear();
   state_ = GraphicsState{};
+  to_page_stack_.clear();
+  to_page_ = page_base_;
   next_mcid_ = 0;
 }
 
@@ -46,6 +48,8 @@ Document Canvas::finish_without_show() {
   longest_page_ = 0;
   state_stack_.clear();
   state_ = GraphicsState{};
+  to_page_stack_.clear();
+  to_page_ = page_base_;
   next_mcid_ = 0;
   return doc;
 }
@@ -117,6 +121,7 @@ void Canvas::set_opacity(float fill, float stroke) {
 
 void Canvas::save_state() {
   state_stack_.push_back(state_);
+  to_page_stack_.push_back(to_page_);
   current_.emplace_back(cmd::SaveState{});
 }
 
@@ -124,10 +129,34 @@ void Canvas::restore_state() {
   if (state_stack_.empty()) return;
   state_ = state_stack_.back();
   state_stack_.pop_back();
+  to_page_ = to_page_stack_.back();
+  to_page_stack_.pop_back();
   current_.emplace_back(cmd::RestoreState{});
 }
 
-void Canvas::translate(Pt dx, Pt dy) { current_.emplace_back(cmd::Translate{dx, dy}); }
+void Canvas::translate(Pt dx, Pt dy) {
+  follow_transform(cmd::Translate{dx, dy});
+  current_.emplace_back(cmd::Translate{dx, dy});
+}
+
+void Canvas::follow_transform(const cmd::Translate& t) {
+  to_page_ = to_page_.then_inside(PageMatrix::translation(t.dx.to_f64(), t.dy.to_f64()));
+}
+void Canvas::follow_transform(const cmd::Scale& s) { to_page_ = to_page_.then_inside({s.sx, 0, 0, s.sy, 0, 0}); }
+void Canvas::follow_transform(const cmd::Rotate& r) { to_page_ = to_page_.then_inside(PageMatrix::rotation(r.radians)); }
+void Canvas::follow_transform(const cmd::ConcatMatrix& m) {
+  to_page_ = to_page_.then_inside({m.a, m.b, m.c, m.d, m.e.to_f64(), m.f.to_f64()});
+}
+
+void Canvas::follow_transform(const Command& c) {
+  switch (c.kind()) {
+    case CommandKind::Translate: follow_transform(c.get<cmd::Translate>()); return;
+    case CommandKind::Scale: follow_transform(c.get<cmd::Scale>()); return;
+    case CommandKind::Rotate: follow_transform(c.get<cmd::Rotate>()); return;
+    case CommandKind::ConcatMatrix: follow_transform(c.get<cmd::ConcatMatrix>()); return;
+    default: return;
+  }
+}
 
 void Canvas::clip_rect(Pt x, Pt y, Pt width, Pt height) { current_.emplace_back(cmd::ClipRect{x, y, width, height}); }
 
@@ -240,6 +269,8 @@ Rect Canvas::containing_block() const {
 void Canvas::copy_containing_blocks_from(const Canvas& other) {
   containing_blocks_ = other.containing_blocks_;
   page_area_ = other.page_area_;
+  page_base_ = other.to_page_;
+  to_page_ = other.to_page_;
 }
 
 void merge_background_commands(std::vector<Page>& pages, const std::vector<Page>& backgrounds) {

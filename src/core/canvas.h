@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/command.h"
+#include "core/page_matrix.h"
 #include "core/rect.h"
 
 namespace vellumdex::canvas {
@@ -100,13 +101,26 @@ class Canvas {
   // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.
   void record_flowable_bounds(Pt x, Pt y, Pt width, Pt height);
   // Appends any command unchanged; the remembered state is not touched.
-  void push_command(Command c) { current_.push_back(std::move(c)); }
+  // A transform command is followed in the map to the page.
+  void push_command(Command c) {
+    follow_transform(c);
+    current_.push_back(std::move(c));
+  }
   // The same for a command record, built in place (`push_command(cmd::MoveTo{x, y})`).
   template <typename T>
     requires cmd::CommandRecord<std::decay_t<T>>
   void push_command(T&& record) {
+    using R = std::decay_t<T>;
+    if constexpr (std::is_same_v<R, cmd::Scale> || std::is_same_v<R, cmd::Rotate> ||
+                  std::is_same_v<R, cmd::ConcatMatrix> || std::is_same_v<R, cmd::Translate>) {
+      follow_transform(record);
+    }
     current_.emplace_back(std::forward<T>(record));
   }
+
+  // The map from the current user space to the page, after the transforms recorded since the page began (or
+  // since the canvas this one draws a part of passed it on).
+  const PageMatrix& to_page() const { return to_page_; }
 
   // Containing blocks of absolutely positioned boxes.
   void push_containing_block(Pt x, Pt y, Pt width, Pt height);
@@ -117,7 +131,8 @@ class Canvas {
   // printed CSS has it. The whole page until set.
   void set_page_area(Rect area) { page_area_ = area; }
   Rect page_area() const { return page_area_; }
-  // Takes over the page area and containing blocks of `other`, for a scratch canvas drawing part of its page.
+  // Takes over the page area, containing blocks and map to the page of `other`, for a scratch canvas drawing part
+  // of its page.
   void copy_containing_blocks_from(const Canvas& other);
 
   // Read access for callers that inspect what was recorded so far.
@@ -128,11 +143,20 @@ class Canvas {
 
  private:
   uint32_t intern_font_name(std::string_view name);
+  void follow_transform(const Command& c);
+  void follow_transform(const cmd::Translate& t);
+  void follow_transform(const cmd::Scale& s);
+  void follow_transform(const cmd::Rotate& r);
+  void follow_transform(const cmd::ConcatMatrix& m);
 
   std::vector<Page> pages_;
   std::vector<Command> current_;
   std::vector<GraphicsState> state_stack_;
   GraphicsState state_;
+  // Kept beside the state stack, entry for entry: what save and restore bring back of the map to the page.
+  PageMatrix to_page_;
+  PageMatrix page_base_;  // the map a page starts with
+  std::vector<PageMatrix> to_page_stack_;
   std::vector<Rect> containing_blocks_;
   Size page_size_;
   Rect page_area_;

@@ -1,5 +1,6 @@
 #include "style/element_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -65,6 +66,11 @@ bool pseudo_matches(const PseudoClass& p, const ElementInfo& e, PseudoElement ps
     case PseudoClassKind::After: return pseudo == PseudoElement::After;
     case PseudoClassKind::Marker: return pseudo == PseudoElement::Marker;
     case PseudoClassKind::Not: return p.inner.empty() || !matches_with_pseudo(p.inner[0], e, pseudo);
+    case PseudoClassKind::Is:
+    case PseudoClassKind::Where:
+      for (const SimpleSelector& c : p.inner)
+        if (matches_with_pseudo(c, e, pseudo)) return true;
+      return false;
   }
   return false;
 }
@@ -189,6 +195,12 @@ Specificity specificity(const SimpleSelector& c) {
   for (const PseudoClass& p : c.pseudo_classes) {
     if (p.kind == PseudoClassKind::Not) {
       if (!p.inner.empty()) s += specificity(p.inner[0]);
+    } else if (p.kind == PseudoClassKind::Is) {
+      Specificity heaviest;
+      for (const SimpleSelector& c : p.inner) heaviest = std::max(heaviest, specificity(c));
+      s += heaviest;
+    } else if (p.kind == PseudoClassKind::Where) {
+      // weighs nothing
     } else {
       s.classes = static_cast<uint16_t>(s.classes + 1);
     }

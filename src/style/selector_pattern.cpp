@@ -53,6 +53,19 @@ PseudoClass not_pseudo(const CssSimple& s) {
   return p;
 }
 
+// :is() and :where() of compounds; one complex argument (with a combinator) the model cannot hold, so the whole
+// list is unsupported rather than read as less than it says.
+PseudoClass any_of_pseudo(const CssSimple& s, PseudoClassKind kind) {
+  if (s.selectors.empty()) return pseudo(PseudoClassKind::Unsupported);
+  PseudoClass p;
+  p.kind = kind;
+  for (const css::ComplexSelector& arg : s.selectors) {
+    if (arg.leading || arg.compounds.size() != 1) return pseudo(PseudoClassKind::Unsupported);
+    p.inner.push_back(simple_selector_from_css(arg.compounds[0]));
+  }
+  return p;
+}
+
 PseudoClass pseudo_class_from_css(const CssSimple& s) {
   const std::string& n = s.name;  // lower-cased by the CSS layer
   if (s.kind == CssSimple::Kind::PseudoElement) {
@@ -72,6 +85,8 @@ PseudoClass pseudo_class_from_css(const CssSimple& s) {
   // :nth-of-type() counts every element sibling, the same as :nth-child().
   if (s.args == CssSimple::Args::Nth && (n == "nth-child" || n == "nth-of-type")) return nth_pseudo(s);
   if (s.args == CssSimple::Args::Selectors && n == "not") return not_pseudo(s);
+  if (s.args == CssSimple::Args::Selectors && n == "is") return any_of_pseudo(s, PseudoClassKind::Is);
+  if (s.args == CssSimple::Args::Selectors && n == "where") return any_of_pseudo(s, PseudoClassKind::Where);
   return pseudo(PseudoClassKind::Unsupported);
 }
 
@@ -95,7 +110,10 @@ bool any_compound(const std::vector<SimpleSelector>& compounds, auto&& pred) {
   for (const SimpleSelector& c : compounds) {
     if (pred(c)) return true;
     for (const PseudoClass& p : c.pseudo_classes)
-      if (p.kind == PseudoClassKind::Not && any_compound(p.inner, pred)) return true;
+      if ((p.kind == PseudoClassKind::Not || p.kind == PseudoClassKind::Is || p.kind == PseudoClassKind::Where) &&
+          any_compound(p.inner, pred)) {
+        return true;
+      }
   }
   return false;
 }

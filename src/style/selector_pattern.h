@@ -1,8 +1,8 @@
 #pragma once
 // The cascade's own selector model: a chain of compound selectors joined by combinators, built from the CSS
 // layer's validated selector tree. Only what the matcher can decide on an element description is kept as such;
-// every other pseudo-class (and :not() of a list or a complex selector, :nth-child(An+B of S), namespaced names)
-// becomes Unsupported, which matches nothing, so a rule never applies to more elements than it names.
+// every other pseudo-class (and :not() of a list or a complex selector, :is() and :where() holding a complex
+// selector, :nth-child(An+B of S), namespaced names) becomes Unsupported, which matches nothing, so a rule never applies to more elements than it names.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,7 +33,7 @@ struct AttrSelector {
 
 enum class PseudoClassKind : uint8_t {
   Root = 0, FirstChild = 1, LastChild = 2, NthEven = 3, NthOdd = 4, NthIndex = 5, NthFormula = 6,
-  Hover = 7, Before = 8, After = 9, Marker = 10, Unsupported = 11, Not = 12
+  Hover = 7, Before = 8, After = 9, Marker = 10, Unsupported = 11, Not = 12, Is = 13, Where = 14
 };
 
 struct SimpleSelector;
@@ -43,7 +43,9 @@ struct PseudoClass {
   uint64_t index = 0;  // NthIndex
   int32_t a = 0;       // NthFormula
   int32_t b = 0;
-  std::vector<SimpleSelector> inner;  // Not: exactly one compound
+  // Not: exactly one compound. Is and Where: one or more compounds, any of which matches; Is weighs as the
+  // heaviest of them, Where as nothing (so a sheet can style an element without outweighing later rules).
+  std::vector<SimpleSelector> inner;
 
   bool is_positional() const {
     return kind >= PseudoClassKind::FirstChild && kind <= PseudoClassKind::NthFormula;
@@ -66,12 +68,12 @@ struct SelectorPattern {
   std::vector<SimpleSelector> compounds;  // left to right, never empty
   std::vector<Combinator> combinators;    // combinators[i] joins compounds[i] and compounds[i + 1]
 
-  // Some compound (or a :not() inside one) uses a position pseudo-class; some combinator is + or ~.
+  // Some compound (or a :not(), :is() or :where() inside one) uses a position pseudo-class; some combinator is + or ~.
   bool has_positional() const;
   bool has_sibling_combinator() const;
-  // Some compound holds an attribute selector (directly or inside :not()).
+  // Some compound holds an attribute selector (directly or inside :not(), :is() or :where()).
   bool has_attribute() const;
-  // Some compound holds a part that never matches (Unsupported, directly or inside :not()).
+  // Some compound holds a part that never matches (Unsupported, directly or inside :not(), :is() or :where()).
   bool has_unsupported() const;
   bool operator==(const SelectorPattern&) const = default;
 };

@@ -2,12 +2,23 @@
 that margin at the break and starts the next page, as a block's margin does, instead of carrying it over and
 leaving the next page blank above it. Expectations are worked out from the CSS: A4 with 36pt margins, so the page
 area runs from y 36 to y 805.89; forty lines of 12pt DejaVu Sans at line-height 15pt fill 600pt of it, leaving
-169.89pt, and a margin of 600px (450pt) fills that."""
+169.89pt, and a margin of 600px (450pt) fills that.
+
+A document's own link rule over the starter sheet, offset-placed children drawn on the page where their offset
+lands, and the page area's left and top clip of positioned boxes taken on the page, after their ancestors'
+transforms.
+
+Pages are A4 with 36pt margins; expectations are worked out from CSS and are what a browser prints for the same
+markup, except where a comment says the engine's own rule differs."""
 import html as html_text
+import io
+import pathlib
 import re
 import subprocess
+import tempfile
 
 import pytest
+from PIL import Image
 
 from _vellumdex import PdfEngine
 
@@ -74,3 +85,218 @@ def test_flex_and_grid_item_margin_ends_at_the_break(name, body, expected):
         assert got_x == pytest.approx(x, abs=0.5), text
         want = {None: first_top, "below40": first_top + 600.0, "below40+60": first_top + 660.0}[top]
         assert got_top == pytest.approx(want, abs=0.5), text
+
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+STARTER = (REPO / "examples" / "starter.css").read_text(encoding="utf-8")
+PAGE = "@page { size: A4; margin: 36pt } body { margin: 0 } "
+PAGE_BOTTOM = 841.92 - 36  # the page area's bottom edge
+DPI = 144
+PX = DPI / 72  # pixels per point
+
+
+def page_images(pdf):
+    """Every page as pdftoppm draws it, in RGB."""
+    with tempfile.TemporaryDirectory() as d:
+        subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-", f"{d}/p"], input=pdf, check=True)
+        return [Image.open(f).convert("RGB") for f in sorted(pathlib.Path(d).glob("p-*.png"))]
+
+
+def words(pdf):
+    """{word: (page from 1, xMin, yMin, xMax, yMax)} as pdftotext reads them."""
+    out = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    found = {}
+    for n, page in enumerate(out.split("<page ")[1:], start=1):
+        for x0, y0, x1, y1, w in re.findall(
+                r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<', page):
+            found[w] = (n, float(x0), float(y0), float(x1), float(y1))
+    return found
+
+
+# ---------------------------------------------------------------------------------------------------------------------
+# The starter sheet goes first, so the document's own rules win over it: a theme's bare `a` rule colours every link
+# and drops the underline. Without such a rule, links are the starter's blue and underlined, and a named anchor (no
+# href) keeps the text's colour. Links are the whole content of their list items, where an inline element keeps
+# its own style.
+
+THEME = "a { color: #1d7484; text-decoration: none }"
+BLUE, BLACK, TEAL = (6, 69, 173), (0, 0, 0), (29, 116, 132)
+LINKS = ('<a name="top"><h2>Heading</h2></a><ul><li><a href="#top">linked</a></li>'
+         '<li><a href="https://example.org/">outside</a></li></ul><p>plain</p>')
+
+
+def word_ink(pdf):
+    """{word: (colour of its darkest pixel, whether a row of ink runs under it as a line)} on page 1."""
+    image = page_images(pdf)[0]
+    ink = {}
+    for w, (_, x0, y0, x1, y1) in words(pdf).items():
+        box = image.crop((round(x0 * PX), round(y0 * PX), round(x1 * PX), round((y1 + 2) * PX)))
+        px = box.load()
+        darkest = min((px[x, y] for x in range(box.width) for y in range(box.height)), key=sum)
+        # Glyphs never fill nine tenths of a pixel row across a word; an underline does.
+        lined = any(sum(sum(px[x, y]) < 600 for x in range(box.width)) > 0.9 * box.width for y in range(box.height))
+        ink[w] = (darkest, lined)
+    return ink
+
+
+LINK_CASES = [
+    # (document's own sheet, {word: (colour, underlined)})
+    ("", {"Heading": (BLACK, False), "linked": (BLUE, True), "outside": (BLUE, True), "plain": (BLACK, False)}),
+    # The theme's rule ties with the starter's link rule and comes later: it wins for every link. A browser colours
+    # the named anchor's heading too, as the bare `a` rule names it.
+    (THEME, {"Heading": (TEAL, False), "linked": (TEAL, False), "outside": (TEAL, False), "plain": (BLACK, False)}),
+    ("ul a { color: #1d7484 }", {"linked": (TEAL, True), "Heading": (BLACK, False)}),
+    ("a[href] { color: #1d7484 }", {"linked": (TEAL, True), "Heading": (BLACK, False)}),
+]
+
+
+@pytest.mark.parametrize("own, expected", LINK_CASES)
+def test_document_link_rule_wins_over_the_starter(own, expected):
+    ink = word_ink(PdfEngine().render_pdf(LINKS, STARTER + PAGE + own))
+    for word, (colour, lined) in expected.items():
+        assert ink[word][0] == pytest.approx(colour, abs=40), word
+        assert ink[word][1] == lined, word
+
+
+# ---------------------------------------------------------------------------------------------------------------------
+# A child placed by its top offset stands that far below its containing block's top. When that lands past the page
+# area's bottom edge it is drawn on the page where it lands, as far below that page's top as it is past the bottom
+# edge, whether the box is split there or not; a child landing on the first page stays there; one placed by its
+# bottom offset stands against the last part's bottom edge. Markers are 20pt squares, found by their colour.
+
+GREEN, BLUE_M, RED, ORANGE = (0, 170, 0), (0, 0, 255), (255, 0, 0), (255, 140, 0)
+
+
+def marker(css, colour):
+    return (f'<div style="position:absolute; left:10pt; width:20pt; height:20pt; {css}; '
+            f'background:rgb{colour}"></div>')
+
+
+def marker_tops(pdf):
+    """{colour: (page from 1, top in points)} of the first row holding each marker colour, at x 20pt from the page
+    area's left edge."""
+    found = {}
+    for n, image in enumerate(page_images(pdf), start=1):
+        px = image.load()
+        x = round((36 + 20) * PX)
+        for y in range(image.height):
+            c = px[x, y]
+            for colour in (GREEN, BLUE_M, RED, ORANGE):
+                if colour not in found and all(abs(a - b) < 12 for a, b in zip(c, colour)):
+                    found[colour] = (n, y / PX)
+    return found
+
+
+SPACER = '<div style="height:600pt"></div>'
+MOVED_CASES = [
+    # A 1000pt box from y 636, taller than a page: its parts fill page 1 from 636 (169.92pt), all of page 2
+    # (769.92pt) and 60.16pt of page 3.
+    (SPACER + '<div style="position:relative; height:1000pt">' + marker("top:100pt", GREEN) +
+     marker("top:200pt", BLUE_M) + marker("top:950pt", ORANGE) + marker("bottom:10pt", RED) + "</div>",
+     {GREEN: (1, 736), BLUE_M: (2, 36 + 636 + 200 - PAGE_BOTTOM),
+      ORANGE: (3, 36 + 636 + 950 - PAGE_BOTTOM - (PAGE_BOTTOM - 36)), RED: (3, 36 + 60.16 - 10 - 20)}),
+    # Split between two in-flow children: the markers' places in the flow are on page 2, their offsets from the
+    # box's top land on page 1 and on page 2.
+    (SPACER + '<div style="position:relative; height:1000pt"><div style="height:100pt"></div>'
+     '<div style="height:100pt"></div>' + marker("top:20pt", GREEN) + marker("top:180pt", BLUE_M) + "</div>",
+     {GREEN: (1, 656), BLUE_M: (2, 36 + 636 + 180 - PAGE_BOTTOM)}),
+    # A box that is not split: its 100pt fit page 1, the child's offset reaches past the bottom edge.
+    (SPACER + '<div style="position:relative; height:100pt">' + marker("top:220pt", BLUE_M) + "</div>",
+     {BLUE_M: (2, 36 + 636 + 220 - PAGE_BOTTOM)}),
+    # Three pages on: 36 + 3000 - 3 * 769.92.
+    ('<div style="position:relative; height:100pt">' + marker("top:3000pt", BLUE_M) + "</div>",
+     {BLUE_M: (4, 36 + 3000 - 3 * (PAGE_BOTTOM - 36))}),
+    # A box that clips its overflow hides the child wherever it lands.
+    (SPACER + '<div style="position:relative; height:100pt; overflow:hidden">' + marker("top:220pt", BLUE_M) +
+     marker("top:20pt", GREEN) + "</div>", {GREEN: (1, 656)}),
+]
+
+
+@pytest.mark.parametrize("html, expected", MOVED_CASES)
+def test_offset_placed_child_drawn_where_its_offset_lands(html, expected):
+    found = marker_tops(PdfEngine().render_pdf(html, PAGE))
+    assert set(found) == set(expected)
+    for colour, (page, top) in expected.items():
+        assert found[colour][0] == page, colour
+        assert found[colour][1] == pytest.approx(top, abs=1), colour
+
+
+CERTIFICATE_CSS = """
+body { font-family: Helvetica; font-size: 12pt; line-height: 14pt }
+.certificate { position: relative; height: 450pt; padding: 20pt; border: 3pt double #8a6d3b }
+.certificate h1 { font-size: 20pt; line-height: 24pt; margin: 0; text-align: center }
+.intro, .name, .text { position: absolute; left: 40pt; right: 40pt; text-align: center }
+.intro { top: 120pt } .name { top: 215pt; font-size: 20pt; line-height: 24pt } .text { top: 250pt }
+.sig { position: absolute; bottom: 30pt; width: 150pt; border-top: 1pt solid black; font-size: 10pt;
+       line-height: 12pt; text-align: center }
+.left { left: 40pt } .right { right: 40pt }
+.terms { margin: 360pt 0 0 0; font-size: 8pt; line-height: 10pt; text-align: center }
+"""
+CERTIFICATE = (
+    '<div style="height:560pt">(the covering letter)</div>'
+    '<div class="certificate"><h1>Certificate</h1><div class="intro">This certifies that</div>'
+    '<div class="name">Margaret Holloway</div><div class="text">has completed the course with distinction.</div>'
+    '<div class="sig left">Director</div><div class="sig right">Registrar</div>'
+    '<p class="terms">Serial number 2026-0147.</p></div>')
+
+
+def test_certificate_keeps_every_word_on_the_page_where_its_offset_lands():
+    # Rendered as the README says, the starter sheet first. The padding box starts at 36 + 560 + 3 = 599 and is
+    # 490pt tall; page 1 holds it to 805.92 (206.92pt), page 2 the other 283.08pt, to 319.08. The heading and the
+    # introduction land on page 1, the name (599 + 215 = 814) and the text (849) past its bottom edge: on page 2,
+    # 8.08 and 43.08pt below its top; the signatures stand 30pt above the box's bottom edge on page 2, their 1pt
+    # rule and 12pt line from 276.08; the terms, in the flow after the break, at the top of page 2.
+    found = words(PdfEngine().render_pdf(CERTIFICATE, STARTER + PAGE + CERTIFICATE_CSS))
+    line_tops = {"Certificate": (1, 599 + 20), "This": (1, 599 + 120), "Margaret": (2, 36 + 8.08),
+                 "has": (2, 36 + 43.08), "Director": (2, 276.08 + 1), "Registrar": (2, 276.08 + 1),
+                 "number": (2, 36)}
+    for word, (page, top) in line_tops.items():
+        assert found[word][0] == page, word
+        # The glyphs' box starts a little below the line's top: the half-leading and the font's ascent.
+        assert top <= found[word][2] <= top + 6, word
+
+
+# ---------------------------------------------------------------------------------------------------------------------
+# A positioned box shifted left of or above the page area is clipped to the area's left and top edges, taken on the
+# page: a transform of an ancestor that brings it back inside leaves it whole. Read as the colours along a row
+# through the box's middle, from the page's left edge.
+
+
+def row_colours(pdf, y_pt, x_from_pt, x_to_pt):
+    px = page_images(pdf)[0].load()
+    y = round(y_pt * PX)
+    return [px[round(x * PX), y] for x in range(x_from_pt, x_to_pt)]
+
+
+def is_green(c):
+    return c[1] > 100 and c[0] < 60 and c[2] < 60
+
+
+def is_white(c):
+    return min(c) > 240
+
+
+RED_BOX = '<div style="width:100px; height:100px; background:red">{}</div>'
+RELATIVE_GREEN = '<div style="position:relative; left:-60px; height:100px; background:green"></div>'
+ABSOLUTE_GREEN = '<div style="position:absolute; left:-60px; top:0; width:100px; height:100px; background:green"></div>'
+CLIP_CASES = [
+    # (markup, the points of the row from x 0 that must be green, those that must be white)
+    # The reported markup: translated 60px right, shifted 60px back: green over the whole red box, 36 to 111pt.
+    (RED_BOX.format(f'<div style="transform:translateX(60px)">{RELATIVE_GREEN}</div>'), range(37, 110), range(0, 35)),
+    (RED_BOX.format(f'<div style="transform:translateX(60px); height:100px">{ABSOLUTE_GREEN}</div>'),
+     range(37, 110), range(0, 35)),
+    # Turned half round about its centre, the shift to the left moves the box right on the page: 81 to 156pt.
+    (RED_BOX.format(f'<div style="transform:rotate(180deg)">{RELATIVE_GREEN}</div>'), range(82, 155), range(0, 35)),
+    # Still clipped where the page puts it left of the area: untransformed, and moved out by a transform.
+    (RED_BOX.format(RELATIVE_GREEN), range(37, 65), range(0, 35)),
+    (RED_BOX.format(f'<div style="transform:translateX(-60px); height:100px">'
+                    '<div style="position:absolute; left:0; top:0; width:100px; height:100px; background:green">'
+                    '</div></div>'), range(37, 65), range(0, 35)),
+]
+
+
+@pytest.mark.parametrize("html, green, white", CLIP_CASES)
+def test_page_area_clip_taken_after_the_ancestors_transforms(html, green, white):
+    row = row_colours(PdfEngine().render_pdf(html, PAGE), 36 + 37.5, 0, 160)
+    assert all(is_green(row[x]) for x in green), [x for x in green if not is_green(row[x])]
+    assert all(is_white(row[x]) for x in white), [x for x in white if not is_white(row[x])]

@@ -1,11 +1,15 @@
 #include "layout/boxes/positioned_flowables.h"
 
+#include <optional>
+#include <utility>
+
 #include "core/canvas.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/paint/ancestor_groups.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
+#include "layout/pagination/wide_content.h"
 
 namespace vellumdex::flowable {
 
@@ -16,6 +20,44 @@ namespace {
 
 // Only the Auto tag means "not set" for offsets and sizes.
 bool is_set(const LengthSpec& l) { return l.kind() != LengthKind::Auto; }
+
+// Where a rectangle of the canvas's user space lies on the page: the ancestors' transforms move, turn and scale
+// what a box draws, so edges of the page area are compared there.
+Rect on_page(const canvas::Canvas& canvas, const Rect& r) {
+  const canvas::PageMatrix& m = canvas.to_page();
+  if (m.is_identity()) return r;
+  return m.bounds_of(r);
+}
+
+// Clips what follows to the page area's left and top edges, taken on the page whatever transform is current:
+// nothing is cut at the right and bottom edges, past which content stays drawn as flow content does.
+void clip_at_area_left_and_top(canvas::Canvas& canvas) {
+  const Rect area = canvas.page_area();
+  const Size page = canvas.page_size();
+  const Pt w = pt_max(page.width - area.x, Pt{}), h = pt_max(page.height - area.y, Pt{});
+  const canvas::PageMatrix& m = canvas.to_page();
+  if (m.is_translation()) {
+    canvas.clip_rect(area.x - Pt::from_f64(m.e), area.y - Pt::from_f64(m.f), w, h);
+    return;
+  }
+  // A map that flattens the plane shows nothing: there is nothing to clip.
+  const std::optional<canvas::PageMatrix> back = m.inverted();
+  if (!back) return;
+  const double x0 = area.x.to_f64(), y0 = area.y.to_f64(), x1 = x0 + w.to_f64(), y1 = y0 + h.to_f64();
+  auto corner = [&](double x, double y) {
+    return std::pair{Pt::from_f64(back->x_of(x, y)), Pt::from_f64(back->y_of(x, y))};
+  };
+  const auto [ax, ay] = corner(x0, y0);
+  const auto [bx, by] = corner(x1, y0);
+  const auto [cx, cy] = corner(x1, y1);
+  const auto [dx, dy] = corner(x0, y1);
+  canvas.push_command(canvas::cmd::MoveTo{ax, ay});
+  canvas.push_command(canvas::cmd::LineTo{bx, by});
+  canvas.push_command(canvas::cmd::LineTo{cx, cy});
+  canvas.push_command(canvas::cmd::LineTo{dx, dy});
+  canvas.push_command(canvas::cmd::ClosePath{});
+  canvas.clip_path(false);
+}
 
 // A box of auto height between a top and a bottom offset fills the room between them with its margin box,
 // whatever its content's height: a copy of the box with that height given (its own limits still apply). None
@@ -115,17 +157,18 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   // waiting to slide in, the shadow of a bar at the area's corner): a box wholly out there is not drawn, one
   // reaching in is clipped to the area's left and top edges. Past the right and bottom edges content stays
   // drawn, as flow content does.
+  // Both are judged on the page, after the ancestors' transforms.
   const Rect area = canvas.page_area();
   const Size reach = paint_reach(content, w, h);
-  const bool off_left = px - reach.width < area.x, off_top = py - reach.height < area.y;
+  const Pt drawn_w = pt_max(w, wrapped.width), drawn_h = pt_max(h, wrapped.height);
+  const Rect painted = on_page(canvas, Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
+                                            drawn_h + reach.height});
+  const bool off_left = painted.x < area.x, off_top = painted.y < area.y;
   if (off_left || off_top) {
-    if ((off_left && !(px + pt_max(w, wrapped.width) > area.x)) ||
-        (off_top && !(py + pt_max(h, wrapped.height) > area.y))) {
-      return;
-    }
-    const Size page = canvas.page_size();
+    const Rect box = on_page(canvas, Rect{px, py, drawn_w, drawn_h});
+    if ((off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y))) return;
     canvas.save_state();
-    canvas.clip_rect(area.x, area.y, pt_max(page.width - area.x, Pt{}), pt_max(page.height - area.y, Pt{}));
+    clip_at_area_left_and_top(canvas);
     draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
     canvas.restore_state();
     return;
@@ -138,6 +181,17 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
   // Content taller than the room below its top on this page continues on the next pages; a fixed box, drawn on
   // every page, is cut at the edge instead, and the cut is noted.
   PageContinuations* pages = current_page_continuations();
+  if (pages && !fixed && !pages->drawing_fixed && !inside_clipping_box() && canvas.to_page().is_translation()) {
+    // Placed past the bottom edge (the text of a certificate whose box the page break cut, below its heading):
+    // drawn on the page where the offset lands, not lost below this one. A clipping box around it would hide it.
+    const canvas::PageMatrix& m = canvas.to_page();
+    const Pt page_y = py + Pt::from_f64(m.f);
+    if (page_y >= pages->content_bottom) {
+      pages->pending.push_back(
+          Continuation{content.clone_box(), px + Pt::from_f64(m.e), w, page_y - pages->content_bottom});
+      return;
+    }
+  }
   // (The height drawn is capped by the containing block's, but the content is drawn whole.)
   const Pt content_h = pt_max(wrapped.height, h);
   if (pages && height_from_content && py + content_h > pages->content_bottom && py < pages->content_bottom) {
@@ -219,12 +273,13 @@ void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
     dy = -bottom.resolve_height(ref_h, font_size, root_font_size);
   }
   // Shifted left of or above the page area, it is clipped to the area's left and top edges, as absolutely
-  // positioned boxes are.
+  // positioned boxes are: where the shift moves it on the page, after the ancestors' transforms.
   const Rect area = canvas.page_area();
-  if ((dx < Pt{} && x + dx < area.x) || (dy < Pt{} && y + dy < area.y)) {
-    const Size page = canvas.page_size();
+  const Rect from = on_page(canvas, Rect{x, y, Pt{}, Pt{}});
+  const Rect to = on_page(canvas, Rect{x + dx, y + dy, Pt{}, Pt{}});
+  if ((to.x < from.x && to.x < area.x) || (to.y < from.y && to.y < area.y)) {
     canvas.save_state();
-    canvas.clip_rect(area.x, area.y, pt_max(page.width - area.x, Pt{}), pt_max(page.height - area.y, Pt{}));
+    clip_at_area_left_and_top(canvas);
     inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
     canvas.restore_state();
     return;

@@ -231,6 +231,31 @@ void Paginator::draw_carried() {
   std::vector<flowable::Continuation> carried = std::move(carried_);
   carried_.clear();
   for (flowable::Continuation& c : carried) {
+    if (c.below_top >= room) {
+      // Its offset lands past this page too.
+      c.below_top -= room;
+      pages_.pending.push_back(std::move(c));
+      continue;
+    }
+    if (c.below_top > Pt{}) {
+      // Drawn whole where its offset lands; what runs past the bottom edge continues as any carried box does.
+      const Pt top = content_top_ + c.below_top;
+      const Pt left = room - c.below_top;
+      const Size s = c.rest->wrap(c.width, left);
+      if (s.height > left) {
+        const frame::FrameHeightScope asking(room);
+        if (auto parts = c.rest->split(c.width, left); parts && parts->first && parts->rest) {
+          const Pt first_h = parts->first->wrap(c.width, left).height;
+          if (first_h > Pt{} && first_h <= left) {
+            parts->first->draw(canvas_, c.x, top, c.width, left);
+            pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width});
+            continue;
+          }
+        }
+      }
+      c.rest->draw(canvas_, c.x, top, c.width, types::pt_max(s.height, left));
+      continue;
+    }
     const Size s = c.rest->wrap(c.width, room);
     if (s.height > room) {
       // The top of the page is an empty frame: a first part that fits, or else, as the last resort, one taller

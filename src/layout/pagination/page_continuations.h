@@ -2,7 +2,8 @@
 // Absolutely positioned boxes are drawn where their position puts them, outside the flow that pages are cut from.
 // One taller than the room below its top on the page would run off the bottom edge; instead its draw gives the
 // part that fits and leaves the rest here, and the paginator draws that rest on the pages after, at the same x,
-// from the top of the page's content area. Fixed boxes repeat on every page and are not continued: one taller
+// from the top of the page's content area. One placed past the page's bottom edge is drawn whole on the page where
+// its offset lands, as far below that page's top as it was below the bottom edge. Fixed boxes repeat on every page and are not continued: one taller
 // than the page is cut at its edge and noted here, so that the cut is reported.
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct Continuation {
   FlowableBox rest;
   Pt x;
   Pt width;
+  // How far below the content area's top it starts: a positioned box whose offset put it this far past the
+  // bottom edge of an earlier page.
+  Pt below_top;
 };
 
 struct ClippedNote {

@@ -39,6 +39,8 @@ ScopedClipRight::ScopedClipRight(Pt right) : previous_(tls_clip_right) {
 
 ScopedClipRight::~ScopedClipRight() { tls_clip_right = previous_; }
 
+bool inside_clipping_box() { return tls_clip_right.has_value(); }
+
 bool past_right_edge(Pt right) {
   const PageContinuations* pages = current_page_continuations();
   return pages && shown_right(right) > pages->content_right + kWideTolerance;

@@ -53,6 +53,8 @@ class ScopedClipRight {
  private:
   std::optional<Pt> previous_;
 };
+// Whether a box that clips its overflow encloses what is drawn now.
+bool inside_clipping_box();
 
 // "[vellumdex][layout] doc 0: div.wide reaches 181.5pt past the page's content width (523.3pt) on 3 pages, from
 // page 1: drawn past the right edge; ..."

@@ -100,7 +100,9 @@ TEST(SelectorPattern, PseudoClasses) {
       {":nth-child(odd)", PseudoClassKind::NthOdd}, {":nth-child(ODD)", PseudoClassKind::NthOdd},
       {":nth-of-type(even)", PseudoClassKind::NthEven}, {":nth-child(2n+1)", PseudoClassKind::NthOdd},
       {":focus", PseudoClassKind::Unsupported},   {":nth-last-child(2)", PseudoClassKind::Unsupported},
-      {"::first-line", PseudoClassKind::Unsupported}, {":is(p)", PseudoClassKind::Unsupported},
+      {"::first-line", PseudoClassKind::Unsupported}, {":is(p)", PseudoClassKind::Is},
+      {":where(.a, p.b)", PseudoClassKind::Where}, {":is(div p)", PseudoClassKind::Unsupported},
+      {":where(.a, div > p)", PseudoClassKind::Unsupported},
       {":has(> p)", PseudoClassKind::Unsupported},
       // What the model cannot express matches nothing rather than more.
       {":not(div p)", PseudoClassKind::Unsupported}, {":not(.a, .b)", PseudoClassKind::Unsupported},
@@ -142,6 +144,8 @@ TEST(SelectorPattern, Flags) {
   EXPECT_TRUE(pat("h1 ~ p").has_sibling_combinator());
   EXPECT_FALSE(pat("ul > li").has_sibling_combinator());
   EXPECT_TRUE(pat("a:not([href])").has_attribute());
+  EXPECT_TRUE(pat("a:where([href])").has_attribute());
+  EXPECT_TRUE(pat("li:is(:first-child, .x)").has_positional());
   EXPECT_FALSE(pat("a.b").has_attribute());
 }
 
@@ -300,6 +304,12 @@ TEST(SelectorMatch, PseudoElementsRootNotHover) {
   EXPECT_FALSE(matches_with_pseudo(pat("p:focus"), p, kNone, PseudoElement::None));
   // p:not(div p) once excluded nothing; now it matches nothing.
   EXPECT_FALSE(matches_with_pseudo(pat("p:not(div p)"), p, kNone, PseudoElement::None));
+  // :is() and :where() match when any compound of their list does.
+  const ElementInfo b = el("p", {"b"});
+  for (const char* t : {":is(.a, p.b)", ":where(.a, p.b)", "p:where(.b)"})
+    EXPECT_TRUE(matches_with_pseudo(pat(t), b, kNone, PseudoElement::None)) << t;
+  for (const char* t : {":is(.a, div.b)", ":where(.a)", "div:where(.b)", "p:is(div p)"})
+    EXPECT_FALSE(matches_with_pseudo(pat(t), b, kNone, PseudoElement::None)) << t;
   EXPECT_FALSE(matches_with_pseudo(pat("li:nth-child(2 of .x)"), el("li", {}, 2, 2), kNone, PseudoElement::None));
   EXPECT_FALSE(matches_with_pseudo(pat("svg|rect"), el("svg|rect"), kNone, PseudoElement::None));
   ElementInfo root = el("html");
@@ -322,6 +332,8 @@ TEST(SelectorMatch, Specificity) {
       {"#a.b em", {1, 1, 1}},    {"a::before", {0, 1, 1}},  {"*", {0, 0, 0}},
       {":not(.a)", {0, 1, 0}},   {":not(#x)", {1, 0, 0}},   {"h1", {0, 0, 1}},
       {".note", {0, 1, 0}},      {"p[x]:hover:focus", {0, 3, 1}}, {"ul li:nth-child(2)", {0, 1, 2}},
+      // :is() weighs as its heaviest compound, :where() as nothing: a[href] outweighs a, a:where([href]) ties it.
+      {":is(p, #x.y)", {1, 1, 0}}, {"a:where([href])", {0, 0, 1}}, {":where(#x, .y)", {0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(specificity(pat(c.selector)), c.s) << c.selector;
   Specificity wrap{0, 65535, 0};

@@ -228,6 +228,39 @@ TEST(Canvas, ContainingBlockStack) {
   EXPECT_EQ(c.containing_block(), (Rect{pt(0), pt(0), pt(595.28), pt(841.89)}));
 }
 
+// The map to the page follows every transform recorded, by the inside rule, through saves and restores, page
+// breaks and the scratch canvases that draw part of a page.
+TEST(Canvas, MapToThePageFollowsTransforms) {
+  Canvas c(Size{pt(200), pt(100)});
+  EXPECT_TRUE(c.to_page().is_identity());
+  c.save_state();
+  c.translate(pt(10), pt(20));
+  c.push_command(cmd::Rotate{static_cast<float>(std::acos(-1.0) / 2)});  // a quarter turn, clockwise on the page
+  c.push_command(Command(cmd::Scale{2, 2}));
+  // (1, 0) is scaled to (2, 0), turned to (0, 2) and moved to (10, 22).
+  EXPECT_NEAR(c.to_page().x_of(1, 0), 10, 1e-6);
+  EXPECT_NEAR(c.to_page().y_of(1, 0), 22, 1e-6);
+  const Rect r = c.to_page().bounds_of(Rect{pt(0), pt(0), pt(3), pt(1)});
+  EXPECT_EQ(r, (Rect{pt(8), pt(20), pt(2), pt(6)}));
+  const auto back = c.to_page().inverted();
+  ASSERT_TRUE(back.has_value());
+  EXPECT_NEAR(back->x_of(10, 22), 1, 1e-6);
+  EXPECT_NEAR(back->y_of(10, 22), 0, 1e-6);
+
+  Canvas part(Size{pt(200), pt(100)});
+  part.copy_containing_blocks_from(c);
+  EXPECT_NEAR(part.to_page().x_of(1, 0), 10, 1e-6);
+
+  c.restore_state();
+  EXPECT_TRUE(c.to_page().is_identity());
+  c.translate(pt(5), pt(0));
+  EXPECT_TRUE(c.to_page().is_translation());
+  c.show_page();
+  EXPECT_TRUE(c.to_page().is_identity());
+  c.push_command(cmd::Scale{0, 1});
+  EXPECT_FALSE(c.to_page().inverted().has_value());  // flattened: nothing drawn through it shows
+}
+
 TEST(Canvas, MetaTakesOwnedOrBorrowedText) {
   Canvas c(Size{pt(10), pt(10)});
   std::string owned = "value";
