@@ -64,6 +64,13 @@ LETTER_SPACED = {
                             11, 2.2),
     "2px in a table cell": (f"<table><tr><td style='letter-spacing:2px;padding:0'>{SPACED_TEXT}</td></tr></table>",
                             10, 1.5),
+    "0.2em with pre-wrap in a table cell": (
+        "<table><tr><td style='font-size:11pt;letter-spacing:0.2em;white-space:pre-wrap;padding:0'>"
+        f"{SPACED_TEXT}</td></tr></table>", 11, 2.2),
+    # Without spacing too, a cell whose spaces are kept ends its lines after a space, not inside a word.
+    "pre-wrap in a table cell, no spacing": (
+        f"<table><tr><td style='font-size:11pt;white-space:pre-wrap;padding:0'>{SPACED_TEXT}</td></tr></table>",
+        11, 0.0),
 }
 
 

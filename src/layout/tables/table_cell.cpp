@@ -73,7 +73,7 @@ std::vector<LineLayout> cell_lines(const TableCell& cell, Pt limit) {
     if (cell.no_wrap || line_text.empty()) {
       texts.emplace_back(line_text);
     } else if (chars) {
-      fill_by_characters(line_text, limit, *chars, texts);
+      fill_preserved(line_text, limit, *chars, texts);
     } else {
       fill_words(ctx, *widths, hard, limit, texts);
     }

@@ -311,6 +311,37 @@ void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std
   out.push_back(std::move(current));
 }
 
+void fill_preserved(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {
+  std::string current;
+  Pt running;
+  size_t break_pos = 0;  // just after the last breaking white space of `current`; 0 when it has none
+  Pt break_width;        // the width of `current` up to there
+  const Pt between = widths.between();
+  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
+    const std::string_view ch = s.substr(start, end - start);
+    const Pt w = widths(c, ch);
+    if (!current.empty() && running + between + w > limit) {
+      if (break_pos > 0 && break_pos < current.size()) {
+        // What follows the white space moves down; it holds no white space of its own.
+        out.push_back(current.substr(0, break_pos));
+        current.erase(0, break_pos);
+        running = pt_max(running - break_width - between, Pt{});
+      } else {
+        out.push_back(std::move(current));
+        current.clear();
+      }
+      break_pos = 0;
+    }
+    running = current.empty() ? w : running + between + w;
+    current.append(ch);
+    if (utf8::is_breaking_space(c)) {
+      break_pos = current.size();
+      break_width = running;
+    }
+  });
+  out.push_back(std::move(current));
+}
+
 std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, std::string_view word, Pt limit) {
   CharWidthMemo widths(ctx);
   std::vector<std::string> pieces;

@@ -98,6 +98,10 @@ class CharWidthMemo {
 // limit (a single wider
 // character stands alone); an empty text gives one empty piece.
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
+// Appends a line of text whose spaces are kept cut into pieces that fit limit as fill_by_characters measures
+// them, each ending after its last white space that lets it fit; a piece with no such space is cut between
+// characters.
+void fill_preserved(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
 // The word cut by fill_by_characters with its own memo.
 std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, std::string_view word, Pt limit);
 
