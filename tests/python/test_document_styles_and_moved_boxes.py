@@ -13,7 +13,7 @@ LEFT, RIGHT = 36.0, 559.28
 WIDE_LINE = "past the page's content width"
 
 
-def pdf_words(tmp_path, html, css, fonts):
+def rtl_pdf_words(tmp_path, html, css, fonts):
     """The words of the first page as (xMin, yMin, xMax, yMax, text), from the PDF the engine writes."""
     pdf = PdfEngine(font_dirs=fonts).render_pdf(html, css)
     path = tmp_path / "out.pdf"
@@ -26,7 +26,7 @@ def pdf_words(tmp_path, html, css, fonts):
                        bbox)]
 
 
-def lines_of(words):
+def rtl_lines_of(words):
     """The words grouped by line (top to bottom), each line left to right."""
     lines = {}
     for w in words:
@@ -61,9 +61,9 @@ HEBREW_THEN_ARABIC = {
 
 @pytest.mark.parametrize("body, left", HEBREW_THEN_ARABIC.values(), ids=HEBREW_THEN_ARABIC.keys())
 def test_arabic_after_hebrew_is_joined_and_its_lines_fit(tmp_path, capfd, body, left):
-    words = pdf_words(tmp_path, f"<html><body>{body}</body></html>", RTL_CSS, DEJAVU)
+    words = rtl_pdf_words(tmp_path, f"<html><body>{body}</body></html>", RTL_CSS, DEJAVU)
     assert not [l for l in capfd.readouterr().err.splitlines() if WIDE_LINE in l]
-    lines = lines_of(words)
+    lines = rtl_lines_of(words)
     assert [len(line) for line in lines] == [17, 3]
     first = lines[0]
     assert [w[4] for w in first] == [HEBREW_DRAWN, ARABIC_DRAWN] * 8 + [HEBREW_DRAWN]
@@ -89,7 +89,7 @@ FALLBACK_FAMILIES = {
 
 @pytest.mark.parametrize("family, space", FALLBACK_FAMILIES.values(), ids=FALLBACK_FAMILIES.keys())
 def test_an_arabic_line_through_a_fallback_family_keeps_its_order(tmp_path, family, space):
-    words = pdf_words(tmp_path, f"<html><body><p style=\"font-family: {family}\">{ARABIC_LINE}</p></body></html>",
+    words = rtl_pdf_words(tmp_path, f"<html><body><p style=\"font-family: {family}\">{ARABIC_LINE}</p></body></html>",
                       RTL_CSS, DEJAVU + ["/usr/share/fonts/truetype/liberation"])
     assert [w[4] for w in sorted(words)] == ARABIC_LINE_DRAWN
     ordered = sorted(words)

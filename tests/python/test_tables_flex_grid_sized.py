@@ -14,7 +14,7 @@ WIDTH = RIGHT - LEFT
 WIDE_LINE = "past the page's content width"
 
 
-def pdf_words(tmp_path, html, css, fonts):
+def spaced_pdf_words(tmp_path, html, css, fonts):
     """The words of the first page as (xMin, yMin, xMax, yMax, text), from the PDF the engine writes."""
     pdf = PdfEngine(font_dirs=fonts).render_pdf(html, css)
     path = tmp_path / "out.pdf"
@@ -27,7 +27,7 @@ def pdf_words(tmp_path, html, css, fonts):
                        bbox)]
 
 
-def lines_of(words):
+def spaced_lines_of(words):
     """The words grouped by line (top to bottom), each line left to right."""
     lines = {}
     for w in words:
@@ -76,10 +76,10 @@ LETTER_SPACED = {
 
 @pytest.mark.parametrize("body, size, spacing", LETTER_SPACED.values(), ids=LETTER_SPACED.keys())
 def test_letter_spaced_lines_are_broken_as_they_are_drawn(tmp_path, capfd, body, size, spacing):
-    words = pdf_words(tmp_path, f"<html><body>{body}</body></html>", SPACED_CSS, ["/usr/share/fonts/truetype/dejavu"])
+    words = spaced_pdf_words(tmp_path, f"<html><body>{body}</body></html>", SPACED_CSS, ["/usr/share/fonts/truetype/dejavu"])
     assert not [l for l in capfd.readouterr().err.splitlines() if WIDE_LINE in l]
     advance = 1233 * size / 2048 + spacing
-    lines = lines_of(words)
+    lines = spaced_lines_of(words)
     expected = filled_lines(SPACED_WORDS, advance, spacing, WIDTH)
     assert [[w[4] for w in line] for line in lines] == expected[:len(lines)]
     assert len(lines) > 10
@@ -108,7 +108,7 @@ PROPORTIONAL = {
 @pytest.mark.parametrize("family, em", PROPORTIONAL.values(), ids=PROPORTIONAL.keys())
 def test_letter_spaced_proportional_lines_fit_the_page(tmp_path, capfd, family, em):
     css = f"body {{ margin: 0; font: 12pt {family} }} p {{ margin: 0; letter-spacing: 2px }}"
-    words = pdf_words(tmp_path, f"<html><body><p>{SPACED_TEXT}</p></body></html>", css,
+    words = spaced_pdf_words(tmp_path, f"<html><body><p>{SPACED_TEXT}</p></body></html>", css,
                       ["/usr/share/fonts/truetype/dejavu"])
     assert not [l for l in capfd.readouterr().err.splitlines() if WIDE_LINE in l]
 
@@ -122,7 +122,7 @@ def test_letter_spaced_proportional_lines_fit_the_page(tmp_path, capfd, family, 
             current = []
         current.append(w)
     expected.append(current)
-    lines = lines_of(words)
+    lines = spaced_lines_of(words)
     assert [[w[4] for w in line] for line in lines] == expected
     for line in lines:
         # The spacing is drawn: the line's ink ends where its measure does.
