@@ -76,7 +76,8 @@ LETTER_SPACED = {
 
 @pytest.mark.parametrize("body, size, spacing", LETTER_SPACED.values(), ids=LETTER_SPACED.keys())
 def test_letter_spaced_lines_are_broken_as_they_are_drawn(tmp_path, capfd, body, size, spacing):
-    words = spaced_pdf_words(tmp_path, f"<html><body>{body}</body></html>", SPACED_CSS, ["/usr/share/fonts/truetype/dejavu"])
+    words = spaced_pdf_words(tmp_path, f"<html><body>{body}</body></html>", SPACED_CSS,
+                             ["/usr/share/fonts/truetype/dejavu"])
     assert not [l for l in capfd.readouterr().err.splitlines() if WIDE_LINE in l]
     advance = 1233 * size / 2048 + spacing
     lines = spaced_lines_of(words)
