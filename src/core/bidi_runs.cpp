@@ -2,7 +2,10 @@
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -29,6 +32,39 @@ bool is_right_to_left_char(char32_t c) {
   return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
          (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F || c == 0x202B ||
          c == 0x202E || c == 0x2067;
+}
+
+// Whether the script takes its neighbours' part rather than setting its own shaping rules: spaces, punctuation,
+// digits and combining marks.
+bool is_neutral_script(UScriptCode script) {
+  return script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN;
+}
+
+// Appends the right-to-left run [start, end) cut where its script changes, the parts in visual order (the
+// logically last part leftmost). Shaping reads one script per run: Arabic after Hebrew in one run was shaped by
+// Hebrew rules, its letters unjoined. Neutral characters stay with the script before them (or after them, at the
+// run's start).
+void append_right_to_left_run(std::string_view text, const std::vector<size_t>& offsets, int32_t start,
+                              int32_t length, std::vector<BidiRun>& out) {
+  const size_t first = out.size();
+  const size_t byte_start = offsets[static_cast<size_t>(start)];
+  const size_t byte_end = offsets[static_cast<size_t>(start + length)];
+  size_t part_start = byte_start;
+  UScriptCode current = USCRIPT_COMMON;
+  for (size_t pos = byte_start; pos < byte_end;) {
+    const size_t at = pos;
+    const char32_t c = utf8::decode_next(text, pos);
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    if (U_FAILURE(status) || is_neutral_script(script)) continue;
+    if (!is_neutral_script(current) && script != current) {
+      out.push_back({part_start, at, true});
+      part_start = at;
+    }
+    current = script;
+  }
+  out.push_back({part_start, byte_end, true});
+  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 
 }  // namespace
@@ -98,8 +134,11 @@ bool visual_runs(std::string_view text, bool right_to_left_paragraph, std::vecto
     int32_t length = 0;
     const UBiDiDirection d = ubidi_getVisualRun(b, i, &start, &length);
     if (length <= 0) continue;
-    out.push_back({offsets[static_cast<size_t>(start)], offsets[static_cast<size_t>(start + length)],
-                   d == UBIDI_RTL});
+    if (d == UBIDI_RTL) {
+      append_right_to_left_run(text, offsets, start, length, out);
+      continue;
+    }
+    out.push_back({offsets[static_cast<size_t>(start)], offsets[static_cast<size_t>(start + length)], false});
   }
   // One left-to-right run (a right-to-left paragraph of left-to-right text): drawn as written.
   if (out.size() == 1 && !out.front().right_to_left) out.clear();

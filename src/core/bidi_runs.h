@@ -29,7 +29,8 @@ inline bool needs_runs(std::string_view text, bool right_to_left_paragraph) {
 }
 
 // The runs of one line in visual order (left to right), the paragraph's base direction given. The runs cover
-// the whole text. Returns false, leaving out empty, when the line is one left-to-right run (drawn as it is) or
+// the whole text; a right-to-left run is also cut where its script changes (Hebrew, then Arabic), each part to be
+// shaped by its own script's rules. Returns false, leaving out empty, when the line is one left-to-right run (drawn as it is) or
 // the algorithm fails; invalid UTF-8 is read leniently.
 bool visual_runs(std::string_view text, bool right_to_left_paragraph, std::vector<BidiRun>& out);
 

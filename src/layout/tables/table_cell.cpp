@@ -28,12 +28,15 @@ void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const
                 Pt limit, std::vector<std::string>& out) {
   std::string current;
   Pt current_w;
+  // Letter spacing follows every character of a line but its last: each word's last and the space after it too.
+  const Pt between = ctx.style.font_size > Pt{} ? ctx.style.letter_spacing : Pt{};
+  const Pt space = widths.space + between + between;
   for (size_t i = line.first_word; i < line.first_word + line.word_count; ++i) {
     const std::string_view word = widths.word_text(widths.words[i]);
     const Pt ww = widths.words[i].width;
     const bool glued = widths.words[i].glued;
     if (!current.empty()) {
-      const Pt candidate = current_w + (glued ? Pt{} : widths.space) + ww;
+      const Pt candidate = current_w + (glued ? between : space) + ww;
       if (candidate <= limit) {
         if (!glued) current += ' ';
         current.append(word);
@@ -70,7 +73,7 @@ std::vector<LineLayout> cell_lines(const TableCell& cell, Pt limit) {
     if (cell.no_wrap || line_text.empty()) {
       texts.emplace_back(line_text);
     } else if (chars) {
-      fill_by_characters(line_text, limit, *chars, texts);
+      fill_preserved(line_text, limit, *chars, texts);
     } else {
       fill_words(ctx, *widths, hard, limit, texts);
     }

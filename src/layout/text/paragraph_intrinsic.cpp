@@ -74,14 +74,18 @@ class Widths {
   Pt narrowest_preserved(std::string_view seg, bool anywhere) const {
     const BreakAnywhereRanges* ranges = p_.anywhere_ranges_in_text();
     const size_t offset = ranges ? static_cast<size_t>(seg.data() - p_.text.data()) : 0;
+    // Letter spacing stands between the characters of a piece, as line breaking counts it.
+    const Pt between = p_.style.font_size > Pt{} ? p_.style.letter_spacing : Pt{};
     Pt narrowest;
     Pt piece;
+    bool piece_open = false;
     for_each_char(seg, [&](char32_t c, size_t start, size_t end) {
       const Pt w = (*this)(seg.substr(start, end - start));
-      if (ranges && ranges->allows_cut(offset + start)) piece = Pt{};
-      piece += w;
+      if (ranges && ranges->allows_cut(offset + start)) piece_open = false;
+      piece = piece_open ? piece + between + w : w;
+      piece_open = true;
       narrowest = pt_max(narrowest, anywhere ? w : piece);
-      if (utf8::is_breaking_space(c)) piece = Pt{};
+      if (utf8::is_breaking_space(c)) piece_open = false;
     });
     return narrowest;
   }

@@ -81,6 +81,12 @@ struct Measure {
   Pt operator()(std::string_view s) const { return measure_text_in_style(ctx, s); }
 };
 
+// The letter spacing measuring counts after every character of a text but its last: a line pieced together from
+// words and characters has it also after each piece but the last.
+Pt spacing_between_characters(const TextStyle& style) {
+  return style.font_size > Pt{} ? style.letter_spacing : Pt{};
+}
+
 LineLayout make_line(const Measure& measure, std::string text, Pt indent, bool forced,
                      std::vector<Pt> word_widths = {}) {
   LineLayout line;
@@ -144,6 +150,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
                     const IndentRule& rule, std::vector<RawLine>& raw) {
   const BreakAnywhereRanges* ranges = p.anywhere_ranges_in_text();
   const bool anywhere = !ranges && breaks_anywhere(p.style);
+  const Pt between = spacing_between_characters(p.style);
   for (const Segment& seg : segments) {
     // With ranges, the segments are views of the text they cover.
     const size_t seg_offset = ranges ? static_cast<size_t>(seg.text.data() - p.text.data()) : 0;
@@ -154,10 +161,10 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
       continue;
     }
     std::string current;
-    Pt running;
+    Pt running;            // the width of `current` as drawn: its characters and the spacing between them
     bool has_break = false;
     size_t break_pos = 0;  // byte position just after the last white-space character of `current`
-    Pt break_width;        // running width at that position
+    Pt break_width;        // the width of `current` up to that position
     bool f = seg.forced;
 
     auto emit_all = [&]() {
@@ -171,16 +178,18 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
     for_each_char(seg.text, [&](char32_t c, size_t start, size_t end) {
       const std::string_view ch = seg.text.substr(start, end - start);
       const Pt w = measure(ch);
-      if (!current.empty() && running + w > rule.limit(raw.size(), f)) {
+      if (!current.empty() && running + between + w > rule.limit(raw.size(), f)) {
         if (has_break && break_pos < current.size()) {
           raw.push_back({current.substr(0, break_pos), f});
           std::string rest = current.substr(break_pos);
-          running = pt_max(running - break_width, Pt{});
+          // Less the spacing that stood between the line's end and what moves down.
+          running = pt_max(running - break_width - between, Pt{});
           current = std::move(rest);
           // The last white space of what moved down becomes the new break opportunity.
           has_break = false;
           Pt sum;
           for_each_char(current, [&](char32_t rc, size_t rs, size_t re) {
+            if (rs > 0) sum = sum + between;
             sum = sum + measure(std::string_view(current).substr(rs, re - rs));
             if (utf8::is_breaking_space(rc)) {
               has_break = true;
@@ -195,8 +204,8 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
           emit_all();
         }
       }
+      running = current.empty() ? w : running + between + w;
       current.append(ch);
-      running = running + w;
       if (utf8::is_breaking_space(c)) {
         has_break = true;
         break_pos = current.size();
@@ -263,7 +272,10 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
                     const IndentRule& rule, std::vector<RawLine>& raw) {
   const BreakAnywhereRanges* ranges = p.anywhere_ranges_in_text();
   const bool anywhere = !ranges && breaks_anywhere(p.style);
-  const Pt space = measure(" ");
+  // Between two words: the letter spacing after the first word's last character, the space, and the spacing
+  // after it; between glued words only the spacing.
+  const Pt between = spacing_between_characters(p.style);
+  const Pt space = measure(" ") + between + between;
   const Pt wrap_limit = rule.wrap_limit();
   WordWidthMemo word_widths;
   auto word_width = [&](std::string_view w) { return word_widths.get(w, measure); };
@@ -331,7 +343,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     // Whether the line so far with every word from k on fits `limit` as the line is drawn, measured whole: the
     // words' widths added one by one can round past a line that fits (its max-content width, say).
     const auto is_glued = [&](size_t k) { return !glued.empty() && glued[k]; };
-    const auto gap = [&](size_t k) { return is_glued(k) ? Pt{} : space; };
+    const auto gap = [&](size_t k) { return is_glued(k) ? between : space; };
     const auto join = [&](std::string& line, size_t k) {
       if (!is_glued(k)) line += ' ';
       line.append(words[k]);

@@ -168,16 +168,17 @@ std::vector<std::string> split_long_word_within(const Paragraph& p, std::string_
   std::vector<std::string> pieces;
   std::string current;
   Pt running;
+  const Pt between = widths.between();
   for_each_char(word, [&](char32_t c, size_t start, size_t end) {
     const std::string_view ch = word.substr(start, end - start);
     const Pt w = widths(c, ch);
-    if (!current.empty() && running + w > max_width && ranges.allows_cut(offset + start)) {
+    if (!current.empty() && running + between + w > max_width && ranges.allows_cut(offset + start)) {
       pieces.push_back(std::move(current));
       current.clear();
       running = Pt{};
     }
+    running = current.empty() ? w : running + between + w;
     current.append(ch);
-    running = running + w;
   });
   pieces.push_back(std::move(current));
   return pieces;

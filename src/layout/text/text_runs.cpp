@@ -80,7 +80,7 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   return text_width_with_spacing(base, style.letter_spacing, style.word_spacing, s);
 }
 
-// Registered runs with letter or word spacing go character by character, each followed by its spacing except
+// Runs with letter or word spacing go character by character, each followed by its spacing except
 // the last character of the whole text. Right-to-left text is drawn from its last character on, so that its
 // characters stand right to left.
 void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
@@ -91,13 +91,8 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
     const TextFontRun& run = right_to_left ? runs[runs.size() - 1 - k] : runs[k];
     emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
     canvas.set_font_name(*run.font_name);
-    if (!registry_knows(reg, *run.font_name)) {
-      draw_string(canvas, x, y, run.text);
-      x = x + registry_measure(reg, *run.font_name, st.font_size, run.text);
-      const size_t n = char_count(run.text);
-      chars_left = chars_left > n ? chars_left - n : 0;
-      continue;
-    }
+    // A font without a file (a standard PDF font) is measured by its published widths, character by character as
+    // well: its characters are spaced like those of any other.
     auto draw_char = [&](char32_t c, std::string_view ch) {
       draw_string(canvas, x, y, ch);
       Pt gap;
@@ -201,7 +196,8 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
     return;
   }
   for (size_t i = 0; i < runs.size(); ++i) {
-    const TextFontRun& run = runs[i];
+    // Right to left, the text's first font run stands rightmost: the runs are met from the last.
+    const TextFontRun& run = right_to_left ? runs[runs.size() - 1 - i] : runs[i];
     // The same shared name asked for, drawn and primary: the note would be empty.
     if (style.font_name.get() != run.font_name || run.font_name != stack.primary.get()) {
       emit_font_resolution_meta(canvas, *reg, style.font_name, *run.font_name, *stack.primary);
@@ -298,10 +294,11 @@ void draw_plain_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ct
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {
   std::string current;
   Pt running;
+  const Pt between = widths.between();
   for_each_char(s, [&](char32_t c, size_t start, size_t end) {
     const std::string_view ch = s.substr(start, end - start);
     const Pt w = widths(c, ch);
-    const Pt candidate = running + w;
+    const Pt candidate = current.empty() ? w : running + between + w;
     if (!current.empty() && candidate > limit) {
       out.push_back(std::move(current));
       current.assign(ch);
@@ -309,6 +306,37 @@ void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std
     } else {
       current.append(ch);
       running = candidate;
+    }
+  });
+  out.push_back(std::move(current));
+}
+
+void fill_preserved(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {
+  std::string current;
+  Pt running;
+  size_t break_pos = 0;  // just after the last breaking white space of `current`; 0 when it has none
+  Pt break_width;        // the width of `current` up to there
+  const Pt between = widths.between();
+  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
+    const std::string_view ch = s.substr(start, end - start);
+    const Pt w = widths(c, ch);
+    if (!current.empty() && running + between + w > limit) {
+      if (break_pos > 0 && break_pos < current.size()) {
+        // What follows the white space moves down; it holds no white space of its own.
+        out.push_back(current.substr(0, break_pos));
+        current.erase(0, break_pos);
+        running = pt_max(running - break_width - between, Pt{});
+      } else {
+        out.push_back(std::move(current));
+        current.clear();
+      }
+      break_pos = 0;
+    }
+    running = current.empty() ? w : running + between + w;
+    current.append(ch);
+    if (utf8::is_breaking_space(c)) {
+      break_pos = current.size();
+      break_width = running;
     }
   });
   out.push_back(std::move(current));

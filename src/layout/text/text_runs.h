@@ -74,6 +74,9 @@ const std::string* single_run_font(const TextStyleContext& ctx);
 class CharWidthMemo {
  public:
   explicit CharWidthMemo(const TextStyleContext& ctx) : ctx_(ctx) {}
+  // What stands between two characters beside their widths: the letter spacing (measuring a text counts it after
+  // every character but the last).
+  Pt between() const { return ctx_.style.font_size > Pt{} ? ctx_.style.letter_spacing : Pt{}; }
   Pt operator()(char32_t c, std::string_view ch) {
     if (c < 128) {
       auto& slot = ascii_[c];
@@ -91,9 +94,14 @@ class CharWidthMemo {
   std::unordered_map<char32_t, Pt> other_;
 };
 
-// Appends s cut between characters into pieces whose summed character widths fit limit (a single wider
+// Appends s cut between characters into pieces whose widths (characters and the letter spacing between them) fit
+// limit (a single wider
 // character stands alone); an empty text gives one empty piece.
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
+// Appends a line of text whose spaces are kept cut into pieces that fit limit as fill_by_characters measures
+// them, each ending after its last white space that lets it fit; a piece with no such space is cut between
+// characters.
+void fill_preserved(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
 // The word cut by fill_by_characters with its own memo.
 std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, std::string_view word, Pt limit);
 

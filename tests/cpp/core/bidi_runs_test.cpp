@@ -35,6 +35,10 @@ TEST(BidiRuns, LinesSplitIntoRunsInVisualOrder) {
       {"גזפוב 2026 hello", true, {{"hello", false}, {" ", true}, {"2026", false}, {"גזפוב ", true}}},
       {"hello!", true, {{"!", true}, {"hello", false}}},
       {"שלום עולם", false, {{"שלום עולם", true}}},
+      // A right-to-left run is cut where its script changes, the parts right to left; neutrals stay behind.
+      {"שלום مرحبا", false, {{"مرحبا", true}, {"שלום ", true}}},
+      {"مرحبا שלום", true, {{"שלום", true}, {"مرحبا ", true}}},
+      {"שלום مرحبا 12 שלום", false, {{" שלום", true}, {"12", false}, {"مرحبا ", true}, {"שלום ", true}}},
       // Characters beyond the first plane and invalid bytes keep the byte ranges right.
       {"a\xF0\x9F\x98\x80 \xFFגז b", false, {{"a\xF0\x9F\x98\x80 \xFF", false}, {"גז", true}, {" b", false}}},
       {"hello world", false, {}},

@@ -91,7 +91,7 @@ TEST(RegistryText, RememberedFontChainFollowsStyleChanges) {
   EXPECT_THAT(fonts, ElementsAre("SetFontName(\"DejaVu Sans\")", "SetFontName(\"Helvetica-Bold\")"));
 }
 
-TEST(RegistryText, SpacingDrawsRegisteredRunsCharacterByCharacter) {
+TEST(RegistryText, SpacingDrawsRunsCharacterByCharacter) {
   auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}});
   Paragraph p = with_font("", reg, "Alpha");
   p.style.letter_spacing = pt(1);
@@ -103,12 +103,12 @@ TEST(RegistryText, SpacingDrawsRegisteredRunsCharacterByCharacter) {
   auto w = new_canvas();
   p.draw_text_with_fallbacks(w, pt(0), pt(0), "A A");
   EXPECT_THAT(drawn_strings(w), ElementsAre("A@0,0", " @8200,0", "A@14200,0"));
-  // An unregistered chain entry is drawn whole, without spacing.
+  // A standard font without a file is spaced as measured, by its published widths (Courier: 0.6 em, 7.2 at 12).
   Paragraph q = with_font("", reg, "Courier");
   q.style.letter_spacing = pt(1);
   auto u = new_canvas();
   q.draw_text_with_fallbacks(u, pt(0), pt(0), "abc");
-  EXPECT_THAT(drawn_strings(u), ElementsAre("abc@0,0"));
+  EXPECT_THAT(drawn_strings(u), ElementsAre("a@0,0", "b@8200,0", "c@16400,0"));
 }
 
 TEST(RegistryText, LineHeightFromFontMetrics) {
