@@ -563,6 +563,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     out.width = cs.width;
     out.width_font_size = cs.font_size;
     out.width_root_font_size = cs.root_font_size;
+    out.width_border_box = cs.box_sizing == types::BoxSizingMode::BorderBox;
   }
   out.content = std::move(content);
   out.rowspan = std::min(span_attr(tree_, cell, "rowspan", resolver_), row.rows_left_in_group);

@@ -138,6 +138,7 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       width(other.width),
       width_font_size(other.width_font_size),
       width_root_font_size(other.width_root_font_size),
+      width_border_box(other.width_border_box),
       min_height(other.min_height),
       given_height(other.given_height),
       given_height_border_box(other.given_height_border_box),

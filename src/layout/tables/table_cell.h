@@ -151,6 +151,7 @@ class TableCell {
   std::optional<LengthSpec> width;
   Pt width_font_size;
   Pt width_root_font_size;
+  bool width_border_box = false;  // `width` holds the padding and borders (else they come on top of it)
   Pt min_height;  // the least height of the cell's box: its row's given height
   // The cell's own given height, of its content box (of its border box when given_height_border_box); 0 when none.
   Pt given_height;

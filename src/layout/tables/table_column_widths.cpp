@@ -110,7 +110,9 @@ class AutoWidths {
       Pt borders = res(cell.border_widths[3]) + res(cell.border_widths[1]);
       if (collapsed_) {
         const CollapsedBorders won = collapsed_->collapsed_border_at(position, cur, m.span, approx_widths_, *sums, cell);
-        borders = won.widths[1] + won.widths[3];
+        // Never less than the cell's own pair, as columns were always measured: tables whose cells' borders
+        // fit keep their widths.
+        borders = pt_max(borders, won.widths[1] + won.widths[3]);
       }
       const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + borders;
       Pt cmin, cmax;
@@ -149,7 +151,8 @@ class AutoWidths {
         // is the column's share of the table.
         m.pref_percent = cell.width->kind() == LengthKind::Percent;
         const Pt given = cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size);
-        m.pref = given > Pt{} ? (m.pref_percent ? given : given + extra).to_millis() : 0;
+        const bool holds_edges = m.pref_percent || cell.width_border_box;
+        m.pref = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
       }
       m.min = saturate(static_cast<__int128>(cmin.to_millis()) + extra.to_millis());
       m.max = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
@@ -417,7 +420,7 @@ std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size
       if (cell.width) {
         Pt given = cell.width->resolve_width(avail_width, cell.width_font_size, cell.width_root_font_size);
         // A length is the content's width: the cell's padding and borders come on top of it.
-        if (given > Pt{} && cell.width->kind() != LengthKind::Percent) {
+        if (given > Pt{} && cell.width->kind() != LengthKind::Percent && !cell.width_border_box) {
           const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
           for (size_t side : {size_t{1}, size_t{3}}) {
             given = given + cell.padding[side].resolve_width(avail_width, fs, rfs) +
