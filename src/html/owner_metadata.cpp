@@ -9,9 +9,10 @@ namespace vellumdex::html {
 
 namespace {
 
-constexpr std::array<std::string_view, 17> kStructureTags = {
+// A pre is named too: its unbroken lines are what most often runs past the page's edge.
+constexpr std::array<std::string_view, 18> kStructureTags = {
     "tr",    "td",    "th",    "dl",     "nav",    "main",   "form",    "aside",  "table",
-    "thead", "tbody", "tfoot", "header", "footer", "figure", "section", "article"};
+    "thead", "tbody", "tfoot", "header", "footer", "figure", "section", "article", "pre"};
 
 std::optional<std::string> attribute_of(const style::ElementInfo& e, std::string_view name) {
   const auto found = e.attributes.find(name);

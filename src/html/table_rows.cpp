@@ -29,6 +29,24 @@ using style::ElementInfo;
 
 namespace {
 
+// Ranges of the raw text moved to the text trimmed out of it at `offset` (`size` bytes long); a text transform
+// that changed the length (`final_size`) leaves no byte mapping, so the whole text may break then.
+std::shared_ptr<const flowable::BreakAnywhereRanges> ranges_in_trimmed(const flowable::BreakAnywhereRanges& raw,
+                                                                       size_t offset, size_t size, size_t final_size) {
+  std::vector<flowable::ByteRange> out;
+  if (final_size != size) {
+    if (final_size > 0) out.push_back({0, final_size});
+  } else {
+    for (const flowable::ByteRange& r : raw.ranges()) {
+      const size_t begin = std::max(r.begin, offset) - offset;
+      const size_t end = std::min(r.end, offset + size);
+      if (end > offset && end - offset > begin) out.push_back({begin, end - offset});
+    }
+  }
+  if (out.empty()) return nullptr;
+  return std::make_shared<const flowable::BreakAnywhereRanges>(std::move(out));
+}
+
 struct RowSource {
   size_t child_index = 1;
   size_t child_count = 1;
@@ -512,16 +530,21 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     }
   }
   std::string text;
+  // Where the cell's words may break anywhere (in the final text's bytes), so its column may be narrower.
+  std::shared_ptr<const flowable::BreakAnywhereRanges> anywhere;
   if (!content) {
     start = now();
     std::string raw;
     if (inline_text) {
       raw = std::move(*inline_text);
-      // A cell's own text cuts any word wider than its column already: the marks only go.
+      // A cell's own text cuts any word wider than its column already: the marks go, and what they held lets
+      // the column shrink below those words.
       if (context_.inline_word_breaks) {
         const style::WhiteSpaceMode ws = cs.white_space;
-        take_break_marks(raw, false, ws == style::WhiteSpaceMode::Normal || ws == style::WhiteSpaceMode::NoWrap ||
-                                         ws == style::WhiteSpaceMode::PreLine);
+        anywhere = take_break_marks(raw, false, ws == style::WhiteSpaceMode::Normal ||
+                                                    ws == style::WhiteSpaceMode::NoWrap ||
+                                                    ws == style::WhiteSpaceMode::PreLine);
+        if (anywhere && anywhere->empty()) anywhere = nullptr;
       }
     } else {
       collect_text(tree_, cell, raw);
@@ -536,7 +559,10 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
         if (!before.empty() || !after.empty()) raw = std::move(before.append(raw)).append(after);
       }
     }
-    text = apply_text_transform(utf8::trim_ascii_whitespace(raw), cs.text_transform);
+    const std::string_view trimmed = utf8::trim_ascii_whitespace(raw);
+    text = apply_text_transform(trimmed, cs.text_transform);
+    if (anywhere) anywhere = ranges_in_trimmed(*anywhere, static_cast<size_t>(trimmed.data() - raw.data()),
+                                               trimmed.size(), text.size());
     if (!text.empty()) add(counts_.text_chars, scalar_count(text));
     times_.cell_text += elapsed_ms(start);
   }
@@ -581,6 +607,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
                 {cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background, border,
                 cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
                 preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
+  out.anywhere_ranges = std::move(anywhere);
   // A side's own colour (border-left-color, or a side set by the border shorthand) wins over the common one.
   const std::array<const std::optional<Color>*, 4> side_colors{&cs.border_top_color, &cs.border_right_color,
                                                                &cs.border_bottom_color, &cs.border_left_color};
@@ -605,6 +632,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     out.width = cs.width;
     out.width_font_size = cs.font_size;
     out.width_root_font_size = cs.root_font_size;
+    out.width_border_box = cs.box_sizing == types::BoxSizingMode::BorderBox;
   }
   out.content = std::move(content);
   out.rowspan = std::min(span_attr(tree_, cell, "rowspan", resolver_), row.rows_left_in_group);

@@ -191,8 +191,11 @@ PAST_RIGHT = {
                         "pre.code:nth-of-type(1)", 199.2, 1, 1),
     # Outside any element with an id, a class or a structure tag: named by what it is.
     "a box without a selector": ("<div style='width:900px'><p>text</p></div>", "a box 675.0pt wide", 151.7, 1, 1),
-    "a pre line without a selector": ("<pre style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100
-                                      + "</pre>", 'the text line "' + "x" * 32 + '..."', 199.2, 1, 1),
+    # A pre is named by its tag, as what most often runs past the edge.
+    "a pre without a class": ("<pre style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100
+                              + "</pre>", "pre:nth-of-type(1)", 199.2, 1, 1),
+    "a line without a selector": ("<p style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100
+                                  + "</p>", 'the text line "' + "x" * 32 + '..."', 199.2, 1, 1),
     "a flex row at its items' least widths": (
         "<section class='row' style='display:flex'>"
         + "".join(f"<div>Supercalifragilistic{i}</div>" for i in range(12)) + "</section>",

@@ -278,13 +278,13 @@ def test_a_breakable_link_lets_its_column_narrow_to_the_page(tmp_path, capfd):
     assert not wide_lines(capfd)
 
 
-def test_a_cells_own_text_keeps_no_trace_of_a_links_word_breaking(tmp_path, capfd):
-    # A cell's own text cuts words at the column's width whatever their style; the link leaves nothing in it (no
-    # glyph, no width): the URL is the column's longest word, 541.8 pt, and the table reaches 18.5 pt past.
+def test_a_cells_own_text_cuts_a_links_words_inside_the_page(tmp_path, capfd):
+    # A cell's own text keeps no glyph of the link's word breaking, but its column may shrink below the URL
+    # (541.8 pt): the URL is cut at the page's edge and nothing passes it.
     words = render(tmp_path, f"<table><tr><td>See <a style='overflow-wrap:anywhere'>{URL}</a> now</td></tr></table>",
                    "td { padding: 0 }")
-    assert [w[4] for w in words] == ["See", URL, "now"]
-    lines = wide_lines(capfd)
-    assert len(lines) == 1, lines
-    m = WIDE_LINE.match(lines[0])
-    assert m and float(m.group(2)) == pytest.approx(90 * CHAR - 523.28, abs=0.1)
+    texts = [w[4] for w in words]
+    assert texts[0] == "See" and texts[-1] == "now"
+    assert "".join(texts[1:-1]) == URL and len(texts) > 3
+    assert max(w[2] for w in words) <= RIGHT + 0.01
+    assert not wide_lines(capfd)

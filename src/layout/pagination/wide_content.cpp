@@ -10,6 +10,10 @@ namespace vellumdex::flowable {
 namespace {
 
 thread_local const std::string* tls_element = nullptr;
+// How many named elements enclose what is drawn now.
+thread_local uint32_t tls_depth = 0;
+// The depth of the element noted first while a box inside it may still take its place in the name; 0 when none.
+thread_local uint32_t tls_holder_depth = 0;
 // The right edge of the nearest box clipping what is drawn now; none when nothing clips it.
 thread_local std::optional<Pt> tls_clip_right;
 
@@ -27,11 +31,19 @@ Pt shown_right(Pt right) { return tls_clip_right ? types::pt_min(right, *tls_cli
 
 }  // namespace
 
-ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(tls_element) {
-  if (selector) tls_element = selector;
+ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(tls_element), named_(selector) {
+  if (!selector) return;
+  tls_element = selector;
+  ++tls_depth;
 }
 
-ScopedDrawnElement::~ScopedDrawnElement() { tls_element = previous_; }
+ScopedDrawnElement::~ScopedDrawnElement() {
+  tls_element = previous_;
+  if (!named_) return;
+  // Drawing left the element noted first: nothing inside it is drawn any more.
+  if (tls_holder_depth == tls_depth) tls_holder_depth = 0;
+  --tls_depth;
+}
 
 ScopedClipRight::ScopedClipRight(Pt right) : previous_(tls_clip_right) {
   tls_clip_right = previous_ ? types::pt_min(*previous_, right) : right;
@@ -46,7 +58,7 @@ bool past_right_edge(Pt right) {
   return pages && shown_right(right) > pages->content_right + kWideTolerance;
 }
 
-void note_drawn_right_edge(Pt drawn_right, std::string_view what) {
+void note_drawn_right_edge(Pt drawn_right, std::string_view what, bool own) {
   const Pt right = shown_right(drawn_right);
   PageContinuations* pages = current_page_continuations();
   if (!pages || !(right > pages->content_right + kWideTolerance)) return;
@@ -54,6 +66,24 @@ void note_drawn_right_edge(Pt drawn_right, std::string_view what) {
   if (w.pages == 0) {
     w.first_name = tls_element ? *tls_element : std::string(what);
     w.first_page = pages->page;
+    tls_holder_depth = 0;
+    if (!own && tls_element) {
+      w.holder_name = w.first_name;
+      w.holder_right = right;
+      tls_holder_depth = tls_depth;
+    }
+  } else if (own && tls_holder_depth != 0 && !w.named_inside && pages->page == w.first_page) {
+    // The box that is too wide, drawn inside the element noted first: the user looks for this one, and for the
+    // holder too when it reaches farther.
+    std::string name = tls_element ? *tls_element : std::string(what);
+    if (name != w.holder_name) {
+      if (w.holder_right > right + kWideTolerance) {
+        name += " (in " + w.holder_name + ", which reaches " + points(w.holder_right - right) + " farther)";
+      }
+      w.first_name = std::move(name);
+    }
+    w.named_inside = true;
+    tls_holder_depth = 0;
   }
   if (w.last_page != pages->page) {
     ++w.pages;

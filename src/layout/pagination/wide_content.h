@@ -20,11 +20,18 @@ struct WideContent {
   Pt reach;                // the farthest any content reaches past the content width
   uint64_t pages = 0;      // pages holding such content
   uint64_t last_page = 0;
+  // The first element is wide only by what it holds (a table at its cells' least widths, text wrapped at a width
+  // it was given): a box inside it that is too wide by itself (`own`) takes its place in the name.
+  std::string holder_name;  // the first element, while a box inside it may still be named
+  Pt holder_right;
+  bool named_inside = false;
 };
 
 // Notes content drawn up to `right` on the current page; `what` names it when no named element encloses it.
-// Does nothing outside a paginated build or when the content stays within the page's content width.
-void note_drawn_right_edge(Pt right, std::string_view what);
+// `own`: the content is that wide by itself (an unbreakable line, a given width), not only by the width its
+// container gave it. Does nothing outside a paginated build or when the content stays within the page's content
+// width.
+void note_drawn_right_edge(Pt right, std::string_view what, bool own = true);
 // Whether content drawn up to `right` would be noted: lets a caller word `what` only when it is needed.
 bool past_right_edge(Pt right);
 
@@ -38,6 +45,7 @@ class ScopedDrawnElement {
 
  private:
   const std::string* previous_;
+  bool named_ = false;
 };
 
 // Marks the content drawn while it lives as clipped at `right` (a box with overflow other than visible clips its

@@ -53,7 +53,10 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     // Named by its width when no element with a selector holds it.
     char what[64];
     std::snprintf(what, sizeof what, "a box %.1fpt wide", static_cast<double>(b.width.to_f32()));
-    note_drawn_right_edge(b.x + b.width, what);
+    // A box of a given width is wide by itself; one that fills its container is wide by that container.
+    const LengthKind kind = width.kind();
+    const bool own = kind == LengthKind::Points || kind == LengthKind::Em || kind == LengthKind::Rem;
+    note_drawn_right_edge(b.x + b.width, what, own);
   }
   if (transformed) {
     open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);

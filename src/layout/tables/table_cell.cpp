@@ -138,10 +138,12 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       font_registry(other.font_registry),
       preserve_spaces(other.preserve_spaces),
       no_wrap(other.no_wrap),
+      anywhere_ranges(other.anywhere_ranges),
       line_height(other.line_height),
       width(other.width),
       width_font_size(other.width_font_size),
       width_root_font_size(other.width_root_font_size),
+      width_border_box(other.width_border_box),
       min_height(other.min_height),
       given_height(other.given_height),
       given_height_border_box(other.given_height_border_box),
@@ -206,6 +208,31 @@ Pt TableCell::widest_word() const {
   for (std::string_view w : words) widest = pt_max(widest, measure_text_width(w));
   return widest;
 }
+
+Pt TableCell::narrowest_text_width() const {
+  const bool anywhere = style.word_break == WordBreakMode::BreakAll || style.word_break == WordBreakMode::BreakWord ||
+                        style.word_break == WordBreakMode::Anywhere || style.line_break == LineBreakMode::Anywhere;
+  const std::shared_ptr<const CellTextWidths> widths = text_widths();
+  if (!widths->with_words || widths->words.empty()) return anywhere ? widest_character() : measure_text_width(text);
+  if (anywhere) return widest_character();
+  if (!anywhere_ranges) return widths->widest_word;
+  Pt narrowest;
+  for (const CellTextWidths::Word& w : widths->words) {
+    const bool cut = anywhere_ranges->overlaps(w.start, w.start + w.size);
+    narrowest = pt_max(narrowest, cut ? widest_character(widths->word_text(w)) : w.width);
+  }
+  return narrowest;
+}
+
+Pt TableCell::widest_character(std::string_view s) const {
+  Pt widest;
+  for_each_char(s, [&](char32_t, size_t start, size_t end) {
+    widest = pt_max(widest, measure_text_width(s.substr(start, end - start)));
+  });
+  return widest;
+}
+
+Pt TableCell::widest_character() const { return widest_character(text); }
 
 std::vector<std::string> split_long_word_by_width_paragraph(const TableCell& cell, std::string_view word,
                                                             Pt max_width) {

@@ -17,6 +17,7 @@
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
 #include "layout/tables/table_cell_widths.h"
+#include "layout/text/break_anywhere_ranges.h"
 #include "layout/text/text_font_resolution.h"
 #include "layout/text/text_layout_records.h"
 #include "layout/text/text_runs.h"
@@ -97,6 +98,13 @@ class TableCell {
   Pt max_line_width() const;
   // The widest word of the text (runs without White_Space), 0 without words.
   Pt widest_word() const;
+  // The narrowest the text gets when it wraps at spaces: its widest word, where a word that may break anywhere
+  // (the cell's style says so, or the word lies in `anywhere_ranges`) counts by its widest character; the whole
+  // text when it has no words.
+  Pt narrowest_text_width() const;
+  // The widest character of a text in the cell's style (of the cell's text without one).
+  Pt widest_character(std::string_view s) const;
+  Pt widest_character() const;
   // The text's hard lines, words and space, measured once for the cell (words only for a cell that wraps at
   // spaces: neither no-wrap nor preserving spaces).
   std::shared_ptr<const CellTextWidths> text_widths() const;
@@ -142,10 +150,13 @@ class TableCell {
   std::shared_ptr<const font::FontRegistry> font_registry;
   bool preserve_spaces = false;
   bool no_wrap = false;
+  // The parts of the text held by inline elements whose words may break anywhere; none when there are none.
+  std::shared_ptr<const BreakAnywhereRanges> anywhere_ranges;
   Pt line_height;
   std::optional<LengthSpec> width;
   Pt width_font_size;
   Pt width_root_font_size;
+  bool width_border_box = false;  // `width` holds the padding and borders (else they come on top of it)
   Pt min_height;  // the least height of the cell's box: its row's given height
   // The cell's own given height, of its content box (of its border box when given_height_border_box); 0 when none.
   Pt given_height;

@@ -13,6 +13,7 @@
 #include "layout/boxes/container_layout.h"
 #include "layout/perf_context.h"
 #include "layout/tables/table_data.h"
+#include "layout/tables/table_flowable.h"
 #include "layout/table_debug.h"
 #include "layout/tables/table_layout_cache.h"
 #include "layout/text/text_measure.h"
@@ -69,24 +70,32 @@ struct CellMeasure {
   int64_t least = 0;  // the content's min-content width with the edges: at most min
 };
 
-Pt widest_character(const TableCell& c) {
-  Pt widest;
-  std::string_view t = c.text;
-  for_each_char(t, [&](char32_t, size_t start, size_t end) {
-    widest = pt_max(widest, c.measure_text_width(t.substr(start, end - start)));
-  });
-  return widest;
-}
-
 class AutoWidths {
  public:
   // `intrinsic`: measured for the table's intrinsic widths, with nothing to resolve percentages against and
   // nested content at its own min-content and max-content widths.
-  AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n, bool intrinsic = false)
+  // `collapsed`: the table under the collapsing border model whose borders the cells take.
+  AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n, bool intrinsic = false,
+             const TableFlowable* collapsed = nullptr)
       : data_(data), avail_(avail_width), n_(n), approx_(div_round_half_away(avail_width.to_millis(), saturate(n))),
-        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0), length_pref_(n, 0), least_(n, 0) {}
+        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0), length_pref_(n, 0), least_(n, 0),
+        collapsed_(collapsed) {
+    if (collapsed_) approx_widths_.assign(n, Pt::from_millis(approx_));
+  }
 
-  std::vector<CellMeasure> measure_row(const TableRow& row) const {
+  // `next`: the row drawn below this one (none for the last); `first`: the table's first row.
+  std::vector<CellMeasure> measure_row(const TableRow& row, const TableRow* next = nullptr,
+                                       bool first = false) const {
+    // Under the collapsing model a cell's box holds the borders it wins (the table's on the outer edges, the
+    // wider of two neighbours between them), not its own: its columns must hold them beside its content.
+    std::optional<ColumnSums> sums;
+    RowPosition position;
+    if (collapsed_) {
+      sums.emplace(approx_widths_);
+      position.row = &row;
+      position.first_draw_row = first;
+      position.next_row = next;
+    }
     std::vector<CellMeasure> out;
     size_t cur = 0;
     for (const TableCell& cell : row) {
@@ -95,16 +104,17 @@ class AutoWidths {
       m.cur = cur;
       m.span = std::max<size_t>(std::min(std::max<size_t>(cell.colspan, 1), n_ - cur), 1);
       m.approx_span = saturate(static_cast<__int128>(approx_) * static_cast<__int128>(m.span));
-      if (cell.width) {
-        m.pref_percent = cell.width->kind() == LengthKind::Percent;
-        m.pref = pt_max(cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size), Pt{})
-                     .to_millis();
-      }
       const Pt approx_span = Pt::from_millis(m.approx_span);
       const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
       auto res = [&](const LengthSpec& l) { return l.resolve_width(approx_span, fs, rfs); };
-      const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + res(cell.border_widths[3]) +
-                       res(cell.border_widths[1]);
+      Pt borders = res(cell.border_widths[3]) + res(cell.border_widths[1]);
+      if (collapsed_) {
+        const CollapsedBorders won = collapsed_->collapsed_border_at(position, cur, m.span, approx_widths_, *sums, cell);
+        // Never less than the cell's own pair, as columns were always measured: tables whose cells' borders
+        // fit keep their widths.
+        borders = pt_max(borders, won.widths[1] + won.widths[3]);
+      }
+      const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + borders;
       Pt cmin, cmax;
       std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
       if (cell.content && intrinsic_) {
@@ -131,11 +141,18 @@ class AutoWidths {
         if (cell.no_wrap) {
           cmin = cmax;
         } else if (cell.preserve_spaces) {
-          cmin = widest_character(cell);
+          cmin = cell.widest_character();
         } else {
-          cmin = cell.widest_word();
-          if (cmin == Pt{}) cmin = cell.measure_text_width(cell.text);
+          cmin = cell.narrowest_text_width();
         }
+      }
+      if (cell.width) {
+        // A width given as a length is the content's: the padding and borders come on top of it. A percentage
+        // is the column's share of the table.
+        m.pref_percent = cell.width->kind() == LengthKind::Percent;
+        const Pt given = cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size);
+        const bool holds_edges = m.pref_percent || cell.width_border_box;
+        m.pref = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
       }
       m.min = saturate(static_cast<__int128>(cmin.to_millis()) + extra.to_millis());
       m.max = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
@@ -159,7 +176,11 @@ class AutoWidths {
   void run_with_debug(const void* data_ptr) {
     auto rows = [&](const std::vector<TableRow>& set, const char* kind) {
       for (size_t ri = 0; ri < set.size(); ++ri) {
-        const std::vector<CellMeasure> cells = measure_row(set[ri]);
+        const TableRow* next = ri + 1 < set.size() ? &set[ri + 1]
+                               : &set == &data_.header_rows && !data_.body_rows.empty() ? &data_.body_rows.front()
+                                                                                         : nullptr;
+        const bool first = ri == 0 && (&set == &data_.header_rows || data_.header_rows.empty());
+        const std::vector<CellMeasure> cells = measure_row(set[ri], next, first);
         for (size_t ci = 0; ci < cells.size(); ++ci) {
           apply(cells[ci]);
           debug_cell(data_ptr, kind, ri, ci, set[ri][ci], cells[ci]);
@@ -181,9 +202,13 @@ class AutoWidths {
     auto row_at = [&](size_t i) -> const TableRow& {
       return i < nh ? data_.header_rows[i] : data_.body_rows[i - nh];
     };
+    auto measure_at = [&](size_t i) {
+      if (!collapsed_) return measure_row(row_at(i));
+      return measure_row(row_at(i), i + 1 < total ? &row_at(i + 1) : nullptr, i == 0);
+    };
     if (total < kParallelColumnMeasureThreshold) {
       for (size_t i = 0; i < total; ++i) {
-        for (const CellMeasure& m : measure_row(row_at(i))) apply(m);
+        for (const CellMeasure& m : measure_at(i)) apply(m);
       }
       return;
     }
@@ -192,7 +217,7 @@ class AutoWidths {
       tbb::parallel_for(tbb::blocked_range<size_t>(0, total), [&](const tbb::blocked_range<size_t>& r) {
         // Perf records belong to the thread that runs the layout, not to whichever thread measures.
         const ScopedPerfContext no_perf(std::nullopt);
-        for (size_t i = r.begin(); i != r.end(); ++i) measured[i] = measure_row(row_at(i));
+        for (size_t i = r.begin(); i != r.end(); ++i) measured[i] = measure_at(i);
       });
     });
     for (const auto& row : measured) {
@@ -369,6 +394,8 @@ class AutoWidths {
   Millis length_pref_;  // the part of pref_ given as lengths, not percentages
   Millis least_;        // the cells' min-content widths with their edges
   Millis floor_;        // each column's least width: min-content and widths given as lengths, at most min_
+  const TableFlowable* collapsed_;
+  std::vector<Pt> approx_widths_;  // every column at its fair share, for the collapsed borders' percentages
 };
 
 std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size_t n, int64_t a, bool debug) {
@@ -391,9 +418,16 @@ std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size
       if (cur >= n) break;
       const size_t span = std::max<size_t>(std::min(std::max<size_t>(cell.colspan, 1), n - cur), 1);
       if (cell.width) {
-        const int64_t p =
-            pt_max(cell.width->resolve_width(avail_width, cell.width_font_size, cell.width_root_font_size), Pt{})
-                .to_millis();
+        Pt given = cell.width->resolve_width(avail_width, cell.width_font_size, cell.width_root_font_size);
+        // A length is the content's width: the cell's padding and borders come on top of it.
+        if (given > Pt{} && cell.width->kind() != LengthKind::Percent && !cell.width_border_box) {
+          const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
+          for (size_t side : {size_t{1}, size_t{3}}) {
+            given = given + cell.padding[side].resolve_width(avail_width, fs, rfs) +
+                    cell.border_widths[side].resolve_width(avail_width, fs, rfs);
+          }
+        }
+        const int64_t p = pt_max(given, Pt{}).to_millis();
         __int128 h = 0;
         std::vector<size_t> unhinted;
         for (size_t j = cur; j < cur + span; ++j) {
@@ -459,7 +493,8 @@ std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size
 
 }  // namespace
 
-std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t columns, TableLayoutMode mode) const {
+std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t columns, TableLayoutMode mode,
+                                                         const TableFlowable* collapsed) const {
   const size_t n = std::max<size_t>(columns, 1);
   const int64_t a = std::max<int64_t>(avail_width.to_millis(), 1);
   // The verbose switch is read only once the main switch is on.
@@ -477,7 +512,7 @@ std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t 
     return fixed_widths(*this, avail_width, n, a, debug);
   }
 
-  AutoWidths widths(*this, avail_width, n);
+  AutoWidths widths(*this, avail_width, n, false, collapsed);
   if (debug) {
     table_debug_write("[table.debug.widths.begin] data_ptr=" + ptr + " mode=Auto columns=" + std::to_string(n) +
                       " avail_width_pt=" + table_debug_pt(avail_width) +
@@ -491,9 +526,9 @@ std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t 
   return widths.finish(a, this, debug);
 }
 
-IntrinsicWidths TableFlowableData::intrinsic_column_widths() const {
+IntrinsicWidths TableFlowableData::intrinsic_column_widths(const TableFlowable* collapsed) const {
   return intrinsic_memo.get([&]() -> std::optional<IntrinsicWidths> {
-    AutoWidths widths(*this, Pt{}, std::max<size_t>(column_count(), 1), true);
+    AutoWidths widths(*this, Pt{}, std::max<size_t>(column_count(), 1), true, collapsed);
     widths.run();
     return widths.totals();
   }).value_or(IntrinsicWidths{});

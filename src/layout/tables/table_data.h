@@ -63,6 +63,7 @@ struct KeptRowRun {
 
 struct TableLayoutCache;
 struct BodyRowHeights;
+class TableFlowable;
 struct TableFlowableData;
 
 // The once-filled slot of the row-layout cache. Copies start empty.
@@ -173,11 +174,13 @@ struct TableFlowableData {
   bool column_collapsed(size_t j) const { return j < collapsed_columns.size() && collapsed_columns[j]; }
 
   // One width per column (max(columns, 1) entries, whole milli-points, never negative) for the width left for
-  // the columns, by the automatic or the fixed algorithm. Reads the data only.
-  std::vector<Pt> compute_column_widths(Pt avail_width, size_t columns, TableLayoutMode mode) const;
+  // the columns, by the automatic or the fixed algorithm. Reads the data only, and with `collapsed` (a table
+  // under the collapsing border model) the borders that table gives each cell, which the cell's columns hold.
+  std::vector<Pt> compute_column_widths(Pt avail_width, size_t columns, TableLayoutMode mode,
+                                        const TableFlowable* collapsed = nullptr) const;
   // The columns' minimum and maximum widths summed (collapsed columns left out), as the automatic algorithm
   // finds them with nothing to resolve percentages against. Measured once.
-  IntrinsicWidths intrinsic_column_widths() const;
+  IntrinsicWidths intrinsic_column_widths(const TableFlowable* collapsed = nullptr) const;
 
   // Empties the row-layout cache and the measured heights.
   void clear_caches() {

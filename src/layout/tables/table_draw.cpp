@@ -60,7 +60,8 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
   if (past_right_edge(right)) {
     char what[64];
     std::snprintf(what, sizeof what, "a table %.1fpt wide", static_cast<double>((right - x).to_f32()));
-    note_drawn_right_edge(right, what);
+    // Wide by its cells' content, which may name a box inside it that is too wide by itself.
+    note_drawn_right_edge(right, what, false);
   }
 
   if ((include_header && rows.visible_header_rows() > 0) || any_body) y = y + sv;

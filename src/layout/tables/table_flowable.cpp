@@ -157,7 +157,8 @@ TableGeometry TableFlowable::geometry(Pt avail_w) const {
 }
 
 std::optional<IntrinsicWidths> TableFlowable::intrinsic_widths() const {
-  IntrinsicWidths w = data->intrinsic_column_widths();
+  IntrinsicWidths w =
+      data->intrinsic_column_widths(border_collapse == BorderCollapseMode::Collapse ? this : nullptr);
   // Spacing given as a percentage has nothing to refer to here.
   const Pt spacing = geometry(Pt{}).spacing_total;
   w.min_content += spacing;

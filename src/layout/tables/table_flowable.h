@@ -213,7 +213,8 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
  private:
   // The split that cuts body row r across its cells at `height` (see cut_table_row); none when nothing of it
   // fits above the cut or nothing is left below it.
-  std::optional<SplitParts> split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const;
+  std::optional<SplitParts> split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height,
+                                             std::optional<Pt> page_room = std::nullopt) const;
   // The data, copied first when another table shares it, with its caches emptied.
   TableFlowableData& data_for_change();
   // Whether the piece split off after this one draws the header rows.
@@ -241,8 +242,11 @@ struct RowCut {
 // cut: a text cell at a line, a cell with content through the content's own split (whole below the cut when it
 // cannot split). When every cell's content fits above the cut the parts share the row's cells (`shared`). None
 // when the cut would leave nothing above it.
+// `page_room`: the height the row would have on an empty page; content in a cell sees it less the cell's edges
+// as its page, so that content which moving would not let fit whole is cut where it stands.
 std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& row, const RowPosition& position,
-                                    const std::vector<Pt>& widths, Pt height);
+                                    const std::vector<Pt>& widths, Pt height,
+                                    std::optional<Pt> page_room = std::nullopt);
 
 // A row is visible when it has no cells or its first cell is not collapsed.
 inline bool table_row_visible(const TableRow& row) { return row.empty() || !row.front().row_collapsed; }

@@ -175,7 +175,9 @@ std::shared_ptr<const BodyRowHeights> build_body_row_heights(const TableFlowable
   m->columns = columns;
   m->mode = table.layout_mode;
   m->collapse = table.border_collapse;
-  m->column_widths = data.compute_column_widths(content_width, columns, table.layout_mode);
+  m->column_widths = data.compute_column_widths(
+      content_width, columns, table.layout_mode,
+      table.border_collapse == BorderCollapseMode::Collapse ? &table : nullptr);
   const std::vector<Pt>& w = m->column_widths;
   const size_t n = data.body_rows.size();
   std::vector<RowLayout> rows = layout_rows(n, [&](size_t r) {

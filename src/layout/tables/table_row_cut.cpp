@@ -44,7 +44,7 @@ size_t lines_fitting(Pt room, Pt line_height, size_t count) {
 }  // namespace
 
 std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& row, const RowPosition& position,
-                                    const std::vector<Pt>& widths, Pt height) {
+                                    const std::vector<Pt>& widths, Pt height, std::optional<Pt> page_room) {
   if (!(height > Pt{}) || !table_row_visible(row)) return std::nullopt;
   // A part sharing its cells reads them through its reading: least heights shifted and capped, shells without
   // text or content.
@@ -149,6 +149,10 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
         return;
       }
       if (room > Pt{}) {
+        // The content goes on in this cell on the next page, under the cell's edges: that is the page it may
+        // move whole to. Content that would not fit it whole is cut here, never moved and then cut all the same.
+        std::optional<frame::FrameHeightScope> cell_page;
+        if (page_room) cell_page.emplace(pt_max(*page_room - m.top - m.bottom, Pt{}));
         std::optional<SplitParts> parts = content->split(m.inner, room);
         if (parts && parts->first && parts->rest && parts->first->wrap(m.inner, room).height > Pt{}) {
           head.content = std::move(parts->first);

@@ -177,7 +177,7 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
       const uint32_t before = rows.visible_body_rows(row_start, v);
       const Pt height = left - run_height(v) - (before > 0 ? sv : Pt{});
       if (height > Pt{}) {
-        if (auto parts = split_inside_row(v, rows.widths(), height)) return parts;
+        if (auto parts = split_inside_row(v, rows.widths(), height, frame_h - header_h - edge)) return parts;
       }
     }
   }
@@ -185,7 +185,10 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
     const size_t v = rows.first_visible_body_row(row_start, end);
     // On an empty frame a first row taller than the height left is cut across its cells.
     if (v < end && left > Pt{}) {
-      if (auto parts = split_inside_row(v, rows.widths(), left)) return parts;
+      if (auto parts = split_inside_row(v, rows.widths(), left,
+                                        frame_h > Pt{} ? std::optional<Pt>(frame_h - header_h - edge) : std::nullopt)) {
+        return parts;
+      }
     }
     if (v < end) {
       g_row = v + 1;
@@ -211,13 +214,14 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   return SplitParts{std::move(first), std::move(rest)};
 }
 
-std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height) const {
+std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height,
+                                                          std::optional<Pt> page_room) const {
   // The row stands last in the first piece: with collapsed borders it takes the table's bottom border there.
   RowPosition position;
   position.row = &body_row(r);
   position.first_draw_row = draw_index_of_body_row(r) == 0;
   position.part = part_reading(r);
-  std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height);
+  std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height, page_room);
   if (!cut) return std::nullopt;
   const bool rest_left = !cut->tail_empty || r + 1 < body_end();
   if (!rest_left) return std::nullopt;

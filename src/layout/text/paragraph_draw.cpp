@@ -338,7 +338,10 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     what.append(text.substr(0, end));
     if (end < text.size()) what += "...";
     what += '"';
-    note_drawn_right_edge(x + widest, what);
+    // Lines wrapped at a width they were given are wide by their container; an unbreakable piece past the edge
+    // is wide by itself.
+    const bool own = past_right_edge(x + min_content_width().value_or(widest));
+    note_drawn_right_edge(x + widest, what, own);
   }
 }
 

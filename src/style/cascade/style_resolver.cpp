@@ -40,6 +40,8 @@ const std::string_view kUserAgentStyleSheet =
     "    details, summary, fieldset, legend { display: block; }\n"
     "    li { display: list-item; }\n"
     "    table, thead { break-inside: avoid; }\n"
+    "    /* A table's width is that of its border box, as browsers have it. */\n"
+    "    table { box-sizing: border-box; }\n"
     "    /* What a browser never draws (noscript stays: no script runs here). */\n"
     "    head, title, meta, link, base, script, style, template, [hidden], input[type=hidden i] { display: none; }\n"
     "    ";

@@ -93,14 +93,16 @@ LayoutItem item_of(ItemKind kind, Pt height) {
 TEST(StoryBuilder, DumpOfHeadingsParagraphPreAndSpacers) {
   const auto story = story_of("<h2>Title</h2><p>a <b>b</b></p><pre>x  y</pre><br><hr>");
   // h2 and p carry the role on the paragraph, their boxes none (the UA margins make the boxes non-empty only
-  // because they hold children); br is a 14.4 pt spacer, hr half a line.
+  // because they hold children); a pre is named for the right-edge line; br is a 14.4 pt spacer, hr half a line.
   EXPECT_EQ(dump_story(story),
             "ContainerFlowable\n"
             "  Paragraph role=H2 text=[Title]\n"
             "ContainerFlowable\n"
             "  Paragraph role=P text=[a b]\n"
-            "ContainerFlowable\n"
-            "  Paragraph role=Code text=[x  y] pre nowrap\n"
+            "MetaFlowable vd.owner.tag=pre vd.owner.selector=pre:nth-of-type(3) vd.owner.dom_path=html:nth-of-type(1) > "
+            "body:nth-of-type(2) > pre:nth-of-type(3)\n"
+            "  ContainerFlowable\n"
+            "    Paragraph role=Code text=[x  y] pre nowrap\n"
             "Spacer height=14400\n"
             "Spacer height=7200\n");
 }
@@ -117,8 +119,10 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
   EXPECT_EQ(dump_story(story_of("<p>a <span>b<br> c</span></p><pre>x<br>y</pre>")),
             "ContainerFlowable\n"
             "  Paragraph role=P text=[a b\nc]\n"
-            "ContainerFlowable\n"
-            "  Paragraph role=Code text=[x\ny] pre nowrap\n");
+            "MetaFlowable vd.owner.tag=pre vd.owner.selector=pre:nth-of-type(2) vd.owner.dom_path=html:nth-of-type(1) > "
+            "body:nth-of-type(2) > pre:nth-of-type(2)\n"
+            "  ContainerFlowable\n"
+            "    Paragraph role=Code text=[x\ny] pre nowrap\n");
   // Beside block children, each run of text and inline elements is one paragraph in the block's style; a block
   // without text of its own builds each child alone (the span keeps its own style).
   EXPECT_EQ(dump_story(story_of("<div>Text <b>x</b><p>p</p> tail <i>y</i></div><div><span>T</span><p>q</p></div>",

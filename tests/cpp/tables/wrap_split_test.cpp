@@ -81,7 +81,9 @@ TEST(TableWrap, TheCacheHoldsTheFirstWidthOnly) {
 // The height of a fragment as wrap defines it, measuring every row at its draw index.
 Pt direct_wrap(const TableFlowable& t, Pt avail) {
   const TableGeometry g = t.geometry(avail);
-  const std::vector<Pt> w = t.data->compute_column_widths(g.content_width, g.columns, t.layout_mode);
+  // Under the collapsing model the columns hold the borders the table gives its cells.
+  const std::vector<Pt> w = t.data->compute_column_widths(
+      g.content_width, g.columns, t.layout_mode, t.border_collapse == BorderCollapseMode::Collapse ? &t : nullptr);
   const Pt sv = g.spacing_v;
   uint32_t vh = 0, vb = 0;
   if (t.include_header) {
