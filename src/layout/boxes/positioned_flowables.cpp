@@ -207,7 +207,7 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
           const Pt first_h = parts->first->wrap(w, room).height;
           if (first_h > Pt{} && first_h <= room) {
             parts->first->draw(canvas, px, py, w, room);
-            pages->pending.push_back(Continuation{std::move(parts->rest), px, w});
+            pages->pending.push_back(Continuation{std::move(parts->rest), px, w, Pt{}});
             return;
           }
         }

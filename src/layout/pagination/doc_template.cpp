@@ -248,7 +248,7 @@ void Paginator::draw_carried() {
           const Pt first_h = parts->first->wrap(c.width, left).height;
           if (first_h > Pt{} && first_h <= left) {
             parts->first->draw(canvas_, c.x, top, c.width, left);
-            pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width});
+            pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}});
             continue;
           }
         }
@@ -277,7 +277,7 @@ void Paginator::draw_carried() {
                                                          flowable::element_name(*parts->first), first_h, room, false});
         }
         parts->first->draw(canvas_, c.x, content_top_, c.width, types::pt_max(first_h, room));
-        pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width});
+        pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}});
         continue;
       }
       pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), flowable::element_name(*c.rest),

@@ -301,7 +301,7 @@ void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const Containe
     bare.height = LengthSpec::Points(layout.child_available_height);
   }
   auto box = std::make_unique<ContainerFlowable>(ContainerFlowable(bare, std::move(rest)));
-  current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw});
+  current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw, Pt{}});
 }
 
 }  // namespace vellumdex::flowable
