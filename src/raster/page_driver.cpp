@@ -20,6 +20,18 @@ bool page_fits_raster(int64_t width_milli, int64_t height_milli, uint32_t dpi) {
   return w && h && *w <= kMaxRasterSide && *h <= kMaxRasterSide && uint64_t{*w} * *h <= kMaxRasterPixels;
 }
 
+// Whether the page at `dpi` passes the pixmap's limits (a page too small for a pixel is refused on its own).
+bool raster_too_large(int64_t width_milli, int64_t height_milli, uint32_t dpi) {
+  auto w = pt_milli_to_px_u32(width_milli, dpi);
+  auto h = pt_milli_to_px_u32(height_milli, dpi);
+  // A side that fails to convert although it spans a pixel failed by overflow.
+  const auto past = [dpi](const Result<uint32_t>& px, int64_t milli) {
+    return !px ? __int128{milli} * dpi >= 72000 : *px > kMaxRasterSide;
+  };
+  if (past(w, width_milli) || past(h, height_milli)) return true;
+  return w && h && uint64_t{*w} * *h > kMaxRasterPixels;
+}
+
 // The user names a DPI, not a pixel count: a page too large at the asked DPI is refused with the largest DPI the
 // page takes, found by bisection (the pixel count grows with the DPI).
 VellumDexError dpi_too_large(const canvas::Document& document, uint32_t dpi) {
@@ -62,7 +74,7 @@ Result<std::vector<std::string>> document_to_png_pages(const canvas::Document& d
                                                        const font::FontRegistry* fonts, bool shape_text,
                                                        RasterDiagnostics* diagnostics) {
   const uint32_t d = dpi == 0 ? kDefaultDpi : dpi;
-  if (!page_fits_raster(pt_to_millis(document.page_size.width), pt_to_millis(document.page_size.height), d)) {
+  if (raster_too_large(pt_to_millis(document.page_size.width), pt_to_millis(document.page_size.height), d)) {
     return dpi_too_large(document, d);
   }
   auto width_px = pt_milli_to_px_u32(pt_to_millis(document.page_size.width), d);

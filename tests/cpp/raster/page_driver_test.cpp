@@ -70,11 +70,14 @@ TEST(DocumentToPng, SizeErrorsComeBeforePagesAndCapsRefuseHugePixmaps) {
   EXPECT_EQ(bad.error().display(),
             "invalid configuration: invalid non-positive pixel dimension 0 for pt_milli=200 dpi=72");
 
-  // A sane page at an absurd resolution is refused by the pixmap cap, not allocated.
+  // A sane page at an absurd resolution is refused by the pixmap cap, not allocated, naming the largest DPI the
+  // page takes: 833 DPI gives 6887 x 9740 pixels, within 2^26; 834 gives 6895 x 9752, past it.
   Document big = one_page(595.28, 841.89, {});
   auto huge = document_to_png_pages(big, 20000, nullptr, false);
   ASSERT_FALSE(huge);
-  EXPECT_EQ(huge.error().display(), "invalid configuration: invalid raster size 165356x233858 at 20000 DPI");
+  EXPECT_EQ(huge.error().display(),
+            "invalid configuration: dpi: 20000 is too large for a page of 595.28 x 841.89 pt (at most 32767 pixels "
+            "a side and 67108864 in all); the largest DPI it takes is 833");
 }
 
 TEST(DocumentToPng, PageStateDoesNotReachTheNextPage) {
