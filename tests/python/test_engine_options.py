@@ -151,7 +151,7 @@ def test_earliest_step_wins(kwargs, message):
     dict(page_width=None, margin=None, template_binding=None, page_margins=None),
     dict(page_width="8.5in", page_height="11in", margin=dict(top="20mm"), page_margins={1: 10, " N ": "1in", "+2": 5}),
     dict(page_margins={}),
-    dict(font_dirs=("/usr/share/fonts",)),
+    dict(font_dirs=("/usr/share/fonts/truetype/dejavu",)),
     dict(pdf_version=" PDF2.0 ", pdf_profile=" PDF/UA-2 "),
     dict(pdf_profile=" A ", output_intent_icc=icc_uri(SRGB)),
     dict(pdf_profile="pdfua1", color_space="SRGB", document_lang=""),
