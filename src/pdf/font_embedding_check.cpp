@@ -14,6 +14,8 @@ constexpr std::string_view kScopeEnd = "__vd_diag_scope_end";
 constexpr std::string_view kOwnerSelector = "vd.owner.selector";
 // Written before text that fell back from the font its CSS asked for: the name asked for.
 constexpr std::string_view kRequestedFont = "font.requested_name";
+// Written before text in the default font that its CSS named itself.
+constexpr std::string_view kNamedByCss = "font.named_by_css";
 
 // Where the first text drawn in a font came from: a running element (the artifact's subtype) or the element
 // being drawn (its selector); both empty for text outside any named element.
@@ -21,9 +23,10 @@ struct FontOrigin {
   std::string artifact;
   std::string selector;
   // Whether the text fell back from the font its CSS asked for, and the name asked for (empty where the CSS named
-  // no font-family at all).
+  // no font-family at all); whether the CSS named the default font itself.
   bool fell_back = false;
   std::string requested;
+  bool named_by_css = false;
 };
 
 using FirstOrigins = std::map<std::string, FontOrigin, std::less<>>;
@@ -40,8 +43,8 @@ void collect_names(const std::vector<Command>& commands, FirstOrigins& names, si
   std::string_view current = "Helvetica";
   // Open marked content (artifact subtype or empty) and element scopes (selector or empty), innermost last.
   std::vector<std::string_view> marked, scopes;
-  // From the last fallback record, for the next text drawn.
-  bool fell_back = false;
+  // From the last fallback or naming record, for the next text drawn.
+  bool fell_back = false, named_by_css = false;
   std::string_view requested;
   for (const Command& c : commands) {
     switch (c.kind()) {
@@ -57,9 +60,10 @@ void collect_names(const std::vector<Command>& commands, FirstOrigins& names, si
             origin.fell_back = true;
             origin.requested = requested;
           }
+          origin.named_by_css = named_by_css;
           names.emplace(std::string(current), std::move(origin));
         }
-        fell_back = false;
+        fell_back = named_by_css = false;
         break;
       case CommandKind::BeginArtifact: {
         const auto& subtype = c.get<canvas::cmd::BeginArtifact>().subtype;
@@ -77,6 +81,7 @@ void collect_names(const std::vector<Command>& commands, FirstOrigins& names, si
         if (m.key == kScopeBegin) scopes.emplace_back();
         else if (m.key == kScopeEnd && !scopes.empty()) scopes.pop_back();
         else if (m.key == kOwnerSelector && !scopes.empty()) scopes.back() = m.value;
+        else if (m.key == kNamedByCss) named_by_css = true;
         else if (m.key == kRequestedFont) {
           fell_back = true;
           requested = m.value;
@@ -117,11 +122,10 @@ std::string origin_text(const std::string& name, const FontOrigin& origin) {
     why = " (its CSS font-family)";
   } else if (origin.fell_back && !origin.requested.empty()) {
     why = " (its CSS font-family '" + origin.requested + "' is not registered, so the default font is used)";
-  } else if (origin.fell_back) {
-    why = " (the default font, used where no font-family names a registered font)";
+  } else if (origin.named_by_css) {
+    why = " (its CSS font-family)";
   } else {
-    // The text asked for Helvetica itself, by its CSS or as the default of text that names no font-family.
-    why = " (named by its CSS font-family, or the default font where none is named)";
+    why = " (the default font, used where no font-family names a registered font)";
   }
   return who + " is drawn in " + font + why + ", which is not embeddable: give it a font-family that names " +
          std::string(kRegistered);

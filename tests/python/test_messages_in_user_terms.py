@@ -129,10 +129,9 @@ def test_unknown_placeholders_in_running_texts_are_named_with_those_there_are(ca
      "font is used)"),
     # A standard font named by the CSS itself.
     ('<p style="font-family:Times">x</p>', "", "is drawn in 'Times-Roman' (its CSS font-family)"),
-    # Helvetica is also the default: named by the CSS or by no font-family at all, the text asks for it alike.
-    ("<p>x</p>", "p { font-family: Helvetica }",
-     "is drawn in 'Helvetica' (named by its CSS font-family, or the default font where none is named)"),
-    ("<p>x</p>", "", "is drawn in 'Helvetica' (named by its CSS font-family, or the default font where none is named)"),
+    # Helvetica is also the default: named by the CSS it is the CSS's font, named by nothing the default.
+    ("<p>x</p>", "p { font-family: Helvetica }", "is drawn in 'Helvetica' (its CSS font-family)"),
+    ("<p>x</p>", "", "is drawn in 'Helvetica' (the default font, used where no font-family names a registered font)"),
 ])
 def test_unembeddable_fonts_are_named_as_the_css_chose_them(html, css, expected):
     message = error_of(lambda: _vellumdex.PdfEngine(**UA).render_pdf(html, css))

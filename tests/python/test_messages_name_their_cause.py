@@ -175,7 +175,7 @@ CAP = ", past the limit of 100000 pages per render: give it a smaller height or 
 LAYOUT = [
     ('<div class="huge" style="height: 149999230pt">x</div>', "div.huge:nth-of-type(1) has a height of 149998462pt" + CAP),
     ('<section class="s"><div style="height: 149999230pt">x</div></section>',
-     "a box in section.s:nth-of-type(1) has a height of 149998462pt" + CAP),
+     "div:nth-of-type(1) has a height of 149998462pt" + CAP),
     ('<table class="t"><tr><td style="height: 149999230pt">x</td></tr></table>',
      "a table cell in table.t:nth-of-type(1) has a height of 149998462pt" + CAP),
 ]

@@ -125,7 +125,7 @@ def test_argument_types_and_signatures(tmp_path):
 
 
 def test_impossible_raster_size_is_a_value_error():
-    with pytest.raises(ValueError, match="invalid configuration: invalid raster size"):
+    with pytest.raises(ValueError, match="invalid configuration: dpi: 20000 is too large for a page of 595.28 x 841.89 pt"):
         PdfEngine().render_image_pages("<p>x</p>", "", 20000)
 
 

@@ -83,7 +83,7 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
   // before each word.
   const std::string* font = plain && p.style.text_shadow.empty() ? single_run_font(at.ctx) : nullptr;
   if (font != nullptr) {
-    const bool note = p.style.font_name.get() != font;
+    const bool note = p.style.font_name.get() != font || names_default_font(p.style.font_name);
     bool font_set = false;
     for (size_t i = 0; i < words.size(); ++i) {
       if (!words[i].empty()) {

@@ -235,7 +235,12 @@ FontStackMemo::Ref FontStackMemo::get(const std::shared_ptr<const font::FontRegi
 void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry& registry,
                                const SharedString& requested, std::string_view used, std::string_view primary) {
   const std::string_view requested_name = requested ? std::string_view(*requested) : std::string_view();
-  if (requested_name == used && used == primary) return;
+  if (requested_name == used && used == primary) {
+    // The default font asked for by the CSS itself reads like the default that text naming no family gets (that
+    // text shares the default name): a refusal of the font names the one the author wrote.
+    if (names_default_font(requested)) canvas.meta("font.named_by_css", requested_name);
+    return;
+  }
   canvas.meta("font.requested_name", noted_font_name(requested_name));
   const bool requested_known = requested_name == primary || known_name(registry, requested_name);
   const char* reason;

@@ -118,8 +118,16 @@ class FontStackMemo {
   mutable std::atomic<const std::shared_ptr<const Entry>*> current_{nullptr};
 };
 
+// Whether a text's font name is the default font's, written by its CSS rather than taken as the default (text
+// that names no family shares the default name itself).
+inline bool names_default_font(const SharedString& requested) {
+  const SharedString& d = default_font_name();
+  return requested && requested.get() != d.get() && *requested == *d;
+}
+
 // Records "font.requested_name" and "font.fallback_reason" before a run drawn in a font other than the one the
-// style asked for (nothing when requested, used and primary are all the same name). A requested name past the
+// style asked for (nothing when requested, used and primary are all the same name;
+// "font.named_by_css" where the CSS named the default font itself). A requested name past the
 // lookup cap is noted by its first font::kMaxFontNameBytes bytes.
 void emit_font_resolution_meta(canvas::Canvas& canvas, const font::FontRegistry& registry,
                                const SharedString& requested, std::string_view used, std::string_view primary);

@@ -176,7 +176,7 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
     // One run of the whole text in the primary font, as the loop below would draw it, without the run buffer.
     if (s.empty()) return;
     const std::string* name = stack.primary.get();
-    if (style.font_name.get() != name) emit_font_resolution_meta(canvas, *reg, style.font_name, *name, *name);
+    if (style.font_name.get() != name || names_default_font(style.font_name)) emit_font_resolution_meta(canvas, *reg, style.font_name, *name, *name);
     canvas.set_font_name(*name);
     draw_string(canvas, x, y, s);
     return;
@@ -199,7 +199,8 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
     // Right to left, the text's first font run stands rightmost: the runs are met from the last.
     const TextFontRun& run = right_to_left ? runs[runs.size() - 1 - i] : runs[i];
     // The same shared name asked for, drawn and primary: the note would be empty.
-    if (style.font_name.get() != run.font_name || run.font_name != stack.primary.get()) {
+    if (style.font_name.get() != run.font_name || run.font_name != stack.primary.get() ||
+        names_default_font(style.font_name)) {
       emit_font_resolution_meta(canvas, *reg, style.font_name, *run.font_name, *stack.primary);
     }
     canvas.set_font_name(*run.font_name);

@@ -66,17 +66,16 @@ TEST(FontEmbeddingCheck, NamesWhereTheFontWasChosen) {
       // a closed scope names nothing any more
       {{Meta{"__vd_diag_scope_begin", "flowable"}, Meta{"vd.owner.selector", "h1"},
         Meta{"__vd_diag_scope_end", "flowable"}, footer_begin, EndMarkedContent{}, DrawString{pt(0), pt(0), "x"}},
-       "the document's text is drawn in 'Helvetica' (named by its CSS font-family, or the default font where none "
-       "is named)"},
+       "the document's text is drawn in 'Helvetica' (the default font, used where no font-family names a "
+       "registered font)"},
+      // the default font named by the CSS itself is its CSS font-family
+      {{Meta{"font.named_by_css", "Helvetica"}, DrawString{pt(0), pt(0), "h"}},
+       "the document's text is drawn in 'Helvetica' (its CSS font-family)"},
       // text that fell back from a family no font answers to names the family asked for
       {{Meta{"font.requested_name", "Arial"}, Meta{"font.fallback_reason", "unregistered_primary_fallback"},
         DrawString{pt(0), pt(0), "a"}},
        "the document's text is drawn in 'Helvetica' (its CSS font-family 'Arial' is not registered, so the default "
        "font is used)"},
-      // and text that named no family at all is in the default font
-      {{Meta{"font.requested_name", ""}, DrawString{pt(0), pt(0), "d"}},
-       "the document's text is drawn in 'Helvetica' (the default font, used where no font-family names a "
-       "registered font)"},
   };
   for (const Case& c : cases) {
     Result<void> r = validate_profile_font_embedding({Page{c.commands}}, none, PdfProfile::Pdfa2b);

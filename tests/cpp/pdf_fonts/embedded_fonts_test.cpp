@@ -190,7 +190,7 @@ TEST(EmbeddingProfiles, RegistryDecidesWhichFontsPass) {
   Result<std::string> r = try_write_with({one_page({DrawString{pt(0), pt(0), "A"}})}, ua, registry);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().display().rfind("pdf_profile=pdfua1 requires embedded fonts: the document's text is drawn in "
-                                      "'Helvetica' (named by its CSS font-family, or the default font where none is named)", 0),
+                                      "'Helvetica' (the default font, used where no font-family names a registered font)", 0),
             0u);
   // A font that is named but never drawn with is refused too, when its resource is made.
   PdfOptions a2b = ua;
