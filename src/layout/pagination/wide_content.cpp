@@ -33,6 +33,8 @@ ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(
 
 ScopedDrawnElement::~ScopedDrawnElement() { tls_element = previous_; }
 
+const std::string* drawn_element_name() { return tls_element; }
+
 ScopedClipRight::ScopedClipRight(Pt right) : previous_(tls_clip_right) {
   tls_clip_right = previous_ ? types::pt_min(*previous_, right) : right;
 }
