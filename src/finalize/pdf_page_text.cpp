@@ -143,7 +143,14 @@ struct TextCursor {
   Matrix text;
   Matrix line;
   std::optional<Matrix> pen;  // unknown at the start of a text object and after text that could not be measured
+  size_t characters = 0;      // shown in this text object
 };
+
+size_t character_count(std::string_view text) {
+  size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
 
 // A jump from the end of the shown text to the next one, in ems of the font size. Producers that write a whole
 // page in one text object (positioning each line or cell with Td or Tm) set words and lines apart only by such
@@ -167,7 +174,7 @@ char separator_between(const Matrix& pen, const Matrix& next, float font_size) {
 }
 
 // How far a new text object may start past where the last one ended, in ems, and still continue its line. Writers
-// that draw spaced letters or words one by one (letter-spacing, word-spacing) give each its own text object; a
+// that draw spaced letters one by one (letter-spacing, word-spacing) give each character its own text object; a
 // text object further along the baseline (a table's next cell) starts a line of its own.
 inline constexpr float kContinuedLineEms = 3.0f;
 
@@ -237,6 +244,7 @@ class PageTextExtractor {
     if (piece_close_pending_) {
       close_piece();
       piece_close_pending_ = false;
+      font_changed_ = false;
     }
   }
   void error_in_place(std::string message) {
@@ -257,8 +265,9 @@ class PageTextExtractor {
   // from where that text ended; text without a usable font is left out (and leaves the pen unknown).
   // `ended` is where the text of the last text object ended, while it still places text (nothing moved the
   // current matrix since).
+  // `alone`: the operand is the only string its operator shows.
   Result<void> show_string(QPDFObjectHandle operand, const TextParams& params, TextCursor& cursor,
-                           const std::optional<Matrix>& ended = std::nullopt) {
+                           const std::optional<Matrix>& ended = std::nullopt, bool alone = true) {
     const PdfFontResource* font = params.font;
     if (!font) {
       cursor.pen.reset();
@@ -271,9 +280,12 @@ class PageTextExtractor {
       return {};
     }
     if (!text->empty() && (line_end_pending_ || piece_close_pending_)) {
-      // A text object drawn on where the last one ended (a spaced letter or word) continues its line.
-      if (!piece_close_pending_ && !cursor.pen && ended && continues_line(*ended, cursor.text, params.font_size)) {
+      // A character in a text object of its own, drawn on where the last such one ended (spaced letters),
+      // continues its line. Longer runs keep their own lines, as a list marker and its item's text do.
+      if (!font_changed_ && !cursor.pen && ended && alone && character_count(*text) == 1 &&
+          continues_line(*ended, cursor.text, params.font_size)) {
         line_end_pending_ = false;
+        piece_close_pending_ = false;
         cursor.pen = *ended;
       } else {
         apply_breaks();
@@ -284,6 +296,7 @@ class PageTextExtractor {
       if (const char sep = separator_between(*cursor.pen, cursor.text, params.font_size))
         if (auto r = append(std::string(1, sep)); !r) return r;
     if (auto r = append(*text); !r) return r;
+    cursor.characters += character_count(*text);
     PdfTextState state;
     state.font_size = Pt::from_f32(params.font_size);
     state.char_spacing = params.char_spacing;
@@ -308,7 +321,7 @@ class PageTextExtractor {
     // no text, as a text shadow's copies); text shown inside a replaced sequence is read as its replacement.
     std::vector<std::optional<std::string>> marked;
     size_t replaced = 0;
-    std::optional<Matrix> ended;  // where the last text object's text ended
+    std::optional<Matrix> ended;  // where the last text object's text ended, when it showed one character
     bool matrix_moved = false;     // a cm since the content began: a Q may then move the current matrix too
     return for_each_content_operation(content, [&](const ContentOperation& operation) -> Result<void> {
       const std::string& op = operation.op;
@@ -344,10 +357,12 @@ class PageTextExtractor {
         }
         float size = params.font_size;
         if (auto v = op_f32(operands, 1)) size = std::fabs(*v);
-        // Selecting the font in force again changes nothing; another font closes the running piece.
-        if (!(font && font == params.font && size == params.font_size) &&
-            (!running_.empty() || line_end_pending_))
+        // A font selection closes the running piece; selecting the font in force again yields to spaced letters
+        // that continue their line.
+        if (!running_.empty() || line_end_pending_) {
           piece_close_pending_ = true;
+          font_changed_ = font_changed_ || !(font && font == params.font && size == params.font_size);
+        }
         params.font = font;
         params.font_size = size;
       } else if (op == "Tj" || op == "'" || op == "\"") {
@@ -374,9 +389,12 @@ class PageTextExtractor {
           error_in_place("TJ without an array operand");
           return {};
         }
-        for (QPDFObjectHandle& item : array.getArrayAsVector()) {
+        std::vector<QPDFObjectHandle> items = array.getArrayAsVector();
+        const bool alone =
+            std::count_if(items.begin(), items.end(), [](QPDFObjectHandle& i) { return i.isString(); }) == 1;
+        for (QPDFObjectHandle& item : items) {
           if (item.isString()) {
-            if (auto r = show_string(item, params, cursor, ended); !r) return r;
+            if (auto r = show_string(item, params, cursor, ended, alone); !r) return r;
           } else if (auto n = obj_to_f32(item); n && std::isfinite(*n)) {
             // An adjustment in thousandths of an em moves the text back (positive) or on (negative).
             advance_text(cursor.text, -*n / 1000.0f * params.font_size * params.horizontal_scale);
@@ -405,7 +423,8 @@ class PageTextExtractor {
         // A font change before the end closes its piece first, as it came first.
         if (piece_close_pending_) apply_breaks();
         line_end_pending_ = true;
-        ended = cursor.pen;
+        ended.reset();
+        if (cursor.characters == 1) ended = cursor.pen;
       } else if (op == "cm") {
         ended.reset();
         matrix_moved = true;
@@ -470,7 +489,8 @@ class PageTextExtractor {
   std::set<QPDFObjGen> active_forms_;
   std::string running_;
   bool line_end_pending_ = false;    // a text object ended: the running line ends unless the next one continues it
-  bool piece_close_pending_ = false;  // another font was selected: the running piece closes before the next text
+  bool piece_close_pending_ = false;  // a font was selected: the running piece closes before the next text
+  bool font_changed_ = false;         // ... and it was another font or size than the one before
   PdfPageTextPieces pieces_;
 };
 

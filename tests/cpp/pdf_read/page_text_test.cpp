@@ -127,8 +127,10 @@ TEST(PdfPageText, PositionJumpsInsideOneTextObjectSeparateWords) {
       // Letters and spaces in text objects of their own, spaced apart (letter-spacing, word-spacing), and letters
       // drawn a little closer than their advance, continue the line; the next baseline starts another.
       {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT /F1 12 Tf 79 700 Td (b) Tj ET BT /F1 12 Tf 86 700 Td ( ) Tj ET "
-       "BT /F1 12 Tf 96 700 Td (c) Tj ET BT /F1 12 Tf 101 700 Td (d) Tj ET BT /F1 12 Tf 72 686 Td (e) Tj ET",
+       "BT /F1 12 Tf 96 700 Td (c) Tj ET BT /F1 12 Tf 101 700 Td (d) Tj ET BT 72 686 Td (e) Tj ET",
        "ab cd\ne\n"},
+      // A longer run after a character of its own (a list marker and its item's text) starts its own line.
+      {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT 82 700 Td (bc) Tj ET", "a\nbc\n"},
   };
   for (const Case& c : cases) {
     auto pages = pieces_of(make_pdf({c.content}));
