@@ -11,6 +11,14 @@ namespace vellumdex {
 // file nesting deeper.
 inline constexpr size_t kMaxFormNestingDepth = 64;
 
+// Stamping draws each overlay page as a form on its template page: one level over what the overlay nests, one more
+// each time a stamped file is stamped again. The engine's PDF readers take this many stamps over the writer's
+// depth, so a file the engine writes and then stamps (or stamps again) still reads back.
+inline constexpr size_t kMaxStampFormLevels = 16;
+
+// How deeply forms may nest in a file the engine's PDF readers take: what the writer nests, then the stamps.
+inline constexpr size_t kMaxReadFormNestingDepth = kMaxFormNestingDepth + kMaxStampFormLevels;
+
 // Forms drawn flat past kMaxFormNestingDepth still recurse over the drawing's own nesting. The drawing model is
 // built by layout, itself capped (document depth 128, a few form levels per box), so real input stays well below
 // this; past it a form is not drawn and the drop is reported.

@@ -92,8 +92,7 @@ bool consume_declaration(const TokenStream& ts, std::uint32_t i, std::uint32_t e
     n.important = true;
     value_end = prev;
   }
-  while (value_end > j && ts[value_end - 1].type == TokenType::Whitespace) --value_end;
-  n.prelude = {j, value_end};
+  n.prelude = ts.trim({j, value_end});
   return true;
 }
 

@@ -61,6 +61,7 @@ class Tokenizer {
     }
     // Openers left open are closed by the end of the input.
     for (const std::uint32_t i : stack_) out_.tokens_[i].aux = static_cast<std::uint32_t>(out_.tokens_.size());
+    out_.unclosed_openers_ = stack_;
   }
 
  private:

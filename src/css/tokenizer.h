@@ -2,6 +2,7 @@
 // The CSS tokenizer: text in, one flat vector of tokens out. Comments are dropped, whitespace runs are one token,
 // and every opening token (a function, "(", "[", "{") knows the index of its closing token, so component values,
 // blocks and functions are index ranges over the vector and no later step needs a tree of its own.
+#include <algorithm>
 #include <cstdint>
 #include <forward_list>
 #include <memory>
@@ -130,10 +131,20 @@ class TokenStream {
     return i;
   }
   // The range with whitespace removed from both ends.
+  // Whitespace at the end of a block that the end of the input closed stays: it is the block's content, not the
+  // range's end (a lone backslash before a line break keeps the break that makes it a delimiter).
   TokenRange trim(TokenRange r) const {
     r.begin = skip_ws(r.begin, r.end);
-    while (r.end > r.begin && tokens_[r.end - 1].type == TokenType::Whitespace) --r.end;
+    while (r.end > r.begin && tokens_[r.end - 1].type == TokenType::Whitespace &&
+           !in_block_left_open(r.begin, r.end - 1))
+      --r.end;
     return r;
+  }
+  // Whether token `k` lies inside a block opened at `begin` or after it that the end of the input closed.
+  bool in_block_left_open(std::uint32_t begin, std::uint32_t k) const {
+    if (unclosed_openers_.empty()) return false;
+    const auto it = std::lower_bound(unclosed_openers_.begin(), unclosed_openers_.end(), begin);
+    return it != unclosed_openers_.end() && *it < k;
   }
   // Source text covered by the tokens of the range (comments inside it included).
   std::string_view text_of(TokenRange r) const;
@@ -154,6 +165,7 @@ class TokenStream {
   bool too_deep_ = false;
   bool too_large_ = false;
   std::vector<std::uint32_t> too_deep_openers_;  // indices of the openers past the cap, ascending
+  std::vector<std::uint32_t> unclosed_openers_;  // indices of the openers the end of the input closed, ascending
 };
 
 // Tokenizes CSS text (any bytes: it is normalized first). Never fails; see TokenStream::over_limits().

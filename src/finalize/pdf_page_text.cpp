@@ -143,7 +143,14 @@ struct TextCursor {
   Matrix text;
   Matrix line;
   std::optional<Matrix> pen;  // unknown at the start of a text object and after text that could not be measured
+  size_t characters = 0;      // shown in this text object
 };
+
+size_t character_count(std::string_view text) {
+  size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
 
 // A jump from the end of the shown text to the next one, in ems of the font size. Producers that write a whole
 // page in one text object (positioning each line or cell with Td or Tm) set words and lines apart only by such
@@ -164,6 +171,23 @@ char separator_between(const Matrix& pen, const Matrix& next, float font_size) {
   if (std::fabs(ty) > kLineJumpEms * em) return '\n';
   if (tx > kWordGapEms * em || tx < -kBackJumpEms * em) return ' ';
   return 0;
+}
+
+// How far a new text object may start past where the last one ended, in ems, and still continue its line. Writers
+// that draw spaced letters one by one (letter-spacing, word-spacing) give each character its own text object; a
+// text object further along the baseline (a table's next cell) starts a line of its own.
+inline constexpr float kContinuedLineEms = 3.0f;
+
+// Whether text shown at `next` continues the line that ended at `pen`: the same baseline, and a start at most a
+// little behind the end (letters drawn closer than their advance) or a few ems ahead of it.
+bool continues_line(const Matrix& pen, const Matrix& next, float font_size) {
+  const float dx = next.e - pen.e, dy = next.f - pen.f;
+  const float det = pen.a * pen.d - pen.b * pen.c;
+  const float em = font_size > 0 && std::isfinite(font_size) ? font_size : 1.0f;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;
+  const float tx = (pen.d * dx - pen.c * dy) / det, ty = (pen.a * dy - pen.b * dx) / det;
+  if (!std::isfinite(tx) || !std::isfinite(ty)) return false;
+  return std::fabs(ty) <= kLineJumpEms * em && tx >= -kWordGapEms * em && tx <= kContinuedLineEms * em;
 }
 
 void move_text_line(TextCursor& cursor, float tx, float ty) {
@@ -200,6 +224,7 @@ class PageTextExtractor {
     auto resources = text_resources(pdf_, page_resources_object(page), cache_);
     if (!resources) return std::move(resources).error();
     if (auto r = show(*content, *resources, TextParams{}); !r) return r.error();
+    apply_breaks();
     close_piece();
     return std::move(pieces_);
   }
@@ -209,7 +234,21 @@ class PageTextExtractor {
     pieces_.push_back(PdfTextPiece{false, std::move(running_)});
     running_.clear();
   }
+  // The end of a text object and a change of font break the text where the next text shows, once it is known
+  // whether that text continues the same line.
+  void apply_breaks() {
+    if (line_end_pending_) {
+      if (running_.empty() || running_.back() != '\n') running_ += '\n';
+      line_end_pending_ = false;
+    }
+    if (piece_close_pending_) {
+      close_piece();
+      piece_close_pending_ = false;
+      font_changed_ = false;
+    }
+  }
   void error_in_place(std::string message) {
+    apply_breaks();
     close_piece();
     pieces_.push_back(PdfTextPiece{true, std::move(message)});
   }
@@ -224,7 +263,11 @@ class PageTextExtractor {
   }
   // Appends the text of a string operand in the current font, set apart from the text before it by the jump
   // from where that text ended; text without a usable font is left out (and leaves the pen unknown).
-  Result<void> show_string(QPDFObjectHandle operand, const TextParams& params, TextCursor& cursor) {
+  // `ended` is where the text of the last text object ended, while it still places text (nothing moved the
+  // current matrix since).
+  // `alone`: the operand is the only string its operator shows.
+  Result<void> show_string(QPDFObjectHandle operand, const TextParams& params, TextCursor& cursor,
+                           const std::optional<Matrix>& ended = std::nullopt, bool alone = true) {
     const PdfFontResource* font = params.font;
     if (!font) {
       cursor.pen.reset();
@@ -236,11 +279,24 @@ class PageTextExtractor {
       cursor.pen.reset();
       return {};
     }
+    if (!text->empty() && (line_end_pending_ || piece_close_pending_)) {
+      // A character in a text object of its own, drawn on where the last such one ended (spaced letters),
+      // continues its line. Longer runs keep their own lines, as a list marker and its item's text do.
+      if (!font_changed_ && !cursor.pen && ended && alone && character_count(*text) == 1 &&
+          continues_line(*ended, cursor.text, params.font_size)) {
+        line_end_pending_ = false;
+        piece_close_pending_ = false;
+        cursor.pen = *ended;
+      } else {
+        apply_breaks();
+      }
+    }
     if (cursor.pen && !text->empty() && !running_.empty() && !is_ascii_space(running_.back()) &&
         !is_ascii_space(text->front()))
       if (const char sep = separator_between(*cursor.pen, cursor.text, params.font_size))
         if (auto r = append(std::string(1, sep)); !r) return r;
     if (auto r = append(*text); !r) return r;
+    cursor.characters += character_count(*text);
     PdfTextState state;
     state.font_size = Pt::from_f32(params.font_size);
     state.char_spacing = params.char_spacing;
@@ -265,6 +321,8 @@ class PageTextExtractor {
     // no text, as a text shadow's copies); text shown inside a replaced sequence is read as its replacement.
     std::vector<std::optional<std::string>> marked;
     size_t replaced = 0;
+    std::optional<Matrix> ended;  // where the last text object's text ended, when it showed one character
+    bool matrix_moved = false;     // a cm since the content began: a Q may then move the current matrix too
     return for_each_content_operation(content, [&](const ContentOperation& operation) -> Result<void> {
       const std::string& op = operation.op;
       const Operands& operands = operation.operands;
@@ -283,20 +341,30 @@ class PageTextExtractor {
           marked.pop_back();
           if (actual) {
             --replaced;
-            if (replaced == 0 && !actual->empty())
+            if (replaced == 0 && !actual->empty()) {
+              apply_breaks();
               if (auto r = append(*actual); !r) return r;
+            }
           }
         }
       } else if (replaced > 0 && (op == "Tj" || op == "TJ" || op == "'" || op == "\"")) {
         cursor.pen.reset();
       } else if (op == "Tf") {
-        close_piece();
-        params.font = nullptr;
+        const PdfFontResource* font = nullptr;
         if (auto name = op_name(operands)) {
           auto it = resources.fonts.find(*name);
-          if (it != resources.fonts.end()) params.font = it->second.get();
+          if (it != resources.fonts.end()) font = it->second.get();
         }
-        if (auto size = op_f32(operands, 1)) params.font_size = std::fabs(*size);
+        float size = params.font_size;
+        if (auto v = op_f32(operands, 1)) size = std::fabs(*v);
+        // A font selection closes the running piece; selecting the font in force again yields to spaced letters
+        // that continue their line.
+        if (!running_.empty() || line_end_pending_) {
+          piece_close_pending_ = true;
+          font_changed_ = font_changed_ || !(font && font == params.font && size == params.font_size);
+        }
+        params.font = font;
+        params.font_size = size;
       } else if (op == "Tj" || op == "'" || op == "\"") {
         // Tj and ' take the string first and only; " takes it after the two spacings.
         const size_t at = op == "\"" ? 2 : 0;
@@ -310,19 +378,23 @@ class PageTextExtractor {
           if (auto v = op_f32(operands, 1)) params.char_spacing = *v;
         }
         if (op != "Tj") {
+          apply_breaks();
           end_line();
           move_text_line(cursor, 0, -params.leading);
         }
-        if (auto r = show_string(string, params, cursor); !r) return r;
+        if (auto r = show_string(string, params, cursor, ended); !r) return r;
       } else if (op == "TJ") {
         QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
         if (!array.isArray()) {
           error_in_place("TJ without an array operand");
           return {};
         }
-        for (QPDFObjectHandle& item : array.getArrayAsVector()) {
+        std::vector<QPDFObjectHandle> items = array.getArrayAsVector();
+        const bool alone =
+            std::count_if(items.begin(), items.end(), [](QPDFObjectHandle& i) { return i.isString(); }) == 1;
+        for (QPDFObjectHandle& item : items) {
           if (item.isString()) {
-            if (auto r = show_string(item, params, cursor); !r) return r;
+            if (auto r = show_string(item, params, cursor, ended, alone); !r) return r;
           } else if (auto n = obj_to_f32(item); n && std::isfinite(*n)) {
             // An adjustment in thousandths of an em moves the text back (positive) or on (negative).
             advance_text(cursor.text, -*n / 1000.0f * params.font_size * params.horizontal_scale);
@@ -348,17 +420,27 @@ class PageTextExtractor {
       } else if (op == "BT") {
         cursor = TextCursor{};
       } else if (op == "ET") {
-        if (running_.empty() || running_.back() != '\n') running_ += '\n';
+        // A font change before the end closes its piece first, as it came first.
+        if (piece_close_pending_) apply_breaks();
+        line_end_pending_ = true;
+        ended.reset();
+        if (cursor.characters == 1) ended = cursor.pen;
+      } else if (op == "cm") {
+        ended.reset();
+        matrix_moved = true;
       } else if (op == "q") {
         if (saved.size() >= kMaxSaveDepth)
           return text_error("graphics states saved more than " + std::to_string(kMaxSaveDepth) + " deep");
         saved.push_back(params);
       } else if (op == "Q") {
+        if (matrix_moved) ended.reset();
         if (!saved.empty()) {
           params = saved.back();
           saved.pop_back();
         }
       } else if (op == "Do") {
+        apply_breaks();
+        ended.reset();
         if (auto name = op_name(operands)) {
           auto it = resources.xobjects.find(*name);
           if (it != resources.xobjects.end())
@@ -406,6 +488,9 @@ class PageTextExtractor {
   size_t draws_ = 0;
   std::set<QPDFObjGen> active_forms_;
   std::string running_;
+  bool line_end_pending_ = false;    // a text object ended: the running line ends unless the next one continues it
+  bool piece_close_pending_ = false;  // a font was selected: the running piece closes before the next text
+  bool font_changed_ = false;         // ... and it was another font or size than the one before
   PdfPageTextPieces pieces_;
 };
 

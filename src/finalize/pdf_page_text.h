@@ -2,11 +2,14 @@
 // The text of a finished PDF file, page by page, as the ordered pieces its content streams show. Piece rules:
 // text-showing operators append their decoded text to a running piece; a font selection (Tf) closes the running
 // piece when it is not empty; the end of a text object (ET) ends the running line with a line feed; ' and " begin
-// a new line before their text; the end of the page content closes the last piece. Inside a text object, a jump
-// of the text position away from where the shown text ended (Td, Tm, T*, a large TJ adjustment) puts a line feed
-// (a new baseline) or a space (a gap on the same line) into the running piece. Text shown before any font is
-// selected, or in a font the resources lack, is left out. A form drawn with Do shows its text in place, with its
-// resources over the page's. The header stays free of the PDF library so that any area can include it.
+// a new line before their text; the end of the page content closes the last piece. Letters drawn one by one read
+// as the words and lines they make: a text object showing one character, in the font and size of the one before,
+// that starts on the same baseline where that one's single character ended or a few ems on, continues its line
+// and piece. Inside a text object, a jump of the text position away from where the shown text ended (Td, Tm, T*,
+// a large TJ adjustment) puts a line feed (a new baseline) or a space (a gap on the same line) into the running
+// piece. Text shown before any font is selected, or in a font the resources lack, is left out. A form drawn with
+// Do shows its text in place, with its resources over the page's. The header stays free of the PDF library so
+// that any area can include it.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@
 
 #include "core/command.h"
 #include "core/form_nesting.h"
+#include "core/xobject_draws.h"
 #include "core/shared_text.h"
 #include "core/result.h"
 #include "finalize/pdf_interpreter.h"
@@ -22,9 +23,9 @@
 
 namespace vellumdex::finalize {
 
-// Forms drawn inside forms: as deep as the engine's writer nests them, so it reads back every file it writes.
-inline constexpr size_t kMaxFormDepth = kMaxFormNestingDepth;
-inline constexpr size_t kMaxXObjectDrawsPerPage = 1 << 16;  // Do operators carried out on one page, forms included
+// Forms drawn inside forms: as deep as the engine's writer nests them and its stamping adds, so it reads back
+// every file it writes or stamps.
+inline constexpr size_t kMaxFormDepth = kMaxReadFormNestingDepth;
 
 // Object reference to data URI, kept for the whole file; every drawing of an image shares its one text. An image
 // that cannot be decoded is kept as the empty text.

@@ -329,6 +329,37 @@ struct DomBuilder {
     return parent;
   }
 
+  // Content spilled past the depth cap out of a table goes to the element above the table while the table's later
+  // rows and cells are still to come, so it is numbered before them though it follows the table. Ids then no
+  // longer run in tree order and a subtree is no range of ids: number the nodes again, each before its children
+  // and after its earlier siblings' subtrees. Ordinary documents are numbered in order already and keep their ids.
+  void number_in_document_order() {
+    auto& nodes = tree.nodes_;
+    std::vector<NodeId> order;
+    order.reserve(nodes.size());
+    std::vector<NodeId> pending{0};
+    bool in_order = true;
+    while (!pending.empty()) {
+      const NodeId id = pending.back();
+      pending.pop_back();
+      in_order = in_order && id == order.size();
+      order.push_back(id);
+      const auto& children = nodes[id].children;
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    }
+    if (in_order) return;
+    std::vector<NodeId> new_id(nodes.size(), kNoNode);
+    for (NodeId i = 0; i < order.size(); ++i) new_id[order[i]] = i;
+    std::vector<DomTree::Node> renumbered;
+    renumbered.reserve(order.size());
+    for (const NodeId old : order) {
+      DomTree::Node& n = renumbered.emplace_back(std::move(nodes[old]));
+      if (n.parent != kNoNode) n.parent = new_id[n.parent];
+      for (NodeId& child : n.children) child = new_id[child];
+    }
+    nodes = std::move(renumbered);
+  }
+
   // False when a stand-in turned up where the check refuses it (the tree is then incomplete).
   bool copy(const GumboNode* root) {
     tree.nodes_.clear();
@@ -412,6 +443,7 @@ struct DomBuilder {
       }
     }
     if (stand_in_fault) return false;
+    number_in_document_order();
     for (NodeId id = static_cast<NodeId>(tree.nodes_.size()); id-- > 0;) {
       auto& n = tree.nodes_[id];
       n.subtree_end = n.children.empty() ? id + 1 : tree.nodes_[n.children.back()].subtree_end;

@@ -48,10 +48,14 @@ def test_every_word_of_deep_groups_reaches_the_pdf_and_reads_back(tmp_path, capf
     assert len(engine.render_finalized_pdf_image_pages(str(path), dpi=20)) == len(texts["pages"])
 
 
-@pytest.mark.parametrize("depth", [64, 65])
+# Forms as deep as the engine writes them (64), and one level for each of 16 stamps over them.
+READ_DEPTH = 64 + 16
+
+
+@pytest.mark.parametrize("depth", [READ_DEPTH, READ_DEPTH + 1])
 def test_the_reader_refuses_a_form_deeper_than_the_writer_nests(tmp_path, depth):
-    # A foreign file with forms as deep as the engine writes them reads; one more is an error for the page,
-    # never an empty success.
+    # A foreign file with forms as deep as the engine writes and stamps them reads; one more is an error for the
+    # page, never an empty success.
     pdf = pikepdf.new()
     font = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1,
                                                 BaseFont=pikepdf.Name.Helvetica))
@@ -71,19 +75,19 @@ def test_the_reader_refuses_a_form_deeper_than_the_writer_nests(tmp_path, depth)
     texts = _vellumdex.extract_pdf_page_texts(str(path))
     trace = _vellumdex.export_pdf_reading_order_trace(str(path))
     engine = PdfEngine(font_dirs=[DEJAVU])
-    if depth == 64:
+    if depth == READ_DEPTH:
         assert texts["ok"] and texts["pages"][0]["text"] == "deep"
         assert trace["ok"] and not trace["warnings"]
         assert trace["pages"][0]["blocks"] == [{"index": 0, "text": "deep"}]
         assert len(engine.render_finalized_pdf_image_pages(str(path), dpi=20)) == 1
         return
     assert not texts["ok"] and texts["pages"][0]["text"] == ""
-    assert "nested more than 64" in texts["warnings"][0]["message"]
+    assert "nested more than 80" in texts["warnings"][0]["message"]
     [warning] = trace["warnings"]
     assert not trace["ok"] and trace["pages"][0]["blocks"] == []
     assert warning["code"] == "READING_TRACE_CHUNK_ERROR" and warning["message"].startswith("page 1: ")
-    assert "nested more than 64" in warning["message"]
-    with pytest.raises(Exception, match="nested more than 64"):
+    assert "nested more than 80" in warning["message"]
+    with pytest.raises(Exception, match="nested more than 80"):
         engine.render_finalized_pdf_image_pages(str(path), dpi=20)
 
 

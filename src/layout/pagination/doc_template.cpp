@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "core/canvas.h"
+#include "core/xobject_draws.h"
 #include "layout/pagination/clipped_content.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/fixed_replay.h"
@@ -510,6 +511,8 @@ Result<canvas::Document> Paginator::run() {
   // The first frame's width stands for the page's content width in the report.
   const Pt content_width = templates_.front().frames.empty() ? Pt{} : templates_.front().frames.front().width;
   flowable::report_wide_content(pages_.wide, doc_index_, content_width, logger_ ? &*logger_ : nullptr);
+  flowable::report_skipped_backgrounds(pages_.skipped_backgrounds, doc_index_,
+                                       kMaxTilesPerBackgroundLayer);
   return canvas_.finish_without_show();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/types.h"
 #include "layout/flowable.h"
+#include "layout/pagination/skipped_backgrounds.h"
 #include "layout/pagination/wide_content.h"
 
 namespace vellumdex::flowable {
@@ -38,6 +39,7 @@ struct PageContinuations {
   Pt content_right;   // ... and its right edge
   uint64_t page = 0;  // the current page, from 1
   WideContent wide;   // content drawn past the right edge
+  SkippedBackgrounds skipped_backgrounds;  // background layers past their tile limit, not drawn
   bool drawing_fixed = false;  // a fixed box is being drawn: it repeats on every page, so nothing of it goes on
   std::vector<Continuation> pending;
   std::vector<ClippedNote> clipped;

@@ -45,6 +45,8 @@ ScopedDrawnElement::~ScopedDrawnElement() {
   --tls_depth;
 }
 
+const std::string* drawn_element_name() { return tls_element; }
+
 ScopedClipRight::ScopedClipRight(Pt right) : previous_(tls_clip_right) {
   tls_clip_right = previous_ ? types::pt_min(*previous_, right) : right;
 }

@@ -35,6 +35,9 @@ void note_drawn_right_edge(Pt right, std::string_view what, bool own = true);
 // Whether content drawn up to `right` would be noted: lets a caller word `what` only when it is needed.
 bool past_right_edge(Pt right);
 
+// The element being drawn (its selector), when one is named.
+const std::string* drawn_element_name();
+
 // Names the element being drawn (its selector) for notes made while it lives; nests.
 class ScopedDrawnElement {
  public:

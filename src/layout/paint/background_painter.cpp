@@ -18,6 +18,7 @@
 #include "layout/form_id.h"
 #include "layout/paint/image_pixel_size.h"
 #include "layout/paint_log.h"
+#include "layout/pagination/skipped_backgrounds.h"
 #include "layout/paint/rounded_corners.h"
 
 namespace vellumdex::flowable {
@@ -275,11 +276,12 @@ const T& entry_for_layer(const std::vector<T>& list, size_t layer, const T& fall
 }
 
 void log_skipped_layer(size_t layer, uint64_t tiles_x, uint64_t tiles_y) {
-  const PaintLog& log = current_paint_log();
-  if (!log.logger) return;
   // Both counts are at most about 2^38 here (an area below 2^31 pt over tiles of 0.01 pt), so the product fits.
   const unsigned __int128 tiles = static_cast<unsigned __int128>(tiles_x) * tiles_y;
   const uint64_t shown = tiles > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(tiles);
+  note_skipped_background(shown, "a box");
+  const PaintLog& log = current_paint_log();
+  if (!log.logger) return;
   std::string line = "{\"type\":\"layout.background_tiles_skipped\",\"doc_id\":";
   line += log.doc_index ? std::to_string(*log.doc_index) : "null";
   line += ",\"layer\":" + std::to_string(layer);

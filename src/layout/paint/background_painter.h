@@ -6,6 +6,7 @@
 
 #include "core/rect.h"
 #include "core/types.h"
+#include "core/xobject_draws.h"
 #include "layout/background_spec.h"
 #include "layout/border_spec.h"
 #include "layout/boxes/container_layout.h"
@@ -23,12 +24,10 @@ class ContainerFlowable;
 // box, or a 1 pt tile over a box far taller than any page.
 inline constexpr uint64_t kMaxRepeatPositionsPerAxis = 10001;
 
-// The most tiles one background layer draws. Every tile is at least one recorded command (a gradient tile
-// several), so a tiny tile over a large box could otherwise record up to 10001 x 10001 of them and exhaust
-// memory. The limit leaves room for fine textures (a 3 pt tile over a whole A4 page is about 56,000 tiles)
-// while bounding an image layer to a few megabytes of commands. A layer past it draws nothing and is reported to
-// the debug log as "layout.background_tiles_skipped".
-inline constexpr uint64_t kMaxBackgroundTilesPerLayer = 100'000;
+// The most tiles one background layer draws (core/xobject_draws.h: the engine's PDF readers take pages of such
+// layers). A layer past it draws nothing; it is named on standard error and reported to the debug log as
+// "layout.background_tiles_skipped".
+inline constexpr uint64_t kMaxBackgroundTilesPerLayer = kMaxTilesPerBackgroundLayer;
 
 // The tile start positions along one axis, relative to the start of the positioning area, as a progression:
 // `count` positions from `first`. Repeat walks them (each position is the previous plus `step`, as the walk from

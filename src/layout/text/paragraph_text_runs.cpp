@@ -34,6 +34,14 @@ void Paragraph::draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, s
   if (s.empty() || style.text_shadow.empty()) return;
   const Pt fs = style.font_size;
   const Pt rfs = style.root_font_size;
+  // Each blurred shadow draws nine copies of the line. A long list of them would draw the line hundreds of times
+  // over, past what a page's readers take (every copy's glyphs are drawn one by one): past this many copies a
+  // line draws each shadow once, sharp.
+  constexpr size_t kMaxTextShadowCopiesPerLine = 64;
+  size_t copies = 0;
+  for (const BoxShadowSpec& sh : style.text_shadow)
+    copies += text_shadow_length_to_pt(fs, rfs, sh.blur) > Pt::from_millis(10) ? 9 : 1;
+  const bool blurred = copies <= kMaxTextShadowCopiesPerLine;
   // The copies are painting, not text: marked so that text extraction reads each word once, from the text itself.
   canvas.push_command(canvas::cmd::BeginArtifact{std::nullopt, false, false, true});
   // The last shadow first, so that the first one ends on top.
@@ -44,7 +52,7 @@ void Paragraph::draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, s
     const Pt sy = y + text_shadow_length_to_pt(fs, rfs, sh.offset_y);
     const Pt blur = text_shadow_length_to_pt(fs, rfs, sh.blur);
     const float k = sh.alpha < 1.0f ? sh.alpha : 1.0f;
-    if (blur > Pt::from_millis(10)) {
+    if (blurred && blur > Pt::from_millis(10)) {
       // Nine weighted copies approximate the blur; the weights add up to 1.
       const Pt d = pt_max(blur * 0.45f, Pt::from_millis(500));
       const float centre = 0.36f * k, side = 0.1f * k, corner = 0.06f * k;

@@ -122,8 +122,15 @@ TEST(PdfPageText, PositionJumpsInsideOneTextObjectSeparateWords) {
       // Scaled text matrices with a unit font size, as some producers write them: distances count in ems.
       {"BT /F1 1 Tf 20 0 0 20 72 700 Tm (Big) Tj 20 0 0 20 110 700 Tm (Same) Tj 10 0 0 10 72 650 Tm (small) Tj ET",
        "Big Same\nsmall\n"},
-      // A new text object starts with no position to compare against: only ET ends the line.
+      // A new text object far along the baseline (a next cell) starts a line of its own.
       {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT 300 700 Td (b) Tj ET", "a\nb\n"},
+      // Letters and spaces in text objects of their own, spaced apart (letter-spacing, word-spacing), and letters
+      // drawn a little closer than their advance, continue the line; the next baseline starts another.
+      {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT /F1 12 Tf 79 700 Td (b) Tj ET BT /F1 12 Tf 86 700 Td ( ) Tj ET "
+       "BT /F1 12 Tf 96 700 Td (c) Tj ET BT /F1 12 Tf 101 700 Td (d) Tj ET BT 72 686 Td (e) Tj ET",
+       "ab cd\ne\n"},
+      // A longer run after a character of its own (a list marker and its item's text) starts its own line.
+      {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT 82 700 Td (bc) Tj ET", "a\nbc\n"},
   };
   for (const Case& c : cases) {
     auto pages = pieces_of(make_pdf({c.content}));
@@ -195,9 +202,9 @@ TEST(PdfPageText, CapsOnContentAndFormsFailOnlyTheirPage) {
                           Handle bomb = Handle::newStream(&pdf);
                           bomb.replaceStreamData(deflated(content), Handle::newName("/FlateDecode"), Handle::newNull());
                           pages[0].replaceKey("/Contents", bomb);
-                          // Page 2: each form draws the next one twice, 2^20 draws in all.
-                          std::string next = add_form(pdf, "BT /F1 12 Tf (leaf) Tj ET");
-                          for (int i = 0; i < 20; ++i)
+                          // Page 2: each form draws the next one twice, 2^23 draws in all.
+                          std::string next = add_form(pdf, "");
+                          for (int i = 0; i < 22; ++i)
                             next = add_form(pdf, "/N Do /N Do", "<< /XObject << /N " + next + " >> >>");
                           set_xobjects(pages[1], pdf, "<< /A " + next + " >>");
                           // Page 3: forms nested deeper than the cap, each one distinct.
