@@ -230,3 +230,28 @@ def test_text_and_boxes_as_this_week_describes_them():
     # Any element with a flex display is that container: the second item stands at the right edge.
     row = first("<p style='display: flex; justify-content: space-between'><span>Total</span><span>$10</span></p>")
     assert [w for w, _, _ in row] == ["Total", "$10"] and row[1][1] > 500
+
+
+def test_pseudo_elements_hyphens_and_quotes_as_the_readme_says():
+    """`::first-line` is not read, `::marker` gives only its content, `hyphens: auto` does not hyphenate and `<q>`
+    draws no quotation marks."""
+    engine = _vellumdex.PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"])
+    font = "body { font-family: 'DejaVu Sans' } "
+
+    def text(html, css):
+        pdf = engine.render_pdf(html, font + css)
+        return subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+
+    def red_pixels(html, css):
+        png = engine.render_image_pages(html, font + css, 72)[0]
+        image = Image.open(io.BytesIO(png)).convert("RGB")
+        return sum(1 for x in range(image.width) for y in range(image.height)
+                   if (lambda p: p[0] > 150 and p[1] < 100 and p[2] < 100)(image.getpixel((x, y))))
+
+    assert text("<p>He said <q>hello</q> there</p>", "").split() == ["He", "said", "hello", "there"]
+    assert text('<p style="width:60px; hyphens:auto" lang="en">extraordinarily</p>', "").split() == \
+        ["extraordinarily"]
+    assert "first line" in text("<p>first line</p>", "p::first-line { text-transform: uppercase }")
+    assert red_pixels("<p>first line</p>", "p::first-line { color: red }") == 0
+    assert text("<ul><li>one</li></ul>", 'li::marker { content: "> " }').split() == [">", "one"]
+    assert red_pixels("<ul><li>one</li></ul>", "li::marker { color: red }") == 0
