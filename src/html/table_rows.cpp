@@ -188,6 +188,26 @@ std::optional<Color> shown_background(const ComputedStyle& style) {
 // the row as it stands. Collapsed rows are not drawn and take no part.
 void widen_short_rows_in_structure(std::vector<TableRow>& header, std::vector<TableRow>& body) {
   const auto collapsed = [](const TableRow& row) { return !row.empty() && row.front().row_collapsed; };
+  // Most tables have rows of one width and no rowspans: nothing to widen, found in one pass without allocating.
+  {
+    std::optional<size_t> common;
+    bool uneven = false;
+    for (const auto* rows : {&header, &body}) {
+      for (const TableRow& row : *rows) {
+        if (collapsed(row)) continue;
+        size_t width = 0;
+        for (const TableCell& cell : row) {
+          if (cell.rowspan > 1) uneven = true;
+          width += std::max<size_t>(cell.colspan, 1);
+        }
+        if (common && *common != width) uneven = true;
+        common = width;
+        if (uneven) break;
+      }
+      if (uneven) break;
+    }
+    if (!uneven) return;
+  }
   // The width of a row (carried columns and its own spans), after which `carried` holds the rows each rowspan
   // still reaches below it. `widen_to` widens the row first when it is shorter.
   const auto place = [](TableRow& row, std::vector<size_t>& carried, size_t widen_to) {

@@ -95,9 +95,10 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
   // no cell's background covers the border its neighbour drew. It shows behind a cell that paints none of its
   // own (also a hidden one); colours are opaque once read, so a cell's own covers it whole.
   const auto shows_row_background = [&](const TableCell& c) {
+    // Most rows have no background of their own: asked first, before the cell's text is looked at.
+    if (!c.row_background || (c.visible && c.background)) return false;
     const bool empty = !content_of(c) && utf8::trim_ascii_whitespace(text_of(c)).empty();
-    const bool suppressed = border_collapse == BorderCollapseMode::Separate && c.empty_cells_hide && empty;
-    return c.row_background && !(c.visible && c.background) && !suppressed;
+    return !(border_collapse == BorderCollapseMode::Separate && c.empty_cells_hide && empty);
   };
   if (std::any_of(cells.begin(), cells.end(), shows_row_background)) {
     const size_t decoration = canvas.begin_decoration();
