@@ -148,6 +148,12 @@ void Canvas::follow_transform(const cmd::ConcatMatrix& m) {
   to_page_ = to_page_.then_inside({m.a, m.b, m.c, m.d, m.e.to_f64(), m.f.to_f64()});
 }
 
+bool Canvas::in_own_space() const {
+  const PageMatrix& m = to_page_;
+  const PageMatrix& b = page_base_;
+  return m.a == b.a && m.b == b.b && m.c == b.c && m.d == b.d && m.e == b.e && m.f == b.f;
+}
+
 void Canvas::follow_transform(const Command& c) {
   switch (c.kind()) {
     case CommandKind::Translate: follow_transform(c.get<cmd::Translate>()); return;
