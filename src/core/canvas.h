@@ -165,8 +165,12 @@ class Canvas {
   Rect page_area_;
   size_t longest_page_ = 0;  // the most commands a shown page held
   uint32_t next_mcid_ = 0;
+  // Where the last repeatable run was recorded: commands [from, from + size) of page `page` (the current page
+  // when it equals the number of pages shown).
   struct RepeatedRun {
-    std::vector<Command> commands;
+    size_t page = 0;
+    size_t from = 0;
+    size_t size = 0;
     std::string form_id;  // set once the form is defined
   };
   std::optional<RepeatedRun> last_run_;
