@@ -148,6 +148,12 @@ void Canvas::follow_transform(const cmd::ConcatMatrix& m) {
   to_page_ = to_page_.then_inside({m.a, m.b, m.c, m.d, m.e.to_f64(), m.f.to_f64()});
 }
 
+bool Canvas::in_own_space() const {
+  const PageMatrix& m = to_page_;
+  const PageMatrix& b = page_base_;
+  return m.a == b.a && m.b == b.b && m.c == b.c && m.d == b.d && m.e == b.e && m.f == b.f;
+}
+
 void Canvas::follow_transform(const Command& c) {
   switch (c.kind()) {
     case CommandKind::Translate: follow_transform(c.get<cmd::Translate>()); return;
@@ -214,15 +220,23 @@ void Canvas::end_repeatable_run(size_t from,
                                 const std::function<std::string(const std::vector<Command>&)>& id_of) {
   if (from > current_.size() || current_.size() - from < kMinRepeatedRun) return;
   const auto start = current_.begin() + static_cast<std::ptrdiff_t>(from);
-  if (!last_run_ || !std::equal(start, current_.end(), last_run_->commands.begin(), last_run_->commands.end())) {
-    last_run_ = RepeatedRun{std::vector<Command>(start, current_.end()), std::string()};
+  // The previous run where it was recorded (on a shown page or this one): held there, not copied.
+  const bool equal = last_run_ && [&] {
+    const std::vector<Command>& where = last_run_->page < pages_.size() ? pages_[last_run_->page].commands : current_;
+    const auto first = where.begin() + static_cast<std::ptrdiff_t>(last_run_->from);
+    return std::equal(start, current_.end(), first, first + static_cast<std::ptrdiff_t>(last_run_->size));
+  }();
+  if (!equal) {
+    last_run_ = RepeatedRun{pages_.size(), from, current_.size() - from, std::string()};
     return;
   }
-  current_.erase(start, current_.end());
   if (last_run_->form_id.empty()) {
-    last_run_->form_id = std::string(cmd::kInPlaceFormPrefix) + id_of(last_run_->commands);
-    current_.emplace_back(
-        cmd::DefineForm{last_run_->form_id, page_size_.width, page_size_.height, last_run_->commands});
+    std::vector<Command> commands(start, current_.end());
+    last_run_->form_id = std::string(cmd::kInPlaceFormPrefix) + id_of(commands);
+    current_.erase(start, current_.end());
+    current_.emplace_back(cmd::DefineForm{last_run_->form_id, page_size_.width, page_size_.height, std::move(commands)});
+  } else {
+    current_.erase(start, current_.end());
   }
   current_.emplace_back(cmd::DrawForm{Pt{}, Pt{}, page_size_.width, page_size_.height, last_run_->form_id});
 }

@@ -121,6 +121,9 @@ class Canvas {
   // The map from the current user space to the page, after the transforms recorded since the page began (or
   // since the canvas this one draws a part of passed it on).
   const PageMatrix& to_page() const { return to_page_; }
+  // Whether the current user space is the one this page or form began in (no transform recorded since, or each
+  // undone): there nothing outside the canvas's own size shows (the page's edges or the form's box cut it).
+  bool in_own_space() const;
 
   // Containing blocks of absolutely positioned boxes.
   void push_containing_block(Pt x, Pt y, Pt width, Pt height);
@@ -162,8 +165,12 @@ class Canvas {
   Rect page_area_;
   size_t longest_page_ = 0;  // the most commands a shown page held
   uint32_t next_mcid_ = 0;
+  // Where the last repeatable run was recorded: commands [from, from + size) of page `page` (the current page
+  // when it equals the number of pages shown).
   struct RepeatedRun {
-    std::vector<Command> commands;
+    size_t page = 0;
+    size_t from = 0;
+    size_t size = 0;
     std::string form_id;  // set once the form is defined
   };
   std::optional<RepeatedRun> last_run_;

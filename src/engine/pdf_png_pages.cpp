@@ -1,6 +1,7 @@
 #include "engine/pdf_png_pages.h"
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "core/file_read.h"
@@ -21,39 +22,40 @@ Result<std::vector<std::string>> pdf_path_to_png_pages(const std::string& path, 
     return VellumDexError::io_error_invalid_input(path + ": " + error);
   }
 
-  auto parsed = finalize::pdf_bytes_to_command_pages(bytes);
-  if (!parsed) return parsed.error();
-  if (skipped) *skipped = std::move(parsed->skipped_images);
-
+  // Each page is drawn as soon as it is read, so one page's commands are held at a time. Consecutive pages of one
+  // size (and one set of fonts) share a run of the rasterizer, so that what it decodes once per run (an image drawn
+  // on every page, such as a template's logo) is decoded once for them.
+  finalize::PdfPageReading reading;
   font::FontRegistry embedded;
-  const font::FontRegistry* registry = fonts;
-  if (!parsed->fonts.in_order().empty()) {
-    for (const auto& [name, program] : parsed->fonts.in_order()) {
-      // A program that does not load is skipped: its text falls back to other fonts.
-      (void)embedded.register_bytes_with_source_kind(std::vector<uint8_t>(program->begin(), program->end()), name,
-                                                     font::FontSourceKind::Bytes);
-    }
-    registry = &embedded;
-  }
-
-  // Consecutive pages of one size are rasterized in one call, so that what the rasterizer decodes once per call
-  // (an image drawn on every page, such as a template's logo) is decoded once for the run.
+  size_t registered = 0;
+  std::optional<raster::PngPageRun> run;
+  Size run_size;
   std::vector<std::string> pngs;
-  auto& pages = parsed->pages;
-  for (size_t first = 0; first < pages.size();) {
-    size_t end = first + 1;
-    while (end < pages.size() && pages[end].width == pages[first].width && pages[end].height == pages[first].height)
-      ++end;
-    canvas::Document doc;
-    doc.page_size = Size{pages[first].width, pages[first].height};
-    for (size_t i = first; i < end; ++i) doc.pages.push_back(canvas::Page{std::move(pages[i].commands)});
-    auto rendered = raster::document_to_png_pages(doc, dpi, registry, shape_text);
-    if (!rendered) return rendered.error();
-    if (rendered->size() != end - first)
-      return VellumDexError::invalid_configuration("pdf raster error: no rendered page output");
-    for (auto& png : *rendered) pngs.push_back(std::move(png));
-    first = end;
-  }
+  Result<void> read = finalize::for_each_pdf_command_page(
+      bytes, reading, [&](finalize::PdfCommandPage&& page) -> Result<void> {
+        const auto& found = reading.fonts.in_order();
+        const bool new_fonts = found.size() > registered;
+        for (; registered < found.size(); ++registered) {
+          const auto& [name, program] = found[registered];
+          // A program that does not load is skipped: its text falls back to other fonts.
+          (void)embedded.register_bytes_with_source_kind(std::vector<uint8_t>(program->begin(), program->end()),
+                                                         name, font::FontSourceKind::Bytes);
+        }
+        const Size size{page.width, page.height};
+        if (!run || new_fonts || !(size == run_size)) {
+          // A file without embedded fonts is drawn with the engine's.
+          auto started = raster::PngPageRun::start(size, dpi, found.empty() ? fonts : &embedded, shape_text);
+          if (!started) return std::move(started).error();
+          run.emplace(std::move(*started));
+          run_size = size;
+        }
+        auto png = run->paint(canvas::Page{std::move(page.commands)});
+        if (!png) return std::move(png).error();
+        pngs.push_back(std::move(*png));
+        return {};
+      });
+  if (!read) return std::move(read).error();
+  if (skipped) *skipped = std::move(reading.skipped_images);
   return pngs;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,7 +46,8 @@ std::optional<std::array<float, 4>> inherited_box(QPDFObjectHandle page, const c
 
 }  // namespace
 
-Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
+Result<void> for_each_pdf_command_page(const std::string& bytes, PdfPageReading& reading,
+                                       const std::function<Result<void>(PdfCommandPage&&)>& take) {
   QPDF pdf;
   try {
     pdf.setSuppressWarnings(true);
@@ -56,11 +58,11 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
   try {
     std::vector<QPDFObjectHandle> pages = list_pdf_pages(pdf);
     if (pages.empty()) return raster_error("no pages");
-    PdfCommandPages out;
     ImageCache images;
     PdfObjectCache objects;
     FormCache forms;
-    for (auto& page : pages) {
+    for (size_t index = 0; index < pages.size(); ++index) {
+      QPDFObjectHandle& page = pages[index];
       float x0 = 0, y0 = 0, x1 = 612, y1 = 792;
       if (auto media = inherited_box(page, "/MediaBox"))
         x0 = std::min((*media)[0], (*media)[2]), x1 = std::max((*media)[0], (*media)[2]),
@@ -73,7 +75,7 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
       }
       const float width = std::max(x1 - x0, 1.0f), height = std::max(y1 - y0, 1.0f);
 
-      auto resources = resources_from_object(&pdf, page_resources_object(page), out.fonts, &objects);
+      auto resources = resources_from_object(&pdf, page_resources_object(page), reading.fonts, &objects);
       if (!resources) return resources.error();
       size_t content_left = kMaxPageContentBytes;
       auto content = page_content_bytes(page, content_left);
@@ -82,19 +84,32 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
       PdfCommandPage parsed;
       parsed.width = Pt::from_f32(width);
       parsed.height = Pt::from_f32(height);
-      XObjectContext ctx{&pdf, height, &parsed.commands, &images, &out.fonts, {}, 0, 0, &objects, &forms, width};
+      XObjectContext ctx{&pdf, height, &parsed.commands, &images, &reading.fonts, {}, 0, 0, &objects, &forms, width};
       ctx.content_left = content_left;
-      ctx.skipped_images = &out.skipped_images;
-      ctx.page_index = out.pages.size();
+      ctx.skipped_images = &reading.skipped_images;
+      ctx.page_index = index;
       ParseState state;
       state.text.ctm = Matrix{1, 0, 0, 1, -x0, -y0};  // the box's lower-left corner is the origin
       if (auto r = interpret_content(ctx, *content, *resources, state); !r) return r.error();
-      out.pages.push_back(std::move(parsed));
+      if (auto r = take(std::move(parsed)); !r) return r;
     }
-    return out;
+    return {};
   } catch (const std::exception& e) {
     return raster_error(e.what());
   }
+}
+
+Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes) {
+  PdfCommandPages out;
+  PdfPageReading reading;
+  Result<void> read = for_each_pdf_command_page(bytes, reading, [&](PdfCommandPage&& page) -> Result<void> {
+    out.pages.push_back(std::move(page));
+    return {};
+  });
+  if (!read) return std::move(read).error();
+  out.fonts = std::move(reading.fonts);
+  out.skipped_images = std::move(reading.skipped_images);
+  return out;
 }
 
 }  // namespace vellumdex::finalize

@@ -88,11 +88,11 @@ flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& s
 // is off.
 flowable::SvgFlowable svg_flowable(NodeId element, std::string svg, const ReplacedSize& size,
                                    const style::ComputedStyle& style, std::optional<std::string> alt, bool decorative,
-                                   const WalkContext& context) {
+                                   const WalkContext& context, svg::SvgOutsideTargets outside = {}) {
   const auto start = Clock::now();
   const uint64_t bytes = svg.size();
   flowable::SvgFlowable flow =
-      flowable::SvgFlowable::new_pt(size.width, size.height, std::move(svg)).with_sizing(size.sizing);
+      flowable::SvgFlowable::new_pt(size.width, size.height, std::move(svg), std::move(outside)).with_sizing(size.sizing);
   flow.pagination_ = pagination_of(style);
   flow.as_form = context.svg_form_xobjects;
   flow.visible = visible(style);
@@ -187,7 +187,7 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                              std::optional<Pt> containing_height) {
   const DomTree& tree = *context.tree;
   std::string svg = serialize_svg_node(tree, element);
-  append_outside_references(tree, element, *context.svg_ids, svg);
+  svg::SvgOutsideTargets outside = outside_references(tree, element, *context.svg_ids);
   std::optional<std::string_view> view_box = attribute_text(tree, element, "viewBox");
   if (!view_box) view_box = attribute_text(tree, element, "viewbox");
   const ReplacedSize size =
@@ -196,7 +196,17 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                              view_box, style, containing_height);
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
   const bool decorative = decorative_image(tree, element);
-  if (std::optional<std::string> uri = raster_fallback(svg, size, context)) {
+  std::optional<std::string> uri;
+  if (!outside.ids.empty() && context.svg_raster_fallback &&
+      (svg::svg_outside_targets_need_raster(outside) || svg::svg_needs_raster_fallback(svg))) {
+    // The raster fallback draws markup alone: the targets are written into a copy of it.
+    std::string whole = svg;
+    append_outside_references(tree, element, *context.svg_ids, whole);
+    uri = raster_fallback(whole, size, context);
+  } else {
+    uri = raster_fallback(svg, size, context);
+  }
+  if (uri) {
     flowable::ImageFlowable image = image_flowable(std::move(*uri), size, false, style, std::move(alt), decorative);
     // The picture is made at the size wanted unstretched; a box that takes its width from the line may have
     // another shape, which the drawing's view box meets as the vector road does rather than stretching to.
@@ -211,8 +221,8 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
     }
     return one_replaced(std::make_unique<flowable::ImageFlowable>(std::move(image)), size, style, context);
   }
-  return one_replaced(std::make_unique<flowable::SvgFlowable>(
-                          svg_flowable(element, std::move(svg), size, style, alt, decorative, context)),
+  return one_replaced(std::make_unique<flowable::SvgFlowable>(svg_flowable(element, std::move(svg), size, style, alt,
+                                                                            decorative, context, std::move(outside))),
                       size, style, context);
 }
 

@@ -37,7 +37,10 @@ bool inside(const DomTree& tree, NodeId node, NodeId root) { return node >= root
 
 }  // namespace
 
-void append_outside_references(const DomTree& tree, NodeId svg, SvgIdIndex& index, std::string& markup) {
+namespace {
+
+// The distinct outside elements `svg` takes in, in the order found.
+std::vector<NodeId> taken_targets(const DomTree& tree, NodeId svg, SvgIdIndex& index) {
   // Subtrees to look through for use elements: the svg itself, then each element taken in.
   std::vector<NodeId> pending{svg};
   std::vector<NodeId> taken;
@@ -62,6 +65,28 @@ void append_outside_references(const DomTree& tree, NodeId svg, SvgIdIndex& inde
       pending.push_back(target);
     }
   }
+  return taken;
+}
+
+// The page's outermost svg elements written side by side in document order, parsed: the first element of an id
+// there is the first of the document's, as the index has it.
+std::shared_ptr<const svg::SvgOutsideDocument> outside_document(const DomTree& tree) {
+  std::string markup;
+  for (NodeId id = 0; id < tree.size();) {
+    if (tree.is_element(id) && tree.element_namespace(id) == ElementNamespace::Svg) {
+      write_svg_xml(tree, id, markup);
+      id = tree.subtree_end(id);
+      continue;
+    }
+    ++id;
+  }
+  return svg::parse_svg_outside_document(markup);
+}
+
+}  // namespace
+
+void append_outside_references(const DomTree& tree, NodeId svg, SvgIdIndex& index, std::string& markup) {
+  const std::vector<NodeId> taken = taken_targets(tree, svg, index);
   if (taken.empty()) return;
   const std::string closing = "</" + tree.tag(svg) + ">";
   if (markup.size() < closing.size() || markup.compare(markup.size() - closing.size(), closing.size(), closing) != 0) {
@@ -71,6 +96,19 @@ void append_outside_references(const DomTree& tree, NodeId svg, SvgIdIndex& inde
   for (NodeId t : taken) write_svg_xml(tree, t, defs);
   defs += "</defs>";
   markup.insert(markup.size() - closing.size(), defs);
+}
+
+svg::SvgOutsideTargets outside_references(const DomTree& tree, NodeId svg, SvgIdIndex& index) {
+  svg::SvgOutsideTargets out;
+  const std::vector<NodeId> taken = taken_targets(tree, svg, index);
+  if (taken.empty()) return out;
+  if (!index.outside) index.outside = outside_document(tree);
+  out.document = index.outside;
+  out.ids.reserve(taken.size());
+  for (NodeId t : taken) {
+    if (const std::string* id = tree.attribute(t, "id")) out.ids.push_back(*id);
+  }
+  return out;
 }
 
 }  // namespace vellumdex::html

@@ -33,9 +33,13 @@ std::string to_page_file_stem(const py::handle& v, const char* who) {
   return stem;
 }
 
-py::list png_pages_to_py(const std::vector<std::string>& pages) {
+py::list png_pages_to_py(std::vector<std::string>& pages) {
   py::list out;
-  for (const auto& png : pages) out.append(py::bytes(png));
+  // Each page's bytes are let go once Python holds its copy, so the pages are not held twice at the end.
+  for (std::string& png : pages) {
+    out.append(py::bytes(png));
+    std::string().swap(png);
+  }
   return out;
 }
 

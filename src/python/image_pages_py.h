@@ -17,8 +17,8 @@ std::uint32_t to_dpi(const pybind11::handle& v, const char* who);
 // `stem` for a path separator, ".." or an absolute path.
 std::string to_page_file_stem(const pybind11::handle& v, const char* who);
 
-// One bytes object of PNG data per page.
-pybind11::list png_pages_to_py(const std::vector<std::string>& pages);
+// One bytes object of PNG data per page; each page's string is emptied once copied.
+pybind11::list png_pages_to_py(std::vector<std::string>& pages);
 // The written page files as str (lossy UTF-8).
 pybind11::list page_paths_to_py(const std::vector<std::filesystem::path>& paths);
 

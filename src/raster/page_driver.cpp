@@ -34,15 +34,14 @@ bool raster_too_large(int64_t width_milli, int64_t height_milli, uint32_t dpi) {
 
 // The user names a DPI, not a pixel count: a page too large at the asked DPI is refused with the largest DPI the
 // page takes, found by bisection (the pixel count grows with the DPI).
-VellumDexError dpi_too_large(const canvas::Document& document, uint32_t dpi) {
-  const int64_t w = pt_to_millis(document.page_size.width), h = pt_to_millis(document.page_size.height);
+VellumDexError dpi_too_large(Size page_size, uint32_t dpi) {
+  const int64_t w = pt_to_millis(page_size.width), h = pt_to_millis(page_size.height);
   uint32_t lo = 0, hi = dpi;  // lo fits (or is 0), hi does not
   while (hi - lo > 1) {
     const uint32_t mid = lo + (hi - lo) / 2;
     (page_fits_raster(w, h, mid) ? lo : hi) = mid;
   }
-  const std::string size = fmt::format("{:.2f} x {:.2f} pt", document.page_size.width.to_f64(),
-                                       document.page_size.height.to_f64());
+  const std::string size = fmt::format("{:.2f} x {:.2f} pt", page_size.width.to_f64(), page_size.height.to_f64());
   if (lo == 0) {
     return VellumDexError::invalid_configuration(
         fmt::format("dpi: a page of {} cannot be drawn at any DPI (at most {} pixels a side and {} in all)", size,
@@ -70,52 +69,67 @@ Result<uint32_t> pt_milli_to_px_u32(int64_t pt_milli, uint32_t dpi) {
   return static_cast<uint32_t>(px);
 }
 
+Result<PngPageRun> PngPageRun::start(Size page_size, uint32_t dpi, const font::FontRegistry* fonts,
+                                     bool shape_text) {
+  PngPageRun run;
+  run.dpi_ = dpi == 0 ? kDefaultDpi : dpi;
+  if (raster_too_large(pt_to_millis(page_size.width), pt_to_millis(page_size.height), run.dpi_)) {
+    return dpi_too_large(page_size, run.dpi_);
+  }
+  auto width_px = pt_milli_to_px_u32(pt_to_millis(page_size.width), run.dpi_);
+  if (!width_px) return std::move(width_px).error();
+  auto height_px = pt_milli_to_px_u32(pt_to_millis(page_size.height), run.dpi_);
+  if (!height_px) return std::move(height_px).error();
+  run.width_px_ = *width_px;
+  run.height_px_ = *height_px;
+  const float k = static_cast<float>(run.dpi_) / 72.0f;
+  run.page_ctx_.base = Affine::scale(k, k);
+  run.page_ctx_.extent_width = page_size.width.to_f32();
+  run.page_ctx_.extent_height = page_size.height.to_f32();
+  run.resources_ = std::make_unique<DocumentResources>();
+  run.resources_->fonts = fonts;
+  run.resources_->shape_text = shape_text;
+  run.page_ctx_.resources = run.resources_.get();
+  return run;
+}
+
+Result<std::string> PngPageRun::paint(const canvas::Page& page) {
+  auto pixmap = Pixmap::create(width_px_, height_px_);
+  if (!pixmap)
+    return VellumDexError::invalid_configuration(
+        fmt::format("invalid raster size {}x{} at {} DPI", width_px_, height_px_, dpi_));
+  pixmap->fill({255, 255, 255, 255});
+  RasterContext ctx = page_ctx_;
+  ctx.target = &*pixmap;
+  resources_->page_form_draws = 0;
+  resources_->page_form_commands = 0;
+  RasterState state;
+  std::vector<RasterState> stack;
+  PathRecord path;
+  if (auto r = render_commands(ctx, page.commands, state, stack, path); !r) return std::move(r).error();
+  std::string png, error;
+  if (!encode_pixmap_png(*pixmap, png, error))
+    return VellumDexError::asset_error(fmt::format("png encode failed: {}", error));
+  // The encoder's buffer grew by doubling: up to half of it is slack, held for as long as the page is.
+  png.shrink_to_fit();
+  return png;
+}
+
 Result<std::vector<std::string>> document_to_png_pages(const canvas::Document& document, uint32_t dpi,
                                                        const font::FontRegistry* fonts, bool shape_text,
                                                        RasterDiagnostics* diagnostics) {
-  const uint32_t d = dpi == 0 ? kDefaultDpi : dpi;
-  if (raster_too_large(pt_to_millis(document.page_size.width), pt_to_millis(document.page_size.height), d)) {
-    return dpi_too_large(document, d);
-  }
-  auto width_px = pt_milli_to_px_u32(pt_to_millis(document.page_size.width), d);
-  if (!width_px) return std::move(width_px).error();
-  auto height_px = pt_milli_to_px_u32(pt_to_millis(document.page_size.height), d);
-  if (!height_px) return std::move(height_px).error();
-
-  const float k = static_cast<float>(d) / 72.0f;
-  RasterContext page_ctx;
-  page_ctx.base = Affine::scale(k, k);
-  page_ctx.extent_width = document.page_size.width.to_f32();
-  page_ctx.extent_height = document.page_size.height.to_f32();
-  DocumentResources resources;
-  resources.fonts = fonts;
-  resources.shape_text = shape_text;
-  page_ctx.resources = &resources;
-
+  auto run = PngPageRun::start(document.page_size, dpi, fonts, shape_text);
+  if (!run) return std::move(run).error();
   std::vector<std::string> pngs;
   pngs.reserve(document.pages.size());
   for (const auto& page : document.pages) {
-    auto pixmap = Pixmap::create(*width_px, *height_px);
-    if (!pixmap)
-      return VellumDexError::invalid_configuration(
-          fmt::format("invalid raster size {}x{} at {} DPI", *width_px, *height_px, d));
-    pixmap->fill({255, 255, 255, 255});
-    RasterContext ctx = page_ctx;
-    ctx.target = &*pixmap;
-    resources.page_form_draws = 0;
-    resources.page_form_commands = 0;
-    RasterState state;
-    std::vector<RasterState> stack;
-    PathRecord path;
-    if (auto r = render_commands(ctx, page.commands, state, stack, path); !r) return std::move(r).error();
-    std::string png, error;
-    if (!encode_pixmap_png(*pixmap, png, error))
-      return VellumDexError::asset_error(fmt::format("png encode failed: {}", error));
-    pngs.push_back(std::move(png));
+    auto png = run->paint(page);
+    if (!png) return std::move(png).error();
+    pngs.push_back(std::move(*png));
   }
   if (diagnostics) {
-    *diagnostics = resources.diagnostics;
-    diagnostics->layers_past_cap = resources.layers.skipped();
+    *diagnostics = run->resources().diagnostics;
+    diagnostics->layers_past_cap = run->resources().layers.skipped();
   }
   return pngs;
 }

@@ -15,6 +15,7 @@
 #include "svg/compile_context.h"
 #include "svg/declarations.h"
 #include "svg/gradients.h"
+#include "svg/outside_document.h"
 #include "svg/paint_text.h"
 #include "core/path_data.h"
 #include "svg/path_emission.h"
@@ -393,6 +394,11 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height) {
 }
 
 CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileNotes& notes) {
+  return compile_svg(svg, width, height, notes, nullptr);
+}
+
+CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileNotes& notes,
+                          const SvgOutsideTargets* outside) {
   CompiledItems items;
   pugi::xml_document doc;
   const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata;
@@ -415,6 +421,10 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileN
   }
   if (!root) return items;
 
+  // The outside targets' elements follow the markup's own, in the order the sheets, gradients and ids are read.
+  const std::vector<pugi::xml_node> taken = outside ? outside_target_elements(*outside) : std::vector<pugi::xml_node>{};
+  all.nodes.insert(all.nodes.end(), taken.begin(), taken.end());
+
   std::vector<SvgCssRule> rules;
   uint64_t order = 0;
   for (const pugi::xml_node& n : all.nodes) {
@@ -426,7 +436,14 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileN
     collect_svg_style_rules(std::move(sheet.value().rules), rules, order);
   }
 
-  const GradientTable gradients = collect_gradients(doc, rules);
+  GradientTable gradients = collect_gradients(doc, rules);
+  if (outside) {
+    for (const std::string& id : outside->ids) {
+      const auto it = outside->document->ids.find(id);
+      if (it == outside->document->ids.end()) continue;
+      for (auto& [name, def] : collect_gradients(it->second, rules)) gradients.try_emplace(name, std::move(def));
+    }
+  }
 
   IdTable ids;
   uint32_t left_out = 0;

@@ -8,6 +8,7 @@
 
 #include "core/types.h"
 #include "svg/compiled_item.h"
+#include "svg/outside_targets.h"
 #include "svg/svg_limits.h"
 
 namespace vellumdex::svg {
@@ -16,6 +17,11 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height);
 
 // The same, also telling which caps on outside input the compilation met (svg_limits.h).
 CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileNotes& notes);
+
+// The same with elements outside the markup that its use elements name: they are found after the markup's own,
+// as if they followed it (in a defs element at its end).
+CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileNotes& notes,
+                          const SvgOutsideTargets* outside);
 
 // Points per CSS pixel: SVG user units without a viewBox are CSS pixels.
 inline constexpr float kPtPerCssPx = 0.75f;

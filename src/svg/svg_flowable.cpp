@@ -20,6 +20,18 @@ SvgFlowable SvgFlowable::new_pt(Pt width, Pt height, std::string svg) {
   return f;
 }
 
+SvgFlowable SvgFlowable::new_pt(Pt width, Pt height, std::string svg, svg::SvgOutsideTargets outside) {
+  if (outside.ids.empty() || !outside.document) return new_pt(width, height, std::move(svg));
+  SvgFlowable f;
+  f.width_ = pt_max(width, Pt::zero());
+  f.height_ = pt_max(height, Pt::zero());
+  f.outside_ = std::make_shared<const svg::SvgOutsideTargets>(std::move(outside));
+  f.items_ = std::make_shared<const std::vector<svg::CompiledItem>>(
+      svg::compile_svg(svg, f.width_, f.height_, f.notes_, f.outside_.get()));
+  f.svg_ = std::move(svg);
+  return f;
+}
+
 SvgFlowable SvgFlowable::with_tag_role(std::string_view role) && {
   tag_role_ = std::make_shared<const std::string>(role);
   return std::move(*this);
@@ -44,7 +56,7 @@ std::shared_ptr<const std::vector<svg::CompiledItem>> SvgFlowable::items_at(Size
   if (!resized_->items || resized_->size != size) {
     svg::SvgCompileNotes notes;
     resized_->items = std::make_shared<const std::vector<svg::CompiledItem>>(
-        svg::compile_svg(svg_, size.width, size.height, notes));
+        svg::compile_svg(svg_, size.width, size.height, notes, outside_.get()));
     resized_->size = size;
   }
   return resized_->items;
@@ -58,6 +70,12 @@ std::string SvgFlowable::form_id(Size size) const {
   h.write_u8(0xFF);
   h.write_u64_le(static_cast<uint64_t>(size.width.raw()));
   h.write_u64_le(static_cast<uint64_t>(size.height.raw()));
+  if (outside_) {
+    for (const std::string& id : outside_->ids) {
+      h.write_u8(0xFE);
+      h.write(id);
+    }
+  }
   char buf[24];
   std::snprintf(buf, sizeof buf, "%" PRIx64, h.finish());
   return std::string("svg:") + buf;

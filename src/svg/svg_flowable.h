@@ -11,6 +11,7 @@
 
 #include "layout/flowable.h"
 #include "layout/replaced_sizing.h"
+#include "svg/outside_targets.h"
 #include "svg/svg_limits.h"
 
 namespace vellumdex::svg {
@@ -25,6 +26,8 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
 
   // Width and height below 0 become 0; markup that does not parse gives an empty drawing.
   static SvgFlowable new_pt(Pt width, Pt height, std::string svg);
+  // The same with elements outside the markup that its use elements name, shared with the page's other drawings.
+  static SvgFlowable new_pt(Pt width, Pt height, std::string svg, svg::SvgOutsideTargets outside);
 
   SvgFlowable with_tag_role(std::string_view role) &&;
   // Text that is empty after trimming white space leaves no alt text; other text is kept as given.
@@ -44,7 +47,8 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   Size box_size(Pt avail_w) const { return sizing_ ? sizing_->resolve(avail_w) : Size{width_, height_}; }
 
   // "svg:" and the SipHash-1-3 (keys zero) of the markup, a 0xFF byte and the raw width and height, in
-  // lower-case hex: the same markup at the same size gives the same form everywhere.
+  // lower-case hex: the same markup at the same size gives the same form everywhere. The ids of outside targets
+  // follow the size, each after a 0xFE byte: within a document they name the same elements.
   std::string form_id() const { return form_id(Size{width_, height_}); }
   std::string form_id(Size size) const;
 
@@ -64,6 +68,7 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
 
  private:
   std::string svg_;
+  std::shared_ptr<const svg::SvgOutsideTargets> outside_;  // none when the markup names nothing outside it
   std::optional<std::string> alt_;
   std::shared_ptr<const std::vector<svg::CompiledItem>> items_;
   svg::SvgCompileNotes notes_;

@@ -1,12 +1,16 @@
 """The engine reads back what it writes: letters and words drawn one by one read as the words and lines they make,
 a page of fine background tiles or deeply nested groups (stamped onto another file, too) reads back, text drawn
 under many blurred shadows is read and drawn, and a background layer past its tile limit is named, not dropped
-without a word."""
+without a word. Memory on repeated paint stays bounded: a finished PDF drawn page by page, tiles of a wide or tall
+box, a row of many shadowed cells cut over pages and svgs that use each other's symbols cost what they show, not
+what was drawn before or copied per drawing (peak memory measured in a child process, VmHWM of its own image)."""
 import base64
 import io
+import re
 import subprocess
 import sys
 
+import pikepdf
 import pytest
 from PIL import Image
 
@@ -167,3 +171,161 @@ def test_text_under_many_blurred_shadows_reads_back_and_draws(tmp_path):
     blue = sum(1 for x in range(img.width) for y in range(img.height)
                if img.getpixel((x, y))[2] > 150 and img.getpixel((x, y))[0] < 100)
     assert blue > 2000, blue
+
+
+# ==== memory on repeated paint ====
+
+# argv[1]: what to run ("pdf" renders the html in file argv[2] with css argv[3] to argv[4]; "png" draws the pages
+# of the PDF file argv[2] at argv[3] dpi); prints the peak resident size of this process image in kB.
+PEAK_RSS = """
+import re, sys
+from _vellumdex import PdfEngine
+engine = PdfEngine(font_dirs=[%r])
+if sys.argv[1] == "pdf":
+    html = open(sys.argv[2], encoding="utf-8").read()
+    open(sys.argv[4], "wb").write(engine.render_pdf(html, sys.argv[3]))
+else:
+    pages = engine.render_finalized_pdf_image_pages(sys.argv[2], int(sys.argv[3]))
+    print(len(pages))
+print(re.search(r"VmHWM:\\s+(\\d+) kB", open("/proc/self/status").read()).group(1))
+""" % DEJAVU
+
+
+def child_peak(*args):
+    run = subprocess.run([sys.executable, "-c", PEAK_RSS, *map(str, args)], capture_output=True, check=True, text=True)
+    return run.stdout.split()
+
+
+def pdf_peak_mb(tmp_path, html, css, name):
+    source = tmp_path / (name + ".html")
+    source.write_text(html, encoding="utf-8")
+    out = tmp_path / (name + ".pdf")
+    return int(child_peak("pdf", source, css, out)[-1]) / 1024, out
+
+
+def tile_png(width, height, colour):
+    out = io.BytesIO()
+    Image.new("RGB", (width, height), colour).save(out, "PNG")
+    return "data:image/png;base64," + base64.b64encode(out.getvalue()).decode()
+
+
+# ---- a finished PDF drawn page by page ----
+
+def test_drawing_a_finished_pdf_holds_one_page_at_a_time(tmp_path):
+    # Each paragraph's shadow draws its text a dozen times over: read back, a page holds some 4 MB of glyph
+    # commands. Read whole before the first page is drawn, twice the pages cost some 80 MB more; drawn as each is
+    # read, about the PNG bytes of the pages added (small at 36 dpi).
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    peaks = {}
+    for n in (800, 1600):
+        html = "".join(f"<p>paragraph {i} with a few words of text in it</p>" for i in range(n))
+        path = tmp_path / f"shadow{n}.pdf"
+        path.write_bytes(engine.render_pdf(html, "p { margin: 0; text-shadow: 1px 1px 3px }"))
+        pages, peak = child_peak("png", path, 36)
+        with pikepdf.open(path) as pdf:
+            assert int(pages) == len(pdf.pages) >= n // 60
+        peaks[n] = int(peak) / 1024
+    assert peaks[1600] - peaks[800] < 24, peaks
+
+
+def test_pages_drawn_as_read_show_what_the_whole_file_read_did(tmp_path):
+    # Pages of two sizes and embedded fonts: each page's picture holds its shadowed text where the page puts it.
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    html = "<p>first</p><p style='break-before:page'>second</p>"
+    path = tmp_path / "two.pdf"
+    path.write_bytes(engine.render_pdf(html, "p { margin: 0; font: 40px 'DejaVu Sans'; text-shadow: 4px 4px red }"))
+    pages = engine.render_finalized_pdf_image_pages(str(path), 72)
+    assert len(pages) == 2
+    for png in pages:
+        img = Image.open(io.BytesIO(png)).convert("RGB")
+        assert img.size == (595, 842)
+        # Text in black from the page's top-left content corner (36pt), its red shadow 3pt (4px) lower right.
+        dark = [(x, y) for y in range(36, 90) for x in range(36, 200) if img.getpixel((x, y)) == (0, 0, 0)]
+        red = [(x, y) for y in range(36, 90) for x in range(36, 200) if img.getpixel((x, y))[0] > 200 > img.getpixel((x, y))[1]]
+        assert dark and red
+        assert min(x for x, _ in red) > min(x for x, _ in dark)
+
+
+# ---- tiles of a box far wider and taller than the page ----
+
+def test_a_row_of_tiles_on_a_huge_box_writes_only_what_each_page_shows(tmp_path):
+    # A 2x2 px tile repeated along x at the top of a box 100,000 px wide and 2,000,000 px tall (some 1,950 pages):
+    # each page shows the tiles across its own width (595pt / 1.5pt: under 400), not the 50,000 of the box.
+    tile = tile_png(2, 2, (255, 0, 0))
+    html = '<div style="height:2e6px;width:1e5px;background:url(%s) repeat-x"></div>' % tile
+    peak, path = pdf_peak_mb(tmp_path, html, "", "row")
+    assert peak < 200, peak
+    assert path.stat().st_size < 8 * 1024 * 1024
+    with pikepdf.open(path) as pdf:
+        assert len(pdf.pages) > 1900
+        first = pdf.pages[0].Contents.read_bytes()
+        assert 370 <= first.count(b" Do") <= 400
+    # The row itself: red along the top of the box (y 36pt to 37.5pt at 72 dpi) out to the page's right edge.
+    subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", str(path), str(tmp_path / "p")], check=True)
+    img = Image.open(next(tmp_path.glob("p*.png"))).convert("RGB")
+    assert img.getpixel((40, 36)) == img.getpixel((593, 36)) == (255, 0, 0)
+    assert img.getpixel((40, 39)) == img.getpixel((30, 36)) == (255, 255, 255)
+
+
+# Boxes whose only tile lies outside the page it is drawn on: nothing of the layer is written there.
+OFF_PAGE_TILES = {
+    "past the right edge": "width:1e5px;height:100px;background:url(%s) no-repeat 2000px 0",
+    "below the page": "height:5000px;background:url(%s) no-repeat 0 1200px",
+}
+
+
+@pytest.mark.parametrize("style", OFF_PAGE_TILES.values(), ids=OFF_PAGE_TILES.keys())
+def test_a_layer_showing_nothing_on_a_page_writes_nothing(tmp_path, style):
+    html = '<div style="%s"></div>' % (style % tile_png(2, 2, (0, 0, 255)))
+    pdf_bytes = PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, "")
+    with pikepdf.open(io.BytesIO(pdf_bytes)) as pdf:
+        assert b" Do" not in pdf.pages[0].Contents.read_bytes()
+
+
+# ---- a row of shadowed cells cut over pages ----
+
+def test_a_cut_row_of_shadowed_cells_keeps_no_copy_of_a_page(tmp_path):
+    # Each cell's inset shadow draws a few dozen commands; a first cell 3000 px tall cuts the row over three
+    # pages, whose boxes cost about 1.7 times the uncut row's one page. A copy of each page's run of cell boxes,
+    # kept to find the next page's equal one, cost about 2.1 times.
+    cells = 30000
+    row = "<table><tr><td%s>a</td>" + "<td>x</td>" * cells + "</tr></table>"
+    css = "td { box-shadow: inset 0 0 2px }"
+    uncut, _ = pdf_peak_mb(tmp_path, row % "", css, "uncut")
+    cut, path = pdf_peak_mb(tmp_path, row % ' style="height:3000px"', css, "cut")
+    nothing, _ = pdf_peak_mb(tmp_path, "<p>a</p>", "", "nothing")
+    assert cut - nothing < 1.85 * (uncut - nothing), (nothing, uncut, cut)
+    with pikepdf.open(path) as pdf:
+        assert len(pdf.pages) == 3
+
+
+# ---- svgs using each other's symbols ----
+
+def symbol_chain(n, title=0):
+    # svg i draws its symbol, which draws a rect i + 1 px wide and uses the next svg's symbol.
+    return "".join(
+        f'<svg width="40" height="10"><symbol id="s{i}"><title>{"t" * title}</title>'
+        f'<rect x="{2 * i}" width="{i + 1}" height="5"/><use href="#s{i + 1}"/></symbol><use href="#s{i}"/></svg>'
+        for i in range(n))
+
+
+def test_symbols_used_across_svgs_are_held_once_for_the_page(tmp_path):
+    # 600 svgs, each symbol carrying 3 kB of title and using the next svg's symbol: copied into every drawing that
+    # reaches them (up to 256 each), the symbols cost some 450 MB; shared, a few.
+    peak, path = pdf_peak_mb(tmp_path, symbol_chain(600, 3000), "", "chain")
+    assert peak < 160, peak
+    with pikepdf.open(path) as pdf:
+        assert len(pdf.pages) >= 1
+
+
+def test_each_svg_draws_the_symbols_it_reaches_in_other_svgs():
+    # svg 0 draws rects 1, 2 and 3 px wide (its symbol, then the next two through use), svg 1 those 2 and 3 px
+    # wide, svg 2 the last.
+    pdf_bytes = PdfEngine(font_dirs=[DEJAVU]).render_pdf(symbol_chain(3), "")
+    with pikepdf.open(io.BytesIO(pdf_bytes)) as pdf:
+        content = pdf.pages[0].Contents.read_bytes().decode("latin-1")
+    # Each rect is filled as a closed path of four corners.
+    corners = re.findall(r"([-\d.]+) [-\d.]+ m\n([-\d.]+) [-\d.]+ l\n[-\d.]+ [-\d.]+ l\n[-\d.]+ [-\d.]+ l\nh\nf\n", content)
+    widths = sorted(round(float(b) - float(a), 3) for a, b in corners)
+    # CSS px to pt: 1 px is 0.75 pt.
+    assert widths == [0.75, 1.5, 1.5, 2.25, 2.25, 2.25], content

@@ -310,16 +310,25 @@ std::vector<Pt> tile_positions(const AxisTiles& axis) {
   return out;
 }
 
+// The tile starts along one axis (relative to the area's start, `area_start` in canvas coordinates) whose tiles
+// reach into [from, to): a tile wholly outside what the canvas can show is not recorded. A tall box's part on
+// each page, or a wide box past the page's edge, would otherwise write every tile of its layer on every page.
+std::vector<Pt> shown_tile_positions(const AxisTiles& axis, Pt tile, Pt area_start, Pt from, Pt to) {
+  std::vector<Pt> all = tile_positions(axis);
+  std::erase_if(all, [&](Pt p) { return !(area_start + p + tile > from && area_start + p < to); });
+  return all;
+}
+
 // Many tiles: one line of them (along the axis holding more) is a form, drawn once for each position across. A
 // page then holds a line and the draws of it, not every tile, so a tiled box running over thousands of pages
 // costs about as much per page as its output does. Positions are whole milli-points, so each tile lands where it
 // would drawn alone.
-void draw_tiles_through_form(Canvas& canvas, const Rect& area, const AxisTiles& xs, const AxisTiles& ys, Pt tile_w,
-                             Pt tile_h, const BackgroundPaint& paint, const SharedText& image_source,
+void draw_tiles_through_form(Canvas& canvas, const Rect& area, const std::vector<Pt>& xs, const std::vector<Pt>& ys,
+                             Pt tile_w, Pt tile_h, const BackgroundPaint& paint, const SharedText& image_source,
                              const StopFonts& fonts) {
-  const bool rows = xs.count >= ys.count;
-  const std::vector<Pt> along = tile_positions(rows ? xs : ys);
-  const std::vector<Pt> across = tile_positions(rows ? ys : xs);
+  const bool rows = xs.size() >= ys.size();
+  const std::vector<Pt>& along = rows ? xs : ys;
+  const std::vector<Pt>& across = rows ? ys : xs;
   // The form's box clips, and some readers smooth a clip's edge: a margin round the tiles keeps that edge off
   // them, so no seam shows between neighbouring lines.
   const Pt m = kTileFormMargin;
@@ -390,6 +399,21 @@ void draw_layer(Canvas& canvas, const ContainerFlowable& box, const BackgroundGe
   }
   const Pt tile_w = Pt::from_f32(xs.tile);
   const Pt tile_h = Pt::from_f32(ys.tile);
+  // Only tiles inside the clip, and inside the canvas where no transform has moved the coordinates; a layer that
+  // shows nothing here records nothing.
+  Rect shown = clip;
+  if (canvas.in_own_space()) {
+    const Pt right = types::pt_min(shown.x + shown.width, canvas.page_size().width);
+    const Pt bottom = types::pt_min(shown.y + shown.height, canvas.page_size().height);
+    shown.x = types::pt_max(shown.x, kZero);
+    shown.y = types::pt_max(shown.y, kZero);
+    shown.width = right - shown.x;
+    shown.height = bottom - shown.y;
+  }
+  const std::vector<Pt> tx = shown_tile_positions(xs, tile_w, area.x, shown.x, shown.x + shown.width);
+  if (tx.empty()) return;
+  const std::vector<Pt> ty = shown_tile_positions(ys, tile_h, area.y, shown.y, shown.y + shown.height);
+  if (ty.empty()) return;
 
   // The paint as drawn: gradient stops through the box's filter; an image's source shared by every tile.
   std::optional<BackgroundPaint> filtered;
@@ -421,11 +445,9 @@ void draw_layer(Canvas& canvas, const ContainerFlowable& box, const BackgroundGe
   }
   if (blend != MixBlendMode::Normal) canvas.set_blend_mode(blend);
   const StopFonts fonts{box.font_size, box.root_font_size};
-  if (xs.count * ys.count >= kMinTilesThroughForm && xs.count >= 2 && ys.count >= 2) {
-    draw_tiles_through_form(canvas, area, xs, ys, tile_w, tile_h, paint, image_source, fonts);
+  if (tx.size() * ty.size() >= kMinTilesThroughForm && tx.size() >= 2 && ty.size() >= 2) {
+    draw_tiles_through_form(canvas, area, tx, ty, tile_w, tile_h, paint, image_source, fonts);
   } else {
-    const std::vector<Pt> tx = tile_positions(xs);
-    const std::vector<Pt> ty = tile_positions(ys);
     for (Pt y : ty) {
       for (Pt x : tx) draw_paint(canvas, area.x + x, area.y + y, tile_w, tile_h, paint, image_source, fonts);
     }
