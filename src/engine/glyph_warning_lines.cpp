@@ -6,6 +6,7 @@
 
 #include "core/debug.h"
 #include "core/json_text.h"
+#include "core/standard_font_widths.h"
 #include "core/utf8.h"
 
 namespace vellumdex::engine {
@@ -15,6 +16,7 @@ struct Summary {
   size_t characters = 0;  // occurrences, saturating
   std::string sample;     // the first characters, each with its code point
   std::vector<std::string> families;  // the chains, in order of first report (by code point)
+  std::string standard;               // the first standard PDF font (no file) among the chains, if any
 };
 
 std::string code_point_text(char32_t c) {
@@ -48,6 +50,11 @@ Summary summarize(const glyph_report::MissingGlyphReport& report) {
       s.sample += code_point_text(c);
       ++named;
     }
+    for (const std::string& f : entry.fonts_tried) {
+      if (s.standard.empty() && font::standard_font_for_name(f) != nullptr && !font::standard_font_alias(f)) {
+        s.standard = f;
+      }
+    }
     std::string chain = chain_text(entry.fonts_tried);
     bool known = false;
     for (const std::string& f : s.families) known = known || f == chain;
@@ -78,8 +85,15 @@ std::string missing_glyphs_stderr_line(size_t doc_index, const glyph_report::Mis
     families += "; " + std::to_string(s.families.size() - kMissingGlyphFamiliesNamed) + " more";
   }
   json_text::append_controls_escaped(line, families);
-  line += " and drawn as '?'; register a font that has them (font_dirs, font_files) or list them with "
-          "render_pdf_with_glyph_report";
+  line += " and drawn as '?'; register a font that has them (font_dirs, font_files)";
+  // A standard font never falls back to the registered fonts: text whose font-family names one (or serif,
+  // sans-serif, monospace, which name them) stays in it however many fonts are registered.
+  if (!s.standard.empty()) {
+    line += " and name it in the CSS font-family: '" + s.standard +
+            "' is a standard PDF font, which draws Windows Latin-1 only (serif, sans-serif and monospace name the "
+            "standard fonts),";
+  }
+  line += " or list them with render_pdf_with_glyph_report";
   return line;
 }
 

@@ -166,3 +166,16 @@ def test_the_readme_shows_the_article_s_first_page_as_it_renders_now(tmp_path):
 def test_a_box_past_the_page_cap_is_named_by_its_element_without_a_class(html, named):
     message = error_of(lambda: _vellumdex.PdfEngine().render_pdf(html, ""))
     assert message.startswith(named), message
+
+
+def test_characters_a_standard_font_lacks_point_to_naming_a_registered_font(capfd):
+    """A standard font never falls back to the registered fonts: the line says to name one in the CSS, since
+    registering DejaVu alone changes nothing for text in serif."""
+    engine = _vellumdex.PdfEngine(font_dirs=[DEJAVU])
+    engine.render_pdf("<p>→ x</p>", "p { font-family: serif }")
+    line, = [l for l in capfd.readouterr().err.splitlines() if l.startswith("[vellumdex][fonts]")]
+    assert "'Times-Roman' is a standard PDF font, which draws Windows Latin-1 only" in line
+    assert line.endswith("or list them with render_pdf_with_glyph_report")
+    engine.render_pdf("<p>→ 目</p>", "p { font-family: 'DejaVu Sans' }")
+    line, = [l for l in capfd.readouterr().err.splitlines() if l.startswith("[vellumdex][fonts]")]
+    assert "standard PDF font" not in line and "目 U+76EE" in line
