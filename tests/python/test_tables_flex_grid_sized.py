@@ -22,6 +22,7 @@ import subprocess
 import pytest
 
 from _vellumdex import PdfEngine
+import pdf_words
 
 FONTS = ["/usr/share/fonts/truetype/dejavu"]
 CSS = "body { font-family: 'DejaVu Sans'; font-size: 12pt; line-height: 15pt }"
@@ -134,23 +135,10 @@ WIDE_LINE = "past the page's content width"
 
 def spaced_pdf_words(tmp_path, html, css, fonts):
     """The words of the first page as (xMin, yMin, xMax, yMax, text), from the PDF the engine writes."""
-    pdf = PdfEngine(font_dirs=fonts).render_pdf(html, css)
-    path = tmp_path / "out.pdf"
-    path.write_bytes(pdf)
-    subprocess.run(["qpdf", "--check", str(path)], capture_output=True, check=True)
-    bbox = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", str(path), "-"], capture_output=True,
-                          check=True, text=True).stdout
-    return [(float(a), float(b), float(c), float(d), w) for a, b, c, d, w in
-            re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
-                       bbox)]
+    return pdf_words.first_page_words(PdfEngine(font_dirs=fonts).render_pdf(html, css), tmp_path)
 
 
-def spaced_lines_of(words):
-    """The words grouped by line (top to bottom), each line left to right."""
-    lines = {}
-    for w in words:
-        lines.setdefault(round(w[1]), []).append(w)
-    return [sorted(line) for _, line in sorted(lines.items())]
+spaced_lines_of = pdf_words.lines_of
 
 
 # Letter spacing follows every character of a line but its last, the last letter of each word and the space

@@ -100,6 +100,19 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const bool empty = !content_of(c) && utf8::trim_ascii_whitespace(text_of(c)).empty();
     return !(border_collapse == BorderCollapseMode::Separate && c.empty_cells_hide && empty);
   };
+  // A cell's box is as wide as the columns it spans and the spacing between the visible ones; none when every
+  // column it spans is collapsed.
+  const auto spanned_width = [&](size_t start, size_t e) -> std::optional<Pt> {
+    size_t v = 0;
+    Pt box_width;
+    for (size_t j = start; j < e; ++j) {
+      box_width = box_width + width_of(j);
+      if (j < n && !d.column_collapsed(j)) ++v;
+    }
+    if (v >= 2) box_width = box_width + pt_times_count(spacing, v - 1);
+    if (v == 0 || box_width <= Pt{}) return std::nullopt;
+    return box_width;
+  };
   if (std::any_of(cells.begin(), cells.end(), shows_row_background)) {
     const size_t decoration = canvas.begin_decoration();
     Pt cx = x;
@@ -108,14 +121,9 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       const size_t start = col;
       const size_t e = start + table_cell_span(cell.colspan, start, ncols);
       col = e;
-      size_t v = 0;
-      Pt box_width;
-      for (size_t j = start; j < e; ++j) {
-        box_width = box_width + width_of(j);
-        if (j < n && !d.column_collapsed(j)) ++v;
-      }
-      if (v >= 2) box_width = box_width + pt_times_count(spacing, v - 1);
-      if (v == 0 || box_width <= Pt{}) continue;
+      const std::optional<Pt> spanned = spanned_width(start, e);
+      if (!spanned) continue;
+      const Pt box_width = *spanned;
       if (shows_row_background(cell)) {
         canvas.set_fill_color(*cell.row_background);
         canvas.draw_rect(cx, y, box_width, row_height);
@@ -139,14 +147,9 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const size_t e = start + span;
     k = e;
 
-    size_t v = 0;
-    Pt box_width;
-    for (size_t j = start; j < e; ++j) {
-      box_width = box_width + width_of(j);
-      if (j < n && !d.column_collapsed(j)) ++v;
-    }
-    if (v >= 2) box_width = box_width + pt_times_count(spacing, v - 1);
-    if (v == 0 || box_width <= Pt{}) continue;
+    const std::optional<Pt> spanned = spanned_width(start, e);
+    if (!spanned) continue;
+    const Pt box_width = *spanned;
 
     const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
     auto res = [&](const LengthSpec& l) { return l.resolve_height(box_width, fs, rfs); };

@@ -1,0 +1,23 @@
+"""Words of a PDF as pdftotext -bbox reads them, for tests that place words by hand."""
+import re
+import subprocess
+
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
+
+
+def first_page_words(pdf, tmp_path):
+    """The words of the first page as (xMin, yMin, xMax, yMax, text); the file passes qpdf --check first."""
+    path = tmp_path / "out.pdf"
+    path.write_bytes(pdf)
+    subprocess.run(["qpdf", "--check", str(path)], capture_output=True, check=True)
+    bbox = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", str(path), "-"], capture_output=True,
+                          check=True, text=True).stdout
+    return [(float(a), float(b), float(c), float(d), w) for a, b, c, d, w in WORD.findall(bbox)]
+
+
+def lines_of(words):
+    """The words grouped by line (top to bottom), each line left to right."""
+    lines = {}
+    for w in words:
+        lines.setdefault(round(w[1]), []).append(w)
+    return [sorted(line) for _, line in sorted(lines.items())]
