@@ -32,6 +32,7 @@ void Canvas::close_page() {
   to_page_stack_.clear();
   to_page_ = page_base_;
   next_mcid_ = 0;
+  page_forms_.clear();
 }
 
 Document Canvas::finish() {
@@ -51,6 +52,7 @@ Document Canvas::finish_without_show() {
   to_page_stack_.clear();
   to_page_ = page_base_;
   next_mcid_ = 0;
+  page_forms_.clear();
   return doc;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/command.h"
@@ -98,6 +99,10 @@ class Canvas {
   // shorter than kMinRepeatedRun stay as recorded.
   size_t begin_repeatable_run() const { return current_.size(); }
   void end_repeatable_run(size_t from, const std::function<std::string(const std::vector<Command>&)>& id_of);
+  // A form drawn for many boxes of a page (one decoration repeated over thousands of cells) is defined once per
+  // page: true the first time `form_id` is noted on the current page, when the caller records its DefineForm.
+  // Each page starts with none noted, so every page defines the forms it draws and stands alone.
+  bool note_page_form(std::string_view form_id) { return page_forms_.emplace(form_id).second; }
   // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.
   void record_flowable_bounds(Pt x, Pt y, Pt width, Pt height);
   // Appends any command unchanged; the remembered state is not touched.
@@ -174,6 +179,7 @@ class Canvas {
     std::string form_id;  // set once the form is defined
   };
   std::optional<RepeatedRun> last_run_;
+  std::unordered_set<std::string> page_forms_;  // forms the current page defines, by id
   // Font names seen on this canvas; the state holds an index so that saving a state never copies text.
   std::vector<std::string> font_names_;
   struct NameHash {

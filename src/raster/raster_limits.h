@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/form_nesting.h"
+#include "core/xobject_draws.h"
 
 namespace vellumdex::raster {
 
@@ -22,9 +23,11 @@ inline constexpr size_t kMaxFormDepth = kMaxFormNestingDepth + kMaxDrawnFormNest
 
 // Form drawings per page, and commands interpreted inside forms per page. The depth cap alone does not bound the
 // work: a form drawing another form twice, 64 levels deep, would run 2^64 times. Past either budget further
-// form drawings on the page draw nothing (counted). Real pages draw a few hundred forms at most.
-inline constexpr uint64_t kMaxFormDrawsPerPage = 4096;
-inline constexpr uint64_t kMaxFormCommandsPerPage = 1000000;
+// form drawings on the page draw nothing (counted). The budgets are the PDF readers' own, so a page the engine
+// writes is drawn whole either way: a row of 100,000 cells each drawing its inset shadow through a form of a few
+// dozen commands stays within them.
+inline constexpr uint64_t kMaxFormDrawsPerPage = kMaxXObjectDrawsPerPage;
+inline constexpr uint64_t kMaxFormCommandsPerPage = uint64_t{1} << 22;
 
 // How many page-sized scratch layers (isolated forms, filtered forms, PlusDarker compositing) may be alive at
 // once. Each is a full page of pixels; nested groups past this are drawn flat onto the layer below, object by

@@ -285,9 +285,8 @@ def test_a_layer_showing_nothing_on_a_page_writes_nothing(tmp_path, style):
 # ---- a row of shadowed cells cut over pages ----
 
 def test_a_cut_row_of_shadowed_cells_keeps_no_copy_of_a_page(tmp_path):
-    # Each cell's inset shadow draws a few dozen commands; a first cell 3000 px tall cuts the row over three
-    # pages, whose boxes cost about 1.7 times the uncut row's one page. A copy of each page's run of cell boxes,
-    # kept to find the next page's equal one, cost about 2.1 times.
+    # A first cell 3000 px tall cuts the row over three pages, whose boxes cost about 1.7 times the uncut row's one
+    # page. A copy of each page's run of cell boxes, kept to find the next page's equal one, cost about 2.1 times.
     cells = 30000
     row = "<table><tr><td%s>a</td>" + "<td>x</td>" * cells + "</tr></table>"
     css = "td { box-shadow: inset 0 0 2px }"
@@ -297,6 +296,32 @@ def test_a_cut_row_of_shadowed_cells_keeps_no_copy_of_a_page(tmp_path):
     assert cut - nothing < 1.85 * (uncut - nothing), (nothing, uncut, cut)
     with pikepdf.open(path) as pdf:
         assert len(pdf.pages) == 3
+
+
+def test_a_cut_row_of_100000_shadowed_cells_draws_each_shadow_through_a_shared_form(tmp_path):
+    # Drawn band by band, the blurred inset shadow of every cell on every page held some 30 commands a cell:
+    # 1.2 GB at the peak. Through one form a cell size, one draw a cell: about 370 MB.
+    cells = 100000
+    row = '<table><tr><td style="height:3000px">a</td>' + "<td>x</td>" * cells + "</tr></table>"
+    peak, path = pdf_peak_mb(tmp_path, row, "td { box-shadow: inset 0 0 2px }", "shadowed")
+    assert peak < 700, peak
+    with pikepdf.open(path) as pdf:
+        assert len(pdf.pages) == 3
+        for page in pdf.pages:
+            assert page.Contents.read_bytes().count(b" Do\n") == cells + 1
+
+
+def test_a_first_cell_going_on_over_pages_shares_the_boxes_beside_it(tmp_path):
+    # The first cell's words run on over some 60 pages beside 10,000 bordered cells. Each page's run of the empty
+    # cells' boxes held per page cost about 380 MB more than the same row unbordered; held once, about 30 MB.
+    row = "<table><tr><td>" + " ".join(f"w{i}" for i in range(3000)) + "</td>" + "<td>x</td>" * 10000 + "</tr></table>"
+    bare, _ = pdf_peak_mb(tmp_path, row, "", "bare")
+    bordered, path = pdf_peak_mb(tmp_path, row, "td { border: 1px solid }", "bordered")
+    assert bordered - bare < 100, (bare, bordered)
+    with pikepdf.open(path) as pdf:
+        assert len(pdf.pages) > 50
+        counts = {pdf.pages[i].Contents.read_bytes().count(b" re\nf\n") for i in (1, len(pdf.pages) // 2)}
+        assert counts == {4 * 10001}, counts
 
 
 # ---- svgs using each other's symbols ----

@@ -1,16 +1,24 @@
 #include "layout/paint/box_shadow_painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/canvas.h"
 #include "core/saturate.h"
+#include "core/siphash.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/paint/rounded_corners.h"
 
 namespace vellumdex::flowable {
 
 using canvas::Canvas;
+using canvas::Command;
+using canvas::Document;
+namespace cmd = canvas::cmd;
 
 namespace {
 
@@ -25,6 +33,41 @@ constexpr uint32_t kMaxBlurBands = 24;
 constexpr float kBlurSigma = 0.45f;
 
 Pt clamp_pt(Pt v, Pt lo, Pt hi) { return types::pt_min(types::pt_max(v, lo), hi); }
+
+// One inset shadow as resolved for a box: all its form depends on.
+struct InsetShadowPaint {
+  Pt width, height, radius, offset_x, offset_y, spread, blur;
+  float alpha;
+  Color color;
+};
+
+// The form's id, from what fixes its content (so equal ids are equal forms, on any page or in any form).
+std::string inset_shadow_form_id(const InsetShadowPaint& p) {
+  siphash::SipHasher13 h;
+  for (Pt v : {p.width, p.height, p.radius, p.offset_x, p.offset_y, p.spread, p.blur}) {
+    h.write_u64_le(static_cast<uint64_t>(v.raw()));
+  }
+  for (float v : {p.alpha, p.color.r, p.color.g, p.color.b}) h.write_u32_le(std::bit_cast<uint32_t>(v));
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h.finish()));
+  return std::string("inset-shadow:") + hex;
+}
+
+// The shadow clipped to the box, drawn from the box's top-left corner.
+std::vector<Command> inset_shadow_form_commands(const InsetShadowPaint& p) {
+  Canvas form(Size{p.width, p.height});
+  if (p.radius > kZero) {
+    rounded_rect_path(form, kZero, kZero, p.width, p.height, p.radius);
+    form.clip_path(false);
+  } else {
+    form.clip_rect(kZero, kZero, p.width, p.height);
+  }
+  draw_inset_shadow_layers(form, kZero, kZero, p.width, p.height, p.offset_x, p.alpha, p.offset_y, p.spread, p.blur,
+                           p.color);
+  Document drawn = form.finish();
+  if (drawn.pages.empty()) return {};
+  return std::move(drawn.pages.front().commands);
+}
 
 }  // namespace
 
@@ -41,17 +84,21 @@ void draw_inset_box_shadows(Canvas& canvas, const ContainerFlowable& box, Pt x, 
     const Pt offset_y = s.offset_y.resolve_height(height, fs, rfs);
     const Pt blur = types::pt_max(s.blur.resolve_width(width, fs, rfs), kZero);
     const Pt spread = types::pt_max(s.spread.resolve_width(width, fs, rfs), kZero);
-    canvas.save_state();
-    if (r_min > kZero) {
-      rounded_rect_path(canvas, x, y, width, height, r_min);
-      canvas.clip_path(false);
-    } else {
-      canvas.clip_rect(x, y, width, height);
-    }
-    draw_inset_shadow_layers(canvas, x, y, width, height, offset_x, std::fmin(s.alpha, 1.0f), offset_y, spread, blur,
-                             box.apply_paint_filter_color(s.color));
-    canvas.restore_state();
+    draw_clipped_inset_shadow(canvas, x, y, width, height, r_min, offset_x, std::fmin(s.alpha, 1.0f), offset_y, spread,
+                              blur, box.apply_paint_filter_color(s.color));
   }
+}
+
+void draw_clipped_inset_shadow(Canvas& canvas, Pt x, Pt y, Pt width, Pt height, Pt radius, Pt offset_x, float alpha,
+                               Pt offset_y, Pt spread, Pt blur, Color color) {
+  // Drawn through a form defined once per page for its size: a row of thousands of equal cells then holds one
+  // drawing command per cell instead of a few dozen.
+  const InsetShadowPaint paint{width, height, radius, offset_x, offset_y, spread, blur, alpha, color};
+  const std::string id = inset_shadow_form_id(paint);
+  if (canvas.note_page_form(id)) {
+    canvas.push_command(cmd::DefineForm{id, width, height, inset_shadow_form_commands(paint)});
+  }
+  canvas.push_command(cmd::DrawForm{x, y, width, height, id});
 }
 
 void draw_inset_shadow_layers(Canvas& canvas, Pt x, Pt y, Pt width, Pt height, Pt offset_x, float alpha, Pt offset_y,

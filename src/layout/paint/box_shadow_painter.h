@@ -19,10 +19,15 @@ class ContainerFlowable;
 using SideInsets = std::array<Pt, 4>;
 
 // The box's inset shadows, the last one first, each clipped to the border box (rounded by the smallest corner
-// radius when that is positive). Outer shadows and shadows with alpha 0 or less are passed over. The caller
-// paints them only for a visible box.
+// radius when that is positive) and drawn through a form of the box's size that the page defines once. Outer
+// shadows and shadows with alpha 0 or less are passed over. The caller paints them only for a visible box.
 void draw_inset_box_shadows(canvas::Canvas& canvas, const ContainerFlowable& box, Pt x, Pt y, Pt width, Pt height,
                             const ResolvedBorderRadii& radii);
+
+// One inset shadow clipped to the rectangle (rounded by `radius` when that is positive), drawn through a form of
+// the rectangle's size that the page defines once. Offsets, spread, blur, alpha and colour as below.
+void draw_clipped_inset_shadow(canvas::Canvas& canvas, Pt x, Pt y, Pt width, Pt height, Pt radius, Pt offset_x,
+                               float alpha, Pt offset_y, Pt spread, Pt blur, Color color);
 
 // One inset shadow into the rectangle: resolved offsets, spread and blur (both at least 0), alpha at most 1 and
 // the final colour. It neither saves, restores nor clips: the caller does.

@@ -29,11 +29,8 @@ void paint_inset_shadow(canvas::Canvas& canvas, const TableCell& cell, const Cel
   const Pt offset_x = sh->offset_x.resolve_height(box.width, fs, rfs);
   const Pt offset_y = sh->offset_y.resolve_height(box.height, fs, rfs);
   const Pt spread = pt_max(sh->spread.resolve_height(box.width, fs, rfs), Pt{});
-  canvas.save_state();
-  canvas.clip_rect(box.x, box.y, box.width, box.height);
-  draw_inset_shadow_layers(canvas, box.x, box.y, box.width, box.height, offset_x, sh->alpha < 1 ? sh->alpha : 1.0f,
-                           offset_y, spread, blur, sh->color);
-  canvas.restore_state();
+  draw_clipped_inset_shadow(canvas, box.x, box.y, box.width, box.height, Pt{}, offset_x,
+                            sh->alpha < 1 ? sh->alpha : 1.0f, offset_y, spread, blur, sh->color);
 }
 
 // The top of a block of height h placed in the content box.
@@ -84,12 +81,19 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
   auto content_of = [&](const TableCell& c) { return shells ? nullptr : c.content.get(); };
   auto text_of = [&](const TableCell& c) -> std::string_view { return shells ? std::string_view() : c.text; };
 
-  // The continued part of a cut row whose cells hold nothing more draws only their boxes, the same on every page
-  // the row goes on over: the canvas keeps that run once rather than per page.
-  const bool boxes_only = continued_part && std::all_of(cells.begin(), cells.end(), [&](const TableCell& c) {
-    return !content_of(c) && text_of(c).empty();
-  });
-  const size_t run_start = canvas.begin_repeatable_run();
+  // The continued part of a cut row draws only boxes from the first cell after which no cell holds anything more,
+  // the same on every page the row goes on over (also beside a first cell whose text goes on over the pages): the
+  // canvas keeps that run once rather than per page. When no cell holds anything the run takes in the row's
+  // background too.
+  size_t quiet_from = cells.size();
+  if (continued_part) {
+    while (quiet_from > 0 && !content_of(cells[quiet_from - 1]) && text_of(cells[quiet_from - 1]).empty()) {
+      --quiet_from;
+    }
+  }
+  const bool boxes_only = continued_part && quiet_from == 0;
+  size_t run_start = canvas.begin_repeatable_run();
+  bool in_run = boxes_only;
 
   // The row's (or row group's) background is a layer below every cell: painted for the whole row first, so that
   // no cell's background covers the border its neighbour drew. It shows behind a cell that paints none of its
@@ -141,6 +145,10 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
 
   size_t k = 0;
   for (size_t ci = 0; ci < cells.size(); ++ci) {
+    if (!in_run && continued_part && ci == quiet_from) {
+      run_start = canvas.begin_repeatable_run();
+      in_run = true;
+    }
     const TableCell& cell = cells[ci];
     const size_t start = k;
     const size_t span = table_cell_span(cell.colspan, start, ncols);
@@ -270,7 +278,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     }
   }
 
-  if (boxes_only) {
+  if (in_run) {
     canvas.end_repeatable_run(run_start, [&](const std::vector<canvas::Command>& run) {
       return content_form_id("cut-row-boxes", canvas.page_size(), run);
     });

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "layout/boxes/container_flowable.h"
 #include "layout/paint/rounded_corners.h"
@@ -16,6 +19,25 @@ using test::all_radii;
 using test::page;
 using test::pt;
 using test::recorded;
+
+// The canvas with each form drawn at the origin written out in place, between a save and a restore: what the shadow
+// draws at (0, 0), whichever form holds it.
+Canvas drawn_in_place(const Canvas& c) {
+  Canvas out(c.page_size());
+  std::map<std::string, std::vector<Command>, std::less<>> forms;
+  for (const Command& x : c.current_commands()) {
+    if (const auto* d = x.get_if<cmd::DefineForm>()) {
+      forms[d->resource_id] = d->commands;
+    } else if (const auto* f = x.get_if<cmd::DrawForm>(); f && f->x == Pt{} && f->y == Pt{}) {
+      out.push_command(Command(cmd::SaveState{}));
+      for (const Command& inner : forms.at(f->resource_id)) out.push_command(inner);
+      out.push_command(Command(cmd::RestoreState{}));
+    } else {
+      out.push_command(x);
+    }
+  }
+  return out;
+}
 
 const Color kRed{1, 0, 0};
 
@@ -124,7 +146,7 @@ TEST(InsetShadow, ContainerDrawsItsInsetShadowsLastToFirstInsideTheBorderBox) {
 
   Canvas c = page();
   draw_inset_box_shadows(c, box, pt(0), pt(0), pt(100), pt(40), ResolvedBorderRadii{});
-  EXPECT_EQ(recorded(c),
+  EXPECT_EQ(recorded(drawn_in_place(c)),
             "SaveState\nClipRect { 0, 0, 100, 40 }\n"
             "SetOpacity { 0.25, 0.25 }\n"
             "DrawRect { 0, 0, 100, 10 }\nDrawRect { 0, 30, 100, 10 }\n"
@@ -146,8 +168,9 @@ TEST(InsetShadow, ContainerDrawsItsInsetShadowsLastToFirstInsideTheBorderBox) {
   clip.save_state();
   rounded_rect_path(clip, pt(0), pt(0), pt(100), pt(40), pt(4));
   clip.clip_path(false);
-  EXPECT_TRUE(recorded(rounded).starts_with(recorded(clip)));
-  EXPECT_EQ(rounded.current_commands()[12], Command(cmd::SetFillColor{box.apply_paint_filter_color(kRed)}));
+  const Canvas rounded_in_place = drawn_in_place(rounded);
+  EXPECT_TRUE(recorded(rounded_in_place).starts_with(recorded(clip)));
+  EXPECT_EQ(rounded_in_place.current_commands()[12], Command(cmd::SetFillColor{box.apply_paint_filter_color(kRed)}));
 
   // An empty border box draws nothing.
   Canvas empty = page();

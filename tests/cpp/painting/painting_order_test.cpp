@@ -96,19 +96,32 @@ TEST(PaintingOrder, RecordsEveryStepInOrderAndClosesWhatItOpens) {
   // Outer shadow, background, inset shadow, border, outline, then the overflow clip and the children.
   const size_t outer = first_fill(cmds, kRed);
   const size_t background = first_fill(cmds, kBlue);
-  const size_t inset = first_fill(cmds, kGreen);
+  // The inset shadow is a form over the padding box (inside the border), which clips it; after the outline the
+  // padding box clips the overflow.
+  const size_t inset = first_index(cmds, [](const canvas::Command& x) {
+    const auto* f = x.get_if<cmd::DrawForm>();
+    return f && f->resource_id.starts_with("inset-shadow:");
+  });
+  ASSERT_LT(inset, cmds.size());
+  EXPECT_TRUE(command_line(cmds[inset]).starts_with("DrawForm { 12, 22, 106, 56, ")) << command_line(cmds[inset]);
+  const size_t inset_form = first_index(cmds, [](const canvas::Command& x) {
+    const auto* f = x.get_if<cmd::DefineForm>();
+    return f && f->resource_id.starts_with("inset-shadow:");
+  });
+  ASSERT_LT(inset_form, inset);
+  const auto& inset_commands = cmds[inset_form].get<cmd::DefineForm>().commands;
+  ASSERT_FALSE(inset_commands.empty());
+  EXPECT_EQ(command_line(inset_commands.front()), "ClipRect { 0, 0, 106, 56 }");
+  EXPECT_LT(first_fill(inset_commands, kGreen), inset_commands.size());
   const size_t border = first_fill(cmds, kYellow);
   const size_t outline = first_fill(cmds, kCyan);
-  // The padding box clips the inset shadow (drawn inside the border) and, after the outline, the overflow.
   const auto padding_clip = [](const canvas::Command& x) { return command_line(x) == "ClipRect { 12, 22, 106, 56 }"; };
-  const size_t inset_clip = first_index(cmds, padding_clip);
   const size_t overflow =
       static_cast<size_t>(std::find_if(cmds.begin() + static_cast<std::ptrdiff_t>(inset + 1), cmds.end(),
                                        padding_clip) - cmds.begin());
   const size_t child = first_index(cmds, [](const canvas::Command& x) { return x.is<cmd::Meta>(); });
   EXPECT_LT(outer, background);
-  EXPECT_LT(background, inset_clip);
-  EXPECT_LT(inset_clip, inset);
+  EXPECT_LT(background, inset_form);
   EXPECT_LT(inset, border);
   EXPECT_LT(border, outline);
   EXPECT_LT(outline, overflow);

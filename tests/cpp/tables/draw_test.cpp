@@ -154,9 +154,13 @@ TEST(TableDraw, InsetShadowsOnlyWhenInsetAndVisible) {
     TableFlowable t({{c}});
     auto canvas = new_canvas();
     t.draw(canvas, Pt{}, Pt{}, pt(100), pt(100));
+    // The shadow is drawn through a form of the cell's size (the cell stands at the origin): its commands count.
     std::vector<std::string> out;
     for (const Command& cmd : canvas.current_commands()) {
-      if (cmd.get_if<cmd::ClipRect>() || cmd.get_if<cmd::SetOpacity>()) out.push_back(cmd.to_text());
+      const auto* form = cmd.get_if<cmd::DefineForm>();
+      for (const Command& c : form ? form->commands : std::vector<Command>{cmd}) {
+        if (c.get_if<cmd::ClipRect>() || c.get_if<cmd::SetOpacity>()) out.push_back(c.to_text());
+      }
     }
     return out;
   };
