@@ -1,4 +1,5 @@
 """Words of a PDF as pdftotext -bbox reads them, for tests that place words by hand."""
+import html
 import re
 import subprocess
 
@@ -21,3 +22,13 @@ def lines_of(words):
     for w in words:
         lines.setdefault(round(w[1]), []).append(w)
     return [sorted(line) for _, line in sorted(lines.items())]
+
+
+TEXT_WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>')
+
+
+def first_page_text_words(pdf):
+    """(text, x_min, top, x_max) of every word on the first page, in points from the top-left corner."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", "-", "-"], input=pdf, capture_output=True,
+                         check=True).stdout.decode()
+    return [(html.unescape(m[4]), float(m[1]), float(m[2]), float(m[3])) for m in TEXT_WORD.finditer(out)]

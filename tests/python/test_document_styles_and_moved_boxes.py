@@ -15,7 +15,6 @@ Documents whose own styles, positioned boxes and mixed scripts come out as a bro
 
 A4 with 36 pt margins: the page area runs from x = 36 to x = 559.28 (523.28 pt wide)."""
 import html as html_text
-import io
 import pathlib
 import re
 import subprocess
@@ -295,7 +294,7 @@ CLIP_CASES = [
     (RED_BOX.format(f'<div style="transform:rotate(180deg)">{RELATIVE_GREEN}</div>'), range(82, 155), range(0, 35)),
     # Still clipped where the page puts it left of the area: untransformed, and moved out by a transform.
     (RED_BOX.format(RELATIVE_GREEN), range(37, 65), range(0, 35)),
-    (RED_BOX.format(f'<div style="transform:translateX(-60px); height:100px">'
+    (RED_BOX.format('<div style="transform:translateX(-60px); height:100px">'
                     '<div style="position:absolute; left:0; top:0; width:100px; height:100px; background:green">'
                     '</div></div>'), range(37, 65), range(0, 35)),
 ]

@@ -2,16 +2,14 @@
 take their column whatever flex settings they carry, and flex settings inherit on request. Tagged tables cost in
 proportion to their number. Expectations are worked out from the CSS: A4 with 36pt margins, so the page area runs
 from x 36 to x 559.28 (523.28pt wide)."""
-import html as html_text
 import io
 import json
-import re
-import subprocess
 
 import pikepdf
 import pytest
 
 from _vellumdex import PdfEngine
+import pdf_words
 
 FONTS = ["/usr/share/fonts/truetype/dejavu"]
 CSS = "body { font-family: 'DejaVu Sans'; font-size: 12pt }"
@@ -19,12 +17,7 @@ LEFT, RIGHT = 36.0, 559.28
 MIDDLE = LEFT + (RIGHT - LEFT) / 2  # the second of two equal columns starts here
 
 
-def words(pdf):
-    """(text, x_min, top, x_max) of every word on the first page, in points from the top-left corner."""
-    out = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", "-", "-"], input=pdf, capture_output=True,
-                         check=True).stdout.decode()
-    pattern = r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>'
-    return [(html_text.unescape(m[4]), float(m[1]), float(m[2]), float(m[3])) for m in re.finditer(pattern, out)]
+words = pdf_words.first_page_text_words
 
 
 def word(ws, text):

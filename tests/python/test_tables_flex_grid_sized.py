@@ -15,7 +15,6 @@ A4 with 36 pt margins: the page area runs from x = 36 to x = 559.28 (523.28 pt w
 Text is DejaVu Sans Mono at 10 pt unless said: every character is 6.02 pt wide, so widths are worked out by
 hand. Courier, a standard PDF font, is 600/1000 em a character (7.2 pt at 12 pt). Tables have no border
 spacing and cells no padding unless said, so a column's width is its cells' border boxes."""
-import html as html_text
 import re
 import subprocess
 
@@ -30,12 +29,7 @@ LEFT, WIDTH = 36.0, 523.28
 QUARTER, MIDDLE = LEFT + WIDTH / 4, LEFT + WIDTH / 2
 
 
-def words(pdf):
-    """(text, x_min, top, x_max) of every word on the first page, in points from the top-left corner."""
-    out = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", "-", "-"], input=pdf, capture_output=True,
-                         check=True).stdout.decode()
-    pattern = r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>'
-    return [(html_text.unescape(m[4]), float(m[1]), float(m[2]), float(m[3])) for m in re.finditer(pattern, out)]
+words = pdf_words.first_page_text_words
 
 
 def word(ws, text):
