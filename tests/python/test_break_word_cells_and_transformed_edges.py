@@ -52,6 +52,22 @@ CASES = {
     "break-all on a span in a break-word cell": (
         "body { overflow-wrap: break-word } span { word-break: break-all }",
         data_table("in <span>Edinburgh</span>"), TABLE_WORDS + ["in"], False, False),
+    # A half-size box: its content ends far inside the page, even nudged right or 700px wide before scaling.
+    "a nudged box in a half-size box": (
+        "", "<div style='transform:scale(.5)'><div style='position:relative;left:10px'>nudged</div></div>",
+        ["nudged"], True, False),
+    "a 700px box in a half-size box": (
+        "", "<div style='transform:scale(.5)'><div style='width:700px'>held</div></div>", ["held"], True, False),
+    "a 700px table in a half-size box": (
+        "", "<div style='transform:scale(.5)'><table style='width:700px'><tr><td>cell</td></tr></table></div>",
+        ["cell"], True, False),
+    "centred by translate(-50%)": (
+        "", "<div style='position:relative;left:50%;width:200px;transform:translateX(-50%)'>centred</div>",
+        ["centred"], True, False),
+    # Drawn past the edge only once transformed.
+    "a box moved right": ("", "<div style='transform:translateX(100px)'>moved</div>", ["moved"], True, True),
+    "a box drawn twice its size": (
+        "", "<div style='transform:scale(2);transform-origin:0 0'><p>twice</p></div>", ["twice"], True, True),
 }
 
 
