@@ -15,6 +15,11 @@ bool style_breaks_anywhere(const style::ComputedStyle& style) {
          style.word_break == WordBreakMode::Anywhere || style.line_break == LineBreakMode::Anywhere;
 }
 
+bool style_narrows_words(const style::ComputedStyle& style) {
+  return style_breaks_anywhere(style) && !(style.word_break == flowable::WordBreakMode::BreakWord &&
+                                           style.line_break != flowable::LineBreakMode::Anywhere);
+}
+
 bool only_break_marks(std::string_view text) {
   bool only = true;
   for (size_t i = 0; i < text.size() && only;) only = is_break_mark(utf8::decode_next(text, i));

@@ -24,6 +24,13 @@ inline bool is_break_mark(char32_t c) { return c == kBreakAnywhereOn || c == kBr
 
 // Whether the style lets lines break between any two characters of a word.
 bool style_breaks_anywhere(const style::ComputedStyle& style);
+// Whether it lets a word count by its pieces in min-content widths too: all of the above but overflow-wrap:
+// break-word, which cuts only a word too wide for its line.
+bool style_narrows_words(const style::ComputedStyle& style);
+
+// What the marks of one gathering of text hold: the words that may be cut where they overflow their line (a
+// paragraph's line breaking), or the words that count by their pieces in min-content widths (a cell's column).
+enum class MarkedWords : uint8_t { Cut, Narrowed };
 
 // Whether the text is nothing but marks (it shows nothing of its own).
 bool only_break_marks(std::string_view text);

@@ -157,9 +157,13 @@ void AfterPseudo::build_live() {
 }
 
 DescendantGeneratedText::DescendantGeneratedText(const style::ComputedStyle& style, WalkState& state,
-                                                 const WalkContext& context)
-    : style_(style), state_(state), context_(context), base_(state.ancestors.size()),
-      base_anywhere_(context.inline_word_breaks && style_breaks_anywhere(style)) {}
+                                                 const WalkContext& context, MarkedWords marked)
+    : style_(style), state_(state), context_(context), base_(state.ancestors.size()), marked_(marked),
+      base_anywhere_(context.inline_word_breaks && marks_on(style)) {}
+
+bool DescendantGeneratedText::marks_on(const style::ComputedStyle& style) const {
+  return marked_ == MarkedWords::Cut ? style_breaks_anywhere(style) : style_narrows_words(style);
+}
 
 DescendantGeneratedText::~DescendantGeneratedText() {
   // A gathering that stopped early (it never does) leaves the chain as it found it.
@@ -211,7 +215,7 @@ std::string DescendantGeneratedText::enter(NodeId element) {
   const size_t index = frames_.size() - 1;
   std::string mark;
   if (may_break) {
-    const bool anywhere = style_breaks_anywhere(style_at(index));
+    const bool anywhere = marks_on(style_at(index));
     if (anywhere != outer_anywhere && has_text_below(*context_.tree, element)) {
       frames_[index].anywhere = anywhere;
       frames_[index].marked = true;

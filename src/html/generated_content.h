@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "html/break_marks.h"
 #include "html/counters.h"
 #include "html/story_items.h"
 #include "html/story_text.h"
@@ -79,7 +80,8 @@ class AfterPseudo {
 // node (or, for siblings gathered as one, with their parent), whose style is `style`.
 class DescendantGeneratedText final : public GeneratedTextHook {
  public:
-  DescendantGeneratedText(const style::ComputedStyle& style, WalkState& state, const WalkContext& context);
+  DescendantGeneratedText(const style::ComputedStyle& style, WalkState& state, const WalkContext& context,
+                          MarkedWords marked = MarkedWords::Cut);
   ~DescendantGeneratedText() override;
   std::string enter(NodeId element) override;
   std::string leave(NodeId element) override;
@@ -93,11 +95,13 @@ class DescendantGeneratedText final : public GeneratedTextHook {
     std::unique_ptr<style::ComputedStyle> style;  // on demand
   };
   const style::ComputedStyle& style_at(size_t frame);
+  bool marks_on(const style::ComputedStyle& style) const;
 
   const style::ComputedStyle& style_;
   WalkState& state_;
   const WalkContext& context_;
   size_t base_;
+  MarkedWords marked_;
   bool base_anywhere_ = false;  // in the gathering node's own style
   std::vector<Frame> frames_;
 };
@@ -105,9 +109,10 @@ class DescendantGeneratedText final : public GeneratedTextHook {
 // A hook for gathering the text below a node: null when no rule makes generated content and nothing may set
 // word breaking.
 inline std::optional<DescendantGeneratedText> generated_text_hook(const style::ComputedStyle& style,
-                                                                  WalkState& state, const WalkContext& context) {
+                                                                  WalkState& state, const WalkContext& context,
+                                                                  MarkedWords marked = MarkedWords::Cut) {
   if (!context.resolver->has_pseudo_element_rules && !context.inline_word_breaks) return std::nullopt;
-  return std::optional<DescendantGeneratedText>(std::in_place, style, state, context);
+  return std::optional<DescendantGeneratedText>(std::in_place, style, state, context, marked);
 }
 inline GeneratedTextHook* hook_of(std::optional<DescendantGeneratedText>& hook) {
   return hook ? &*hook : nullptr;

@@ -519,7 +519,9 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
     AfterPseudo after(info, cs, state_.counters, state_, context_, level);
     state_.ancestors.push_back(info);
     if (before.empty() && after.items().empty() && inline_content_pieces(tree_, cell, cs.white_space) >= 2) {
-      std::optional<DescendantGeneratedText> generated = generated_text_hook(cs, state_, context_);
+      // The cell's lines cut any word wider than its column: its marks only say which words narrow it.
+      std::optional<DescendantGeneratedText> generated =
+          generated_text_hook(cs, state_, context_, MarkedWords::Narrowed);
       if (inline_children_only(cell, cs, state_, context_)) {
         inline_text = extract_text(tree_, cell, cs.white_space, hook_of(generated));
       } else {

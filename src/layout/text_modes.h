@@ -9,6 +9,8 @@ namespace vellumdex::flowable {
 
 enum class HyphensMode : uint8_t { None, Manual, Auto };
 enum class LineBreakMode : uint8_t { Auto, Loose, Normal, Strict, Anywhere };
+// word-break, overflow-wrap and word-wrap share one value. BreakWord is overflow-wrap: break-word (a word is cut
+// only when it alone overflows its line, and min-content widths keep it whole); word-break: break-word is Anywhere.
 enum class WordBreakMode : uint8_t { Normal, BreakWord, BreakAll, KeepAll, Anywhere };
 enum class TextJustifyMode : uint8_t { Auto, None, InterWord, InterCharacter };
 enum class WritingModeMode : uint8_t { HorizontalTb, VerticalRl, VerticalLr, SidewaysRl, SidewaysLr };

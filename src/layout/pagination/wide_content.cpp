@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/canvas.h"
 #include "core/json_text.h"
 #include "layout/pagination/page_continuations.h"
 
@@ -30,6 +31,13 @@ std::string points(Pt v) {
 Pt shown_right(Pt right) { return tls_clip_right ? types::pt_min(right, *tls_clip_right) : right; }
 
 }  // namespace
+
+Pt right_on_page(const canvas::Canvas& canvas, const Rect& drawn) {
+  const canvas::PageMatrix& m = canvas.to_page();
+  if (m.is_identity()) return drawn.x + drawn.width;
+  const Rect on_page = m.bounds_of(drawn);
+  return on_page.x + on_page.width;
+}
 
 ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(tls_element), named_(selector) {
   if (!selector) return;

@@ -9,7 +9,12 @@
 #include <string_view>
 
 #include "core/debug.h"
+#include "core/rect.h"
 #include "core/types.h"
+
+namespace vellumdex::canvas {
+class Canvas;
+}
 
 namespace vellumdex::flowable {
 
@@ -26,6 +31,10 @@ struct WideContent {
   Pt holder_right;
   bool named_inside = false;
 };
+
+// The right edge on the page of what is drawn in `drawn` (the canvas's current user space): the transforms of the
+// boxes around it move, scale and turn it, as the page area's clip takes them. Every edge below is such a one.
+Pt right_on_page(const canvas::Canvas& canvas, const Rect& drawn);
 
 // Notes content drawn up to `right` on the current page; `what` names it when no named element encloses it.
 // `own`: the content is that wide by itself (an unbreakable line, a given width), not only by the width its

@@ -48,18 +48,18 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
                types::pt_max(b.height - layout.border.top - layout.border.bottom, zero)};
 
   const bool transformed = !transforms.empty();
-  // A transformed box is drawn elsewhere than its layout box.
-  if (!transformed && past_right_edge(b.x + b.width)) {
+  if (transformed) {
+    open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
+  }
+  // Measured where it is drawn: after its own transform and those of the boxes around it.
+  if (const Pt right = right_on_page(canvas, b); past_right_edge(right)) {
     // Named by its width when no element with a selector holds it.
     char what[64];
     std::snprintf(what, sizeof what, "a box %.1fpt wide", static_cast<double>(b.width.to_f32()));
     // A box of a given width is wide by itself; one that fills its container is wide by that container.
     const LengthKind kind = width.kind();
     const bool own = kind == LengthKind::Points || kind == LengthKind::Em || kind == LengthKind::Rem;
-    note_drawn_right_edge(b.x + b.width, what, own);
-  }
-  if (transformed) {
-    open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
+    note_drawn_right_edge(right, what, own);
   }
   const bool clipped = clip_path.has_value();
   if (clipped) {
@@ -125,7 +125,7 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   {
     // What the clip cuts at the padding box's right edge is not drawn past the page.
     std::optional<ScopedClipRight> clip_right;
-    if (overflow_clip) clip_right.emplace(p.x + p.width);
+    if (overflow_clip) clip_right.emplace(right_on_page(canvas, p));
     draw_children(canvas, layout, x, y);
   }
 

@@ -210,8 +210,8 @@ Pt TableCell::widest_word() const {
 }
 
 Pt TableCell::narrowest_text_width() const {
-  const bool anywhere = style.word_break == WordBreakMode::BreakAll || style.word_break == WordBreakMode::BreakWord ||
-                        style.word_break == WordBreakMode::Anywhere || style.line_break == LineBreakMode::Anywhere;
+  // overflow-wrap: break-word leaves the column at the cell's widest word.
+  const bool anywhere = breaks_anywhere(style) && !breaks_only_overflowing_words(style);
   const std::shared_ptr<const CellTextWidths> widths = text_widths();
   if (!widths->with_words || widths->words.empty()) return anywhere ? widest_character() : measure_text_width(text);
   if (anywhere) return widest_character();

@@ -100,7 +100,7 @@ class TableCell {
   Pt widest_word() const;
   // The narrowest the text gets when it wraps at spaces: its widest word, where a word that may break anywhere
   // (the cell's style says so, or the word lies in `anywhere_ranges`) counts by its widest character; the whole
-  // text when it has no words.
+  // text when it has no words. A word cut only where it overflows (overflow-wrap: break-word) counts whole.
   Pt narrowest_text_width() const;
   // The widest character of a text in the cell's style (of the cell's text without one).
   Pt widest_character(std::string_view s) const;
@@ -150,7 +150,8 @@ class TableCell {
   std::shared_ptr<const font::FontRegistry> font_registry;
   bool preserve_spaces = false;
   bool no_wrap = false;
-  // The parts of the text held by inline elements whose words may break anywhere; none when there are none.
+  // The parts of the text held by inline elements whose words count by their pieces in min-content widths (they
+  // may break anywhere, and not only where they overflow); none when there are none.
   std::shared_ptr<const BreakAnywhereRanges> anywhere_ranges;
   Pt line_height;
   std::optional<LengthSpec> width;

@@ -56,10 +56,11 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
   for (const Pt w : widths) reach += w.to_millis();
   constexpr __int128 kMax = std::numeric_limits<int64_t>::max();
   constexpr __int128 kMin = std::numeric_limits<int64_t>::min();
-  const Pt right = Pt::from_millis(static_cast<int64_t>(std::clamp(reach, kMin, kMax)));
-  if (past_right_edge(right)) {
+  const Pt drawn_right = Pt::from_millis(static_cast<int64_t>(std::clamp(reach, kMin, kMax)));
+  // Its rows are not measured yet: its top edge stands for it (exact unless a box around it turns it).
+  if (const Pt right = right_on_page(canvas, Rect{x, y, drawn_right - x, Pt{}}); past_right_edge(right)) {
     char what[64];
-    std::snprintf(what, sizeof what, "a table %.1fpt wide", static_cast<double>((right - x).to_f32()));
+    std::snprintf(what, sizeof what, "a table %.1fpt wide", static_cast<double>((drawn_right - x).to_f32()));
     // Wide by its cells' content, which may name a box inside it that is too wide by itself.
     note_drawn_right_edge(right, what, false);
   }

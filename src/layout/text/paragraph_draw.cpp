@@ -328,7 +328,8 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? start : align);
     yi = yi + lh;
   }
-  if (past_right_edge(x + widest)) {
+  const Pt drawn_height = pt_times_count(lh, lines.size());
+  if (const Pt right = right_on_page(canvas, Rect{x, y, widest, drawn_height}); past_right_edge(right)) {
     // Named by its start when no element with a selector holds it.
     const std::string_view text = lines[widest_line].text;
     // Its first 32 characters, cut at a character's start.
@@ -340,8 +341,9 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     what += '"';
     // Lines wrapped at a width they were given are wide by their container; an unbreakable piece past the edge
     // is wide by itself.
-    const bool own = past_right_edge(x + min_content_width().value_or(widest));
-    note_drawn_right_edge(x + widest, what, own);
+    const Pt least = min_content_width().value_or(widest);
+    const bool own = past_right_edge(right_on_page(canvas, Rect{x, y, least, drawn_height}));
+    note_drawn_right_edge(right, what, own);
   }
 }
 

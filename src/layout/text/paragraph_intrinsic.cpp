@@ -19,8 +19,10 @@ const SharedTextWidthCache kNoWidthCache;
 // Widths of the pieces of a paragraph's text in its style, with its font chain looked up once for them all.
 class Widths {
  public:
-  explicit Widths(const Paragraph& p)
+  // `ranges`: where the paragraph's words may be cut for min-content (none: the style alone says).
+  Widths(const Paragraph& p, const BreakAnywhereRanges* ranges)
       : p_(p),
+        ranges_(ranges),
         chain_(p.registry() ? p.font_stack() : FontStackMemo::Ref()),
         ctx_{p.style, p.font_registry, p.font_stack_memo(), kNoWidthCache, "layout.text.width"} {
     if (chain_) ctx_.stack = &chain_->stack;
@@ -41,9 +43,9 @@ class Widths {
   // drawn), between characters where the style allows it, else the whole word.
   Pt narrowest_word(std::string_view word, bool anywhere) const {
     if (anywhere) return widest_char(word);
-    if (const BreakAnywhereRanges* ranges = p_.anywhere_ranges_in_text()) {
+    if (ranges_) {
       const auto offset = static_cast<size_t>(word.data() - p_.text.data());
-      if (ranges->overlaps(offset, offset + word.size())) return widest_piece_within(word, offset, *ranges);
+      if (ranges_->overlaps(offset, offset + word.size())) return widest_piece_within(word, offset, *ranges_);
     }
     if (p_.style.hyphens == HyphensMode::None || !contains_soft_hyphen(word)) return (*this)(word);
     const std::string hyphen = p_.style.hyphenate_character.value_or("-");
@@ -72,7 +74,7 @@ class Widths {
   // Spaces kept: a line may end after any white space (or between any characters), and line breaking adds the
   // characters' widths one by one.
   Pt narrowest_preserved(std::string_view seg, bool anywhere) const {
-    const BreakAnywhereRanges* ranges = p_.anywhere_ranges_in_text();
+    const BreakAnywhereRanges* ranges = ranges_;
     const size_t offset = ranges ? static_cast<size_t>(seg.data() - p_.text.data()) : 0;
     // Letter spacing stands between the characters of a piece, as line breaking counts it.
     const Pt between = p_.style.font_size > Pt{} ? p_.style.letter_spacing : Pt{};
@@ -101,6 +103,7 @@ class Widths {
 
  private:
   const Paragraph& p_;
+  const BreakAnywhereRanges* ranges_;
   FontStackMemo::Ref chain_;
   TextStyleContext ctx_;
 };
@@ -116,8 +119,12 @@ Pt Paragraph::intrinsic_extent(bool min) const {
   const Pt indent = style.text_indent.depends_on_reference()
                         ? Pt{}
                         : pt_max(style.text_indent.resolve_width(Pt{}, style.font_size, style.root_font_size), Pt{});
-  const bool anywhere = !anywhere_ranges_in_text() && breaks_anywhere(style);
-  const Widths measure(*this);
+  // overflow-wrap: break-word cuts a word only when it overflows its line: the words stay whole here, and so do
+  // those of inline elements set apart from it (marks under it only turn breaking off).
+  const bool only_overflowing = breaks_only_overflowing_words(style);
+  const BreakAnywhereRanges* ranges = only_overflowing ? nullptr : anywhere_ranges_in_text();
+  const bool anywhere = !ranges && breaks_anywhere(style) && !only_overflowing;
+  const Widths measure(*this, ranges);
   Pt widest;
   std::vector<std::string_view> words;
   // The text between forced breaks; a part cut from a laid-out paragraph gives its lines.

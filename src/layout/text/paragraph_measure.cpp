@@ -40,6 +40,10 @@ bool breaks_anywhere(const TextStyle& s) {
          s.word_break == WordBreakMode::Anywhere || s.line_break == LineBreakMode::Anywhere;
 }
 
+bool breaks_only_overflowing_words(const TextStyle& s) {
+  return s.word_break == WordBreakMode::BreakWord && s.line_break != LineBreakMode::Anywhere;
+}
+
 bool contains_soft_hyphen(std::string_view s) { return s.find(kSoftHyphenUtf8) != std::string_view::npos; }
 
 std::string strip_soft_hyphens(std::string_view s) {

@@ -100,6 +100,9 @@ inline void append_words(std::string_view s, std::vector<std::string_view>& out,
 
 // Lines may break between any two characters of a word (word-break and line-break values that say so).
 bool breaks_anywhere(const TextStyle& s);
+// The style cuts only a word too wide for its line (overflow-wrap: break-word): min-content widths keep every
+// word whole, unlike the other values that break anywhere.
+bool breaks_only_overflowing_words(const TextStyle& s);
 
 // Characters (Unicode scalar values, invalid bytes read as U+FFFD per maximal subpart).
 size_t char_count(std::string_view s);

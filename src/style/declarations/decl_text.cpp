@@ -41,9 +41,11 @@ bool apply_keyword_text(StyleDelta& d, std::string_view text, Reader read) {
   return true;
 }
 
+// word-break: break-word breaks as overflow-wrap: anywhere does (words count by their pieces in min-content
+// widths), not as overflow-wrap: break-word (words kept whole there).
 std::optional<WordBreakMode> word_break_keyword(std::string_view k) {
   if (k == "normal") return WordBreakMode::Normal;
-  if (k == "break-word") return WordBreakMode::BreakWord;
+  if (k == "break-word") return WordBreakMode::Anywhere;
   if (k == "break-all") return WordBreakMode::BreakAll;
   if (k == "keep-all") return WordBreakMode::KeepAll;
   return std::nullopt;
@@ -169,8 +171,9 @@ void typed_text_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
       break;
     case K::WordBreak:
       if (const auto* v = value.get<css::WordBreak>()) {
+        // break-word as in word_break_keyword.
         static constexpr WordBreakMode kModes[] = {WordBreakMode::Normal, WordBreakMode::BreakAll,
-                                                   WordBreakMode::KeepAll, WordBreakMode::BreakWord};
+                                                   WordBreakMode::KeepAll, WordBreakMode::Anywhere};
         d.set_word_break(DeclaredKeyword<WordBreakMode>::of(kModes[static_cast<size_t>(*v)]));
       }
       break;

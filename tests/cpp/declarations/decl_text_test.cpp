@@ -46,6 +46,9 @@ TEST(TextDeclarations, WhiteSpaceShorthand) {
 TEST(TextDeclarations, KeywordFields) {
   EXPECT_EQ(*delta_of("word-break: keep-all; overflow-wrap: anywhere").word_break(), of(WordBreakMode::Anywhere));
   EXPECT_EQ(*delta_of("word-wrap: break-word").word_break(), of(WordBreakMode::BreakWord));
+  // word-break: break-word narrows min-content widths as overflow-wrap: anywhere does; overflow-wrap: break-word
+  // does not.
+  EXPECT_EQ(*delta_of("word-break: break-word").word_break(), of(WordBreakMode::Anywhere));
   StyleDelta d;
   apply_word_break_from_raw(d, "anywhere");
   EXPECT_FALSE(d.word_break());
