@@ -95,8 +95,13 @@ bool missing_char_takes_placeholder(char32_t c) {
 
 bool is_right_to_left_text(std::u32string_view text) {
   return std::any_of(text.begin(), text.end(), [](char32_t c) {
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-           (c >= 0x1EE00 && c <= 0x1EEFF);
+    if (!((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+          (c >= 0x1EE00 && c <= 0x1EEFF))) {
+      return false;
+    }
+    // Letters only: the Arabic-Indic digits of these blocks run left to right, as European digits do.
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(c));
+    return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
   });
 }
 

@@ -47,9 +47,10 @@ class ShapingFace {
   mutable hb_font_t* font_ = nullptr;
 };
 
-// Right-to-left when any character lies in the Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan or Mandaic blocks
-// (U+0590..U+08FF), the Hebrew and Arabic presentation forms (U+FB1D..U+FDFF, U+FE70..U+FEFF) or the Arabic
-// mathematical symbols (U+1EE00..U+1EEFF).
+// Right-to-left when any character is a right-to-left letter of the Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan
+// or Mandaic blocks (U+0590..U+08FF), the Hebrew and Arabic presentation forms (U+FB1D..U+FDFF, U+FE70..U+FEFF) or
+// the Arabic mathematical symbols (U+1EE00..U+1EEFF). Digits, marks and signs of those blocks alone are not: a run
+// of Arabic-Indic digits reads left to right.
 bool is_right_to_left_text(std::u32string_view text);
 
 }  // namespace vellumdex::font

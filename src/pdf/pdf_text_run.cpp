@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/bidi_runs.h"
 #include "core/font_shaping.h"
 #include "core/saturate.h"
 #include "core/utf8.h"
@@ -346,6 +347,13 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   hb_buffer_guess_segment_properties(buffer);
   hb_segment_properties_t props;
   hb_buffer_get_segment_properties(buffer, &props);
+  // The script alone sets Arabic-Indic digits right to left; numbers run left to right in either direction, and a
+  // right-to-left run of the line holds a letter (one without is handed over reversed), so a run with no
+  // right-to-left letter is shaped left to right.
+  if (props.direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text)) {
+    props.direction = HB_DIRECTION_LTR;
+    hb_buffer_set_direction(buffer, props.direction);
+  }
   const Impl::PlanKey key{props.script, props.direction, props.language};
   auto it = impl_->plans.find(key);
   if (it == impl_->plans.end()) {

@@ -280,6 +280,10 @@ BIDI_LINES = [
     # Table cells and list items draw their lines the same way.
     ("<table><tr><td>abc גזפוב def</td></tr></table>", ["abc", "בופזג", "def"]),
     ("<ul style='list-style:none;padding:0'><li>price مرحبا 10</li></ul>", ["price", "10", "ابحرم"]),
+    # Extended Arabic-Indic and Arabic-Indic digits run left to right, as European digits do, in either direction.
+    (para("کد ملی ۱۲۳۴۵ و ١٢٣", "direction:rtl"), ["١٢٣", "و", "۱۲۳۴۵", "یلم", "دک"]),
+    (para("کد ملی ۱۲۳۴۵ و ١٢٣"), ["١٢٣", "و", "۱۲۳۴۵", "یلم", "دک"]),
+    (para("total ١٢٣ and ۱۲۳۴۵ end"), ["total", "١٢٣", "and", "۱۲۳۴۵", "end"]),
 ]
 
 
@@ -348,7 +352,8 @@ def ink_profiles(image):
 
 
 def test_bidi_png_pages_draw_what_the_pdf_draws(tmp_path):
-    html = f"<html><body>{MIXED_PAGE}<p style='letter-spacing:2pt'>abc גזפוב def</p></body></html>"
+    html = (f"<html><body>{MIXED_PAGE}<p style='letter-spacing:2pt'>abc גזפוב def</p>"
+            "<p style='direction:rtl'>کد ملی ۱۲۳۴۵ و ١٢٣</p><p>total ١٢٣ and ۱۲۳۴۵</p></body></html>")
     engine = bidi_engine()
     pdf = tmp_path / "page.pdf"
     engine.render_pdf_to_file(html, BIDI_PAGE, str(pdf))
@@ -358,7 +363,7 @@ def test_bidi_png_pages_draw_what_the_pdf_draws(tmp_path):
     width = min(ref.width, ours.width)
     ref_lines = ink_profiles(ref.crop((0, 0, width, ref.height)))
     our_lines = ink_profiles(ours.crop((0, 0, width, ours.height)))
-    assert len(our_lines) == len(ref_lines) == 6
+    assert len(our_lines) == len(ref_lines) == 8
     # The two rasterizers smooth edges differently (about a tenth of the ink); a glyph drawn elsewhere or mirrored
     # order within a word moves far more.
     for ref_line, our_line in zip(ref_lines, our_lines):

@@ -204,7 +204,7 @@ Pt TableCell::widest_word() const {
   if (widths->with_words) return widths->widest_word;
   Pt widest;
   std::vector<std::string_view> words;
-  append_words(text, words);
+  append_words(text, words, nullptr, cjk_breaking(style));
   for (std::string_view w : words) widest = pt_max(widest, measure_text_width(w));
   return widest;
 }

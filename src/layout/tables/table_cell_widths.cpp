@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/bidi_runs.h"
+#include "layout/text/cjk_line_breaks.h"
 #include "layout/text/text_measure.h"
 
 namespace vellumdex::flowable {
@@ -17,6 +18,8 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
   r.with_words = with_words;
   const std::string_view t = r.text;
   bool needs_space = false;
+  const CjkBreaking cjk = cjk_breaking(ctx.style);
+  std::vector<size_t> cjk_breaks;
   for (size_t pos = 0;;) {
     const size_t lf = t.find('\n', pos);
     const size_t end = lf == std::string_view::npos ? t.size() : lf;
@@ -26,9 +29,10 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
     r.widest_line = pt_max(r.widest_line, line.width);
     if (with_words) {
       // The words as append_words finds them: maximal runs without collapsible white space, cut after a
-      // typographic space that allows a break.
+      // typographic space that allows a break and inside CJK text where a line may break (the pieces glued).
       bool glued = false;
-      auto add_word = [&](size_t start, size_t stop) {
+      bool holds_cjk = false;
+      auto add_piece = [&](size_t start, size_t stop) {
         const std::string_view w = line_text.substr(start, stop - start);
         // A line of one word is that word: its width is already known.
         const Pt width = w.size() == line_text.size() ? line.width : measure_text_in_style(ctx, w);
@@ -37,19 +41,37 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
         ++line.word_count;
         glued = false;
       };
+      auto add_word = [&](size_t start, size_t stop) {
+        if (holds_cjk) {
+          holds_cjk = false;
+          cjk_breaks.clear();
+          append_cjk_breaks(line_text.substr(start, stop - start), cjk, cjk_breaks);
+          size_t piece = start;
+          for (const size_t at : cjk_breaks) {
+            add_piece(piece, start + at);
+            piece = start + at;
+            glued = true;
+          }
+          start = piece;
+        }
+        add_piece(start, stop);
+      };
       size_t word_start = std::string_view::npos;
       for_each_char(line_text, [&](char32_t c, size_t start, size_t end) {
         const bool ws = utf8::is_collapsible_space(c);
-        if (ws && word_start != std::string_view::npos) {
-          add_word(word_start, start);
+        if (ws) {
+          if (word_start != std::string_view::npos) add_word(word_start, start);
           word_start = std::string_view::npos;
-        } else if (!ws && word_start == std::string_view::npos) {
+          glued = false;  // white space after a cut: the next word is set off by a space
+        } else if (word_start == std::string_view::npos) {
           word_start = start;
         }
         if (c >= 0x80 && utf8::is_breaking_space(c)) {
           add_word(word_start, end);
           word_start = std::string_view::npos;
           glued = true;
+        } else if (c >= 0x1100) {
+          holds_cjk = holds_cjk || is_cjk_char(c);
         }
       });
       if (word_start != std::string_view::npos) add_word(word_start, line_text.size());

@@ -78,12 +78,13 @@ class Widths {
     const size_t offset = ranges ? static_cast<size_t>(seg.data() - p_.text.data()) : 0;
     // Letter spacing stands between the characters of a piece, as line breaking counts it.
     const Pt between = p_.style.font_size > Pt{} ? p_.style.letter_spacing : Pt{};
+    const CjkBreakPoints cjk_breaks(seg, cjk_breaking(p_.style));
     Pt narrowest;
     Pt piece;
     bool piece_open = false;
     for_each_char(seg, [&](char32_t c, size_t start, size_t end) {
       const Pt w = (*this)(seg.substr(start, end - start));
-      if (ranges && ranges->allows_cut(offset + start)) piece_open = false;
+      if ((ranges && ranges->allows_cut(offset + start)) || cjk_breaks.before(start)) piece_open = false;
       piece = piece_open ? piece + between + w : w;
       piece_open = true;
       narrowest = pt_max(narrowest, anywhere ? w : piece);
@@ -96,7 +97,7 @@ class Widths {
   Pt narrowest_collapsed(std::string_view seg, bool anywhere, std::vector<std::string_view>& words) const {
     Pt narrowest;
     words.clear();
-    append_words(seg, words);
+    append_words(seg, words, nullptr, cjk_breaking(p_.style));
     for (const std::string_view word : words) narrowest = pt_max(narrowest, narrowest_word(word, anywhere));
     return narrowest;
   }

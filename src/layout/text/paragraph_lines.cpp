@@ -151,6 +151,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
   const BreakAnywhereRanges* ranges = p.anywhere_ranges_in_text();
   const bool anywhere = !ranges && breaks_anywhere(p.style);
   const Pt between = spacing_between_characters(p.style);
+  const CjkBreaking cjk = cjk_breaking(p.style);
   for (const Segment& seg : segments) {
     // With ranges, the segments are views of the text they cover.
     const size_t seg_offset = ranges ? static_cast<size_t>(seg.text.data() - p.text.data()) : 0;
@@ -160,10 +161,12 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
       raw.push_back({std::string(seg.text), seg.forced});
       continue;
     }
+    // Where CJK text lets a line break before a character (none in text without CJK characters).
+    const CjkBreakPoints cjk_breaks(seg.text, cjk);
     std::string current;
     Pt running;            // the width of `current` as drawn: its characters and the spacing between them
     bool has_break = false;
-    size_t break_pos = 0;  // byte position just after the last white-space character of `current`
+    size_t break_pos = 0;  // byte position of the last break in `current`: after white space, or inside CJK text
     Pt break_width;        // the width of `current` up to that position
     bool f = seg.forced;
 
@@ -178,6 +181,11 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
     for_each_char(seg.text, [&](char32_t c, size_t start, size_t end) {
       const std::string_view ch = seg.text.substr(start, end - start);
       const Pt w = measure(ch);
+      if (!current.empty() && cjk_breaks.before(start)) {
+        has_break = true;
+        break_pos = current.size();
+        break_width = running;
+      }
       if (!current.empty() && running + between + w > rule.limit(raw.size(), f)) {
         if (has_break && break_pos < current.size()) {
           raw.push_back({current.substr(0, break_pos), f});
@@ -277,6 +285,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
   const Pt between = spacing_between_characters(p.style);
   const Pt space = measure(" ") + between + between;
   const Pt wrap_limit = rule.wrap_limit();
+  const CjkBreaking cjk = cjk_breaking(p.style);
   WordWidthMemo word_widths;
   auto word_width = [&](std::string_view w) { return word_widths.get(w, measure); };
 
@@ -319,7 +328,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     }
     words.clear();
     glued.clear();
-    append_words(seg.text, words, &glued);
+    append_words(seg.text, words, &glued, cjk);
     word_widths.expect(words.size());
 
     std::string current;
@@ -328,9 +337,10 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     // Words hold no collapsible white space, so `current` is its words joined by single spaces (none before a
     // glued word).
     auto emit_current = [&] {
-      // Copied out at its size: `current_widths` keeps its storage for the next line.
+      // Copied out at its size: `current_widths` keeps its storage for the next line. Kept only where every word
+      // is set off by a space (none glued), as justification reads them.
       std::vector<Pt> kept;
-      if (current_widths.size() >= 2) kept.assign(current_widths.begin(), current_widths.end());
+      if (current_widths.size() >= 2 && glued.empty()) kept.assign(current_widths.begin(), current_widths.end());
       raw.push_back({std::move(current), f, std::move(kept)});
       current.clear();
       current_widths.clear();

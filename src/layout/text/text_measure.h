@@ -12,6 +12,7 @@
 #include "core/types.h"
 #include "core/utf8.h"
 #include "layout/text/break_anywhere_ranges.h"
+#include "layout/text/cjk_line_breaks.h"
 #include "layout/text/text_style.h"
 
 namespace vellumdex::flowable {
@@ -38,31 +39,40 @@ void for_each_char(std::string_view s, F&& f) {
 // White space that collapses (ASCII only: a no-break or typographic space is part of its word, with its width).
 inline bool is_white_space_char(char32_t c) { return utf8::is_collapsible_space(c); }
 
+// Appends `word`, which holds CJK characters, cut where a line may break inside it (append_cjk_breaks), each
+// piece after the first glued to the one before; `glued` and `first` as append_words keeps them.
+void append_cjk_word(std::string_view word, CjkBreaking mode, std::vector<std::string_view>& out,
+                     std::vector<bool>* glued, size_t first);
+
 // Appends the words of s to out: maximal runs of characters that are not collapsible white space, cut as well
-// after a typographic space that allows a break (an em space, say), which stays with the piece before the cut.
+// after a typographic space that allows a break (an em space, say), which stays with the piece before the cut,
+// and inside runs of Chinese, Japanese or Korean text where Unicode line breaking allows it (with `cjk`).
 // With `glued`, records for each word appended whether it follows the one before with no white space between
 // them (it starts at such a cut); it is left empty when no word does, as in nearly all text, so that the common
 // case pays no flag per word. Inline: line breaking calls it for every line of text.
 //
-// Read byte by byte, not decoded: collapsible white space is ASCII, and every breaking typographic space is
-// three bytes led by 0xE1, 0xE2 or 0xE3, bytes that never continue a character, so only those are decoded. An
-// invalid byte is part of a word either way, as its U+FFFD would be.
+// Read byte by byte, not decoded: collapsible white space is ASCII, and every breaking typographic space and
+// every CJK character is led by a byte from 0xE1 to 0xED, 0xEF or 0xF0, bytes that never continue a character, so
+// only those are decoded (Latin, Greek and Cyrillic text has next to none). An invalid byte is part of a word
+// either way, as its U+FFFD would be.
 namespace word_bytes {
 // What a byte is to append_words: part of a word, collapsible white space, or the lead byte of a character that
-// may be a breaking typographic space. A table: the word loop then costs one look-up per byte.
-enum Kind : uint8_t { kWord = 0, kSpace = 1, kMaybeBreak = 2 };
+// may be a breaking typographic space or a CJK character. A table: the word loop then costs one look-up per byte.
+enum Kind : uint8_t { kWord = 0, kSpace = 1, kDecode = 2 };
 inline constexpr std::array<uint8_t, 256> kKind = [] {
   std::array<uint8_t, 256> t{};
   for (int b = 0; b < 0x80; ++b) {
     if (utf8::is_collapsible_space(static_cast<char32_t>(b))) t[b] = kSpace;
   }
-  for (int b = 0xE1; b <= 0xE3; ++b) t[b] = kMaybeBreak;
+  for (int b = 0xE1; b <= 0xED; ++b) t[b] = kDecode;
+  t[0xEF] = kDecode;
+  t[0xF0] = kDecode;
   return t;
 }();
 }  // namespace word_bytes
 
 inline void append_words(std::string_view s, std::vector<std::string_view>& out,
-                         std::vector<bool>* glued = nullptr) {
+                         std::vector<bool>* glued = nullptr, CjkBreaking cjk = CjkBreaking::Normal) {
   using word_bytes::kKind;
   const size_t first = out.size();
   const size_t n = s.size();
@@ -83,20 +93,33 @@ inline void append_words(std::string_view s, std::vector<std::string_view>& out,
     }
     const size_t word_start = i;
     after_cut = false;
+    bool holds_cjk = false;
     while (i < n) {
       const uint8_t kind = kKind[static_cast<unsigned char>(s[i])];
       if (kind == word_bytes::kWord) {
         ++i;
       } else if (kind == word_bytes::kSpace) {
         break;
-      } else if (utf8::is_breaking_space(utf8::decode_next(s, i))) {
-        after_cut = true;
-        break;
+      } else {
+        const char32_t c = utf8::decode_next(s, i);
+        if (utf8::is_breaking_space(c)) {
+          after_cut = true;
+          break;
+        }
+        holds_cjk = holds_cjk || is_cjk_char(c);
       }
     }
-    out.push_back(s.substr(word_start, i - word_start));
+    const std::string_view word = s.substr(word_start, i - word_start);
+    if (holds_cjk) {
+      append_cjk_word(word, cjk, out, glued, first);
+    } else {
+      out.push_back(word);
+    }
   }
 }
+
+// How the style breaks runs of CJK text (word-break: keep-all keeps their letters together).
+CjkBreaking cjk_breaking(const TextStyle& s);
 
 // Lines may break between any two characters of a word (word-break and line-break values that say so).
 bool breaks_anywhere(const TextStyle& s);

@@ -73,6 +73,52 @@ TEST(ParagraphLines, LongWordsOverflowOrAreCut) {
   EXPECT_THAT(line_texts(q.layout_lines(pt(30))), ElementsAre("x", "abcd", "e", "y"));
 }
 
+// Chinese and Japanese lines break between characters by Unicode line breaking, 7.2 pt per character: a line
+// never starts with closing punctuation (。、」) nor ends with opening punctuation (「). The min-content width is
+// the widest piece that may not be broken.
+TEST(ParagraphLines, CjkTextBreaksBetweenCharacters) {
+  struct Case {
+    const char* name;
+    const char* text;
+    double width;
+    std::vector<std::string> lines;
+    double min_content;
+    WordBreakMode word_break = WordBreakMode::Normal;
+  };
+  const Case cases[] = {
+      {"five characters a line, the full stop kept with its character", "日本語の文章です。日本語の文章です。", 36,
+       {"日本語の文", "章です。日", "本語の文章", "です。"}, 14.4},
+      {"brackets and commas stay with their neighbours", "「かぎ」、です。「かぎ」", 21.6,
+       {"「か", "ぎ」、", "です。", "「か", "ぎ」"}, 21.6},
+      {"words of other scripts are kept whole, spaces still break", "日本abc-def語 x", 36,
+       {"日本", "abc-def", "語 x"}, 50.4},
+      {"Korean breaks at its spaces", "한국어 문장은 단어를", 36, {"한국어", "문장은", "단어를"}, 21.6},
+      {"keep-all breaks after punctuation only", "日本語の文章です。日本語", 36, {"日本語の文章です。", "日本語"}, 64.8,
+       WordBreakMode::KeepAll},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Paragraph p = para(c.text);
+    p.style.word_break = c.word_break;
+    EXPECT_EQ(line_texts(p.layout_lines(pt(c.width))), c.lines);
+    EXPECT_EQ(p.min_content_width(), pt(c.min_content));
+    // Justification reads word widths only from lines of words set off by spaces.
+    for (const LineLayout& l : *p.layout_lines(pt(c.width))) {
+      if (l.text.find(' ') == std::string::npos) {
+        EXPECT_TRUE(l.word_widths.empty()) << l.text;
+      }
+    }
+  }
+}
+
+// With white space kept, CJK text breaks between characters too, by the same rules.
+TEST(ParagraphLines, CjkTextBreaksWithWhiteSpaceKept) {
+  Paragraph p = para("日本語の文章です。 「かぎ」");
+  p.preserve_spaces = true;
+  EXPECT_THAT(line_texts(p.layout_lines(pt(36))), ElementsAre("日本語の文", "章です。 ", "「かぎ」"));
+  EXPECT_EQ(p.min_content_width(), pt(7.2 * 3));  // "す。 " and "ぎ」"
+}
+
 TEST(ParagraphLines, SoftHyphenCutsEvenWithNormalWordBreak) {
   const std::string word = "ex\xC2\xAD" "am\xC2\xAD" "ple";
   Paragraph p = para("a " + word);

@@ -228,6 +228,15 @@ TEST(ParagraphMeasure, AppendWordsCutsAndGluedFlags) {
       {"a\xE2\x80 b", {"a\xE2\x80", "b"}, ""},          // a cut-off sequence is part of its word
       {"a\xF0\xE2\x80\x83" "b", {"a\xF0\xE2\x80\x83", "b"}, "ft"},  // a stray lead byte does not hide the space
       {"a\x80\x83" "b c", {"a\x80\x83" "b", "c"}, ""},
+      // Chinese and Japanese break between characters, glued, but never before closing punctuation nor after
+      // opening punctuation; Latin text among them keeps its own breaks (none after a hyphen or a slash).
+      {"日本語。", {"日", "本", "語。"}, "ftt"},
+      {"「か」、で", {"「か」、", "で"}, "ft"},
+      {"ab-c日本d/e", {"ab-c", "日", "本", "d/e"}, "fttt"},
+      {"日本\u3000語", {"日", "本\u3000", "語"}, "ftt"},
+      // Korean words stay whole between their spaces; emoji are no CJK text.
+      {"한국어 문장", {"한국어", "문장"}, ""},
+      {"a\U0001F600\U0001F600b", {"a\U0001F600\U0001F600b"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -238,6 +247,14 @@ TEST(ParagraphMeasure, AppendWordsCutsAndGluedFlags) {
     std::string flags;
     for (bool g : glued) flags += g ? 't' : 'f';
     EXPECT_EQ(flags, c.glued);
+  }
+  // word-break: keep-all keeps letters and ideographs together, and still breaks after punctuation.
+  {
+    std::vector<std::string_view> words;
+    std::vector<bool> glued;
+    append_words("日本語の文章です。日本語 한국어", words, &glued, CjkBreaking::KeepAll);
+    EXPECT_THAT(words, ElementsAre("日本語の文章です。", "日本語", "한국어"));
+    EXPECT_THAT(glued, ElementsAre(false, true, false));
   }
   // Appended after words already there: the flags cover only the new words.
   std::vector<std::string_view> words = {"kept"};

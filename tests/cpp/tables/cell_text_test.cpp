@@ -61,6 +61,11 @@ TEST(TableCellText, LineBreakingCases) {
       {"preserve breaks between characters", Mode::Preserve, "ab  cd", 22, {"ab ", " cd"}},
       {"preserve keeps a line of spaces", Mode::Preserve, "ab\n   ", 100, {"ab", "   "}},
       {"below 1 pt lays out at 1 pt", Mode::Collapse, "ab c", -5, {"a", "b", "c"}},
+      // Chinese and Japanese break between characters as paragraphs break them, never before a full stop.
+      {"CJK text breaks between characters", Mode::Collapse, "日本語の文章です。日本", 36,
+       {"日本語の文", "章です。日", "本"}},
+      {"an em space still cuts, and the next word is glued", Mode::Collapse, "ab\xE2\x80\x83 cd", 100,
+       {"ab\xE2\x80\x83 cd"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +112,17 @@ TEST(TableCellText, SoftHyphensAreNeitherMeasuredNorDrawn) {
   EXPECT_THAT(drawn_texts(canvas.current_commands()), ElementsAre("example"));
   // A word too wide is still cut by width, never at the soft hyphen.
   EXPECT_THAT(line_texts(c.layout_lines(pt(30))), ElementsAre("ex\xC2\xAD" "am", "ple"));
+}
+
+// A cell's narrowest width is its widest piece that may not be broken: in CJK text one character with the
+// punctuation that may not start or end a line, the whole run under keep-all.
+TEST(TableCellText, NarrowestWidthOfCjkText) {
+  TableCell c = text_cell("日本語の文章です。「かぎ」");
+  EXPECT_EQ(c.widest_word(), pt(7.2 * 2));
+  EXPECT_EQ(c.narrowest_text_width(), pt(7.2 * 2));
+  TableCell kept = text_cell("日本語の文章です。「かぎ」");
+  kept.style.word_break = WordBreakMode::KeepAll;
+  EXPECT_EQ(kept.narrowest_text_width(), pt(7.2 * 9));
 }
 
 TEST(TableCellText, WidestLineAndNestedContent) {

@@ -185,6 +185,24 @@ def main():
           hhea=(0, 0, 33),
           os2={"version": 1, "sTypoAscender": 0, "sTypoDescender": 0, "sTypoLineGap": 77, "usWinAscent": 950,
                "usWinDescent": 260})
+    build_cjk_squares()
+
+
+# The characters of the CJK line breaking tests, each a full-width square.
+CJK_TEXT = "日本語の文章です。「かぎ括弧」、読点句点"
+
+
+def build_cjk_squares():
+    advances = {".notdef": 500, "space": 250, "question": 500}
+    cmap = {0x20: "space", 0x3F: "question"}
+    boxes = {"question": (50, 0, 450, 700)}
+    for c in dict.fromkeys(CJK_TEXT):
+        name = f"uni{ord(c):04X}"
+        advances[name] = 1000
+        cmap[ord(c)] = name
+        boxes[name] = (100, -100, 900, 700)
+    build("cjk_squares.ttf", advances, cmap=cmap, names={"familyName": "CJK Squares", "styleName": "Regular"},
+          boxes=boxes)
 
 
 if __name__ == "__main__":

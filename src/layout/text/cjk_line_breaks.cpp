@@ -1,0 +1,146 @@
+#include "layout/text/cjk_line_breaks.h"
+
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "core/utf8.h"
+#include "layout/text/text_measure.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+struct BreakIteratorCloser {
+  void operator()(UBreakIterator* b) const { ubrk_close(b); }
+};
+
+// The calling thread's line break iterator (root locale: nothing depends on the process locale), reused word
+// after word; null when it cannot be opened.
+UBreakIterator* thread_line_breaks() {
+  thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> holder([] {
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* b = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+    if (U_FAILURE(status) && b != nullptr) {
+      ubrk_close(b);
+      return static_cast<UBreakIterator*>(nullptr);
+    }
+    return b;
+  }());
+  return holder.get();
+}
+
+int32_t line_break_class(char32_t c) {
+  return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK);
+}
+
+bool is_hangul(char32_t c) {
+  switch (line_break_class(c)) {
+    case U_LB_H2:
+    case U_LB_H3:
+    case U_LB_JL:
+    case U_LB_JV:
+    case U_LB_JT:
+      return true;
+    default:
+      return (c >= 0x3131 && c <= 0x318E);  // compatibility jamo, of class ID
+  }
+}
+
+// A letter, ideograph or digit: what keep-all keeps together (punctuation and symbols still allow their breaks).
+bool is_letter_unit(char32_t c) {
+  switch (line_break_class(c)) {
+    case U_LB_IDEOGRAPHIC:
+    case U_LB_H2:
+    case U_LB_H3:
+    case U_LB_JL:
+    case U_LB_JV:
+    case U_LB_JT:
+    case U_LB_CONDITIONAL_JAPANESE_STARTER:
+    case U_LB_ALPHABETIC:
+    case U_LB_AMBIGUOUS:
+    case U_LB_NUMERIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool kept_shut(char32_t before, char32_t after, CjkBreaking mode) {
+  if (mode == CjkBreaking::KeepAll) return is_letter_unit(before) && is_letter_unit(after);
+  return is_hangul(before) && is_hangul(after);
+}
+
+}  // namespace
+
+void append_cjk_breaks(std::string_view word, CjkBreaking mode, std::vector<size_t>& out) {
+  if (word.size() < 2 || word.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return;
+  UBreakIterator* breaks = thread_line_breaks();
+  if (breaks == nullptr) return;
+  UErrorCode status = U_ZERO_ERROR;
+  UText text = UTEXT_INITIALIZER;
+  // Indexes over UTF-8 text are its byte offsets.
+  utext_openUTF8(&text, word.data(), static_cast<int64_t>(word.size()), &status);
+  ubrk_setUText(breaks, &text, &status);
+  if (U_SUCCESS(status)) {
+    size_t cursor = 0;   // the end of `before`
+    char32_t before = 0;  // the character that ends at `cursor`
+    for (int32_t at = ubrk_following(breaks, 0); at != UBRK_DONE; at = ubrk_next(breaks)) {
+      const auto pos = static_cast<size_t>(at);
+      if (pos >= word.size()) break;
+      while (cursor < pos) before = utf8::decode_next(word, cursor);
+      if (cursor != pos) continue;  // not on a character boundary as the engine reads invalid bytes
+      size_t next = pos;
+      const char32_t after = utf8::decode_next(word, next);
+      if (!is_cjk_char(before) && !is_cjk_char(after)) continue;
+      if (kept_shut(before, after, mode)) continue;
+      out.push_back(pos);
+    }
+  }
+  // The iterator still points at the word, but is read again only after the next word is set.
+  utext_close(&text);
+}
+
+void append_cjk_word(std::string_view word, CjkBreaking mode, std::vector<std::string_view>& out,
+                     std::vector<bool>* glued, size_t first) {
+  thread_local std::vector<size_t> breaks;
+  breaks.clear();
+  append_cjk_breaks(word, mode, breaks);
+  size_t start = 0;
+  for (const size_t at : breaks) {
+    out.push_back(word.substr(start, at - start));
+    start = at;
+    if (glued) {
+      // The first glued word: the words before it are not glued.
+      if (glued->empty()) glued->assign(out.size() - first, false);
+      glued->push_back(true);
+    }
+  }
+  out.push_back(word.substr(start));
+}
+
+CjkBreakPoints::CjkBreakPoints(std::string_view text, CjkBreaking mode) {
+  bool holds_cjk = false;
+  for (size_t pos = 0; pos < text.size() && !holds_cjk;) {
+    // Every CJK character is led by a byte from 0xE1 on; other bytes need no decoding.
+    if (static_cast<unsigned char>(text[pos]) < 0xE1) {
+      ++pos;
+      continue;
+    }
+    holds_cjk = is_cjk_char(utf8::decode_next(text, pos));
+  }
+  if (holds_cjk) append_cjk_breaks(text, mode, breaks_);
+}
+
+bool CjkBreakPoints::before(size_t pos) const {
+  return !breaks_.empty() && std::binary_search(breaks_.begin(), breaks_.end(), pos);
+}
+
+CjkBreaking cjk_breaking(const TextStyle& s) {
+  return s.word_break == WordBreakMode::KeepAll ? CjkBreaking::KeepAll : CjkBreaking::Normal;
+}
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,47 @@
+#pragma once
+// Line breaks inside runs of Chinese, Japanese and Korean text, which are written without spaces between words:
+// the break opportunities of Unicode line breaking (ICU's line break iterator). Only words holding such characters
+// consult it, and only breaks beside one of them are taken: text of space-separated scripts keeps breaking at its
+// spaces alone (no new break after a hyphen or a slash), and pays nothing for the iterator.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vellumdex::flowable {
+
+// A character of Chinese, Japanese or Korean text or of their punctuation: Hangul, the CJK radicals, symbols and
+// punctuation, kana, Bopomofo, the ideographs of every plane, the vertical, small and full-width forms.
+constexpr bool is_cjk_char(char32_t c) {
+  if (c < 0x1100) return false;
+  return c <= 0x11FF || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
+         (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE10 && c <= 0xFE1F) ||
+         (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x16FE0 && c <= 0x16FFF) ||
+         (c >= 0x1AFF0 && c <= 0x1B2FF) || (c >= 0x1F200 && c <= 0x1F2FF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// How runs of CJK text break: `Normal` between characters as Unicode line breaking allows, except between two
+// Hangul characters (Korean is written with spaces between words, and its words are kept whole); `KeepAll`
+// (word-break: keep-all) only where punctuation or a character of another kind stands on one side, never between
+// two letters or ideographs.
+enum class CjkBreaking : uint8_t { Normal, KeepAll };
+
+// Appends to `out`, in order, the byte offsets strictly inside `word` (a run of text without white space) where a
+// line may break: the opportunities of Unicode line breaking with a CJK character on at least one side, less those
+// the mode keeps shut. Nothing for a word without CJK characters or too long for the iterator; invalid UTF-8 is
+// read leniently.
+void append_cjk_breaks(std::string_view word, CjkBreaking mode, std::vector<size_t>& out);
+
+// The CJK break opportunities of a whole text whose white space is kept (white-space: pre-wrap), asked for by byte
+// position. A text without CJK characters costs one scan of its bytes and holds none.
+class CjkBreakPoints {
+ public:
+  CjkBreakPoints(std::string_view text, CjkBreaking mode);
+  // Whether a line may break before byte `pos` of the text.
+  bool before(size_t pos) const;
+
+ private:
+  std::vector<size_t> breaks_;
+};
+
+}  // namespace vellumdex::flowable

@@ -1,0 +1,64 @@
+"""Chinese and Japanese text, written without spaces, breaks between characters into lines inside the page, by
+Unicode line breaking: no line starts with closing punctuation (。、」) nor ends with opening punctuation (「). In
+paragraphs, list items and table cells alike, in a font that has the characters and in one that draws them as '?'.
+Positions and the text layer are read with pdftotext -bbox (after qpdf --check); a browser breaks the same text
+so."""
+import pathlib
+
+import pytest
+
+from _vellumdex import PdfEngine
+from pdf_words import first_page_words, lines_of
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+SQUARES = str(pathlib.Path(__file__).resolve().parents[1] / "data" / "fonts" / "cjk_squares.ttf")
+PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-size:12pt} li{margin-left:24pt}"
+PAGE_RIGHT = 595.28 - 36
+
+TEXT = "日本語の文章です。" * 20 + "「かぎ括弧」、読点句点。" * 10
+CONTAINERS = {
+    "p": "<p>{}</p>",
+    "li": "<ul><li>{}</li></ul>",
+    "td": "<table><tr><td>{}</td></tr></table>",
+    "td beside another cell": "<table><tr><td>Item</td><td>{}</td></tr></table>",
+    "p with white space kept": "<p style='white-space:pre-wrap'>{}</p>",
+}
+
+
+@pytest.mark.parametrize("font", ["CJK Squares", "DejaVu Sans"])
+@pytest.mark.parametrize("container", CONTAINERS)
+def test_cjk_text_breaks_into_lines_inside_the_page(font, container, tmp_path, capfd):
+    engine = PdfEngine(font_dirs=[DEJAVU], font_files=[SQUARES])
+    pdf = engine.render_pdf(f"<html><body>{CONTAINERS[container].format(TEXT)}</body></html>",
+                            PAGE + f"body{{font-family:'{font}'}}")
+    # Less the list marker and the other cell's word.
+    lines = ["".join(w[4] for w in line).removeprefix("•").removeprefix("Item")
+             for line in lines_of(first_page_words(pdf, tmp_path))]
+    assert max(w[2] for w in first_page_words(pdf, tmp_path)) <= PAGE_RIGHT + 0.5
+    assert "past the page" not in capfd.readouterr().err
+    # Every character in the text layer, once, in order.
+    assert "".join(lines) == TEXT
+    assert len(lines) >= 4
+    for line in lines:
+        assert line[0] not in "。、」" and line[-1] != "「", line
+    # Lines are filled: each but the last holds all but a few of the characters the widest one holds.
+    widest = max(len(line) for line in lines)
+    assert all(len(line) >= widest - 3 for line in lines[:-1])
+
+
+def test_text_of_space_separated_scripts_keeps_its_breaks(tmp_path):
+    # Beside Japanese text a hyphenated word and a path are not broken inside; Korean breaks at its spaces.
+    engine = PdfEngine(font_dirs=[DEJAVU])
+    html = ("<p style='width:60pt'>日本語のe-mail/path</p>"
+            "<p style='width:60pt'>한국어 문장은 띄어쓰기로</p>")
+    words = [w[4] for line in lines_of(first_page_words(engine.render_pdf(html, PAGE), tmp_path)) for w in line]
+    assert "e-mail/path" in words
+    assert words[-3:] == ["한국어", "문장은", "띄어쓰기로"]
+
+
+def test_keep_all_keeps_cjk_runs_whole_and_breaks_after_punctuation(tmp_path):
+    engine = PdfEngine(font_dirs=[DEJAVU], font_files=[SQUARES])
+    html = "<p style='width:120pt;word-break:keep-all'>日本語の文章です。日本語の文章です。</p>"
+    lines = lines_of(first_page_words(engine.render_pdf(html, PAGE + "body{font-family:'CJK Squares'}"), tmp_path))
+    assert ["".join(w[4] for w in line) for line in lines] == ["日本語の文章です。", "日本語の文章です。"]
+
