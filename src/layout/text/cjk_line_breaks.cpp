@@ -37,19 +37,6 @@ int32_t line_break_class(char32_t c) {
   return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK);
 }
 
-bool is_hangul(char32_t c) {
-  switch (line_break_class(c)) {
-    case U_LB_H2:
-    case U_LB_H3:
-    case U_LB_JL:
-    case U_LB_JV:
-    case U_LB_JT:
-      return true;
-    default:
-      return (c >= 0x3131 && c <= 0x318E);  // compatibility jamo, of class ID
-  }
-}
-
 // A letter, ideograph or digit: what keep-all keeps together (punctuation and symbols still allow their breaks).
 bool is_letter_unit(char32_t c) {
   switch (line_break_class(c)) {
@@ -70,8 +57,7 @@ bool is_letter_unit(char32_t c) {
 }
 
 bool kept_shut(char32_t before, char32_t after, CjkBreaking mode) {
-  if (mode == CjkBreaking::KeepAll) return is_letter_unit(before) && is_letter_unit(after);
-  return is_hangul(before) && is_hangul(after);
+  return mode == CjkBreaking::KeepAll && is_letter_unit(before) && is_letter_unit(after);
 }
 
 }  // namespace

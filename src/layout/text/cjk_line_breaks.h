@@ -20,10 +20,9 @@ constexpr bool is_cjk_char(char32_t c) {
          (c >= 0x1AFF0 && c <= 0x1B2FF) || (c >= 0x1F200 && c <= 0x1F2FF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// How runs of CJK text break: `Normal` between characters as Unicode line breaking allows, except between two
-// Hangul characters (Korean is written with spaces between words, and its words are kept whole); `KeepAll`
-// (word-break: keep-all) only where punctuation or a character of another kind stands on one side, never between
-// two letters or ideographs.
+// How runs of CJK text break: `Normal` between characters as Unicode line breaking allows (Korean too, between
+// its syllables, as browsers break it); `KeepAll` (word-break: keep-all) only where punctuation or a character of
+// another kind stands on one side, never between two letters or ideographs, so Korean breaks at its spaces.
 enum class CjkBreaking : uint8_t { Normal, KeepAll };
 
 // Appends to `out`, in order, the byte offsets strictly inside `word` (a run of text without white space) where a

@@ -92,7 +92,9 @@ TEST(ParagraphLines, CjkTextBreaksBetweenCharacters) {
        {"「か", "ぎ」、", "です。", "「か", "ぎ」"}, 21.6},
       {"words of other scripts are kept whole, spaces still break", "日本abc-def語 x", 36,
        {"日本", "abc-def", "語 x"}, 50.4},
-      {"Korean breaks at its spaces", "한국어 문장은 단어를", 36, {"한국어", "문장은", "단어를"}, 21.6},
+      {"Korean breaks between its syllables as well", "한국어 문장은 단어를", 36, {"한국어 문", "장은 단어", "를"}, 7.2},
+      {"keep-all keeps Korean words whole", "한국어 문장은 단어를", 36, {"한국어", "문장은", "단어를"}, 21.6,
+       WordBreakMode::KeepAll},
       {"keep-all breaks after punctuation only", "日本語の文章です。日本語", 36, {"日本語の文章です。", "日本語"}, 64.8,
        WordBreakMode::KeepAll},
   };

@@ -234,8 +234,8 @@ TEST(ParagraphMeasure, AppendWordsCutsAndGluedFlags) {
       {"「か」、で", {"「か」、", "で"}, "ft"},
       {"ab-c日本d/e", {"ab-c", "日", "本", "d/e"}, "fttt"},
       {"日本\u3000語", {"日", "本\u3000", "語"}, "ftt"},
-      // Korean words stay whole between their spaces; emoji are no CJK text.
-      {"한국어 문장", {"한국어", "문장"}, ""},
+      // Korean breaks between its syllables too; emoji are no CJK text.
+      {"한국어 문장", {"한", "국", "어", "문", "장"}, "fttft"},
       {"a\U0001F600\U0001F600b", {"a\U0001F600\U0001F600b"}, ""},
   };
   for (const Case& c : cases) {
