@@ -148,8 +148,18 @@ class FontRegistry {
   // Adds to the report every character from U+0080 on that no registered font of the chain can draw, with the
   // registered fonts as the fonts tried. When no font of the chain is registered, the text is drawn in a
   // standard font: every character it shows as "?" is reported, with all the chain's names as the fonts tried.
+  // Characters drawn as what they are without a glyph of their own are not missing: the invisible ones (drawn as
+  // nothing) and the fixed-width spaces a font with a space draws as that space. Each entry records the font that
+  // drew the text and whether that font had a question mark to stand in; `font_option` names the engine option
+  // that chose the font, for text whose font the CSS did not name.
   void report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
-                             std::string_view text, glyph_report::MissingGlyphReport& report) const;
+                             std::string_view text, glyph_report::MissingGlyphReport& report,
+                             std::string_view font_option = {}) const;
+
+  // A registered font with a glyph for every one of the characters: of those that have them all, the face nearest
+  // a regular one (weight 400, normal width, upright), then the one of most glyphs, then the first registered;
+  // null when none has them all.
+  const RegisteredFont* font_with_glyphs(std::span<const char32_t> chars) const;
 
   // Whether measuring may shape text that leaves the codes 32 to 255 (true in a new registry).
   bool shape_text() const { return shape_text_; }

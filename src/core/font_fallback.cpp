@@ -1,12 +1,15 @@
 // Font chains: splitting text into runs over the fonts that can draw it, measuring such runs, and reporting the
 // characters no font of a chain can draw.
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/font.h"
+#include "core/font_shaping.h"
 #include "core/font_utf8.h"
+#include "core/standard_font_widths.h"
 #include "core/winansi_code.h"
 
 namespace vellumdex::font {
@@ -168,24 +171,49 @@ Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary
 }
 
 void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
-                                         std::string_view text, glyph_report::MissingGlyphReport& report) const {
+                                         std::string_view text, glyph_report::MissingGlyphReport& report,
+                                         std::string_view font_option) const {
   // Asked for every text of every render: text without a byte from 0x80 on has nothing to report.
   size_t first = printable_ascii_prefix(text);
   while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
   if (first == text.size()) return;
   std::vector<std::string_view> kept_names;
   std::vector<const RegisteredFont*> kept_fonts;
+  // A character no font of the chain has is drawn by the first name that reaches a registered or a standard
+  // font, as layout keeps only those; by the default font when none does.
+  glyph_report::MissingGlyphDrawing drawing{glyph_report::DrawnIn::DefaultFont, "Helvetica", false, font_option};
+  const RegisteredFont* drawing_font = nullptr;
+  bool drawing_found = false;
   auto keep = [&](const SharedFontName& name) {
-    if (const RegisteredFont* font = resolve(name_text(name))) {
-      kept_names.push_back(name_text(name));
+    const std::string_view text_of_name = name_text(name);
+    const RegisteredFont* font = resolve(text_of_name);
+    if (font != nullptr) {
+      kept_names.push_back(text_of_name);
       kept_fonts.push_back(font);
+    }
+    if (drawing_found) return;
+    if (font != nullptr) {
+      drawing_found = true;
+      drawing_font = font;
+      drawing.drawn_in = glyph_report::DrawnIn::RegisteredFont;
+      drawing.font = text_of_name;
+      drawing.without_placeholder = !font_has_glyph(*font, kPlaceholderChar);
+    } else if (const StandardFontWidths* standard = standard_font_for_name(text_of_name)) {
+      drawing_found = true;
+      drawing.drawn_in = glyph_report::DrawnIn::StandardFont;
+      drawing.font = standard->name;
     }
   };
   keep(primary);
   for (const auto& name : fallbacks) keep(name);
+  // What a standard font draws as itself: its Windows Latin-1 characters, typographic spaces as spaces, and the
+  // look-alikes "<=" and ">=" for U+2264 and U+2265; every other visible character as "?".
+  const auto standard_draws = [](char32_t c) {
+    return c == 0x2264 || c == 0x2265 || winansi_code::winansi_drawn_byte(c).has_value();
+  };
   if (kept_fonts.empty()) {
-    // No font file in the chain: the text is drawn in a standard font, which shows "?" for every character
-    // outside WinAnsiEncoding (U+2264 and U+2265 are drawn as "<=" and ">=").
+    // No font file in the chain: the text is drawn in a standard font (or, for a name no font answers to, in
+    // Windows Latin-1 under that name).
     std::vector<std::string_view> names{name_text(primary)};
     for (const auto& name : fallbacks) names.push_back(name_text(name));
     for (size_t pos = first; pos < text.size();) {
@@ -194,8 +222,8 @@ void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::spa
         continue;
       }
       const char32_t c = next_char_lenient(text, pos);
-      if (c == 0x2264 || c == 0x2265 || winansi_code::winansi_drawn_byte(c)) continue;
-      glyph_report::record_missing_glyph(report, c, names);
+      if (standard_draws(c) || !missing_char_takes_placeholder(c)) continue;
+      glyph_report::record_missing_glyph(report, c, names, drawing);
     }
     return;
   }
@@ -213,8 +241,38 @@ void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::spa
         break;
       }
     }
-    if (!drawn) glyph_report::record_missing_glyph(report, c, kept_names);
+    if (drawn || !missing_char_takes_placeholder(c)) continue;
+    if (drawing_font == nullptr) {
+      // A standard font ahead of the registered ones draws what they lack.
+      if (standard_draws(c)) continue;
+    } else if (missing_space_drawn_as_space(c) && font_has_glyph(*drawing_font, U' ')) {
+      continue;
+    }
+    glyph_report::record_missing_glyph(report, c, kept_names, drawing);
   }
+}
+
+const RegisteredFont* FontRegistry::font_with_glyphs(std::span<const char32_t> chars) const {
+  // How far a face is from the family's regular one: weight 400, normal width, upright.
+  const auto distance = [](const FaceStyle& style) {
+    return std::abs(int{style.weight} - 400) + 100 * std::abs(int{style.width} - 5) +
+           (style.slant == FaceSlant::Normal ? 0 : 1000);
+  };
+  // Nearest the regular face first, then the font of more glyphs: a text face for everyday text before a
+  // specialist one (mathematics, symbols) that happens to have the characters too.
+  const auto better = [&](const RegisteredFont& a, const RegisteredFont& b) {
+    const int da = distance(a.style), db = distance(b.style);
+    if (da != db) return da < db;
+    return a.face().glyph_count() > b.face().glyph_count();
+  };
+  const RegisteredFont* best = nullptr;
+  for (const RegisteredFont& font : fonts_) {
+    if (best != nullptr && !better(font, *best)) continue;
+    bool has_all = true;
+    for (const char32_t c : chars) has_all = has_all && font_has_glyph(font, c);
+    if (has_all) best = &font;
+  }
+  return best;
 }
 
 }  // namespace vellumdex::font

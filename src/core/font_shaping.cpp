@@ -93,6 +93,10 @@ bool missing_char_takes_placeholder(char32_t c) {
          u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) == 0;
 }
 
+bool missing_space_drawn_as_space(char32_t c) {
+  return c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 bool is_right_to_left_text(std::u32string_view text) {
   return std::any_of(text.begin(), text.end(), [](char32_t c) {
     if (!((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||

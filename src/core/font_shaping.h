@@ -21,6 +21,11 @@ inline constexpr char32_t kPlaceholderChar = U'?';
 // (default-ignorable) characters.
 bool missing_char_takes_placeholder(char32_t c);
 
+// Whether shaping draws the character, in a font that lacks it but has a space, as that space at the character's
+// own width: the fixed-width Unicode spaces (U+00A0, U+2000..U+200A, U+202F, U+205F, U+3000), as the shaping
+// library stands in for them.
+bool missing_space_drawn_as_space(char32_t c);
+
 class ShapingFace {
  public:
   // Views the bytes, which must outlive the object; nothing is parsed until the first shaping.

@@ -19,8 +19,9 @@ namespace vellumdex::engine {
 // The error a task reports when its work threw (memory exhausted, a failed library call).
 error::VellumDexError task_failure(size_t index, const char* what);
 
+// The missing-glyph lines go to the batch's lines.
 Result<PipelineResult> run_document_task(const VellumDex& engine, size_t index, std::string_view html,
-                                         const RenderContext& context) noexcept;
+                                         const RenderContext& context, MissingGlyphLines& glyph_lines) noexcept;
 
 // `render(i)` for every index as tasks of the current pool, each result in its own slot, so the list is in
 // input order whatever order the tasks ended in. `render` must not throw. The isolation keeps a caller that is

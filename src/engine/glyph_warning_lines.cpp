@@ -1,23 +1,28 @@
 #include "engine/glyph_warning_lines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <vector>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #include "core/debug.h"
+#include "core/font.h"
+#include "core/font_names.h"
 #include "core/json_text.h"
-#include "core/standard_font_widths.h"
 #include "core/utf8.h"
 
 namespace vellumdex::engine {
 namespace {
 
-struct Summary {
-  size_t characters = 0;  // occurrences, saturating
-  std::string sample;     // the first characters, each with its code point
-  std::vector<std::string> families;  // the chains, in order of first report (by code point)
-  std::string standard;               // the first standard PDF font (no file) among the chains, if any
-};
+using glyph_report::DrawnIn;
+using glyph_report::MissingGlyph;
+using glyph_report::MissingGlyphReport;
+
+size_t add_saturating(size_t a, size_t b) {
+  return b > std::numeric_limits<size_t>::max() - a ? std::numeric_limits<size_t>::max() : a + b;
+}
 
 std::string code_point_text(char32_t c) {
   char buf[16];
@@ -25,93 +30,297 @@ std::string code_point_text(char32_t c) {
   return buf;
 }
 
+// "目 U+76EE" after the characters named before it, while fewer than kMissingGlyphsNamed are.
+void add_to_sample(std::string& sample, size_t& named, char32_t c) {
+  if (named >= kMissingGlyphsNamed) return;
+  if (named > 0) sample += ", ";
+  utf8::append(sample, c);
+  sample += ' ';
+  sample += code_point_text(c);
+  ++named;
+}
+
+std::string in_quotes(std::string_view name) { return "'" + std::string(name) + "'"; }
+
 std::string chain_text(const std::vector<std::string>& fonts) {
   std::string out;
   for (const std::string& name : fonts) {
     if (!out.empty()) out += ", ";
-    out += '\'';
-    out += name;
-    out += '\'';
+    out += in_quotes(name);
   }
   return out;
 }
 
-Summary summarize(const glyph_report::MissingGlyphReport& report) {
-  Summary s;
-  size_t named = 0;
-  for (const auto& [c, entry] : report) {
-    s.characters = entry.count > std::numeric_limits<size_t>::max() - s.characters
-                       ? std::numeric_limits<size_t>::max()
-                       : s.characters + entry.count;
-    if (named < kMissingGlyphsNamed) {
-      if (named > 0) s.sample += ", ";
-      utf8::append(s.sample, c);
-      s.sample += ' ';
-      s.sample += code_point_text(c);
-      ++named;
-    }
-    for (const std::string& f : entry.fonts_tried) {
-      if (s.standard.empty() && font::standard_font_for_name(f) != nullptr && !font::standard_font_alias(f)) {
-        s.standard = f;
-      }
-    }
-    std::string chain = chain_text(entry.fonts_tried);
-    bool known = false;
-    for (const std::string& f : s.families) known = known || f == chain;
-    if (!known) s.families.push_back(std::move(chain));
+void add_once(std::vector<std::string>& list, std::string text) {
+  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(std::move(text));
+}
+
+// "'A'; 'B', 'C'; 2 more": the first few of a list, the rest counted.
+std::string first_few(const std::vector<std::string>& list) {
+  std::string out;
+  for (size_t i = 0; i < list.size() && i < kMissingGlyphFamiliesNamed; ++i) {
+    if (i > 0) out += "; ";
+    out += list[i];
   }
-  return s;
+  if (list.size() > kMissingGlyphFamiliesNamed) {
+    out += "; " + std::to_string(list.size() - kMissingGlyphFamiliesNamed) + " more";
+  }
+  return out;
+}
+
+// The characters of one way of drawing them: who named the font, what kind of font drew them, whether it had a
+// question mark. Fonts the CSS names come first, then the engine options in the order the page shows them.
+struct GroupKey {
+  int option_rank = 0;
+  std::string option;
+  DrawnIn drawn_in = DrawnIn::RegisteredFont;
+  bool without_placeholder = false;
+  bool operator<(const GroupKey& o) const {
+    return std::tie(option_rank, option, drawn_in, without_placeholder) <
+           std::tie(o.option_rank, o.option, o.drawn_in, o.without_placeholder);
+  }
+};
+
+int option_rank(std::string_view option) {
+  if (option.empty()) return 0;
+  if (option == "header_font_name") return 1;
+  if (option == "footer_font_name") return 2;
+  if (option == "watermark_font_name") return 3;
+  return 4;
+}
+
+struct Group {
+  size_t characters = 0;  // occurrences, saturating
+  size_t distinct = 0;
+  std::string sample;                 // the first characters, each with its code point
+  std::vector<std::string> families;  // the chains, in order of first report (by code point)
+  std::vector<std::string> drawn_fonts;
+  size_t names = 0;                   // font names in the families
+  std::vector<char32_t> matched;      // the characters looked up in the registered fonts
+};
+
+std::map<GroupKey, Group> group_report(const MissingGlyphReport& report) {
+  std::map<GroupKey, Group> groups;
+  for (const auto& [c, entry] : report) {
+    Group& g = groups[GroupKey{option_rank(entry.font_option), entry.font_option, entry.drawn_in,
+                               entry.without_placeholder}];
+    g.characters = add_saturating(g.characters, entry.count);
+    size_t named = g.distinct;
+    add_to_sample(g.sample, named, c);
+    ++g.distinct;
+    if (g.matched.size() < kMissingGlyphsMatched) g.matched.push_back(c);
+    const size_t before = g.families.size();
+    add_once(g.families, chain_text(entry.fonts_tried));
+    if (g.families.size() != before) g.names += entry.fonts_tried.size();
+    add_once(g.drawn_fonts, entry.drawn_font);
+  }
+  return groups;
+}
+
+// The family name a registered font that has the characters goes by in CSS.
+std::string font_with_glyphs_name(const font::FontRegistry* fonts, const std::vector<char32_t>& chars) {
+  if (fonts == nullptr) return {};
+  const font::RegisteredFont* found = fonts->font_with_glyphs(chars);
+  if (found == nullptr) return {};
+  std::optional<std::string> family = font::font_names(found->face(), found->source).family;
+  return family && !family->empty() ? *family : found->name;
+}
+
+// What stands in, on the page, for the characters a registered font without a question mark lacks: the shaped
+// glyph 0, the font's own mark for missing characters, which many fonts leave blank.
+constexpr std::string_view kWithoutPlaceholderShown =
+    "drawn as its glyph for missing characters, which is often blank, as it has no '?' to stand in for them";
+
+std::string message_of(const GroupKey& key, const Group& g, const font::FontRegistry* fonts) {
+  const bool one = g.characters == 1;
+  std::string m = std::to_string(g.characters) + (one ? " character (" : " characters (") +
+                  std::to_string(g.distinct) + " distinct: ";
+  json_text::append_controls_escaped(m, g.sample);
+  if (g.distinct > kMissingGlyphsNamed) m += ", ...";
+  m += ") ";
+  m += one ? "is " : "are ";
+  const std::string families = first_few(g.families);
+  const bool css = key.option.empty();
+  const std::string named_by = !css ? key.option + " "
+                               : key.drawn_in == DrawnIn::DefaultFont && g.names > 1 ? "font-families "
+                                                                                      : "font-family ";
+  std::string drawn_fonts;
+  for (size_t i = 0; i < g.drawn_fonts.size() && i < kMissingGlyphFamiliesNamed; ++i) {
+    if (i > 0) drawn_fonts += ", ";
+    drawn_fonts += in_quotes(g.drawn_fonts[i]);
+  }
+  const bool one_font = g.drawn_fonts.size() == 1;
+
+  std::string why;
+  switch (key.drawn_in) {
+    case DrawnIn::RegisteredFont:
+      why = "missing from " + named_by;
+      json_text::append_controls_escaped(why, families);
+      why += key.without_placeholder ? " and " + std::string(kWithoutPlaceholderShown) : " and drawn as '?'";
+      break;
+    case DrawnIn::StandardFont:
+      why = "missing from " + named_by;
+      json_text::append_controls_escaped(why, families);
+      why += " and drawn as '?': ";
+      json_text::append_controls_escaped(why, drawn_fonts);
+      why += one_font ? " is a standard PDF font, which draws" : " are standard PDF fonts, which draw";
+      why += " Windows Latin-1 only";
+      if (css) why += " (serif, sans-serif and monospace name the standard fonts)";
+      break;
+    case DrawnIn::DefaultFont:
+      why = "drawn as '?': ";
+      why += css ? "the CSS " + named_by : named_by;
+      json_text::append_controls_escaped(why, families);
+      why += g.names == 1 ? " is" : " are";
+      why += css ? " not registered, so the default font is used ('" + g.drawn_fonts.front() +
+                       "', a standard PDF font, which draws Windows Latin-1 only)"
+                 : " not registered, so its text is drawn in Windows Latin-1 only";
+      break;
+  }
+  m += why;
+
+  const std::string has_them = font_with_glyphs_name(fonts, g.matched);
+  std::string remedy;
+  if (!has_them.empty()) {
+    remedy = in_quotes(has_them) + " is registered and has them: ";
+    remedy += css ? "name it in the CSS font-family" : "set " + key.option + " to it";
+  } else if (!css) {
+    remedy = "set " + key.option + " to a font registered through font_dirs, font_files or a font asset that has them";
+  } else if (key.drawn_in == DrawnIn::DefaultFont) {
+    remedy = "give the text a font-family that names a font registered through font_dirs, font_files or a font "
+             "asset that has them";
+  } else {
+    remedy = "register a font that has them (font_dirs, font_files) and name it in the CSS font-family";
+  }
+  m += "; ";
+  json_text::append_controls_escaped(m, remedy);
+  m += ", or list them with render_pdf_with_glyph_report";
+  return m;
+}
+
+std::string doc_line(size_t doc_index, const std::string& message) {
+  return "[vellumdex][fonts] doc " + std::to_string(doc_index) + ": " + message;
+}
+
+void write_line(const std::string& line) {
+  const std::string out = line + "\n";
+  std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
 }  // namespace
 
-std::string missing_glyphs_stderr_line(size_t doc_index, const glyph_report::MissingGlyphReport& report) {
-  if (report.empty()) return {};
-  const Summary s = summarize(report);
-  std::string line = "[vellumdex][fonts] doc " + std::to_string(doc_index) + ": " + std::to_string(s.characters) +
-                     (s.characters == 1 ? " character (" : " characters (") + std::to_string(report.size()) +
-                     " distinct: ";
-  json_text::append_controls_escaped(line, s.sample);
-  if (report.size() > kMissingGlyphsNamed) line += ", ...";
-  line += ") ";
-  line += s.characters == 1 ? "is" : "are";
-  line += " missing from font-family ";
-  std::string families;
-  for (size_t i = 0; i < s.families.size() && i < kMissingGlyphFamiliesNamed; ++i) {
-    if (i > 0) families += "; ";
-    families += s.families[i];
-  }
-  if (s.families.size() > kMissingGlyphFamiliesNamed) {
-    families += "; " + std::to_string(s.families.size() - kMissingGlyphFamiliesNamed) + " more";
-  }
-  json_text::append_controls_escaped(line, families);
-  line += " and drawn as '?'; register a font that has them (font_dirs, font_files)";
-  // A standard font never falls back to the registered fonts: text whose font-family names one (or serif,
-  // sans-serif, monospace, which name them) stays in it however many fonts are registered.
-  if (!s.standard.empty()) {
-    line += " and name it in the CSS font-family: '" + s.standard +
-            "' is a standard PDF font, which draws Windows Latin-1 only (serif, sans-serif and monospace name the "
-            "standard fonts),";
-  }
-  line += " or list them with render_pdf_with_glyph_report";
-  return line;
+std::vector<std::string> missing_glyph_messages(const MissingGlyphReport& report, const font::FontRegistry* fonts) {
+  std::vector<std::string> out;
+  for (const auto& [key, group] : group_report(report)) out.push_back(message_of(key, group, fonts));
+  return out;
 }
 
-void report_missing_glyphs_line(size_t doc_index, const glyph_report::MissingGlyphReport& report,
-                                const debug::DebugLogger* logger) {
+std::vector<std::string> missing_glyphs_stderr_lines(size_t doc_index, const MissingGlyphReport& report,
+                                                     const font::FontRegistry* fonts) {
+  std::vector<std::string> lines = missing_glyph_messages(report, fonts);
+  for (std::string& line : lines) line = doc_line(doc_index, line);
+  return lines;
+}
+
+std::string missing_glyph_batch_line(std::vector<size_t> docs, const std::string& message) {
+  std::sort(docs.begin(), docs.end());
+  if (docs.size() == 1) return doc_line(docs.front(), message);
+  std::string runs;
+  size_t named = 0;
+  for (size_t i = 0; i < docs.size();) {
+    size_t j = i;
+    while (j + 1 < docs.size() && docs[j + 1] == docs[j] + 1) ++j;
+    if (named == kMissingGlyphDocRunsNamed) {
+      runs += ", ...";
+      break;
+    }
+    if (named > 0) runs += ", ";
+    runs += std::to_string(docs[i]);
+    if (j > i) runs += "-" + std::to_string(docs[j]);
+    ++named;
+    i = j + 1;
+  }
+  return "[vellumdex][fonts] docs " + runs + " (each of " + std::to_string(docs.size()) + " documents): " + message;
+}
+
+MissingGlyphLines::~MissingGlyphLines() {
+  try {
+    write();
+  } catch (...) {
+    // Out of memory while writing warnings: the render's own result stands.
+  }
+}
+
+void MissingGlyphLines::add(size_t doc_index, std::vector<std::string> messages) {
+  std::vector<std::string> now;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::string& message : messages) {
+      auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.message == message; });
+      if (it != held_.end()) {
+        it->docs.push_back(doc_index);
+      } else if (held_.size() < kMaxHeldMissingGlyphMessages) {
+        held_.push_back(Held{std::move(message), {doc_index}});
+      } else {
+        now.push_back(doc_line(doc_index, message));
+      }
+    }
+  }
+  for (const std::string& line : now) write_line(line);
+}
+
+std::vector<std::string> MissingGlyphLines::lines_of(const std::vector<Held>& held) {
+  std::vector<const Held*> order;
+  for (const Held& h : held) order.push_back(&h);
+  // By the first document that gave each message; a document's own messages keep their order.
+  std::stable_sort(order.begin(), order.end(), [](const Held* a, const Held* b) {
+    return *std::min_element(a->docs.begin(), a->docs.end()) < *std::min_element(b->docs.begin(), b->docs.end());
+  });
+  std::vector<std::string> out;
+  for (const Held* h : order) out.push_back(missing_glyph_batch_line(h->docs, h->message));
+  return out;
+}
+
+std::vector<std::string> MissingGlyphLines::lines() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_of(held_);
+}
+
+void MissingGlyphLines::write() {
+  std::vector<Held> held;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held.swap(held_);
+  }
+  for (const std::string& line : lines_of(held)) write_line(line);
+}
+
+void report_missing_glyphs_line(size_t doc_index, const MissingGlyphReport& report, const font::FontRegistry* fonts,
+                                const debug::DebugLogger* logger, MissingGlyphLines* batch) {
   if (report.empty()) return;
-  const std::string line = missing_glyphs_stderr_line(doc_index, report) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (batch != nullptr) {
+    batch->add(doc_index, missing_glyph_messages(report, fonts));
+  } else {
+    for (const std::string& line : missing_glyphs_stderr_lines(doc_index, report, fonts)) write_line(line);
+  }
   if (logger == nullptr) return;
-  const Summary s = summarize(report);
+  size_t characters = 0;
+  std::string sample;
+  std::vector<std::string> families;
+  size_t named = 0;
+  for (const auto& [c, entry] : report) {
+    characters = add_saturating(characters, entry.count);
+    add_to_sample(sample, named, c);
+    add_once(families, chain_text(entry.fonts_tried));
+  }
   std::string record = R"({"type":"fonts.missing_glyphs","doc_id":)" + std::to_string(doc_index) +
-                       R"(,"characters":)" + std::to_string(s.characters) + R"(,"distinct":)" +
+                       R"(,"characters":)" + std::to_string(characters) + R"(,"distinct":)" +
                        std::to_string(report.size()) + R"(,"sample":)";
-  json_text::append_json_string(record, s.sample);
+  json_text::append_json_string(record, sample);
   record += R"(,"fonts":[)";
-  for (size_t i = 0; i < s.families.size(); ++i) {
+  for (size_t i = 0; i < families.size(); ++i) {
     if (i > 0) record += ',';
-    json_text::append_json_string(record, s.families[i]);
+    json_text::append_json_string(record, families[i]);
   }
   record += "]}";
   logger->log_json(record);

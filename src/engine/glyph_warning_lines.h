@@ -1,32 +1,88 @@
 #pragma once
-// How characters that no font of their chain can draw reach the user: each is drawn as the font's question mark
-// (the text layer keeps the character), and one standard-error line per document says how many there were, a
-// few of them and the font-families they are missing from; with a debug logger, one "fonts.missing_glyphs"
-// record as well.
+// How characters that no font of their chain can draw reach the user: standard-error lines that say what the page
+// shows in their place and why, and what to do about it; with a debug logger, one "fonts.missing_glyphs" record
+// per document as well. A batch says each distinct line once, with the documents it came from.
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/glyph_report.h"
 
 namespace vellumdex::debug {
 class DebugLogger;
 }
+namespace vellumdex::font {
+class FontRegistry;
+}
 
 namespace vellumdex::engine {
 
-// Characters named one by one in the line before the rest are left to the report.
+// Characters named one by one in a line before the rest are left to the report.
 inline constexpr size_t kMissingGlyphsNamed = 5;
-// Font-families named in the line before the rest are counted.
+// Font-families named in a line before the rest are counted.
 inline constexpr size_t kMissingGlyphFamiliesNamed = 3;
+// Characters of a line looked up in the registered fonts to find one that has them all: enough to tell a script
+// apart, few enough that a document missing thousands of characters costs no more than one that misses a few.
+inline constexpr size_t kMissingGlyphsMatched = 64;
 
-// "[vellumdex][fonts] doc {index}: {n} characters ({d} distinct: 目 U+76EE, ...) are missing from font-family
-// '{names}' and drawn as '?'; register a font that has them (font_dirs, font_files) or list them with
-// render_pdf_with_glyph_report". Empty for an empty report.
-std::string missing_glyphs_stderr_line(size_t doc_index, const glyph_report::MissingGlyphReport& report);
+// What a document's report has to say, each message without the "[vellumdex][fonts] doc {index}: " that starts
+// its line: one message per way its characters were drawn (by a registered font with a '?', by one without, by a
+// standard font, by the default font for a family that is not registered), first for text whose font the CSS
+// names, then for the header, footer and watermark text whose font an engine option names. For example
+// "3 characters (2 distinct: 目 U+76EE, 次 U+6B21) are missing from font-family 'Liberation Sans' and drawn as
+// '?'; register a font that has them (font_dirs, font_files) and name it in the CSS font-family, or list them
+// with render_pdf_with_glyph_report". With the registry, a registered font that has them is named. Empty for an
+// empty report.
+std::vector<std::string> missing_glyph_messages(const glyph_report::MissingGlyphReport& report,
+                                                const font::FontRegistry* fonts);
 
-// Writes the line (for a report that is not empty) and, with a logger, the record
-// {"type":"fonts.missing_glyphs","doc_id":..,"characters":..,"distinct":..,"sample":"...","fonts":[...]}.
+// The standard-error lines of one document, without line feeds.
+std::vector<std::string> missing_glyphs_stderr_lines(size_t doc_index, const glyph_report::MissingGlyphReport& report,
+                                                     const font::FontRegistry* fonts);
+
+// Distinct messages a batch holds until its end; past them a message is written at once, so that a batch of
+// documents that each miss other characters holds no more than this.
+inline constexpr size_t kMaxHeldMissingGlyphMessages = 256;
+// Runs of document numbers named in a batch's line before the rest are counted.
+inline constexpr size_t kMissingGlyphDocRunsNamed = 5;
+
+// The missing-glyph lines of one batch, gathered from any thread while its documents render and written when the
+// batch ends (`write`, or the destructor), successful or not: each distinct message once, in the order of the
+// first document that gave it, as "[vellumdex][fonts] doc 7: {message}" for one document and
+// "[vellumdex][fonts] docs 0-3, 7, 9-49 (each of 46 documents): {message}" for several.
+class MissingGlyphLines {
+ public:
+  MissingGlyphLines() = default;
+  MissingGlyphLines(const MissingGlyphLines&) = delete;
+  MissingGlyphLines& operator=(const MissingGlyphLines&) = delete;
+  ~MissingGlyphLines();
+
+  void add(size_t doc_index, std::vector<std::string> messages);
+  // Writes the lines held so far and forgets them.
+  void write();
+  // The lines `write` would write now, without line feeds.
+  std::vector<std::string> lines() const;
+
+ private:
+  struct Held {
+    std::string message;
+    std::vector<size_t> docs;  // in the order they came
+  };
+  static std::vector<std::string> lines_of(const std::vector<Held>& held);
+
+  mutable std::mutex mutex_;
+  std::vector<Held> held_;
+};
+
+// The line of a message that documents (any order, no repeats) share.
+std::string missing_glyph_batch_line(std::vector<size_t> docs, const std::string& message);
+
+// Writes the document's lines (none for an empty report), or hands them to the batch's lines when given; with a
+// logger, writes the record {"type":"fonts.missing_glyphs","doc_id":..,"characters":..,"distinct":..,
+// "sample":"...","fonts":[...]} for the document.
 void report_missing_glyphs_line(size_t doc_index, const glyph_report::MissingGlyphReport& report,
-                                const debug::DebugLogger* logger);
+                                const font::FontRegistry* fonts, const debug::DebugLogger* logger,
+                                MissingGlyphLines* batch = nullptr);
 
 }  // namespace vellumdex::engine

@@ -34,9 +34,9 @@ const std::optional<std::string>* footer_choice(const std::optional<std::string>
 }
 
 void report_text(const VellumDex& engine, glyph_report::MissingGlyphReport* report, const std::string& font_name,
-                 std::string_view text) {
+                 std::string_view font_option, std::string_view text) {
   if (report == nullptr || !engine.font_registry) return;
-  engine.font_registry->report_missing_glyphs(font::make_font_name(font_name), {}, text, *report);
+  engine.font_registry->report_missing_glyphs(font::make_font_name(font_name), {}, text, *report, font_option);
 }
 
 // Headers and footers are artifacts of the page on tagged pages (typed /Pagination); elsewhere the bracket
@@ -90,7 +90,7 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
   if (!wm && !engine.page_header_html && !engine.page_header && !engine.page_footer) return out;
 
   const WatermarkSnippetRenderer watermark_snippet = [&](std::string_view html, Size size) {
-    return render_snippet ? render_snippet(html, size, size, true) : std::vector<Command>{};
+    return render_snippet ? render_snippet(html, size, size, true, report) : std::vector<Command>{};
   };
   const auto build_watermark = [&] {
     return build_watermark_document(document, *wm, engine.font_registry.get(), engine.bundle.get(), page_data, report,
@@ -109,26 +109,28 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
 
   if (const auto& spec = engine.page_header_html) {
     // Each distinct substituted text is laid out once: placeholders are filled before layout, so spacing and
-    // text transforms apply to the page numbers as to any other text.
-    std::unordered_map<std::string, std::vector<Command>> rendered;
+    // text transforms apply to the page numbers as to any other text. Its missing characters are kept with it
+    // and counted again for every page that shows it, as if that page had been laid out.
+    struct Rendered {
+      std::vector<Command> commands;
+      glyph_report::MissingGlyphReport missing;
+    };
+    std::unordered_map<std::string, Rendered> rendered;
     const Size frame{spec->width, spec->height};
     for (uint64_t n = 1; n <= count; ++n) {
       const auto* chosen = header_choice(spec->first, spec->each, spec->last, n, count);
       if (!chosen->has_value()) continue;
       const std::string html = page_data::substitute_placeholders(**chosen, n, count, page_data);
-      std::vector<Command> commands;
-      if (report != nullptr) {
-        // Every page is rendered, so that its characters are reported for that page.
-        if (render_snippet) commands = render_snippet(html, page, frame, false);
-      } else {
-        auto found = rendered.find(html);
-        if (found == rendered.end()) {
-          found = rendered.emplace(html, render_snippet ? render_snippet(html, page, frame, false)
-                                                        : std::vector<Command>{})
-                      .first;
+      auto found = rendered.find(html);
+      if (found == rendered.end()) {
+        found = rendered.emplace(html, Rendered{}).first;
+        if (render_snippet) {
+          found->second.commands =
+              render_snippet(html, page, frame, false, report != nullptr ? &found->second.missing : nullptr);
         }
-        commands = found->second;
       }
+      if (report != nullptr) glyph_report::add_report(*report, found->second.missing);
+      std::vector<Command> commands = found->second.commands;
       const std::string name = header_form_name(html);
       auto& cs = overlay[n - 1].commands;
       // Defined inside the running element's artifact: tagged output makes no structure of its content.
@@ -146,7 +148,7 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       const auto* chosen = header_choice(spec->first, spec->each, spec->last, n, count);
       if (!chosen->has_value()) continue;
       std::string text = page_data::substitute_placeholders(**chosen, n, count, page_data);
-      report_text(engine, report, spec->font_name, text);
+      report_text(engine, report, spec->font_name, "header_font_name", text);
       append_text(overlay[n - 1].commands, "Header", spec->font_name, spec->font_size, spec->color, spec->x,
                   spec->y_from_top, std::move(text));
     }
@@ -158,7 +160,7 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       const auto* chosen = footer_choice(spec->first, spec->each, spec->last, n, count);
       if (!chosen->has_value()) continue;
       std::string text = page_data::substitute_placeholders(**chosen, n, count, page_data);
-      report_text(engine, report, spec->font_name, text);
+      report_text(engine, report, spec->font_name, "footer_font_name", text);
       append_text(overlay[n - 1].commands, "Footer", spec->font_name, spec->font_size, spec->color, spec->x, y,
                   std::move(text));
     }

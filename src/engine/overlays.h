@@ -16,11 +16,11 @@
 namespace vellumdex::engine {
 
 // Renders an HTML snippet into the commands of one page: a canvas of `page`, one frame of `frame` at its origin,
-// the body transparent when asked (the HTML snippet renderer, bound by the caller to the document's resolver,
-// the engine's fonts, bundle and SVG flags, and the call's missing-glyph report).
+// the body transparent when asked, the characters no font draws added to the report when one is given (the HTML
+// snippet renderer, bound by the caller to the document's resolver, the engine's fonts, bundle and SVG flags).
 using HtmlSnippetRenderer =
     std::function<std::vector<canvas::Command>(std::string_view html, types::Size page, types::Size frame,
-                                               bool transparent_body)>;
+                                               bool transparent_body, glyph_report::MissingGlyphReport* report)>;
 
 struct OverlayDocuments {
   std::optional<canvas::Document> overlay;     // drawn over every page
@@ -31,7 +31,9 @@ struct OverlayDocuments {
 // the top-left corner.
 bool has_full_page_background(const canvas::Document& document);
 
-// Never fails. Each distinct substituted HTML header is laid out once per call (every page with a report).
+// Never fails. Each distinct substituted HTML header is laid out once per call; with a report, each page adds
+// the characters its header lacks, and a text header, footer or watermark those of its text, naming the option
+// that chose its font.
 OverlayDocuments build_overlay_documents(const VellumDex& engine, const canvas::Document& document,
                                          const page_data::PageDataContext* page_data,
                                          glyph_report::MissingGlyphReport* report,

@@ -28,10 +28,9 @@ StoryBuilder html_story_builder() {
   };
 }
 
-HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::StyleResolver& resolver,
-                                          glyph_report::MissingGlyphReport* report) {
-  return [&engine, &resolver, report](std::string_view snippet, types::Size page, types::Size frame,
-                                      bool transparent_body) {
+HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::StyleResolver& resolver) {
+  return [&engine, &resolver](std::string_view snippet, types::Size page, types::Size frame, bool transparent_body,
+                              glyph_report::MissingGlyphReport* report) {
     return html::render_html_snippet_to_commands(snippet, resolver, page.width, page.height, frame.width,
                                                  frame.height, engine.font_registry, engine.bundle, report,
                                                  engine.svg_form_xobjects, engine.svg_raster_fallback,
@@ -43,10 +42,10 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
                                               const std::vector<page_template::PageTemplate>& page_templates,
                                               const style::StyleResolver& resolver,
                                               glyph_report::MissingGlyphReport* report,
-                                              html::ImageWarnings* image_warnings) {
+                                              html::ImageWarnings* image_warnings, MissingGlyphLines* glyph_lines) {
   flowable::TableIdCounter table_ids;
-  // Characters no font can draw are always counted for the line on standard error; the caller's report, when it
-  // asked for one, also takes the running headers and footers page by page.
+  // Characters no font can draw are always counted for the lines on standard error, the caller's report taking
+  // them when it asked for one.
   glyph_report::MissingGlyphReport own_report;
   glyph_report::MissingGlyphReport* story_report = report != nullptr ? report : &own_report;
   Result<StoryLayoutResult> laid_out = build_document_with_layout_strategy(
@@ -66,22 +65,22 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
     if (!decisions) return decisions.error();
     out.binding_decisions = decisions->size();
   }
-  out.layers = build_overlay_documents(engine, out.layout.document, out.page_data ? &*out.page_data : nullptr, report,
-                                       html_snippet_renderer(engine, resolver, report));
+  out.layers = build_overlay_documents(engine, out.layout.document, out.page_data ? &*out.page_data : nullptr,
+                                       story_report, html_snippet_renderer(engine, resolver));
   out.layers_ms = perf::ms_since(start);
-  report_missing_glyphs_line(doc_index, *story_report, engine.debug_log());
+  report_missing_glyphs_line(doc_index, *story_report, engine.font_registry.get(), engine.debug_log(), glyph_lines);
   return out;
 }
 
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf) {
+    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf, MissingGlyphLines* glyph_lines) {
   report_asset_warnings(doc_index, html::scan_html_asset_warnings(html), engine.debug_log());
 
   html::ImageWarnings image_warnings;
   Result<LaidOutWithLayers> laid_out =
-      lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings);
+      lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings, glyph_lines);
   report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log());
   report_svg_left_out(doc_index, image_warnings.svg_left_out, engine.debug_log());
   if (drawn_as_pdf) report_unfiltered_boxes(doc_index, image_warnings.filtered, engine.debug_log());

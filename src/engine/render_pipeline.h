@@ -11,6 +11,7 @@
 #include "core/command.h"
 #include "core/glyph_report.h"
 #include "core/result.h"
+#include "engine/glyph_warning_lines.h"
 #include "engine/layout_strategy.h"
 #include "engine/overlays.h"
 #include "engine/vellum_dex.h"
@@ -28,10 +29,9 @@ struct PipelineResult {
 // The HTML story builder as a layout strategy calls it.
 StoryBuilder html_story_builder();
 
-// The HTML snippet renderer of the overlays, bound to the document's resolver, the engine's fonts, bundle and
-// SVG flags, and the call's report.
-HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::StyleResolver& resolver,
-                                          glyph_report::MissingGlyphReport* report);
+// The HTML snippet renderer of the overlays, bound to the document's resolver and the engine's fonts, bundle and
+// SVG flags.
+HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::StyleResolver& resolver);
 
 // A document laid out, with its page data, the count of its template-binding decisions and its overlay layers:
 // what every render road does before it plans and paints. `layers_ms` times the binding decisions and the layers
@@ -45,20 +45,22 @@ struct LaidOutWithLayers {
 };
 
 // Fails where layout fails or the engine's template bindings cannot be resolved on the document. With image
-// warnings, the images the document references that cannot be drawn are noted there.
+// warnings, the images the document references that cannot be drawn are noted there. The characters no font
+// draws, in the story and the running elements alike, are said on standard error (through the batch's lines when
+// given) and added to the caller's report when it asked for one.
 Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t doc_index, std::string_view html,
                                               const std::vector<page_template::PageTemplate>& page_templates,
                                               const style::StyleResolver& resolver,
                                               glyph_report::MissingGlyphReport* report,
-                                              html::ImageWarnings* image_warnings = nullptr);
+                                              html::ImageWarnings* image_warnings = nullptr,
+                                              MissingGlyphLines* glyph_lines = nullptr);
 
 // Fails only where layout fails; the asset warnings are printed first in any case, the images that cannot be
-// drawn after layout.
+// drawn after layout. The missing-glyph lines go to the batch's lines when given, else straight to standard error.
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report,
-    bool drawn_as_pdf = true);
+    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf = true, MissingGlyphLines* glyph_lines = nullptr);
 
 // The pipeline for document 0 without a report; the page data dropped.
 Result<canvas::Document> render_to_document_with_resolver(const VellumDex& engine, std::string_view html,

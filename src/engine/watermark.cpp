@@ -107,7 +107,7 @@ Document build_watermark_document(const Document& document, const WatermarkSpec&
         const std::string text = page_data::substitute_placeholders(spec.kind.content, n, count, page_data);
         if (report != nullptr && fonts != nullptr) {
           const font::SharedFontName primary = font::make_font_name(spec.font_name);
-          fonts->report_missing_glyphs(primary, {}, text, *report);
+          fonts->report_missing_glyphs(primary, {}, text, *report, "watermark_font_name");
         }
         const Pt width = text_width(fonts, spec, text);
         open_centred(cs, spec);

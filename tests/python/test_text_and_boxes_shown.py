@@ -240,7 +240,7 @@ A4_PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-size:12pt} p{margin:0}"
 LIBERATION_SANS = "body{font-family:'Liberation Sans'}"
 STARTER = (Path(__file__).resolve().parents[2] / "examples" / "starter.css").read_text(encoding="utf-8")
 FONT_LINE = re.compile(r"^\[vellumdex\]\[fonts\] doc 0: (\d+) characters? \((\d+) distinct: .*\) (?:is|are) missing "
-                       r"from font-family (.*) and drawn as '\?'; register a font that has them .* "
+                       r"from font-family (.*) and drawn as '\?'[;:] .*(?:register a font|is registered) .* "
                        r"render_pdf_with_glyph_report$", re.M)
 
 

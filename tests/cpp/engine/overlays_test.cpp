@@ -82,7 +82,8 @@ TEST(Overlays, FooterSitsAboveTheBottomEdge) {
 
 TEST(Overlays, HtmlHeaderIsLaidOutOncePerDistinctText) {
   std::vector<std::string> rendered;
-  const HtmlSnippetRenderer renderer = [&](std::string_view html, Size page, Size frame, bool transparent) {
+  const HtmlSnippetRenderer renderer = [&](std::string_view html, Size page, Size frame, bool transparent,
+                                           glyph_report::MissingGlyphReport*) {
     rendered.emplace_back(html);
     EXPECT_EQ(page, kA4);
     EXPECT_EQ(frame, (Size{Pt::new_pt(500), Pt::new_pt(30)}));
@@ -155,4 +156,25 @@ TEST(Overlays, MissingGlyphsAreCountedOncePerPage) {
   overlays(build(b), pages(3), {}, &report);
   ASSERT_TRUE(report.contains(U'\u4e00'));
   EXPECT_EQ(report.at(U'\u4e00').count, 3u);
+  EXPECT_EQ(report.at(U'\u4e00').font_option, "footer_font_name");
+}
+
+TEST(Overlays, AnHtmlHeaderLaidOutOnceCountsItsMissingCharactersOnEveryPage) {
+  size_t laid_out = 0;
+  const HtmlSnippetRenderer renderer = [&](std::string_view html, Size, Size, bool,
+                                           glyph_report::MissingGlyphReport* report) {
+    ++laid_out;
+    const std::string_view fonts[] = {"F"};
+    if (report != nullptr) glyph_report::record_missing_glyph(*report, U'\u4e00', fonts);
+    return std::vector<Command>{cmd::DrawString{Pt(), Pt(), std::string(html)}};
+  };
+  VellumDexBuilder b;
+  b.set_page_header_html("<b>x</b>", "<b>x</b>", "<b>x</b>", 0, 0, 500, 30);
+  glyph_report::MissingGlyphReport report;
+  const OverlayDocuments with_report = overlays(build(b), pages(4), renderer, &report);
+  EXPECT_EQ(laid_out, 1u);
+  EXPECT_EQ(report.at(U'\u4e00').count, 4u);
+  const OverlayDocuments without = overlays(build(b), pages(4), renderer);
+  EXPECT_EQ(laid_out, 2u);
+  EXPECT_EQ(with_report.overlay->pages, without.overlay->pages);
 }

@@ -1,3 +1,7 @@
+#include <limits>
+#include <optional>
+#include <string>
+
 #include "font_test_support.h"
 
 namespace vellumdex::font {
@@ -158,6 +162,96 @@ TEST(ReportMissingGlyphs, RecordsCodePointFontsAndCount) {
   EXPECT_EQ(report.size(), 3u);
   EXPECT_EQ(report.at(0x4E2D).count, 4u);
   EXPECT_EQ(report.at(0x3042).fonts_tried, (std::vector<std::string>{"Nope", "Also Nope"}));
+}
+
+// What the report records of how a character was drawn, or nothing: a character drawn as what it is, without a
+// glyph of its own, is not missing.
+struct DrawnCase {
+  const char* primary;
+  std::vector<const char*> fallbacks;
+  const char* text;
+  std::optional<glyph_report::DrawnIn> drawn_in;  // none: nothing reported
+  const char* font = "";
+  bool without_placeholder = false;
+};
+
+TEST(ReportMissingGlyphs, RecordsWhatDrewTheTextAndLeavesOutWhatIsDrawnAsItself) {
+  FontRegistry r = latin_then_dejavu();
+  ASSERT_TRUE(r.register_bytes_with_source_kind(testing::fixture_bytes("alpha.ttf"), "alpha.ttf",
+                                                FontSourceKind::Bytes)
+                  .ok());  // a space, A, B and V: no question mark
+  using glyph_report::DrawnIn;
+  const std::vector<DrawnCase> cases = {
+      // Spaces of fixed width are drawn as the font's space at their own width; invisible characters as nothing.
+      {"Liberation Sans", {}, "10\u2009000\u2002\u2003\u202F\u205F\u3000", std::nullopt},
+      {"DejaVu Sans", {}, "\u3000", std::nullopt},
+      {"Alpha", {}, "A\u2009B", std::nullopt},
+      {"Liberation Sans", {}, "a\u200B\u2060\uFE0F\u00AD", std::nullopt},
+      {"Liberation Sans", {}, "\u76EE", DrawnIn::RegisteredFont, "Liberation Sans"},
+      {"Nope", {"Liberation Sans", "DejaVu Sans"}, "\u76EE", DrawnIn::RegisteredFont, "Liberation Sans"},
+      {"Alpha", {}, "\u00E9", DrawnIn::RegisteredFont, "Alpha", true},
+      // A standard font ahead of the registered ones draws what they lack; with no file, a standard font's
+      // name draws everything; a chain no name of which reaches a font is drawn in the default font.
+      {"Helvetica", {"DejaVu Sans"}, "\u76EE", DrawnIn::StandardFont, "Helvetica"},
+      {"Helvetica", {"DejaVu Sans"}, "\u00E9\u2009\u2264", std::nullopt},
+      {"Times New Roman", {}, "\u2192", DrawnIn::StandardFont, "Times-Roman"},
+      {"Nope", {"Also Nope"}, "\u306E", DrawnIn::DefaultFont, "Helvetica"},
+      {"Nope", {}, "\u00E9\u3000\u200B", std::nullopt},
+  };
+  for (const DrawnCase& c : cases) {
+    Chain chain;
+    for (const char* f : c.fallbacks) chain.push_back(make_font_name(f));
+    glyph_report::MissingGlyphReport report;
+    r.report_missing_glyphs(make_font_name(c.primary), chain, c.text, report);
+    SCOPED_TRACE(std::string(c.primary) + " / " + c.text);
+    if (!c.drawn_in) {
+      EXPECT_TRUE(report.empty());
+      continue;
+    }
+    ASSERT_EQ(report.size(), 1u);
+    const glyph_report::MissingGlyph& entry = report.begin()->second;
+    EXPECT_EQ(entry.drawn_in, *c.drawn_in);
+    EXPECT_EQ(entry.drawn_font, c.font);
+    EXPECT_EQ(entry.without_placeholder, c.without_placeholder);
+    EXPECT_EQ(entry.font_option, "");
+  }
+  glyph_report::MissingGlyphReport footer;
+  r.report_missing_glyphs(make_font_name("DejaVu Sans"), {}, "\u76EE", footer, "footer_font_name");
+  EXPECT_EQ(footer.at(0x76EE).font_option, "footer_font_name");
+}
+
+TEST(FontWithGlyphs, FindsTheRegularFaceThatHasThemAll) {
+  FontRegistry r;
+  for (const char* file : {"DejaVuMathTeXGyre.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSansMono.ttf"}) {
+    r.register_file_with_source(kDejaVuDir / file, FontSourceKind::File);
+  }
+  r.register_file_with_source(kLiberationDir / "LiberationSans-Regular.ttf", FontSourceKind::File);
+  const std::u32string greek = U"\u03A9\u03B1", arrows = U"\u2192\u21D2", cjk = U"\u76EE";
+  ASSERT_NE(r.font_with_glyphs(greek), nullptr);
+  // The regular text face, though the mathematics face has them too and came first, and so did the bold.
+  EXPECT_EQ(r.font_with_glyphs(greek)->name, "DejaVuSans");
+  EXPECT_EQ(r.font_with_glyphs(arrows)->name, "DejaVuSans");
+  EXPECT_EQ(r.font_with_glyphs(cjk), nullptr);
+  EXPECT_EQ(r.font_with_glyphs(std::u32string(U"\u03A9\u76EE")), nullptr);  // all of them, or none
+}
+
+TEST(GlyphReport, AddedReportsCountAgainAndKeepTheFirstEntry) {
+  glyph_report::MissingGlyphReport into, from;
+  const std::string_view first[] = {"A"}, second[] = {"B"};
+  glyph_report::record_missing_glyph(into, 0x76EE, first);
+  glyph_report::record_missing_glyph(from, 0x76EE, second, {glyph_report::DrawnIn::StandardFont, "Helvetica"});
+  glyph_report::record_missing_glyph(from, 0x76EE, second);
+  glyph_report::record_missing_glyph(from, 0x6B21, second, {glyph_report::DrawnIn::DefaultFont, "Helvetica"});
+  glyph_report::add_report(into, from);
+  glyph_report::add_report(into, from);
+  EXPECT_EQ(into.at(0x76EE).count, 5u);
+  EXPECT_EQ(into.at(0x76EE).fonts_tried, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(into.at(0x76EE).drawn_in, glyph_report::DrawnIn::RegisteredFont);
+  EXPECT_EQ(into.at(0x6B21).count, 2u);
+  EXPECT_EQ(into.at(0x6B21).drawn_in, glyph_report::DrawnIn::DefaultFont);
+  into.at(0x6B21).count = std::numeric_limits<size_t>::max() - 1;
+  glyph_report::add_report(into, from);
+  EXPECT_EQ(into.at(0x6B21).count, std::numeric_limits<size_t>::max());
 }
 
 TEST(GlyphReport, CountSaturates) {

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/font.h"
+#include "engine/glyph_warning_lines.h"
+
+namespace vellumdex::engine {
+namespace {
+
+using glyph_report::DrawnIn;
+using glyph_report::MissingGlyphDrawing;
+using glyph_report::MissingGlyphReport;
+
+constexpr std::string_view kListThem = ", or list them with render_pdf_with_glyph_report";
+
+MissingGlyphReport report_of(std::u32string_view chars, std::vector<std::string_view> fonts,
+                             const MissingGlyphDrawing& drawing, size_t times = 1) {
+  MissingGlyphReport report;
+  for (size_t i = 0; i < times; ++i) {
+    for (char32_t c : chars) glyph_report::record_missing_glyph(report, c, fonts, drawing);
+  }
+  return report;
+}
+
+font::FontRegistry dejavu() {
+  font::FontRegistry r;
+  r.register_file_with_source("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font::FontSourceKind::File);
+  return r;
+}
+
+TEST(MissingGlyphMessages, SayWhatWasDrawnAndWhatToDo) {
+  const font::FontRegistry fonts = dejavu();
+  struct Case {
+    const char* what;
+    MissingGlyphReport report;
+    std::string message;  // the whole message, or the words it holds before kListThem
+  };
+  const std::vector<Case> cases = {
+      {"registered font with a question mark",
+       report_of(U"\u76EE\u6B21", {"Liberation Sans"}, {DrawnIn::RegisteredFont, "Liberation Sans"}, 2),
+       "4 characters (2 distinct: 次 U+6B21, 目 U+76EE) are missing from font-family 'Liberation Sans' and drawn as "
+       "'?'; register a font that has them (font_dirs, font_files) and name it in the CSS font-family"},
+      {"registered font without one",
+       report_of(U"\u76EE", {"Alpha"}, {DrawnIn::RegisteredFont, "Alpha", true}),
+       "1 character (1 distinct: 目 U+76EE) is missing from font-family 'Alpha' and drawn as its glyph for missing "
+       "characters, which is often blank, as it has no '?' to stand in for them; register a font that has them"},
+      {"standard font, and a registered font that has them",
+       report_of(U"\u2192", {"Times-Roman"}, {DrawnIn::StandardFont, "Times-Roman"}),
+       "1 character (1 distinct: → U+2192) is missing from font-family 'Times-Roman' and drawn as '?': "
+       "'Times-Roman' is a standard PDF font, which draws Windows Latin-1 only (serif, sans-serif and monospace name "
+       "the standard fonts); 'DejaVu Sans' is registered and has them: name it in the CSS font-family"},
+      {"family not registered",
+       report_of(U"\u306E", {"Liberation Sans"}, {DrawnIn::DefaultFont, "Helvetica"}),
+       "1 character (1 distinct: の U+306E) is drawn as '?': the CSS font-family 'Liberation Sans' is not "
+       "registered, so the default font is used ('Helvetica', a standard PDF font, which draws Windows Latin-1 only); "
+       "give the text a font-family that names a font registered through font_dirs, font_files or a font asset that "
+       "has them"},
+      {"families not registered",
+       report_of(U"\u03A9", {"Liberation Sans", "Noto Sans"}, {DrawnIn::DefaultFont, "Helvetica"}),
+       "1 character (1 distinct: Ω U+03A9) is drawn as '?': the CSS font-families 'Liberation Sans', 'Noto Sans' are "
+       "not registered, so the default font is used ('Helvetica', a standard PDF font, which draws Windows Latin-1 "
+       "only); 'DejaVu Sans' is registered and has them: name it in the CSS font-family"},
+      {"footer font not registered",
+       report_of(U"\u306E", {"Liberation Sans"}, {DrawnIn::DefaultFont, "Helvetica", false, "footer_font_name"}),
+       "1 character (1 distinct: の U+306E) is drawn as '?': footer_font_name 'Liberation Sans' is not registered, "
+       "so its text is drawn in Windows Latin-1 only; set footer_font_name to a font registered through font_dirs, "
+       "font_files or a font asset that has them"},
+      {"header font without the character",
+       report_of(U"\u03A9", {"Helvetica"}, {DrawnIn::StandardFont, "Helvetica", false, "header_font_name"}),
+       "1 character (1 distinct: Ω U+03A9) is missing from header_font_name 'Helvetica' and drawn as '?': "
+       "'Helvetica' is a standard PDF font, which draws Windows Latin-1 only; 'DejaVu Sans' is registered and has "
+       "them: set header_font_name to it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> messages = missing_glyph_messages(c.report, &fonts);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(c.message)) << messages[0];
+    EXPECT_TRUE(messages[0].ends_with(kListThem)) << messages[0];
+  }
+}
+
+TEST(MissingGlyphMessages, OneLinePerWayOfDrawingCssFirst) {
+  MissingGlyphReport report = report_of(U"\u306E", {"Liberation Sans"}, {DrawnIn::DefaultFont, "Helvetica", false,
+                                                                          "footer_font_name"});
+  glyph_report::add_report(report, report_of(U"\u76EE", {"DejaVu Sans"}, {DrawnIn::RegisteredFont, "DejaVu Sans"}));
+  glyph_report::add_report(report, report_of(U"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D", {"Alpha"},
+                                              {DrawnIn::RegisteredFont, "Alpha"}));
+  const std::vector<std::string> lines = missing_glyphs_stderr_lines(3, report, nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  // The two chains drawn alike share the line, each named once; past five the characters are only counted.
+  EXPECT_TRUE(lines[0].starts_with("[vellumdex][fonts] doc 3: 7 characters (7 distinct: 一 U+4E00, 三 U+4E09, "
+                                   "二 U+4E8C, 五 U+4E94, 六 U+516D, ...) are missing from font-family 'Alpha'; "
+                                   "'DejaVu Sans' and drawn as '?'"))
+      << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("[vellumdex][fonts] doc 3: 1 character (1 distinct: の U+306E) is drawn as '?': "
+                                   "footer_font_name 'Liberation Sans'"))
+      << lines[1];
+  EXPECT_TRUE(missing_glyphs_stderr_lines(0, {}, nullptr).empty());
+}
+
+TEST(MissingGlyphLines, ABatchSaysEachMessageOnceWithItsDocuments) {
+  MissingGlyphLines lines;
+  // As a parallel batch hands them in: any order.
+  for (size_t doc : {5, 0, 3, 1, 2, 4, 9, 7, 12, 11}) lines.add(doc, {doc == 7 ? "other" : "same", "shared"});
+  EXPECT_EQ(lines.lines(), (std::vector<std::string>{
+                               "[vellumdex][fonts] docs 0-5, 9, 11-12 (each of 9 documents): same",
+                               "[vellumdex][fonts] docs 0-5, 7, 9, 11-12 (each of 10 documents): shared",
+                               "[vellumdex][fonts] doc 7: other",
+                           }));
+  lines.write();
+  EXPECT_TRUE(lines.lines().empty());
+  // Past a few runs the documents are counted.
+  EXPECT_EQ(missing_glyph_batch_line({0, 2, 4, 6, 8, 10, 12}, "m"),
+            "[vellumdex][fonts] docs 0, 2, 4, 6, 8, ... (each of 7 documents): m");
+}
+
+TEST(MissingGlyphLines, HoldsAFixedNumberOfMessages) {
+  MissingGlyphLines lines;
+  testing::internal::CaptureStderr();
+  for (size_t doc = 0; doc <= kMaxHeldMissingGlyphMessages; ++doc) lines.add(doc, {"message " + std::to_string(doc)});
+  // The message past the cap is written at once, the others when the batch ends.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[vellumdex][fonts] doc " + std::to_string(kMaxHeldMissingGlyphMessages) + ": message " +
+                std::to_string(kMaxHeldMissingGlyphMessages) + "\n");
+  const std::vector<std::string> held = lines.lines();
+  ASSERT_EQ(held.size(), kMaxHeldMissingGlyphMessages);
+  EXPECT_EQ(held[0], "[vellumdex][fonts] doc 0: message 0");
+  testing::internal::CaptureStderr();
+  lines.write();
+  EXPECT_EQ(testing::internal::GetCapturedStderr().size(), held.size() + [&] {
+    size_t bytes = 0;
+    for (const std::string& line : held) bytes += line.size();
+    return bytes;
+  }());
+}
+
+}  // namespace
+}  // namespace vellumdex::engine
