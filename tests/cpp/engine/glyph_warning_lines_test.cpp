@@ -13,6 +13,12 @@ using glyph_report::DrawnIn;
 using glyph_report::MissingGlyphDrawing;
 using glyph_report::MissingGlyphReport;
 
+// A way of drawing with every field named, which -Wextra asks of brace lists.
+glyph_report::MissingGlyphDrawing drawing(glyph_report::DrawnIn drawn_in, std::string_view font,
+                                          bool without_placeholder = false, std::string_view font_option = {}) {
+  return glyph_report::MissingGlyphDrawing{drawn_in, font, without_placeholder, font_option};
+}
+
 constexpr std::string_view kListThem = ", or list them with render_pdf_with_glyph_report";
 
 MissingGlyphReport report_of(std::u32string_view chars, std::vector<std::string_view> fonts,
@@ -39,36 +45,36 @@ TEST(MissingGlyphMessages, SayWhatWasDrawnAndWhatToDo) {
   };
   const std::vector<Case> cases = {
       {"registered font with a question mark",
-       report_of(U"\u76EE\u6B21", {"Liberation Sans"}, {DrawnIn::RegisteredFont, "Liberation Sans"}, 2),
+       report_of(U"\u76EE\u6B21", {"Liberation Sans"}, drawing(DrawnIn::RegisteredFont, "Liberation Sans"), 2),
        "4 characters (2 distinct: 次 U+6B21, 目 U+76EE) are missing from font-family 'Liberation Sans' and drawn as "
        "'?'; register a font that has them (font_dirs, font_files) and name it in the CSS font-family"},
       {"registered font without one",
-       report_of(U"\u76EE", {"Alpha"}, {DrawnIn::RegisteredFont, "Alpha", true}),
+       report_of(U"\u76EE", {"Alpha"}, drawing(DrawnIn::RegisteredFont, "Alpha", true)),
        "1 character (1 distinct: 目 U+76EE) is missing from font-family 'Alpha' and drawn as its glyph for missing "
        "characters, which is often blank, as it has no '?' to stand in for them; register a font that has them"},
       {"standard font, and a registered font that has them",
-       report_of(U"\u2192", {"Times-Roman"}, {DrawnIn::StandardFont, "Times-Roman"}),
+       report_of(U"\u2192", {"Times-Roman"}, drawing(DrawnIn::StandardFont, "Times-Roman")),
        "1 character (1 distinct: → U+2192) is missing from font-family 'Times-Roman' and drawn as '?': "
        "'Times-Roman' is a standard PDF font, which draws Windows Latin-1 only (serif, sans-serif and monospace name "
        "the standard fonts); 'DejaVu Sans' is registered and has them: name it in the CSS font-family"},
       {"family not registered",
-       report_of(U"\u306E", {"Liberation Sans"}, {DrawnIn::DefaultFont, "Helvetica"}),
+       report_of(U"\u306E", {"Liberation Sans"}, drawing(DrawnIn::DefaultFont, "Helvetica")),
        "1 character (1 distinct: の U+306E) is drawn as '?': the CSS font-family 'Liberation Sans' is not "
        "registered, so the default font is used ('Helvetica', a standard PDF font, which draws Windows Latin-1 only); "
        "give the text a font-family that names a font registered through font_dirs, font_files or a font asset that "
        "has them"},
       {"families not registered",
-       report_of(U"\u03A9", {"Liberation Sans", "Noto Sans"}, {DrawnIn::DefaultFont, "Helvetica"}),
+       report_of(U"\u03A9", {"Liberation Sans", "Noto Sans"}, drawing(DrawnIn::DefaultFont, "Helvetica")),
        "1 character (1 distinct: Ω U+03A9) is drawn as '?': the CSS font-families 'Liberation Sans', 'Noto Sans' are "
        "not registered, so the default font is used ('Helvetica', a standard PDF font, which draws Windows Latin-1 "
        "only); 'DejaVu Sans' is registered and has them: name it in the CSS font-family"},
       {"footer font not registered",
-       report_of(U"\u306E", {"Liberation Sans"}, {DrawnIn::DefaultFont, "Helvetica", false, "footer_font_name"}),
+       report_of(U"\u306E", {"Liberation Sans"}, drawing(DrawnIn::DefaultFont, "Helvetica", false, "footer_font_name")),
        "1 character (1 distinct: の U+306E) is drawn as '?': footer_font_name 'Liberation Sans' is not registered, "
        "so its text is drawn in Windows Latin-1 only; set footer_font_name to a font registered through font_dirs, "
        "font_files or a font asset that has them"},
       {"header font without the character",
-       report_of(U"\u03A9", {"Helvetica"}, {DrawnIn::StandardFont, "Helvetica", false, "header_font_name"}),
+       report_of(U"\u03A9", {"Helvetica"}, drawing(DrawnIn::StandardFont, "Helvetica", false, "header_font_name")),
        "1 character (1 distinct: Ω U+03A9) is missing from header_font_name 'Helvetica' and drawn as '?': "
        "'Helvetica' is a standard PDF font, which draws Windows Latin-1 only; 'DejaVu Sans' is registered and has "
        "them: set header_font_name to it"},
@@ -83,11 +89,11 @@ TEST(MissingGlyphMessages, SayWhatWasDrawnAndWhatToDo) {
 }
 
 TEST(MissingGlyphMessages, OneLinePerWayOfDrawingCssFirst) {
-  MissingGlyphReport report = report_of(U"\u306E", {"Liberation Sans"}, {DrawnIn::DefaultFont, "Helvetica", false,
-                                                                          "footer_font_name"});
-  glyph_report::add_report(report, report_of(U"\u76EE", {"DejaVu Sans"}, {DrawnIn::RegisteredFont, "DejaVu Sans"}));
+  MissingGlyphReport report = report_of(U"\u306E", {"Liberation Sans"}, drawing(DrawnIn::DefaultFont, "Helvetica", false,
+                                                                          "footer_font_name"));
+  glyph_report::add_report(report, report_of(U"\u76EE", {"DejaVu Sans"}, drawing(DrawnIn::RegisteredFont, "DejaVu Sans")));
   glyph_report::add_report(report, report_of(U"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D", {"Alpha"},
-                                              {DrawnIn::RegisteredFont, "Alpha"}));
+                                              drawing(DrawnIn::RegisteredFont, "Alpha")));
   const std::vector<std::string> lines = missing_glyphs_stderr_lines(3, report, nullptr);
   ASSERT_EQ(lines.size(), 2u);
   // The two chains drawn alike share the line, each named once; past five the characters are only counted.

@@ -11,6 +11,12 @@ using testing::kDejaVuDir;
 using testing::kLiberationDir;
 using types::Pt;
 
+// A way of drawing with every field named, which -Wextra asks of brace lists.
+glyph_report::MissingGlyphDrawing drawing(glyph_report::DrawnIn drawn_in, std::string_view font,
+                                          bool without_placeholder = false, std::string_view font_option = {}) {
+  return glyph_report::MissingGlyphDrawing{drawn_in, font, without_placeholder, font_option};
+}
+
 // Liberation Sans (no Hebrew, no Georgian) first, then DejaVu Sans; neither has CJK.
 FontRegistry latin_then_dejavu() {
   FontRegistry r;
@@ -239,9 +245,9 @@ TEST(GlyphReport, AddedReportsCountAgainAndKeepTheFirstEntry) {
   glyph_report::MissingGlyphReport into, from;
   const std::string_view first[] = {"A"}, second[] = {"B"};
   glyph_report::record_missing_glyph(into, 0x76EE, first);
-  glyph_report::record_missing_glyph(from, 0x76EE, second, {glyph_report::DrawnIn::StandardFont, "Helvetica"});
+  glyph_report::record_missing_glyph(from, 0x76EE, second, drawing(glyph_report::DrawnIn::StandardFont, "Helvetica"));
   glyph_report::record_missing_glyph(from, 0x76EE, second);
-  glyph_report::record_missing_glyph(from, 0x6B21, second, {glyph_report::DrawnIn::DefaultFont, "Helvetica"});
+  glyph_report::record_missing_glyph(from, 0x6B21, second, drawing(glyph_report::DrawnIn::DefaultFont, "Helvetica"));
   glyph_report::add_report(into, from);
   glyph_report::add_report(into, from);
   EXPECT_EQ(into.at(0x76EE).count, 5u);
