@@ -75,9 +75,10 @@ struct Builder {
   bool prefer_print = false;
   LayerRegistry layers;
   std::size_t order = 0;
-  // Walking the built-in sheet. Its rules weigh nothing against the document's: it comes first, and every one of
-  // its selectors counts as specificity zero, so any document rule for the same property wins over it, as the
-  // author origin wins over the user agent's (`section { display: block }` shows a `<section hidden>`).
+  // Walking the built-in sheet. Its rules weigh nothing against the document's: they are of the user agent's
+  // origin, which the cascade puts before every document layer, and every one of its selectors counts as
+  // specificity zero, so any document rule for the same property wins over it (`section { display: block }` shows
+  // a `<section hidden>`, and so does the same rule inside an @layer).
   bool builtin = false;
 
   void count(std::string_view name, uint64_t amount = 1) const {
@@ -171,6 +172,7 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
     auto make = [&](std::shared_ptr<const StyleDelta> delta) {
       RuleEntry e;
       e.layer = ctx.layer;
+      e.builtin = builtin;
       e.delta = std::move(delta);
       e.pattern = pattern;
       e.container_conditions = ctx.container_conditions;
