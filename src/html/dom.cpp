@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "core/debug.h"
-#include "html/cdata_ends.h"
+#include "html/flush_marks.h"
 #include "html/nesting_cut.h"
 #include "html/text_stand_ins.h"
 
@@ -195,8 +195,8 @@ struct DomBuilder {
   // Set when gumbo was handed text runs as stand-ins: they are put back, and checked.
   StandInRestorer* stand_ins = nullptr;
   bool stand_in_fault = false;
-  // Set when gumbo was handed CDATA end markers: marker comments are left out, the marker stripped elsewhere.
-  const CdataEndMarks* cdata_marks = nullptr;
+  // Set when gumbo was handed flush markers: marker comments are left out, the marker stripped elsewhere.
+  const FlushMarks* flush_marks = nullptr;
 
   NodeId add(DomTree::Node node, NodeId parent) {
     const auto id = static_cast<NodeId>(tree.nodes_.size());
@@ -219,11 +219,11 @@ struct DomBuilder {
     add(std::move(node), parent);
   }
 
-  // `s` without the CDATA end marker; `scratch` holds the copy when there was one to strip.
+  // `s` without the flush marker; `scratch` holds the copy when there was one to strip.
   std::string_view without_marker(std::string_view s, std::string& scratch) const {
-    if (cdata_marks == nullptr || s.find(cdata_marks->marker) == std::string_view::npos) return s;
+    if (flush_marks == nullptr || s.find(flush_marks->marker) == std::string_view::npos) return s;
     scratch.assign(s);
-    strip_cdata_marker(scratch, cdata_marks->marker);
+    strip_flush_marker(scratch, flush_marks->marker);
     return scratch;
   }
 
@@ -430,7 +430,7 @@ struct DomBuilder {
           add_text(p.node->v.text, p.parent);
           break;
         case GUMBO_NODE_COMMENT: {
-          if (cdata_marks != nullptr && cdata_marks->comment == p.node->v.text.text) break;
+          if (flush_marks != nullptr && flush_marks->comment == p.node->v.text.text) break;
           DomTree::Node node;
           node.kind = NodeKind::Comment;
           node.data = without_marker(p.node->v.text.text);
@@ -486,8 +486,8 @@ DomTree DomTree::parse_with_stats(std::string_view html, const StandInLimits* st
     html = cut_text;
   }
   // Kept alive for the copy, which strips the markers again.
-  const std::optional<CdataEndMarks> cdata_marks = mark_cdata_ends(html);
-  if (cdata_marks) html = cdata_marks->text;
+  const std::optional<FlushMarks> flush_marks = mark_flush_points(html);
+  if (flush_marks) html = flush_marks->text;
   // One gumbo parse of `text`, copied into `tree`; false when the stand-ins' check fails.
   const auto parse_and_copy = [&](std::string_view text, StandInRestorer* stand_ins) {
     // The arena frees gumbo's whole output when it goes out of scope.
@@ -499,7 +499,7 @@ DomTree DomTree::parse_with_stats(std::string_view html, const StandInLimits* st
     options.max_errors = 0;  // parse errors are not reported: recording them only costs memory
     GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
     tree.flattened_elements_ = 0;
-    DomBuilder builder{tree, stand_ins, false, cdata_marks ? &*cdata_marks : nullptr};
+    DomBuilder builder{tree, stand_ins, false, flush_marks ? &*flush_marks : nullptr};
     if (!builder.copy(output->document)) return false;
     return stand_ins == nullptr || (stand_ins->all_met() && !doctype_holds_stand_in(output->document->v.document));
   };

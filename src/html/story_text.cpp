@@ -27,9 +27,10 @@ namespace {
 // words.
 bool is_block_text_element(const DomTree& tree, NodeId node) {
   static constexpr std::string_view kBlocks[] = {
-      "address", "article", "aside", "blockquote", "caption", "dd",  "details", "div",    "dl",   "dt",
-      "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "legend", "li",
-      "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tr", "ul"};
+      "address", "article", "aside", "blockquote", "caption", "center", "dd", "details", "dialog", "dir", "div", "dl",
+      "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
+      "hgroup", "legend", "li", "listing", "main", "nav", "ol", "optgroup", "p", "pre", "search", "section", "summary",
+      "table", "tr", "ul", "xmp"};
   for (std::string_view tag : kBlocks) {
     if (tree.is_element_named(node, tag)) return true;
   }
@@ -53,7 +54,11 @@ bool hidden_by_builtin_sheet(const DomTree& tree, NodeId node) {
   for (std::string_view tag : kHidden) {
     if (tree.is_element_named(node, tag)) return true;
   }
-  return tree.has_attribute(node, "hidden") || is_hidden_input(tree, node);
+  if (tree.has_attribute(node, "hidden") || is_hidden_input(tree, node)) return true;
+  // A dialog nobody opened, and a popover (an open dialog aside): only script shows them.
+  const bool dialog = tree.is_element_named(node, "dialog");
+  if (dialog && !tree.has_attribute(node, "open")) return true;
+  return !dialog && tree.has_attribute(node, "popover");
 }
 
 }  // namespace

@@ -97,10 +97,11 @@ std::vector<RowSource> collect_rows(const DomTree& tree, NodeId table) {
   return rows;
 }
 
-// Also hidden: the built-in sheet's [hidden] rule tells such an element apart from its siblings.
+// Also hidden and popover: the built-in sheet's rules on them tell such an element apart from its siblings.
 bool has_id_class_or_style(const DomTree& tree, NodeId element) {
   return tree.has_attribute(element, "id") || tree.has_attribute(element, "class") ||
-         tree.has_attribute(element, "style") || tree.has_attribute(element, "hidden");
+         tree.has_attribute(element, "style") || tree.has_attribute(element, "hidden") ||
+         tree.has_attribute(element, "popover");
 }
 
 uint8_t cell_vertical_align(style::VerticalAlignMode mode) {
@@ -476,7 +477,8 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   start = now();
   const bool num_only = info.classes.size() == 1 && info.classes.front() == "num";
   const bool cacheable = row.cached && !tree_.has_attribute(cell, "style") && !tree_.has_attribute(cell, "id") &&
-                         !tree_.has_attribute(cell, "hidden") && (info.classes.empty() || num_only) &&
+                         !tree_.has_attribute(cell, "hidden") && !tree_.has_attribute(cell, "popover") &&
+                         (info.classes.empty() || num_only) &&
                          th == row.header;
   // A shared style is read in place: copying a computed style per cell cost more than the rest of the cell.
   const SharedCellStyle* shared = nullptr;

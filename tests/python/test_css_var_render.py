@@ -27,6 +27,19 @@ CASES = [
     (".b { padding: var(--g) 2pt }", ".b { padding: 4pt 2pt }"),
     (".b { border: var(--edge) }", ".b { border: 2pt solid red }"),
     (".b { text-shadow: 1pt 1pt var(--x, rgba(255, 0, 0, .5)) }", ".b { text-shadow: 1pt 1pt rgba(255, 0, 0, .5) }"),
+    # var() as one part of a value, in shorthands of several parts and inside functions alike.
+    (".b { box-shadow: var(--g) var(--g) 0 var(--x, red) }", ".b { box-shadow: 4pt 4pt 0 red }"),
+    (".b { font: bold var(--g)/2 var(--brand) }", ".b { font: bold 4pt/2 Courier }"),
+    (".b { border: 2pt solid; border-color: var(--x, red) blue }", ".b { border: 2pt solid; border-color: red blue }"),
+    (".b { border: 2pt solid; border-width: var(--g) 0 }", ".b { border: 2pt solid; border-width: 4pt 0 }"),
+    (".b { margin: var(--g) auto 0 calc(var(--g) * 2) }", ".b { margin: 4pt auto 0 8pt }"),
+    (".b { width: calc(var(--g) * 10) }", ".b { width: 40pt }"),
+    (".b { background: linear-gradient(var(--x, red), blue) }", ".b { background: linear-gradient(red, blue) }"),
+    (".b { text-decoration: underline var(--x, red) }", ".b { text-decoration: underline red }"),
+    (".b { translate: var(--g) 0 }", ".b { translate: 4pt 0 }"),
+    (".b { transform: translateX(var(--g)) rotate(var(--x, 90deg)) }", ".b { transform: translateX(4pt) rotate(90deg) }"),
+    # A lone reference whose value holds var() inside a function.
+    (".b { --w: calc(var(--g) * 10); width: var(--w) }", ".b { width: 40pt }"),
     # A custom property set by a later rule counts; a later plain declaration wins over an earlier var().
     (".b { opacity: var(--late) } .b { --late: .5 }", ".b { opacity: .5 }"),
     (".b { opacity: var(--o) } .b { opacity: 1 }", ""),

@@ -86,12 +86,17 @@ class CustomGatherer {
 
 using LayerKey = std::size_t (*)(const RuleEntry&, std::size_t layer_count);
 
+// Origins are weighed before layers: the built-in sheet first, then the document's layers in order, then its
+// unlayered rules.
 std::size_t normal_layer_key(const RuleEntry& e, std::size_t) {
-  return e.layer ? *e.layer : std::numeric_limits<std::size_t>::max();
+  if (e.builtin) return 0;
+  return e.layer ? *e.layer + 1 : std::numeric_limits<std::size_t>::max();
 }
 
-// Important declarations reverse the layer order: unlayered first, then the last declared layer first.
+// Important declarations reverse the order of layers and of origins: the document's unlayered rules first, then
+// its last declared layer first, and the built-in sheet's last.
 std::size_t important_layer_key(const RuleEntry& e, std::size_t layer_count) {
+  if (e.builtin) return std::numeric_limits<std::size_t>::max();
   if (!e.layer) return 0;
   return layer_count > *e.layer ? layer_count - *e.layer : 0;
 }

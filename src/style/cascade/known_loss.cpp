@@ -189,7 +189,7 @@ void check_one(const css::Declaration& decl, const Emitter& out) {
   if (const auto* u = std::get_if<css::UnparsedDeclaration>(&decl.value)) {
     tokens = &u->tokens;
     known = u->kind;
-    substituted_later = substitutes_var_as_text(u->kind) && holds_var(u->tokens);
+    substituted_later = substitutes_var_as_text(u->kind, u->tokens);
   } else if (const auto* c = std::get_if<css::CustomDeclaration>(&decl.value); c && !c->is_dashed) {
     tokens = &c->tokens;
     known = css::property_kind_from_name(css::ascii_lower(c->name));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "css/tokenizer.h"
@@ -133,9 +134,17 @@ Tri unrecognised_feature(std::string_view written, bool boolean_form, MediaCompa
   return Tri::Unsupported;
 }
 
+// A media query has no element: em and rem in it are the initial font size, 16px, as browsers read them.
+constexpr float kInitialFontPx = 16.0f;
+
+std::optional<float> query_length_px(const css::Length& l) {
+  if (l.unit == css::LengthUnit::Em || l.unit == css::LengthUnit::Rem) return l.value * kInitialFontPx;
+  return l.to_px();
+}
+
 Tri length_compare(const MediaFeatureValue& v, MediaComparison op, Pt device) {
   if (v.kind != VKind::Length || v.length.kind != css::LengthPercentage::Kind::Length) return Tri::Unsupported;
-  const auto px = v.length.length.to_px();
+  const auto px = query_length_px(v.length.length);
   if (!px) return Tri::Unsupported;
   return tri(compare(device, op, Pt::from_f32(*px * 0.75f)));
 }

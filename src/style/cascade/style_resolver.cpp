@@ -37,13 +37,17 @@ const std::string_view kUserAgentStyleSheet =
     "    div, p, section, article, header, footer, aside, nav, main, blockquote,\n"
     "    h1, h2, h3, h4, h5, h6,\n"
     "    ul, ol, menu, dl, dt, dd, table, thead, tbody, tfoot, tr, td, th, pre, hr,\n"
-    "    details, summary, fieldset, legend { display: block; }\n"
+    "    details, summary, fieldset, legend, address, figure, figcaption, form, center, hgroup, search, dir,\n"
+    "    listing, xmp, optgroup, dialog { display: block; }\n"
+    "    listing, xmp { white-space: pre; }\n"
     "    li { display: list-item; }\n"
     "    table, thead { break-inside: avoid; }\n"
     "    /* A table's width is that of its border box, as browsers have it. */\n"
     "    table { box-sizing: border-box; }\n"
     "    /* What a browser never draws (noscript stays: no script runs here). */\n"
     "    head, title, meta, link, base, script, style, template, [hidden], input[type=hidden i] { display: none; }\n"
+    "    /* A dialog nobody opened and a popover are shown only by script. */\n"
+    "    dialog:not([open]), [popover]:not(dialog[open]) { display: none; }\n"
     "    ";
 
 namespace {
@@ -75,9 +79,10 @@ struct Builder {
   bool prefer_print = false;
   LayerRegistry layers;
   std::size_t order = 0;
-  // Walking the built-in sheet. Its rules weigh nothing against the document's: it comes first, and every one of
-  // its selectors counts as specificity zero, so any document rule for the same property wins over it, as the
-  // author origin wins over the user agent's (`section { display: block }` shows a `<section hidden>`).
+  // Walking the built-in sheet. Its rules weigh nothing against the document's: they are of the user agent's
+  // origin, which the cascade puts before every document layer, and every one of its selectors counts as
+  // specificity zero, so any document rule for the same property wins over it (`section { display: block }` shows
+  // a `<section hidden>`, and so does the same rule inside an @layer).
   bool builtin = false;
 
   void count(std::string_view name, uint64_t amount = 1) const {
@@ -164,13 +169,15 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
     SelectorPattern& pattern = *patterns[i];
     if (pattern.has_positional()) out.has_positional_selectors = true;
     if (pattern.has_sibling_combinator()) out.has_sibling_selectors = true;
-    // The built-in sheet's one attribute selector, [hidden], is not counted: the caches that rely on this flag
-    // test that attribute themselves, and counting it would switch them off for every document.
+    // The built-in sheet's attribute selectors are not counted: the caches that rely on this flag (table rows and
+    // cells) test the attributes that can reach them, hidden and popover, themselves, and counting them would
+    // switch those caches off for every document.
     if (pattern.has_attribute() && !builtin) out.has_attribute_selectors = true;
     if (pattern_pseudo_element(pattern) != PseudoElement::None) out.has_pseudo_element_rules = true;
     auto make = [&](std::shared_ptr<const StyleDelta> delta) {
       RuleEntry e;
       e.layer = ctx.layer;
+      e.builtin = builtin;
       e.delta = std::move(delta);
       e.pattern = pattern;
       e.container_conditions = ctx.container_conditions;

@@ -33,6 +33,9 @@ using types::Pt;
 
 struct RuleEntry {
   std::optional<std::size_t> layer;  // index of the innermost enclosing @layer block; none when unlayered
+  // From the built-in sheet: the user agent's origin, weighed before layers, so that every document rule, layered
+  // or not, wins over it.
+  bool builtin = false;
   // One importance of the rule's declarations; never empty. Shared by the entries of all selectors of the rule.
   std::shared_ptr<const StyleDelta> delta;
   SelectorPattern pattern;
@@ -113,7 +116,7 @@ class StyleResolver {
   std::optional<debug::DebugLogger> debug_logger;
   std::size_t layer_count = 0;
   // Some selector of either sheet uses a position pseudo-class / a sibling combinator / an attribute selector
-  // (the built-in sheet's [hidden] aside: a cache keyed by the element alone tests that attribute itself).
+  // (the built-in sheet's aside: a cache keyed by the element alone tests hidden and popover itself).
   // The HTML story builder describes previous siblings only when has_sibling_selectors is set; caches of styles
   // keyed by position or by the element alone must be bypassed when the other two are.
   bool has_positional_selectors = false;

@@ -3,6 +3,7 @@
 #include "core/utf8.h"
 #include "style/computed_style.h"
 #include "style/values/value_number.h"
+#include "style/vars/var_substitution.h"
 
 namespace vellumdex::style {
 namespace {
@@ -159,7 +160,8 @@ std::optional<LineHeightSpec> resolve_line_height_expr_inner(const ComputedStyle
 
 void resolve_pending_font_size_var(ComputedStyle& s, Pt vw, Pt vh) {
   if (!s.font_size_var) return;
-  if (const auto size = resolve_font_size_expr_inner(s, *s.font_size_var, vw, vh, 0)) {
+  const auto read = [&](std::string_view t) { return resolve_font_size_expr_inner(s, t, vw, vh, 0); };
+  if (const auto size = read_with_substitution(*s.font_size_var, s.custom_raw_values(), read)) {
     s.font_size = *size;
     s.font_size_var.reset();
   }
@@ -167,7 +169,8 @@ void resolve_pending_font_size_var(ComputedStyle& s, Pt vw, Pt vh) {
 
 void resolve_pending_line_height_var(ComputedStyle& s) {
   if (!s.line_height_var) return;
-  if (const auto lh = resolve_line_height_expr_inner(s, *s.line_height_var, 0)) {
+  const auto read = [&](std::string_view t) { return resolve_line_height_expr_inner(s, t, 0); };
+  if (const auto lh = read_with_substitution(*s.line_height_var, s.custom_raw_values(), read)) {
     s.line_height = *lh;
     s.line_height_var.reset();
   }

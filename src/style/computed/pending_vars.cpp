@@ -11,6 +11,7 @@
 #include "style/computed/element_backgrounds.h"
 #include "style/values/value_split.h"
 #include "style/values/value_transforms.h"
+#include "style/vars/var_substitution.h"
 
 namespace vellumdex::style {
 
@@ -50,7 +51,8 @@ template <class T, class Resolver, class Store>
 void pass(ComputedStyle& s, std::optional<std::string>& pending, Resolver&& resolve, Store&& store) {
   const auto text = take(pending);
   if (!text) return;
-  if (auto v = resolve(s, *text)) store(s, std::move(*v));
+  const auto read = [&](std::string_view t) { return resolve(s, t); };
+  if (auto v = read_with_substitution(*text, s.custom_raw_values(), read)) store(s, std::move(*v));
 }
 
 bool negative_or_nan(float f) { return std::isnan(f) || f < 0; }
@@ -127,7 +129,8 @@ void resolve_pending_vars(ComputedStyle& s) {
   auto transform_into = [&](std::optional<std::string>& pending, TransformOps& target, TransformTextParser parser) {
     const auto text = take(pending);
     if (!text) return;
-    if (auto ops = transform_of(s, *text, parser)) {
+    const auto read = [&](std::string_view t) { return transform_of(s, t, parser); };
+    if (auto ops = read_with_substitution(*text, s.custom_raw_values(), read)) {
       target = std::move(*ops);
       transform_changed = true;
     }
@@ -234,7 +237,9 @@ void resolve_pending_vars(ComputedStyle& s) {
 std::vector<std::string> unresolved_pending_vars(const ComputedStyle& s, Pt vw, Pt vh) {
   std::vector<std::string> out;
   auto check = [&](const std::optional<std::string>& text, auto&& resolves) {
-    if (text && !resolves(*text)) out.push_back(*text);
+    if (!text) return;
+    const auto read = [&](std::string_view t) { return resolves(std::string(t)) ? std::optional<bool>(true) : std::nullopt; };
+    if (!read_with_substitution(*text, s.custom_raw_values(), read)) out.push_back(*text);
   };
   check(s.font_size_var, [&](const std::string& t) { return resolve_font_size_expr_inner(s, t, vw, vh, 0).has_value(); });
   check(s.line_height_var, [&](const std::string& t) { return resolve_line_height_expr_inner(s, t, 0).has_value(); });

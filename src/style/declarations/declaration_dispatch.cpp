@@ -56,7 +56,7 @@ void apply_properties(std::span<const css::Declaration> declarations, StyleDelta
       if (const TypedArm arm = arms.typed[static_cast<size_t>(typed->kind)]) arm(typed->kind, typed->value, *target);
     } else if (const auto* unparsed = std::get_if<css::UnparsedDeclaration>(&d.value)) {
       const auto k = static_cast<size_t>(unparsed->kind);
-      if ((arms.typed[k] || arms.tokens[k]) && substitutes_var_as_text(unparsed->kind) && holds_var(unparsed->tokens)) {
+      if ((arms.typed[k] || arms.tokens[k]) && substitutes_var_as_text(unparsed->kind, unparsed->tokens)) {
         if (!deferred) deferred = std::make_shared<DeferredDeclarations>();
         deferred->push_back(DeferredDeclaration{unparsed->kind, unparsed->tokens, {}});
         target = &deferred->back().after;

@@ -102,4 +102,10 @@ std::optional<std::string> substitute_var_text(const css::TokenList& value, cons
   return text;
 }
 
+std::optional<std::string> substitute_var_in_text(const std::string& text, const StringMap<std::string>& raw_values) {
+  const std::shared_ptr<const css::TokenList> tokens = tokens_of(text);
+  if (!tokens || !holds_var(*tokens)) return std::nullopt;
+  return substitute_var_text(*tokens, raw_values);
+}
+
 }  // namespace vellumdex::style

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <thread>
 #include <string>
 #include <vector>
@@ -96,6 +97,39 @@ TEST(Cascade, LayersSpecificityOrderAndImportance) {
     } else {
       EXPECT_EQ(s.width, L(c.width)) << c.css;
     }
+  }
+}
+
+// Origins are weighed before layers: a document rule inside @layer wins over the built-in sheet, as an unlayered
+// one does; revert-layer in the first layer goes back to the built-in value.
+TEST(Cascade, BuiltInSheetIsWeakerThanEveryLayer) {
+  struct Case {
+    const char* css;
+    const char* tag;
+    std::map<std::string, std::string, std::less<>> attributes;
+    DisplayMode display;
+  };
+  const Case cases[] = {
+      {"@layer utilities { .h { display: none } }", "p", {}, DisplayMode::None},
+      {"@layer utilities { .h { display: none } }", "div", {}, DisplayMode::None},
+      {"@layer utilities { .h { display: none } }", "section", {}, DisplayMode::None},
+      {"@layer utilities { .h { display: none } }", "li", {}, DisplayMode::None},
+      {"@layer utilities { .h { display: none } }", "img", {}, DisplayMode::None},
+      {"@layer base { span { display: block } }", "span", {}, DisplayMode::Block},
+      {"@layer base { [hidden] { display: block } }", "p", {{"hidden", ""}}, DisplayMode::Block},
+      {"@layer a { .h { display: inline } .h { display: revert-layer } }", "p", {}, DisplayMode::Block},
+      {"@layer a { .h { display: none } } .h { display: flex }", "p", {}, DisplayMode::Flex},
+      // What the built-in sheet hides: a dialog nobody opened and a popover; an open dialog is a block.
+      {"", "dialog", {}, DisplayMode::None},
+      {"", "dialog", {{"open", ""}}, DisplayMode::Block},
+      {"", "dialog", {{"open", ""}, {"popover", ""}}, DisplayMode::Block},
+      {"", "div", {{"popover", "auto"}}, DisplayMode::None},
+      {"@layer ui { dialog { display: flex } }", "dialog", {}, DisplayMode::Flex},
+  };
+  for (const Case& c : cases) {
+    ElementInfo e = el(c.tag, {"h"});
+    e.attributes = c.attributes;
+    EXPECT_EQ(Doc(c.css).style(e).display, c.display) << c.css << " on " << c.tag;
   }
 }
 

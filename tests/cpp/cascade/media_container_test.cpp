@@ -44,7 +44,13 @@ TEST(MediaEval, FeatureTable) {
       {"(400pt < width < 800pt)", kA4Landscape, Tri::False},
       {"(min-width: 500pt)", kA4, Tri::True},
       {"(max-width: 500pt)", kA4, Tri::False},
-      {"(width: 10em)", kA4, Tri::Unsupported},
+      // em and rem are the initial 16px: A4 is 793.7px wide (49.6em).
+      {"(max-width: 100rem)", kA4, Tri::True},
+      {"(min-width: 40rem)", kA4, Tri::True},
+      {"(min-width: 50em)", kA4, Tri::False},
+      {"(49em < width < 50em)", kA4, Tri::True},
+      {"(width: 10ex)", kA4, Tri::Unsupported},
+      {"(width: 10vw)", kA4, Tri::Unsupported},
       {"(width: 595.28pt)", kA4, Tri::True},
       {"(width > 400px)", kA4, Tri::True},  // 300 pt
       {"(orientation: portrait)", kSquare, Tri::True},

@@ -49,25 +49,28 @@ StyleResolver build(std::string_view css, std::optional<std::pair<Pt, Pt>> vp = 
   return StyleResolver::new_with_debug_and_viewport(css, std::nullopt, vp);
 }
 
-// Entries made from the document sheet (orders from 19 on).
+// Style rules of the built-in sheet: the document's rules are numbered after them.
+constexpr std::size_t kBuiltInRules = 21;
+
+// Entries made from the document sheet.
 std::vector<const RuleEntry*> document_entries(const std::vector<RuleEntry>& rules) {
   std::vector<const RuleEntry*> out;
   for (const auto& e : rules)
-    if (e.order >= 19) out.push_back(&e);
+    if (e.order >= kBuiltInRules) out.push_back(&e);
   return out;
 }
 
 TEST(StyleResolver, BuiltInSheet) {
-  EXPECT_EQ(kUserAgentStyleSheet.size(), 1506u);
+  EXPECT_EQ(kUserAgentStyleSheet.size(), 1789u);
   const Logged empty("   \n ");
-  EXPECT_EQ(empty.of_type("css.rule").size(), 77u);
+  EXPECT_EQ(empty.of_type("css.rule").size(), 93u);
   const StyleResolver& r = *empty.resolver;
-  EXPECT_EQ(r.normal_rules.size(), 77u);
+  EXPECT_EQ(r.normal_rules.size(), 93u);
   EXPECT_TRUE(r.important_rules.empty());
-  for (const auto& e : r.normal_rules) EXPECT_LT(e.order, 19u);
+  for (const auto& e : r.normal_rules) EXPECT_LT(e.order, kBuiltInRules);
   // Built-in rules weigh nothing against the document's: any document rule on the same property wins.
   for (const auto& e : r.normal_rules) EXPECT_EQ(e.specificity, Specificity{}) << e.selector_text;
-  EXPECT_EQ(r.normal_rules.back().order, 18u);
+  EXPECT_EQ(r.normal_rules.back().order, kBuiltInRules - 1);
   EXPECT_EQ(r.layer_count, 0u);
   EXPECT_EQ(r.base_font_size, Pt::new_pt(12));
   EXPECT_FALSE(r.has_positional_selectors || r.has_sibling_selectors || r.has_attribute_selectors);
@@ -82,8 +85,8 @@ TEST(StyleResolver, EntriesPerSelectorAndImportance) {
   const StyleResolver r = build("h1, .note { width: 1px }");
   const auto doc = document_entries(r.normal_rules);
   ASSERT_EQ(doc.size(), 2u);
-  EXPECT_EQ(doc[0]->order, 19u);
-  EXPECT_EQ(doc[1]->order, 19u);
+  EXPECT_EQ(doc[0]->order, kBuiltInRules);
+  EXPECT_EQ(doc[1]->order, kBuiltInRules);
   EXPECT_EQ(doc[0]->specificity, (Specificity{0, 0, 1}));
   EXPECT_EQ(doc[1]->specificity, (Specificity{0, 1, 0}));
   EXPECT_EQ(doc[0]->selector_text, "h1");
@@ -97,9 +100,9 @@ TEST(StyleResolver, EntriesPerSelectorAndImportance) {
   const auto important = document_entries(imp.important_rules);
   ASSERT_EQ(normal.size(), 2u);
   ASSERT_EQ(important.size(), 1u);
-  EXPECT_EQ(normal[0]->order, 19u);
-  EXPECT_EQ(important[0]->order, 19u);
-  EXPECT_EQ(normal[1]->order, 21u);  // the empty rule took 20
+  EXPECT_EQ(normal[0]->order, kBuiltInRules);
+  EXPECT_EQ(important[0]->order, kBuiltInRules);
+  EXPECT_EQ(normal[1]->order, kBuiltInRules + 2);  // the empty rule took the one between
   EXPECT_TRUE(normal[0]->delta->height());
   EXPECT_FALSE(normal[0]->delta->width());
   EXPECT_TRUE(important[0]->delta->width());
@@ -112,7 +115,7 @@ TEST(StyleResolver, ConditionalRulesAndOrders) {
             "u { width: 1px }");
   std::vector<std::pair<std::string, std::size_t>> got;
   for (const RuleEntry* e : document_entries(r.normal_rules)) got.emplace_back(e->selector_text, e->order);
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::size_t>>{{"p", 19}, {"s", 20}, {"u", 21}}));
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::size_t>>{{"p", kBuiltInRules}, {"s", kBuiltInRules + 1}, {"u", kBuiltInRules + 2}}));
   // Without a viewport every @media block applies.
   EXPECT_EQ(document_entries(build("@media screen { q { width: 1px } }", std::nullopt).normal_rules).size(), 1u);
 }
@@ -220,7 +223,7 @@ TEST(StyleResolver, DebugLinesAndCounters) {
       "@keyframes spin { from { width: 0 } 50% { width: 1px } to { width: 2px } } "
       "@starting-style { p { width: 1px } } @media (foo) { p { width: 1px } } @media screen { }");
   const auto rules = l.of_type("css.rule");
-  ASSERT_EQ(rules.size(), 79u);
+  ASSERT_EQ(rules.size(), 95u);
   EXPECT_EQ(std::vector<std::string>(rules.end() - 2, rules.end()), (std::vector<std::string>{
                                        R"({"type":"css.rule","selector":"h1 + p","parsed":true})",
                                        R"({"type":"css.rule","selector":"a[title=\"x\\\"y\"]","parsed":true})"}));
@@ -257,7 +260,7 @@ TEST(StyleResolver, FlawedDocumentSheetKeepsItsOtherRules) {
     EXPECT_EQ(doc[i]->selector_text, want[i]->selector_text);
     EXPECT_EQ(doc[i]->order, want[i]->order);
   }
-  EXPECT_EQ(doc[2]->order, 21u);
+  EXPECT_EQ(doc[2]->order, kBuiltInRules + 2);
   EXPECT_EQ(l.of_type("css.rule_dropped"),
             (std::vector<std::string>{
                 R"({"type":"css.rule_dropped","in":"stylesheet","reason":"invalid selector","line":2,"column":1})",

@@ -43,7 +43,8 @@ TEST(ColorDeclarations, ValuesKeywordsAndDeferredTexts) {
       {"color: var(--Brand)", "color_var: \"var(--brand)\"\n"},
       {"color: var(--brand); color: red", "color: rgb(1.0, 0.0, 0.0)\n"},
       {"color: red; color: var(--brand)", "color_var: \"var(--brand)\"\n"},
-      {"color: rgb(var(--r) 0 0)", "color_var: \"rgb(var(--r) 0 0)\"\n"},
+      // var() as part of a value waits to be substituted as token text.
+      {"color: rgb(var(--r) 0 0)", "deferred color: rgb(var(--r) 0 0)\n"},
       {"background-color: color-mix(in srgb, red, blue)", "background_color: rgb(0.5, 0.0, 0.5)\n"},
       {"background-color: color-mix(in srgb, currentcolor, blue)",
        "background_color_var: \"color-mix(in srgb, currentcolor, #0000ff)\"\n"},

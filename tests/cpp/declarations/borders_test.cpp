@@ -93,9 +93,8 @@ TEST(Borders, TransparentSidesAreNotWhite) {
 
 TEST(Borders, TokenLists) {
   expect_cases({
-      {"border-color: var(--C)",
-       "border_color_var: \"var(--c)\"\nborder_top_color_var: \"var(--c)\"\nborder_right_color_var: \"var(--c)\"\n"
-       "border_bottom_color_var: \"var(--c)\"\nborder_left_color_var: \"var(--c)\"\n"},
+      // A shorthand of four sides waits for substitution even when the reference is alone.
+      {"border-color: var(--C)", "deferred border-color: var(--C)\n"},
       {"border-top-color: inherit", "border_top_color: inherit\n"},
       {"border-top-color: unset", "border_top_color: initial\n"},
       {"border-top-width: var(--w)", "border_width.top_var: var_expr(\"var(--w)\", 1.0)\n"},
@@ -111,6 +110,7 @@ TEST(Borders, TokenLists) {
   const StringMap<std::string> custom{{"--c", "red"}, {"--w", "2px"}};
   EXPECT_EQ(testing::dump_substituted("border: 1px solid var(--C)", custom), dump_css("border: 1px solid red"));
   EXPECT_EQ(testing::dump_substituted("border-top: var(--w) solid red", custom), dump_css("border-top: 2px solid red"));
+  EXPECT_EQ(testing::dump_substituted("border-color: var(--c) blue", custom), dump_css("border-color: red blue"));
   // A reference that names nothing makes the value invalid: the shorthand is unset.
   EXPECT_EQ(testing::dump_substituted("border-top: var(--nothing) solid red", custom), dump_css("border-top: unset"));
 }

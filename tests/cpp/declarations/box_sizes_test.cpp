@@ -31,7 +31,8 @@ TEST(BoxSizes, TypedAndTokenForms) {
       {"width: inherit", "width: inherit\n"},
       {"width: unset", "width: initial\n"},
       {"width: var(--w); width: inherit", "width: inherit\n"},
-      {"width: calc(var(--W) * 2)", "width_var: \"calc(var(--w) * 2)\"\n"},
+      // var() as part of a value waits for substitution; a lone reference keeps the size's own deferred text.
+      {"width: calc(var(--W) * 2)", "deferred width: calc(var(--W) * 2)\n"},
       {"max-inline-size: var(--x)", "max_inline_size_var: \"var(--x)\"\n"},
       {"min-block-size: var(--x); min-block-size: initial", "min_block_size: initial\n"},
       {"box-sizing: border-box", "box_sizing: 1\n"},
@@ -48,21 +49,23 @@ TEST(Insets, SidesShorthandAndLogical) {
       {"inset: 1px 2px 3px", "inset_left: 1.500pt\ninset_top: 0.750pt\ninset_right: 1.500pt\ninset_bottom: 2.250pt\n"},
       {"left: var(--L)", "inset_left_var: \"var(--l)\"\n"},
       {"left: auto", "inset_left: auto\n"},
-      {"inset: var(--i)", "inset_left_var: \"var(--i)\"\ninset_top_var: \"var(--i)\"\ninset_right_var: \"var(--i)\"\n"
-                          "inset_bottom_var: \"var(--i)\"\n"},
-      // The first length item wins over a later reference in the shorthand.
-      {"inset: 1px var(--x)", "inset_left: 0.750pt\ninset_top: 0.750pt\ninset_right: 0.750pt\ninset_bottom: 0.750pt\n"},
+      // The shorthands wait for substitution: the reference may hold several sides.
+      {"inset: var(--i)", "deferred inset: var(--i)\n"},
+      {"inset: 1px var(--x)", "deferred inset: 1px var(--x)\n"},
       {"inset: inherit", "inset_left: inherit\ninset_top: inherit\ninset_right: inherit\ninset_bottom: inherit\n"},
       // A logical longhand in token form lands on its physical side.
       {"inset-inline-start: var(--x)", "inset_left_var: \"var(--x)\"\n"},
       {"inset-block-start: 1px", "inset_block_start: 0.750pt\n"},
       {"inset-block-start: 1px; inset-block-start: 2ex", ""},
       {"inset-inline: 1px 2px", "inset_inline_start: 0.750pt\ninset_inline_end: 1.500pt\n"},
-      // The pair keeps the whole deferred text, factor and sign included.
-      {"inset-inline: calc(var(--i) * -1)",
-       "inset_left_var: \"calc(var(--i) * -1)\"\ninset_right_var: \"calc(var(--i) * -1)\"\n"},
+      {"inset-inline: calc(var(--i) * -1)", "deferred inset-inline: calc(var(--i) * -1)\n"},
       {"inset-block: inherit", "inset_top: inherit\ninset_bottom: inherit\n"},
   });
+  // Once substituted, each side is read where it stands.
+  const StringMap<std::string> custom{{"--x", "2px"}, {"--i", "4px"}};
+  EXPECT_EQ(testing::dump_substituted("inset: 1px var(--x)", custom), dump_css("inset: 1px 2px"));
+  EXPECT_EQ(testing::dump_substituted("inset-inline: calc(var(--i) * -1)", custom),
+            dump_css("inset-inline: calc(4px * -1)"));
 }
 
 TEST(Margins, SidesShorthandsAndLogical) {

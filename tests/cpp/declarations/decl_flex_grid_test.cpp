@@ -101,9 +101,12 @@ TEST(FlexDeclarations, GrowShrinkBasisOrder) {
   EXPECT_EQ(*d.flex_grow(), kw(2.0f));
   EXPECT_EQ(*d.flex_shrink(), kw(3.0f));
   EXPECT_EQ(*d.flex_basis(), pt(7.5));
+  // The shorthand with var() waits for substitution: nothing is read from the number beside the reference.
   d = delta_of("flex-shrink: 4; flex: 2 var(--b)");
-  EXPECT_EQ(*d.flex_grow(), kw(2.0f));
+  EXPECT_FALSE(d.flex_grow());
   EXPECT_EQ(*d.flex_shrink(), kw(4.0f));
+  ASSERT_TRUE(d.deferred());
+  EXPECT_EQ(testing::dump_substituted("flex: 2 var(--b)", {{"--b", "3 10px"}}), testing::dump_css("flex: 2 3 10px"));
   d = delta_of("flex-basis: 10px; flex-basis: content");
   EXPECT_FALSE(d.flex_basis());
   d = delta_of("flex-basis: var(--B)");
@@ -148,7 +151,10 @@ TEST(FlexDeclarations, Gaps) {
 TEST(GridDeclarations, TrackCountsAndLines) {
   EXPECT_FALSE(delta_of("grid-template-columns: 1fr 1fr; grid-template-columns: none").grid_columns());
   EXPECT_EQ(*delta_of("grid-template-columns: repeat(3, 100px)").grid_columns(), kw(3u));
-  EXPECT_EQ(*delta_of("grid-template-rows: [a] 10px [b] var(--r)").grid_rows(), kw(2u));
+  // Tracks holding var() are counted once substituted.
+  EXPECT_FALSE(delta_of("grid-template-rows: [a] 10px [b] var(--r)").grid_rows());
+  EXPECT_EQ(testing::dump_substituted("grid-template-rows: [a] 10px [b] var(--r)", {{"--r", "1fr 2fr"}}),
+            testing::dump_css("grid-template-rows: [a] 10px [b] 1fr 2fr"));
 
   EXPECT_EQ(*delta_of("grid-row-start: 2 header").grid_row_start(), kw(2u));
   EXPECT_FALSE(delta_of("grid-row-start: 2; grid-row-start: span 2").grid_row_start());

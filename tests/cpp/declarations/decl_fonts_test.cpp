@@ -57,8 +57,12 @@ TEST(FontDeclarations, DeferredTexts) {
   ASSERT_TRUE(d.deferred());
   EXPECT_EQ(names(d.deferred()->front().after.font_family()), (Names{"serif", "mono"}));
 
+  // var() inside calc() waits for substitution as token text, then reads as written out.
   d = delta_of("font-size: calc(var(--s) * 2)");
-  EXPECT_EQ(*d.font_size_var(), "calc(var(--s) * 2)");
+  EXPECT_FALSE(d.font_size_var());
+  ASSERT_TRUE(d.deferred());
+  const StringMap<std::string> custom{{"--s", "12px"}};
+  EXPECT_EQ(testing::dump_substituted("font-size: calc(var(--s) * 2)", custom), testing::dump_css("font-size: 24px"));
 }
 
 TEST(FontDeclarations, TokenKeywords) {
@@ -80,16 +84,16 @@ TEST(FontDeclarations, Shorthand) {
   EXPECT_EQ(*d.line_height(), LineHeightSpec::Number(1.5f));
   EXPECT_EQ(names(d.font_family()), (Names{"Open Sans", "Times-Roman"}));
 
-  // A var() anywhere defers every part behind the shorthand marker.
+  // A var() anywhere defers the whole shorthand to substitution; once substituted it reads as written out.
   d = delta_of("font-weight: 300; font: italic var(--s) serif");
-  const std::string marker = std::string(kFontShorthandMarker) + "italic var(--s) serif";
-  for (const std::string* text : {d.font_size_var(), d.line_height_var(), d.font_style_var(), d.font_weight_var(),
-                                  d.font_family_var()}) {
-    ASSERT_TRUE(text);
-    EXPECT_EQ(*text, marker);
-  }
-  EXPECT_FALSE(d.font_weight());
+  EXPECT_EQ(*d.font_weight(), FontWeightSpec::Weight(300));
   EXPECT_FALSE(d.font_size());
+  ASSERT_TRUE(d.deferred());
+  const StringMap<std::string> custom{{"--s", "12px/2"}, {"--w", "bold"}};
+  EXPECT_EQ(testing::dump_substituted("font: italic var(--s) serif", custom),
+            testing::dump_css("font: italic 12px/2 serif"));
+  EXPECT_EQ(testing::dump_substituted("font: var(--w) 10px var(--f, serif)", custom),
+            testing::dump_css("font: bold 10px serif"));
 
   d = delta_of("font-style: italic; font: inherit");
   EXPECT_EQ(*d.font_size(), FontSizeSpec::Inherit());

@@ -33,12 +33,15 @@ TEST(TextDecorationDeclarations, Shorthand) {
   ASSERT_TRUE(d.text_decoration_thickness());
   EXPECT_EQ(*d.text_decoration_thickness(), Thickness::Initial());
 
+  // var() in the shorthand waits for substitution; the reference may hold the line as well as the colour.
   d = delta_of("text-decoration: underline var(--c)");
-  ASSERT_TRUE(d.text_decoration_color_var());
-  EXPECT_EQ(*d.text_decoration_color_var(), "var(--c)");
   EXPECT_FALSE(d.text_decoration_color());
-  ASSERT_TRUE(d.text_decoration_style());
-  EXPECT_EQ(*d.text_decoration_style(), Style::Initial());
+  ASSERT_TRUE(d.deferred());
+  const StringMap<std::string> custom{{"--c", "red"}, {"--l", "underline dotted"}};
+  EXPECT_EQ(testing::dump_substituted("text-decoration: underline var(--c)", custom),
+            testing::dump_css("text-decoration: underline red"));
+  EXPECT_EQ(testing::dump_substituted("text-decoration: var(--l) var(--c)", custom),
+            testing::dump_css("text-decoration: underline dotted red"));
 }
 
 TEST(TextDecorationDeclarations, Longhands) {

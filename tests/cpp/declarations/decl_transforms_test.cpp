@@ -52,20 +52,38 @@ TEST(TransformDeclarations, IndividualProperties) {
   EXPECT_EQ(*delta_of("rotate: none").rotate(), list({}));
 }
 
-TEST(TransformDeclarations, DeferredTextsAndKeywords) {
+TEST(TransformDeclarations, SubstitutedValuesAndKeywords) {
+  // var() anywhere in a transform value waits for substitution, in block order: a later value follows it.
   StyleDelta d = delta_of("transform: scale(2); transform: var(--T)");
-  EXPECT_FALSE(d.transform());
-  EXPECT_EQ(*d.transform_var(), "var(--t)");
-  // A later list replaces the deferred text: value and deferred text exclude each other.
-  d = delta_of("transform: var(--t); transform: none");
-  EXPECT_EQ(*d.transform(), list({}));
   EXPECT_FALSE(d.transform_var());
+  ASSERT_TRUE(d.deferred());
+  EXPECT_EQ(d.deferred()->size(), 1u);
+  d = delta_of("transform: var(--t); transform: none");
+  ASSERT_TRUE(d.deferred());
+  EXPECT_EQ(*d.deferred()->front().after.transform(), list({}));
   d = delta_of("rotate: var(--r); rotate: inherit");
-  EXPECT_EQ(*d.rotate(), TransformSpec::Inherit());
-  EXPECT_FALSE(d.rotate_var());
+  ASSERT_TRUE(d.deferred());
+  EXPECT_EQ(*d.deferred()->front().after.rotate(), TransformSpec::Inherit());
   EXPECT_EQ(*delta_of("translate: revert-layer").translate(), TransformSpec::Initial());
-  d = delta_of("scale: calc(var(--s) * 2)");
-  EXPECT_EQ(*d.scale_var(), "calc(var(--s) * 2)");
+
+  // Once substituted each reads as written out, whatever part of the value the references stand for.
+  const StringMap<std::string> custom{{"--tx", "-100%"}, {"--ty", "0px"}, {"--s", "2"},
+                                      {"--t", "translateX(var(--tx))"}, {"--none", ""}};
+  const struct {
+    const char* with_var;
+    const char* written_out;
+  } cases[] = {
+      {"translate: var(--tx) var(--ty)", "translate: -100% 0px"},
+      {"translate: var(--tx) 0", "translate: -100% 0"},
+      {"transform: translateX(var(--tx))", "transform: translateX(-100%)"},
+      {"transform: var(--t) rotate(90deg)", "transform: translateX(-100%) rotate(90deg)"},
+      {"transform: var(--none) var(--missing,) scale(var(--s))", "transform: scale(2)"},
+      {"scale: calc(var(--s) * 2)", "scale: 4"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing::dump_substituted(c.with_var, custom), testing::dump_css(c.written_out)) << c.with_var;
+    EXPECT_NE(testing::dump_css(c.written_out), "") << c.written_out;
+  }
 }
 
 TEST(TransformDeclarations, Origin) {

@@ -49,8 +49,9 @@ TEST(Dispatch, ImportanceIsTheCallersSplit) {
 
 TEST(Dispatch, RevertLayerOnlyAsTheWholeValue) {
   EXPECT_EQ(dump_css("width:10px; width: REVERT-LAYER"), "revert_layer: width\n");
-  // With another token the test fails and the token-list arm reads the first identifier as initial.
-  EXPECT_EQ(dump_css("width:10px; width: revert-layer var(--x)"), "width_var: \"revert-layer var(--x)\"\n");
+  // With another token the value is no revert-layer: holding var(), it waits for substitution.
+  EXPECT_EQ(dump_css("width:10px; width: revert-layer var(--x)"),
+            "width: 7.500pt\ndeferred width: revert-layer var(--x)\n");
   // Without a revert-layer operation the keyword goes to the arm: min-width stores its initial marker.
   EXPECT_EQ(dump_css("min-width: revert-layer"), "min_width: initial\n");
   // A later value lowers the request again.

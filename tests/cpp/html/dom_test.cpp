@@ -236,7 +236,7 @@ TEST(DomTree, CdataBeforeTextInATableIntegrationPointParses) {
     const std::string text = t.text_content(t.document());
     EXPECT_NE(text.find('c'), std::string::npos);
     EXPECT_NE(text.find('t'), std::string::npos);
-    EXPECT_EQ(text.find("cdata-end"), std::string::npos);
+    EXPECT_EQ(text.find("vellumdex-flush"), std::string::npos);
   }
 }
 
@@ -257,8 +257,8 @@ TEST(DomTree, CdataEndsLeaveTheTreeAsWritten) {
       {"<textarea><![CDATA[t]]></textarea>", "<body><textarea>\"<![CDATA[t]]>\""},
       {"<p><script>//<![CDATA[\nx\n//]]></script>", "<body><p><script>\"//<![CDATA[\nx\n//]]>\""},
       {"<svg><![CDATA[a]]><![CDATA[b]]>c</svg>", "<body><svg>\"abc\""},
-      {"<p>vellumdex-cdata-end<?vellumdex-cdata-end><svg><![CDATA[a]]></svg></p>",
-       "<body><p>\"vellumdex-cdata-end\"<!?vellumdex-cdata-end><svg>\"a\""},
+      {"<p>vellumdex-flush<?vellumdex-flush><svg><![CDATA[a]]></svg></p>",
+       "<body><p>\"vellumdex-flush\"<!?vellumdex-flush><svg>\"a\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
@@ -267,4 +267,38 @@ TEST(DomTree, CdataEndsLeaveTheTreeAsWritten) {
     ASSERT_NE(body, std::string::npos) << d;
     EXPECT_EQ(d.substr(body), c.body);
   }
+}
+
+// The parser library takes a form off its stack at </form> before it inserts the text still pending: the text
+// is the form's all the same, and "</form" in raw text or an attribute stays as written.
+TEST(DomTree, TextThatEndsAFormIsTheForms) {
+  struct Case {
+    const char* html;
+    const char* text;
+    const char* parent;
+  };
+  const Case cases[] = {
+      {"<form>Send us a note</form>", "Send us a note", "form"},
+      {"<div><FORM id=f>x</FORM >y</div>", "x", "form"},
+      {"<div><form>x</form\n>y</div>", "y", "div"},
+      {"<form><p>a</p>tail</form>", "tail", "form"},
+      {"<table><tr><td><form>cell</form></td></tr></table>", "cell", "form"},
+      {"<textarea></form></textarea>", "</form>", "textarea"},
+      {"<form title='</form>'>t</form>", "t", "form"},
+      {"<formx>a</formx>b", "a", "formx"},
+      {"<p>vellumdex-flush<?vellumdex-flush></p><form>f</form>", "f", "form"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    const DomTree t = DomTree::parse(c.html);
+    NodeId found = kNoNode;
+    for (NodeId i = 0; i < t.size(); ++i) {
+      if (t.kind(i) == NodeKind::Text && t.text(i) == c.text) found = i;
+    }
+    ASSERT_NE(found, kNoNode);
+    EXPECT_EQ(t.tag(t.parent(found)), c.parent);
+  }
+  const DomTree t = DomTree::parse("<form title='</form>'>t</form><p>vellumdex-flush<?vellumdex-flush></p>");
+  EXPECT_EQ(*t.attribute(t.first_element_named("form"), "title"), "</form>");
+  EXPECT_NE(dump(t).find("<!?vellumdex-flush>"), std::string::npos);
 }

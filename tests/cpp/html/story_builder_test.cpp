@@ -138,9 +138,16 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
             "    Paragraph role=P text=[q]\n");
   // A bare fragment, and an inline element flattened among blocks, read as one line each.
   EXPECT_EQ(dump_story(story_of("Hello <b>world</b>, <i>you</i>")), "Paragraph role=P text=[Hello world, you]\n");
-  EXPECT_EQ(dump_story(story_of("<div><address>Street<br>City</address><p>q</p></div>")),
+  EXPECT_EQ(dump_story(story_of("<div><cite>Street<br>City</cite><p>q</p></div>")),
             "ContainerFlowable\n"
             "  Paragraph role=P text=[Street\nCity]\n"
+            "  ContainerFlowable\n"
+            "    Paragraph role=P text=[q]\n");
+  // The block tags of a browser's own sheet (address, figure, form, center ...) are boxes of their own.
+  EXPECT_EQ(dump_story(story_of("<div><address>Street<br>City</address><p>q</p></div>")),
+            "ContainerFlowable\n"
+            "  ContainerFlowable\n"
+            "    Paragraph role=P text=[Street\nCity]\n"
             "  ContainerFlowable\n"
             "    Paragraph role=P text=[q]\n");
   // Blocks inside an inline-block that is read as text keep lines of their own: their words never run together.
