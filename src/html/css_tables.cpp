@@ -5,6 +5,7 @@
 #include "html/table_element.h"
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/meta_flowable.h"
 #include "layout/boxes/tagged_group_flowable.h"
 #include "layout/flex/flex_flowable.h"
 
@@ -23,8 +24,34 @@ LayoutItem block_item(flowable::FlowableBox flowable) {
   return item;
 }
 
+// One text per role for all the parts of every table: a table of many rows holds no copy per row or cell.
 std::shared_ptr<const std::string> role_string(std::string_view role) {
+  static const auto kRoles = [] {
+    std::vector<std::shared_ptr<const std::string>> roles;
+    for (const char* r : {"TD", "TH", "TR", "TBody", "THead", "TFoot", "Table"}) {
+      roles.push_back(std::make_shared<const std::string>(r));
+    }
+    return roles;
+  }();
+  for (const auto& r : kRoles) {
+    if (*r == role) return r;
+  }
   return std::make_shared<const std::string>(role);
+}
+
+// The cell's own box with the tag and table part taken off: a box that adds nothing around its one child is a
+// group of a few dozen bytes (a row of many cells holds one per cell), otherwise the box itself.
+std::shared_ptr<const flowable::Flowable> light_box(flowable::ContainerFlowable box) {
+  return std::shared_ptr<const flowable::Flowable>(flowable::group_if_plain(std::move(box)));
+}
+
+// A cell element's box inside the metadata that names its element: the same box, as light as it can be.
+void lighten_named_box(flowable::FlowableBox& flowable) {
+  auto* meta = dynamic_cast<flowable::MetaFlowable*>(flowable.get());
+  if (meta == nullptr) return;
+  auto* inner = dynamic_cast<flowable::ContainerFlowable*>(meta->inner.get());
+  if (inner == nullptr || inner->tag_role) return;
+  meta->inner = flowable::group_if_plain(std::move(*inner));
 }
 
 // `flowable` inside a structure element of `role` that adds nothing to its layout or drawing.
@@ -102,14 +129,14 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
   // The row's generated content: anonymous cells before and after its own.
   LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
   LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
-  std::vector<std::pair<NodeId, ComputedStyle>> cells;
+  std::vector<std::pair<NodeId, CssCellStyle>> cells;
   // The cells see the row as their parent.
   state.ancestors.push_back(row_info);
   for (NodeId child : context.tree->children(row)) {
     if (!context.tree->is_element(child)) continue;
-    ComputedStyle style = style_of(child, row_style, state, context);
+    const ComputedStyle style = style_of(child, row_style, state, context);
     if (style.display == DisplayMode::None) continue;
-    cells.emplace_back(child, std::move(style));
+    cells.emplace_back(child, CssCellStyle::of(style));
   }
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
       std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
@@ -120,7 +147,17 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
 
 }  // namespace
 
-std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<std::pair<NodeId, ComputedStyle>> cells,
+CssCellStyle CssCellStyle::of(const ComputedStyle& style) {
+  CssCellStyle out;
+  out.font_size = style.font_size;
+  out.root_font_size = style.root_font_size;
+  out.containing_block = style.position != style::PositionMode::Static || !style.transform.empty();
+  out.visible = style.visibility == style::VisibilityMode::Visible;
+  out.width = style.width;
+  return out;
+}
+
+std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<std::pair<NodeId, CssCellStyle>> cells,
                                                                    const ComputedStyle& parent_style, WalkState& state,
                                                                    const WalkContext& context,
                                                                    const std::vector<bool>& collapsed_columns,
@@ -140,39 +177,50 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
   if (table_width) *table_width = std::max(*table_width, n);
 
   std::vector<flowable::FlexItem> items;
+  items.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     if (i < collapsed_columns.size() && collapsed_columns[i]) continue;
     // Generated content stands in an anonymous cell of the row's style; a cell element is built again by the
     // dispatcher, which applies its counters once.
     const bool generated = i < lead || i - lead >= cells.size();
-    const ComputedStyle& cell_style = generated ? parent_style : cells[i - lead].second;
+    const CssCellStyle cell_style = generated ? CssCellStyle::of(parent_style) : cells[i - lead].second;
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
         generated ? std::move(i < lead ? before : after)
                   : node_to_flowables(cells[i - lead].first, parent_style, state, context),
         std::nullopt);
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
-    std::shared_ptr<flowable::ContainerFlowable> box;
     auto* own_box = flowables.size() == 1 && !generated
                         ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())
                         : nullptr;
-    if (own_box && !own_box->tag_role) {
-      box = std::make_shared<flowable::ContainerFlowable>(std::move(*own_box));
-    } else {
-      box = std::make_shared<flowable::ContainerFlowable>(
-          flowable::ContainerFlowable::new_pt(std::move(flowables), cell_style.font_size, cell_style.root_font_size));
-      box->containing_block =
-          !generated && (cell_style.position != style::PositionMode::Static || !cell_style.transform.empty());
-      box->visible = cell_style.visibility == style::VisibilityMode::Visible;
-    }
-    box->tag_role = role_string(cell_role);
+    if (own_box && own_box->tag_role) own_box = nullptr;
+    if (!own_box && !generated && flowables.size() == 1) lighten_named_box(flowables.front());
+    std::shared_ptr<const flowable::TablePartTag> part;
     if (table_id && i <= UINT16_MAX) {
-      box->table_part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
+      part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
           *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt,
           i == last_kept ? table_width : nullptr});
     }
-    std::shared_ptr<const flowable::Flowable> flowable = std::move(box);
+    const bool containing_block = !generated && cell_style.containing_block;
     flowable::FlexItem item;
-    item.flowable = std::move(flowable);
+    if (!own_box && flowables.size() == 1 && !flowables.front()->out_of_flow() && !containing_block) {
+      // A box made only to carry the tag around one child adds nothing else: the group is that box, without
+      // building it first.
+      item.flowable = std::make_shared<const flowable::TaggedGroupFlowable>(
+          std::shared_ptr<const flowable::Flowable>(std::move(flowables.front())), role_string(cell_role),
+          flowable::Pagination{}, false, std::nullopt, std::move(part));
+    } else {
+      flowable::ContainerFlowable box =
+          own_box ? std::move(*own_box)
+                  : flowable::ContainerFlowable::new_pt(std::move(flowables), cell_style.font_size,
+                                                        cell_style.root_font_size);
+      if (!own_box) {
+        box.containing_block = containing_block;
+        box.visible = cell_style.visible;
+      }
+      box.tag_role = role_string(cell_role);
+      box.table_part = std::move(part);
+      item.flowable = light_box(std::move(box));
+    }
     if (!generated && cell_style.width.kind() != flowable::LengthKind::Auto) {
       item.basis = cell_style.width;
       item.grow = 0.0f;
@@ -202,7 +250,7 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
   row_items.push_back(block_item(std::move(flex)));
   std::optional<flowable::ContainerFlowable> box =
       container_flowable_with_role(std::move(row_items), parent_style, "TR", context.bundle.get());
-  if (box) return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+  if (box) return flowable::group_if_plain(std::move(*box));
   return std::nullopt;
 }
 
@@ -222,7 +270,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   };
 
   std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
-  std::vector<std::pair<NodeId, ComputedStyle>> pending;
+  std::vector<std::pair<NodeId, CssCellStyle>> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
     if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
@@ -240,7 +288,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     if (display == DisplayMode::None) continue;
     if (display == DisplayMode::TableCell) {
       // Its counters are applied when the dispatcher builds it.
-      pending.emplace_back(child, std::move(child_style));
+      pending.emplace_back(child, CssCellStyle::of(child_style));
       continue;
     }
     if (display != DisplayMode::Contents) apply_counters(child_style, state);
