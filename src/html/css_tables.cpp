@@ -1,5 +1,8 @@
 #include "html/css_tables.h"
 
+#include <unordered_set>
+#include <utility>
+
 #include "html/block_container.h"
 #include "html/generated_content.h"
 #include "html/table_element.h"
@@ -67,31 +70,74 @@ std::shared_ptr<const flowable::TablePartTag> table_part(uint32_t table_id) {
       flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr});
 }
 
-// A child's style under `parent`, from the walk's info of it.
-ComputedStyle style_of(NodeId child, const ComputedStyle& parent, WalkState& state, const WalkContext& context,
-                       style::ElementInfo* info_out = nullptr) {
-  style::ElementInfo info = walk_element_info(context, state, child);
-  ComputedStyle style =
-      context.resolver->compute_style(info, parent, inline_style_of(*context.tree, child), state.ancestors);
-  if (info_out) {
-    info.apply_computed_container_style(style);
-    *info_out = std::move(info);
+// The styles of one table's parts. Parts styled under one parent style with the same matched rules share one
+// style, as the parts of an HTML table do (rows of one kind, and the cells under them, cascade once). Shared styles
+// stay alive while the table is built, so they may key the sharing of their own children in turn; a part with a
+// style attribute (or any, while a debug logger names each element) is styled alone.
+class PartStyles {
+ public:
+  explicit PartStyles(const ComputedStyle& table_style) { held_.insert(&table_style); }
+
+  // A child's style under `parent`, from the walk's info of it (handed out with that info when asked).
+  std::shared_ptr<const ComputedStyle> of(NodeId child, const ComputedStyle& parent, WalkState& state,
+                                          const WalkContext& context, style::ElementInfo* info_out = nullptr) {
+    style::ElementInfo info = walk_element_info(context, state, child);
+    const std::optional<std::string_view> inline_style = inline_style_of(*context.tree, child);
+    std::shared_ptr<const ComputedStyle> style;
+    if (!inline_style && !context.resolver->debug_logger && held_.contains(&parent)) {
+      style = context.resolver->compute_style_shared(share_.cache, info, parent, std::nullopt, state.ancestors);
+      held_.insert(style.get());
+    } else {
+      style = std::make_shared<const ComputedStyle>(
+          context.resolver->compute_style(info, parent, inline_style, state.ancestors));
+    }
+    if (info_out) {
+      info.apply_computed_container_style(*style);
+      *info_out = std::move(info);
+    }
+    return style;
   }
-  return style;
-}
+
+  // What the dispatcher shares the children of `parent` through while it builds them: these styles, when
+  // `parent` is one they hold.
+  ChildStyleShare* share_for(const ComputedStyle& parent) {
+    if (!held_.contains(&parent)) return nullptr;
+    share_.parent = &parent;
+    return &share_;
+  }
+
+ private:
+  ChildStyleShare share_;  // its cache holds the shared styles
+  std::unordered_set<const ComputedStyle*> held_;
+};
+
+// Cells built by the dispatcher under `parent` share the table's styles for as long as this lives.
+class CellStyleScope {
+ public:
+  CellStyleScope(WalkState& state, PartStyles& styles, const ComputedStyle& parent)
+      : state_(state), outer_(std::exchange(state.child_styles, styles.share_for(parent))) {}
+  ~CellStyleScope() { state_.child_styles = outer_; }
+  CellStyleScope(const CellStyleScope&) = delete;
+  CellStyleScope& operator=(const CellStyleScope&) = delete;
+
+ private:
+  WalkState& state_;
+  ChildStyleShare* outer_;
+};
 
 void apply_counters(const ComputedStyle& style, WalkState& state) {
   apply_counter_mutations(style.counter_reset, style, state.counters, static_cast<uint32_t>(state.ancestors.size()));
 }
 
-std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& table_style, WalkState& state,
-                                         const WalkContext& context) {
+std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& table_style, PartStyles& styles,
+                                         WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
   std::vector<bool> flags;
   for (NodeId child : tree.children(table)) {
     if (!tree.is_element(child)) continue;
     style::ElementInfo info;
-    const ComputedStyle style = style_of(child, table_style, state, context, &info);
+    const std::shared_ptr<const ComputedStyle> held = styles.of(child, table_style, state, context, &info);
+    const ComputedStyle& style = *held;
     if (style.display == DisplayMode::TableColumn) {
       flags.push_back(collapsed(style));
     } else if (style.display == DisplayMode::TableColumnGroup) {
@@ -99,9 +145,9 @@ std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& tabl
       bool any = false;
       for (NodeId col : tree.children(child)) {
         if (!tree.is_element(col)) continue;
-        const ComputedStyle col_style = style_of(col, style, state, context);
-        if (col_style.display != DisplayMode::TableColumn) continue;
-        flags.push_back(collapsed(style) || collapsed(col_style));
+        const std::shared_ptr<const ComputedStyle> col_style = styles.of(col, style, state, context);
+        if (col_style->display != DisplayMode::TableColumn) continue;
+        flags.push_back(collapsed(style) || collapsed(*col_style));
         any = true;
       }
       state.ancestors.pop_back();
@@ -121,8 +167,9 @@ LayoutItems generated_items(const style::ElementInfo& info, const ComputedStyle&
 }
 
 std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::ElementInfo& row_info,
-                                                   const ComputedStyle& row_style, WalkState& state,
-                                                   const WalkContext& context, const std::vector<bool>& columns,
+                                                   const ComputedStyle& row_style, PartStyles& styles,
+                                                   WalkState& state, const WalkContext& context,
+                                                   const std::vector<bool>& columns,
                                                    std::optional<uint32_t> table_id,
                                                    const std::shared_ptr<size_t>& table_width,
                                                    std::string_view cell_role = "TD") {
@@ -134,10 +181,11 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
   state.ancestors.push_back(row_info);
   for (NodeId child : context.tree->children(row)) {
     if (!context.tree->is_element(child)) continue;
-    const ComputedStyle style = style_of(child, row_style, state, context);
-    if (style.display == DisplayMode::None) continue;
-    cells.emplace_back(child, CssCellStyle::of(style));
+    const std::shared_ptr<const ComputedStyle> style = styles.of(child, row_style, state, context);
+    if (style->display == DisplayMode::None) continue;
+    cells.emplace_back(child, CssCellStyle::of(*style));
   }
+  const CellStyleScope cell_styles(state, styles, row_style);
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
       std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
       table_width);
@@ -257,7 +305,8 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
 LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style, WalkState& state,
                                       const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  const std::vector<bool> columns = collapsed_column_flags(element, style, state, context);
+  PartStyles styles(style);
+  const std::vector<bool> columns = collapsed_column_flags(element, style, styles, state, context);
   // The id by which data cells name the header cells of their column.
   const uint32_t table_id = state.table_ids ? state.table_ids->next() : flowable::process_table_id_counter().next();
   // The widest row's cell count, which every row's last cell spans up to in the structure.
@@ -273,6 +322,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   std::vector<std::pair<NodeId, CssCellStyle>> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
+    const CellStyleScope cell_styles(state, styles, style);
     if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
                                                  {}, {}, table_width)) {
       body.push_back(in_body(std::move(*row)));
@@ -283,7 +333,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   for (NodeId child : tree.children(element)) {
     if (!tree.is_element(child)) continue;
     style::ElementInfo child_info;
-    ComputedStyle child_style = style_of(child, style, state, context, &child_info);
+    const std::shared_ptr<const ComputedStyle> child_held = styles.of(child, style, state, context, &child_info);
+    const ComputedStyle& child_style = *child_held;
     const DisplayMode display = child_style.display;
     if (display == DisplayMode::None) continue;
     if (display == DisplayMode::TableCell) {
@@ -318,12 +369,13 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         for (NodeId row : tree.children(child)) {
           if (!tree.is_element(row)) continue;
           style::ElementInfo row_info;
-          const ComputedStyle row_style = style_of(row, child_style, state, context, &row_info);
+          const std::shared_ptr<const ComputedStyle> row_held = styles.of(row, child_style, state, context, &row_info);
+          const ComputedStyle& row_style = *row_held;
           if (row_style.display != DisplayMode::TableRow) continue;
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
-          if (auto f =
-                  row_from_node(row, row_info, row_style, state, context, columns, table_id, table_width, cell_role)) {
+          if (auto f = row_from_node(row, row_info, row_style, styles, state, context, columns, table_id, table_width,
+                                     cell_role)) {
             rows.push_back(block_item(std::move(*f)));
           }
         }
@@ -346,7 +398,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       }
       case DisplayMode::TableRow:
         if (collapsed(child_style)) break;
-        if (auto f = row_from_node(child, child_info, child_style, state, context, columns, table_id, table_width)) {
+        if (auto f = row_from_node(child, child_info, child_style, styles, state, context, columns, table_id,
+                                   table_width)) {
           body.push_back(in_body(std::move(*f)));
         }
         break;
