@@ -40,9 +40,9 @@ FlowableBox group_if_plain(ContainerFlowable box) {
   if (box.children.size() != 1 || box.children[0].out_of_flow() || !adds_nothing(box)) {
     return std::make_unique<ContainerFlowable>(std::move(box));
   }
-  // The child stays where the box's children are held (they never change): nothing is copied.
-  return std::make_unique<TaggedGroupFlowable>(box.children.shared(0), box.tag_role, box.pagination_record, false,
-                                               std::nullopt, box.table_part);
+  return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(box.children[0].clone_box()),
+                                               box.tag_role, box.pagination_record, false, std::nullopt,
+                                               box.table_part);
 }
 
 FlowableBox TaggedGroupFlowable::around(std::shared_ptr<const Flowable> child, Pagination pagination) const {
