@@ -1,10 +1,14 @@
 #include "html/css_tables.h"
 
+#include <unordered_set>
+#include <utility>
+
 #include "html/block_container.h"
 #include "html/generated_content.h"
 #include "html/table_element.h"
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/meta_flowable.h"
 #include "layout/boxes/tagged_group_flowable.h"
 #include "layout/flex/flex_flowable.h"
 
@@ -23,8 +27,34 @@ LayoutItem block_item(flowable::FlowableBox flowable) {
   return item;
 }
 
+// One text per role for all the parts of every table: a table of many rows holds no copy per row or cell.
 std::shared_ptr<const std::string> role_string(std::string_view role) {
+  static const auto kRoles = [] {
+    std::vector<std::shared_ptr<const std::string>> roles;
+    for (const char* r : {"TD", "TH", "TR", "TBody", "THead", "TFoot", "Table"}) {
+      roles.push_back(std::make_shared<const std::string>(r));
+    }
+    return roles;
+  }();
+  for (const auto& r : kRoles) {
+    if (*r == role) return r;
+  }
   return std::make_shared<const std::string>(role);
+}
+
+// The cell's own box with the tag and table part taken off: a box that adds nothing around its one child is a
+// group of a few dozen bytes (a row of many cells holds one per cell), otherwise the box itself.
+std::shared_ptr<const flowable::Flowable> light_box(flowable::ContainerFlowable box) {
+  return std::shared_ptr<const flowable::Flowable>(flowable::group_if_plain(std::move(box)));
+}
+
+// A cell element's box inside the metadata that names its element: the same box, as light as it can be.
+void lighten_named_box(flowable::FlowableBox& flowable) {
+  auto* meta = dynamic_cast<flowable::MetaFlowable*>(flowable.get());
+  if (meta == nullptr) return;
+  auto* inner = dynamic_cast<flowable::ContainerFlowable*>(meta->inner.get());
+  if (inner == nullptr || inner->tag_role) return;
+  meta->inner = flowable::group_if_plain(std::move(*inner));
 }
 
 // `flowable` inside a structure element of `role` that adds nothing to its layout or drawing.
@@ -40,31 +70,74 @@ std::shared_ptr<const flowable::TablePartTag> table_part(uint32_t table_id) {
       flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr});
 }
 
-// A child's style under `parent`, from the walk's info of it.
-ComputedStyle style_of(NodeId child, const ComputedStyle& parent, WalkState& state, const WalkContext& context,
-                       style::ElementInfo* info_out = nullptr) {
-  style::ElementInfo info = walk_element_info(context, state, child);
-  ComputedStyle style =
-      context.resolver->compute_style(info, parent, inline_style_of(*context.tree, child), state.ancestors);
-  if (info_out) {
-    info.apply_computed_container_style(style);
-    *info_out = std::move(info);
+// The styles of one table's parts. Parts styled under one parent style with the same matched rules share one
+// style, as the parts of an HTML table do (rows of one kind, and the cells under them, cascade once). Shared styles
+// stay alive while the table is built, so they may key the sharing of their own children in turn; a part with a
+// style attribute (or any, while a debug logger names each element) is styled alone.
+class PartStyles {
+ public:
+  explicit PartStyles(const ComputedStyle& table_style) { held_.insert(&table_style); }
+
+  // A child's style under `parent`, from the walk's info of it (handed out with that info when asked).
+  std::shared_ptr<const ComputedStyle> of(NodeId child, const ComputedStyle& parent, WalkState& state,
+                                          const WalkContext& context, style::ElementInfo* info_out = nullptr) {
+    style::ElementInfo info = walk_element_info(context, state, child);
+    const std::optional<std::string_view> inline_style = inline_style_of(*context.tree, child);
+    std::shared_ptr<const ComputedStyle> style;
+    if (!inline_style && !context.resolver->debug_logger && held_.contains(&parent)) {
+      style = context.resolver->compute_style_shared(share_.cache, info, parent, std::nullopt, state.ancestors);
+      held_.insert(style.get());
+    } else {
+      style = std::make_shared<const ComputedStyle>(
+          context.resolver->compute_style(info, parent, inline_style, state.ancestors));
+    }
+    if (info_out) {
+      info.apply_computed_container_style(*style);
+      *info_out = std::move(info);
+    }
+    return style;
   }
-  return style;
-}
+
+  // What the dispatcher shares the children of `parent` through while it builds them: these styles, when
+  // `parent` is one they hold.
+  ChildStyleShare* share_for(const ComputedStyle& parent) {
+    if (!held_.contains(&parent)) return nullptr;
+    share_.parent = &parent;
+    return &share_;
+  }
+
+ private:
+  ChildStyleShare share_;  // its cache holds the shared styles
+  std::unordered_set<const ComputedStyle*> held_;
+};
+
+// Cells built by the dispatcher under `parent` share the table's styles for as long as this lives.
+class CellStyleScope {
+ public:
+  CellStyleScope(WalkState& state, PartStyles& styles, const ComputedStyle& parent)
+      : state_(state), outer_(std::exchange(state.child_styles, styles.share_for(parent))) {}
+  ~CellStyleScope() { state_.child_styles = outer_; }
+  CellStyleScope(const CellStyleScope&) = delete;
+  CellStyleScope& operator=(const CellStyleScope&) = delete;
+
+ private:
+  WalkState& state_;
+  ChildStyleShare* outer_;
+};
 
 void apply_counters(const ComputedStyle& style, WalkState& state) {
   apply_counter_mutations(style.counter_reset, style, state.counters, static_cast<uint32_t>(state.ancestors.size()));
 }
 
-std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& table_style, WalkState& state,
-                                         const WalkContext& context) {
+std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& table_style, PartStyles& styles,
+                                         WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
   std::vector<bool> flags;
   for (NodeId child : tree.children(table)) {
     if (!tree.is_element(child)) continue;
     style::ElementInfo info;
-    const ComputedStyle style = style_of(child, table_style, state, context, &info);
+    const std::shared_ptr<const ComputedStyle> held = styles.of(child, table_style, state, context, &info);
+    const ComputedStyle& style = *held;
     if (style.display == DisplayMode::TableColumn) {
       flags.push_back(collapsed(style));
     } else if (style.display == DisplayMode::TableColumnGroup) {
@@ -72,9 +145,9 @@ std::vector<bool> collapsed_column_flags(NodeId table, const ComputedStyle& tabl
       bool any = false;
       for (NodeId col : tree.children(child)) {
         if (!tree.is_element(col)) continue;
-        const ComputedStyle col_style = style_of(col, style, state, context);
-        if (col_style.display != DisplayMode::TableColumn) continue;
-        flags.push_back(collapsed(style) || collapsed(col_style));
+        const std::shared_ptr<const ComputedStyle> col_style = styles.of(col, style, state, context);
+        if (col_style->display != DisplayMode::TableColumn) continue;
+        flags.push_back(collapsed(style) || collapsed(*col_style));
         any = true;
       }
       state.ancestors.pop_back();
@@ -94,23 +167,25 @@ LayoutItems generated_items(const style::ElementInfo& info, const ComputedStyle&
 }
 
 std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::ElementInfo& row_info,
-                                                   const ComputedStyle& row_style, WalkState& state,
-                                                   const WalkContext& context, const std::vector<bool>& columns,
+                                                   const ComputedStyle& row_style, PartStyles& styles,
+                                                   WalkState& state, const WalkContext& context,
+                                                   const std::vector<bool>& columns,
                                                    std::optional<uint32_t> table_id,
                                                    const std::shared_ptr<size_t>& table_width,
                                                    std::string_view cell_role = "TD") {
   // The row's generated content: anonymous cells before and after its own.
   LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
   LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
-  std::vector<std::pair<NodeId, ComputedStyle>> cells;
+  std::vector<std::pair<NodeId, CssCellStyle>> cells;
   // The cells see the row as their parent.
   state.ancestors.push_back(row_info);
   for (NodeId child : context.tree->children(row)) {
     if (!context.tree->is_element(child)) continue;
-    ComputedStyle style = style_of(child, row_style, state, context);
-    if (style.display == DisplayMode::None) continue;
-    cells.emplace_back(child, std::move(style));
+    const std::shared_ptr<const ComputedStyle> style = styles.of(child, row_style, state, context);
+    if (style->display == DisplayMode::None) continue;
+    cells.emplace_back(child, CssCellStyle::of(*style));
   }
+  const CellStyleScope cell_styles(state, styles, row_style);
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
       std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
       table_width);
@@ -120,7 +195,17 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
 
 }  // namespace
 
-std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<std::pair<NodeId, ComputedStyle>> cells,
+CssCellStyle CssCellStyle::of(const ComputedStyle& style) {
+  CssCellStyle out;
+  out.font_size = style.font_size;
+  out.root_font_size = style.root_font_size;
+  out.containing_block = style.position != style::PositionMode::Static || !style.transform.empty();
+  out.visible = style.visibility == style::VisibilityMode::Visible;
+  out.width = style.width;
+  return out;
+}
+
+std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<std::pair<NodeId, CssCellStyle>> cells,
                                                                    const ComputedStyle& parent_style, WalkState& state,
                                                                    const WalkContext& context,
                                                                    const std::vector<bool>& collapsed_columns,
@@ -140,39 +225,50 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
   if (table_width) *table_width = std::max(*table_width, n);
 
   std::vector<flowable::FlexItem> items;
+  items.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     if (i < collapsed_columns.size() && collapsed_columns[i]) continue;
     // Generated content stands in an anonymous cell of the row's style; a cell element is built again by the
     // dispatcher, which applies its counters once.
     const bool generated = i < lead || i - lead >= cells.size();
-    const ComputedStyle& cell_style = generated ? parent_style : cells[i - lead].second;
+    const CssCellStyle cell_style = generated ? CssCellStyle::of(parent_style) : cells[i - lead].second;
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
         generated ? std::move(i < lead ? before : after)
                   : node_to_flowables(cells[i - lead].first, parent_style, state, context),
         std::nullopt);
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
-    std::shared_ptr<flowable::ContainerFlowable> box;
     auto* own_box = flowables.size() == 1 && !generated
                         ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())
                         : nullptr;
-    if (own_box && !own_box->tag_role) {
-      box = std::make_shared<flowable::ContainerFlowable>(std::move(*own_box));
-    } else {
-      box = std::make_shared<flowable::ContainerFlowable>(
-          flowable::ContainerFlowable::new_pt(std::move(flowables), cell_style.font_size, cell_style.root_font_size));
-      box->containing_block =
-          !generated && (cell_style.position != style::PositionMode::Static || !cell_style.transform.empty());
-      box->visible = cell_style.visibility == style::VisibilityMode::Visible;
-    }
-    box->tag_role = role_string(cell_role);
+    if (own_box && own_box->tag_role) own_box = nullptr;
+    if (!own_box && !generated && flowables.size() == 1) lighten_named_box(flowables.front());
+    std::shared_ptr<const flowable::TablePartTag> part;
     if (table_id && i <= UINT16_MAX) {
-      box->table_part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
+      part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
           *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt,
           i == last_kept ? table_width : nullptr});
     }
-    std::shared_ptr<const flowable::Flowable> flowable = std::move(box);
+    const bool containing_block = !generated && cell_style.containing_block;
     flowable::FlexItem item;
-    item.flowable = std::move(flowable);
+    if (!own_box && flowables.size() == 1 && !flowables.front()->out_of_flow() && !containing_block) {
+      // A box made only to carry the tag around one child adds nothing else: the group is that box, without
+      // building it first.
+      item.flowable = std::make_shared<const flowable::TaggedGroupFlowable>(
+          std::shared_ptr<const flowable::Flowable>(std::move(flowables.front())), role_string(cell_role),
+          flowable::Pagination{}, false, std::nullopt, std::move(part));
+    } else {
+      flowable::ContainerFlowable box =
+          own_box ? std::move(*own_box)
+                  : flowable::ContainerFlowable::new_pt(std::move(flowables), cell_style.font_size,
+                                                        cell_style.root_font_size);
+      if (!own_box) {
+        box.containing_block = containing_block;
+        box.visible = cell_style.visible;
+      }
+      box.tag_role = role_string(cell_role);
+      box.table_part = std::move(part);
+      item.flowable = light_box(std::move(box));
+    }
     if (!generated && cell_style.width.kind() != flowable::LengthKind::Auto) {
       item.basis = cell_style.width;
       item.grow = 0.0f;
@@ -202,14 +298,15 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
   row_items.push_back(block_item(std::move(flex)));
   std::optional<flowable::ContainerFlowable> box =
       container_flowable_with_role(std::move(row_items), parent_style, "TR", context.bundle.get());
-  if (box) return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+  if (box) return flowable::group_if_plain(std::move(*box));
   return std::nullopt;
 }
 
 LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style, WalkState& state,
                                       const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  const std::vector<bool> columns = collapsed_column_flags(element, style, state, context);
+  PartStyles styles(style);
+  const std::vector<bool> columns = collapsed_column_flags(element, style, styles, state, context);
   // The id by which data cells name the header cells of their column.
   const uint32_t table_id = state.table_ids ? state.table_ids->next() : flowable::process_table_id_counter().next();
   // The widest row's cell count, which every row's last cell spans up to in the structure.
@@ -222,9 +319,10 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   };
 
   std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
-  std::vector<std::pair<NodeId, ComputedStyle>> pending;
+  std::vector<std::pair<NodeId, CssCellStyle>> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
+    const CellStyleScope cell_styles(state, styles, style);
     if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
                                                  {}, {}, table_width)) {
       body.push_back(in_body(std::move(*row)));
@@ -235,12 +333,13 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   for (NodeId child : tree.children(element)) {
     if (!tree.is_element(child)) continue;
     style::ElementInfo child_info;
-    ComputedStyle child_style = style_of(child, style, state, context, &child_info);
+    const std::shared_ptr<const ComputedStyle> child_held = styles.of(child, style, state, context, &child_info);
+    const ComputedStyle& child_style = *child_held;
     const DisplayMode display = child_style.display;
     if (display == DisplayMode::None) continue;
     if (display == DisplayMode::TableCell) {
       // Its counters are applied when the dispatcher builds it.
-      pending.emplace_back(child, std::move(child_style));
+      pending.emplace_back(child, CssCellStyle::of(child_style));
       continue;
     }
     if (display != DisplayMode::Contents) apply_counters(child_style, state);
@@ -270,12 +369,13 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         for (NodeId row : tree.children(child)) {
           if (!tree.is_element(row)) continue;
           style::ElementInfo row_info;
-          const ComputedStyle row_style = style_of(row, child_style, state, context, &row_info);
+          const std::shared_ptr<const ComputedStyle> row_held = styles.of(row, child_style, state, context, &row_info);
+          const ComputedStyle& row_style = *row_held;
           if (row_style.display != DisplayMode::TableRow) continue;
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
-          if (auto f =
-                  row_from_node(row, row_info, row_style, state, context, columns, table_id, table_width, cell_role)) {
+          if (auto f = row_from_node(row, row_info, row_style, styles, state, context, columns, table_id, table_width,
+                                     cell_role)) {
             rows.push_back(block_item(std::move(*f)));
           }
         }
@@ -298,7 +398,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       }
       case DisplayMode::TableRow:
         if (collapsed(child_style)) break;
-        if (auto f = row_from_node(child, child_info, child_style, state, context, columns, table_id, table_width)) {
+        if (auto f = row_from_node(child, child_info, child_style, styles, state, context, columns, table_id,
+                                   table_width)) {
           body.push_back(in_body(std::move(*f)));
         }
         break;

@@ -13,6 +13,17 @@ namespace vellumdex::html {
 LayoutItems table_container_flowables(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                       const WalkContext& context);
 
+// What building a row reads of one cell's style. A row of many cells holds these, not the cells' whole styles.
+struct CssCellStyle {
+  Pt font_size;
+  Pt root_font_size;
+  bool containing_block = false;  // positioned or transformed
+  bool visible = true;
+  flowable::LengthSpec width = flowable::LengthSpec::Auto();
+
+  static CssCellStyle of(const style::ComputedStyle& style);
+};
+
 // One row from its cells (element, style), with anonymous cells of generated items `before` and `after` them
 // (none when empty): each cell a flex item of basis 1/n (n counting dropped cells) and grow
 // 1, or its own width and grow 0; cells in collapsed columns are dropped (and no cell grows then). The TR box
@@ -21,7 +32,7 @@ LayoutItems table_container_flowables(NodeId element, const style::ComputedStyle
 // data cells name their column's header cell. With a `table_width`, the row's cell count raises it, and the last
 // cell's structure element spans up to its final value.
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
-    std::vector<std::pair<NodeId, style::ComputedStyle>> cells, const style::ComputedStyle& parent_style,
+    std::vector<std::pair<NodeId, CssCellStyle>> cells, const style::ComputedStyle& parent_style,
     WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns,
     std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt, LayoutItems before = {},
     LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr);

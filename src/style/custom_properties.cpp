@@ -17,7 +17,61 @@ bool same_font_stacks(const StringMap<FontNameStack>& a, const StringMap<FontNam
   return true;
 }
 
+// `map` holds `value` under `name`.
+template <typename Map, typename Value, typename Same>
+bool holds(const Map& map, const std::string& name, const Value& value, const Same& same) {
+  auto it = map.find(name);
+  return it != map.end() && same(it->second, value);
+}
+
+const auto kEqual = [](const auto& a, const auto& b) { return a == b; };
+
 }  // namespace
+
+bool CustomPropertyMaps::holds_all(const CustomPropertyMaps& declared) const {
+  // A name lives in one typed map at most: a declared value that is held already is in no other.
+  const auto absent = [](const auto& map, const std::string& name) { return map.find(name) == map.end(); };
+  for (const auto& [name, v] : declared.lengths) {
+    if (!holds(lengths, name, v, kEqual)) return false;
+  }
+  for (const auto& [name, v] : declared.colors) {
+    if (!holds(colors, name, v, kEqual)) return false;
+  }
+  for (const auto& [name, v] : declared.color_alphas) {
+    if (!holds(color_alphas, name, v, kEqual)) return false;
+  }
+  for (const auto& [name, v] : declared.unresolved_values) {
+    if (!holds(unresolved_values, name, v, kEqual)) return false;
+  }
+  for (const auto& [name, v] : declared.raw_values) {
+    if (!holds(raw_values, name, v, kEqual)) return false;
+  }
+  for (const auto& [name, v] : declared.font_stacks) {
+    if (!holds(font_stacks, name, v, same_font_stack)) return false;
+  }
+  // Storing a value also takes its name out of the other typed maps: those must not hold it.
+  for (const auto& [name, v] : declared.lengths) {
+    if (!absent(colors, name) || !absent(color_alphas, name) || !absent(unresolved_values, name) ||
+        !absent(font_stacks, name)) {
+      return false;
+    }
+  }
+  for (const auto& [name, v] : declared.colors) {
+    if (!absent(lengths, name) || !absent(unresolved_values, name) || !absent(font_stacks, name)) return false;
+  }
+  for (const auto& [name, v] : declared.unresolved_values) {
+    if (!absent(lengths, name) || !absent(colors, name) || !absent(color_alphas, name) || !absent(font_stacks, name)) {
+      return false;
+    }
+  }
+  for (const auto& [name, v] : declared.font_stacks) {
+    if (!absent(lengths, name) || !absent(colors, name) || !absent(color_alphas, name) ||
+        !absent(unresolved_values, name)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool CustomPropertyMaps::empty() const {
   return lengths.empty() && colors.empty() && color_alphas.empty() && unresolved_values.empty() &&

@@ -23,6 +23,9 @@ struct CustomPropertyMaps {
   bool empty() const;
   bool contains(std::string_view name) const;  // in any of the six maps
   void remove(std::string_view name);          // from all six maps
+  // Whether storing every value of `declared` over these maps (each name's value into its one map, taken out of
+  // the others) would leave them as they are: the declared values are the ones held already.
+  bool holds_all(const CustomPropertyMaps& declared) const;
   friend bool operator==(const CustomPropertyMaps& a, const CustomPropertyMaps& b);
 };
 

@@ -41,7 +41,13 @@ FlowableBox group_if_plain(ContainerFlowable box) {
     return std::make_unique<ContainerFlowable>(std::move(box));
   }
   return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(box.children[0].clone_box()),
-                                               box.tag_role, box.pagination_record);
+                                               box.tag_role, box.pagination_record, false, std::nullopt,
+                                               box.table_part);
+}
+
+FlowableBox TaggedGroupFlowable::around(std::shared_ptr<const Flowable> child, Pagination pagination) const {
+  return std::make_unique<TaggedGroupFlowable>(std::move(child), tag_role_, pagination, continues_, table_id_,
+                                               table_part_);
 }
 
 Size TaggedGroupFlowable::wrap(Pt avail_w, Pt) const {
@@ -62,15 +68,19 @@ std::optional<SplitParts> TaggedGroupFlowable::split(Pt avail_w, Pt avail_h) con
   first.break_after = break_forces_page(inner) ? inner : BreakAfter::Auto;
   Pagination rest = pagination_record_;
   rest.break_before = BreakAfter::Auto;
-  return SplitParts{
-      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->first)), tag_role_, first,
-                                            continues_, table_id_),
-      std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(parts->rest)), tag_role_, rest,
-                                            continues_, table_id_)};
+  return SplitParts{around(std::shared_ptr<const Flowable>(std::move(parts->first)), first),
+                    around(std::shared_ptr<const Flowable>(std::move(parts->rest)), rest)};
 }
 
 void TaggedGroupFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
-  if (tag_role_) {
+  if (tag_role_ && table_part_) {
+    // As a container with this table part tags itself: the cell's column, scope and the columns it spans.
+    const size_t first = table_part_->col_index.value_or(0);
+    const size_t end = table_part_->span_to ? *table_part_->span_to : 0;
+    const auto span = static_cast<uint32_t>(std::min<size_t>(end > first ? end - first : 1, UINT32_MAX));
+    canvas.begin_tag(*tag_role_, std::nullopt, table_part_->scope, table_part_->table_id, table_part_->col_index, true,
+                     span);
+  } else if (tag_role_) {
     canvas::cmd::BeginTag tag;
     tag.role = *tag_role_;
     tag.group_only = true;
@@ -94,8 +104,7 @@ Pt TaggedGroupFlowable::leading_margin(Pt avail_w) const {
 FlowableBox TaggedGroupFlowable::without_leading_margin(Pt avail_w) const {
   FlowableBox stripped = child_->without_leading_margin(types::pt_max(avail_w, Pt{}));
   if (!stripped) return nullptr;
-  return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(stripped)), tag_role_,
-                                               pagination_record_, continues_, table_id_);
+  return around(std::shared_ptr<const Flowable>(std::move(stripped)), pagination_record_);
 }
 
 Pt TaggedGroupFlowable::trailing_margin(Pt avail_w) const {
@@ -105,8 +114,7 @@ Pt TaggedGroupFlowable::trailing_margin(Pt avail_w) const {
 FlowableBox TaggedGroupFlowable::without_trailing_margin(Pt avail_w) const {
   FlowableBox stripped = child_->without_trailing_margin(types::pt_max(avail_w, Pt{}));
   if (!stripped) return nullptr;
-  return std::make_unique<TaggedGroupFlowable>(std::shared_ptr<const Flowable>(std::move(stripped)), tag_role_,
-                                               pagination_record_, continues_, table_id_);
+  return around(std::shared_ptr<const Flowable>(std::move(stripped)), pagination_record_);
 }
 
 std::optional<Pt> TaggedGroupFlowable::intrinsic_width() const {

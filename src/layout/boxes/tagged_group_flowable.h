@@ -20,10 +20,13 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   // `continues`: the tag goes on the element of its role closed just before it under the same parent (content
   // between list items, tagged into the item before it), where there is one.
   // `table_id`: the tag names that table's element of its role, so a caption drawn beside a table goes into it.
+  // `table_part`: the tag is a table part's as a container's with that record is (a cell's column and span).
   TaggedGroupFlowable(std::shared_ptr<const Flowable> child, std::shared_ptr<const std::string> role,
-                      Pagination pagination, bool continues = false, std::optional<uint32_t> table_id = std::nullopt)
+                      Pagination pagination, bool continues = false, std::optional<uint32_t> table_id = std::nullopt,
+                      std::shared_ptr<const TablePartTag> table_part = nullptr)
       : child_(std::move(child)),
         tag_role_(std::move(role)),
+        table_part_(std::move(table_part)),
         pagination_record_(pagination),
         continues_(continues),
         table_id_(table_id) {}
@@ -50,17 +53,22 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   const std::shared_ptr<const std::string>& tag_role() const { return tag_role_; }
   bool continues() const { return continues_; }
   std::optional<uint32_t> table_id() const { return table_id_; }
+  const std::shared_ptr<const TablePartTag>& table_part() const { return table_part_; }
 
  private:
+  // A group like this one around another child (a part or a copy of this one's).
+  FlowableBox around(std::shared_ptr<const Flowable> child, Pagination pagination) const;
+
   std::shared_ptr<const Flowable> child_;  // immutable, shared by copies
   std::shared_ptr<const std::string> tag_role_;
+  std::shared_ptr<const TablePartTag> table_part_;
   Pagination pagination_record_;
   bool continues_ = false;
   std::optional<uint32_t> table_id_;
 };
 
 // The box as it is, or as a TaggedGroupFlowable when it holds one in-flow child and adds nothing around it that
-// would show in its layout or drawing.
+// would show in its layout or drawing (its tag and table part go on the group).
 FlowableBox group_if_plain(ContainerFlowable box);
 
 }  // namespace vellumdex::flowable

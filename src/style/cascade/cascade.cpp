@@ -352,7 +352,13 @@ std::optional<ComputedStyle> StyleResolver::compute_pseudo_style_stack(const Ele
       matched_rules(normal_rules, normal_index, element, ancestors, pseudo, normal_layer_key, layer_count);
   const auto important =
       matched_rules(important_rules, important_index, element, ancestors, pseudo, important_layer_key, layer_count);
-  if (normal.empty() && important.empty()) return std::nullopt;
+  // Content is not inherited: without a rule that declares it, the pseudo-element generates nothing, and its
+  // cascade (every `*, ::before, ::after` rule of a sheet matches every element) is skipped.
+  const auto sets_content = [](const RuleEntry* e) { return e->sets_content; };
+  if (std::none_of(normal.begin(), normal.end(), sets_content) &&
+      std::none_of(important.begin(), important.end(), sets_content)) {
+    return std::nullopt;
+  }
 
   ComputedStyle style = ComputedStyle::inherit_from(element_style);
   // ::marker keeps its box when the last rule declaring content asked for one (none included).
@@ -446,7 +452,7 @@ bool may_generate_or_count(const StyleResolver& resolver, const ElementInfo& ele
     const PseudoElement pseudo = pattern_pseudo_element(e.pattern);
     if (pseudo == PseudoElement::None) {
       if (!counters || !e.sets_counters) return false;
-    } else if (!content || (pseudo != PseudoElement::Before && pseudo != PseudoElement::After)) {
+    } else if (!content || !e.sets_content || (pseudo != PseudoElement::Before && pseudo != PseudoElement::After)) {
       return false;
     }
     const bool one_compound = e.pattern.compounds.size() == 1;

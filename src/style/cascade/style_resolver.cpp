@@ -63,6 +63,17 @@ bool delta_sets_counters(const StyleDelta& delta) {
   return false;
 }
 
+// True when applying the delta sets content (directly or after a var() declaration of the block).
+bool delta_sets_content(const StyleDelta& delta) {
+  if (delta.content() != nullptr) return true;
+  if (const DeferredDeclarations* deferred = delta.deferred()) {
+    for (const DeferredDeclaration& d : *deferred) {
+      if (delta_sets_content(d.after)) return true;
+    }
+  }
+  return false;
+}
+
 // What a level of the walk hands down to the rules it recurses into.
 struct WalkContext {
   std::optional<std::size_t> layer;
@@ -187,6 +198,7 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
       e.specificity = builtin ? Specificity{} : specificity(pattern);
       e.reads_attributes = delta_reads_attributes(*e.delta);
       e.sets_counters = delta_sets_counters(*e.delta);
+      e.sets_content = delta_sets_content(*e.delta);
       if (e.sets_counters && pattern_pseudo_element(pattern) == PseudoElement::None) {
         out.has_element_counter_rules = true;
       }

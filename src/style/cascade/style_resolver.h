@@ -46,6 +46,8 @@ struct RuleEntry {
   Specificity specificity;
   bool reads_attributes = false;  // the declarations read the element's attributes (content with attr())
   bool sets_counters = false;     // the declarations set counter-reset, counter-increment or counter-set
+  // The declarations set content: a ::before, ::after or ::marker is generated only when one of its rules does.
+  bool sets_content = false;
 };
 
 class StyleResolver {
@@ -86,7 +88,7 @@ class StyleResolver {
   // Whether some rule that may apply to the element (picked as above) declares word-break, overflow-wrap or
   // line-break; only with has_word_break_rules can one.
   bool may_set_word_break(const ElementInfo& element) const;
-  // Whether some ::before or ::after rule may apply to the element (picked as above).
+  // Whether some ::before or ::after rule that declares content may apply to the element (picked as above).
   bool may_generate_content(const ElementInfo& element) const;
   // Whether some rule of the element's own (no pseudo-element) that changes counters may apply to it.
   bool may_set_counters(const ElementInfo& element) const;

@@ -881,6 +881,9 @@ void apply_custom_properties(ComputedStyle& s, const StyleDelta& delta, const Re
   if (declared.empty()) return;
   InvalidCustomPropertyNames invalid;
   collect_invalid_custom_property_names(declared.raw_values(), registrations, invalid);
+  // A rule that sets the values the element holds already (`*` giving every element the same ones, which it
+  // inherits as well) leaves the maps shared with the parent: a theme's thousand properties are not copied.
+  if (invalid.empty() && s.custom_properties.maps().holds_all(declared.maps())) return;
   CustomPropertyMaps& m = s.custom_properties.edit();
   auto stored = [&](const std::string& name) { return invalid.find(name) == invalid.end(); };
   for (const auto& [name, v] : declared.lengths()) {

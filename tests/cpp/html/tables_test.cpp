@@ -100,9 +100,23 @@ const flowable::TaggedGroupFlowable& group_of(const Flowable& f, std::string_vie
   return group;
 }
 
-// The flex row of a CSS-display row box ("TR" box holding one flex flowable).
-const FlexFlowable& flex_of_row(const ContainerFlowable& row) {
-  return dynamic_cast<const FlexFlowable&>(row.children[0]);
+// A CSS-display row or cell: a box, or the group that stands for a box adding nothing but its tag.
+struct TablePart {
+  std::string role;
+  std::shared_ptr<const flowable::TablePartTag> part;
+  const Flowable* first_child = nullptr;
+};
+TablePart part_of(const Flowable& f) {
+  if (auto* group = dynamic_cast<const flowable::TaggedGroupFlowable*>(&f)) {
+    return {group->tag_role() ? *group->tag_role() : "", group->table_part(), &group->child()};
+  }
+  const auto& box = dynamic_cast<const ContainerFlowable&>(f);
+  return {role_of(box), box.table_part, box.children.empty() ? nullptr : &box.children[0]};
+}
+
+// The flex row of a CSS-display row ("TR" box or group holding one flex flowable).
+const FlexFlowable& flex_of_row(const Flowable& row) {
+  return dynamic_cast<const FlexFlowable&>(*part_of(row).first_child);
 }
 
 }  // namespace
@@ -393,12 +407,12 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
     ASSERT_TRUE(group->table_part);
     EXPECT_EQ(group->table_part->table_id, id);
   }
-  std::vector<const ContainerFlowable*> body_rows;
+  std::vector<const Flowable*> body_rows;
   for (size_t i = 1; i < 4; ++i) {
     const flowable::TaggedGroupFlowable& body = group_of(table.children[i], "TBody");
     EXPECT_EQ(body.table_id(), id);
-    body_rows.push_back(&dynamic_cast<const ContainerFlowable&>(body.child()));
-    EXPECT_EQ(role_of(*body_rows.back()), "TR");
+    body_rows.push_back(&body.child());
+    EXPECT_EQ(part_of(*body_rows.back()).role, "TR");
   }
   const FlexFlowable& anonymous = flex_of_row(*body_rows[0]);
   EXPECT_EQ(anonymous.items.size(), 2u);  // two cells around a text node form one row
@@ -411,22 +425,19 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
   EXPECT_EQ(row.align_items, flowable::AlignItems::Stretch);
   // Cells are TD boxes naming their column (the paragraph gets a box of its own); header cells TH of scope col.
   for (uint16_t i = 0; i < 3; ++i) {
-    const auto& cell = dynamic_cast<const ContainerFlowable&>(*row.items[i].flowable);
-    EXPECT_EQ(role_of(cell), "TD");
-    ASSERT_TRUE(cell.table_part);
-    EXPECT_EQ(cell.table_part->table_id, id);
-    EXPECT_EQ(cell.table_part->col_index, i);
-    EXPECT_FALSE(cell.table_part->scope);
+    const TablePart cell = part_of(*row.items[i].flowable);
+    EXPECT_EQ(cell.role, "TD");
+    ASSERT_TRUE(cell.part);
+    EXPECT_EQ(cell.part->table_id, id);
+    EXPECT_EQ(cell.part->col_index, i);
+    EXPECT_FALSE(cell.part->scope);
   }
   EXPECT_EQ(head.children.size(), 1u);  // the group's direct cell is ignored
-  const auto& head_cell =
-      dynamic_cast<const ContainerFlowable&>(*flex_of_row(dynamic_cast<const ContainerFlowable&>(head.children[0]))
-                                                  .items[0]
-                                                  .flowable);
-  EXPECT_EQ(role_of(head_cell), "TH");
-  ASSERT_TRUE(head_cell.table_part);
-  EXPECT_EQ(head_cell.table_part->scope, "col");
-  EXPECT_EQ(head_cell.table_part->col_index, 0);
+  const TablePart head_cell = part_of(*flex_of_row(head.children[0]).items[0].flowable);
+  EXPECT_EQ(head_cell.role, "TH");
+  ASSERT_TRUE(head_cell.part);
+  EXPECT_EQ(head_cell.part->scope, "col");
+  EXPECT_EQ(head_cell.part->col_index, 0);
 
   // A collapsed first column drops the first cell of every row; the rest keep 1/n and do not grow.
   const Built collapsed = build(
@@ -445,6 +456,25 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
   EXPECT_EQ(all_of<flowable::InlineBlockLayoutFlowable>(inline_table.story).size(), 1u);
   // Through a figure (a tag with no handler of its own) as well.
   EXPECT_EQ(all_of<FlexFlowable>(build("<figure class='t'><p class='c'>q</p></figure>", css).story).size(), 1u);
+}
+
+// A row or cell that adds nothing around its content but its tag is a light group, not a box of its own: a table
+// of many rows builds as many boxes as one of few. One that draws something keeps its box.
+TEST(CssTable, PlainRowsAndCellsBuildNoBoxes) {
+  const std::string css = ".t{display:table} .r{display:table-row} .c{display:table-cell} .x{background:#eee}";
+  const auto boxes = [&](int rows, std::string_view row_class, std::string_view cell_class) {
+    std::string html = "<div class='t'>";
+    for (int i = 0; i < rows; ++i) {
+      html += "<div class='" + std::string(row_class) + "'><div class='" + std::string(cell_class) + "'>c" +
+              std::to_string(i) + "</div><div class='c'>d</div></div>";
+    }
+    const Built b = build(html + "</div>", css, false);
+    EXPECT_EQ(all_of<flowable::Paragraph>(b.story).size(), 2u * static_cast<size_t>(rows));
+    return all_of<ContainerFlowable>(b.story).size();
+  };
+  EXPECT_EQ(boxes(40, "r", "c"), boxes(4, "r", "c"));
+  EXPECT_EQ(boxes(40, "r x", "c") - boxes(4, "r x", "c"), 36u);
+  EXPECT_EQ(boxes(40, "r", "c x") - boxes(4, "r", "c x"), 36u);
 }
 
 TEST(FlexContainer, OrderShrinkAndBox) {

@@ -1,4 +1,5 @@
-// The empty delta costs no heap: creating, copying, moving and testing it allocate nothing. Counted by
+// The empty delta costs no heap: creating, copying, moving and testing it allocate nothing; a theme's custom
+// properties are shared, not copied, by elements whose rules repeat the values they inherit. Counted by
 // replacing the global allocation functions of this test program.
 #include <gtest/gtest.h>
 
@@ -6,6 +7,11 @@
 #include <cstdlib>
 #include <new>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "style/cascade/style_resolver.h"
 #include "style/computed/apply_delta.h"
 #include "style/style_delta.h"
 
@@ -84,6 +90,71 @@ TEST(StyleDeltaAllocation, ApplyingAnEmptyDeltaAllocatesNothing) {
   EXPECT_EQ(style.margin, before.margin);
   EXPECT_EQ(style.color, before.color);
   EXPECT_TRUE(style.custom_properties.shares_storage_with(parent.custom_properties));
+}
+
+// A theme of a thousand custom properties on the root, and a rule that gives every element and pseudo-element
+// the same few (as utility frameworks write `*, ::before, ::after { --x: 0 }`).
+std::string theme_sheet(std::string_view extra) {
+  std::string css = ":root {";
+  for (int i = 0; i < 1000; ++i) css += " --v" + std::to_string(i) + ": " + std::to_string(i) + "px;";
+  css += " } *, ::before, ::after { --tw-a: 0; --tw-b: var(--v1); box-sizing: border-box } ";
+  return css + std::string(extra);
+}
+
+ElementInfo element(std::string tag, bool root = false) {
+  ElementInfo e;
+  e.tag = std::move(tag);
+  e.is_root = root;
+  return e;
+}
+
+TEST(CustomPropertySharing, RulesRepeatingInheritedValuesCopyNoMaps) {
+  const StyleResolver r = StyleResolver::new_with_debug_and_viewport(theme_sheet("p::after { content: 'x' }"),
+                                                                     std::nullopt, std::nullopt);
+  const ElementInfo html = element("html", true), body = element("body"), p = element("p"), span = element("span");
+  const std::vector<ElementInfo> above_body{html}, above_p{html, body};
+  const ComputedStyle root = r.compute_style(html, r.default_style(), std::nullopt, {});
+  ASSERT_EQ(root.custom_raw_values().size(), 1002u);
+  const ComputedStyle b = r.compute_style(body, root, std::nullopt, above_body);
+  EXPECT_TRUE(b.custom_properties.shares_storage_with(root.custom_properties));
+  EXPECT_EQ(b.box_sizing, types::BoxSizingMode::BorderBox);
+
+  std::optional<ComputedStyle> para;
+  const long styled = allocations_during([&] { para = r.compute_style(p, b, std::nullopt, above_p); });
+  EXPECT_TRUE(para->custom_properties.shares_storage_with(root.custom_properties));
+  EXPECT_LT(styled, 100);  // a copy of the maps would allocate for each of their thousand entries
+
+  // A pseudo-element that no rule gives content is not generated: it is not styled either.
+  std::optional<ComputedStyle> before;
+  const long pseudo = allocations_during([&] {
+    before = r.compute_pseudo_style(span, *para, above_p, PseudoElement::Before);
+  });
+  EXPECT_FALSE(before);
+  EXPECT_FALSE(r.may_generate_content(span));
+  EXPECT_LT(pseudo, 10);
+  // One that has content is styled, over the same shared maps.
+  const std::optional<ComputedStyle> after = r.compute_pseudo_style(p, *para, above_p, PseudoElement::After);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->content_text, "x");
+  EXPECT_EQ(after->box_sizing, types::BoxSizingMode::BorderBox);
+  EXPECT_TRUE(after->custom_properties.shares_storage_with(root.custom_properties));
+  EXPECT_TRUE(r.may_generate_content(p));
+}
+
+// A rule that changes a value still gives the element its own maps, and the parent keeps its value.
+TEST(CustomPropertySharing, ChangedValuesAreTheElementsOwn) {
+  const StyleResolver r = StyleResolver::new_with_debug_and_viewport(theme_sheet("p { --tw-a: 1; --v5: red }"),
+                                                                     std::nullopt, std::nullopt);
+  const ElementInfo html = element("html", true), p = element("p");
+  const std::vector<ElementInfo> above_p{html};
+  const ComputedStyle root = r.compute_style(html, r.default_style(), std::nullopt, {});
+  const ComputedStyle para = r.compute_style(p, root, std::nullopt, above_p);
+  EXPECT_FALSE(para.custom_properties.shares_storage_with(root.custom_properties));
+  EXPECT_EQ(para.custom_raw_values().at("--tw-a"), "1");
+  EXPECT_EQ(root.custom_raw_values().at("--tw-a"), "0");
+  EXPECT_TRUE(para.custom_colors().contains("--v5"));
+  EXPECT_FALSE(para.custom_lengths().contains("--v5"));
+  EXPECT_TRUE(root.custom_lengths().contains("--v5"));
 }
 
 }  // namespace
