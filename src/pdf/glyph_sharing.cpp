@@ -89,11 +89,17 @@ std::shared_ptr<const GlyphSharing> GlyphSharing::of(const font::RegisteredFont*
   return kept.try_emplace(font->uid(), std::move(made)).first->second;
 }
 
+std::string_view GlyphSharing::own_text(uint16_t glyph) const {
+  if (!is_shared(glyph)) return {};
+  auto it = std::lower_bound(own_text_.begin(), own_text_.end(), glyph,
+                             [](const auto& entry, uint16_t g) { return entry.first < g; });
+  return it != own_text_.end() && it->first == glyph ? std::string_view(it->second) : std::string_view();
+}
+
 bool GlyphSharing::needs_own_code(uint16_t glyph, std::string_view text) const {
   if (is_shared(glyph)) {
-    auto it = std::lower_bound(own_text_.begin(), own_text_.end(), glyph,
-                               [](const auto& entry, uint16_t g) { return entry.first < g; });
-    if (it != own_text_.end() && it->first == glyph && it->second != text) return true;
+    const std::string_view own = own_text(glyph);
+    if (!own.empty() && own != text) return true;
   }
   return is_default_ignorable_text(text);
 }

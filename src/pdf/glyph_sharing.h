@@ -40,6 +40,8 @@ class GlyphSharing {
   bool is_shared(uint16_t glyph) const { return (shared_[glyph >> 6] >> (glyph & 63)) & 1u; }
   // Whether a use of the glyph for the text needs a code other than the glyph's own.
   bool needs_own_code(uint16_t glyph, std::string_view text) const;
+  // The text a shared glyph's own code stands for (its lowest character); empty for a glyph that is not shared.
+  std::string_view own_text(uint16_t glyph) const;
 
  private:
   std::array<uint64_t, 65536 / 64> shared_{};

@@ -71,6 +71,12 @@ TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {
   full.allow_spare_codes(0xFFFF);
   EXPECT_EQ(full.spare_code(1, "\u200B"), 0xFFFF);
   EXPECT_EQ(full.spare_code(1, "\u2060"), 1);
+  EXPECT_FALSE(full.contains(1)) << "no own text given";
+  // With the glyph's own text, a use without a code of its own leaves the glyph that text (when it had none).
+  GlyphTexts none;
+  EXPECT_EQ(none.spare_code(5, "\u00A0", " "), 5);
+  EXPECT_EQ(none.spare_code(5, "\u200B", "\u2060"), 5);
+  EXPECT_EQ(none.map(), (std::map<uint16_t, std::string>{{5, " "}}));
 }
 
 }  // namespace
