@@ -13,7 +13,7 @@ import pikepdf
 import pytest
 from PIL import Image
 
-from _vellumdex import PdfEngine
+from _vellumdex import PdfEngine, extract_pdf_page_texts
 
 FONTS = Path(__file__).resolve().parents[1] / "data" / "pdf_fonts"
 SRGB_ICC = str(Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc")
@@ -108,7 +108,9 @@ def test_cff_font_draws_its_text(tmp_path, capfd, profile, fixture, family, text
         assert refusals(path, profile) == []
     ours = Image.open(io.BytesIO(e.render_image_pages(html, css, 72)[0]))
     assert_same_ink(ours, poppler_page(path, tmp_path), "poppler")
-    # The engine's own reading of the file draws the embedded program, without the registered font.
+    # The engine's own reading of the file finds the text and draws the embedded program, without the registered
+    # font.
+    assert extract_pdf_page_texts(str(path))["pages"][0]["text"].split() == text.split()
     read_back = Image.open(io.BytesIO(PdfEngine().render_finalized_pdf_image_pages(str(path), 72)[0]))
     assert_same_ink(ours, read_back, "read back")
 

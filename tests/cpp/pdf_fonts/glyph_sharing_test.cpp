@@ -72,11 +72,14 @@ TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {
   EXPECT_EQ(full.spare_code(1, "\u200B"), 0xFFFF);
   EXPECT_EQ(full.spare_code(1, "\u2060"), 1);
   EXPECT_FALSE(full.contains(1)) << "no own text given";
-  // With the glyph's own text, a use without a code of its own leaves the glyph that text (when it had none).
+  // Without spare codes a use gives a glyph without text the text drawn (an ideograph sharing its glyph with a
+  // radical), or, for blank or invisible text, the glyph's own; a glyph keeps the first text it is given.
   GlyphTexts none;
   EXPECT_EQ(none.spare_code(5, "\u00A0", " "), 5);
-  EXPECT_EQ(none.spare_code(5, "\u200B", "\u2060"), 5);
-  EXPECT_EQ(none.map(), (std::map<uint16_t, std::string>{{5, " "}}));
+  EXPECT_EQ(none.spare_code(6, "\u200B", " "), 6);
+  EXPECT_EQ(none.spare_code(7, "\u76EE", "\u2F6C"), 7);
+  EXPECT_EQ(none.spare_code(7, "\u2F6C", "\u2F6C"), 7);
+  EXPECT_EQ(none.map(), (std::map<uint16_t, std::string>{{5, " "}, {6, " "}, {7, "\u76EE"}}));
 }
 
 }  // namespace

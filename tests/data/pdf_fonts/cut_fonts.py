@@ -3,8 +3,8 @@
 
 - cjk_cid.otf: Noto Sans CJK JP (fonts-noto-cjk, face 0 of NotoSansCJK-Regular.ttc), SIL Open Font License 1.1.
   Its CFF program stays CID-keyed; the subset keeps the glyphs' CIDs, so they differ from the glyph ids (a whole
-  face numbers them alike). The charstrings are desubroutinized: page-validation 0.11 reads a glyph's width only
-  when it stands before the first subroutine call, which would make it refuse the file for a width it misreads.
+  face numbers them alike). The charstrings are desubroutinized: page-validation 0.11 misses a glyph's width
+  given before a subroutine call, and would refuse the file for a width it misreads.
 - latin_modern.otf: LM Roman 10 Regular (lmodern), GUST Font License; a name-keyed CFF program. As the licence
   asks of derived works, the cut is renamed (LM Subset Test).
 
@@ -46,8 +46,9 @@ def rename(font, family, postscript):
 
 
 def main():
-    # U+00A0 shares the space's glyph: a use no code of its own can stand for.
-    cjk = cut(TTCollection(NOTO_CJK).fonts[0], "日本語 abc?\u00a0", desubroutinize=True)
+    # U+00A0 shares the space's glyph, and the radical U+2F47 the glyph of 日: uses that a CFF font gives no code
+    # of their own.
+    cjk = cut(TTCollection(NOTO_CJK).fonts[0], "日本語 abc?\u00a0\u2f47", desubroutinize=True)
     cjk.save(os.path.join(HERE, "cjk_cid.otf"))
     latin = cut(TTFont(LATIN_MODERN), "ąčęė Ω abc?AV\u00a0", desubroutinize=False)
     rename(latin, "LM Subset Test", "LMSubsetTest-Regular")
