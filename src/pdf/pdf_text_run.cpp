@@ -43,15 +43,6 @@ uint16_t read_units_per_em(hb_face_t* face) {
   return upem;
 }
 
-// Text made only of white space and default-ignorable characters.
-bool is_blank_or_invisible(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const char32_t c = utf8::decode_next(text, i);
-    if (!utf8::is_white_space(c) && !is_default_ignorable(c)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int32_t round_glyph_units(float v) {
@@ -173,10 +164,7 @@ uint16_t GlyphTexts::spare_code(uint16_t glyph, std::string_view text, std::stri
   std::pair<uint16_t, std::string> key{glyph, std::string(text)};
   if (auto it = spare_of_.find(key); it != spare_of_.end()) return it->second;
   if (next_spare_ > 0xFFFF) {
-    // The glyph's own code then stands for one text. The first one drawn serves a reader best (in a CJK font the
-    // ideograph rather than the radical that shares its glyph and sorts lower), unless it is blank or invisible,
-    // which the glyph's own character stands for better.
-    if (!own_text.empty()) add(glyph, is_blank_or_invisible(text) ? own_text : text);
+    if (!own_text.empty()) add(glyph, own_text);
     return glyph;
   }
   const auto code = static_cast<uint16_t>(next_spare_++);

@@ -51,9 +51,9 @@ class GlyphTexts {
   // Spare codes start at `first` (the font's glyph count); none are given before this is called.
   void allow_spare_codes(uint32_t first) { next_spare_ = first; }
   // The code for the glyph drawn for the text: the spare code given to that use before, or the next one; the
-  // glyph id itself when no code is left (as in fonts without spare codes). Then, given the text the glyph's own
-  // code stands for, a glyph without text yet is given one, so that no drawn code is left without text: the
-  // text drawn, or the own text where the text drawn is blank or invisible. Without it the glyph is left as it is.
+  // glyph id itself when no code is left (as in fonts without spare codes), and that use then extracts as the
+  // glyph's own text, which a glyph without text is given here when it is known, so that no code drawn is left
+  // without text.
   uint16_t spare_code(uint16_t glyph, std::string_view text, std::string_view own_text = {});
   struct SpareCode {
     uint16_t glyph = 0;
