@@ -4,9 +4,11 @@
 #include <cmath>
 #include <exception>
 
+#include "core/cff_program.h"
 #include "core/font_face.h"
 #include "core/saturate.h"
 #include "core/utf8.h"
+#include "finalize/cff_program_face.h"
 #include "finalize/pdf_glyph_names.h"
 #include "finalize/pdf_operands.h"
 #include "finalize/pdf_stream_read.h"
@@ -123,6 +125,39 @@ PdfCodeToGlyphMap read_code_to_glyph(QPDF* pdf, QPDFObjectHandle descendant) {
     return table;
   }
   return CodeToGlyphUnmapped{};
+}
+
+// A composite font over a CFF program maps its codes (CIDs) to glyphs through the program: a CID-keyed program
+// through its charset, any other as glyph ids. A bare program is given an OpenType file around it, so that its
+// glyphs can be drawn by id.
+void read_cff_glyphs(PdfFontResource& r) {
+  if (!r.font_program) return;
+  const auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.font_program->data()),
+                                              r.font_program->size());
+  std::span<const uint8_t> cff = bytes;
+  std::optional<font::FontFace> face;
+  if (r.program_is_sfnt) {
+    face = font::FontFace::parse(bytes);
+    cff = face ? face->table(font::sfnt_tag("CFF ")) : std::span<const uint8_t>();
+  }
+  const std::optional<font::CffProgramFacts> facts = font::read_cff_program_facts(cff);
+  if (!facts) return;
+  if (!r.program_is_sfnt) {
+    const std::string_view program(r.font_program->data(), r.font_program->size());
+    if (std::optional<std::string> wrapped = open_type_around_cff(program, *facts, r.name)) {
+      r.font_program = std::make_shared<const std::string>(std::move(*wrapped));
+      r.program_is_sfnt = true;
+    }
+  }
+  if (!facts->cid_keyed) {
+    r.code_to_glyph = CodeToGlyphIdentity{};
+    return;
+  }
+  CodeToGlyphTable table;
+  table.glyph_ids = font::cff_glyph_of_cid(*facts);
+  // Every code has an entry: a CID past the program's highest draws its .notdef glyph, not the glyph of that id.
+  table.glyph_ids.resize(size_t{0xFFFF} + 1, 0);
+  r.code_to_glyph = std::move(table);
 }
 
 }  // namespace
@@ -315,6 +350,9 @@ Result<PdfFontResource> resolve_font_resource(QPDF* pdf, QPDFObjectHandle font_o
     if (composite) {
       read_composite_metrics(pdf, font, descendant, r.to_unicode, r.metrics);
       r.code_to_glyph = read_code_to_glyph(pdf, descendant);
+      if (name_text(resolved_key(pdf, descendant, "/Subtype")) == std::optional<std::string>("CIDFontType0")) {
+        read_cff_glyphs(r);
+      }
     } else {
       read_simple_metrics(pdf, font, r.metrics);
     }

@@ -60,16 +60,32 @@ bool is_default_ignorable_text(std::string_view text) {
   return true;
 }
 
-GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping) {
+GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping, bool prefer_plain) {
   // By glyph, then code point: a glyph's first entry is its lowest character.
   std::sort(mapping.begin(), mapping.end(),
             [](const auto& a, const auto& b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
+  const auto plain = [](char32_t c) {
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) == U_DT_NONE;
+  };
   GlyphSharing out;
-  for (size_t i = 0; i + 1 < mapping.size(); ++i) {
+  for (size_t i = 0; i < mapping.size();) {
     const uint16_t glyph = mapping[i].second;
-    if (mapping[i + 1].second != glyph || (!out.own_text_.empty() && out.own_text_.back().first == glyph)) continue;
-    out.shared_[glyph >> 6] |= uint64_t{1} << (glyph & 63);
-    out.own_text_.emplace_back(glyph, utf8::encode(std::u32string(1, mapping[i].first)));
+    size_t end = i + 1;
+    while (end < mapping.size() && mapping[end].second == glyph) ++end;
+    if (end - i > 1) {
+      size_t own = i;
+      if (prefer_plain) {
+        for (size_t k = i; k < end; ++k) {
+          if (plain(mapping[k].first)) {
+            own = k;
+            break;
+          }
+        }
+      }
+      out.shared_[glyph >> 6] |= uint64_t{1} << (glyph & 63);
+      out.own_text_.emplace_back(glyph, utf8::encode(std::u32string(1, mapping[own].first)));
+    }
+    i = end;
   }
   return out;
 }
@@ -83,17 +99,23 @@ std::shared_ptr<const GlyphSharing> GlyphSharing::of(const font::RegisteredFont*
     if (auto it = kept.find(font->uid()); it != kept.end()) return it->second;
   }
   // Read outside the lock: two threads meeting a new font at once both read it, and the first one kept wins.
-  auto made = std::make_shared<const GlyphSharing>(from_mapping(character_map(*font)));
+  auto made = std::make_shared<const GlyphSharing>(from_mapping(character_map(*font), font->is_cff));
   std::lock_guard lock(mutex);
   if (kept.size() >= kMaxKeptFonts) kept.clear();
   return kept.try_emplace(font->uid(), std::move(made)).first->second;
 }
 
+std::string_view GlyphSharing::own_text(uint16_t glyph) const {
+  if (!is_shared(glyph)) return {};
+  auto it = std::lower_bound(own_text_.begin(), own_text_.end(), glyph,
+                             [](const auto& entry, uint16_t g) { return entry.first < g; });
+  return it != own_text_.end() && it->first == glyph ? std::string_view(it->second) : std::string_view();
+}
+
 bool GlyphSharing::needs_own_code(uint16_t glyph, std::string_view text) const {
   if (is_shared(glyph)) {
-    auto it = std::lower_bound(own_text_.begin(), own_text_.end(), glyph,
-                               [](const auto& entry, uint16_t g) { return entry.first < g; });
-    if (it != own_text_.end() && it->first == glyph && it->second != text) return true;
+    const std::string_view own = own_text(glyph);
+    if (!own.empty() && own != text) return true;
   }
   return is_default_ignorable_text(text);
 }

@@ -5,7 +5,8 @@
 // - text made only of default-ignorable characters (a zero-width space, a soft hyphen, a word joiner, a byte
 //   order mark): shaping draws it with the invisible space glyph, whose code stands for a space;
 // - a glyph the font's character map gives to several characters (U+0020 and U+00A0 in one glyph): its code
-//   stands for the lowest of them, and every other text the glyph is drawn for needs a code of its own.
+//   stands for one of them (from_mapping says which), and every other text the glyph is drawn for needs a code
+//   of its own.
 // The answer depends only on the font and the text, so pages and documents translated apart agree on it.
 #include <array>
 #include <cstdint>
@@ -32,18 +33,24 @@ class GlyphSharing {
   // The font's sharing, read once per font in the process (the fonts of one registry are few, and kept
   // while the registry lives). Null for no font.
   static std::shared_ptr<const GlyphSharing> of(const font::RegisteredFont* font);
-  // From the character map's (code point, glyph) pairs.
-  static GlyphSharing from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping);
+  // From the character map's (code point, glyph) pairs. A shared glyph's own code stands for its lowest
+  // character; with prefer_plain, for its lowest character without a decomposition (the ideograph rather than
+  // the radical that shares its glyph, the space rather than the no-break space), where it has one. Fonts whose
+  // uses cannot all have codes of their own (CFF fonts: a code is a CID of the program) then extract each
+  // use of a shared glyph as its plain character.
+  static GlyphSharing from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping, bool prefer_plain = false);
 
   // Whether any glyph is shared: without, only default-ignorable text needs codes of its own.
   bool any_shared() const { return !own_text_.empty(); }
   bool is_shared(uint16_t glyph) const { return (shared_[glyph >> 6] >> (glyph & 63)) & 1u; }
   // Whether a use of the glyph for the text needs a code other than the glyph's own.
   bool needs_own_code(uint16_t glyph, std::string_view text) const;
+  // The text a shared glyph's own code stands for; empty for a glyph that is not shared.
+  std::string_view own_text(uint16_t glyph) const;
 
  private:
   std::array<uint64_t, 65536 / 64> shared_{};
-  // Per shared glyph (ascending), the text its own code stands for: its lowest character.
+  // Per shared glyph (ascending), the text its own code stands for.
   std::vector<std::pair<uint16_t, std::string>> own_text_;
 };
 

@@ -111,7 +111,7 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       }
     }
     if (span_end != 0) {
-      append_hex4(out, placeholder);
+      append_hex4(out, font.code_of(placeholder));
       if (i == span_end) {
         out += "> Tj\nEMC\n";
         span_end = 0;
@@ -130,12 +130,12 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       } else if (local) {
         local->needs_writer_codes = true;
       } else {
-        code = glyphs.spare_code(glyph, character);
+        code = glyphs.spare_code(glyph, character, font.sharing->own_text(glyph));
       }
     } else if (glyph != 0 && !glyphs.contains(glyph)) {
       glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
     }
-    append_hex4(out, code);
+    append_hex4(out, font.code_of(code));
   }
   if (any_span && out.size() == string_start + 1) {
     out.resize(string_start);  // nothing after the last span

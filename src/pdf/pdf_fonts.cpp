@@ -66,11 +66,10 @@ FontKindChoice choose_font_kind(const FontKindInputs& in) {
   if (in.embedding_required) {
     if (!in.has_registry) return FontKindChoice::NoRegistry;
     if (!in.registered) return FontKindChoice::Unresolved;
-    if (!in.unicode_support || in.is_cff) return FontKindChoice::Simple;
+    if (!in.unicode_support && !in.cid_keyed) return FontKindChoice::Simple;
     return FontKindChoice::Composite;
   }
   if (in.base14 || !in.unicode_support || !in.has_registry || !in.registered) return FontKindChoice::Standard;
-  if (in.is_cff) return FontKindChoice::Simple;
   return FontKindChoice::Composite;
 }
 

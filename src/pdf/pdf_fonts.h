@@ -17,6 +17,7 @@ namespace vellumdex::font {
 class FontRegistry;
 struct RegisteredFont;
 struct CmapSubtable;
+struct CffProgramFacts;
 }  // namespace vellumdex::font
 
 namespace vellumdex::pdf {
@@ -40,6 +41,13 @@ enum class StreamFontKind : uint8_t { Standard = 0, Simple = 1, Composite = 2 };
 // Object numbers a font of the kind reserves: 1, 3 or 5.
 uint64_t font_object_count(StreamFontKind kind);
 
+// How a font file stream holds a registered font's program.
+enum class FontFileForm : uint8_t {
+  TrueType,     // FontFile2: the whole TrueType file
+  OpenTypeCff,  // FontFile3 /OpenType: the whole OpenType file of CFF outlines
+  CidCff,       // FontFile3 /CIDFontType0C: the bare CFF table, for composite fonts where /OpenType is refused
+};
+
 // What a font name becomes, or why it cannot become anything.
 enum class FontKindChoice : uint8_t { Standard, Simple, Composite, NoRegistry, Unresolved };
 
@@ -47,7 +55,7 @@ struct FontKindInputs {
   bool embedding_required = false;  // the profile needs embedded fonts
   bool has_registry = false;
   bool registered = false;          // the registry resolves the canonical name
-  bool is_cff = false;              // the registered font has CFF outlines
+  bool cid_keyed = false;           // the registered font's CFF outlines are CID-keyed: no simple font reaches them
   bool unicode_support = true;
   bool base14 = false;              // the canonical name is a standard PDF font name
 };
@@ -70,6 +78,17 @@ struct StreamFont {
   const font::CmapSubtable* symbol_fallback = nullptr;
   // Composite fonts: which glyph uses need codes of their own.
   std::shared_ptr<const GlyphSharing> sharing;
+  // Composite fonts with CFF outlines: the program's facts. Their codes are CIDs; such fonts have no spare codes,
+  // as a CID the program lacks draws nothing.
+  std::shared_ptr<const font::CffProgramFacts> cff;
+  // Per glyph id its CID, for a CID-keyed program whose CIDs are not its glyph ids (a subset's); else null.
+  std::shared_ptr<const std::vector<uint16_t>> cid_of_glyph;
+
+  // The code a glyph is written with: its id, or its CID where those differ (0 past the table).
+  uint16_t code_of(uint16_t glyph) const {
+    if (!cid_of_glyph) return glyph;
+    return glyph < cid_of_glyph->size() ? (*cid_of_glyph)[glyph] : 0;
+  }
 
   StreamFont();
   StreamFont(StreamFont&&) noexcept;

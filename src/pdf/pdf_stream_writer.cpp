@@ -128,6 +128,7 @@ Result<void> PdfStreamWriter::begin_document(size_t index, const Document& docum
     return VellumDexError::io_error_invalid_input("mixed page sizes are not supported in a single PDF stream");
   }
   if (Result<void> r = check_document_fonts(document); !r) return r;
+  report_latin1_limited_fonts(index, document);
   current_document_ = index;
   ++documents_added_;
   table_parts_.clear();  // table ids are numbered per document: a later one's parts are its own
@@ -247,9 +248,11 @@ Result<void> PdfStreamWriter::write_content_stream_object(uint64_t id, std::stri
   return out_.write_pdf_stream_object(id, entries, compressed);
 }
 
-Result<void> PdfStreamWriter::write_font_file_stream_object(uint64_t id, std::string_view font_file, bool is_cff) {
+Result<void> PdfStreamWriter::write_font_file_stream_object(uint64_t id, std::string_view font_file,
+                                                           FontFileForm form) {
+  if (form == FontFileForm::CidCff) return out_.write_pdf_stream_object(id, "/Subtype /CIDFontType0C", font_file);
   std::string entries = "/Length1 " + std::to_string(font_file.size());
-  if (is_cff) entries += " /Subtype /OpenType";
+  if (form == FontFileForm::OpenTypeCff) entries += " /Subtype /OpenType";
   return out_.write_pdf_stream_object(id, entries, font_file);
 }
 

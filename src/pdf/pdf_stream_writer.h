@@ -108,8 +108,8 @@ class PdfStreamWriter {
 
   // A page or form content stream, compressed from the configured threshold on.
   Result<void> write_content_stream_object(uint64_t id, std::string_view extra_entries, std::string_view content);
-  // A whole font file, never compressed.
-  Result<void> write_font_file_stream_object(uint64_t id, std::string_view font_file, bool is_cff);
+  // A font program, never compressed: a whole TrueType or OpenType file, or the bare CFF table of one.
+  Result<void> write_font_file_stream_object(uint64_t id, std::string_view font_file, FontFileForm form);
   // An ICC profile, never compressed.
   Result<void> write_icc_profile_stream_object(uint64_t id, std::string_view icc_profile, uint8_t n_components);
 
@@ -207,6 +207,8 @@ class PdfStreamWriter {
   // Returns whether an opening operator was written.
   bool write_begin_optional_content(RenderState& st, const std::string& name, std::string& out);
   Result<void> check_document_fonts(const Document& document);
+  // With unicode_support off: the line naming the characters its fonts have but draw as "?".
+  void report_latin1_limited_fonts(size_t doc_index, const Document& document) const;
   void begin_document_caches();
 
   struct FinishedObjects {

@@ -152,7 +152,7 @@ void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, con
       const std::string_view t = text.substr(start, end - start);
       // Recorded in glyph order, as the spans record them: a glyph keeps the first text met for it.
       if (sharing.needs_own_code(id, t)) {
-        code = glyph_texts.spare_code(id, t);
+        code = glyph_texts.spare_code(id, t, sharing.own_text(id));
       } else {
         glyph_texts.add(id, t);
       }
@@ -161,10 +161,13 @@ void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, con
   }
 }
 
-uint16_t GlyphTexts::spare_code(uint16_t glyph, std::string_view text) {
+uint16_t GlyphTexts::spare_code(uint16_t glyph, std::string_view text, std::string_view own_text) {
   std::pair<uint16_t, std::string> key{glyph, std::string(text)};
   if (auto it = spare_of_.find(key); it != spare_of_.end()) return it->second;
-  if (next_spare_ > 0xFFFF) return glyph;
+  if (next_spare_ > 0xFFFF) {
+    if (!own_text.empty()) add(glyph, own_text);
+    return glyph;
+  }
   const auto code = static_cast<uint16_t>(next_spare_++);
   spare_codes_.emplace(code, SpareCode{glyph, key.second});
   spare_of_.emplace(std::move(key), code);
@@ -287,7 +290,8 @@ struct PdfShapingFace::Impl {
   }
 };
 
-std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> font_data) {
+std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> font_data,
+                                                       std::shared_ptr<const std::vector<uint16_t>> glyph_codes) {
   if (font_data.empty() || font_data.size() > std::numeric_limits<unsigned>::max()) return nullptr;
   hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font_data.data()),
                                    static_cast<unsigned>(font_data.size()), HB_MEMORY_MODE_READONLY, nullptr,
@@ -307,6 +311,7 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> 
                             question <= 0xFFFF;
   const int32_t advance = has_question ? hb_font_get_glyph_h_advance(impl->font, question) : 0;
   auto out = std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), upem));
+  out->glyph_codes_ = std::move(glyph_codes);
   if (has_question) {
     out->placeholder_glyph_ = static_cast<uint16_t>(question);
     out->placeholder_advance_ = advance;
@@ -320,6 +325,7 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::share() const {
   impl->font = hb_font_reference(impl_->font);
   impl->buffer = hb_buffer_create();
   auto out = std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), units_per_em_));
+  out->glyph_codes_ = glyph_codes_;
   out->placeholder_glyph_ = placeholder_glyph_;
   out->placeholder_advance_ = placeholder_advance_;
   return out;
@@ -405,9 +411,22 @@ bool write_tj_line(std::string& tj_line, std::span<const ShapedGlyph> glyphs, st
 
 }  // namespace
 
+std::span<const uint16_t> PdfShapingFace::table_codes(std::span<const ShapedGlyph> glyphs, bool from_codes) {
+  if (!glyph_codes_) return from_codes ? std::span<const uint16_t>(codes_) : std::span<const uint16_t>();
+  const std::vector<uint16_t>& table = *glyph_codes_;
+  codes_.resize(glyphs.size());
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const uint16_t glyph = from_codes ? codes_[i] : static_cast<uint16_t>(glyphs[i].glyph_id & 0xFFFF);
+    codes_[i] = glyph < table.size() ? table[glyph] : 0;
+  }
+  return codes_;
+}
+
 bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_)) return false;
+  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false))) {
+    return false;
+  }
   shaped_glyph_text_spans(glyphs, text.size(), spans, bounds_);
   return true;
 }
@@ -415,7 +434,9 @@ bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std
 bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
                                 std::vector<GlyphTextSpan>& spans, bool& plain) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_)) return false;
+  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false))) {
+    return false;
+  }
   plain = shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds_);
   return true;
 }
@@ -425,7 +446,8 @@ bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing&
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
   if (glyphs.empty()) return false;
   glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_);
-  return write_tj_line(tj_line, glyphs, text, units_per_em_, codes_);
+  // A font with a code table has no spare codes: every code glyph_codes gives is a glyph id.
+  return write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, true));
 }
 
 std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {

@@ -51,8 +51,10 @@ class GlyphTexts {
   // Spare codes start at `first` (the font's glyph count); none are given before this is called.
   void allow_spare_codes(uint32_t first) { next_spare_ = first; }
   // The code for the glyph drawn for the text: the spare code given to that use before, or the next one; the
-  // glyph id itself when no code is left (that use then extracts as the glyph's own text).
-  uint16_t spare_code(uint16_t glyph, std::string_view text);
+  // glyph id itself when no code is left (as in fonts without spare codes), and that use then extracts as the
+  // glyph's own text, which a glyph without text is given here when it is known, so that no code drawn is left
+  // without text.
+  uint16_t spare_code(uint16_t glyph, std::string_view text, std::string_view own_text = {});
   struct SpareCode {
     uint16_t glyph = 0;
     std::string text;
@@ -127,8 +129,10 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
 // met so far. Views the font bytes, which must outlive it.
 class PdfShapingFace {
  public:
-  // Face 0 of the bytes; none when they yield no face with glyphs.
-  static std::unique_ptr<PdfShapingFace> create(std::span<const uint8_t> font_data);
+  // Face 0 of the bytes; none when they yield no face with glyphs. With a table of codes (per glyph id, the code
+  // a content stream draws it with: the CIDs of a CID-keyed CFF font), lines write glyphs as those codes.
+  static std::unique_ptr<PdfShapingFace> create(std::span<const uint8_t> font_data,
+                                                std::shared_ptr<const std::vector<uint16_t>> glyph_codes = nullptr);
   // The glyph drawn for characters the font lacks (its question mark); 0 when it has none.
   uint16_t placeholder_glyph() const { return placeholder_glyph_; }
   ~PdfShapingFace();
@@ -163,7 +167,11 @@ class PdfShapingFace {
  private:
   struct Impl;
   explicit PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em);
+  // The codes of the lines' glyphs (ids, or spare codes where glyph_codes gives them) through the code table.
+  std::span<const uint16_t> table_codes(std::span<const ShapedGlyph> glyphs, bool from_codes);
+
   std::unique_ptr<Impl> impl_;
+  std::shared_ptr<const std::vector<uint16_t>> glyph_codes_;  // null: glyphs are written as their ids
   uint16_t units_per_em_ = 0;
   uint16_t placeholder_glyph_ = 0;
   int32_t placeholder_advance_ = 0;

@@ -28,8 +28,10 @@ Fonts and text:
         family names (CSS font-family names them); a folder that does not exist is a
         ValueError. @font-face is not read.
     font_files (list[str] | None): single font files to register.
-    unicode_support (bool): embed registered TrueType fonts as Unicode (composite) fonts
-        (default True); False draws text in the standard PDF fonts instead, except under PDF/A.
+    unicode_support (bool): embed registered fonts (TrueType or CFF outlines) as Unicode
+        (composite) fonts (default True); False draws text in the standard PDF fonts instead, and
+        under PDF/A in simple fonts of the registered files, both limited to Windows Latin-1
+        (CID-keyed CFF fonts, which have no simple form, stay composite).
     shape_text (bool): shape the text written to PDF and PNG with HarfBuzz (ligatures,
         kerning, complex scripts; default True).
     unicode_metrics (bool): measure text for line breaking with the same shaping (default True).

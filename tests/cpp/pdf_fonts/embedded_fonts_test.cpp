@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/debug.h"
+#include "core/font_face.h"
 #include "core/utf8.h"
 #include "pdf/sfnt_collection.h"
 #include "pdf/shaped_line_cache.h"
@@ -172,13 +173,105 @@ TEST(SimpleFonts, SymbolicFontHasNoEncodingAndKeepsItsCodes) {
   EXPECT_NE(font.find(" 700 "), std::string::npos);  // the bullet at code 0xB7 through the symbol map
 }
 
-TEST(SimpleFonts, CffFontIsEmbeddedAsType1WithOpenTypeFile) {
-  const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Cff Test"}, DrawString{pt(0), pt(0), "AB"}})},
-                                           uncompressed(), registry_of({"cff.otf"})));
-  EXPECT_EQ(p.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n(AB) Tj\nET\n");
-  EXPECT_NE(p.object(7).find("/Subtype /OpenType /Length "), std::string::npos);
-  EXPECT_NE(p.object(8).find("/FontFile3 7 0 R"), std::string::npos);
-  EXPECT_EQ(p.object(9).substr(0, 36), "<< /Type /Font /Subtype /Type1 /Base");
+// The number of the first object whose text starts with the prefix; 0 when none does.
+uint64_t object_starting(const ParsedPdf& p, const std::string& prefix) {
+  for (uint64_t id = 1; id < p.offsets.size(); ++id) {
+    if (p.object(id).rfind(prefix, 0) == 0) return id;
+  }
+  return 0;
+}
+
+// The bytes of the font's CFF table.
+std::string cff_table(const std::string& file) {
+  const std::vector<uint8_t> bytes = read_bytes(font_path(file));
+  const std::optional<font::FontFace> face = font::FontFace::parse(bytes);
+  EXPECT_TRUE(face);
+  const std::span<const uint8_t> table = face ? face->table(font::sfnt_tag("CFF ")) : std::span<const uint8_t>();
+  return std::string(table.begin(), table.end());
+}
+
+TEST(CffFonts, CompositeOverTheProgramWithCidsAsCodes) {
+  PdfOptions a1b = uncompressed();
+  a1b.pdf_profile = PdfProfile::Pdfa1b;
+  a1b.output_intent = test_output_intent();
+  PdfOptions a2b_latin1 = uncompressed();
+  a2b_latin1.pdf_profile = PdfProfile::Pdfa2b;
+  a2b_latin1.output_intent = test_output_intent();
+  a2b_latin1.unicode_support = false;
+  PdfOptions unshaped = uncompressed();
+  unshaped.shape_text = false;
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* family;
+    std::string text;
+    PdfOptions options;
+    std::string shown;    // the text operator line of the content stream
+    bool bare_program;    // FontFile3 holds the CFF table (CIDFontType0C), not the whole file (OpenType)
+    std::string widths;   // the CIDFont's /W, by code
+    std::string to_unicode;  // one bfchar line the map holds
+  };
+  const std::vector<Case> cases = {
+      // Name-keyed: the glyph ids are the CIDs.
+      {"name-keyed", "cff.otf", "Cff Test", "AB BA", uncompressed(), "[<0002> <0003> <0001> <0003> <0002>] TJ",
+       false, "1 [600] 2 [600] 3 [600]", "<0002> <0041>"},
+      // CID-keyed with CIDs that are not the glyph ids: "a" is glyph 3 with CID 66 (0x42), 日 CID 20220.
+      {"CID-keyed subset", "cjk_cid.otf", "Noto Sans CJK JP", "\u65E5 a", uncompressed(),
+       "[<4EFC> <0001> <0042>] TJ", true, "1 [224] 66 [563] 20220 [1000]", "<0042> <0061>"},
+      {"CID-keyed, unshaped", "cjk_cid.otf", "Noto Sans CJK JP", "\u65E5 a", unshaped, "<4EFC00010042> Tj", true,
+       "1 [224] 66 [563] 20220 [1000]", "<4EFC> <65E5>"},
+      // A no-break space drawn with the space's glyph has no spare code in a CFF font: the glyph keeps the
+      // space's text, so the code it is drawn with maps to text.
+      {"shared glyph", "cjk_cid.otf", "Noto Sans CJK JP", "a\u00A0b", uncompressed(), "[<0042> <0001> <0043>] TJ",
+       true, "1 [224] 66 [563] 67 [618]", "<0001> <0020>"},
+      // PDF/A-1 takes no OpenType programs.
+      {"PDF/A-1", "cff.otf", "Cff Test", "AB", a1b, "[<0002> <0003>] TJ", true, "2 [600] 3 [600]", "<0003> <0042>"},
+      // A CID-keyed program has no simple form: it stays composite when fonts are to be simple.
+      {"simple fonts asked for", "cjk_cid.otf", "Noto Sans CJK JP", "a", a2b_latin1, "[<0042>] TJ", true,
+       "66 [563]", "<0042> <0061>"},
+  };
+  for (const Case& c : cases) {
+    const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{c.family}, DrawString{pt(0), pt(0), c.text}})},
+                                             c.options, registry_of({c.file})));
+    EXPECT_NE(p.stream(5).find("\n" + c.shown + "\n"), std::string::npos) << c.what << "\n" << p.stream(5);
+    const uint64_t cid_font = object_starting(p, "<< /Type /Font /Subtype /CIDFontType0 ");
+    ASSERT_NE(cid_font, 0u) << c.what;
+    const std::string cid_text = p.object(cid_font);
+    EXPECT_NE(cid_text.find("/W [" + c.widths + "]"), std::string::npos) << c.what << "\n" << cid_text;
+    EXPECT_EQ(cid_text.find("CIDToGIDMap"), std::string::npos) << c.what;
+    const uint64_t type0 = object_starting(p, "<< /Type /Font /Subtype /Type0 ");
+    ASSERT_NE(type0, 0u) << c.what;
+    EXPECT_NE(p.object(type0).find("-Identity-H /Encoding /Identity-H /DescendantFonts [" +
+                                   std::to_string(cid_font) + " 0 R] /ToUnicode " + std::to_string(cid_font + 1)),
+              std::string::npos)
+        << c.what << "\n" << p.object(type0);
+    EXPECT_NE(p.stream(cid_font + 1).find("\n" + c.to_unicode + "\n"), std::string::npos) << c.what;
+    // The descriptor before the CIDFont names the file before it.
+    const uint64_t file = cid_font - 2;
+    EXPECT_NE(p.object(cid_font - 1).find("/FontFile3 " + std::to_string(file) + " 0 R"), std::string::npos);
+    if (c.bare_program) {
+      EXPECT_EQ(p.object(file).rfind("<< /Subtype /CIDFontType0C /Length ", 0), 0u) << c.what;
+      EXPECT_EQ(p.stream(file), cff_table(c.file)) << c.what;
+    } else {
+      EXPECT_NE(p.object(file).find("/Subtype /OpenType /Length "), std::string::npos) << c.what;
+      const std::vector<uint8_t> whole = read_bytes(font_path(c.file));
+      EXPECT_EQ(p.stream(file), std::string(whole.begin(), whole.end())) << c.what;
+    }
+  }
+}
+
+TEST(CffFonts, NameKeyedFontStaysSimpleWhereSimpleFontsAreAskedFor) {
+  PdfOptions o = uncompressed();
+  o.pdf_profile = PdfProfile::Pdfa2b;
+  o.output_intent = test_output_intent();
+  o.unicode_support = false;
+  const ParsedPdf p = parse_pdf(write_with({one_page({SetFontName{"Cff Test"}, DrawString{pt(0), pt(0), "AB"}})}, o,
+                                           registry_of({"cff.otf"})));
+  EXPECT_NE(p.stream(5).find("(AB) Tj"), std::string::npos);
+  const uint64_t font = object_starting(p, "<< /Type /Font /Subtype /Type1 /BaseFont /CffTest-Regular ");
+  ASSERT_NE(font, 0u);
+  EXPECT_NE(p.object(font - 1).find("/FontFile3 " + std::to_string(font - 2) + " 0 R"), std::string::npos);
+  EXPECT_NE(p.object(font - 2).find("/Subtype /OpenType /Length "), std::string::npos);
 }
 
 TEST(EmbeddingProfiles, RegistryDecidesWhichFontsPass) {

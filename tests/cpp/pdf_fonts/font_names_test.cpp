@@ -30,18 +30,21 @@ TEST(FontKinds, ChoiceFollowsProfileRegistryAndFontData) {
     FontKindInputs in;
     FontKindChoice expected;
   };
-  // embedding, registry, registered, cff, unicode, base14
+  // embedding, registry, registered, CID-keyed CFF, unicode, base14
   const std::vector<Case> cases = {
       {{true, false, false, false, true, false}, FontKindChoice::NoRegistry},
       {{true, true, false, false, true, true}, FontKindChoice::Unresolved},  // standard names get no exception
       {{true, true, true, false, false, false}, FontKindChoice::Simple},
-      {{true, true, true, true, true, false}, FontKindChoice::Simple},
+      {{true, true, true, true, true, false}, FontKindChoice::Composite},
+      // A CID-keyed program has no simple form: it stays composite when the option asks for simple fonts.
+      {{true, true, true, true, false, false}, FontKindChoice::Composite},
       {{true, true, true, false, true, true}, FontKindChoice::Composite},  // a registered "Helvetica" is embedded
       {{false, true, true, false, true, true}, FontKindChoice::Standard},
       {{false, true, true, false, false, false}, FontKindChoice::Standard},
+      {{false, true, true, true, false, false}, FontKindChoice::Standard},
       {{false, false, false, false, true, false}, FontKindChoice::Standard},
       {{false, true, false, false, true, false}, FontKindChoice::Standard},
-      {{false, true, true, true, true, false}, FontKindChoice::Simple},
+      {{false, true, true, true, true, false}, FontKindChoice::Composite},
       {{false, true, true, false, true, false}, FontKindChoice::Composite},
   };
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(choose_font_kind(cases[i].in), cases[i].expected) << i;

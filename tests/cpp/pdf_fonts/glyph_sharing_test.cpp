@@ -35,6 +35,18 @@ TEST(GlyphSharing, UsesThatNeedCodesOfTheirOwn) {
   };
   for (const Case& c : cases) EXPECT_EQ(sharing.needs_own_code(c.glyph, c.text), c.own) << c.glyph << " " << c.text;
 
+  // Preferring plain characters: the ideograph over the radical sharing its glyph (U+2F47 decomposes to U+65E5),
+  // the space over the no-break space; a glyph of decomposing characters only keeps its lowest.
+  const GlyphSharing plain = GlyphSharing::from_mapping(
+      {{0x2F47, 4}, {0x65E5, 4}, {0xA0, 3}, {0x20, 3}, {0x2126, 8}, {0x212B, 8}, {0x41, 5}}, true);
+  EXPECT_EQ(plain.own_text(4), "\u65E5");
+  EXPECT_EQ(plain.own_text(3), " ");
+  EXPECT_EQ(plain.own_text(8), "\u2126");
+  EXPECT_EQ(plain.own_text(5), "");
+  EXPECT_TRUE(plain.needs_own_code(4, "\u2F47"));
+  EXPECT_FALSE(plain.needs_own_code(4, "\u65E5"));
+  EXPECT_EQ(sharing.own_text(9), "\u2044") << "the lowest, without the preference";
+
   const GlyphSharing none = GlyphSharing::from_mapping({{0x20, 3}, {0x41, 5}});
   EXPECT_FALSE(none.any_shared());
   EXPECT_FALSE(none.needs_own_code(3, "\u00A0"));
@@ -71,6 +83,12 @@ TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {
   full.allow_spare_codes(0xFFFF);
   EXPECT_EQ(full.spare_code(1, "\u200B"), 0xFFFF);
   EXPECT_EQ(full.spare_code(1, "\u2060"), 1);
+  EXPECT_FALSE(full.contains(1)) << "no own text given";
+  // Without spare codes a use gives a glyph without text the glyph's own text, when known.
+  GlyphTexts none;
+  EXPECT_EQ(none.spare_code(5, "\u00A0", " "), 5);
+  EXPECT_EQ(none.spare_code(6, "\u200B"), 6);
+  EXPECT_EQ(none.map(), (std::map<uint16_t, std::string>{{5, " "}}));
 }
 
 }  // namespace

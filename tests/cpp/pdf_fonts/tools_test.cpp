@@ -87,7 +87,7 @@ TEST(PdfTools, SimpleAndStandardFontsAreReadable) {
   write_file(file, pdf);
   EXPECT_EQ(run_quiet("qpdf --check '" + file + "'"), 0);
   const std::string fonts = run_capture("pdffonts '" + file + "'");
-  EXPECT_NE(fonts.find("Type 1C (OT)"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("CID Type 0C (OT)"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("Times-Roman"), std::string::npos) << fonts;
   const std::string text = run_capture("pdftotext '" + file + "' -");
   EXPECT_NE(text.find("AB BA"), std::string::npos) << text;

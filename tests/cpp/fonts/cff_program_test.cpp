@@ -1,0 +1,196 @@
+// Reading a CFF program's facts: CID-keyed or not, the glyph count, each glyph's CID through the three charset
+// formats, and the units per em; malformed programs read as none.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cff_program.h"
+#include "core/font_face.h"
+#include "font_test_support.h"
+
+namespace vellumdex::font {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v & 0xFF));
+}
+
+// An INDEX of the entries with one-byte offsets.
+Bytes index_of(const std::vector<Bytes>& entries) {
+  Bytes b;
+  put16(b, static_cast<uint32_t>(entries.size()));
+  if (entries.empty()) return b;
+  b.push_back(1);
+  uint32_t offset = 1;
+  b.push_back(static_cast<uint8_t>(offset));
+  for (const Bytes& e : entries) {
+    offset += static_cast<uint32_t>(e.size());
+    b.push_back(static_cast<uint8_t>(offset));
+  }
+  for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+  return b;
+}
+
+// A DICT operand as a five-byte integer, so offsets do not change the DICT's size.
+void operand(Bytes& dict, int32_t v) {
+  dict.push_back(29);
+  for (int shift = 24; shift >= 0; shift -= 8) dict.push_back(static_cast<uint8_t>(uint32_t(v) >> shift));
+}
+
+struct Program {
+  bool cid_keyed = true;
+  size_t glyphs = 4;
+  Bytes charset;              // appended after the CharStrings INDEX; empty: no charset operator
+  Bytes font_matrix;          // the FontMatrix operands as DICT bytes, with its operator; empty: none
+  bool truncate_charset = false;
+};
+
+// Header, name INDEX, top DICT INDEX (ROS, FontMatrix, charset, CharStrings), empty string and global subroutine
+// INDEXes, CharStrings INDEX of "endchar" glyphs, then the charset.
+Bytes build(const Program& p) {
+  Bytes top;
+  if (p.cid_keyed) {
+    top.insert(top.end(), {139, 139, 139, 12, 30});  // ROS 0 0 0
+  }
+  top.insert(top.end(), p.font_matrix.begin(), p.font_matrix.end());
+  const size_t charset_op = top.size();
+  if (!p.charset.empty()) {
+    operand(top, 0);
+    top.push_back(15);
+  }
+  const size_t strings_op = top.size();
+  operand(top, 0);
+  top.push_back(17);
+
+  const Bytes header = {1, 0, 4, 1};
+  const Bytes names = index_of({Bytes{'T'}});
+  const size_t top_index_size = index_of({top}).size();
+  const Bytes empty_index = index_of({});
+  const size_t char_strings_at = header.size() + names.size() + top_index_size + 2 * empty_index.size();
+  const Bytes char_strings = index_of(std::vector<Bytes>(p.glyphs, Bytes{14}));
+  const size_t charset_at = char_strings_at + char_strings.size();
+  auto patch = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) top[at + 1 + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  if (!p.charset.empty()) patch(charset_op, static_cast<uint32_t>(charset_at));
+  patch(strings_op, static_cast<uint32_t>(char_strings_at));
+
+  Bytes out = header;
+  for (const Bytes* part : {&names}) out.insert(out.end(), part->begin(), part->end());
+  const Bytes top_index = index_of({top});
+  out.insert(out.end(), top_index.begin(), top_index.end());
+  out.insert(out.end(), empty_index.begin(), empty_index.end());
+  out.insert(out.end(), empty_index.begin(), empty_index.end());
+  out.insert(out.end(), char_strings.begin(), char_strings.end());
+  out.insert(out.end(), p.charset.begin(), p.charset.end());
+  if (p.truncate_charset) out.resize(out.size() - 1);
+  return out;
+}
+
+TEST(CffProgram, CidsOfGlyphsThroughEachCharsetFormat) {
+  struct Case {
+    const char* what;
+    Program program;
+    bool cid_keyed;
+    std::vector<uint16_t> cids;  // per glyph; empty for a program that is not CID-keyed
+  };
+  // Glyphs 1-3 have CIDs 7, 8 and 300.
+  const std::vector<Case> cases = {
+      {"format 0", {true, 4, {0, 0, 7, 0, 8, 1, 44}}, true, {0, 7, 8, 300}},
+      {"format 1", {true, 4, {1, 0, 7, 1, 1, 44, 0}}, true, {0, 7, 8, 300}},
+      {"format 2", {true, 4, {2, 0, 7, 0, 1, 1, 44, 0, 0}}, true, {0, 7, 8, 300}},
+      // A range longer than the glyphs left stops at the last glyph.
+      {"format 2, one long range", {true, 4, {2, 0, 1, 0xFF, 0xFF}}, true, {0, 1, 2, 3}},
+      // Data that runs out leaves the rest at CID 0.
+      {"format 0, cut short", {true, 4, {0, 0, 7, 0, 8, 1, 44}, {}, true}, true, {0, 7, 8, 0}},
+      {"unknown format", {true, 3, {9, 0, 1}}, true, {0, 0, 0}},
+      {"CID-keyed without charset", {true, 3, {}}, true, {0, 0, 0}},
+      {"name-keyed", {false, 5, {0, 0, 7, 0, 8, 1, 44, 0, 1}}, false, {}},
+  };
+  for (const Case& c : cases) {
+    const Bytes cff = build(c.program);
+    const std::optional<CffProgramFacts> facts = read_cff_program_facts(cff);
+    ASSERT_TRUE(facts) << c.what;
+    EXPECT_EQ(facts->cid_keyed, c.cid_keyed) << c.what;
+    EXPECT_EQ(facts->glyph_count, c.program.glyphs) << c.what;
+    EXPECT_EQ(facts->cid_of_glyph, c.cids) << c.what;
+    EXPECT_EQ(facts->units_per_em, 1000) << c.what;
+  }
+}
+
+TEST(CffProgram, GlyphsOfCidsAndWhetherTheyAreTheIds) {
+  const std::optional<CffProgramFacts> subset = read_cff_program_facts(build({true, 4, {1, 0, 7, 1, 1, 44, 0}}));
+  ASSERT_TRUE(subset);
+  EXPECT_FALSE(cff_cids_are_glyph_ids(*subset));
+  EXPECT_EQ(cff_cid_of_glyph(*subset, 3), 300);
+  EXPECT_EQ(cff_cid_of_glyph(*subset, 4), 0) << "past the glyphs";
+  const std::vector<uint16_t> glyphs = cff_glyph_of_cid(*subset);
+  ASSERT_EQ(glyphs.size(), 301u);
+  EXPECT_EQ(glyphs[7], 1);
+  EXPECT_EQ(glyphs[300], 3);
+  EXPECT_EQ(glyphs[9], 0) << "a CID no glyph has";
+
+  const std::optional<CffProgramFacts> whole = read_cff_program_facts(build({true, 4, {2, 0, 1, 0, 2}}));
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(cff_cids_are_glyph_ids(*whole));
+  const std::optional<CffProgramFacts> named = read_cff_program_facts(build({false, 4, {}}));
+  ASSERT_TRUE(named);
+  EXPECT_TRUE(cff_cids_are_glyph_ids(*named));
+  EXPECT_EQ(cff_cid_of_glyph(*named, 2), 2);
+  EXPECT_TRUE(cff_glyph_of_cid(*named).empty());
+}
+
+TEST(CffProgram, UnitsPerEmFromTheFontMatrix) {
+  // [0.0005 0 0 0.0005 0 0]: a real "0.0005" is the nibbles 0 a 0 0 0 5 f.
+  const Bytes half_thousandth = {30, 0x0a, 0x00, 0x05, 0xff};
+  Bytes matrix;
+  for (int i = 0; i < 6; ++i) {
+    if (i == 0 || i == 3) matrix.insert(matrix.end(), half_thousandth.begin(), half_thousandth.end());
+    else matrix.push_back(139);
+  }
+  matrix.insert(matrix.end(), {12, 7});
+  const std::optional<CffProgramFacts> facts = read_cff_program_facts(build({false, 2, {}, matrix}));
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->units_per_em, 2000);
+  // A matrix scale that is no plausible em keeps 1000.
+  const std::optional<CffProgramFacts> odd =
+      read_cff_program_facts(build({false, 2, {}, {140, 139, 139, 140, 139, 139, 12, 7}}));
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->units_per_em, 1000);
+}
+
+TEST(CffProgram, MalformedProgramsReadAsNone) {
+  const Bytes good = build({true, 4, {2, 0, 1, 0, 2}});
+  Bytes version2 = good;
+  version2[0] = 2;
+  EXPECT_FALSE(read_cff_program_facts(version2)) << "CFF2 is another format";
+  EXPECT_FALSE(read_cff_program_facts(Bytes(good.begin(), good.begin() + 20))) << "cut inside the CharStrings";
+  EXPECT_FALSE(read_cff_program_facts(Bytes{1, 0, 4}));
+  EXPECT_FALSE(read_cff_program_facts(Bytes{}));
+  Bytes reserved_byte = good;
+  reserved_byte[15] = 255;  // the top DICT's first byte
+  EXPECT_FALSE(read_cff_program_facts(reserved_byte));
+}
+
+TEST(CffProgram, SubsetOfACjkFontKeepsItsCids) {
+  const std::vector<uint8_t> bytes = testing::read_bytes(std::string(VD_TEST_DATA) + "/pdf_fonts/cjk_cid.otf");
+  const std::optional<FontFace> face = FontFace::parse(bytes);
+  ASSERT_TRUE(face);
+  const std::optional<CffProgramFacts> facts = read_cff_program_facts(face->table(sfnt_tag("CFF ")));
+  ASSERT_TRUE(facts);
+  EXPECT_TRUE(facts->cid_keyed);
+  EXPECT_EQ(facts->glyph_count, face->glyph_count());
+  // .notdef, the space, "?", "a": CIDs 0, 1, 32, 66 at glyphs 0 to 3.
+  ASSERT_GE(facts->cid_of_glyph.size(), 4u);
+  EXPECT_EQ(std::vector<uint16_t>(facts->cid_of_glyph.begin(), facts->cid_of_glyph.begin() + 4),
+            (std::vector<uint16_t>{0, 1, 32, 66}));
+  EXPECT_FALSE(cff_cids_are_glyph_ids(*facts));
+}
+
+}  // namespace
+}  // namespace vellumdex::font

@@ -1,0 +1,140 @@
+"""OpenType fonts with CFF outlines named in the CSS, CID-keyed (as every CJK font of that kind is) and name-keyed:
+their text is drawn in them, in the text layer, on poppler's pages, on the engine's own PNG pages and on its reading
+of the PDF back, and passes the validators. With unicode_support off, the characters a font has but that its
+simple font cannot hold are named as limited to Windows Latin-1, not as missing from the font."""
+import io
+import shutil
+import subprocess
+from pathlib import Path
+
+import page
+import pdfua
+import pikepdf
+import pytest
+from PIL import Image
+
+from _vellumdex import PdfEngine, extract_pdf_page_texts
+
+FONTS = Path(__file__).resolve().parents[1] / "data" / "pdf_fonts"
+SRGB_ICC = str(Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc")
+VALIDATOR_PROFILE = {"pdfa2b": "2b", "pdfua1": "ua1"}
+
+# fixture, font-family, text, poppler's font type, the program's form
+CASES = [
+    pytest.param("cjk_cid.otf", "Noto Sans CJK JP", "日本語 abc", "CID Type 0C", "/CIDFontType0C", id="cid-keyed"),
+    pytest.param("latin_modern.otf", "LM Subset Test", "ąčęė Ω abc", "CID Type 0C (OT)", "/OpenType",
+                 id="name-keyed"),
+]
+
+
+def engine(tmp_path, fixture, profile, **options):
+    fonts = tmp_path / "fonts"
+    fonts.mkdir(exist_ok=True)
+    shutil.copy(FONTS / fixture, fonts)
+    if profile.startswith("pdfa"):
+        options.setdefault("output_intent_icc", SRGB_ICC)
+    if profile == "pdfua1":
+        options.update(document_title="CFF", document_lang="ja")
+    return PdfEngine(font_dirs=[str(fonts)], pdf_profile=profile, **options)
+
+
+def written(tmp_path, pdf):
+    path = tmp_path / "out.pdf"
+    path.write_bytes(pdf)
+    assert subprocess.run(["qpdf", "--check", str(path)], capture_output=True).returncode == 0
+    return path
+
+
+def refusals(path, profile):
+    found = [(f.rule_id, f.message) for f in page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures]
+    if profile == "pdfua1":
+        found += [(f.rule_id, f.message) for f in pdfua.validate(str(path)).findings
+                  if f.severity == pdfua.Severity.ERROR]
+    return found
+
+
+def pdffonts(path):
+    """(name, type, embedded, unicode) of each font poppler lists."""
+    lines = subprocess.run(["pdffonts", str(path)], capture_output=True, text=True, check=True).stdout.splitlines()
+    # The type column may hold blanks ("CID Type 0C (OT)"): the columns are cut where the dashes of the head are.
+    widths = [len(d) for d in lines[1].split(" ")]
+    rows = []
+    for line in lines[2:]:
+        cells, at = [], 0
+        for w in widths:
+            cells.append(line[at:at + w].strip())
+            at += w + 1
+        rows.append((cells[0], cells[1], cells[3], cells[5]))
+    return rows
+
+
+def ink(image):
+    """The box of dark pixels and how many there are."""
+    dark = image.convert("L").point(lambda v: 255 if v < 128 else 0)
+    return dark.getbbox(), dark.histogram()[255]
+
+
+def poppler_page(path, tmp_path):
+    subprocess.run(["pdftoppm", "-r", "72", "-png", "-f", "1", "-l", "1", str(path), str(tmp_path / "pp")], check=True)
+    return Image.open(next(tmp_path.glob("pp-*1.png")))
+
+
+def assert_same_ink(ours, theirs, what):
+    (box, count), (their_box, their_count) = ink(ours), ink(theirs)
+    assert box is not None and their_box is not None, what
+    assert all(abs(a - b) <= 1 for a, b in zip(box, their_box)), (what, box, their_box)
+    assert abs(count - their_count) <= 0.15 * their_count, (what, count, their_count)
+
+
+@pytest.mark.parametrize("profile", ["none", "pdfa2b", "pdfua1", "pdfa1b"])
+@pytest.mark.parametrize("fixture, family, text, font_type, program", CASES)
+def test_cff_font_draws_its_text(tmp_path, capfd, profile, fixture, family, text, font_type, program):
+    e = engine(tmp_path, fixture, profile)
+    html, css = f"<p>{text}</p>", f"p {{ font-family: '{family}'; font-size: 24pt }}"
+    path = written(tmp_path, e.render_pdf(html, css))
+    assert capfd.readouterr().err == ""
+    assert subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout.split() == text.split()
+    # PDF/A-1 predates OpenType programs: there the bare CFF program is embedded.
+    if profile == "pdfa1b":
+        font_type, program = "CID Type 0C", "/CIDFontType0C"
+    fonts = pdffonts(path)
+    assert len(fonts) == 1 and fonts[0][1:] == (font_type, "yes", "yes"), fonts
+    with pikepdf.open(path) as doc:
+        (font,) = doc.pages[0].Resources.Font.values()
+        descendant = font.DescendantFonts[0]
+        assert descendant.Subtype == "/CIDFontType0" and "/CIDToGIDMap" not in descendant
+        assert descendant.FontDescriptor.FontFile3.Subtype == program
+    if profile in VALIDATOR_PROFILE:
+        assert refusals(path, profile) == []
+    ours = Image.open(io.BytesIO(e.render_image_pages(html, css, 72)[0]))
+    assert_same_ink(ours, poppler_page(path, tmp_path), "poppler")
+    # The engine's own reading of the file finds the text and draws the embedded program, without the registered
+    # font.
+    assert extract_pdf_page_texts(str(path))["pages"][0]["text"].split() == text.split()
+    read_back = Image.open(io.BytesIO(PdfEngine().render_finalized_pdf_image_pages(str(path), 72)[0]))
+    assert_same_ink(ours, read_back, "read back")
+
+
+def test_simple_font_names_its_latin1_limit(tmp_path, capfd):
+    """unicode_support=False keeps a name-keyed font simple: what it has beyond Windows Latin-1 is drawn as '?' and
+    said to be limited by the option; a character it lacks is still missing from it. A CID-keyed font has no simple
+    form and draws everything."""
+    css = "p { font-family: 'LM Subset Test' }"
+    path = written(tmp_path, engine(tmp_path, "latin_modern.otf", "pdfa2b", unicode_support=False)
+                   .render_pdf("<p>ąčęė Ω abc Ж</p>", css))
+    err = capfd.readouterr().err.splitlines()
+    assert len(err) == 2, err
+    limited = next(line for line in err if "Latin-1" in line)
+    assert limited.startswith("[vellumdex][fonts] doc 0: 5 characters (5 distinct: ą U+0105, č U+010D, ė U+0117,")
+    assert "with unicode_support=False font-family 'LM Subset Test' is written as a simple font, limited to " \
+           "Windows Latin-1, though it has them" in limited
+    missing = next(line for line in err if line is not limited)
+    assert "(1 distinct: Ж U+0416) is missing from font-family 'LM Subset Test'" in missing
+    assert pdffonts(path)[0][1] == "Type 1C (OT)"
+
+    cjk = written(tmp_path, engine(tmp_path, "cjk_cid.otf", "pdfa2b", unicode_support=False)
+                  .render_pdf("<p>日本語 abc</p>", "p { font-family: 'Noto Sans CJK JP' }"))
+    assert capfd.readouterr().err == ""
+    assert pdffonts(cjk)[0][1] == "CID Type 0C"
+    assert subprocess.run(["pdftotext", str(cjk), "-"], capture_output=True, text=True).stdout.split() == \
+        ["日本語", "abc"]
