@@ -45,8 +45,8 @@ void operand(Bytes& dict, int32_t v) {
 struct Program {
   bool cid_keyed = true;
   size_t glyphs = 4;
-  Bytes charset;              // appended after the CharStrings INDEX; empty: no charset operator
-  Bytes font_matrix;          // the FontMatrix operands as DICT bytes, with its operator; empty: none
+  Bytes charset = {};         // appended after the CharStrings INDEX; empty: no charset operator
+  Bytes font_matrix = {};     // the FontMatrix operands as DICT bytes, with its operator; empty: none
   bool truncate_charset = false;
 };
 
