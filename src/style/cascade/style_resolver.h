@@ -56,7 +56,8 @@ class StyleResolver {
   // Never fails: the document sheet is read with error recovery, each dropped item logged ("css.rule_dropped").
   static StyleResolver new_with_debug_and_viewport(std::string_view document_css,
                                                    std::optional<debug::DebugLogger> logger,
-                                                   std::optional<std::pair<Pt, Pt>> viewport);
+                                                   std::optional<std::pair<Pt, Pt>> viewport,
+                                                   std::optional<std::pair<Pt, Pt>> media_area = std::nullopt);
 
   // The style standing in for the parent of the root element: initial values at the base font size, plus the
   // registered initial values of custom properties.
