@@ -70,6 +70,8 @@ struct StreamFont {
   const font::CmapSubtable* symbol_fallback = nullptr;
   // Composite fonts: which glyph uses need codes of their own.
   std::shared_ptr<const GlyphSharing> sharing;
+  // Composite fonts without a question mark: the characters they lack are drawn as their missing-glyph glyph.
+  bool missing_glyph_placeholder = false;
 
   StreamFont();
   StreamFont(StreamFont&&) noexcept;

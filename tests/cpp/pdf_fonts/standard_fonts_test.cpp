@@ -99,8 +99,9 @@ TEST(StandardFonts, LossyTextIsLoggedAndCounted) {
                    DrawString{pt(0), pt(0), "plain"}, DrawString{pt(0), pt(0), "\u2265\u2265 \"q\""}}});
   auto [bytes, lines] = write_logged({doc}, uncompressed());
   const ParsedPdf p = parse_pdf(bytes);
-  // The omega is shown as "?" in a span that gives its character back to readers.
-  EXPECT_NE(p.stream(5).find("(\\200<=\\275\\226) Tj\n/Span <</ActualText <FEFF03A9>>> BDC\n(?) Tj\nEMC\n"),
+  // The look-alike "<=" and the omega's "?" stand in spans that give their characters back to readers.
+  EXPECT_NE(p.stream(5).find("(\\200) Tj\n/Span <</ActualText <FEFF2264>>> BDC\n(<=) Tj\nEMC\n(\\275\\226) Tj\n"
+                             "/Span <</ActualText <FEFF03A9>>> BDC\n(?) Tj\nEMC\n"),
             std::string::npos);
   std::vector<nlohmann::json> records;
   for (const std::string& line : lines) records.push_back(nlohmann::json::parse(line));
