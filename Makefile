@@ -13,8 +13,16 @@ export CCACHE_COMPILERCHECK := content
 bootstrap:
 	@scripts/bootstrap
 
+# The compilers `pip install .` builds with: those named by CC and CXX in the environment, else Python's own (its
+# sysconfig, as the build backend takes them). ccache keys on the compiler's name (g++ is not c++ to it), so make
+# names the same ones and either build reuses what the other compiled.
+python_compiler = $(shell $(PYTHON) -c "import sysconfig; print((sysconfig.get_config_var('$(1)') or '$(2)').split()[0])" 2>/dev/null)
+VD_CC := $(if $(filter environment command line,$(origin CC)),$(CC),$(call python_compiler,CC,cc))
+VD_CXX := $(if $(filter environment command line,$(origin CXX)),$(CXX),$(call python_compiler,CXX,c++))
+
 configure: bootstrap
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DPython_EXECUTABLE=$$(command -v $(PYTHON)) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DPython_EXECUTABLE=$$(command -v $(PYTHON)) \
+	  -DCMAKE_C_COMPILER=$(VD_CC) -DCMAKE_CXX_COMPILER=$(VD_CXX) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -250,7 +250,12 @@ void append_command_text(std::string& out, const Command& c) {
     }
     case CommandKind::DrawString: {
       const auto& s = c.get<DrawString>();
-      return Record(out, name).f("x", s.x).f("y", s.y).f("text", s.text).end();
+      Record r(out, name);
+      r.f("x", s.x).f("y", s.y).f("text", s.text);
+      // Spacing only where there is some: unspaced text keeps its form.
+      if (s.letter_spacing != Pt{}) r.f("letter_spacing", s.letter_spacing);
+      if (s.word_spacing != Pt{}) r.f("word_spacing", s.word_spacing);
+      return r.end();
     }
     case CommandKind::DrawStringTransformed: {
       const auto& s = c.get<DrawStringTransformed>();

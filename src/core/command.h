@@ -185,10 +185,16 @@ struct FillStrokeEvenOdd {
 };
 // Text in the current font, size and fill colour. x is where the text starts; y is the top of the em box, so the
 // baseline lies one font size below it (layout records text at the top of its line box).
+// Spaced text (letter or word spacing not 0) is set character by character: each character is drawn alone at
+// the pen, which then moves by that character's width (as measuring it alone gives), plus the letter spacing,
+// plus the word spacing after a U+0020 (see for_each_spaced_character).
 struct DrawString {
   VD_COMMAND_KIND(DrawString);
   Pt x, y;
   std::string text;
+  Pt letter_spacing{};
+  Pt word_spacing{};
+  bool spaced() const { return letter_spacing != Pt{} || word_spacing != Pt{}; }
   bool operator==(const DrawString&) const = default;
 };
 // As DrawString, with a 2x2 linear text transform about the origin.

@@ -313,14 +313,19 @@ Pt FontRegistry::measure_indexed(std::optional<size_t> found, Pt size, std::stri
 Pt FontRegistry::measure_registered(const RegisteredFont& font, Pt size, std::string_view text) const {
   const FontMetrics& m = font.metrics;
   if (!shape_text_) return m.measure_text_width(size, text);
-  // Printable ASCII needs no decoding to know it stays inside the simple-font range.
+  // Printable ASCII needs no decoding to know it stays inside the simple-font range. The simple metrics give a
+  // character without glyph no room, while it is drawn as the placeholder: such text is shaped, which gives it
+  // the placeholder's room.
   const bool printable_ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-  if (printable_ascii && m.first_char <= 0x20 && m.last_char >= 0x7E) return m.measure_text_width(size, text);
+  if (printable_ascii && font.draws_printable_ascii_) return m.measure_text_width(size, text);
   std::u32string chars;
   chars.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) chars.push_back(next_char_lenient(text, pos));
-  const bool simple =
-      std::all_of(chars.begin(), chars.end(), [&](char32_t c) { return c >= m.first_char && c <= m.last_char; });
+  const bool simple = std::all_of(chars.begin(), chars.end(), [&](char32_t c) {
+    return c >= m.first_char && c <= m.last_char &&
+           (c - FontMetrics::kFirstChar >= m.glyph_ids.size() || m.glyph_ids[c - FontMetrics::kFirstChar] != 0 ||
+            !missing_char_takes_placeholder(c));
+  });
   if (simple) return m.measure_text_width(size, text);
   auto units = font.shaping().shaped_units(chars, is_right_to_left_text(chars));
   if (!units) return m.measure_text_width(size, text);

@@ -5,6 +5,7 @@
 
 #include "core/ascii_case.h"
 #include "core/font_names.h"
+#include "core/font_shaping.h"
 #include "core/font_utf8.h"
 #include "core/standard_font_widths.h"
 #include "core/winansi_code.h"
@@ -88,6 +89,8 @@ Pt measure_standard_text(const StandardFontWidths& font, Pt size, std::string_vi
       continue;
     }
     const std::optional<uint8_t> code = winansi_code::winansi_drawn_byte(c);
+    // An invisible character the encoding lacks is drawn as nothing.
+    if (!code && !missing_char_takes_placeholder(c)) continue;
     const uint16_t w = code ? width_of(*code) : 0;
     if (w == 0) {
       ++fallbacks;

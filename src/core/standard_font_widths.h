@@ -32,7 +32,8 @@ std::optional<std::string_view> standard_font_alias(std::string_view name);
 types::Pt fallback_char_width(types::Pt size);
 
 // The width of the text drawn in the standard font at the size: the published width of each character's byte,
-// two bytes for the look-alikes the writer draws for U+2264 and U+2265, and max(0.6 x size, 1 pt) for a
+// two bytes for the look-alikes the writer draws for U+2264 and U+2265, nothing for an invisible character the
+// encoding lacks (a zero-width space, a variation selector: not drawn), and max(0.6 x size, 1 pt) for any other
 // character the font cannot draw.
 types::Pt measure_standard_text(const StandardFontWidths& font, types::Pt size, std::string_view text);
 

@@ -121,12 +121,15 @@ Result<void> check_font_dirs(const VellumDexBuilder& b) {
     // register nothing and leave every character outside Latin-1 to the default font.
     const FontDirContents contents = read_font_dir_contents(dir);
     if (contents.font_files == 0 && !contents.subfolders.empty()) {
-      std::string example = dir.string();
-      if (!example.empty() && example.back() != '/') example += '/';
-      example += contents.subfolders.front();
-      return VellumDexError::invalid_configuration(
+      std::string message =
           "font_dirs: " + shown + " holds no .ttf or .otf file of its own, and its subfolders are not read: name " +
-          "the folder that holds the font files (such as " + text_form::quoted_form(example) + ")");
+          "the folder that holds the font files";
+      const std::filesystem::path offered = first_subfolder_with_fonts(dir);
+      if (!offered.empty()) message += " (such as " + text_form::quoted_form(utf8::sanitize(offered.native())) + ")";
+      if (const std::string collections = unread_collections_text(contents); !collections.empty()) {
+        message += "; it also " + collections;
+      }
+      return VellumDexError::invalid_configuration(message);
     }
   }
   return {};

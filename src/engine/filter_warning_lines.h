@@ -11,7 +11,7 @@ class DebugLogger;
 
 namespace vellumdex::engine {
 
-// "[vellumdex][pdf] doc {index}: div.hero:nth-of-type(1) has a CSS filter that the PDF draws unfiltered ...", or
+// "[vellumdex][pdf] doc {index}: div.hero:nth-child(1) has a CSS filter that the PDF draws unfiltered ...", or
 // "{first} and {n} more boxes have CSS filters ..."; empty for no boxes.
 std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std::string>& selectors);
 

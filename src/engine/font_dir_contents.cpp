@@ -1,6 +1,8 @@
 #include "engine/font_dir_contents.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "core/quoted_form.h"
 #include "core/utf8.h"
@@ -11,6 +13,11 @@ namespace {
 
 // How many names a line lists before "and N more".
 constexpr size_t kNamesShown = 3;
+
+// How far a refused folder is searched for one to offer: /usr/share/fonts holds its fonts two levels down
+// (truetype/dejavu); the cap on folders keeps a huge tree from being walked at engine build.
+constexpr size_t kOfferDepth = 4;
+constexpr size_t kOfferFolders = 512;
 
 std::string lower_extension(const std::filesystem::path& p) {
   std::string ext = p.extension().string();
@@ -45,19 +52,39 @@ FontDirContents read_font_dir_contents(const std::filesystem::path& dir) {
   return out;
 }
 
-std::string unread_collections_line(const std::filesystem::path& dir, const FontDirContents& contents) {
+std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& dir) {
+  std::deque<std::pair<std::filesystem::path, size_t>> queue{{dir, 0}};
+  size_t visited = 0;
+  while (!queue.empty() && visited < kOfferFolders) {
+    auto [folder, depth] = std::move(queue.front());
+    queue.pop_front();
+    ++visited;
+    const FontDirContents contents = read_font_dir_contents(folder);
+    if (depth > 0 && contents.font_files > 0) return folder;
+    if (depth + 1 > kOfferDepth) continue;
+    for (const std::string& name : contents.subfolders) queue.emplace_back(folder / name, depth + 1);
+  }
+  return {};
+}
+
+std::string unread_collections_text(const FontDirContents& contents) {
   const size_t n = contents.collections.size();
   if (n == 0) return {};
-  std::string line = "[vellumdex][fonts] font_dirs: " + text_form::quoted_form(utf8::sanitize(dir.native())) +
-                     " holds " + std::to_string(n) + (n == 1 ? " font collection" : " font collections") +
-                     " that " + (n == 1 ? "is" : "are") + " not read (";
+  std::string text = "holds " + std::to_string(n) + (n == 1 ? " font collection" : " font collections") + " that " +
+                     (n == 1 ? "is" : "are") + " not read (";
   for (size_t i = 0; i < n && i < kNamesShown; ++i) {
-    if (i > 0) line += ", ";
-    line += text_form::quoted_form(contents.collections[i]);
+    if (i > 0) text += ", ";
+    text += text_form::quoted_form(contents.collections[i]);
   }
-  if (n > kNamesShown) line += " and " + std::to_string(n - kNamesShown) + " more";
-  line += "): only .ttf and .otf files are registered; give a .ttf or .otf font through font_dirs or font_files";
-  return line;
+  if (n > kNamesShown) text += " and " + std::to_string(n - kNamesShown) + " more";
+  text += "): only .ttf and .otf files are registered; give a .ttf or .otf font through font_dirs or font_files";
+  return text;
+}
+
+std::string unread_collections_line(const std::filesystem::path& dir, const FontDirContents& contents) {
+  const std::string text = unread_collections_text(contents);
+  if (text.empty()) return {};
+  return "[vellumdex][fonts] font_dirs: " + text_form::quoted_form(utf8::sanitize(dir.native())) + " " + text;
 }
 
 }  // namespace vellumdex::engine

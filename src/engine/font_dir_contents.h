@@ -17,6 +17,14 @@ struct FontDirContents {
 
 FontDirContents read_font_dir_contents(const std::filesystem::path& dir);
 
+// The first folder below `dir` (breadth first, subfolders in name order) that holds a .ttf or .otf file of its own:
+// what a refusal of a folder of font folders offers instead. Empty when none does within a few levels.
+std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& dir);
+
+// "holds 2 font collections that are not read (a.ttc, b.ttc): only .ttf and .otf files are registered; ...";
+// empty when the folder holds none.
+std::string unread_collections_text(const FontDirContents& contents);
+
 // "[vellumdex][fonts] font_dirs: "/x" holds 2 font collections that are not read (a.ttc, b.ttc): only .ttf and
 // .otf files are registered"; empty when the folder holds none.
 std::string unread_collections_line(const std::filesystem::path& dir, const FontDirContents& contents);

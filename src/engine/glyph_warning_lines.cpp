@@ -126,10 +126,11 @@ std::string font_with_glyphs_name(const font::FontRegistry* fonts, const std::ve
   return family && !family->empty() ? *family : found->name;
 }
 
-// What stands in, on the page, for the characters a registered font without a question mark lacks: the shaped
-// glyph 0, the font's own mark for missing characters, which many fonts leave blank.
+// What stands in, on the page, for the characters a registered font without a question mark lacks: glyph 0, the
+// font's own box for missing characters, which the profiles that forbid drawing it leave out.
 constexpr std::string_view kWithoutPlaceholderShown =
-    "drawn as its glyph for missing characters, which is often blank, as it has no '?' to stand in for them";
+    "drawn as its missing-glyph box, as it has no '?' to stand in for them (left blank under the PDF/A-2 and later, "
+    "PDF/UA and WTPDF profiles, which forbid that glyph)";
 
 std::string message_of(const GroupKey& key, const Group& g, const font::FontRegistry* fonts) {
   const bool one = g.characters == 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/spaced_text.h"
 #include "core/utf8.h"
 
 namespace vellumdex::jit {
@@ -88,6 +89,14 @@ struct Walker {
       width = static_cast<float>(chars) * 0.6f * font_size.to_f32();
     }
     add_rect(x.to_f32(), y.to_f32(), width, font_size.to_f32());
+  }
+
+  // Spaced text reaches from its start to the end of its last character, wherever the spacing takes it.
+  void add_spaced_text(const cmd::DrawString& s) {
+    canvas::for_each_spaced_character(fonts, font_name, font_size, s.x, s.text, s.letter_spacing, s.word_spacing,
+                                      [&](char32_t, std::string_view character, Pt x) {
+                                        add_text(x, s.y, std::string(character));
+                                      });
   }
 
   void add_glyph_run(const cmd::DrawGlyphRun& run) {
@@ -207,7 +216,11 @@ struct Walker {
       }
       case CommandKind::DrawString: {
         const auto& s = c.get<cmd::DrawString>();
-        add_text(s.x, s.y, s.text);
+        if (s.spaced()) {
+          add_spaced_text(s);
+        } else {
+          add_text(s.x, s.y, s.text);
+        }
         break;
       }
       case CommandKind::DrawStringTransformed: {

@@ -26,7 +26,7 @@ enum Tag : uint8_t {
   kClipPath, kShadingFill, kMoveTo, kLineTo, kCurveTo, kClosePath, kFill, kFillEvenOdd, kStroke, kFillStroke,
   kFillStrokeEvenOdd, kDrawString, kDrawRect, kDrawImage, kBeginTag, kEndTag, kDefineForm, kDrawForm,
   kBeginArtifact, kBeginOptionalContent, kEndMarkedContent, kDrawGlyphRun, kDrawStringTransformed, kConcatMatrix,
-  kSetBlendMode, kApplyBackdropFilter, kDrawFilteredForm, kDefineIsolatedForm,
+  kSetBlendMode, kApplyBackdropFilter, kDrawFilteredForm, kDefineIsolatedForm, kDrawSpacedString,
 };
 static_assert(kDefineIsolatedForm == 45);
 
@@ -275,10 +275,15 @@ void write_command(SpillSink& out, const Command& c) {
     } else if constexpr (std::is_same_v<T, cmd::FillStrokeEvenOdd>) {
       write_u8(out, kFillStrokeEvenOdd);
     } else if constexpr (std::is_same_v<T, cmd::DrawString>) {
-      write_u8(out, kDrawString);
+      // Spaced text has a tag of its own, so that unspaced text keeps its bytes.
+      write_u8(out, r.spaced() ? kDrawSpacedString : kDrawString);
       write_pt(out, r.x);
       write_pt(out, r.y);
       write_string(out, r.text);
+      if (r.spaced()) {
+        write_pt(out, r.letter_spacing);
+        write_pt(out, r.word_spacing);
+      }
     } else if constexpr (std::is_same_v<T, cmd::DrawRect>) {
       write_u8(out, kDrawRect);
       write_rect(out, r.x, r.y, r.width, r.height);
@@ -600,6 +605,14 @@ Result<Command> read_command(SpillSource& in) {
       VD_SPILL_READ(y, read_pt(in));
       VD_SPILL_READ(t, read_string(in));
       return Command(cmd::DrawString{x, y, std::move(t)});
+    }
+    case kDrawSpacedString: {
+      VD_SPILL_READ(x, read_pt(in));
+      VD_SPILL_READ(y, read_pt(in));
+      VD_SPILL_READ(t, read_string(in));
+      VD_SPILL_READ(letter, read_pt(in));
+      VD_SPILL_READ(word, read_pt(in));
+      return Command(cmd::DrawString{x, y, std::move(t), letter, word});
     }
     case kDrawRect: {
       VD_SPILL_READ(x, read_pt(in));

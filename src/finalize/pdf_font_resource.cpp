@@ -7,6 +7,7 @@
 #include "core/cff_program.h"
 #include "core/font_face.h"
 #include "core/saturate.h"
+#include "core/standard_font_widths.h"
 #include "core/utf8.h"
 #include "finalize/cff_program_face.h"
 #include "finalize/pdf_glyph_names.h"
@@ -55,7 +56,17 @@ QPDFObjectHandle first_descendant(QPDF* pdf, QPDFObjectHandle font) {
   return d.isDictionary() ? d : QPDFObjectHandle::newNull();
 }
 
-void read_simple_metrics(QPDF* pdf, QPDFObjectHandle font, PdfFontMetrics& m) {
+// A standard font named without widths of its own is drawn with the viewer's standard face: its codes take the
+// published widths, as the writer measured them.
+void fill_standard_widths(std::string_view base_font, PdfFontMetrics& m) {
+  const font::StandardFontWidths* standard = font::standard_font_for_name(base_font);
+  if (!standard) return;
+  for (size_t i = 0; i < standard->widths.size(); ++i) {
+    if (standard->widths[i] != 0) m.widths[uint16_t(32 + i)] = standard->widths[i];
+  }
+}
+
+void read_simple_metrics(QPDF* pdf, QPDFObjectHandle font, std::string_view base_font, PdfFontMetrics& m) {
   m.default_width = 500;
   QPDFObjectHandle desc = resolved_key(pdf, font, "/FontDescriptor");
   if (desc.isDictionary()) {
@@ -72,6 +83,8 @@ void read_simple_metrics(QPDF* pdf, QPDFObjectHandle font, PdfFontMetrics& m) {
       if (auto w = resolved_obj_to_f32(pdf, widths.getArrayItem(j)))
         m.widths[uint16_t(first + uint32_t(j))] = std::isnan(*w) ? 0.0f : std::max(*w, 0.0f);
     }
+  } else {
+    fill_standard_widths(base_font, m);
   }
   QPDFObjectHandle enc = resolved_key(pdf, font, "/Encoding");
   if (auto n = name_text(enc)) {
@@ -354,7 +367,7 @@ Result<PdfFontResource> resolve_font_resource(QPDF* pdf, QPDFObjectHandle font_o
         read_cff_glyphs(r);
       }
     } else {
-      read_simple_metrics(pdf, font, r.metrics);
+      read_simple_metrics(pdf, font, r.name, r.metrics);
     }
   } catch (const std::exception&) {
     // A damaged entry keeps what was read so far; everything else stays at its default.

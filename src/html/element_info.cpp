@@ -98,7 +98,7 @@ std::string selector_fragment(const style::ElementInfo& info) {
   std::string out = info.tag;
   if (info.id) out += "#" + *info.id;
   for (size_t i = 0; i < info.classes.size() && i < 3; ++i) out += "." + info.classes[i];
-  out += ":nth-of-type(" + std::to_string(info.sibling_index) + ")";
+  out += ":nth-child(" + std::to_string(info.sibling_index) + ")";
   return out;
 }
 

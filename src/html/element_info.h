@@ -31,8 +31,9 @@ style::ElementInfo element_info_basic(const DomTree& tree, NodeId element, size_
 style::ElementInfo element_info(const DomTree& tree, NodeId element, bool with_previous_siblings,
                                 SiblingInfoCache* cache = nullptr);
 
-// tag, "#id", ".class" for each of the first three classes, ":nth-of-type(n)" with the element's position among
-// all its element siblings: section#intro.lead.card.wide:nth-of-type(2).
+// tag, "#id", ".class" for each of the first three classes, ":nth-child(n)" with the element's position among
+// all its element siblings: section#intro.lead.card.wide:nth-child(2). (":nth-child" counts every sibling in a
+// browser and here alike, so the selector pasted into a browser's inspector finds the element.)
 std::string selector_fragment(const style::ElementInfo& info);
 
 }  // namespace vellumdex::html

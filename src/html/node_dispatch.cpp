@@ -278,7 +278,10 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const ComputedStyle& style = *current;
   // The children (generated content included) refer to this box from here to the end of the element.
   const ContainingHeightScope containing_scope(state, containing_height_of(style, state.containing_height));
-  const OwnerPairs owner_pairs = authored_owner_metadata(info, state.ancestors, style, data_vd);
+  // The root and body fonts are the document's own ("the document's text is drawn in ..."), not an element's.
+  const bool font_chosen_here =
+      info.tag != "html" && info.tag != "body" && style.font_family != parent_style.font_family;
+  const OwnerPairs owner_pairs = authored_owner_metadata(info, state.ancestors, style, data_vd, font_chosen_here);
 
   if (style.display == DisplayMode::None) return {};
   if (context.image_warnings) {

@@ -20,14 +20,18 @@ std::optional<std::string> attribute_of(const style::ElementInfo& e, std::string
   return found->second;
 }
 
-bool is_owner(const OwnerPairs& pairs, const style::ElementInfo& e, const style::ComputedStyle& style) {
+bool is_owner(const OwnerPairs& pairs, const style::ElementInfo& e, const style::ComputedStyle& style,
+              bool font_chosen_here) {
   if (!pairs.empty() || e.id || !e.classes.empty()) return true;
+  // An element that picks its own font is the one a refusal of that font names ("the text of p:nth-child(1) is
+  // drawn in 'Times-Roman'"), so the author knows which rule to change.
+  if (font_chosen_here) return true;
   if (e.attributes.contains("data-vd-role") || e.attributes.contains("data-vd-component")) return true;
   for (std::string_view tag : kStructureTags) {
     if (e.tag == tag) return true;
   }
   if (style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed) return true;
-  // A box of given height is the one a refusal at the page cap names ("div:nth-of-type(1) has a height of ..."):
+  // A box of given height is the one a refusal at the page cap names ("div:nth-child(1) has a height of ..."):
   // it is named even without a class or id.
   const auto given = [](const flowable::LengthSpec& l) {
     const flowable::LengthKind k = l.kind();
@@ -70,9 +74,10 @@ void set_owner_pair(OwnerPairs& pairs, std::string_view key, const std::optional
 }
 
 OwnerPairs authored_owner_metadata(const style::ElementInfo& element, const std::vector<style::ElementInfo>& ancestors,
-                                   const style::ComputedStyle& style, const std::optional<std::string>& data_vd) {
+                                   const style::ComputedStyle& style, const std::optional<std::string>& data_vd,
+                                   bool font_chosen_here) {
   const OwnerPairs pairs = data_vd ? parse_metadata_pairs(*data_vd) : OwnerPairs{};
-  if (!is_owner(pairs, element, style)) return {};
+  if (!is_owner(pairs, element, style, font_chosen_here)) return {};
   OwnerPairs result = pairs;
 
   const std::string fragment = selector_fragment(element);

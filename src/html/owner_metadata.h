@@ -24,8 +24,9 @@ void set_owner_pair(OwnerPairs& pairs, std::string_view key, const std::optional
 
 // The element's pairs: its data-vd pairs, then the owner keys that have a value. Empty when the element is not
 // an owner (no data-vd pairs, id, class, role or component annotation, not a structure tag, not absolutely
-// or fixed positioned).
+// or fixed positioned, no font of its own). `font_chosen_here`: the element's font family is not its parent's.
 OwnerPairs authored_owner_metadata(const style::ElementInfo& element, const std::vector<style::ElementInfo>& ancestors,
-                                   const style::ComputedStyle& style, const std::optional<std::string>& data_vd);
+                                   const style::ComputedStyle& style, const std::optional<std::string>& data_vd,
+                                   bool font_chosen_here = false);
 
 }  // namespace vellumdex::html

@@ -211,7 +211,7 @@ Result<std::string> PdfStreamWriter::translate_commands(RenderState& st, const s
   if (Result<void> r = translate_into(st, commands, out); !r) return std::move(r).error();
   // Marked content that the commands leave open is closed here: a stream must balance its BDC/BMC and EMC.
   for (const uint8_t opened : st.open_marked_content)
-    for (uint8_t k = 0; k < opened; ++k) out += "EMC\n";
+    for (uint8_t k = 0; k < (opened & RenderState::kOperatorCount); ++k) out += "EMC\n";
   for (const OpenTag& tag : st.open_tags)
     if (tag.opened) out += "EMC\n";
   return out;
@@ -454,11 +454,13 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
         st.marked_content_is_artifact.push_back(false);
         return {};
       }
+      const uint8_t hides = artifact.not_text ? RenderState::kHidesText : 0;
+      if (artifact.not_text) ++st.hidden_text_depth;
       // Glyphs that are no text drawn inside tagged content are part of it (an artifact may not stand there):
       // only their empty replacement text marks them.
       if (artifact.not_text && st.tagging_active && inside_structure_content(st)) {
         out += "/Span <</ActualText ()>> BDC\n";
-        st.open_marked_content.push_back(1);
+        st.open_marked_content.push_back(static_cast<uint8_t>(1 | hides));
         st.marked_content_is_artifact.push_back(false);
         return {};
       }
@@ -478,7 +480,7 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       }
       // Inside, a span with an empty replacement text: text extraction takes its glyphs for no text at all.
       if (artifact.not_text) out += "/Span <</ActualText ()>> BDC\n";
-      st.open_marked_content.push_back(artifact.not_text ? 2 : 1);
+      st.open_marked_content.push_back(artifact.not_text ? static_cast<uint8_t>(2 | hides) : uint8_t{1});
       st.marked_content_is_artifact.push_back(true);
       ++st.open_artifacts;
       return {};
@@ -496,6 +498,8 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
         st.open_marked_content.pop_back();
         if (st.marked_content_is_artifact.back()) --st.open_artifacts;
         st.marked_content_is_artifact.pop_back();
+        if (opened & RenderState::kHidesText) --st.hidden_text_depth;
+        opened &= RenderState::kOperatorCount;
       }
       for (uint8_t k = 0; k < opened; ++k) out += "EMC\n";
       return {};

@@ -18,7 +18,7 @@ constexpr std::string_view kPlaceholderText = "?";
 
 // The size is not read: shaping does not depend on it (the lines are in thousandths of an em).
 void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::string_view text,
-                                           PageTextContext* local, std::string& out) {
+                                           PageTextContext* local, bool spans, std::string& out) {
   // A page translated beside others only reads the writer's state: the glyph texts its lines add stay with the
   // page until it is folded in.
   GlyphTexts& glyphs = local ? local->glyphs_for(font) : font.used_glyphs;
@@ -29,21 +29,34 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
     const uint64_t font_uid = font.registered->uid();
     const CachedShapedLine* line = cache.find(font_uid, text);
     CachedShapedLine shaped;
+    // A font without a question mark draws the characters it lacks as its missing-glyph glyph where the profile
+    // allows, and the spans of its placeholders are written as asked: such a line is written for this writer and
+    // this draw, and not kept (these fonts are rare).
+    const bool missing_font = font.missing_glyph_placeholder;
+    bool draw_missing = false;
+    bool missing_glyph = false;
     if (line == nullptr) {
+      draw_missing = missing_font && !forbids_missing_glyph(options_.pdf_profile);
       if (PdfShapingFace* face = local ? local->face_for(font) : font.face.get()) {
-        if (!face->shape_line(text, *font.sharing, shaped.tj_line, shaped.glyph_texts, shaped.plain)) {
+        if (!face->shape_line(text, *font.sharing, shaped.tj_line, shaped.glyph_texts, shaped.plain,
+                              spans || !missing_font, draw_missing)) {
           shaped = CachedShapedLine{};  // text that shapes to nothing goes straight to the character map next time
         } else if (face->drew_placeholder()) {
           shaped.placeholder = face->placeholder_glyph();
+          missing_glyph = missing_font;
         }
-        line = cache.insert(font_uid, text, std::move(shaped));
-        if (line == nullptr) line = &shaped;  // too long to keep
+        line = missing_glyph ? nullptr : cache.insert(font_uid, text, std::move(shaped));
+        if (line == nullptr) line = &shaped;  // too long to keep, or not to be kept
       }
     }
+    if (missing_glyph && draw_missing) glyphs.add(0, kPlaceholderText);
     if (line != nullptr && !line->tj_line.empty()) {
       add_glyph_text_spans(line->glyph_texts, text, glyphs);
       if (line->placeholder != 0) glyphs.add(line->placeholder, kPlaceholderText);
-      if (line->plain) {
+      // The kept line carries its placeholders' replacement texts; inside glyphs that are no text it is written
+      // again without them (rare: a shadow of a line with missing characters).
+      const bool bare = !spans && line->placeholder != 0;
+      if (line->plain && !bare) {
         out += line->tj_line;
         return;
       }
@@ -54,28 +67,30 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
         return;
       }
       std::string coded;
-      if (font.face && font.face->shape_coded_line(text, *font.sharing, glyphs, coded)) {
+      draw_missing = missing_font && !forbids_missing_glyph(options_.pdf_profile);
+      if (font.face && font.face->shape_coded_line(text, *font.sharing, glyphs, coded, spans, draw_missing)) {
         out += coded;
         return;
       }
     }
   }
-  write_unshaped_glyphs(font, glyphs, text, local, out);
+  write_unshaped_glyphs(font, glyphs, text, local, spans, out);
 }
 
 void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
-                                            PageTextContext* local, std::string& out) {
+                                            PageTextContext* local, bool spans, std::string& out) {
   const auto glyph_of = [&](char32_t c) -> uint16_t {
     return font.registered
                ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
                : 0;
   };
   // A character without glyph is drawn as the placeholder, in a span whose replacement text is the character;
-  // an invisible one (a zero-width space, a soft hyphen) as glyph 0, mapping to no text.
+  // an invisible one (a zero-width space, a soft hyphen) as nothing.
   const auto drawn_as_placeholder = [&](char32_t c, uint16_t glyph) {
     return glyph == 0 && font::missing_char_takes_placeholder(c);
   };
   uint16_t placeholder = 0;
+  bool has_placeholder = false;
   bool placeholder_looked_up = false;
   size_t span_end = 0;  // where the open span of placeholders ends; 0 when none is open
   bool any_span = false;
@@ -87,10 +102,17 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
     const uint16_t glyph = glyph_of(c);
     if (span_end == 0 && drawn_as_placeholder(c, glyph)) {
       if (!placeholder_looked_up) {
+        // Without a question mark, the font's missing-glyph glyph, where the profile allows it.
         placeholder = glyph_of(font::kPlaceholderChar);
+        has_placeholder = placeholder != 0 || !forbids_missing_glyph(options_.pdf_profile);
         placeholder_looked_up = true;
       }
-      if (placeholder != 0) {
+      if (has_placeholder && !spans) {
+        glyphs.add(placeholder, kPlaceholderText);
+        append_hex4(out, placeholder);
+        continue;
+      }
+      if (has_placeholder) {
         // The characters drawn as placeholders side by side share one span.
         span_end = i;
         for (size_t k = i; k < text.size();) {
@@ -120,6 +142,8 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       }
       continue;
     }
+    // Glyph 0 is drawn only as a placeholder: an invisible character draws nothing.
+    if (glyph == 0) continue;
     uint16_t code = glyph;
     const bool maybe_own =
         glyph != 0 && font.sharing && (font.sharing->is_shared(glyph) || (c >= 0x80 && is_default_ignorable(c)));

@@ -6,6 +6,7 @@
 
 #include "core/cff_program.h"
 #include "core/font.h"
+#include "core/font_shaping.h"
 #include "core/json_text.h"
 #include "pdf/flate_native.h"
 #include "pdf/font_embedding_check.h"
@@ -131,6 +132,8 @@ Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
       // Data that yields no shaping face still makes a composite font; its text is then mapped unshaped.
       font.face = PdfShapingFace::create(registered->data, font.cid_of_glyph);
       font.symbol_fallback = font::select_symbol_subtable(registered->face()).fallback;
+      font.missing_glyph_placeholder =
+          !font::glyph_index_for_codepoint(registered->face(), font::kPlaceholderChar, font.symbol_fallback);
       font.sharing = GlyphSharing::of(registered);
       // A code past a CFF program's glyphs draws nothing: those fonts get no spare codes.
       if (!font.cff) font.used_glyphs.allow_spare_codes(registered->face().glyph_count());

@@ -83,6 +83,8 @@ struct StreamFont {
   std::shared_ptr<const font::CffProgramFacts> cff;
   // Per glyph id its CID, for a CID-keyed program whose CIDs are not its glyph ids (a subset's); else null.
   std::shared_ptr<const std::vector<uint16_t>> cid_of_glyph;
+  // Composite fonts without a question mark: the characters they lack are drawn as their missing-glyph glyph.
+  bool missing_glyph_placeholder = false;
 
   // The code a glyph is written with: its id, or its CID where those differ (0 past the table).
   uint16_t code_of(uint16_t glyph) const {

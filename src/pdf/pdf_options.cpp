@@ -50,6 +50,18 @@ const PdfProfileRequirements& profile_requirements(PdfProfile p) {
   return kTable[i < kTable.size() ? i : 0];
 }
 
+bool forbids_missing_glyph(PdfProfile p) {
+  switch (p) {
+    case PdfProfile::Pdfa2a: case PdfProfile::Pdfa2b: case PdfProfile::Pdfa2u:
+    case PdfProfile::Pdfa3a: case PdfProfile::Pdfa3b: case PdfProfile::Pdfa3u:
+    case PdfProfile::Pdfa4: case PdfProfile::Pdfa4e: case PdfProfile::Pdfa4f:
+    case PdfProfile::Pdfua1: case PdfProfile::Pdfua2: case PdfProfile::Wtpdf1r: case PdfProfile::Wtpdf1a:
+      return true;
+    default:
+      return false;
+  }
+}
+
 size_t max_array_entries(PdfProfile p) {
   return p == PdfProfile::Pdfa1a || p == PdfProfile::Pdfa1b ? 8191 : 0;
 }

@@ -53,6 +53,10 @@ struct PdfProfileRequirements {
 };
 const PdfProfileRequirements& profile_requirements(PdfProfile p);
 
+// Whether the profile forbids drawing a font's missing-glyph glyph (.notdef): PDF/A from part 2 on, PDF/UA and
+// the well-tagged profiles. A character a font lacks, drawn as that glyph elsewhere, is then left blank.
+bool forbids_missing_glyph(PdfProfile p);
+
 // The most entries an array may hold under the profile: 8191 under PDF/A-1 (a limit of PDF 1.4 readers that it
 // keeps as a rule), else 0, no limit.
 size_t max_array_entries(PdfProfile p);

@@ -39,6 +39,7 @@ void PdfStreamWriter::adopt_fonts(std::span<const MadeFont> fonts) {
     copy.registered = source.registered;
     copy.symbol_fallback = source.symbol_fallback;
     copy.sharing = source.sharing;
+    copy.missing_glyph_placeholder = source.missing_glyph_placeholder;
     font_state_.fonts.emplace(made.key, std::move(copy));
   }
 }

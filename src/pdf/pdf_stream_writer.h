@@ -172,10 +172,16 @@ class PdfStreamWriter {
   // draw in a composite font, the objects of one font.
   const font::RegisteredFont* registered_font(std::string_view name) const;
   std::string canonical_font_name(std::string_view name) const;
-  void write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local,
+  // The operators that show text in the font, inside a text object. `spans`: characters drawn as something else
+  // (a placeholder, a look-alike) carry their replacement texts.
+  void write_text_showing(RenderState& st, StreamFont& font, std::string_view text, bool spans, std::string& out);
+  // Spaced text, character by character (`baseline`: its baseline in the stream's frame, milli-points).
+  void write_spaced_text(RenderState& st, StreamFont& font, const canvas::cmd::DrawString& c, int64_t baseline,
+                         std::string& out);
+  void write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local, bool spans,
                             std::string& out);
   void write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
-                             PageTextContext* local, std::string& out);
+                             PageTextContext* local, bool spans, std::string& out);
   Result<void> write_font_objects(const StreamFont& font);
   Result<void> write_draw_image(RenderState& st, const canvas::cmd::DrawImage& c, std::string& out);
   Result<void> write_shading_fill(RenderState& st, const types::Shading& shading, std::string& out);

@@ -192,7 +192,7 @@ std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const Shaped
 }
 
 bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em,
-                     std::span<const uint16_t> codes) {
+                     std::span<const uint16_t> codes, bool draw_missing_glyph) {
   const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
   const size_t begin = out.size();
   auto separate = [&] {
@@ -207,7 +207,12 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const ShapedGlyph& g = glyphs[i];
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    if (id == 0) continue;
+    if (id == 0 && !(g.placeholder && draw_missing_glyph)) {
+      // Glyph 0 is not drawn. As a placeholder it still takes the room measuring gave it.
+      const int32_t advance = g.placeholder ? round_glyph_units(static_cast<float>(g.x_advance) * scale) : 0;
+      if (advance != 0) append_number(-int64_t{advance});
+      continue;
+    }
     const int32_t offset = round_glyph_units(static_cast<float>(g.x_offset) * scale);
     if (offset != 0) append_number(-int64_t{offset});
     separate();
@@ -225,7 +230,7 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
 }
 
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
-                     uint16_t units_per_em, std::span<const uint16_t> codes) {
+                     uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
   std::vector<uint32_t> bounds;
   for (size_t i = 0; i < glyphs.size();) {
@@ -239,7 +244,8 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
     const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
     const std::span<const uint16_t> run_codes = codes.empty() ? codes : codes.subspan(i, j - i);
     const size_t line_start = out.size();
-    if (glyphs[i].placeholder) {
+    const bool span = glyphs[i].placeholder && spans;
+    if (span) {
       // The characters the run stands for: its glyphs' clusters, which lie together in the text.
       if (bounds.empty()) cluster_bounds(glyphs, bounds);
       size_t from = text.size(), to = 0;
@@ -254,12 +260,12 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
     }
     const size_t array_start = out.size();
     out += '[';
-    if (append_tj_array(out, run, units_per_em, run_codes)) {
+    if (append_tj_array(out, run, units_per_em, run_codes, draw_missing_glyph)) {
       out += "] TJ\n";
-      if (glyphs[i].placeholder) out += "EMC\n";
+      if (span) out += "EMC\n";
       any = true;
     } else {
-      out.resize(glyphs[i].placeholder ? line_start : array_start);
+      out.resize(span ? line_start : array_start);
     }
     i = j;
   }
@@ -309,13 +315,12 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> 
   hb_codepoint_t question = 0;
   const bool has_question = hb_font_get_nominal_glyph(impl->font, font::kPlaceholderChar, &question) && question != 0 &&
                             question <= 0xFFFF;
-  const int32_t advance = has_question ? hb_font_get_glyph_h_advance(impl->font, question) : 0;
+  // Without a question mark the font's missing-glyph glyph stands in.
+  const int32_t advance = hb_font_get_glyph_h_advance(impl->font, has_question ? question : 0);
   auto out = std::unique_ptr<PdfShapingFace>(new PdfShapingFace(std::move(impl), upem));
   out->glyph_codes_ = std::move(glyph_codes);
-  if (has_question) {
-    out->placeholder_glyph_ = static_cast<uint16_t>(question);
-    out->placeholder_advance_ = advance;
-  }
+  out->placeholder_glyph_ = has_question ? static_cast<uint16_t>(question) : 0;
+  out->placeholder_advance_ = advance;
   return out;
 }
 
@@ -382,8 +387,9 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   hb_font_get_glyph_h_advances(impl_->font, count, &glyphs_[0].glyph_id, sizeof(ShapedGlyph),
                                &glyphs_[0].nominal_advance, sizeof(ShapedGlyph));
   // A character the font lacks shapes to glyph 0, which draws nothing (or an empty box) and may not be drawn at
-  // all in PDF/A and PDF/UA files: the question mark stands in, as measuring counts it.
-  if (placeholder_glyph_ != 0) {
+  // all in PDF/A and PDF/UA files: the question mark stands in, as measuring counts it (in a font without one,
+  // glyph 0 itself, marked as the placeholder: the writer draws it where the profile allows).
+  {
     for (ShapedGlyph& g : glyphs_) {
       if (g.glyph_id != 0 || g.cluster >= text.size()) continue;
       size_t at = g.cluster;
@@ -403,10 +409,11 @@ namespace {
 // "[...] TJ\n" of the glyphs (as their codes, when given), placeholders in spans of their own; false when no
 // array has an element.
 bool write_tj_line(std::string& tj_line, std::span<const ShapedGlyph> glyphs, std::string_view text,
-                   uint16_t units_per_em, std::span<const uint16_t> codes = {}) {
+                   uint16_t units_per_em, std::span<const uint16_t> codes = {}, bool spans = true,
+                   bool draw_missing_glyph = false) {
   tj_line.clear();
   tj_line.reserve(glyphs.size() * 10 + 8);
-  return append_tj_lines(tj_line, glyphs, text, units_per_em, codes);
+  return append_tj_lines(tj_line, glyphs, text, units_per_em, codes, spans, draw_missing_glyph);
 }
 
 }  // namespace
@@ -432,9 +439,11 @@ bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std
 }
 
 bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
-                                std::vector<GlyphTextSpan>& spans, bool& plain) {
+                                std::vector<GlyphTextSpan>& spans, bool& plain, bool placeholder_spans,
+                                bool draw_missing_glyph) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false))) {
+  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false),
+                                       placeholder_spans, draw_missing_glyph)) {
     return false;
   }
   plain = shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds_);
@@ -442,12 +451,12 @@ bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& shari
 }
 
 bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
-                                      std::string& tj_line) {
+                                      std::string& tj_line, bool spans, bool draw_missing_glyph) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
   if (glyphs.empty()) return false;
   glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_);
   // A font with a code table has no spare codes: every code glyph_codes gives is a glyph id.
-  return write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, true));
+  return write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, true), spans, draw_missing_glyph);
 }
 
 std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {

@@ -109,12 +109,14 @@ void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, con
 
 // The TJ lines of the glyphs (as their codes, when given), appended to out: one "[...] TJ\n" line, cut where
 // placeholder glyphs stand; each run of those is written inside "/Span <</ActualText (...)>> BDC" ... "EMC" with
-// the characters it stands for, so copying and searching the text find them. Returns whether any element was
-// written.
+// the characters it stands for, so copying and searching the text find them (without `spans`, inside glyphs that
+// are no text, the placeholders are written bare). Returns whether any element was written.
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
-                     uint16_t units_per_em, std::span<const uint16_t> codes = {});
+                     uint16_t units_per_em, std::span<const uint16_t> codes = {}, bool spans = true,
+                     bool draw_missing_glyph = false);
 
-// The elements of a TJ array for the glyphs: per glyph (id 0 skipped), a number that moves it by its x offset,
+// The elements of a TJ array for the glyphs: per glyph (id 0 skipped, but for a placeholder: drawn with
+// `draw_missing_glyph`, else a number for its advance), a number that moves it by its x offset,
 // the glyph "<GGGG>", and a number that brings the pen to where the shaped advance puts the next glyph (the
 // font's own advance minus the shaped one, plus the x offset taken back). Numbers that are 0 are left out.
 // None when no element results.
@@ -122,7 +124,7 @@ std::optional<std::string> assemble_tj_array(std::span<const ShapedGlyph> glyphs
 // The same elements appended to out; returns whether there was any. With codes (one per glyph), each glyph is
 // written as its code instead of its id.
 bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em,
-                     std::span<const uint16_t> codes = {});
+                     std::span<const uint16_t> codes = {}, bool draw_missing_glyph = false);
 
 
 // A composite font's face for the shaping engine, with its shape plans, one per (script, direction, language)
@@ -133,7 +135,8 @@ class PdfShapingFace {
   // a content stream draws it with: the CIDs of a CID-keyed CFF font), lines write glyphs as those codes.
   static std::unique_ptr<PdfShapingFace> create(std::span<const uint8_t> font_data,
                                                 std::shared_ptr<const std::vector<uint16_t>> glyph_codes = nullptr);
-  // The glyph drawn for characters the font lacks (its question mark); 0 when it has none.
+  // The glyph drawn for characters the font lacks: its question mark, or 0 (its missing-glyph glyph) when it has
+  // none.
   uint16_t placeholder_glyph() const { return placeholder_glyph_; }
   ~PdfShapingFace();
   PdfShapingFace(const PdfShapingFace&) = delete;
@@ -151,10 +154,12 @@ class PdfShapingFace {
   // that need a code of their own, and the line is to be written with glyph_codes).
   bool shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans);
   bool shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
-                  std::vector<GlyphTextSpan>& spans, bool& plain);
-  // The line written with the glyphs' codes (glyph_codes), recording their texts.
+                  std::vector<GlyphTextSpan>& spans, bool& plain, bool placeholder_spans = true,
+                  bool draw_missing_glyph = false);
+  // The line written with the glyphs' codes (glyph_codes), recording their texts; placeholders in spans of their
+  // own unless `spans` is false.
   bool shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
-                        std::string& tj_line);
+                        std::string& tj_line, bool spans = true, bool draw_missing_glyph = false);
   // The glyphs of the text as shaped, with their nominal advances. A character the font has no glyph for comes
   // out as the placeholder glyph with its own advance (as measuring counts it), marked as such.
   std::span<const ShapedGlyph> shape_glyphs(std::string_view text);

@@ -78,8 +78,11 @@ struct RenderState {
   std::vector<OpenTag> open_tags;
   // One entry per open artifact or optional-content sequence: how many marked-content operators its opening
   // wrote (0, 1, or 2 for an artifact of glyphs that are no text), so that the matching EndMarkedContent writes
-  // as many "EMC" and none for sequences that were not opened in the stream.
+  // as many "EMC" and none for sequences that were not opened in the stream; with kHidesText when the sequence
+  // holds glyphs that are no text.
   std::vector<uint8_t> open_marked_content;
+  static constexpr uint8_t kHidesText = 0x10;
+  static constexpr uint8_t kOperatorCount = 0x0F;
   // Graphics-state nesting: the most "q" levels the stream's own saves may open (0: no cap), and how many are
   // open. At the cap a save writes nothing; the state operators made since the deepest written "q" are kept in
   // replay (a clip with its path), and a restore writes "Q q" and replays them up to where that save stood.
@@ -89,6 +92,9 @@ struct RenderState {
   std::string pending_path;  // the path being built while the replay is kept: a clip takes it along
   size_t open_artifacts = 0;  // artifact sequences opened in the stream and not yet closed
   std::vector<bool> marked_content_is_artifact;  // beside open_marked_content
+  // Open sequences of glyphs that are no text (an empty replacement text). Text drawn inside one writes no
+  // replacement texts of its own, which a reader would take for text after all.
+  size_t hidden_text_depth = 0;
   // Set while the page is translated beside others: text records go there instead of the writer's font state,
   // whose fonts the page's were made in before.
   PageTextContext* text = nullptr;

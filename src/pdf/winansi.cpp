@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/font_shaping.h"
 #include "core/utf8.h"
 #include "pdf/pdf_text.h"
 
@@ -55,61 +56,87 @@ WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text) {
       ++counts.fallbacks;
     } else if (std::optional<uint8_t> b = winansi_code::winansi_drawn_byte(c)) {
       append_escaped_byte(out, *b);
-    } else {
+    } else if (font::missing_char_takes_placeholder(c)) {
       out += '?';
       ++counts.replaced;
     }
+    // An invisible character the encoding lacks (a zero-width space, a joiner, a variation selector, a C1 control)
+    // is drawn as nothing, as a font with a file draws it.
   }
   return counts;
 }
 
-WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text) {
+namespace {
+
+// How a character outside printable ASCII is shown in a standard font.
+enum class Shown : uint8_t {
+  Byte,       // its own byte (or none at all: an invisible character the encoding lacks)
+  Replaced,   // "?", with the character as the replacement text
+  LookAlike,  // "<=" or ">=", with the character as the replacement text
+};
+
+Shown shown_as(char32_t c) {
+  if (c < 0x80) return Shown::Byte;
+  if (c == 0x2264 || c == 0x2265) return Shown::LookAlike;
+  if (winansi_code::winansi_drawn_byte(c) || !font::missing_char_takes_placeholder(c)) return Shown::Byte;
+  return Shown::Replaced;
+}
+
+}  // namespace
+
+WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text, bool spans) {
   const size_t begin = out.size();
   out += '(';
   WinAnsiText counts = append_winansi_pdf_string(out, text);
-  if (counts.replaced == 0) {
+  if ((counts.replaced == 0 && counts.fallbacks == 0) || !spans) {
     out += ") Tj\n";
     return counts;
   }
-  // Rare: written again, cut around the characters the encoding lacks.
+  // Rare: written again, cut around the characters drawn as something else, each such run inside a span whose
+  // replacement text is the characters themselves. An invisible character stays with the run it stands in.
   out.resize(begin);
-  const auto replaced = [](char32_t c) {
-    return c >= 0x80 && c != 0x2264 && c != 0x2265 && !winansi_code::winansi_drawn_byte(c);
-  };
   for (size_t i = 0; i < text.size();) {
-    size_t j = i;
     size_t k = i;
-    const bool run_replaced = replaced(utf8::decode_next(text, k));
-    for (j = k; j < text.size();) {
+    const Shown kind = shown_as(utf8::decode_next(text, k));
+    size_t j = k;
+    while (j < text.size()) {
       size_t next = j;
-      if (replaced(utf8::decode_next(text, next)) != run_replaced) break;
+      const char32_t c = utf8::decode_next(text, next);
+      const Shown shown = shown_as(c);
+      const bool invisible = shown == Shown::Byte && c >= 0x80 && !winansi_code::winansi_drawn_byte(c);
+      if (shown != kind && !invisible) break;
       j = next;
     }
     const std::string_view run = text.substr(i, j - i);
-    if (run_replaced && holds_right_to_left(run)) {
+    if (kind == Shown::Replaced && holds_right_to_left(run)) {
       // Every mark looks alike: they are shown in visual order, each with its character, so a reader puts
       // the characters of right-to-left text in order as it does for glyphs.
       std::vector<std::string_view> chars;
-      for (size_t k = 0; k < run.size();) {
-        const size_t start = k;
-        utf8::decode_next(run, k);
-        chars.push_back(run.substr(start, k - start));
+      for (size_t m = 0; m < run.size();) {
+        const size_t start = m;
+        const char32_t c = utf8::decode_next(run, m);
+        if (shown_as(c) == Shown::Replaced) chars.push_back(run.substr(start, m - start));
       }
       for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
         out += "/Span <</ActualText ";
         out += pdf_text_string(utf8::sanitize(*it));
         out += ">> BDC\n(?) Tj\nEMC\n";
       }
-    } else if (run_replaced) {
+    } else if (kind != Shown::Byte) {
       out += "/Span <</ActualText ";
       out += pdf_text_string(utf8::sanitize(run));
       out += ">> BDC\n(";
       append_winansi_pdf_string(out, run);
       out += ") Tj\nEMC\n";
     } else {
+      const size_t string_start = out.size();
       out += '(';
       append_winansi_pdf_string(out, run);
-      out += ") Tj\n";
+      if (out.size() == string_start + 1) {
+        out.resize(string_start);  // only invisible characters: nothing to show
+      } else {
+        out += ") Tj\n";
+      }
     }
     i = j;
   }

@@ -21,15 +21,17 @@ struct WinAnsiText {
 };
 
 // Encodes the text (UTF-8, read leniently) for a literal string: characters outside WinAnsiEncoding become "?"
-// (counted as replaced), U+2264 and U+2265 become "<=" and ">=" (counted as fallbacks); backslash and both
+// (counted as replaced), but for the invisible ones (controls and default-ignorable characters), which are left
+// out; U+2264 and U+2265 become "<=" and ">=" (counted as fallbacks); backslash and both
 // parentheses are escaped, line feed and carriage return written as \n and \r, printable ASCII as itself and
 // every other byte as a backslash and three octal digits.
 WinAnsiText encode_winansi_pdf_string(std::string_view text);
 // The same, appending the body to out and returning the counts (body left empty).
 WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text);
-// The text shown with Tj: "(...) Tj\n", where each run of characters written as "?" is shown inside
-// "/Span <</ActualText ...>> BDC" ... "EMC" with the characters themselves, so copying and searching the text
-// find them. Returns the counts (body left empty).
-WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text);
+// The text shown with Tj: "(...) Tj\n", where each run of characters written as "?" or as a look-alike is shown
+// inside "/Span <</ActualText ...>> BDC" ... "EMC" with the characters themselves, so copying and searching the
+// text find them. Without `spans` (text inside a sequence whose replacement text stands for all of it already, as
+// a shadow's) the text is one "(...) Tj\n". Returns the counts (body left empty).
+WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text, bool spans = true);
 
 }  // namespace vellumdex::pdf

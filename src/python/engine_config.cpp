@@ -302,8 +302,7 @@ void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSem
                                                   : engine::WatermarkSpec::image(*o.watermark_image);
   spec.layer = layer;
   spec.semantics = semantics;
-  float opacity = o.watermark_opacity < 0.0f ? 0.0f : o.watermark_opacity;
-  spec.opacity = opacity > 1.0f ? 1.0f : opacity;
+  spec.opacity = o.watermark_opacity;
   spec.rotation_deg = o.watermark_rotation;
   if (o.watermark_font_name) spec.font_name = *o.watermark_font_name;
   if (o.watermark_font_size) spec.font_size = Pt::from_f32(*o.watermark_font_size);

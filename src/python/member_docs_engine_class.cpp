@@ -101,7 +101,7 @@ Watermark (drawn on every page):
     watermark_layer (str): "overlay" (default; also "front", "fg") or "background" ("back", "bg").
     watermark_semantics (str): "artifact" (default: marked as an artifact in tagged PDF),
         "visual" (plain drawing) or "ocg" (an optional content group viewers can hide).
-    watermark_opacity (float): 0 to 1 (default 0.15; outside values are clamped).
+    watermark_opacity (float): 0 to 1 (default 0.15; other values are refused with ValueError).
     watermark_rotation (float): degrees, clockwise on the page as CSS rotate() (default 0).
     watermark_font_name, watermark_font_size, watermark_color (str | None, float | None,
         str | None): font, points (above 0) and colour ("#RRGGBB", a CSS colour name or rgb())

@@ -75,7 +75,7 @@ Args:
     layer (str): "overlay" (default, over the content) or "background" (under it).
     semantics (str | None): "artifact" (default: an artifact in tagged PDF), "visual" or "ocg"
         (an optional content group viewers can hide).
-    opacity (float): 0 to 1 (default 0.15; clamped).
+    opacity (float): 0 to 1 (default 0.15; other values are refused with ValueError).
     rotation_deg (float): degrees, clockwise on the page as CSS rotate() (default 0).
     font_name (str | None): font of a text watermark (default "Helvetica").
     font_size (float | None): in points (default 48).

@@ -18,10 +18,16 @@ void refuse_undrawable_watermark_image(const std::string& source, const char* op
 
 void refuse_unusable_watermark_numbers(float opacity, float rotation_deg, const char* opacity_option,
                                        const char* rotation_option) {
-  // NaN would pass the clamping below unchanged and draw nothing; an infinite angle turns to no angle at all.
-  if (std::isnan(opacity)) {
+  // An opacity is a fraction: 15 meant as 15% would draw an opaque watermark and -1 none at all, and NaN nothing;
+  // an infinite angle turns to no angle at all.
+  if (!(opacity >= 0.0f && opacity <= 1.0f)) {
+    std::string hint;
+    if (opacity >= 2.0f && opacity <= 100.0f) {  // 15 for 15%, not 1.5 for 150%
+      hint = " (a percentage is written as a fraction: " + py::repr(py::float_(opacity / 100.0)).cast<std::string>() +
+             " for " + py::repr(py::float_(opacity)).cast<std::string>() + "%)";
+    }
     raise_value_error(std::string(opacity_option) + ": must be a number from 0 to 1, got " +
-                      py::repr(py::float_(opacity)).cast<std::string>());
+                      py::repr(py::float_(opacity)).cast<std::string>() + hint);
   }
   if (!std::isfinite(rotation_deg)) {
     raise_value_error(std::string(rotation_option) + ": must be a finite number of degrees, got " +
@@ -33,8 +39,6 @@ engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
   const auto layer = parse_watermark_layer(s.layer, "watermark.layer");
   if (!layer) raise_value_error(layer.error);
   refuse_unusable_watermark_numbers(s.opacity, s.rotation_deg, "watermark.opacity", "watermark.rotation_deg");
-  float opacity = s.opacity < 0.0f ? 0.0f : s.opacity;
-  if (opacity > 1.0f) opacity = 1.0f;
 
   const std::string kind = keyword_text(s.kind);
   engine::WatermarkSpec out;
@@ -55,7 +59,7 @@ engine::WatermarkSpec watermark_spec_from_py(const PyWatermarkSpec& s) {
   } else {
     out.semantics = engine::WatermarkSemantics::Artifact;
   }
-  out.opacity = opacity;
+  out.opacity = s.opacity;
   out.rotation_deg = s.rotation_deg;
   if (s.font_name) out.font_name = *s.font_name;
   if (s.font_size) {

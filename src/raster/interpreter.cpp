@@ -136,6 +136,8 @@ bool admit_form_draw(RasterContext& ctx, const FormDefinition& form) {
   }
   ++res.page_form_draws;
   res.page_form_commands += form.commands.size();
+  ++res.diagnostics.form_draws;
+  res.diagnostics.form_commands += form.commands.size();
   return true;
 }
 

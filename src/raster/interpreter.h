@@ -6,6 +6,7 @@
 // commands compose by the inside rule (the newest matrix acts first); the device transform of a drawing is the
 // base transform (points to pixels) after the state's transform.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ struct RasterDiagnostics {
   size_t layers_past_cap = 0;    // isolated or filtered groups past kMaxLiveLayers, drawn flat
   size_t image_loads = 0;        // image resources read and decoded (misses included)
   size_t images_uncached = 0;    // decodes past kMaxCachedImagePixels, not kept
+  uint64_t form_draws = 0;       // form drawings admitted, all pages: within kMaxFormDrawsPerPage a page
+  uint64_t form_commands = 0;    // commands of those drawings: within kMaxFormCommandsPerPage a page
 };
 
 struct TextCache;

@@ -13,6 +13,7 @@
 #include "core/font.h"
 #include "core/font_face.h"
 #include "core/font_shaping.h"
+#include "core/spaced_text.h"
 #include "core/utf8.h"
 #include "raster/command_hooks.h"
 #include "raster/system_fonts.h"
@@ -138,9 +139,11 @@ std::vector<GlyphPlacement> layout_unshaped(const ParsedFont& font, std::string_
   while (i < text.size()) {
     const char32_t c = utf8::decode_next(text, i);
     uint16_t gid = font::glyph_index_for_codepoint(*font.face, c, nullptr).value_or(0);
-    // A visible character the font lacks is drawn as the placeholder, as the PDF draws it.
-    if (gid == 0 && font::missing_char_takes_placeholder(c)) gid = placeholder;
-    if (gid == 0) {
+    // A visible character the font lacks is drawn as the placeholder, as the PDF draws it: the question mark, or
+    // the font's missing-glyph glyph when it has none.
+    const bool missing = gid == 0 && font::missing_char_takes_placeholder(c);
+    if (missing) gid = placeholder;
+    if (gid == 0 && !missing) {
       pen += fallback;
       continue;
     }
@@ -179,11 +182,13 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   const bool has_placeholder = hb_font_get_nominal_glyph(font.hb, font::kPlaceholderChar, &placeholder) &&
                                placeholder != 0 && placeholder <= 0xFFFF;
   for (unsigned i = 0; i < count; ++i) {
-    if (info[i].codepoint == 0 && has_placeholder && info[i].cluster < chars.size() &&
+    if (info[i].codepoint == 0 && info[i].cluster < chars.size() &&
         font::missing_char_takes_placeholder(chars[info[i].cluster])) {
-      // A character the font lacks: its placeholder, with the room measuring gave it.
-      out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(placeholder)});
-      pen_x += hb_font_get_glyph_h_advance(font.hb, placeholder) / upem * size;
+      // A character the font lacks: its placeholder (the question mark, or the font's missing-glyph glyph when it
+      // has none), with the room measuring gave it.
+      const hb_codepoint_t shown = has_placeholder ? placeholder : 0;
+      out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(shown)});
+      pen_x += hb_font_get_glyph_h_advance(font.hb, shown) / upem * size;
       continue;
     }
     const uint32_t gid = info[i].codepoint;
@@ -312,6 +317,15 @@ Skip draw_text_with(RasterContext& ctx, const RasterState& state, ParsedFont& fo
 }
 
 void draw_string(RasterContext& ctx, const RasterState& state, const DrawString& c) {
+  if (c.spaced()) {
+    // Each character alone, where the layout set it.
+    canvas::for_each_spaced_character(ctx.resources->fonts, state.font_name, state.font_size, c.x, c.text,
+                                      c.letter_spacing, c.word_spacing,
+                                      [&](char32_t, std::string_view character, Pt x) {
+                                        draw_string(ctx, state, DrawString{x, c.y, std::string(character)});
+                                      });
+    return;
+  }
   const float x = c.x.to_f32(), y = c.y.to_f32();
   const bool debug = raster_debug_text_enabled();
   const float size = command_font_size(state);

@@ -159,7 +159,7 @@ def test_earliest_step_wins(kwargs, message):
     dict(header_html_each="<b>h</b>", header_x="not parsed"),
     dict(header_first="x", header_color="red", header_font_size=9),
     dict(watermark=WatermarkSpec("text", "S"), watermark_text="ignored", watermark_layer="background"),
-    dict(watermark_html="<b>W</b>", watermark_opacity=2.5, watermark_rotation=725, watermark_layer=" Back "),
+    dict(watermark_html="<b>W</b>", watermark_opacity=1, watermark_rotation=725, watermark_layer=" Back "),
     dict(paginated_context={}, jit_mode=" PLAN_ONLY ", layout_strategy="eager"),
     dict(paginated_context={"a": "SUM:3", "b": "every"}),
     dict(template_binding={"by_feature": {"b": "t1", "a": "t2"}, "feature_prefix": "x."}),
@@ -268,9 +268,9 @@ def test_watermark_spec_conversion_messages():
         with pytest.raises(ValueError) as info:
             PdfEngine(watermark=spec)
         assert str(info.value) == message
-    for spec in [WatermarkSpec(" IMG ", BADGE, layer="bg", semantics="OCG", opacity=-1, rotation_deg=450,
+    for spec in [WatermarkSpec(" IMG ", BADGE, layer="bg", semantics="OCG", opacity=0, rotation_deg=450,
                                font_name="Nope", font_size=float("inf"), color=" #FF8000 "),
-                 WatermarkSpec("Image", BADGE, opacity=2.5, font_size=0, color=None, semantics=None)]:
+                 WatermarkSpec("Image", BADGE, opacity=1.0, font_size=0, color=None, semantics=None)]:
         PdfEngine(watermark=spec, watermark_semantics="visual")
 
 

@@ -163,11 +163,12 @@ def test_many_stamps_on_one_page_cost_time_in_proportion_to_their_number(pdfs, t
     out = tmp_path / "stamped.pdf"
 
     def seconds(stamps):
+        # CPU time of this thread, which does the work: wall time would count whatever else the machine does.
         best = float("inf")
         for _ in range(3):
-            started = time.perf_counter()
+            started = time.thread_time()
             finalize_stamp_pdf(pdfs["two"], pdfs["overlay"], str(out), page_map=[(1, 0)] * stamps)
-            best = min(best, time.perf_counter() - started)
+            best = min(best, time.thread_time() - started)
         return best
 
     small, large = seconds(1000), seconds(4000)

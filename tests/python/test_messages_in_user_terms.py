@@ -35,6 +35,23 @@ def test_a_folder_of_font_folders_is_refused_naming_the_option_and_a_subfolder(t
     _vellumdex.PdfEngine(font_dirs=[str(tmp_path)])
 
 
+def test_a_refused_folder_offers_a_subfolder_that_holds_fonts_and_names_its_collections(tmp_path):
+    # The first subfolder by name holds nothing; the offered one holds a font two levels down.
+    (tmp_path / "empty").mkdir()
+    (tmp_path / "fonts" / "sans").mkdir(parents=True)
+    shutil.copy(DEJAVU_SANS, tmp_path / "fonts" / "sans")
+    (tmp_path / "z.ttc").write_bytes(b"ttcf" + bytes(60))
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(tmp_path)]))
+    assert f'(such as "{tmp_path}/fonts/sans")' in message, message
+    assert "empty" not in message
+    assert message.endswith('; it also holds 1 font collection that is not read ("z.ttc"): only .ttf and .otf files '
+                            "are registered; give a .ttf or .otf font through font_dirs or font_files"), message
+    # Subfolders without any font: nothing is offered.
+    (tmp_path / "fonts" / "sans" / "DejaVuSans.ttf").unlink()
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(tmp_path)]))
+    assert "such as" not in message and "name the folder that holds the font files;" in message, message
+
+
 def test_font_collections_in_a_font_folder_are_named_once_as_not_read(tmp_path, capfd):
     shutil.copy(DEJAVU_SANS, tmp_path)
     (tmp_path / "NotoSansCJK-Regular.ttc").write_bytes(b"ttcf" + bytes(60))
@@ -53,7 +70,7 @@ def test_filtered_boxes_are_named_on_the_pdf_road_only(capfd):
     engine.render_pdf(html, "")
     lines = [line for line in capfd.readouterr().err.splitlines() if "filter" in line]
     # invert(0) changes nothing and is not named; the three others are, the first by its selector.
-    assert lines == ["[vellumdex][pdf] doc 0: div.hero:nth-of-type(1) and 2 more boxes have CSS filters (filter or "
+    assert lines == ["[vellumdex][pdf] doc 0: div.hero:nth-child(1) and 2 more boxes have CSS filters (filter or "
                      "backdrop-filter) that the PDF draws unfiltered; PNG pages (render_image_pages) apply them"]
     engine.render_image_pages(html, "", 36)
     assert "filter" not in capfd.readouterr().err
@@ -125,18 +142,35 @@ def test_unknown_placeholders_in_running_texts_are_named_with_those_there_are(ca
 @pytest.mark.parametrize("html, css, expected", [
     # A family the CSS names that no registered font answers to: the name asked for.
     ("<p>x</p>", "p { font-family: Arial }",
-     "the document's text is drawn in 'Helvetica' (its CSS font-family 'Arial' is not registered, so the default "
-     "font is used)"),
-    # A standard font named by the CSS itself.
-    ('<p style="font-family:Times">x</p>', "", "is drawn in 'Times-Roman' (its CSS font-family)"),
+     "the text of p:nth-child(1) is drawn in 'Helvetica' (its CSS font-family 'Arial' is not registered, so the "
+     "default font is used)"),
+    # A standard font named by the CSS itself, in the element's style or the css argument: the element is named.
+    ('<p style="font-family:Times">x</p>', "", "the text of p:nth-child(1) is drawn in 'Times-Roman' (its CSS "
+                                              "font-family)"),
+    ('<h1>t</h1><div><p style="font-family:Times">x</p></div>', "body { font-family: 'DejaVu Sans' }",
+     "the text of p:nth-child(1) is drawn in 'Times-Roman'"),
     # Helvetica is also the default: named by the CSS it is the CSS's font, named by nothing the default.
-    ("<p>x</p>", "p { font-family: Helvetica }", "is drawn in 'Helvetica' (its CSS font-family)"),
-    ("<p>x</p>", "", "is drawn in 'Helvetica' (the default font, used where no font-family names a registered font)"),
+    ("<p>x</p>", "p { font-family: Helvetica }", "the text of p:nth-child(1) is drawn in 'Helvetica' (its CSS "
+                                                 "font-family)"),
+    ("<p>x</p>", "", "the document's text is drawn in 'Helvetica' (the default font, used where no font-family "
+                     "names a registered font)"),
 ])
 def test_unembeddable_fonts_are_named_as_the_css_chose_them(html, css, expected):
     message = error_of(lambda: _vellumdex.PdfEngine(**UA).render_pdf(html, css))
     assert message.startswith("pdf_profile=pdfua1 requires embedded fonts: ")
     assert expected in message, message
+
+
+def test_a_named_element_is_found_by_its_selector_among_siblings_of_other_tags(capfd):
+    # The selector counts every sibling (:nth-child), as a browser's inspector and this engine's CSS both read it.
+    html = "<h1>t</h1><p>a</p><pre>b</pre><div>c</div><pre>" + "x" * 300 + "</pre>"
+    engine = _vellumdex.PdfEngine(font_dirs=[DEJAVU])
+    engine.render_pdf(html, "")
+    line, = [l for l in capfd.readouterr().err.splitlines() if "past the page's content width" in l]
+    selector = line.split("doc 0: ", 1)[1].split(" reaches", 1)[0]
+    assert selector == "pre:nth-child(5)", line
+    engine.render_pdf(html, selector + " { display: none }")
+    assert "past the page's content width" not in capfd.readouterr().err
 
 
 def test_the_readme_shows_the_article_s_first_page_as_it_renders_now(tmp_path):
@@ -159,9 +193,9 @@ def test_the_readme_shows_the_article_s_first_page_as_it_renders_now(tmp_path):
 
 
 @pytest.mark.parametrize("html, named", [
-    ('<div style="height:1e9px">x</div>', "div:nth-of-type(1) has a height of "),
-    ('<p>a</p><section><div style="min-height:1e9px">x</div></section>', "div:nth-of-type(1) has a height of "),
-    ('<div class="x" style="height:1e9px">x</div>', "div.x:nth-of-type(1) has a height of "),
+    ('<div style="height:1e9px">x</div>', "div:nth-child(1) has a height of "),
+    ('<p>a</p><section><div style="min-height:1e9px">x</div></section>', "div:nth-child(1) has a height of "),
+    ('<div class="x" style="height:1e9px">x</div>', "div.x:nth-child(1) has a height of "),
 ])
 def test_a_box_past_the_page_cap_is_named_by_its_element_without_a_class(html, named):
     message = error_of(lambda: _vellumdex.PdfEngine().render_pdf(html, ""))

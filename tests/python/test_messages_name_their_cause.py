@@ -52,6 +52,12 @@ CONSTRUCTOR = [
      "watermark_rotation: must be a finite number of degrees, got inf"),
     (dict(watermark=WatermarkSpec("text", "W", opacity=float("nan"))), ValueError,
      "watermark.opacity: must be a number from 0 to 1, got nan"),
+    (dict(watermark_text="W", watermark_opacity=15), ValueError,
+     "watermark_opacity: must be a number from 0 to 1, got 15.0 (a percentage is written as a fraction: 0.15 for "
+     "15.0%)"),
+    (dict(watermark_text="W", watermark_opacity=-1), ValueError, "watermark_opacity: must be a number from 0 to 1, got -1.0"),
+    (dict(watermark=WatermarkSpec("image", "x.png", opacity=1.5)), ValueError,
+     "watermark.opacity: must be a number from 0 to 1, got 1.5"),
     (dict(footer_x=10**400), OverflowError, "footer_x: the number is too large to be a length in points"),
     (dict(margin={"top": 10**400}), OverflowError, "margin.top: the number is too large to be a length in points"),
     # a lone surrogate in a text read as a length, a keyword or a key
@@ -109,7 +115,7 @@ REGISTERED = "a font registered through font_dirs, font_files or a font asset"
 # (options, html, message): a profile that embeds every font names where an unembeddable one was chosen.
 FONT_SOURCES = [
     (dict(), TITLED.format('<p class="note" style="font-family: Times">x</p>'),
-     "the text of p.note:nth-of-type(1) is drawn in 'Times-Roman' (its CSS font-family), " + EMBED +
+     "the text of p.note:nth-child(1) is drawn in 'Times-Roman' (its CSS font-family), " + EMBED +
      "give it a font-family that names " + REGISTERED),
     (dict(header_first="H"), TITLED.format("<p>x</p>"),
      "the header is drawn in 'Helvetica', " + EMBED + "set header_font_name to " + REGISTERED),
@@ -133,9 +139,9 @@ def test_unembeddable_fonts_are_named_by_where_they_were_chosen(tmp_path, profil
 
 
 @pytest.mark.parametrize("css,said", [
-    ("", "the text of p.note:nth-of-type(1) is drawn in 'Helvetica' (the default font, used where no font-family "
+    ("", "the text of p.note:nth-child(1) is drawn in 'Helvetica' (the default font, used where no font-family "
          "names a registered font)"),
-    ("p { font-family: Courier }", "the text of p.note:nth-of-type(1) is drawn in 'Courier' (its CSS font-family)"),
+    ("p { font-family: Courier }", "the text of p.note:nth-child(1) is drawn in 'Courier' (its CSS font-family)"),
 ])
 def test_unembeddable_body_text_says_whether_its_font_was_chosen(css, said):
     with pytest.raises(ValueError) as info:
@@ -173,11 +179,11 @@ def test_missing_pdfs_are_named_by_path_and_role(tmp_path):
 # (html, message): what the page cap stops is named by its element, with the CSS to change.
 CAP = ", past the limit of 100000 pages per render: give it a smaller height or max-height"
 LAYOUT = [
-    ('<div class="huge" style="height: 149999230pt">x</div>', "div.huge:nth-of-type(1) has a height of 149998462pt" + CAP),
+    ('<div class="huge" style="height: 149999230pt">x</div>', "div.huge:nth-child(1) has a height of 149998462pt" + CAP),
     ('<section class="s"><div style="height: 149999230pt">x</div></section>',
-     "div:nth-of-type(1) has a height of 149998462pt" + CAP),
+     "div:nth-child(1) has a height of 149998462pt" + CAP),
     ('<table class="t"><tr><td style="height: 149999230pt">x</td></tr></table>',
-     "a table cell in table.t:nth-of-type(1) has a height of 149998462pt" + CAP),
+     "a table cell in table.t:nth-child(1) has a height of 149998462pt" + CAP),
 ]
 
 
@@ -190,12 +196,12 @@ def test_the_page_cap_names_the_element(html, message):
 
 @pytest.mark.parametrize("html,named", [
     (f'<img class="pic" src="{REPO / "examples" / "data" / "badge.png"}" style="display: block; height: 2264.4pt">',
-     "img.pic:nth-of-type(1) is 2264.4pt tall"),
+     "img.pic:nth-child(1) is 2264.4pt tall"),
     ('<div class="fx" style="display: flex"><img src="{}" style="height: 2264.4pt"></div>'.format(
-        REPO / "examples" / "data" / "badge.png"), "div.fx:nth-of-type(1) is 2264.4pt tall"),
+        REPO / "examples" / "data" / "badge.png"), "div.fx:nth-child(1) is 2264.4pt tall"),
     # content placed as one piece without a selector of its own is named by the first named element it holds
     ('<p>a</p><svg class="chart" width="100" height="2000" viewBox="0 0 10 10"></svg>',
-     "a line of inline boxes holding svg.chart:nth-of-type(2) is 1500.0pt tall"),
+     "a line of inline boxes holding svg.chart:nth-child(2) is 1500.0pt tall"),
 ])
 def test_content_cut_at_the_bottom_names_the_element(capfd, html, named):
     PdfEngine().render_pdf(html, "")

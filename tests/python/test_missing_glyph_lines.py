@@ -60,7 +60,8 @@ LINE_CASES = {
     "font without a question mark": (
         {"font_files": [ALPHA], "font_dirs": [DEJAVU]}, single(styled("Alpha", "AB \u00e9 V")),
         [r"doc 0: 1 character \(1 distinct: \u00e9 U\+00E9\) is missing from font-family 'Alpha' and drawn as its "
-         r"glyph for missing characters, which is often blank, as it has no '\?' to stand in for them; "
+         r"missing-glyph box, as it has no '\?' to stand in for them \(left blank under the PDF/A-2 and later, PDF/UA "
+         r"and WTPDF profiles, which forbid that glyph\); "
          r"'DejaVu Sans' is registered and has them: name it in the CSS font-family"]),
     "family not registered, a registered one has them": (
         {"font_dirs": [DEJAVU]}, single("<p>\u03a9\u03bc\u03ad\u03b3\u03b1</p>", "p { font-family: 'Liberation Sans' }"),

@@ -182,24 +182,26 @@ WIDE = re.compile(r"\[vellumdex\]\[layout\] doc 0: (.+) reaches ([\d.]+)pt past 
 PAST_RIGHT = {
     # 940 px = 705 pt on A4 with 36 pt margins (523.28 pt): 181.7 pt past.
     "a fixed 940px layout": ("<div class='page' style='width:940px'><p>text</p></div>",
-                             "div.page:nth-of-type(1)", 181.7, 1, 1),
+                             "div.page:nth-child(1)", 181.7, 1, 1),
     "a wide layout over three pages": ("<p>before</p><div id='main' style='width:800px'><p>a</p>"
                                        "<p style='break-before:page'>b</p><p style='break-before:page'>c</p></div>",
                                        "div#main", 76.7, 3, 1),
     # 100 characters of DejaVu Sans Mono at 12 pt: 100 x 1233/2048 x 12 = 722.46 pt, 199.2 pt past.
     "a long pre line": ("<pre class='code' style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100 + "</pre>",
-                        "pre.code:nth-of-type(1)", 199.2, 1, 1),
+                        "pre.code:nth-child(1)", 199.2, 1, 1),
     # Outside any element with an id, a class or a structure tag: named by what it is.
     "a box without a selector": ("<div style='width:900px'><p>text</p></div>", "a box 675.0pt wide", 151.7, 1, 1),
     # A pre is named by its tag, as what most often runs past the edge.
     "a pre without a class": ("<pre style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100
-                              + "</pre>", "pre:nth-of-type(1)", 199.2, 1, 1),
-    "a line without a selector": ("<p style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100
-                                  + "</p>", 'the text line "' + "x" * 32 + '..."', 199.2, 1, 1),
+                              + "</pre>", "pre:nth-child(1)", 199.2, 1, 1),
+    "a line without a selector": ("<body style='font-family:DejaVu Sans Mono;font-size:12pt'><p>" + "x" * 100
+                                  + "</p></body>", 'the text line "' + "x" * 32 + '..."', 199.2, 1, 1),
+    "a line in a font of its own": ("<p style='font-family:DejaVu Sans Mono;font-size:12pt'>" + "x" * 100
+                                    + "</p>", "p:nth-child(1)", 199.2, 1, 1),
     "a flex row at its items' least widths": (
         "<section class='row' style='display:flex'>"
         + "".join(f"<div>Supercalifragilistic{i}</div>" for i in range(12)) + "</section>",
-        "section.row:nth-of-type(1)", None, 1, 1),
+        "section.row:nth-child(1)", None, 1, 1),
 }
 
 

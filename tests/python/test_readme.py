@@ -5,6 +5,7 @@ import json
 import pathlib
 import re
 import subprocess
+import textwrap
 
 import pikepdf
 from PIL import Image
@@ -36,6 +37,18 @@ def test_style_block_and_starter_examples(monkeypatch):
     assert scope["style"] == "h1 { color: #c00 }\n\np { color: #00c }"
     exec(BLOCKS[2], scope)
     assert scope["pdf"].startswith(b"%PDF-")
+
+
+def test_the_cjk_font_example_draws_every_character_in_its_fonts(capfd):
+    # The block under "font_dirs": a Debian font of CJK characters named after the Latin one.
+    block, = [b for b in BLOCKS if "Droid Sans Fallback" in b]
+    scope = {"_vellumdex": _vellumdex}
+    exec(textwrap.dedent(block), scope)
+    assert "[vellumdex][fonts]" not in capfd.readouterr().err
+    text = subprocess.run(["pdftotext", "-", "-"], input=scope["pdf"], capture_output=True, check=True).stdout
+    assert text.decode().split() == ["Total", "合計", "1,000円"]
+    fonts = subprocess.run(["pdffonts", "-"], input=scope["pdf"], capture_output=True, check=True).stdout.decode()
+    assert "DejaVuSans" in fonts and "DroidSansFallback" in fonts
 
 
 def test_starter_sheet_holds_only_properties_the_engine_reads(tmp_path):

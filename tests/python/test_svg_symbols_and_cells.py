@@ -160,18 +160,18 @@ def file_svg(tmp_path, markup):
 # (html, with {file} for an img's file, options, the one line expected, or None for no line)
 LEFT_OUT = [
     (f"<p>a</p>{TEXT}", {},
-     "[vellumdex][svg] doc 0: svg.formula:nth-of-type(2) holds text that the vector drawing leaves out" + FALLBACK +
+     "[vellumdex][svg] doc 0: svg.formula:nth-child(2) holds text that the vector drawing leaves out" + FALLBACK +
      "it as an image"),
     # several drawings, each kind named once, in one line; the same drawing in a table laid out twice counts once
     (f"{MASK}<table><tr><td>{PATTERN}</td></tr></table>{TEXT}{TEXT}", {},
-     "[vellumdex][svg] doc 0: svg#m:nth-of-type(1) and 3 more SVG drawings hold text, masks, patterns that the vector "
+     "[vellumdex][svg] doc 0: svg#m:nth-child(1) and 3 more SVG drawings hold text, masks, patterns that the vector "
      "drawing leaves out" + FALLBACK + "them as images"),
     ('<img class="chart" src="{file}">', {},
-     "[vellumdex][svg] doc 0: img.chart:nth-of-type(1) holds text that the vector drawing leaves out" + FALLBACK +
+     "[vellumdex][svg] doc 0: img.chart:nth-child(1) holds text that the vector drawing leaves out" + FALLBACK +
      "it as an image"),
     # a control character in a class name cannot end the line early or forge another
     ('<svg class="a&#27;b"><text>x</text></svg>', {},
-     "[vellumdex][svg] doc 0: svg.a\\u001bb:nth-of-type(1) holds text that the vector drawing leaves out" + FALLBACK +
+     "[vellumdex][svg] doc 0: svg.a\\u001bb:nth-child(1) holds text that the vector drawing leaves out" + FALLBACK +
      "it as an image"),
     # drawn as an image by the fallback, or drawn whole: nothing to say
     (TEXT, {"svg_raster_fallback": True}, None),
@@ -192,7 +192,7 @@ def test_svg_content_left_out_is_logged_per_drawing(tmp_path, capfd):
     PdfEngine(debug=True, debug_out=str(log)).render_pdf(MASK + TEXT, "")
     events = [json.loads(l) for l in log.read_text(encoding="utf-8").splitlines()]
     assert [(e["selector"], e["left_out"]) for e in events if e.get("type") == "svg.content_left_out"] == [
-        ("svg#m:nth-of-type(1)", ["masks"]), ("svg.formula:nth-of-type(2)", ["text"])]
+        ("svg#m:nth-child(1)", ["masks"]), ("svg.formula:nth-child(2)", ["text"])]
     assert capfd.readouterr().err.count("[vellumdex][svg]") == 1
 
 

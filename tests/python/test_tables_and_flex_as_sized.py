@@ -179,7 +179,7 @@ def test_a_table_past_the_right_edge_is_named_once(tmp_path, capfd, body, css, r
     assert len(lines) == 1, lines
     m = WIDE_LINE.match(lines[0])
     assert m, lines[0]
-    assert m.group(1) == "table:nth-of-type(1)"
+    assert m.group(1) == "table:nth-child(1)"
     if reach is None:
         assert 722.4 + 11 - 523.28 - 0.1 <= float(m.group(2)) <= 722.4 + 20 - 523.28 + 0.1
     else:
@@ -205,7 +205,7 @@ CLIPPED = {
     # Its own box reaches 675 pt, 151.7 pt past; what it clips goes no farther.
     "a clipping box wider than the page": (f"<div style='width:900px;overflow:hidden'><pre>{LINE}</pre></div>", "",
                                            ("a box 675.0pt wide", 151.7)),
-    "pre without a clip": (f"<pre class='code'>{LINE}</pre>", "", ("pre.code:nth-of-type(1)", 903 - 523.28)),
+    "pre without a clip": (f"<pre class='code'>{LINE}</pre>", "", ("pre.code:nth-child(1)", 903 - 523.28)),
 }
 
 

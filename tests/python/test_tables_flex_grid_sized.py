@@ -406,15 +406,15 @@ FAQ_ANSWER = "<p>" + " ".join(["answer"] * 60) + "</p>"
 # name: (body, CSS, the name the line gives, how far past in pt)
 NAMED = {
     # The pre fills its cell: the table reaches no farther than its line.
-    "a pre in a cell": (f"<table><tr><td>{PRE}</td></tr></table>", "", "pre:nth-of-type(1)", 100 * CHAR - 523.28),
+    "a pre in a cell": (f"<table><tr><td>{PRE}</td></tr></table>", "", "pre:nth-child(1)", 100 * CHAR - 523.28),
     # A FAQ: the pre, then the answer's paragraphs (laid out as wide, but not too wide by themselves); the cell
     # padded by 10 pt: the table reaches 10 pt farther than the pre's line, and is named too.
     "a FAQ cell with padding": (
         f"<table><tr><td>{PRE}{FAQ_ANSWER}{FAQ_ANSWER}</td></tr></table>", "td { padding: 10pt }",
-        "pre:nth-of-type(1) (in table:nth-of-type(1), which reaches 10.0pt farther)", 100 * CHAR + 20 - 523.28),
+        "pre:nth-child(1) (in table:nth-child(1), which reaches 10.0pt farther)", 100 * CHAR + 20 - 523.28),
     # Thirty columns of an unbreakable word: the table itself is too wide (1444.8 pt).
     "a table too wide by its columns": (
-        "<table><tr>" + "<td>abcdefgh</td>" * 30 + "</tr></table>", "", "table:nth-of-type(1)",
+        "<table><tr>" + "<td>abcdefgh</td>" * 30 + "</tr></table>", "", "table:nth-child(1)",
         30 * 8 * CHAR - 523.28),
 }
 

@@ -34,9 +34,25 @@ struct Walk {
   std::optional<std::string> requested_font_name;
   std::optional<std::string> fallback_reason;
 
-  void make_block(std::string_view text, types::Pt px, types::Pt py, const char* kind, std::uint64_t index) {
+  // The width of spaced text: its characters one by one, with the spacing between them.
+  types::Pt spaced_width(const cmd::DrawString& d) const {
+    types::Pt w;
+    bool first = true;
+    for (size_t i = 0; i < d.text.size();) {
+      const size_t start = i;
+      const char32_t c = utf8::decode_next(d.text, i);
+      if (!first) w = w + d.letter_spacing;
+      first = false;
+      w = w + width(state.font_name, state.font_size, std::string_view(d.text).substr(start, i - start));
+      if (c == U' ' && i < d.text.size()) w = w + d.word_spacing;
+    }
+    return w;
+  }
+
+  void make_block(std::string_view text, types::Pt px, types::Pt py, const char* kind, std::uint64_t index,
+                  std::optional<types::Pt> known_width = std::nullopt) {
     const float size = state.font_size.to_f32();
-    const float w = width(state.font_name, state.font_size, text).to_f32();
+    const float w = known_width.value_or(width(state.font_name, state.font_size, text)).to_f32();
     const float x = px.to_f32(), y = py.to_f32();
     const auto& m = state.matrix;
     const float xs[2] = {x, x + w}, ys[2] = {y, y + size};
@@ -133,7 +149,8 @@ struct Walk {
       case K::Meta: meta(c.get<cmd::Meta>()); break;
       case K::DrawString: {
         const auto& d = c.get<cmd::DrawString>();
-        make_block(d.text, d.x, d.y, "draw_string", index);
+        make_block(d.text, d.x, d.y, "draw_string", index,
+                   d.spaced() ? std::optional<types::Pt>(spaced_width(d)) : std::nullopt);
         break;
       }
       case K::DrawStringTransformed: {

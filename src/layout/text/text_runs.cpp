@@ -7,6 +7,7 @@
 
 #include "core/bidi_runs.h"
 #include "core/canvas.h"
+#include "core/spaced_text.h"
 #include "layout/perf_context.h"
 #include "layout/text/text_font_access.h"
 #include "layout/text/text_measure.h"
@@ -80,38 +81,40 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   return text_width_with_spacing(base, style.letter_spacing, style.word_spacing, s);
 }
 
-// Runs with letter or word spacing go character by character, each followed by its spacing except
-// the last character of the whole text. Right-to-left text is drawn from its last character on, so that its
-// characters stand right to left.
+// Runs with letter or word spacing: one DrawString for each font run, carrying the spacing, whose characters every
+// reader sets one by one (canvas::for_each_spaced_character) so that text readers of the output still see words.
+// The pen moves on over a run as its characters are set, with spacing after each but the whole text's last.
+// Right-to-left text is drawn from its last character on, so that its characters stand right to left.
 void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
                       const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y,
                       bool right_to_left) {
-  std::vector<std::pair<char32_t, std::string_view>> chars;
+  std::string reversed;
+  std::vector<size_t> bounds;
   for (size_t k = 0; k < runs.size(); ++k) {
     const TextFontRun& run = right_to_left ? runs[runs.size() - 1 - k] : runs[k];
     emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
     canvas.set_font_name(*run.font_name);
+    std::string_view drawn = run.text;
+    if (right_to_left) {
+      bounds.clear();
+      for_each_char(drawn, [&](char32_t, size_t start, size_t) { bounds.push_back(start); });
+      reversed.clear();
+      for (size_t i = bounds.size(), end = drawn.size(); i-- > 0; end = bounds[i]) {
+        reversed.append(drawn.substr(bounds[i], end - bounds[i]));
+      }
+      drawn = reversed;
+    }
+    canvas.push_command(cmd::DrawString{x, y, std::string(drawn), st.letter_spacing, st.word_spacing});
+    if (k + 1 == runs.size()) break;
     // A font without a file (a standard PDF font) is measured by its published widths, character by character as
     // well: its characters are spaced like those of any other.
-    auto draw_char = [&](char32_t c, std::string_view ch) {
-      draw_string(canvas, x, y, ch);
-      Pt gap;
-      if (chars_left >= 2) {
-        gap = (c == U' ' && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing : st.letter_spacing;
-      }
-      x = x + registry_measure(reg, *run.font_name, st.font_size, ch) + gap;
+    for_each_char(drawn, [&](char32_t c, size_t start, size_t end) {
+      const std::string_view ch = drawn.substr(start, end - start);
+      x = x + (chars_left >= 2 ? canvas::spaced_character_advance(&reg, *run.font_name, st.font_size, c, ch,
+                                                                   st.letter_spacing, st.word_spacing)
+                               : registry_measure(reg, *run.font_name, st.font_size, ch));
       if (chars_left > 0) --chars_left;
-    };
-    const std::string_view rt = run.text;
-    if (!right_to_left) {
-      for_each_char(rt, [&](char32_t c, size_t start, size_t end) { draw_char(c, rt.substr(start, end - start)); });
-      continue;
-    }
-    chars.clear();
-    for_each_char(rt, [&](char32_t c, size_t start, size_t end) {
-      chars.emplace_back(c, rt.substr(start, end - start));
     });
-    for (auto it = chars.rbegin(); it != chars.rend(); ++it) draw_char(it->first, it->second);
   }
 }
 

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "../common/cpu_time.h"
 #include "../common/temp_dir.h"
 #include "core/file_read.h"
 #include "core/font.h"
@@ -72,11 +72,12 @@ TEST(FileRead, FontFilesThatArePipesOrDevicesAreSkippedAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "zero.ttf");
   font::FontRegistry registry;
-  const auto started = std::chrono::steady_clock::now();
+  // Opening the pipe would block until ctest ends the test; reading /dev/zero up to the size cap would take CPU.
+  const double cpu_start = testing_support::thread_cpu_seconds();
   registry.register_file_with_source(fifo, font::FontSourceKind::File);
   registry.register_file_with_source(dir / "zero.ttf", font::FontSourceKind::File);
   registry.register_dir(dir.path());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(testing_support::thread_cpu_seconds() - cpu_start, 1.0);
   EXPECT_EQ(registry.resolve("x"), nullptr);
 }
 

@@ -460,7 +460,10 @@ TEST(StreamOrder, ReturnsTheFirstErrorItsWriterReceivesAfterEveryTaskEnded) {
       ~Count() { ++n; }
     } count{finished};
     if (i == 2) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      // Every other document has been rendered (and document 5 has failed) before this one fails; the pause lets
+      // their results reach the writer. Waiting on the others, not on the clock, holds on a busy machine.
+      while (finished.load() < 39) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       return error::VellumDexError::io_error_invalid_input("doc 2");
     }
     if (i == 5) return error::VellumDexError::io_error_invalid_input("doc 5");
@@ -488,18 +491,17 @@ TEST(StreamOrder, SpillsEarlyArrivalsOnceCapacityWaitAndWritesInOrder) {
   TempDir dir;
   auto store = spill::SpillStore::create(dir / "spill");
   ASSERT_TRUE(store.ok());
-  // Document 0 comes last: it waits (up to a few seconds) until every other one has been rendered.
+  // Document 0 comes last: it waits until every other one has been rendered, however long the machine takes.
   std::atomic<int> others{0};
   const DocumentRenderer render = [&](size_t i) -> Result<canvas::Document> {
     if (i == 0) {
-      for (int waited = 0; others.load() < 29 && waited < 5000; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the last ones reach the channel
-    } else {
-      ++others;
+      while (others.load() < 29) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the last ones reach the channel
+      return numbered_document(i);
     }
-    return numbered_document(i);
+    canvas::Document document = numbered_document(i);
+    ++others;
+    return document;
   };
   std::string spilled, plain, sequential;
   {

@@ -50,8 +50,9 @@ TEST(MissingGlyphMessages, SayWhatWasDrawnAndWhatToDo) {
        "'?'; register a font that has them (font_dirs, font_files) and name it in the CSS font-family"},
       {"registered font without one",
        report_of(U"\u76EE", {"Alpha"}, drawing(DrawnIn::RegisteredFont, "Alpha", true)),
-       "1 character (1 distinct: 目 U+76EE) is missing from font-family 'Alpha' and drawn as its glyph for missing "
-       "characters, which is often blank, as it has no '?' to stand in for them; register a font that has them"},
+       "1 character (1 distinct: 目 U+76EE) is missing from font-family 'Alpha' and drawn as its missing-glyph box, "
+       "as it has no '?' to stand in for them (left blank under the PDF/A-2 and later, PDF/UA and WTPDF profiles, "
+       "which forbid that glyph); register a font that has them"},
       {"standard font, and a registered font that has them",
        report_of(U"\u2192", {"Times-Roman"}, drawing(DrawnIn::StandardFont, "Times-Roman")),
        "1 character (1 distinct: → U+2192) is missing from font-family 'Times-Roman' and drawn as '?': "

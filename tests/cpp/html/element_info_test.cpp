@@ -49,7 +49,7 @@ TEST(ElementInfo, ReadsNameIdClassesAndAttributes) {
   EXPECT_EQ(p.attributes.at("data-x"), "Keep");
   EXPECT_EQ(p.sibling_index, 1u);
   EXPECT_FALSE(p.is_root);
-  EXPECT_EQ(selector_fragment(p), "p#main.a.b.a:nth-of-type(1)");
+  EXPECT_EQ(selector_fragment(p), "p#main.a.b.a:nth-child(1)");
 
   const ElementInfo svg = info_of(t, "svg");
   EXPECT_EQ(svg.attributes.at("viewbox"), "0 0 1 1");
@@ -64,7 +64,7 @@ TEST(ElementInfo, CountsOnlyElementSiblings) {
   const ElementInfo section = info_of(t, "section", true);
   EXPECT_EQ(section.sibling_index, 2u);
   EXPECT_EQ(section.sibling_count, 3u);
-  EXPECT_EQ(selector_fragment(section), "section#intro.lead.card.wide:nth-of-type(2)");
+  EXPECT_EQ(selector_fragment(section), "section#intro.lead.card.wide:nth-child(2)");
   ASSERT_EQ(section.previous_siblings.size(), 1u);
   EXPECT_EQ(section.previous_siblings[0].tag, "i");
   EXPECT_TRUE(info_of(t, "section", false).previous_siblings.empty());
@@ -120,13 +120,13 @@ TEST(OwnerMetadata, OwnersAndTheirKeys) {
   EXPECT_TRUE(owner_pairs("<div>x</div>", "div").empty());
   EXPECT_EQ(owner_pairs("<div>x</div>", "div", PositionMode::Absolute),
             (OwnerPairs{{"vd.owner.tag", "div"},
-                        {"vd.owner.selector", "div:nth-of-type(1)"},
-                        {"vd.owner.dom_path", "html:nth-of-type(1) > body:nth-of-type(2) > div:nth-of-type(1)"}}));
+                        {"vd.owner.selector", "div:nth-child(1)"},
+                        {"vd.owner.dom_path", "html:nth-child(1) > body:nth-child(2) > div:nth-child(1)"}}));
   EXPECT_EQ(owner_pairs("<p>a</p><section></section>", "section").size(), 3u);
   EXPECT_EQ(owner_pairs("<div id=Y class='a b' data-vd-role='  ' data-vd-page=3></div>", "div"),
             (OwnerPairs{{"vd.owner.tag", "div"},
-                        {"vd.owner.selector", "div#y.a.b:nth-of-type(1)"},
-                        {"vd.owner.dom_path", "html:nth-of-type(1) > body:nth-of-type(2) > div#y.a.b:nth-of-type(1)"},
+                        {"vd.owner.selector", "div#y.a.b:nth-child(1)"},
+                        {"vd.owner.dom_path", "html:nth-child(1) > body:nth-child(2) > div#y.a.b:nth-child(1)"},
                         {"vd.owner.id", "y"},
                         {"vd.owner.classes", "a b"},
                         {"vd.owner.page", "3"}}));

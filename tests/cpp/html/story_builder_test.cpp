@@ -99,8 +99,8 @@ TEST(StoryBuilder, DumpOfHeadingsParagraphPreAndSpacers) {
             "  Paragraph role=H2 text=[Title]\n"
             "ContainerFlowable\n"
             "  Paragraph role=P text=[a b]\n"
-            "MetaFlowable vd.owner.tag=pre vd.owner.selector=pre:nth-of-type(3) vd.owner.dom_path=html:nth-of-type(1) > "
-            "body:nth-of-type(2) > pre:nth-of-type(3)\n"
+            "MetaFlowable vd.owner.tag=pre vd.owner.selector=pre:nth-child(3) vd.owner.dom_path=html:nth-child(1) > "
+            "body:nth-child(2) > pre:nth-child(3)\n"
             "  ContainerFlowable\n"
             "    Paragraph role=Code text=[x  y] pre nowrap\n"
             "Spacer height=14400\n"
@@ -119,8 +119,8 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
   EXPECT_EQ(dump_story(story_of("<p>a <span>b<br> c</span></p><pre>x<br>y</pre>")),
             "ContainerFlowable\n"
             "  Paragraph role=P text=[a b\nc]\n"
-            "MetaFlowable vd.owner.tag=pre vd.owner.selector=pre:nth-of-type(2) vd.owner.dom_path=html:nth-of-type(1) > "
-            "body:nth-of-type(2) > pre:nth-of-type(2)\n"
+            "MetaFlowable vd.owner.tag=pre vd.owner.selector=pre:nth-child(2) vd.owner.dom_path=html:nth-child(1) > "
+            "body:nth-child(2) > pre:nth-child(2)\n"
             "  ContainerFlowable\n"
             "    Paragraph role=Code text=[x\ny] pre nowrap\n");
   // Beside block children, each run of text and inline elements is one paragraph in the block's style; a block

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/spaced_text.h"
 #include "layout/text/paragraph.h"
 
 namespace vellumdex::types {
@@ -40,6 +41,30 @@ inline std::vector<std::string> drawn_strings(const canvas::Canvas& c) {
     if (const auto* d = cmd.get_if<canvas::cmd::DrawString>()) {
       out.push_back(d->text + "@" + std::to_string(d->x.to_millis()) + "," + std::to_string(d->y.to_millis()));
     }
+  }
+  return out;
+}
+
+// Every drawn character as "c@x,y" in milli-points: spaced strings set character by character, as the readers
+// of the drawing set them (the font and size in force, measured with the registry).
+inline std::vector<std::string> placed_characters(const canvas::Canvas& c, const font::FontRegistry* registry) {
+  std::vector<std::string> out;
+  std::string font = "Helvetica";
+  Pt size = Pt::new_pt(12);
+  for (const Command& cmd : c.current_commands()) {
+    if (const auto* f = cmd.get_if<canvas::cmd::SetFontName>()) font = f->name;
+    if (const auto* z = cmd.get_if<canvas::cmd::SetFontSize>()) size = z->size;
+    const auto* d = cmd.get_if<canvas::cmd::DrawString>();
+    if (!d) continue;
+    const auto put = [&](std::string_view text, Pt x) {
+      out.push_back(std::string(text) + "@" + std::to_string(x.to_millis()) + "," + std::to_string(d->y.to_millis()));
+    };
+    if (!d->spaced()) {
+      put(d->text, d->x);
+      continue;
+    }
+    canvas::for_each_spaced_character(registry, font, size, d->x, d->text, d->letter_spacing, d->word_spacing,
+                                      [&](char32_t, std::string_view ch, Pt x) { put(ch, x); });
   }
   return out;
 }

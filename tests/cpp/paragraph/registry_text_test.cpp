@@ -91,24 +91,41 @@ TEST(RegistryText, RememberedFontChainFollowsStyleChanges) {
   EXPECT_THAT(fonts, ElementsAre("SetFontName(\"DejaVu Sans\")", "SetFontName(\"Helvetica-Bold\")"));
 }
 
-TEST(RegistryText, SpacingDrawsRunsCharacterByCharacter) {
-  auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}});
+TEST(RegistryText, SpacedTextIsOneDrawPerRunWithItsCharactersWhereMeasured) {
+  auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}}, {"DejaVuSans.ttf"});
   Paragraph p = with_font("", reg, "Alpha");
   p.style.letter_spacing = pt(1);
   auto c = new_canvas();
   p.draw_text_with_fallbacks(c, pt(0), pt(0), "AB A");
-  // A 7.2, B 8.4, space 3: gaps after every character but the last; no word spacing set.
-  EXPECT_THAT(drawn_strings(c), ElementsAre("A@0,0", "B@8200,0", " @17600,0", "A@21600,0"));
+  // One draw carrying the spacing, so that readers of the output see words; its characters stand as measured
+  // (A 7.2, B 8.4, space 3) with a gap after every character but the last; no word spacing set.
+  EXPECT_THAT(command_texts(c), ElementsAre("SetFontName(\"Alpha\")",
+                                            "DrawString { x: Pt(0), y: Pt(0), text: \"AB A\", letter_spacing: Pt(1) }"));
+  EXPECT_THAT(placed_characters(c, reg.get()), ElementsAre("A@0,0", "B@8200,0", " @17600,0", "A@21600,0"));
   p.style.word_spacing = pt(2);
   auto w = new_canvas();
   p.draw_text_with_fallbacks(w, pt(0), pt(0), "A A");
-  EXPECT_THAT(drawn_strings(w), ElementsAre("A@0,0", " @8200,0", "A@14200,0"));
+  EXPECT_THAT(placed_characters(w, reg.get()), ElementsAre("A@0,0", " @8200,0", "A@14200,0"));
+  // Runs of a font chain: one draw each, the next starting where the spacing after the last one's character ends.
+  Paragraph chain = with_font("", reg, "Alpha", {"DejaVu Sans"});
+  chain.style.letter_spacing = pt(1);
+  auto f = new_canvas();
+  chain.draw_text_with_fallbacks(f, pt(0), pt(0), "AxB");
+  const int64_t b_at = (pt(8.2) + reg->measure_text_width("DejaVu Sans", pt(12), "x") + pt(1)).to_millis();
+  EXPECT_THAT(drawn_strings(f), ElementsAre("A@0,0", "x@8200,0", "B@" + std::to_string(b_at) + ",0"));
+  // Right to left, the characters stand in visual order: the text's last one first.
+  Paragraph rtl = with_font("", reg, "DejaVu Sans");
+  rtl.style.letter_spacing = pt(1);
+  rtl.style.right_to_left = true;
+  auto r = new_canvas();
+  rtl.draw_text_with_fallbacks(r, pt(0), pt(0), "\u05D0\u05D1");
+  EXPECT_THAT(drawn_strings(r), ElementsAre("\u05D1\u05D0@0,0"));
   // A standard font without a file is spaced as measured, by its published widths (Courier: 0.6 em, 7.2 at 12).
   Paragraph q = with_font("", reg, "Courier");
   q.style.letter_spacing = pt(1);
   auto u = new_canvas();
   q.draw_text_with_fallbacks(u, pt(0), pt(0), "abc");
-  EXPECT_THAT(drawn_strings(u), ElementsAre("a@0,0", "b@8200,0", "c@16400,0"));
+  EXPECT_THAT(placed_characters(u, reg.get()), ElementsAre("a@0,0", "b@8200,0", "c@16400,0"));
 }
 
 TEST(RegistryText, LineHeightFromFontMetrics) {

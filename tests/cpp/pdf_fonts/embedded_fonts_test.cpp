@@ -95,17 +95,31 @@ TEST(CompositeFonts, UnshapedTextMapsCharactersToGlyphs) {
   const ParsedPdf p = parse_pdf(write_with(
       {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "AV\u03A9fi"}, DrawString{pt(0), pt(0), ""}})},
       no_shaping, registry_of({"shaped.ttf"})));
-  // No kerning and no ligature; omega has no glyph and maps to no text.
-  EXPECT_NE(p.stream(5).find("<00020003000000060007> Tj\n"), std::string::npos);
+  // No kerning and no ligature. The font has no question mark: the omega it lacks is drawn as its missing-glyph
+  // glyph, in a span that gives the omega back to readers.
+  EXPECT_NE(p.stream(5).find("<00020003> Tj\n/Span <</ActualText <FEFF03A9>>> BDC\n<0000> Tj\nEMC\n<00060007> Tj\n"),
+            std::string::npos);
   EXPECT_NE(p.stream(5).find("<> Tj\n"), std::string::npos);
-  EXPECT_NE(p.stream(10).find("4 beginbfchar\n<0002> <0041>\n<0003> <0056>\n<0006> <0066>\n<0007> <0069>\n"),
+  EXPECT_NE(p.stream(10).find("5 beginbfchar\n<0000> <003F>\n<0002> <0041>\n<0003> <0056>\n<0006> <0066>\n"
+                              "<0007> <0069>\n"),
             std::string::npos);
 
-  // With shaping on, text that shapes only to glyph 0 and the empty string take the same road.
+  // With shaping on the same, with the glyphs shaped; the empty string draws nothing.
   const ParsedPdf q = parse_pdf(write_with(
       {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "\u03A9\u03A9"}, DrawString{pt(0), pt(0), ""}})},
       uncompressed(), registry_of({"shaped.ttf"})));
-  EXPECT_EQ(q.stream(5), "BT\n/F1 12 Tf\n0 788 Td\n<00000000> Tj\nET\nBT\n/F1 12 Tf\n0 788 Td\n<> Tj\nET\n");
+  EXPECT_EQ(q.stream(5),
+            "BT\n/F1 12 Tf\n0 788 Td\n/Span <</ActualText <FEFF03A903A9>>> BDC\n[<0000> <0000>] TJ\nEMC\nET\n"
+            "BT\n/F1 12 Tf\n0 788 Td\n<> Tj\nET\n");
+  // Where the profile forbids drawing that glyph, the omegas keep their room and their text, and draw nothing.
+  PdfOptions ua = uncompressed();
+  ua.pdf_profile = PdfProfile::Pdfua1;
+  const ParsedPdf u = parse_pdf(
+      write_with({one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "A\u03A9"}})}, ua,
+                 registry_of({"shaped.ttf"})));
+  EXPECT_NE(u.bytes.find("[<0002>] TJ\n/Span <</ActualText <FEFF03A9>>> BDC\n[-"), std::string::npos);
+  EXPECT_EQ(u.bytes.find("<0000>]"), std::string::npos);
+  EXPECT_EQ(u.bytes.find("[<0000>"), std::string::npos);
 }
 
 TEST(CompositeFonts, FontWithNothingDrawnDescribesItsSpace) {

@@ -45,6 +45,30 @@ TEST(StandardFonts, FirstDrawUsesHelveticaAt12) {
   EXPECT_EQ(p.object(3), "<< /Font << /F1 7 0 R >> >>");
 }
 
+TEST(StandardFonts, SpacedTextSetsEachCharacterWhereMeasured) {
+  // Helvetica at 12 pt: A and B 8.004, the space 3.336; letter spacing 1, word spacing 2 after the space.
+  const DrawString spaced{pt(10), pt(0), "AB C", pt(1), pt(2)};
+  const std::string expected =
+      "BT\n/F1 12 Tf\n1 Tc\n"
+      "1 0 0 1 10 788 Tm\n/Span <</ActualText (AB)>> BDC\n(A) Tj\n1 0 0 1 19.004 788 Tm\n(B) Tj\nEMC\n"
+      "1 0 0 1 28.008 788 Tm\n( ) Tj\n1 0 0 1 34.344 788 Tm\n(C) Tj\n0 Tc\nET\n";
+  const ParsedPdf p =
+      parse_pdf(write_with({make_document(page800(), {{spaced}})}, uncompressed(), registry_of({})));
+  EXPECT_EQ(p.stream(5), expected);
+  // Inside glyphs that are no text (a shadow's copies) the words carry no replacement text of their own, nor does
+  // a character drawn as "?"; word spacing alone needs none.
+  const ParsedPdf q = parse_pdf(write_with(
+      {make_document(page800(), {{BeginArtifact{std::nullopt, false, false, true},
+                                  DrawString{pt(10), pt(0), "A\u03A9", pt(1)}, EndMarkedContent{},
+                                  DrawString{pt(10), pt(0), "A B", Pt{}, pt(2)}}})},
+      uncompressed(), registry_of({})));
+  EXPECT_EQ(q.stream(5),
+            "/Artifact BMC\n/Span <</ActualText ()>> BDC\nBT\n/F1 12 Tf\n1 Tc\n1 0 0 1 10 788 Tm\n(A) Tj\n"
+            "1 0 0 1 19.004 788 Tm\n(?) Tj\n0 Tc\nET\nEMC\nEMC\n"
+            "BT\n/F1 12 Tf\n1 0 0 1 10 788 Tm\n(A) Tj\n1 0 0 1 18.004 788 Tm\n( ) Tj\n"
+            "1 0 0 1 23.34 788 Tm\n(B) Tj\nET\n");
+}
+
 TEST(StandardFonts, ResourcesByKeyNumberedByFirstUse) {
   const Document doc = make_document(
       page800(), {{SetFontName{"Times-Roman"}, SetFontSize{mpt(10500)}, DrawString{pt(1), pt(2), "a"},
@@ -99,8 +123,9 @@ TEST(StandardFonts, LossyTextIsLoggedAndCounted) {
                    DrawString{pt(0), pt(0), "plain"}, DrawString{pt(0), pt(0), "\u2265\u2265 \"q\""}}});
   auto [bytes, lines] = write_logged({doc}, uncompressed());
   const ParsedPdf p = parse_pdf(bytes);
-  // The omega is shown as "?" in a span that gives its character back to readers.
-  EXPECT_NE(p.stream(5).find("(\\200<=\\275\\226) Tj\n/Span <</ActualText <FEFF03A9>>> BDC\n(?) Tj\nEMC\n"),
+  // The look-alike "<=" and the omega's "?" stand in spans that give their characters back to readers.
+  EXPECT_NE(p.stream(5).find("(\\200) Tj\n/Span <</ActualText <FEFF2264>>> BDC\n(<=) Tj\nEMC\n(\\275\\226) Tj\n"
+                             "/Span <</ActualText <FEFF03A9>>> BDC\n(?) Tj\nEMC\n"),
             std::string::npos);
   std::vector<nlohmann::json> records;
   for (const std::string& line : lines) records.push_back(nlohmann::json::parse(line));

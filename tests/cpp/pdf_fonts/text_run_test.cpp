@@ -172,8 +172,13 @@ TEST_F(ShapedFont, AstralCharacterAndPlans) {
   EXPECT_EQ(face_->plan_count(), plans);  // same script, same plan
   face_->shape("\u03A9");                 // Greek: a plan of its own
   EXPECT_EQ(face_->plan_count(), plans + 1);
-  // Text the font has no glyph for shapes to glyph 0 only: no line.
-  EXPECT_FALSE(face_->shape("\u03A9"));
+  // A character the font lacks (it has no question mark) is its placeholder, glyph 0: not drawn by this line,
+  // which keeps its room and its text.
+  const std::optional<ShapedText> omega = face_->shape("\u03A9");
+  ASSERT_TRUE(omega);
+  EXPECT_EQ(omega->tj_line.rfind("/Span <</ActualText <FEFF03A9>>> BDC\n[-", 0), 0u) << omega->tj_line;
+  // A control the font lacks shapes to glyph 0 only, no placeholder: no line.
+  EXPECT_FALSE(face_->shape("\u0085"));
   EXPECT_FALSE(face_->shape(""));
 }
 

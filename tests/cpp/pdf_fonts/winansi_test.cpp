@@ -43,10 +43,11 @@ TEST(WinAnsi, EncodesReplacesAndFallsBack) {
   EXPECT_EQ(t.replaced, 0u);
   EXPECT_EQ(t.fallbacks, 1u);
 
-  // C1 controls, characters beyond the table and invalid bytes each become one "?".
-  t = encode_winansi_pdf_string("\u0085\U0001F600x\xC3");
-  EXPECT_EQ(t.body, "??x?");
-  EXPECT_EQ(t.replaced, 3u);
+  // Characters beyond the table and invalid bytes each become one "?"; the invisible ones (a C1 control, a
+  // zero-width space, a word joiner, a variation selector) are drawn as nothing.
+  t = encode_winansi_pdf_string("\u0085\U0001F600\uFE0Fx\u200B\u2060\xC3");
+  EXPECT_EQ(t.body, "?x?");
+  EXPECT_EQ(t.replaced, 2u);
 
   t = encode_winansi_pdf_string("");
   EXPECT_EQ(t.body, "");

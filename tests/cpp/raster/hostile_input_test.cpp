@@ -1,12 +1,13 @@
 // Arbitrary command streams with extreme values never crash the rasterizer, hang it or make it fail.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
 
 #include "core/font.h"
+#include "../common/cpu_time.h"
+#include "raster/raster_limits.h"
 #include "raster_test_support.h"
 
 namespace vellumdex::raster::test {
@@ -104,7 +105,9 @@ class CommandSource {
 TEST(HostileInput, RandomCommandStreamsRenderWithoutFailing) {
   font::FontRegistry fonts;
   fonts.register_dir("/usr/share/fonts/truetype/dejavu");
-  const auto start = std::chrono::steady_clock::now();
+  // The guard is on the work: form drawings stay within the page budgets, and the whole run within a CPU time
+  // far above what it takes (about 13 s on one core), whatever else the machine is doing.
+  const double cpu_start = testing_support::process_cpu_seconds();
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     CommandSource source(seed);
     Document doc;
@@ -114,11 +117,14 @@ TEST(HostileInput, RandomCommandStreamsRenderWithoutFailing) {
       for (int i = 0; i < 120; ++i) page.commands.push_back(source.command(0));
       doc.pages.push_back(std::move(page));
     }
-    auto pngs = document_to_png_pages(doc, 36, &fonts, seed % 2 == 0);
+    RasterDiagnostics diagnostics;
+    auto pngs = document_to_png_pages(doc, 36, &fonts, seed % 2 == 0, &diagnostics);
     ASSERT_TRUE(pngs) << "seed " << seed << ": " << pngs.error().display();
     ASSERT_EQ(pngs->size(), 2u);
+    EXPECT_LE(diagnostics.form_draws, 2 * kMaxFormDrawsPerPage) << "seed " << seed;
+    EXPECT_LE(diagnostics.form_commands, 2 * kMaxFormCommandsPerPage) << "seed " << seed;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(testing_support::process_cpu_seconds() - cpu_start, 300.0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
 #include <numbers>
 
@@ -10,6 +9,7 @@
 #include "core/png_encode.h"
 #include "raster/paint.h"
 #include "raster/raster_limits.h"
+#include "../common/cpu_time.h"
 #include "raster_test_support.h"
 
 namespace vellumdex::raster::test {
@@ -186,12 +186,13 @@ TEST(Interpreter, StrokesDashesCapsAndHairlines) {
 }
 
 TEST(Interpreter, DashesTooFineToCountStrokeSolid) {
-  const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = testing_support::thread_cpu_seconds();
   // 0.001 pt on, 0.001 pt off along 2000 pt: two million dashes.
   Image img = render(one_page(400, 10, {SetDash{{pt(0.001)}, pt(0)}, SetLineWidth{pt(2)}, MoveTo{pt(0), pt(5)},
                                         LineTo{pt(400), pt(5)}, LineTo{pt(0), pt(5)}, LineTo{pt(400), pt(5)},
                                         LineTo{pt(0), pt(5)}, LineTo{pt(400), pt(5)}, Stroke{}}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Drawn solid, it takes milliseconds; two million dashes would take many seconds of CPU.
+  EXPECT_LT(testing_support::thread_cpu_seconds() - cpu_start, 5.0);
   for (int x : {10, 11, 200, 201}) EXPECT_EQ(img.at(x, 5).r, 0) << x;
 }
 
@@ -302,11 +303,11 @@ TEST(Interpreter, SelfDrawingFormStopsAtTheDepthCap) {
                                                DrawForm{pt(0), pt(0), pt(50), pt(50), "fan"},
                                                DrawForm{pt(0), pt(0), pt(50), pt(50), "fan"}}},
                                    DrawForm{pt(0), pt(0), pt(50), pt(50), "fan"}});
-  const auto start = std::chrono::steady_clock::now();
   RasterDiagnostics fan_diag;
   ASSERT_EQ(render_all(fan, 72, &fan_diag).size(), 1u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_GT(fan_diag.forms_past_budget, 0u);
+  EXPECT_LE(fan_diag.form_draws, kMaxFormDrawsPerPage);
+  EXPECT_LE(fan_diag.form_commands, kMaxFormCommandsPerPage);
 }
 
 std::string tiny_png(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -347,13 +348,12 @@ TEST(Interpreter, BrokenImageSourcesDrawNothingAndNeverBlock) {
   std::ofstream(good, std::ios::binary) << png;
   const std::string b64 = base64::encode_standard(png);
   const std::string wrapped = "data:image/png;base64," + b64.substr(0, 8) + "\n" + b64.substr(8);
-  const auto start = std::chrono::steady_clock::now();
+  // A pipe opened for reading would block this test until ctest ends it.
   Image img = render(one_page(40, 10, {
       DrawImage{pt(0), pt(0), pt(10), pt(10), SharedText(fifo)},      // a pipe is never opened for reading
       DrawImage{pt(10), pt(0), pt(10), pt(10), SharedText(wrapped)},  // bad base64: absent, not a path
       DrawImage{pt(20), pt(0), pt(10), pt(10), SharedText("data:image/jpeg;base64," + b64)},  // hint wins: fails
       DrawImage{pt(30), pt(0), pt(10), pt(10), SharedText(good)}}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(img.at(5, 5).b, 255);
   EXPECT_EQ(img.at(5, 5).r, 255);
   EXPECT_EQ(img.at(15, 5).r, 255);

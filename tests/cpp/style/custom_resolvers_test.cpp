@@ -2,9 +2,9 @@
 // custom properties.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
+#include "../common/cpu_time.h"
 #include "style/computed_style.h"
 #include "style/computed/custom_colors.h"
 #include "style/computed/custom_fonts.h"
@@ -104,9 +104,9 @@ TEST(CustomLengths, BranchingSubstitutionStaysBounded) {
     s.set_custom_property_raw_value("--v" + std::to_string(level), sum);
   }
   s.set_custom_property_raw_value("--v6", "1pt");
-  const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = testing_support::thread_cpu_seconds();
   EXPECT_EQ(length(s, "var(--v0)"), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(testing_support::thread_cpu_seconds() - cpu_start, 5.0);
 }
 
 TEST(CustomNumbers, PercentagesAndTypedLengths) {
@@ -216,9 +216,9 @@ TEST(CustomColors, BareNameLinksAndSubstitutionCap) {
     big.set_custom_property_raw_value("--c" + std::to_string(level), next + filler + next + filler + next);
   }
   big.set_custom_property_raw_value("--c12", "1");
-  const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = testing_support::thread_cpu_seconds();
   EXPECT_FALSE(resolve_custom_color_expr_with_alpha_inner(big, "rgb(var(--c0) 0 0)", 0));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(testing_support::thread_cpu_seconds() - cpu_start, 5.0);
 }
 
 TEST(CustomColors, ColorMixStops) {

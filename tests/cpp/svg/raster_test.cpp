@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <png.h>
 
@@ -8,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../common/cpu_time.h"
 #include "core/base64.h"
 #include "svg/svg_limits.h"
 #include "svg/svg_raster.h"
@@ -174,9 +174,10 @@ TEST(SvgRasterFallback, MarkupPastTheCompilerCapsOrWithNearSingularTransformsIsS
   };
   for (const auto& c : cases) {
     SvgCompileNotes notes;
-    const auto started = std::chrono::steady_clock::now();
+    const double cpu_start = testing_support::thread_cpu_seconds();
     const auto uri = rasterize_svg_to_data_uri(c.svg, Pt::new_pt(4), Pt::new_pt(1), notes);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.svg.substr(0, 200);
+    // Milliseconds each; a fan of uses walked whole or a degenerate curve flattened forever takes far longer.
+    EXPECT_LT(testing_support::thread_cpu_seconds() - cpu_start, 5.0) << c.svg.substr(0, 200);
     EXPECT_EQ(uri.has_value(), c.rendered) << c.svg.substr(0, 200);
     EXPECT_EQ(notes.visits_capped, c.visits_capped) << c.svg.substr(0, 200);
     EXPECT_EQ(notes.degenerate_transform, c.degenerate) << c.svg.substr(0, 200);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/perf.h"
+#include "core/spaced_text.h"
 #include "layout/perf_context.h"
 #include "table_test_support.h"
 
@@ -177,10 +178,14 @@ TEST(TableCellText, DrawingSpacedRunsWithARegistry) {
   c.draw_text_line(canvas, pt(0), pt(0), "a b");
   const Pt a = reg->measure_text_width("DejaVu Sans", pt(12), "a");
   const Pt sp = reg->measure_text_width("DejaVu Sans", pt(12), " ");
+  // One draw with the spacing; its characters stand where the cell measured them.
   EXPECT_THAT(command_texts(canvas),
-              ElementsAre("SetFontName(\"DejaVu Sans\")", "DrawString { x: Pt(0), y: Pt(0), text: \"a\" }",
-                          "DrawString { x: " + (a + pt(1)).to_text() + ", y: Pt(0), text: \" \" }",
-                          "DrawString { x: " + (a + pt(1) + sp + pt(4)).to_text() + ", y: Pt(0), text: \"b\" }"));
+              ElementsAre("SetFontName(\"DejaVu Sans\")",
+                          "DrawString { x: Pt(0), y: Pt(0), text: \"a b\", letter_spacing: Pt(1), word_spacing: Pt(3) }"));
+  std::vector<Pt> placed;
+  canvas::for_each_spaced_character(reg.get(), "DejaVu Sans", pt(12), pt(0), "a b", pt(1), pt(3),
+                                    [&](char32_t, std::string_view, Pt x) { placed.push_back(x); });
+  EXPECT_THAT(placed, ElementsAre(pt(0), a + pt(1), a + pt(1) + sp + pt(4)));
   // Measuring counts the same spacing: two letter spacings and one word spacing.
   EXPECT_EQ(c.measure_text_width("a b"), reg->measure_text_width("DejaVu Sans", pt(12), "a b") + pt(5));
 }
