@@ -135,6 +135,7 @@ Result<RenderContext> build_render_context(const VellumDex& engine, std::string_
   }
 
   const Size viewport = templates.empty() ? Size{} : templates.front().page_size;
+  // Media queries see the first page's page area, as printing browsers evaluate them.
   std::optional<std::pair<Pt, Pt>> area;
   if (!templates.empty() && !templates.front().frames.empty()) {
     const auto& f = templates.front().frames.front();
