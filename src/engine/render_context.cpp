@@ -135,8 +135,14 @@ Result<RenderContext> build_render_context(const VellumDex& engine, std::string_
   }
 
   const Size viewport = templates.empty() ? Size{} : templates.front().page_size;
+  // Media queries see the first page's page area, as printing browsers evaluate them.
+  std::optional<std::pair<Pt, Pt>> area;
+  if (!templates.empty() && !templates.front().frames.empty()) {
+    const auto& f = templates.front().frames.front();
+    area = std::make_pair(f.width, f.height);
+  }
   style::StyleResolver resolver = style::StyleResolver::new_with_debug_and_viewport(
-      merged, engine.debug_logger, std::make_optional(std::make_pair(viewport.width, viewport.height)));
+      merged, engine.debug_logger, std::make_optional(std::make_pair(viewport.width, viewport.height)), area);
 
   const double css_ms = perf::ms_since(start);
   if (log != nullptr) {

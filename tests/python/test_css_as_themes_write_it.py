@@ -60,7 +60,7 @@ CASES = {
     "a utility build's empty references beside a function": (
         ":root{--tw-rotate-x:;--x:-100%}" + SIDEBAR
         + ".menu{transform:var(--tw-rotate-x) var(--tw-skew-x,) translateX(var(--x))}", SIDEBAR_PAGE, BODY_TEXT),
-    # Media queries in rem and em compare 16px a unit against the sheet's width (600px, 37.5rem).
+    # Media queries in rem and em compare 16px a unit against the page area's width (600px here, 37.5rem).
     "max-width in rem": (
         ".b{display:none} @media (max-width: 100rem) { .b{display:block} }", "<p>one</p><p class=b>shown</p>",
         shown("one", 0) + shown("shown", 1)),
@@ -109,6 +109,26 @@ def test_words_stand_where_a_browser_prints_them(engine, name, tmp_path):
         # Nothing of the green sidebar is left on the page.
         page = first_page(pdf, tmp_path)
         assert (0, 204, 0) not in {c for _, c in page.getcolors(1 << 20)}
+
+
+# (engine options, @page rule): whether a theme's desktop rule, (min-width: 48rem) = 768px, applies. The page area
+# counts, as in a browser's print: its margins (options or @page) take their part of the sheet.
+PAGE_AREAS = {
+    "A4 with the default margins (697.7px)": ({}, "", False),
+    "A4 without margins (793.7px)": ({"margin": 0}, "", True),
+    "A4, @page margins of 10px (773.7px)": ({}, "@page { margin: 10px }", True),
+    "A4, @page margins of 20px (753.7px)": ({}, "@page { margin: 20px }", False),
+    "a sheet 1000px wide": ({"page_width": "1000px", "page_height": "800px"}, "", True),
+}
+
+
+@pytest.mark.parametrize("name", PAGE_AREAS)
+def test_media_queries_compare_against_the_page_area(name):
+    options, page_rule, applies = PAGE_AREAS[name]
+    css = page_rule + ".desk{display:none} @media (min-width: 48rem) { .desk{display:block} .mobile{display:none} }"
+    pdf = PdfEngine(font_dirs=[DEJAVU], **options).render_pdf("<p class=mobile>mobile</p><p class=desk>desk</p>", css)
+    text = subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode().split()
+    assert text == (["desk"] if applies else ["mobile"])
 
 
 BLOCK_TAGS = ["address", "form", "figure", "figcaption", "center", "hgroup", "search", "dir", "listing", "xmp",

@@ -185,8 +185,11 @@ def test_limits_met_on_real_documents_hold():
     after = first("<div>a</div><p>b</p>")[0][1]
     assert first("<div style='min-height: 100vh'>a</div><p>b</p>")[0][1] == after
     assert first("<div style='width: 200px; aspect-ratio: 1'></div><p>b</p>")[0][0] == first("<p>b</p>")[0][0]
-    # Media queries compare against the whole sheet's width (794px on A4).
-    assert [w for w, _, _ in first("<p class=a>wide</p><p>x</p>", "@media (min-width: 768px) { .a { display: none } }")[0]] == ["x"]
+    # Media queries compare against the page area's width (697.7px on A4 with 36pt margins, 794px without).
+    wide = "@media (min-width: 768px) { .a { display: none } }"
+    assert [w for w, _, _ in first("<p class=a>wide</p><p>x</p>", wide)[0]] == ["wide", "x"]
+    no_margins = _vellumdex.PdfEngine(margin=0).render_pdf("<p class=a>wide</p><p>x</p>", wide)
+    assert [w for w, _, _ in words(no_margins)[0]] == ["x"]
     # Scripts are not run.
     assert [w for w, _, _ in first("<p id=a>x</p><script>document.getElementById('a').textContent='y'</script>")[0]] == ["x"]
     # ol reversed and li value are not read.

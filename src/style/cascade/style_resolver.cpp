@@ -296,7 +296,8 @@ void Builder::walk(const css::RuleList& rules, const WalkContext& ctx) {
 
 StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view document_css,
                                                          std::optional<debug::DebugLogger> logger,
-                                                         std::optional<std::pair<Pt, Pt>> viewport) {
+                                                         std::optional<std::pair<Pt, Pt>> viewport,
+                                                         std::optional<std::pair<Pt, Pt>> media_area) {
   StyleResolver out;
   out.debug_logger = std::move(logger);
   if (viewport) {
@@ -315,7 +316,9 @@ StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view docume
     doc.emplace(std::move(read.sheet));
   }
 
-  Builder b{out, log, MediaViewport{out.viewport_width, out.viewport_height}, false, LayerRegistry{}, 0};
+  const MediaViewport media = media_area ? MediaViewport{media_area->first, media_area->second}
+                                         : MediaViewport{out.viewport_width, out.viewport_height};
+  Builder b{out, log, media, false, LayerRegistry{}, 0};
   b.prefer_print = (ua.ok() && stylesheet_has_print_media(ua->rules)) || (doc && stylesheet_has_print_media(doc->rules));
   if (ua.ok()) {
     b.builtin = true;

@@ -52,11 +52,14 @@ struct RuleEntry {
 
 class StyleResolver {
  public:
-  // `viewport` is the page size of the first page template (none: zero by zero, every @media list matches).
+  // `viewport` is the page size of the first page template (none: zero by zero, every @media list matches);
+  // `media_area`, when given, is what @media lists compare against instead: the first page's page area, as a
+  // browser's print compares them (a theme's 768px desktop rules stay off on A4 with its usual margins).
   // Never fails: the document sheet is read with error recovery, each dropped item logged ("css.rule_dropped").
   static StyleResolver new_with_debug_and_viewport(std::string_view document_css,
                                                    std::optional<debug::DebugLogger> logger,
-                                                   std::optional<std::pair<Pt, Pt>> viewport);
+                                                   std::optional<std::pair<Pt, Pt>> viewport,
+                                                   std::optional<std::pair<Pt, Pt>> media_area = std::nullopt);
 
   // The style standing in for the parent of the root element: initial values at the base font size, plus the
   // registered initial values of custom properties.
