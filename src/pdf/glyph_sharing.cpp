@@ -64,8 +64,11 @@ GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t
   // By glyph, then code point: a glyph's first entry is its lowest character.
   std::sort(mapping.begin(), mapping.end(),
             [](const auto& a, const auto& b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
+  // A radical (Kangxi or of the CJK supplement) is no plain character even without a decomposition: the
+  // ideograph sharing its glyph (U+89C1 for U+2EC5) is what the text holds.
   const auto plain = [](char32_t c) {
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) == U_DT_NONE;
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) == U_DT_NONE &&
+           !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_RADICAL);
   };
   GlyphSharing out;
   for (size_t i = 0; i < mapping.size();) {

@@ -35,11 +35,14 @@ TEST(GlyphSharing, UsesThatNeedCodesOfTheirOwn) {
   };
   for (const Case& c : cases) EXPECT_EQ(sharing.needs_own_code(c.glyph, c.text), c.own) << c.glyph << " " << c.text;
 
-  // Preferring plain characters: the ideograph over the radical sharing its glyph (U+2F47 decomposes to U+65E5),
-  // the space over the no-break space; a glyph of decomposing characters only keeps its lowest.
+  // Preferring plain characters: the ideograph over the radical sharing its glyph (U+2F47 decomposes to U+65E5;
+  // U+2EC5 of the radicals supplement decomposes to nothing, yet U+89C1 is the text), the space over the no-break
+  // space; a glyph of decomposing characters only keeps its lowest.
   const GlyphSharing plain = GlyphSharing::from_mapping(
-      {{0x2F47, 4}, {0x65E5, 4}, {0xA0, 3}, {0x20, 3}, {0x2126, 8}, {0x212B, 8}, {0x41, 5}}, true);
+      {{0x2F47, 4}, {0x65E5, 4}, {0xA0, 3}, {0x20, 3}, {0x2126, 8}, {0x212B, 8}, {0x41, 5}, {0x2EC5, 6},
+       {0x89C1, 6}}, true);
   EXPECT_EQ(plain.own_text(4), "\u65E5");
+  EXPECT_EQ(plain.own_text(6), "\u89C1");
   EXPECT_EQ(plain.own_text(3), " ");
   EXPECT_EQ(plain.own_text(8), "\u2126");
   EXPECT_EQ(plain.own_text(5), "");
