@@ -32,3 +32,14 @@ def first_page_text_words(pdf):
     out = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", "-", "-"], input=pdf, capture_output=True,
                          check=True).stdout.decode()
     return [(html.unescape(m[4]), float(m[1]), float(m[2]), float(m[3])) for m in TEXT_WORD.finditer(out)]
+
+
+def engine_text(pdf, tmp_path):
+    """The text of every page as the engine's own reader (extract_pdf_page_texts) reads it, pages joined by lines."""
+    from _vellumdex import extract_pdf_page_texts
+
+    path = tmp_path / "engine_read.pdf"
+    path.write_bytes(pdf)
+    result = extract_pdf_page_texts(str(path))
+    assert result["ok"]
+    return "\n".join(page["text"] for page in result["pages"])

@@ -14,7 +14,9 @@ import subprocess
 import pytest
 from PIL import Image
 
-from _vellumdex import PdfEngine, extract_pdf_page_texts
+from _vellumdex import PdfEngine
+
+from pdf_words import engine_text
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-size:12pt;font-family:'DejaVu Sans'}"
@@ -34,14 +36,6 @@ def words(pdf):
 
 def pdftotext_raw(pdf):
     return subprocess.run(["pdftotext", "-raw", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
-
-
-def own_extract(pdf, tmp_path):
-    path = tmp_path / "out.pdf"
-    path.write_bytes(pdf)
-    result = extract_pdf_page_texts(str(path))
-    assert result["ok"]
-    return "\n".join(page["text"] for page in result["pages"])
 
 
 def word_at(found, text):
@@ -135,7 +129,7 @@ SHADOWS = {
 def test_text_shadow_is_read_once(css, tmp_path):
     pdf = render("<h1>Banner Title</h1><p>after</p>", css)
     assert pdftotext_raw(pdf).split() == ["Banner", "Title", "after"]
-    assert own_extract(pdf, tmp_path).split() == ["Banner", "Title", "after"]
+    assert engine_text(pdf, tmp_path).split() == ["Banner", "Title", "after"]
 
 
 def test_text_shadow_still_painted(tmp_path):
@@ -177,7 +171,7 @@ def test_generated_content_on_every_box(body, expected, tmp_path):
     css = ".x::before{content:'BEF'} .x::after{content:'AFT'}"
     pdf = render(body, css)
     assert "".join(pdftotext_raw(pdf).split()) == expected
-    assert "".join(own_extract(pdf, tmp_path).split()) == expected
+    assert "".join(engine_text(pdf, tmp_path).split()) == expected
 
 
 def ua1_failures(pdf, tmp_path):

@@ -11,7 +11,9 @@ import subprocess
 import pytest
 from PIL import Image, ImageChops
 
-from _vellumdex import PdfEngine, extract_pdf_page_texts
+from _vellumdex import PdfEngine
+
+from pdf_words import engine_text
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 NO_QUESTION = __file__.rsplit("/python/", 1)[0] + "/data/fonts/no_question.ttf"
@@ -31,14 +33,6 @@ def pdftotext_words(pdf, laid_out=True):
             for mode in modes]
     assert read[0].split() == read[-1].split(), read
     return read[-1].split()
-
-
-def own_text(pdf, tmp_path):
-    path = tmp_path / "out.pdf"
-    path.write_bytes(pdf)
-    result = extract_pdf_page_texts(str(path))
-    assert result["ok"]
-    return "\n".join(page["text"] for page in result["pages"])
 
 
 def pixels(pdf):
@@ -93,7 +87,7 @@ def test_text_layer_reads_back_what_was_written(html, css, read, plain, tmp_path
     pdf = render(html, css)
     (tmp_path / "out.pdf").write_bytes(pdf)
     subprocess.run(["qpdf", "--check", str(tmp_path / "out.pdf")], capture_output=True, check=True)
-    found, own = pdftotext_words(pdf, laid_out=read is not None), own_text(pdf, tmp_path).split()
+    found, own = pdftotext_words(pdf, laid_out=read is not None), engine_text(pdf, tmp_path).split()
     if read is None:
         # Right-to-left words come back in the reader's own order; what matters is that the line is read once.
         assert len(found) == 2 and len(own) == 2, (found, own)
@@ -111,7 +105,7 @@ def test_letter_spaced_words_read_whole_at_every_size(family, tmp_path):
     for px in range(8, 21):
         pdf = render("<p>Table of contents</p>", f"p{{font-family:{family};{SPACED};font-size:{px}px}}")
         assert pdftotext_words(pdf) == ["TABLE", "OF", "CONTENTS"], px
-        assert own_text(pdf, tmp_path).split() == ["TABLE", "OF", "CONTENTS"], px
+        assert engine_text(pdf, tmp_path).split() == ["TABLE", "OF", "CONTENTS"], px
 
 
 def ink_columns(image, box):

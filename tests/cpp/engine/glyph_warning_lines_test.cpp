@@ -5,6 +5,7 @@
 
 #include "core/font.h"
 #include "engine/glyph_warning_lines.h"
+#include "../common/glyph_drawing.h"
 
 namespace vellumdex::engine {
 namespace {
@@ -12,12 +13,7 @@ namespace {
 using glyph_report::DrawnIn;
 using glyph_report::MissingGlyphDrawing;
 using glyph_report::MissingGlyphReport;
-
-// A way of drawing with every field named, which -Wextra asks of brace lists.
-glyph_report::MissingGlyphDrawing drawing(glyph_report::DrawnIn drawn_in, std::string_view font,
-                                          bool without_placeholder = false, std::string_view font_option = {}) {
-  return glyph_report::MissingGlyphDrawing{drawn_in, font, without_placeholder, font_option};
-}
+using testing_support::drawing;
 
 constexpr std::string_view kListThem = ", or list them with render_pdf_with_glyph_report";
 

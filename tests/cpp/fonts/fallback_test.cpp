@@ -3,6 +3,7 @@
 #include <string>
 
 #include "font_test_support.h"
+#include "../common/glyph_drawing.h"
 
 namespace vellumdex::font {
 namespace {
@@ -10,12 +11,7 @@ namespace {
 using testing::kDejaVuDir;
 using testing::kLiberationDir;
 using types::Pt;
-
-// A way of drawing with every field named, which -Wextra asks of brace lists.
-glyph_report::MissingGlyphDrawing drawing(glyph_report::DrawnIn drawn_in, std::string_view font,
-                                          bool without_placeholder = false, std::string_view font_option = {}) {
-  return glyph_report::MissingGlyphDrawing{drawn_in, font, without_placeholder, font_option};
-}
+using testing_support::drawing;
 
 // Liberation Sans (no Hebrew, no Georgian) first, then DejaVu Sans; neither has CJK.
 FontRegistry latin_then_dejavu() {
