@@ -113,6 +113,7 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
   bool placeholder_looked_up = false;
   size_t span_end = 0;  // where the open span of placeholders ends; 0 when none is open
   bool any_span = false;
+  bool any_moved_space = false;
   size_t string_start = out.size();
   out += '<';
   for (size_t i = 0; i < text.size();) {
@@ -193,12 +194,13 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       out += "] TJ\n";
       string_start = out.size();
       out += '<';
+      any_moved_space = true;
       continue;
     }
     append_hex4(out, font.code_of(code));
   }
-  if (any_span && out.size() == string_start + 1) {
-    out.resize(string_start);  // nothing after the last span
+  if ((any_span || any_moved_space) && out.size() == string_start + 1) {
+    out.resize(string_start);  // nothing after the last span or moved space
     return;
   }
   out += "> Tj\n";
