@@ -100,10 +100,27 @@ FontRegistry& FontRegistry::operator=(FontRegistry&& other) noexcept {
   return *this;
 }
 
+std::optional<std::string> unembeddable_font_reason(const FontFace& face) {
+  if (!face.has_table(sfnt_tag("CFF2")) || face.has_table(sfnt_tag("CFF ")) || face.has_table(sfnt_tag("glyf"))) {
+    return std::nullopt;
+  }
+  return std::string(
+      "its outlines are CFF2 (a variable OpenType font), which no PDF font program can hold; give a static instance "
+      "of it (a .ttf, or an .otf with CFF outlines)");
+}
+
 std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> bytes, std::string_view label,
-                                                       std::string source, FontSourceKind kind) {
+                                                       std::string source, FontSourceKind kind,
+                                                       std::string* refused) {
   auto face = FontFace::parse(bytes);
   if (!face) return std::nullopt;
+  // Fonts read back from a PDF only draw its pages; any other font is embedded in the PDF files it draws.
+  if (kind != FontSourceKind::Bytes) {
+    if (std::optional<std::string> reason = unembeddable_font_reason(*face)) {
+      if (refused != nullptr) *refused = std::move(*reason);
+      return std::nullopt;
+    }
+  }
   FontNames names = font_names(*face, label);
   FaceMetrics metrics = FontMetrics::from_face(*face);
 
@@ -145,12 +162,13 @@ std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> byte
   return std::move(names.primary);
 }
 
-void FontRegistry::register_dir(const std::filesystem::path& dir) {
+std::vector<std::pair<std::string, std::string>> FontRegistry::register_dir(const std::filesystem::path& dir) {
+  std::vector<std::pair<std::string, std::string>> refused;
   // A NUL would list the directory named by the text before it: skipped like a directory that does not exist.
-  if (path_nul::holds_nul(dir.native())) return;
+  if (path_nul::holds_nul(dir.native())) return refused;
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec);
-  if (ec) return;
+  if (ec) return refused;
   std::vector<std::filesystem::path> files;
   for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
@@ -170,7 +188,19 @@ void FontRegistry::register_dir(const std::filesystem::path& dir) {
     if (sa != sb) return sa < sb;
     return a.native() < b.native();
   });
-  for (const auto& file : files) register_file_with_source(file, FontSourceKind::Directory);
+  for (const auto& file : files) {
+    if (!is_font_extension(file.native())) continue;
+    std::string text, error;
+    if (!file_read::read_regular_file(file.native(), text, error)) continue;
+    const std::string label = to_valid_utf8(file.native());
+    std::string reason;
+    if (!register_face(std::vector<uint8_t>(text.begin(), text.end()), file.native(), label,
+                       FontSourceKind::Directory, &reason) &&
+        !reason.empty()) {
+      refused.emplace_back(label, std::move(reason));
+    }
+  }
+  return refused;
 }
 
 void FontRegistry::register_file_with_source(const std::filesystem::path& path, FontSourceKind kind) {
@@ -188,8 +218,12 @@ Result<std::string> FontRegistry::register_font_file(const std::filesystem::path
   if (!file_read::read_regular_file(path.native(), text, error)) {
     return VellumDexError::asset_error("font file " + label + " cannot be read: " + error);
   }
-  auto primary =
-      register_face(std::vector<uint8_t>(text.begin(), text.end()), path.native(), std::string(label), kind);
+  std::string reason;
+  auto primary = register_face(std::vector<uint8_t>(text.begin(), text.end()), path.native(), std::string(label),
+                               kind, &reason);
+  if (!primary && !reason.empty()) {
+    return VellumDexError::asset_error("font file " + label + " is not registered: " + reason);
+  }
   if (!primary) return VellumDexError::asset_error("invalid font data for " + label);
   return std::move(*primary);
 }
@@ -199,7 +233,11 @@ Result<std::string> FontRegistry::register_bytes_with_source_kind(std::vector<ui
                                                                   FontSourceKind kind) {
   std::string source = label ? std::move(*label) : std::string(kEmbeddedFontName);
   const std::string label_text = source;
-  auto primary = register_face(std::move(bytes), label_text, std::move(source), kind);
+  std::string reason;
+  auto primary = register_face(std::move(bytes), label_text, std::move(source), kind, &reason);
+  if (!primary && !reason.empty()) {
+    return VellumDexError::asset_error("font " + label_text + " is not registered: " + reason);
+  }
   if (!primary) return VellumDexError::asset_error("invalid font data for " + label_text);
   return std::move(*primary);
 }

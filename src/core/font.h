@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/font_face.h"
@@ -103,16 +104,20 @@ class FontRegistry {
 
   // Registers every .ttf/.otf regular file directly inside the directory (symbolic links followed), in byte
   // order of the file names so the first-wins name rule gives the same answer on every machine. An unlistable
-  // directory, unreadable entries and files that are not fonts are skipped silently.
-  void register_dir(const std::filesystem::path& dir);
+  // directory, unreadable entries and files that are not fonts are skipped silently; fonts that cannot be embedded
+  // (unembeddable_font_reason) are skipped and returned, each as its path (as text) and the reason, in that order.
+  std::vector<std::pair<std::string, std::string>> register_dir(const std::filesystem::path& dir);
   // Registers one font file with extension ttf or otf (any case); read and parse failures and other
   // extensions are ignored silently.
   void register_file_with_source(const std::filesystem::path& path, FontSourceKind kind);
   // The same for a file named on its own, where a file that is not registered is the caller's error: the primary
-  // name, or an asset error naming the file (another extension, not a readable regular file, not a font).
+  // name, or an asset error naming the file (another extension, not a readable regular file, not a font, a font
+  // that cannot be embedded).
   Result<std::string> register_font_file(const std::filesystem::path& path, FontSourceKind kind);
   // Registers font bytes under the label ("EmbeddedFont" when none) and returns the primary name, or the asset
-  // error "invalid font data for {label}" when the bytes are not a font.
+  // error "invalid font data for {label}" when the bytes are not a font, or one naming the label and the reason
+  // when they are a font that cannot be embedded (bytes of FontSourceKind::Bytes, read back from a PDF to draw
+  // it, are taken as they are).
   Result<std::string> register_bytes_with_source_kind(std::vector<uint8_t> bytes, std::optional<std::string> label,
                                                       FontSourceKind kind);
 
@@ -177,9 +182,10 @@ class FontRegistry {
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
 
-  // Registers face 0 of the bytes; the primary name, or none when the bytes are not a font.
+  // Registers face 0 of the bytes; the primary name, or none when the bytes are not a font or (but for
+  // FontSourceKind::Bytes) a font that cannot be embedded, whose reason then goes to `refused`.
   std::optional<std::string> register_face(std::vector<uint8_t> bytes, std::string_view label, std::string source,
-                                           FontSourceKind kind);
+                                           FontSourceKind kind, std::string* refused = nullptr);
   types::Pt measure_registered(const RegisteredFont& font, types::Pt size, std::string_view text) const;
   // measure_text_width for a name already looked up: the registered font at `index`, or none.
   types::Pt measure_indexed(std::optional<size_t> index, types::Pt size, std::string_view text) const;
@@ -210,6 +216,11 @@ class FontRegistry {
   // under an older value are never reused.
   uint64_t epoch_ = 0;
 };
+
+// Why a parsed face cannot be registered to draw text into PDF files, as "its outlines are ...; give ...": its
+// outlines are CFF2 (variable OpenType fonts), which no PDF font program holds (PDF takes TrueType outlines and
+// CFF version 1 programs). None for a face that can be embedded.
+std::optional<std::string> unembeddable_font_reason(const FontFace& face);
 
 // The primary name the bytes would register under (label "EmbeddedFont" when none), or none when they are not
 // a font.

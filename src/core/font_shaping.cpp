@@ -97,6 +97,25 @@ bool missing_space_drawn_as_space(char32_t c) {
   return c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+std::optional<int32_t> missing_space_advance(hb_font_t* font, char32_t c) {
+  hb_codepoint_t glyph = 0;
+  if (font == nullptr || !missing_space_drawn_as_space(c) || (hb_font_get_nominal_glyph(font, c, &glyph) && glyph != 0) ||
+      !hb_font_get_nominal_glyph(font, U' ', &glyph) || glyph == 0) {
+    return std::nullopt;
+  }
+  hb_buffer_t* buffer = thread_buffer();
+  hb_buffer_reset(buffer);
+  const auto code = static_cast<uint32_t>(c);
+  hb_buffer_add_utf32(buffer, &code, 1, 0, 1);
+  hb_buffer_set_language(buffer, pinned_language());
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(font, buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  if (count != 1 || positions == nullptr) return std::nullopt;
+  return positions[0].x_advance;
+}
+
 bool is_right_to_left_text(std::u32string_view text) {
   return std::any_of(text.begin(), text.end(), [](char32_t c) {
     if (!((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||

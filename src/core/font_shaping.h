@@ -26,6 +26,11 @@ bool missing_char_takes_placeholder(char32_t c);
 // library stands in for them.
 bool missing_space_drawn_as_space(char32_t c);
 
+// The advance, in the font's units, that shaping gives such a space where the font lacks it but has U+0020 (the
+// space glyph stands in, at the character's own width); none for any other character, where the font has the
+// character, or has no space.
+std::optional<int32_t> missing_space_advance(hb_font_t* font, char32_t c);
+
 class ShapingFace {
  public:
   // Views the bytes, which must outlive the object; nothing is parsed until the first shaping.

@@ -89,9 +89,10 @@ Pt measure_standard_text(const StandardFontWidths& font, Pt size, std::string_vi
       continue;
     }
     const std::optional<uint8_t> code = winansi_code::winansi_drawn_byte(c);
-    // An invisible character the encoding lacks is drawn as nothing.
+    // An invisible character the encoding lacks is drawn as nothing, any other as the question mark: it takes the
+    // room of what is drawn, so the text after it stands where it is measured.
     if (!code && !missing_char_takes_placeholder(c)) continue;
-    const uint16_t w = code ? width_of(*code) : 0;
+    const uint16_t w = width_of(code.value_or(static_cast<uint8_t>(kPlaceholderChar)));
     if (w == 0) {
       ++fallbacks;
     } else {

@@ -33,8 +33,9 @@ types::Pt fallback_char_width(types::Pt size);
 
 // The width of the text drawn in the standard font at the size: the published width of each character's byte,
 // two bytes for the look-alikes the writer draws for U+2264 and U+2265, nothing for an invisible character the
-// encoding lacks (a zero-width space, a variation selector: not drawn), and max(0.6 x size, 1 pt) for any other
-// character the font cannot draw.
+// encoding lacks (a zero-width space, a variation selector: not drawn), the question mark's width for any other
+// character the encoding lacks (it is drawn as one), and max(0.6 x size, 1 pt) for a byte the font has no width
+// for.
 types::Pt measure_standard_text(const StandardFontWidths& font, types::Pt size, std::string_view text);
 
 }  // namespace vellumdex::font

@@ -11,9 +11,9 @@ namespace vellumdex::engine {
 
 using json_text::append_json_string;
 
-std::string asset_warning_stderr_line(size_t doc_index, const html::HtmlAssetWarning& warning) {
+std::string asset_warning_message(const html::HtmlAssetWarning& warning) {
   constexpr size_t kShownItems = 3;
-  std::string line = "[vellumdex][assets] doc " + std::to_string(doc_index) + ": ";
+  std::string line;
   json_text::append_controls_escaped(line, warning.message);
   if (!warning.items.empty()) {
     line += " (";
@@ -25,6 +25,10 @@ std::string asset_warning_stderr_line(size_t doc_index, const html::HtmlAssetWar
     line += ')';
   }
   return line;
+}
+
+std::string asset_warning_stderr_line(size_t doc_index, const html::HtmlAssetWarning& warning) {
+  return doc_warning_line("assets", doc_index, asset_warning_message(warning));
 }
 
 std::string asset_warning_debug_record(size_t doc_index, const html::HtmlAssetWarning& warning) {
@@ -42,44 +46,48 @@ std::string asset_warning_debug_record(size_t doc_index, const html::HtmlAssetWa
 }
 
 void report_asset_warnings(size_t doc_index, const std::vector<html::HtmlAssetWarning>& warnings,
-                           const debug::DebugLogger* logger) {
+                           const debug::DebugLogger* logger, BatchWarningLines* batch) {
   // Each image source left out is one warning: past a few of them the rest are counted in one line, so that a
   // page of many GIFs or missing files does not flood standard error (the debug log keeps every one).
-  std::string text;
+  std::vector<std::string> messages;
   size_t images = 0;
   for (const auto& w : warnings) {
     if (w.code == "image" && ++images > kImageSourceLines) continue;
-    text += asset_warning_stderr_line(doc_index, w) + "\n";
+    messages.push_back(asset_warning_message(w));
   }
   if (images > kImageSourceLines) {
     const size_t rest = images - kImageSourceLines;
-    text += "[vellumdex][assets] doc " + std::to_string(doc_index) + ": " + std::to_string(rest) +
-            (rest == 1 ? " more image source" : " more image sources") +
-            " left out; the debug log (debug=True) names each\n";
+    messages.push_back(std::to_string(rest) + (rest == 1 ? " more image source" : " more image sources") +
+                       " left out; the debug log (debug=True) names each");
   }
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  say_document_messages(doc_index, "assets", std::move(messages), batch);
   if (logger == nullptr) return;
   for (const auto& w : warnings) logger->log_json(asset_warning_debug_record(doc_index, w));
 }
 
+namespace {
+
+// "{count} images without alt text: {src}; the file will not pass PDF/UA" ("image without alt text" for one).
+std::string images_without_alt_message(std::string_view source, size_t count) {
+  std::string message = count == 1 ? std::string("image without alt text: ")
+                                   : std::to_string(count) + " images without alt text: ";
+  json_text::append_controls_escaped(message, source);
+  message += "; the file will not pass PDF/UA";
+  return message;
+}
+
+}  // namespace
+
 std::string image_without_alt_stderr_line(size_t doc_index, std::string_view source) {
-  std::string line = "[vellumdex][pdfua] doc " + std::to_string(doc_index) + ": image without alt text: ";
-  json_text::append_controls_escaped(line, source);
-  line += "; the file will not pass PDF/UA";
-  return line;
+  return doc_warning_line("pdfua", doc_index, images_without_alt_message(source, 1));
 }
 
 std::string images_without_alt_stderr_line(size_t doc_index, std::string_view source, size_t count) {
-  if (count == 1) return image_without_alt_stderr_line(doc_index, source);
-  std::string line = "[vellumdex][pdfua] doc " + std::to_string(doc_index) + ": " + std::to_string(count) +
-                     " images without alt text: ";
-  json_text::append_controls_escaped(line, source);
-  line += "; the file will not pass PDF/UA";
-  return line;
+  return doc_warning_line("pdfua", doc_index, images_without_alt_message(source, count));
 }
 
 void report_images_without_alt(size_t doc_index, const std::vector<std::string>& sources,
-                               const debug::DebugLogger* logger) {
+                               const debug::DebugLogger* logger, BatchWarningLines* batch) {
   // One line per distinct source, in the order first met, with how many images use it; past a few sources the
   // rest are counted in one line, so that a document of thousands of images does not flood standard error.
   std::vector<std::pair<std::string_view, size_t>> distinct;
@@ -89,22 +97,21 @@ void report_images_without_alt(size_t doc_index, const std::vector<std::string>&
     if (fresh) distinct.emplace_back(source, 0);
     ++distinct[it->second].second;
   }
-  std::string text;
+  std::vector<std::string> messages;
   size_t rest_images = 0;
   for (size_t i = 0; i < distinct.size(); ++i) {
     if (i < kImagesWithoutAltLines) {
-      text += images_without_alt_stderr_line(doc_index, distinct[i].first, distinct[i].second) + "\n";
+      messages.push_back(images_without_alt_message(distinct[i].first, distinct[i].second));
     } else {
       rest_images += distinct[i].second;
     }
   }
   if (rest_images > 0) {
-    text += "[vellumdex][pdfua] doc " + std::to_string(doc_index) + ": " + std::to_string(rest_images) +
-            (rest_images == 1 ? " more image" : " more images") + " without alt text from " +
-            std::to_string(distinct.size() - kImagesWithoutAltLines) +
-            " other sources; the file will not pass PDF/UA\n";
+    messages.push_back(std::to_string(rest_images) + (rest_images == 1 ? " more image" : " more images") +
+                       " without alt text from " + std::to_string(distinct.size() - kImagesWithoutAltLines) +
+                       " other sources; the file will not pass PDF/UA");
   }
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  say_document_messages(doc_index, "pdfua", std::move(messages), batch);
   for (const std::string& source : sources) {
     if (logger != nullptr) {
       std::string record = R"({"type":"jit.pdfua_image_without_alt","doc_id":)" + std::to_string(doc_index) +

@@ -23,9 +23,9 @@ namespace {
 std::vector<std::optional<Result<PipelineResult>>> render_all(const VellumDex& engine,
                                                               const std::vector<std::string>& html_list,
                                                               const RenderContext& context,
-                                                              MissingGlyphLines& glyph_lines) {
+                                                              BatchWarningLines& warning_lines) {
   return render_all_in_pool<PipelineResult>(html_list.size(), [&](size_t i) {
-    return run_document_task(engine, i, html_list[i], context, glyph_lines);
+    return run_document_task(engine, i, html_list[i], context, warning_lines);
   });
 }
 
@@ -125,14 +125,14 @@ constexpr size_t kDocumentsAheadPerThread = 3;
 Result<std::string> render_and_merge(const VellumDex& engine, const std::vector<std::string>& html_list,
                                      const RenderContext& context,
                                      std::vector<std::optional<page_data::PageDataContext>>* page_data,
-                                     MissingGlyphLines& glyph_lines) {
+                                     BatchWarningLines& warning_lines) {
   const size_t threads = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
   AheadTranslation ahead(engine, threads > 1 && html_list.size() > 1);
   MergingWriter merging(engine, html_list.size(), ahead);
   Result<void> taken = take_rendered_in_order(
       html_list.size(), threads, kDocumentsAheadPerThread * threads,
       [&](size_t i) -> Result<RenderedDocument> {
-        Result<PipelineResult> result = run_document_task(engine, i, html_list[i], context, glyph_lines);
+        Result<PipelineResult> result = run_document_task(engine, i, html_list[i], context, warning_lines);
         if (!result) return std::move(result).error();
         if (page_data) (*page_data)[i] = std::move(result->page_data);  // each task its own slot
         RenderedDocument rendered{std::move(result->document), std::nullopt};
@@ -156,9 +156,9 @@ Result<std::string> render_many_to_buffer_parallel(const VellumDex& given,
   const VellumDex& engine = writing->get();
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
-  MissingGlyphLines glyph_lines;  // written when the batch ends, however it ends
-  if (overlaps_writing(engine, html_list)) return render_and_merge(engine, html_list, *context, nullptr, glyph_lines);
-  auto results = render_all(engine, html_list, *context, glyph_lines);
+  BatchWarningLines warning_lines;  // written when the batch ends, however it ends
+  if (overlaps_writing(engine, html_list)) return render_and_merge(engine, html_list, *context, nullptr, warning_lines);
+  auto results = render_all(engine, html_list, *context, warning_lines);
   if (const error::VellumDexError* failure = lowest_failure(results)) return *failure;
   std::vector<canvas::Document> documents;
   documents.reserve(results.size());
@@ -178,12 +178,12 @@ Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const 
   if (!file) return std::move(file).error();
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
-  MissingGlyphLines glyph_lines;  // written when the batch ends, however it ends
+  BatchWarningLines warning_lines;  // written when the batch ends, however it ends
   if (overlaps_writing(engine, html_list)) {
     // Made in memory and written at the end; the target is replaced only once every document has rendered.
     BatchFileWithPageData out;
     out.page_data.resize(html_list.size());
-    Result<std::string> bytes = render_and_merge(engine, html_list, *context, &out.page_data, glyph_lines);
+    Result<std::string> bytes = render_and_merge(engine, html_list, *context, &out.page_data, warning_lines);
     if (!bytes) return std::move(bytes).error();
     pdf::PdfSink sink = pdf::PdfSink::to_file(file->get());
     if (Result<void> r = sink.write(*bytes); !r) return std::move(r).error();
@@ -192,7 +192,7 @@ Result<BatchFileWithPageData> render_many_to_file_parallel_with_page_data(const 
     out.bytes = bytes->size();
     return out;
   }
-  auto results = render_all(engine, html_list, *context, glyph_lines);
+  auto results = render_all(engine, html_list, *context, warning_lines);
   if (const error::VellumDexError* failure = lowest_failure(results)) return *failure;
   BatchFileWithPageData out;
   std::vector<canvas::Document> documents;

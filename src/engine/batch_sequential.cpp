@@ -15,9 +15,9 @@ std::optional<std::string_view> first_html(const std::vector<BatchJob>& jobs) {
 }
 
 Result<canvas::Document> render_one(const VellumDex& engine, size_t index, std::string_view html,
-                                    const RenderContext& context, MissingGlyphLines& glyph_lines) {
+                                    const RenderContext& context, BatchWarningLines& warning_lines) {
   Result<PipelineResult> result = render_to_document_and_page_data_with_resolver_and_report_at(
-      engine, index, html, context.page_templates, context.resolver, nullptr, true, &glyph_lines);
+      engine, index, html, context.page_templates, context.resolver, nullptr, true, &warning_lines);
   if (!result) return std::move(result).error();
   return std::move(result->document);
 }
@@ -29,13 +29,13 @@ Result<uint64_t> render_many_to_file(const VellumDex& given, const std::vector<s
   Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(html_list));
   if (!writing) return std::move(writing).error();
   const VellumDex& engine = writing->get();
-  MissingGlyphLines glyph_lines;  // written when the batch ends, however it ends
+  BatchWarningLines warning_lines;  // written when the batch ends, however it ends
   Result<StreamedBatchOutput> output = open_streamed_batch(engine, css, path);
   if (!output) return std::move(output).error();
   const RenderContext& context = output->context;
   pdf::PdfStreamWriter& writer = output->writer;
   for (size_t i = 0; i < html_list.size(); ++i) {
-    Result<canvas::Document> document = render_one(engine, i, html_list[i], context, glyph_lines);
+    Result<canvas::Document> document = render_one(engine, i, html_list[i], context, warning_lines);
     if (!document) return std::move(document).error();
     Result<void> added = writer.add_document(i, *document);
     if (!added) return added.error();
@@ -52,13 +52,13 @@ Result<std::string> render_many_to_buffer(const VellumDex& given, const std::vec
   Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(html_list));
   if (!writing) return std::move(writing).error();
   const VellumDex& engine = writing->get();
-  MissingGlyphLines glyph_lines;  // written when the batch ends, however it ends
+  BatchWarningLines warning_lines;  // written when the batch ends, however it ends
   Result<RenderContext> context = build_render_context(engine, css, std::nullopt);
   if (!context) return std::move(context).error();
   std::vector<canvas::Document> documents;
   documents.reserve(html_list.size());
   for (size_t i = 0; i < html_list.size(); ++i) {
-    Result<canvas::Document> document = render_one(engine, i, html_list[i], *context, glyph_lines);
+    Result<canvas::Document> document = render_one(engine, i, html_list[i], *context, warning_lines);
     if (!document) return std::move(document).error();
     documents.push_back(std::move(*document));
   }
@@ -73,7 +73,7 @@ Result<uint64_t> render_many_to_file_with_css(const VellumDex& given, const std:
   Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(jobs));
   if (!writing) return std::move(writing).error();
   const VellumDex& engine = writing->get();
-  MissingGlyphLines glyph_lines;  // written when the batch ends, however it ends
+  BatchWarningLines warning_lines;  // written when the batch ends, however it ends
   Result<OutputFile> file = create_output_file(path);
   if (!file) return std::move(file).error();
   Size page_size = engine.page_size;
@@ -87,7 +87,7 @@ Result<uint64_t> render_many_to_file_with_css(const VellumDex& given, const std:
   for (size_t i = 0; i < jobs.size(); ++i) {
     Result<RenderContext> context = build_render_context(engine, jobs[i].css, i);
     if (!context) return std::move(context).error();
-    Result<canvas::Document> document = render_one(engine, i, jobs[i].html, *context, glyph_lines);
+    Result<canvas::Document> document = render_one(engine, i, jobs[i].html, *context, warning_lines);
     if (!document) return std::move(document).error();
     Result<void> added = writer->add_document(i, *document);
     if (!added) return added.error();
@@ -102,13 +102,13 @@ Result<std::string> render_many_to_buffer_with_css(const VellumDex& given, const
   Result<WritingEngine> writing = WritingEngine::for_document(given, first_html(jobs));
   if (!writing) return std::move(writing).error();
   const VellumDex& engine = writing->get();
-  MissingGlyphLines glyph_lines;  // written when the batch ends, however it ends
+  BatchWarningLines warning_lines;  // written when the batch ends, however it ends
   std::vector<canvas::Document> documents;
   documents.reserve(jobs.size());
   for (size_t i = 0; i < jobs.size(); ++i) {
     Result<RenderContext> context = build_render_context(engine, jobs[i].css, i);
     if (!context) return std::move(context).error();
-    Result<canvas::Document> document = render_one(engine, i, jobs[i].html, *context, glyph_lines);
+    Result<canvas::Document> document = render_one(engine, i, jobs[i].html, *context, warning_lines);
     if (!document) return std::move(document).error();
     documents.push_back(std::move(*document));
   }

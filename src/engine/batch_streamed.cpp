@@ -38,18 +38,21 @@ std::optional<std::string_view> env(const char* name) {
 }
 
 Result<canvas::Document> plain_document(const VellumDex& engine, size_t index, std::string_view html,
-                                        const RenderContext& context, MissingGlyphLines& glyph_lines) {
-  Result<PipelineResult> result = run_document_task(engine, index, html, context, glyph_lines);
+                                        const RenderContext& context, BatchWarningLines& warning_lines) {
+  Result<PipelineResult> result = run_document_task(engine, index, html, context, warning_lines);
   if (!result) return std::move(result).error();
   return std::move(result->document);
 }
 
-// Lay out, plan and replay one document. No asset-warning scan: these documents print no asset lines; what no
-// font can draw is still said, with the batch's other documents.
+// Lay out, plan and replay one document. What it holds that cannot be drawn is said as on every other road, with
+// the batch's other documents.
 Result<canvas::Document> replayed_document(const VellumDex& engine, size_t index, std::string_view html,
-                                           const RenderContext& context, MissingGlyphLines& glyph_lines) {
+                                           const RenderContext& context, BatchWarningLines& warning_lines) {
+  report_html_asset_warnings(engine, index, html, &warning_lines);
+  html::ImageWarnings image_warnings;
   Result<LaidOutWithLayers> laid_out = lay_out_with_layers(engine, index, html, context.page_templates,
-                                                           context.resolver, nullptr, nullptr, &glyph_lines);
+                                                           context.resolver, nullptr, &image_warnings, &warning_lines);
+  report_image_warnings(engine, index, image_warnings, true, &warning_lines);
   if (!laid_out) return std::move(laid_out).error();
   const StoryLayoutResult& layout = laid_out->layout;
   const std::optional<page_data::PageDataContext>& page_data = laid_out->page_data;
@@ -150,10 +153,10 @@ Result<uint64_t> render_many_to_file_parallel(const VellumDex& given, const std:
   const size_t capacity = batch_channel_capacity(threads);
   const bool timing = !replay && env("VELLUMDEX_TIMING") == std::optional<std::string_view>("1");
   const size_t count = html_list.size();
-  MissingGlyphLines glyph_lines;  // written when the batch ends, however it ends
+  BatchWarningLines warning_lines;  // written when the batch ends, however it ends
   const DocumentRenderer render = [&](size_t i) {
-    return replay ? replayed_document(engine, i, html_list[i], context, glyph_lines)
-                  : plain_document(engine, i, html_list[i], context, glyph_lines);
+    return replay ? replayed_document(engine, i, html_list[i], context, warning_lines)
+                  : plain_document(engine, i, html_list[i], context, warning_lines);
   };
   StreamStats stats;
   Result<void> streamed =

@@ -12,10 +12,10 @@ error::VellumDexError task_failure(size_t index, const char* what) {
 }
 
 Result<PipelineResult> run_document_task(const VellumDex& engine, size_t index, std::string_view html,
-                                         const RenderContext& context, MissingGlyphLines& glyph_lines) noexcept {
+                                         const RenderContext& context, BatchWarningLines& warning_lines) noexcept {
   try {
     return render_to_document_and_page_data_with_resolver_and_report_at(engine, index, html, context.page_templates,
-                                                                        context.resolver, nullptr, true, &glyph_lines);
+                                                                        context.resolver, nullptr, true, &warning_lines);
   } catch (const std::exception& e) {
     return task_failure(index, e.what());
   } catch (...) {

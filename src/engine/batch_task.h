@@ -21,7 +21,7 @@ error::VellumDexError task_failure(size_t index, const char* what);
 
 // The missing-glyph lines go to the batch's lines.
 Result<PipelineResult> run_document_task(const VellumDex& engine, size_t index, std::string_view html,
-                                         const RenderContext& context, MissingGlyphLines& glyph_lines) noexcept;
+                                         const RenderContext& context, BatchWarningLines& warning_lines) noexcept;
 
 // `render(i)` for every index as tasks of the current pool, each result in its own slot, so the list is in
 // input order whatever order the tasks ended in. `render` must not throw. The isolation keeps a caller that is

@@ -73,7 +73,12 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
   registry->set_shape_text(b.unicode_metrics);
   // The first registration of a name wins: directory fonts shadow file fonts, and both shadow bundle fonts.
   for (const auto& dir : b.font_dirs) {
-    registry->register_dir(dir);
+    // A font the registry refuses is said, as the folder's other fonts draw text while its family falls back.
+    for (const auto& [file, reason] : registry->register_dir(dir)) {
+      const std::string refused =
+          "[vellumdex][fonts] font_dirs: " + text_form::quoted_form(file) + " is not registered: " + reason;
+      std::fprintf(stderr, "%s\n", refused.c_str());
+    }
     const std::string line = unread_collections_line(dir, read_font_dir_contents(dir));
     if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   }

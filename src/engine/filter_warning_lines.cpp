@@ -7,9 +7,10 @@
 
 namespace vellumdex::engine {
 
-std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std::string>& selectors) {
-  if (selectors.empty()) return {};
-  std::string line = "[vellumdex][pdf] doc " + std::to_string(doc_index) + ": ";
+namespace {
+
+std::string unfiltered_boxes_message(const std::vector<std::string>& selectors) {
+  std::string line;
   json_text::append_controls_escaped(line, selectors.front());
   const size_t more = selectors.size() - 1;
   if (more == 0) {
@@ -23,11 +24,17 @@ std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std
   return line;
 }
 
+}  // namespace
+
+std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std::string>& selectors) {
+  if (selectors.empty()) return {};
+  return doc_warning_line("pdf", doc_index, unfiltered_boxes_message(selectors));
+}
+
 void report_unfiltered_boxes(size_t doc_index, const std::vector<std::string>& selectors,
-                             const debug::DebugLogger* logger) {
+                             const debug::DebugLogger* logger, BatchWarningLines* batch) {
   if (selectors.empty()) return;
-  const std::string line = unfiltered_boxes_stderr_line(doc_index, selectors) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  say_document_messages(doc_index, "pdf", {unfiltered_boxes_message(selectors)}, batch);
   if (logger == nullptr) return;
   for (const std::string& selector : selectors) {
     std::string record = R"({"type":"pdf.filter_not_drawn","doc_id":)" + std::to_string(doc_index) +

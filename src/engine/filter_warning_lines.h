@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/batch_warning_lines.h"
+
 namespace vellumdex::debug {
 class DebugLogger;
 }
@@ -15,9 +17,9 @@ namespace vellumdex::engine {
 // "{first} and {n} more boxes have CSS filters ..."; empty for no boxes.
 std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std::string>& selectors);
 
-// Writes the line (when there are boxes) and, with a logger, {"type":"pdf.filter_not_drawn","doc_id":..,
-// "selector":..} per box.
+// Says the line (when there are boxes; through the batch's lines when given) and, with a logger, writes
+// {"type":"pdf.filter_not_drawn","doc_id":..,"selector":..} per box.
 void report_unfiltered_boxes(size_t doc_index, const std::vector<std::string>& selectors,
-                             const debug::DebugLogger* logger);
+                             const debug::DebugLogger* logger, BatchWarningLines* batch = nullptr);
 
 }  // namespace vellumdex::engine

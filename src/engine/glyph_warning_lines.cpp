@@ -199,15 +199,6 @@ std::string message_of(const GroupKey& key, const Group& g, const font::FontRegi
   return m;
 }
 
-std::string doc_line(size_t doc_index, const std::string& message) {
-  return "[vellumdex][fonts] doc " + std::to_string(doc_index) + ": " + message;
-}
-
-void write_line(const std::string& line) {
-  const std::string out = line + "\n";
-  std::fwrite(out.data(), 1, out.size(), stderr);
-}
-
 }  // namespace
 
 std::vector<std::string> missing_glyph_messages(const MissingGlyphReport& report, const font::FontRegistry* fonts) {
@@ -219,91 +210,14 @@ std::vector<std::string> missing_glyph_messages(const MissingGlyphReport& report
 std::vector<std::string> missing_glyphs_stderr_lines(size_t doc_index, const MissingGlyphReport& report,
                                                      const font::FontRegistry* fonts) {
   std::vector<std::string> lines = missing_glyph_messages(report, fonts);
-  for (std::string& line : lines) line = doc_line(doc_index, line);
+  for (std::string& line : lines) line = doc_warning_line("fonts", doc_index, line);
   return lines;
 }
 
-std::string missing_glyph_batch_line(std::vector<size_t> docs, const std::string& message) {
-  std::sort(docs.begin(), docs.end());
-  if (docs.size() == 1) return doc_line(docs.front(), message);
-  std::string runs;
-  size_t named = 0;
-  for (size_t i = 0; i < docs.size();) {
-    size_t j = i;
-    while (j + 1 < docs.size() && docs[j + 1] == docs[j] + 1) ++j;
-    if (named == kMissingGlyphDocRunsNamed) {
-      runs += ", ...";
-      break;
-    }
-    if (named > 0) runs += ", ";
-    runs += std::to_string(docs[i]);
-    if (j > i) runs += "-" + std::to_string(docs[j]);
-    ++named;
-    i = j + 1;
-  }
-  return "[vellumdex][fonts] docs " + runs + " (each of " + std::to_string(docs.size()) + " documents): " + message;
-}
-
-MissingGlyphLines::~MissingGlyphLines() {
-  try {
-    write();
-  } catch (...) {
-    // Out of memory while writing warnings: the render's own result stands.
-  }
-}
-
-void MissingGlyphLines::add(size_t doc_index, std::vector<std::string> messages) {
-  std::vector<std::string> now;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (std::string& message : messages) {
-      auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.message == message; });
-      if (it != held_.end()) {
-        it->docs.push_back(doc_index);
-      } else if (held_.size() < kMaxHeldMissingGlyphMessages) {
-        held_.push_back(Held{std::move(message), {doc_index}});
-      } else {
-        now.push_back(doc_line(doc_index, message));
-      }
-    }
-  }
-  for (const std::string& line : now) write_line(line);
-}
-
-std::vector<std::string> MissingGlyphLines::lines_of(const std::vector<Held>& held) {
-  std::vector<const Held*> order;
-  for (const Held& h : held) order.push_back(&h);
-  // By the first document that gave each message; a document's own messages keep their order.
-  std::stable_sort(order.begin(), order.end(), [](const Held* a, const Held* b) {
-    return *std::min_element(a->docs.begin(), a->docs.end()) < *std::min_element(b->docs.begin(), b->docs.end());
-  });
-  std::vector<std::string> out;
-  for (const Held* h : order) out.push_back(missing_glyph_batch_line(h->docs, h->message));
-  return out;
-}
-
-std::vector<std::string> MissingGlyphLines::lines() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lines_of(held_);
-}
-
-void MissingGlyphLines::write() {
-  std::vector<Held> held;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held.swap(held_);
-  }
-  for (const std::string& line : lines_of(held)) write_line(line);
-}
-
 void report_missing_glyphs_line(size_t doc_index, const MissingGlyphReport& report, const font::FontRegistry* fonts,
-                                const debug::DebugLogger* logger, MissingGlyphLines* batch) {
+                                const debug::DebugLogger* logger, BatchWarningLines* batch) {
   if (report.empty()) return;
-  if (batch != nullptr) {
-    batch->add(doc_index, missing_glyph_messages(report, fonts));
-  } else {
-    for (const std::string& line : missing_glyphs_stderr_lines(doc_index, report, fonts)) write_line(line);
-  }
+  say_document_messages(doc_index, "fonts", missing_glyph_messages(report, fonts), batch);
   if (logger == nullptr) return;
   size_t characters = 0;
   std::string sample;

@@ -3,11 +3,11 @@
 // shows in their place and why, and what to do about it; with a debug logger, one "fonts.missing_glyphs" record
 // per document as well. A batch says each distinct line once, with the documents it came from.
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/glyph_report.h"
+#include "engine/batch_warning_lines.h"
 
 namespace vellumdex::debug {
 class DebugLogger;
@@ -41,48 +41,11 @@ std::vector<std::string> missing_glyph_messages(const glyph_report::MissingGlyph
 std::vector<std::string> missing_glyphs_stderr_lines(size_t doc_index, const glyph_report::MissingGlyphReport& report,
                                                      const font::FontRegistry* fonts);
 
-// Distinct messages a batch holds until its end; past them a message is written at once, so that a batch of
-// documents that each miss other characters holds no more than this.
-inline constexpr size_t kMaxHeldMissingGlyphMessages = 256;
-// Runs of document numbers named in a batch's line before the rest are counted.
-inline constexpr size_t kMissingGlyphDocRunsNamed = 5;
-
-// The missing-glyph lines of one batch, gathered from any thread while its documents render and written when the
-// batch ends (`write`, or the destructor), successful or not: each distinct message once, in the order of the
-// first document that gave it, as "[vellumdex][fonts] doc 7: {message}" for one document and
-// "[vellumdex][fonts] docs 0-3, 7, 9-49 (each of 46 documents): {message}" for several.
-class MissingGlyphLines {
- public:
-  MissingGlyphLines() = default;
-  MissingGlyphLines(const MissingGlyphLines&) = delete;
-  MissingGlyphLines& operator=(const MissingGlyphLines&) = delete;
-  ~MissingGlyphLines();
-
-  void add(size_t doc_index, std::vector<std::string> messages);
-  // Writes the lines held so far and forgets them.
-  void write();
-  // The lines `write` would write now, without line feeds.
-  std::vector<std::string> lines() const;
-
- private:
-  struct Held {
-    std::string message;
-    std::vector<size_t> docs;  // in the order they came
-  };
-  static std::vector<std::string> lines_of(const std::vector<Held>& held);
-
-  mutable std::mutex mutex_;
-  std::vector<Held> held_;
-};
-
-// The line of a message that documents (any order, no repeats) share.
-std::string missing_glyph_batch_line(std::vector<size_t> docs, const std::string& message);
-
 // Writes the document's lines (none for an empty report), or hands them to the batch's lines when given; with a
 // logger, writes the record {"type":"fonts.missing_glyphs","doc_id":..,"characters":..,"distinct":..,
 // "sample":"...","fonts":[...]} for the document.
 void report_missing_glyphs_line(size_t doc_index, const glyph_report::MissingGlyphReport& report,
                                 const font::FontRegistry* fonts, const debug::DebugLogger* logger,
-                                MissingGlyphLines* batch = nullptr);
+                                BatchWarningLines* batch = nullptr);
 
 }  // namespace vellumdex::engine

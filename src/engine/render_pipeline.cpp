@@ -38,11 +38,27 @@ HtmlSnippetRenderer html_snippet_renderer(const VellumDex& engine, const style::
   };
 }
 
+void report_html_asset_warnings(const VellumDex& engine, size_t doc_index, std::string_view html,
+                                BatchWarningLines* warning_lines) {
+  report_asset_warnings(doc_index, html::scan_html_asset_warnings(html), engine.debug_log(), warning_lines);
+}
+
+void report_image_warnings(const VellumDex& engine, size_t doc_index, const html::ImageWarnings& image_warnings,
+                           bool drawn_as_pdf, BatchWarningLines* warning_lines) {
+  report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log(), warning_lines);
+  report_svg_left_out(doc_index, image_warnings.svg_left_out, engine.debug_log(), warning_lines);
+  if (drawn_as_pdf) report_unfiltered_boxes(doc_index, image_warnings.filtered, engine.debug_log(), warning_lines);
+  const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
+  if (profile == pdf::PdfProfile::Pdfua1 || profile == pdf::PdfProfile::Pdfua2) {
+    report_images_without_alt(doc_index, image_warnings.without_alt, engine.debug_log(), warning_lines);
+  }
+}
+
 Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t doc_index, std::string_view html,
                                               const std::vector<page_template::PageTemplate>& page_templates,
                                               const style::StyleResolver& resolver,
                                               glyph_report::MissingGlyphReport* report,
-                                              html::ImageWarnings* image_warnings, MissingGlyphLines* glyph_lines) {
+                                              html::ImageWarnings* image_warnings, BatchWarningLines* warning_lines) {
   flowable::TableIdCounter table_ids;
   // Characters no font can draw are always counted for the lines on standard error, the caller's report taking
   // them when it asked for one.
@@ -68,26 +84,20 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
   out.layers = build_overlay_documents(engine, out.layout.document, out.page_data ? &*out.page_data : nullptr,
                                        story_report, html_snippet_renderer(engine, resolver));
   out.layers_ms = perf::ms_since(start);
-  report_missing_glyphs_line(doc_index, *story_report, engine.font_registry.get(), engine.debug_log(), glyph_lines);
+  report_missing_glyphs_line(doc_index, *story_report, engine.font_registry.get(), engine.debug_log(), warning_lines);
   return out;
 }
 
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf, MissingGlyphLines* glyph_lines) {
-  report_asset_warnings(doc_index, html::scan_html_asset_warnings(html), engine.debug_log());
+    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf, BatchWarningLines* warning_lines) {
+  report_html_asset_warnings(engine, doc_index, html, warning_lines);
 
   html::ImageWarnings image_warnings;
   Result<LaidOutWithLayers> laid_out =
-      lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings, glyph_lines);
-  report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log());
-  report_svg_left_out(doc_index, image_warnings.svg_left_out, engine.debug_log());
-  if (drawn_as_pdf) report_unfiltered_boxes(doc_index, image_warnings.filtered, engine.debug_log());
-  const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
-  if (profile == pdf::PdfProfile::Pdfua1 || profile == pdf::PdfProfile::Pdfua2) {
-    report_images_without_alt(doc_index, image_warnings.without_alt, engine.debug_log());
-  }
+      lay_out_with_layers(engine, doc_index, html, page_templates, resolver, report, &image_warnings, warning_lines);
+  report_image_warnings(engine, doc_index, image_warnings, drawn_as_pdf, warning_lines);
   if (!laid_out) return laid_out.error();
   StoryLayoutResult& layout = laid_out->layout;
   std::optional<page_data::PageDataContext>& page_data = laid_out->page_data;

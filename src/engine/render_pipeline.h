@@ -44,6 +44,15 @@ struct LaidOutWithLayers {
   double layers_ms = 0;
 };
 
+// Says the warnings of assets the HTML links that the engine does not read (the "[vellumdex][assets]" lines),
+// through the batch's lines when given, else straight on standard error; with a debug logger, logs them.
+void report_html_asset_warnings(const VellumDex& engine, size_t doc_index, std::string_view html,
+                                BatchWarningLines* warning_lines = nullptr);
+// Says, likewise, what layout found it could not draw as the document asks: images and SVG content left out,
+// boxes the PDF draws unfiltered (for a document drawn as PDF), images without alt text under PDF/UA.
+void report_image_warnings(const VellumDex& engine, size_t doc_index, const html::ImageWarnings& image_warnings,
+                           bool drawn_as_pdf, BatchWarningLines* warning_lines = nullptr);
+
 // Fails where layout fails or the engine's template bindings cannot be resolved on the document. With image
 // warnings, the images the document references that cannot be drawn are noted there. The characters no font
 // draws, in the story and the running elements alike, are said on standard error (through the batch's lines when
@@ -53,14 +62,14 @@ Result<LaidOutWithLayers> lay_out_with_layers(const VellumDex& engine, size_t do
                                               const style::StyleResolver& resolver,
                                               glyph_report::MissingGlyphReport* report,
                                               html::ImageWarnings* image_warnings = nullptr,
-                                              MissingGlyphLines* glyph_lines = nullptr);
+                                              BatchWarningLines* warning_lines = nullptr);
 
 // Fails only where layout fails; the asset warnings are printed first in any case, the images that cannot be
 // drawn after layout. The missing-glyph lines go to the batch's lines when given, else straight to standard error.
 Result<PipelineResult> render_to_document_and_page_data_with_resolver_and_report_at(
     const VellumDex& engine, size_t doc_index, std::string_view html,
     const std::vector<page_template::PageTemplate>& page_templates, const style::StyleResolver& resolver,
-    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf = true, MissingGlyphLines* glyph_lines = nullptr);
+    glyph_report::MissingGlyphReport* report, bool drawn_as_pdf = true, BatchWarningLines* warning_lines = nullptr);
 
 // The pipeline for document 0 without a report; the page data dropped.
 Result<canvas::Document> render_to_document_with_resolver(const VellumDex& engine, std::string_view html,

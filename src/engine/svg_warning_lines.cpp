@@ -11,11 +11,11 @@ namespace vellumdex::engine {
 
 using json_text::append_json_string;
 
-std::string svg_left_out_stderr_line(size_t doc_index, const std::vector<SvgLeftOut>& drawings) {
+std::string svg_left_out_message(const std::vector<SvgLeftOut>& drawings) {
   if (drawings.empty()) return {};
   uint32_t kinds = 0;
   for (const SvgLeftOut& d : drawings) kinds |= d.second;
-  std::string line = "[vellumdex][svg] doc " + std::to_string(doc_index) + ": ";
+  std::string line;
   json_text::append_controls_escaped(line, drawings.front().first);
   const size_t more = drawings.size() - 1;
   if (more == 0) {
@@ -29,11 +29,15 @@ std::string svg_left_out_stderr_line(size_t doc_index, const std::vector<SvgLeft
   return line;
 }
 
+std::string svg_left_out_stderr_line(size_t doc_index, const std::vector<SvgLeftOut>& drawings) {
+  if (drawings.empty()) return {};
+  return doc_warning_line("svg", doc_index, svg_left_out_message(drawings));
+}
+
 void report_svg_left_out(size_t doc_index, const std::vector<SvgLeftOut>& drawings,
-                         const debug::DebugLogger* logger) {
+                         const debug::DebugLogger* logger, BatchWarningLines* batch) {
   if (drawings.empty()) return;
-  const std::string line = svg_left_out_stderr_line(doc_index, drawings) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  say_document_messages(doc_index, "svg", {svg_left_out_message(drawings)}, batch);
   if (logger == nullptr) return;
   for (const SvgLeftOut& d : drawings) {
     std::string record = R"({"type":"svg.content_left_out","doc_id":)" + std::to_string(doc_index) +

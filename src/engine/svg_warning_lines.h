@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/batch_warning_lines.h"
+
 namespace vellumdex::debug {
 class DebugLogger;
 }
@@ -23,9 +25,12 @@ using SvgLeftOut = std::pair<std::string, uint32_t>;
 // references. Empty for no drawings.
 std::string svg_left_out_stderr_line(size_t doc_index, const std::vector<SvgLeftOut>& drawings);
 
-// Writes the line (when there are drawings) and, with a logger, a record
+// The line without its "[vellumdex][svg] doc {index}: ".
+std::string svg_left_out_message(const std::vector<SvgLeftOut>& drawings);
+
+// Says the line (when there are drawings; through the batch's lines when given) and, with a logger, writes a record
 // {"type":"svg.content_left_out","doc_id":..,"selector":..,"left_out":[kinds as words]} per drawing.
 void report_svg_left_out(size_t doc_index, const std::vector<SvgLeftOut>& drawings,
-                         const debug::DebugLogger* logger);
+                         const debug::DebugLogger* logger, BatchWarningLines* batch = nullptr);
 
 }  // namespace vellumdex::engine

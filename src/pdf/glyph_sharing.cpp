@@ -75,7 +75,10 @@ GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t
     const uint16_t glyph = mapping[i].second;
     size_t end = i + 1;
     while (end < mapping.size() && mapping[end].second == glyph) ++end;
-    if (end - i > 1) {
+    // Shaping draws a fixed-width space the font lacks with the glyph of U+0020: that glyph may then be drawn for
+    // more than one text, as a glyph the map gives to several characters is.
+    const bool space = end - i == 1 && mapping[i].first == U' ';
+    if (end - i > 1 || space) {
       size_t own = i;
       if (prefer_plain) {
         for (size_t k = i; k < end; ++k) {

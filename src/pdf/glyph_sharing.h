@@ -6,7 +6,9 @@
 //   order mark): shaping draws it with the invisible space glyph, whose code stands for a space;
 // - a glyph the font's character map gives to several characters (U+0020 and U+00A0 in one glyph): its code
 //   stands for one of them (from_mapping says which), and every other text the glyph is drawn for needs a code
-//   of its own.
+//   of its own;
+// - the glyph of U+0020, which shaping also draws for the fixed-width spaces (a thin space, an em space) that the
+//   font lacks: its code stands for the space.
 // The answer depends only on the font and the text, so pages and documents translated apart agree on it.
 #include <array>
 #include <cstdint>

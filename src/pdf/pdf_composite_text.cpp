@@ -4,6 +4,7 @@
 #include "core/font_shaping.h"
 #include "core/utf8.h"
 #include "pdf/glyph_sharing.h"
+#include "pdf/pdf_fonts.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
 #include "pdf/shaped_line_cache.h"
@@ -84,6 +85,24 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
                ? font::glyph_index_for_codepoint(font.registered->face(), c, font.symbol_fallback).value_or(0)
                : 0;
   };
+  // A fixed-width space the font lacks is drawn as its space, at the character's own width as measuring gives it
+  // (shaping stands the space in for it): the glyph drawn for a character, and how far the pen is then moved
+  // back from where the glyph's own width leaves it, in thousandths of an em.
+  uint16_t space = 0;
+  bool space_looked_up = false;
+  const auto drawn_glyph = [&](char32_t c, int32_t* pen_back) -> uint16_t {
+    const uint16_t glyph = glyph_of(c);
+    if (glyph != 0 || !font.registered || !font::missing_space_drawn_as_space(c)) return glyph;
+    if (!space_looked_up) {
+      space = glyph_of(U' ');
+      space_looked_up = true;
+    }
+    if (space != 0 && pen_back != nullptr) {
+      const std::optional<int32_t> own = font.registered->shaping().shaped_units(std::u32string_view(&c, 1), false);
+      if (own) *pen_back = static_cast<int32_t>(composite_glyph_width(*font.registered, space)) - *own;
+    }
+    return space;
+  };
   // A character without glyph is drawn as the placeholder, in a span whose replacement text is the character;
   // an invisible one (a zero-width space, a soft hyphen) as nothing.
   const auto drawn_as_placeholder = [&](char32_t c, uint16_t glyph) {
@@ -94,12 +113,14 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
   bool placeholder_looked_up = false;
   size_t span_end = 0;  // where the open span of placeholders ends; 0 when none is open
   bool any_span = false;
+  bool any_moved_space = false;
   size_t string_start = out.size();
   out += '<';
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const char32_t c = utf8::decode_next(text, i);
-    const uint16_t glyph = glyph_of(c);
+    int32_t pen_back = 0;
+    const uint16_t glyph = drawn_glyph(c, &pen_back);
     if (span_end == 0 && drawn_as_placeholder(c, glyph)) {
       if (!placeholder_looked_up) {
         // Without a question mark, the font's missing-glyph glyph, where the profile allows it.
@@ -117,7 +138,7 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
         span_end = i;
         for (size_t k = i; k < text.size();) {
           const char32_t next = utf8::decode_next(text, k);
-          if (!drawn_as_placeholder(next, glyph_of(next))) break;
+          if (!drawn_as_placeholder(next, drawn_glyph(next, nullptr))) break;
           span_end = k;
         }
         if (out.size() == string_start + 1) {
@@ -159,10 +180,27 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
     } else if (glyph != 0 && !glyphs.contains(glyph)) {
       glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
     }
+    if (pen_back != 0) {
+      // The string so far, then the space and the move that gives it its own width.
+      if (out.size() == string_start + 1) {
+        out.resize(string_start);
+      } else {
+        out += "> Tj\n";
+      }
+      out += "[<";
+      append_hex4(out, font.code_of(code));
+      out += "> ";
+      out += std::to_string(pen_back);
+      out += "] TJ\n";
+      string_start = out.size();
+      out += '<';
+      any_moved_space = true;
+      continue;
+    }
     append_hex4(out, font.code_of(code));
   }
-  if (any_span && out.size() == string_start + 1) {
-    out.resize(string_start);  // nothing after the last span
+  if ((any_span || any_moved_space) && out.size() == string_start + 1) {
+    out.resize(string_start);  // nothing after the last span or moved space
     return;
   }
   out += "> Tj\n";

@@ -139,6 +139,13 @@ std::vector<GlyphPlacement> layout_unshaped(const ParsedFont& font, std::string_
   while (i < text.size()) {
     const char32_t c = utf8::decode_next(text, i);
     uint16_t gid = font::glyph_index_for_codepoint(*font.face, c, nullptr).value_or(0);
+    if (gid == 0) {
+      // A fixed-width space the font lacks is its space at the character's own width, as shaping draws it.
+      if (const std::optional<int32_t> advance = font::missing_space_advance(font.hb, c)) {
+        pen += static_cast<float>(*advance) / upem * size;
+        continue;
+      }
+    }
     // A visible character the font lacks is drawn as the placeholder, as the PDF draws it: the question mark, or
     // the font's missing-glyph glyph when it has none.
     const bool missing = gid == 0 && font::missing_char_takes_placeholder(c);

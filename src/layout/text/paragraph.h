@@ -100,9 +100,12 @@ class Paragraph final : public FlowableClone<Paragraph> {
 
   // Records a piece of text at (x, y) (the top of its line box) in the fonts of the chain that can draw it.
   void draw_text_with_fallbacks(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) const;
-  void draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, Pt width) const;
+  // The line's text shadows, its copies drawn in this paragraph's style, or in `drawn_as` where the line is drawn
+  // in a style of its own (a line justified between characters, whose letter spacing takes the extra room).
+  void draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, Pt width,
+                                  const TextStyleContext* drawn_as = nullptr) const;
   void draw_text_shadow_sample(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, float alpha, Pt width,
-                               Color color) const;
+                               Color color, const TextStyleContext* drawn_as = nullptr) const;
   static Pt text_shadow_length_to_pt(Pt font_size, Pt root_font_size, const LengthSpec& length);
 
   bool is_vertical() const { return style.is_vertical(); }

@@ -233,18 +233,11 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
 }
 
 
-// Spreads the extra room between every pair of characters; false when the line does not qualify.
-bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at) {
-  const std::string_view t = at.line.text;
-  // Characters spread one by one would stand in the order they were written: such a line is set at its start.
-  if (has_right_to_left_runs(t, p.style.right_to_left)) return false;
-  const size_t n = char_count(t);
-  if (n < 2) return false;
-  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
-  const Pt extra = room - at.line.text_width;
-  if (extra <= kJustifyThreshold) return false;
-  const Pt gap = extra / clamp_count(n - 1);
+// Draws the characters one by one, each at its measured width plus the spacing and the gap: the road without a
+// font registry, where spacing is not drawn.
+void draw_chars_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at, std::string_view t, Pt gap) {
   const TextStyle& st = p.style;
+  const size_t n = char_count(t);
   Pt xk = at.x + at.line.indent;
   size_t index = 0;
   for_each_char(t, [&](char32_t c, size_t s, size_t e) {
@@ -259,7 +252,45 @@ bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
       xk = xk + spacing + gap;
     }
   });
-  draw_text_decorations(canvas, st, p.registry(), at.x + at.line.indent, at.y, room);
+}
+
+// Spreads the extra room between every pair of characters; false when the line does not qualify. The line is
+// drawn as spaced text whose letter spacing holds the gap: its characters stand where they would stand drawn
+// one by one, and text readers still see its words.
+bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at) {
+  // Soft hyphens are invisible and take no room: the gaps stand between the characters drawn.
+  std::string stripped;
+  std::string_view t = at.line.text;
+  if (contains_soft_hyphen(t)) {
+    stripped = strip_soft_hyphens(t);
+    t = stripped;
+  }
+  // Characters spread one by one would stand in the order they were written: such a line is set at its start.
+  if (has_right_to_left_runs(t, p.style.right_to_left)) return false;
+  const size_t n = char_count(t);
+  if (n < 2) return false;
+  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+  const Pt extra = room - at.line.text_width;
+  if (extra <= kJustifyThreshold) return false;
+  const Pt gap = extra / clamp_count(n - 1);
+  const TextStyle& st = p.style;
+  const Pt xl = at.x + at.line.indent;
+  if (!at.ctx.registry) {
+    draw_chars_spread(p, canvas, at, t, gap);
+  } else {
+    TextStyle spread = st;
+    spread.letter_spacing = st.letter_spacing + gap;
+    // Nothing is measured in this style but character by character, without a cache: the paragraph's cache holds
+    // the widths of its own style.
+    static const SharedTextWidthCache kNoCache;
+    TextStyleContext spread_ctx{spread, at.ctx.registry, at.ctx.font_stack_memo, kNoCache, at.ctx.width_counter};
+    spread_ctx.stack = at.ctx.stack;
+    spread_ctx.primary_draws_all = at.ctx.primary_draws_all;
+    spread_ctx.left_to_right_only = true;
+    p.draw_text_shadows_for_line(canvas, xl, at.y, t, room, &spread_ctx);
+    draw_plain_text_in_style(canvas, spread_ctx, xl, at.y, t);
+  }
+  draw_text_decorations(canvas, st, p.registry(), xl, at.y, room);
   return true;
 }
 

@@ -30,7 +30,8 @@ Pt Paragraph::text_shadow_length_to_pt(Pt font_size, Pt root_font_size, const Le
   }
 }
 
-void Paragraph::draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, Pt width) const {
+void Paragraph::draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, Pt width,
+                                           const TextStyleContext* drawn_as) const {
   if (s.empty() || style.text_shadow.empty()) return;
   const Pt fs = style.font_size;
   const Pt rfs = style.root_font_size;
@@ -56,30 +57,34 @@ void Paragraph::draw_text_shadows_for_line(canvas::Canvas& canvas, Pt x, Pt y, s
       // Nine weighted copies approximate the blur; the weights add up to 1.
       const Pt d = pt_max(blur * 0.45f, Pt::from_millis(500));
       const float centre = 0.36f * k, side = 0.1f * k, corner = 0.06f * k;
-      draw_text_shadow_sample(canvas, sx, sy, s, centre, width, sh.color);
-      draw_text_shadow_sample(canvas, sx + d, sy, s, side, width, sh.color);
-      draw_text_shadow_sample(canvas, sx - d, sy, s, side, width, sh.color);
-      draw_text_shadow_sample(canvas, sx, sy + d, s, side, width, sh.color);
-      draw_text_shadow_sample(canvas, sx, sy - d, s, side, width, sh.color);
-      draw_text_shadow_sample(canvas, sx + d, sy + d, s, corner, width, sh.color);
-      draw_text_shadow_sample(canvas, sx - d, sy + d, s, corner, width, sh.color);
-      draw_text_shadow_sample(canvas, sx + d, sy - d, s, corner, width, sh.color);
-      draw_text_shadow_sample(canvas, sx - d, sy - d, s, corner, width, sh.color);
+      draw_text_shadow_sample(canvas, sx, sy, s, centre, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx + d, sy, s, side, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx - d, sy, s, side, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx, sy + d, s, side, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx, sy - d, s, side, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx + d, sy + d, s, corner, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx - d, sy + d, s, corner, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx + d, sy - d, s, corner, width, sh.color, drawn_as);
+      draw_text_shadow_sample(canvas, sx - d, sy - d, s, corner, width, sh.color, drawn_as);
     } else {
-      draw_text_shadow_sample(canvas, sx, sy, s, k, width, sh.color);
+      draw_text_shadow_sample(canvas, sx, sy, s, k, width, sh.color, drawn_as);
     }
   }
   canvas.push_command(canvas::cmd::EndMarkedContent{});
 }
 
 void Paragraph::draw_text_shadow_sample(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, float alpha,
-                                        Pt width, Color color) const {
+                                        Pt width, Color color, const TextStyleContext* drawn_as) const {
   if (!(alpha > 0.001f)) return;
   canvas.save_state();
   canvas.set_fill_color(color);
   const float a = alpha < 1.0f ? alpha : 1.0f;
   canvas.set_opacity(a, a);
-  draw_text_with_fallbacks(canvas, x, y, s);
+  if (drawn_as != nullptr) {
+    draw_text_in_style(canvas, *drawn_as, x, y, s);
+  } else {
+    draw_text_with_fallbacks(canvas, x, y, s);
+  }
   if (style.has_decoration_line()) draw_text_decorations_in_color(canvas, style, color, registry(), x, y, width);
   canvas.restore_state();
 }

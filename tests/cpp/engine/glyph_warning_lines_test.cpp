@@ -104,41 +104,5 @@ TEST(MissingGlyphMessages, OneLinePerWayOfDrawingCssFirst) {
   EXPECT_TRUE(missing_glyphs_stderr_lines(0, {}, nullptr).empty());
 }
 
-TEST(MissingGlyphLines, ABatchSaysEachMessageOnceWithItsDocuments) {
-  MissingGlyphLines lines;
-  // As a parallel batch hands them in: any order.
-  for (size_t doc : {5, 0, 3, 1, 2, 4, 9, 7, 12, 11}) lines.add(doc, {doc == 7 ? "other" : "same", "shared"});
-  EXPECT_EQ(lines.lines(), (std::vector<std::string>{
-                               "[vellumdex][fonts] docs 0-5, 9, 11-12 (each of 9 documents): same",
-                               "[vellumdex][fonts] docs 0-5, 7, 9, 11-12 (each of 10 documents): shared",
-                               "[vellumdex][fonts] doc 7: other",
-                           }));
-  lines.write();
-  EXPECT_TRUE(lines.lines().empty());
-  // Past a few runs the documents are counted.
-  EXPECT_EQ(missing_glyph_batch_line({0, 2, 4, 6, 8, 10, 12}, "m"),
-            "[vellumdex][fonts] docs 0, 2, 4, 6, 8, ... (each of 7 documents): m");
-}
-
-TEST(MissingGlyphLines, HoldsAFixedNumberOfMessages) {
-  MissingGlyphLines lines;
-  testing::internal::CaptureStderr();
-  for (size_t doc = 0; doc <= kMaxHeldMissingGlyphMessages; ++doc) lines.add(doc, {"message " + std::to_string(doc)});
-  // The message past the cap is written at once, the others when the batch ends.
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[vellumdex][fonts] doc " + std::to_string(kMaxHeldMissingGlyphMessages) + ": message " +
-                std::to_string(kMaxHeldMissingGlyphMessages) + "\n");
-  const std::vector<std::string> held = lines.lines();
-  ASSERT_EQ(held.size(), kMaxHeldMissingGlyphMessages);
-  EXPECT_EQ(held[0], "[vellumdex][fonts] doc 0: message 0");
-  testing::internal::CaptureStderr();
-  lines.write();
-  EXPECT_EQ(testing::internal::GetCapturedStderr().size(), held.size() + [&] {
-    size_t bytes = 0;
-    for (const std::string& line : held) bytes += line.size();
-    return bytes;
-  }());
-}
-
 }  // namespace
 }  // namespace vellumdex::engine

@@ -47,7 +47,8 @@ TEST(MeasureTextWidth, StandardNamesWithoutFilesUseThePublishedWidths) {
       {"Courier", "Hello", 30000},  // 600 each
       {"Courier New", "\u00E9\u20AC", 12000},  // Latin-1 and a WinAnsi byte from 0x80..0x9F
       {"Helvetica", "\u2264", 11680},           // drawn as "<=": 584 + 584
-      {"Helvetica", "a\u05E9", 5560 + 6000},    // a character WinAnsi lacks keeps 0.6 em
+      {"Helvetica", "a\u05E9", 5560 + 5560},    // a character WinAnsi lacks is drawn as '?': its width
+      {"Times-Roman", "\u4E2Db", 4440 + 5000},   // the question mark of Times is narrower (444)
       {"Symbol", "a", 6310},                      // the built-in code 97 (alpha)
       {"ZapfDingbats", "a", 7890},
   };

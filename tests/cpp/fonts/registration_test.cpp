@@ -199,6 +199,34 @@ TEST(FontRegistry, DirectoryRegistersInByteOrderOfFileNames) {
   EXPECT_TRUE(r.fonts().empty());
 }
 
+TEST(FontRegistry, VariableFontsWithCff2OutlinesAreRefusedWithTheReason) {
+  // No PDF font program holds CFF2 outlines: such a font registered would be embedded as a broken program.
+  const std::filesystem::path cff2 = std::filesystem::path(VD_TEST_DATA) / "pdf_fonts" / "cff2.otf";
+  const std::vector<uint8_t> bytes = testing::read_bytes(cff2);
+  const std::string reason =
+      "its outlines are CFF2 (a variable OpenType font), which no PDF font program can hold; give a static instance "
+      "of it (a .ttf, or an .otf with CFF outlines)";
+  TempDir dir;
+  std::filesystem::copy_file(cff2, dir.path() / "var.otf");
+  dir.copy("alpha.ttf", "alpha.ttf");
+  FontRegistry r;
+  const auto refused = r.register_dir(dir.path());
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], std::make_pair((dir.path() / "var.otf").string(), reason));
+  ASSERT_EQ(r.fonts().size(), 1u);  // the folder's other font
+  EXPECT_EQ(r.resolve("Cff2 Test"), nullptr);
+
+  auto file = r.register_font_file(dir.path() / "var.otf", FontSourceKind::File);
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.error().payload(), "font file " + (dir.path() / "var.otf").string() + " is not registered: " + reason);
+  auto bundled = r.register_bytes_with_source_kind(bytes, "var.otf", FontSourceKind::Bundle);
+  ASSERT_FALSE(bundled.ok());
+  EXPECT_EQ(bundled.error().payload(), "font var.otf is not registered: " + reason);
+  EXPECT_EQ(r.fonts().size(), 1u);
+  // A program read back from a PDF only draws that PDF's pages: taken as it is.
+  EXPECT_TRUE(r.register_bytes_with_source_kind(bytes, "var.otf", FontSourceKind::Bytes).ok());
+}
+
 TEST(FontRegistry, DejaVuDirectoryResolvesEveryName) {
   FontRegistry r;
   r.register_dir(kDejaVuDir);

@@ -128,6 +128,46 @@ TEST(RegistryText, SpacedTextIsOneDrawPerRunWithItsCharactersWhereMeasured) {
   EXPECT_THAT(placed_characters(u, reg.get()), ElementsAre("a@0,0", "b@8200,0", "c@16400,0"));
 }
 
+TEST(RegistryText, LineJustifiedBetweenCharactersIsOneSpacedDrawEndingAtTheRightEdge) {
+  // A 12, B 14 and the space 5 thousandths of the em below: at 12 pt A 7.2, B 8.4, space 3.
+  auto reg = registry_with({{"alpha.ttf", "alpha.ttf"}}, {"DejaVuSans.ttf"});
+  struct Case {
+    const char* name;
+    const char* text;
+    double letter_spacing;
+    double word_spacing;
+    std::vector<std::string> placed;
+  };
+  // "AB A" is 25.8 pt wide: 14.2 pt of room between 3 pairs, 4.733 each. Word spacing counts once per space, and
+  // a soft hyphen, drawn as nothing, gets no gap of its own.
+  const Case cases[] = {
+      {"plain", "AB A", 0, 0, {"A@0,0", "B@11933,0", " @25066,0", "A@32799,0"}},
+      {"letter-spaced", "AB A", 1, 0, {"A@0,0", "B@11933,0", " @25066,0", "A@32799,0"}},
+      {"word-spaced", "AB A", 0, 3, {"A@0,0", "B@10933,0", " @23066,0", "A@32799,0"}},
+      {"soft hyphen", "A\u00ADB A", 0, 0, {"A@0,0", "B@11933,0", " @25066,0", "A@32799,0"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Paragraph p = with_font(std::string(k.text) + "\nz", reg, "Alpha");
+    p.text_align = kAlignJustify;
+    p.text_align_last = kAlignJustify;
+    p.style.text_justify = flowable::TextJustifyMode::InterCharacter;
+    p.style.letter_spacing = pt(k.letter_spacing);
+    p.style.word_spacing = pt(k.word_spacing);
+    auto c = new_canvas();
+    p.draw(c, pt(0), pt(0), pt(40), pt(100));
+    // One draw for the line, so that text readers see its words; the last A ends at the room's edge.
+    std::vector<std::string> texts;
+    for (const std::string& t : command_texts(c)) {
+      if (t.rfind("DrawString", 0) == 0) texts.push_back(t);
+    }
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    std::vector<std::string> first_line = placed_characters(c, reg.get());
+    first_line.pop_back();  // z
+    EXPECT_EQ(first_line, k.placed);
+  }
+}
+
 TEST(RegistryText, LineHeightFromFontMetrics) {
   auto reg = registry_with({{"typo.ttf", "typo.ttf"}}, {"DejaVuSans.ttf"});
   Paragraph p = with_font("", reg, "Typo");  // ascender 750, descender -250, line gap 200

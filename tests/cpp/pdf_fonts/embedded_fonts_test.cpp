@@ -100,6 +100,19 @@ TEST(CompositeFonts, UnshapedTextMapsCharactersToGlyphs) {
   EXPECT_NE(p.stream(5).find("<00020003> Tj\n/Span <</ActualText <FEFF03A9>>> BDC\n<0000> Tj\nEMC\n<00060007> Tj\n"),
             std::string::npos);
   EXPECT_NE(p.stream(5).find("<> Tj\n"), std::string::npos);
+  // A thin space the font lacks is drawn as its space moved back to the thin space's own width (a fifth of an em,
+  // 200 of the space's 250 thousandths), as shaping draws it, with a code of its own that reads as the thin space;
+  // the space keeps its own code. A text ending with such a space ends with its move: no empty string after it.
+  const ParsedPdf thin = parse_pdf(write_with(
+      {one_page({SetFontName{"Shaped Test"}, DrawString{pt(0), pt(0), "A\u2009V A"},
+                 DrawString{pt(0), pt(0), "V\u2009"}})},
+      no_shaping, registry_of({"shaped.ttf"})));
+  EXPECT_NE(thin.stream(5).find("<0002> Tj\n[<0111> 50] TJ\n<000300010002> Tj\n"), std::string::npos)
+      << thin.stream(5);
+  EXPECT_NE(thin.stream(5).find("<0003> Tj\n[<0111> 50] TJ\nET\n"), std::string::npos) << thin.stream(5);
+  EXPECT_EQ(thin.stream(5).find("<> Tj"), std::string::npos) << thin.stream(5);
+  EXPECT_NE(thin.stream(10).find("<0001> <0020>\n"), std::string::npos) << thin.stream(10);
+  EXPECT_NE(thin.stream(10).find("<0111> <2009>\n"), std::string::npos) << thin.stream(10);
   EXPECT_NE(p.stream(10).find("5 beginbfchar\n<0000> <003F>\n<0002> <0041>\n<0003> <0056>\n<0006> <0066>\n"
                               "<0007> <0069>\n"),
             std::string::npos);

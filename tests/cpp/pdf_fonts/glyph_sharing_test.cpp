@@ -50,10 +50,18 @@ TEST(GlyphSharing, UsesThatNeedCodesOfTheirOwn) {
   EXPECT_FALSE(plain.needs_own_code(4, "\u65E5"));
   EXPECT_EQ(sharing.own_text(9), "\u2044") << "the lowest, without the preference";
 
-  const GlyphSharing none = GlyphSharing::from_mapping({{0x20, 3}, {0x41, 5}});
+  const GlyphSharing none = GlyphSharing::from_mapping({{0x41, 5}, {0x42, 6}});
   EXPECT_FALSE(none.any_shared());
-  EXPECT_FALSE(none.needs_own_code(3, "\u00A0"));
-  EXPECT_TRUE(none.needs_own_code(3, "\u200B"));
+  EXPECT_FALSE(none.needs_own_code(5, "A"));
+  EXPECT_TRUE(none.needs_own_code(5, "\u200B"));
+  // The space's glyph alone in the map still stands in for the fixed-width spaces the font lacks: its own code is
+  // the space's, each of them needs one of its own.
+  const GlyphSharing space = GlyphSharing::from_mapping({{0x20, 3}, {0x41, 5}});
+  EXPECT_EQ(space.own_text(3), " ");
+  EXPECT_FALSE(space.needs_own_code(3, " "));
+  EXPECT_TRUE(space.needs_own_code(3, "\u00A0"));
+  EXPECT_TRUE(space.needs_own_code(3, "\u2009"));
+  EXPECT_TRUE(space.needs_own_code(3, "\u200B"));
 
   EXPECT_TRUE(has_default_ignorable("ab\u2060c"));
   EXPECT_FALSE(has_default_ignorable("abc \u00E9"));

@@ -3,10 +3,13 @@
 
 The glyphs are rectangles (or empty); what matters are their advances, character maps and layout features, chosen
 so that kerning, ligatures, mark offsets, astral characters, collections, CFF outlines and symbol maps each show
-up in the written PDF. The outputs are committed; rerun this script only when a fixture changes.
+up in the written PDF; the variable font's CFF2 outlines are what no PDF font program holds. The outputs are
+committed; rerun this script only when a fixture changes.
 """
 import os
 
+from fontTools import varLib
+from fontTools.designspaceLib import AxisDescriptor, DesignSpaceDocument, SourceDescriptor
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
@@ -79,7 +82,7 @@ feature mark { pos base e <anchor 600 1400> mark @TOP; } mark;
 """
 
 
-def cff_font():
+def cff_font(family="Cff Test", stem=500):
     fb = FontBuilder(1000, isTTF=False)
     order = [".notdef", "space", "A", "B"]
     fb.setupGlyphOrder(order)
@@ -90,15 +93,34 @@ def cff_font():
         if g not in (".notdef", "space"):
             pen.moveTo((50, 0))
             pen.lineTo((50, 600))
-            pen.lineTo((550, 600))
-            pen.lineTo((550, 0))
+            pen.lineTo((50 + stem, 600))
+            pen.lineTo((50 + stem, 0))
             pen.closePath()
         charstrings[g] = pen.getCharString()
-    fb.setupCFF("CffTest-Regular", {"FullName": "Cff Test"}, charstrings, {})
+    ps = family.replace(" ", "") + "-Regular"
+    fb.setupCFF(ps, {"FullName": family}, charstrings, {})
     fb.setupHorizontalMetrics({g: (600, 50) for g in order})
     fb.setupHorizontalHeader(ascent=800, descent=-200)
-    finish(fb, "Cff Test")
+    finish(fb, family)
     return fb.font
+
+
+def cff2_font():
+    """A variable font with CFF2 outlines, built from two masters of the CFF font (stems 300 and 500 units)."""
+    doc = DesignSpaceDocument()
+    axis = AxisDescriptor()
+    axis.tag, axis.name, axis.minimum, axis.default, axis.maximum = "wght", "Weight", 400, 400, 700
+    doc.addAxis(axis)
+    for weight, stem in ((400, 300), (700, 500)):
+        source = SourceDescriptor()
+        source.font = cff_font("Cff2 Test", stem)
+        source.location = {"Weight": weight}
+        source.name = "master%d" % weight
+        doc.addSource(source)
+    font, _, _ = varLib.build(doc)
+    font["head"].created = font["head"].modified = 0
+    font.recalcTimestamp = False
+    return font
 
 
 def main():
@@ -123,6 +145,7 @@ def main():
     nospace.save(os.path.join(HERE, "nospace.ttf"))
 
     cff_font().save(os.path.join(HERE, "cff.otf"))
+    cff2_font().save(os.path.join(HERE, "cff2.otf"))
 
     # A collection whose first face is the shaped font and whose second is another face.
     other = truetype("Other Face", {".notdef": 500, "space": 300, "A": 900}, {0x20: "space", 0x41: "A"})
