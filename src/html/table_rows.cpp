@@ -288,8 +288,9 @@ class TableBuilder {
                                     RowBreaks& breaks);
   // The forced breaks between the rows, and those the table takes from its first and last rows.
   std::vector<flowable::RowBreak> row_breaks(flowable::Pagination& table_record) const;
-  TableCell build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                       PreviousInfos& previous_cells);
+  // None for a cell that is not displayed: the cells after it move one column to the left.
+  std::optional<TableCell> build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
+                                      PreviousInfos& previous_cells);
   // The ::before or ::after of a row or row group as an anonymous cell holding its text; none when it shows
   // nothing. The walk's ancestors end above the element.
   std::optional<TableCell> generated_cell(const ElementInfo& element, const ComputedStyle& element_style,
@@ -407,6 +408,11 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.held = !own_style;
   times_.row_style += elapsed_ms(start);
   const ComputedStyle& rs = *row.row_style;
+  // A row or row group that is not displayed (the hidden attribute, an author's display: none) has no cells.
+  if (rs.display == style::DisplayMode::None || group.style.display == style::DisplayMode::None) {
+    state_.ancestors.pop_back();
+    return std::nullopt;
+  }
   info.apply_computed_container_style(rs);
   const bool group_edge = source.in_group;
   breaks.before = forced_break(rs.break_before, group_edge && source.child_index == 1 ? group.style.break_before
@@ -449,7 +455,9 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   if (before) out.push_back(std::move(*before));
   PreviousInfos previous_cells;
   for (size_t i = 0; i < cells.size(); ++i) {
-    out.push_back(build_cell(cells[i], i + 1, cells.size(), row, previous_cells));
+    if (std::optional<TableCell> cell = build_cell(cells[i], i + 1, cells.size(), row, previous_cells)) {
+      out.push_back(std::move(*cell));
+    }
   }
   state_.ancestors.pop_back();
   if (generates) {
@@ -463,8 +471,8 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   return out;
 }
 
-TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                                   PreviousInfos& previous_cells) {
+std::optional<TableCell> TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
+                                                  PreviousInfos& previous_cells) {
   add(counts_.cells, 1);
   const size_t colspan = span_attr(tree_, cell, "colspan", resolver_);
   const bool th = tree_.tag(cell) == "th";
@@ -508,6 +516,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   }
   const ComputedStyle& cs = shared ? shared->style : matched_style ? *matched_style : *own_style;
   times_.cell_style += elapsed_ms(start);
+  if (cs.display == style::DisplayMode::None) return std::nullopt;
   info.apply_computed_container_style(cs);
 
   // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
