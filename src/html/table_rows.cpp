@@ -288,9 +288,10 @@ class TableBuilder {
                                     RowBreaks& breaks);
   // The forced breaks between the rows, and those the table takes from its first and last rows.
   std::vector<flowable::RowBreak> row_breaks(flowable::Pagination& table_record) const;
-  // None for a cell that is not displayed: the cells after it move one column to the left.
-  std::optional<TableCell> build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                                      PreviousInfos& previous_cells);
+  // Adds the cell to `out`, built in place; nothing for a cell that is not displayed, so that the cells after it
+  // move one column to the left.
+  void build_cell(NodeId cell, size_t index, size_t count, const RowContext& row, PreviousInfos& previous_cells,
+                  TableRow& out);
   // The ::before or ::after of a row or row group as an anonymous cell holding its text; none when it shows
   // nothing. The walk's ancestors end above the element.
   std::optional<TableCell> generated_cell(const ElementInfo& element, const ComputedStyle& element_style,
@@ -454,11 +455,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   out.reserve(cells.size() + (before ? 1 : 0));
   if (before) out.push_back(std::move(*before));
   PreviousInfos previous_cells;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (std::optional<TableCell> cell = build_cell(cells[i], i + 1, cells.size(), row, previous_cells)) {
-      out.push_back(std::move(*cell));
-    }
-  }
+  for (size_t i = 0; i < cells.size(); ++i) build_cell(cells[i], i + 1, cells.size(), row, previous_cells, out);
   state_.ancestors.pop_back();
   if (generates) {
     if (std::optional<TableCell> after = generated_cell(info, rs, style::PseudoElement::After, row)) {
@@ -471,8 +468,8 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   return out;
 }
 
-std::optional<TableCell> TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                                                  PreviousInfos& previous_cells) {
+void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
+                              PreviousInfos& previous_cells, TableRow& row_out) {
   add(counts_.cells, 1);
   const size_t colspan = span_attr(tree_, cell, "colspan", resolver_);
   const bool th = tree_.tag(cell) == "th";
@@ -516,7 +513,7 @@ std::optional<TableCell> TableBuilder::build_cell(NodeId cell, size_t index, siz
   }
   const ComputedStyle& cs = shared ? shared->style : matched_style ? *matched_style : *own_style;
   times_.cell_style += elapsed_ms(start);
-  if (cs.display == style::DisplayMode::None) return std::nullopt;
+  if (cs.display == style::DisplayMode::None) return;
   info.apply_computed_container_style(cs);
 
   // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
@@ -639,10 +636,11 @@ std::optional<TableCell> TableBuilder::build_cell(NodeId cell, size_t index, siz
   if (th) scope = scope_of(tree_, cell);
   static const flowable::SharedString kTh = flowable::make_shared_string("TH");
   static const flowable::SharedString kTd = flowable::make_shared_string("TD");
-  TableCell out(std::move(text), std::move(text_style), text_align_from_style(cs), cell_vertical_align(cs.vertical_align),
-                {cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background, border,
-                cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
-                preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
+  TableCell& out = row_out.emplace_back(
+      std::move(text), std::move(text_style), text_align_from_style(cs), cell_vertical_align(cs.vertical_align),
+      flowable::EdgeLengths{cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background,
+      border, cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
+      preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
   out.anywhere_ranges = std::move(anywhere);
   // A side's own colour (border-left-color, or a side set by the border shorthand) wins over the common one.
   const std::array<const std::optional<Color>*, 4> side_colors{&cs.border_top_color, &cs.border_right_color,
@@ -676,7 +674,6 @@ std::optional<TableCell> TableBuilder::build_cell(NodeId cell, size_t index, siz
   out.seed_font_stack(font_stack_seed_);
   out.font_stack();
   font_stack_seed_ = out.font_stack_memo();
-  return out;
 }
 
 std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element, const ComputedStyle& element_style,
