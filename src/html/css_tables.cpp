@@ -37,6 +37,16 @@ bool holds_content(const DomTree& tree, const std::vector<NodeId>& nodes, style:
          has_own_text(tree, nodes, mode);
 }
 
+// What an anonymous cell holds of some of an element's children, as the element's own block would: its runs of
+// text and inline elements as paragraphs, or, where pieces stand alone in the line (an image, a permalink kept
+// hidden in its place), one row of inline items.
+LayoutItems anonymous_cell_items(std::span<const NodeId> nodes, const ComputedStyle& style, WalkState& state,
+                                 const WalkContext& context) {
+  return inline_row_nodes_content(nodes, style, state, context) ? inline_row_nodes(nodes, style, state, context)
+                                                                : collect_nodes_joining_inline_runs(nodes, style,
+                                                                                                    state, context);
+}
+
 bool is_inline_level(DisplayMode d) {
   return d == DisplayMode::Inline || d == DisplayMode::InlineBlock || d == DisplayMode::InlineFlex ||
          d == DisplayMode::InlineGrid || d == DisplayMode::InlineTable || d == DisplayMode::Contents;
@@ -310,7 +320,7 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
         !generated             ? node_to_flowables(cell.node, parent_style, state, context)
         : cell.content.empty() ? std::move(cell.items)
-                               : collect_nodes_joining_inline_runs(cell.content, parent_style, state, context),
+                               : anonymous_cell_items(cell.content, parent_style, state, context),
         std::nullopt);
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
     auto* own_box = flowables.size() == 1 && !generated
@@ -425,7 +435,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       pending.push_back(CssRowCell::of_nodes(std::exchange(loose, {})));
       return;
     }
-    LayoutItems items = collect_nodes_joining_inline_runs(loose, style, state, context);
+    LayoutItems items = anonymous_cell_items(loose, style, state, context);
     loose.clear();
     for (auto& f : layout_children_to_flowables(std::move(items), std::nullopt)) {
       body.push_back(in_body(tagged(tagged(std::move(f), "TD"), "TR")));

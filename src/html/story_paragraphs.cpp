@@ -278,10 +278,9 @@ namespace {
 // elements): each run of text and inline elements between them is one paragraph (its elements' generated text
 // in it), as collect_nodes_joining_inline_runs gathers one, and where white space parted two pieces in the
 // source a space-wide blank keeps them apart: "<img> See <a>x</a>" is an image, a space and "See x".
-LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, WalkState& state,
+LayoutItems inline_row_items(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  const std::span<const NodeId> children = tree.children(element);
   const bool collapses = !preserves_spaces(style.white_space);
   std::optional<Pt> space;
   const auto space_width = [&] {
@@ -340,7 +339,12 @@ LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, 
 
 LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context) {
-  LayoutItems children = inline_row_items(element, style, state, context);
+  return inline_row_nodes(context.tree->children(element), style, state, context);
+}
+
+LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
+                             const WalkContext& context) {
+  LayoutItems children = inline_row_items(nodes, style, state, context);
   const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
   for (LayoutItem& item : children) {
     if (item.kind == ItemKind::Block) item.vertical_align = own;

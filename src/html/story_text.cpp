@@ -493,13 +493,16 @@ bool drawn_in_place(const DomTree& tree, NodeId node) {
          !is_hidden_input(tree, node);
 }
 
-// Text of the node's own (not of its children's) that shows. Boxes set in a line without such text are laid out
-// as boxes: nothing of a line of words is lost by it.
+// Text among the nodes (an element's own, not its children's) that shows. Boxes set in a line without such text
+// are laid out as boxes: nothing of a line of words is lost by it.
+bool nodes_have_text(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode) {
+  return std::any_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    return tree.kind(node) == NodeKind::Text && !normalize_text(tree.text(node), mode).empty();
+  });
+}
+
 bool has_own_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
-  for (NodeId child : tree.children(node)) {
-    if (tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), mode).empty()) return true;
-  }
-  return false;
+  return nodes_have_text(tree, tree.children(node), mode);
 }
 
 bool is_inline_level(DisplayMode d) {
@@ -786,11 +789,13 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
   return text;
 }
 
-bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
-                                      const WalkContext& context) {
+namespace {
+
+bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                             WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
   bool has_content = false;
-  for (NodeId child : tree.children(node)) {
+  for (NodeId child : nodes) {
     if (tree.kind(child) == NodeKind::Text) {
       if (!has_content && !normalize_text(tree.text(child), parent_style.white_space).empty()) has_content = true;
       continue;
@@ -800,7 +805,7 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
     // Boxes that draw or size something, with no text of the parent's beside them, are laid out as boxes.
-    if (look.breaks || (look.drawn_box && !has_own_text(tree, node, parent_style.white_space))) return false;
+    if (look.breaks || (look.drawn_box && !nodes_have_text(tree, nodes, parent_style.white_space))) return false;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -815,6 +820,22 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
     }
   }
   return has_content;
+}
+
+}  // namespace
+
+bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                                      const WalkContext& context) {
+  return inline_or_replaced_only(context.tree->children(node), parent_style, state, context);
+}
+
+bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                              WalkState& state, const WalkContext& context) {
+  const bool own_text = nodes_have_text(*context.tree, nodes, parent_style.white_space);
+  const bool all_gathered = std::all_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    return is_inline_content_child(node, parent_style, state, context, own_text);
+  });
+  return !all_gathered && inline_or_replaced_only(nodes, parent_style, state, context);
 }
 
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

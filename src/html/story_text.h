@@ -110,5 +110,9 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
 // text): the content is a row of inline items rather than one paragraph.
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                         const WalkContext& context);
+// The same for some of an element's children (`parent_style` being the element's): all inline or replaced, and
+// some of them not gathered into a line's text (is_inline_content_child).
+bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                              WalkState& state, const WalkContext& context);
 
 }  // namespace vellumdex::html

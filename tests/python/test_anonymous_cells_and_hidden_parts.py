@@ -15,6 +15,8 @@ PAGE = ("@page{size:A4;margin:36pt} body{margin:0;font-size:12pt;font-family:'De
 CSS_TABLE = (".t{display:table;border:3px solid #c00;padding:6px;background:#eee} .r{display:table-row}"
              " .c{display:table-cell;border:1px solid #00c}")
 HIDDEN = ".hidden{display:none} .big{font-size:30px}"
+GREEN_DOT = ("<img width=20 height=20 src='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQV"
+             "R42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='>")
 
 SIGNATURE = ('<dl class="py method"><dt class="sig sig-object py" id="x"><span class="sig-name descname">'
              '<span class="pre">get_json</span></span><span class="sig-paren">(</span><em class="sig-param">'
@@ -45,6 +47,16 @@ CASES = [
     # Inline elements and text alone in a table: one paragraph, as in a block.
     ("inline content alone", "<div class=t>text <b>bold</b> <a href='#x'>link</a> end</div>", CSS_TABLE,
      ["text bold link end"], None, None),
+    # Beside an image, or a permalink hidden in its place, the text stays in one line with it: the image stands
+    # between the words, the permalink adds no line of its own below the signature.
+    ("image among the text", f"<div class=t>text {GREEN_DOT} more text</div>", CSS_TABLE, ["text more text"],
+     ["text", "more text"], None),
+    ("image between cells", f"<div class=t><div class=c>cellA</div> see {GREEN_DOT} here <div class=c>cellB</div></div>",
+     CSS_TABLE, ["cellA see here cellB"], ["cellA", "see", "here", "cellB"], None),
+    ("signature with a hidden permalink",
+     "<dl><dt id=f>f(<em>a</em>, <em>b</em>)<a class=link href='#f'>#</a></dt><dd>Body.</dd></dl>",
+     "dt{display:table;padding:4px} .link{visibility:hidden}", ["f(a, b)", "Body."], None,
+     "<dl><dt id=f>f(<em>a</em>, <em>b</em>)</dt><dd>Body.</dd></dl>"),
     # An anonymous row draws none of the table's border, padding and background again: its cell stands where
     # it stands in a plain row.
     ("anonymous row", "<div class=t><div class=c>only cell</div></div>", CSS_TABLE, ["only cell"], None,
