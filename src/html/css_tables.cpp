@@ -1,10 +1,13 @@
 #include "html/css_tables.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
 #include "html/block_container.h"
 #include "html/generated_content.h"
+#include "html/story_paragraphs.h"
+#include "html/story_text.h"
 #include "html/table_element.h"
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
@@ -20,6 +23,41 @@ using style::DisplayMode;
 namespace {
 
 bool collapsed(const ComputedStyle& style) { return style.visibility == style::VisibilityMode::Collapse; }
+
+// Text among the nodes that does not collapse away (white space between table parts makes no cell).
+bool has_own_text(const DomTree& tree, const std::vector<NodeId>& nodes, style::WhiteSpaceMode mode) {
+  return std::any_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    return tree.kind(node) == NodeKind::Text && !normalize_text(tree.text(node), mode).empty();
+  });
+}
+
+// Nodes an anonymous cell would hold something of: an element, or text of their own.
+bool holds_content(const DomTree& tree, const std::vector<NodeId>& nodes, style::WhiteSpaceMode mode) {
+  return std::any_of(nodes.begin(), nodes.end(), [&](NodeId node) { return tree.is_element(node); }) ||
+         has_own_text(tree, nodes, mode);
+}
+
+// What an anonymous cell holds of some of an element's children, as the element's own block would: its runs of
+// text and inline elements as paragraphs, or, where pieces stand alone in the line (an image, a permalink kept
+// hidden in its place), one row of inline items.
+LayoutItems anonymous_cell_items(std::span<const NodeId> nodes, const ComputedStyle& style, WalkState& state,
+                                 const WalkContext& context) {
+  return inline_row_nodes_content(nodes, style, state, context) ? inline_row_nodes(nodes, style, state, context)
+                                                                : collect_nodes_joining_inline_runs(nodes, style,
+                                                                                                    state, context);
+}
+
+bool is_inline_level(DisplayMode d) {
+  return d == DisplayMode::Inline || d == DisplayMode::InlineBlock || d == DisplayMode::InlineFlex ||
+         d == DisplayMode::InlineGrid || d == DisplayMode::InlineTable || d == DisplayMode::Contents;
+}
+
+// The parts a table holds besides cells: what is none of these is content of an anonymous cell.
+bool is_table_part(DisplayMode d) {
+  return d == DisplayMode::TableRowGroup || d == DisplayMode::TableHeaderGroup ||
+         d == DisplayMode::TableFooterGroup || d == DisplayMode::TableRow || d == DisplayMode::TableColumnGroup ||
+         d == DisplayMode::TableColumn || d == DisplayMode::TableCaption;
+}
 
 LayoutItem block_item(flowable::FlowableBox flowable) {
   LayoutItem item;
@@ -176,15 +214,39 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
   // The row's generated content: anonymous cells before and after its own.
   LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
   LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
-  std::vector<std::pair<NodeId, CssCellStyle>> cells;
+  const DomTree& tree = *context.tree;
+  std::vector<CssRowCell> cells;
+  // Text of the row's own stands in an anonymous cell with the inline elements beside it ("<span>Label:</span>
+  // value" is one cell); without such text each element is a cell, whatever its display.
+  std::vector<NodeId> loose;
+  std::vector<CssRowCell> loose_cells;
+  const auto flush_loose = [&] {
+    if (has_own_text(tree, loose, row_style.white_space)) {
+      cells.push_back(CssRowCell::of_nodes(std::exchange(loose, {})));
+    } else {
+      for (CssRowCell& cell : loose_cells) cells.push_back(std::move(cell));
+    }
+    loose.clear();
+    loose_cells.clear();
+  };
   // The cells see the row as their parent.
   state.ancestors.push_back(row_info);
-  for (NodeId child : context.tree->children(row)) {
-    if (!context.tree->is_element(child)) continue;
+  for (NodeId child : tree.children(row)) {
+    if (!tree.is_element(child)) {
+      if (tree.kind(child) == NodeKind::Text) loose.push_back(child);
+      continue;
+    }
     const std::shared_ptr<const ComputedStyle> style = styles.of(child, row_style, state, context);
     if (style->display == DisplayMode::None) continue;
-    cells.emplace_back(child, CssCellStyle::of(*style));
+    if (is_inline_level(style->display)) {
+      loose.push_back(child);
+      loose_cells.push_back(CssRowCell::element(child, *style));
+      continue;
+    }
+    flush_loose();
+    cells.push_back(CssRowCell::element(child, *style));
   }
+  flush_loose();
   const CellStyleScope cell_styles(state, styles, row_style);
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
       std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
@@ -205,16 +267,38 @@ CssCellStyle CssCellStyle::of(const ComputedStyle& style) {
   return out;
 }
 
-std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<std::pair<NodeId, CssCellStyle>> cells,
+CssRowCell CssRowCell::element(NodeId node, const ComputedStyle& style) {
+  CssRowCell out;
+  out.node = node;
+  out.style = CssCellStyle::of(style);
+  return out;
+}
+
+CssRowCell CssRowCell::of_nodes(std::vector<NodeId> nodes) {
+  CssRowCell out;
+  out.content = std::move(nodes);
+  return out;
+}
+
+CssRowCell CssRowCell::of_items(LayoutItems items) {
+  CssRowCell out;
+  out.items = std::move(items);
+  return out;
+}
+
+std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<CssRowCell> cells,
                                                                    const ComputedStyle& parent_style, WalkState& state,
                                                                    const WalkContext& context,
                                                                    const std::vector<bool>& collapsed_columns,
                                                                    std::string_view cell_role,
                                                                    std::optional<uint32_t> table_id,
                                                                    LayoutItems before, LayoutItems after,
-                                                                   std::shared_ptr<size_t> table_width) {
-  const size_t lead = before.empty() ? 0 : 1;
-  const size_t n = lead + cells.size() + (after.empty() ? 0 : 1);
+                                                                   std::shared_ptr<size_t> table_width,
+                                                                   bool anonymous_row) {
+  // Generated content stands in anonymous cells before and after the row's own.
+  if (!before.empty()) cells.insert(cells.begin(), CssRowCell::of_items(std::move(before)));
+  if (!after.empty()) cells.push_back(CssRowCell::of_items(std::move(after)));
+  const size_t n = cells.size();
   if (n == 0) return std::nullopt;
   bool any_collapsed = false;
   for (size_t i = 0; i < n && i < collapsed_columns.size(); ++i) any_collapsed = any_collapsed || collapsed_columns[i];
@@ -228,13 +312,15 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
   items.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     if (i < collapsed_columns.size() && collapsed_columns[i]) continue;
-    // Generated content stands in an anonymous cell of the row's style; a cell element is built again by the
-    // dispatcher, which applies its counters once.
-    const bool generated = i < lead || i - lead >= cells.size();
-    const CssCellStyle cell_style = generated ? CssCellStyle::of(parent_style) : cells[i - lead].second;
+    // An anonymous cell takes the row's style; a cell element is built again by the dispatcher, which applies
+    // its counters once. Cells are built in document order, so counters run as they stand.
+    CssRowCell& cell = cells[i];
+    const bool generated = cell.node == kNoNode;
+    const CssCellStyle cell_style = generated ? CssCellStyle::of(parent_style) : cell.style;
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
-        generated ? std::move(i < lead ? before : after)
-                  : node_to_flowables(cells[i - lead].first, parent_style, state, context),
+        !generated             ? node_to_flowables(cell.node, parent_style, state, context)
+        : cell.content.empty() ? std::move(cell.items)
+                               : anonymous_cell_items(cell.content, parent_style, state, context),
         std::nullopt);
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
     auto* own_box = flowables.size() == 1 && !generated
@@ -296,8 +382,13 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<s
 
   LayoutItems row_items;
   row_items.push_back(block_item(std::move(flex)));
-  std::optional<flowable::ContainerFlowable> box =
-      container_flowable_with_role(std::move(row_items), parent_style, "TR", context.bundle.get());
+  std::optional<style::ComputedStyle> anonymous_style;
+  if (anonymous_row) {
+    anonymous_style = style::ComputedStyle::inherit_from(parent_style);
+    anonymous_style->display = DisplayMode::TableRow;
+  }
+  std::optional<flowable::ContainerFlowable> box = container_flowable_with_role(
+      std::move(row_items), anonymous_style ? *anonymous_style : parent_style, "TR", context.bundle.get());
   if (box) return flowable::group_if_plain(std::move(*box));
   return std::nullopt;
 }
@@ -319,30 +410,61 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   };
 
   std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
-  std::vector<std::pair<NodeId, CssCellStyle>> pending;
+  std::vector<CssRowCell> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
     const CellStyleScope cell_styles(state, styles, style);
     if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
-                                                 {}, {}, table_width)) {
+                                                 {}, {}, table_width, /*anonymous_row=*/true)) {
       body.push_back(in_body(std::move(*row)));
     }
     pending.clear();
   };
 
+  // Content that is no table part (text, inline elements, blocks) stands in an anonymous cell, each run of text
+  // and inline elements in it one paragraph as in any block: "<dt style='display:table'><span>f</span>(<em>a</em>,
+  // <em>b</em>)</dt>" is one line "f(a, b)". Beside cells, the anonymous cell joins their row; alone, each of its
+  // boxes stands in a row and cell of its own, as each child of a one-column table would.
+  std::vector<NodeId> loose;
+  auto flush_loose = [&](bool beside_cells) {
+    if (!holds_content(tree, loose, style.white_space)) {
+      loose.clear();
+      return;
+    }
+    if (beside_cells || !pending.empty()) {
+      pending.push_back(CssRowCell::of_nodes(std::exchange(loose, {})));
+      return;
+    }
+    LayoutItems items = anonymous_cell_items(loose, style, state, context);
+    loose.clear();
+    for (auto& f : layout_children_to_flowables(std::move(items), std::nullopt)) {
+      body.push_back(in_body(tagged(tagged(std::move(f), "TD"), "TR")));
+    }
+  };
+
   for (NodeId child : tree.children(element)) {
-    if (!tree.is_element(child)) continue;
+    if (!tree.is_element(child)) {
+      if (tree.kind(child) == NodeKind::Text) loose.push_back(child);
+      continue;
+    }
     style::ElementInfo child_info;
     const std::shared_ptr<const ComputedStyle> child_held = styles.of(child, style, state, context, &child_info);
     const ComputedStyle& child_style = *child_held;
     const DisplayMode display = child_style.display;
     if (display == DisplayMode::None) continue;
     if (display == DisplayMode::TableCell) {
+      flush_loose(true);
       // Its counters are applied when the dispatcher builds it.
-      pending.emplace_back(child, CssCellStyle::of(child_style));
+      pending.push_back(CssRowCell::element(child, child_style));
       continue;
     }
-    if (display != DisplayMode::Contents) apply_counters(child_style, state);
+    if (!is_table_part(display)) {
+      // Its counters are applied when the dispatcher builds it.
+      loose.push_back(child);
+      continue;
+    }
+    flush_loose(false);
+    apply_counters(child_style, state);
     flush_pending();
     switch (display) {
       case DisplayMode::TableColumnGroup:
@@ -359,7 +481,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           LayoutItems items = generated_items(child_info, child_style, kind, state, context);
           if (items.empty()) return;
           if (auto f = table_row_flowable_from_cells({}, child_style, state, context, columns, cell_role, table_id,
-                                                     std::move(items), {}, table_width)) {
+                                                     std::move(items), {}, table_width, /*anonymous_row=*/true)) {
             rows.push_back(block_item(std::move(*f)));
           }
         };
@@ -410,13 +532,10 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         }
         break;
       default:
-        // Content that is no table part stands in a row and cell of its own, as its box does in the layout.
-        for (auto& f : layout_children_to_flowables(node_to_flowables(child, style, state, context), std::nullopt)) {
-          body.push_back(in_body(tagged(tagged(std::move(f), "TD"), "TR")));
-        }
         break;
     }
   }
+  flush_loose(false);
   flush_pending();
 
   LayoutItems top_items, table_items, bottom_items;

@@ -396,11 +396,14 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     if (is_table_display(style.display)) {
       items = inject_pseudo_parts(pseudo, table_container_flowables(node, style, state, context));
     } else if ((style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
-               !pseudo.hold_box() && inline_children_only(node, style, state, context)) {
+               !pseudo.hold_box() && inline_children_only(node, style, state, context) &&
+               !lone_element_beside_undisplayed(tree, node, style.white_space, state.undisplayed)) {
       // The text gets a paragraph's structure element, as the text of a p does: tagged output leaves no text
       // outside the structure tree.
       items = inline_text_block_items(node, style, text_role, text_in_role_box ? box_role : std::nullopt, context,
-                                      pseudo, extract_text(tree, node, style.white_space, hook_of(generated)));
+                                      pseudo,
+                                      extract_text(tree, node, style.white_space, hook_of(generated),
+                                                   &state.undisplayed));
     } else if (std::optional<std::string> text =
                    (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                            !pseudo.hold_box()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/assets.h"
@@ -101,6 +102,10 @@ struct WalkState {
     flowable::AncestorGroup group;
   };
   std::vector<OpenGroup> open_groups;
+  // Elements an author's rule does not display (display: none where the built-in sheet shows them), as the tests
+  // that gather a line's text met them: the text gathered across them passes over them, as over what the built-in
+  // sheet hides. A node's display never changes during the walk, so the set only grows.
+  std::unordered_set<NodeId> undisplayed;
 };
 
 // The row alignment of an inline item from the style's vertical-align.

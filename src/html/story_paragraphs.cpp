@@ -110,7 +110,9 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
   std::optional<std::string> text;
   std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   if (inline_children_only(element, style, state, context)) {
-    text = extract_text(tree, element, style.white_space, hook_of(generated));
+    // The test found which children are not displayed: without them, a lone element keeps its own style.
+    if (inline_content_pieces(tree, element, style.white_space, &state.undisplayed) < 2) return std::nullopt;
+    text = extract_text(tree, element, style.white_space, hook_of(generated), &state.undisplayed);
   } else {
     text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));
   }
@@ -144,6 +146,11 @@ size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::C
       ++pieces;
     }
     ++j;
+  }
+  // What an author hides in the run shows nothing: an element left empty by it is no piece.
+  const std::span<const NodeId> run = children.subspan(i, j - i);
+  if (touches_undisplayed(tree, run, state.undisplayed)) {
+    pieces = shown_pieces(tree, run, style.white_space, state.undisplayed);
   }
   return j;
 }
@@ -184,7 +191,7 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
     if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2) {
       const std::span<const NodeId> run = children.subspan(i, j - i);
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
-      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated));
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state.undisplayed);
       if (lead || tail) {
         std::string raw;
         for (NodeId node : run) raw += tree.text_content(node);
@@ -271,10 +278,9 @@ namespace {
 // elements): each run of text and inline elements between them is one paragraph (its elements' generated text
 // in it), as collect_nodes_joining_inline_runs gathers one, and where white space parted two pieces in the
 // source a space-wide blank keeps them apart: "<img> See <a>x</a>" is an image, a space and "See x".
-LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, WalkState& state,
+LayoutItems inline_row_items(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  const std::span<const NodeId> children = tree.children(element);
   const bool collapses = !preserves_spaces(style.white_space);
   std::optional<Pt> space;
   const auto space_width = [&] {
@@ -314,7 +320,7 @@ LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, 
     if (starts_with_space(raw)) gap = true;
     if (pieces >= 2) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
-      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated));
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state.undisplayed);
       if (!text.empty()) {
         LayoutItems one_item;
         one_item.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
@@ -333,7 +339,12 @@ LayoutItems inline_row_items(NodeId element, const style::ComputedStyle& style, 
 
 LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context) {
-  LayoutItems children = inline_row_items(element, style, state, context);
+  return inline_row_nodes(context.tree->children(element), style, state, context);
+}
+
+LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
+                             const WalkContext& context) {
+  LayoutItems children = inline_row_items(nodes, style, state, context);
   const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
   for (LayoutItem& item : children) {
     if (item.kind == ItemKind::Block) item.vertical_align = own;
@@ -348,9 +359,10 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
   std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   if (pseudo.hold_box()) {
     // Built child by child below.
-  } else if (inline_children_only(element, style, state, context)) {
+  } else if (inline_children_only(element, style, state, context) &&
+             !lone_element_beside_undisplayed(*context.tree, element, style.white_space, state.undisplayed)) {
     const auto start = walk_clock(context);
-    inline_text = extract_text(*context.tree, element, style.white_space, hook_of(generated));
+    inline_text = extract_text(*context.tree, element, style.white_space, hook_of(generated), &state.undisplayed);
     log_walk_span(context, "story.text.extract", start);
   } else {
     inline_text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));

@@ -63,6 +63,9 @@ LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style,
 // white space between pieces in the source keeps a space-wide blank between them.
 LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context);
+// The same for some of an element's children (in document order), `style` being the element's.
+LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
+                             const WalkContext& context);
 
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).

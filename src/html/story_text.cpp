@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ascii_case.h"
@@ -78,7 +79,12 @@ namespace {
 struct TextGather {
   bool break_pending = false;
   GeneratedTextHook* generated = nullptr;
+  const std::unordered_set<NodeId>* undisplayed = nullptr;  // elements an author's rule hides
 };
+
+bool undisplayed_in(const TextGather& gather, NodeId node) {
+  return gather.undisplayed != nullptr && gather.undisplayed->contains(node);
+}
 
 // Text added by the hook, as text nodes add theirs.
 // Hook text that opens a line: a break mark alone shows nothing, so it opens none.
@@ -107,7 +113,7 @@ void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextG
     case NodeKind::Comment:
       return;
     case NodeKind::Element:
-      if (!root && hidden_by_builtin_sheet(tree, node)) return;
+      if (!root && (hidden_by_builtin_sheet(tree, node) || undisplayed_in(gather, node))) return;
       if (tree.is_element_named(node, "br")) {
         out += '\n';
         gather.break_pending = false;
@@ -133,7 +139,7 @@ void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::strin
                         bool root) {
   if (!root && hidden_in_closed_details(tree, node)) return;
   if (tree.is_element(node)) {
-    if (!root && hidden_by_builtin_sheet(tree, node)) return;
+    if (!root && (hidden_by_builtin_sheet(tree, node) || undisplayed_in(gather, node))) return;
     if (tree.is_element_named(node, "br")) {
       lines.emplace_back();
       gather.break_pending = false;
@@ -178,9 +184,10 @@ namespace {
 // The text of the nodes read as one; `siblings` (a run of a block's children) passes over those the built-in
 // sheet hides, as the text below them does.
 std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode, bool siblings,
-                        GeneratedTextHook* generated) {
+                        GeneratedTextHook* generated, const std::unordered_set<NodeId>* undisplayed) {
   const auto shown = [&](NodeId node) {
-    return !siblings || (!hidden_by_builtin_sheet(tree, node) && !hidden_in_closed_details(tree, node));
+    return !siblings || (!hidden_by_builtin_sheet(tree, node) && !hidden_in_closed_details(tree, node) &&
+                         (undisplayed == nullptr || !undisplayed->contains(node)));
   };
   // Siblings gathered as one text are built by nobody else: their own generated text comes in here.
   if (generated != nullptr) generated->own = siblings;
@@ -188,6 +195,7 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
     std::string text;
     TextGather gather;
     gather.generated = generated;
+    gather.undisplayed = undisplayed;
     for (NodeId node : nodes) {
       if (shown(node)) collect_text_into(tree, node, text, gather, true);
     }
@@ -198,6 +206,7 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
   std::vector<std::string> lines(1);
   TextGather gather;
   gather.generated = generated;
+  gather.undisplayed = undisplayed;
   for (NodeId node : nodes) {
     if (shown(node)) collect_text_lines(tree, node, lines, gather, true);
   }
@@ -218,13 +227,14 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
 
 }  // namespace
 
-std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode, GeneratedTextHook* generated) {
-  return gather_text(tree, std::span<const NodeId>(&node, 1), mode, false, generated);
+std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode, GeneratedTextHook* generated,
+                         const std::unordered_set<NodeId>* undisplayed) {
+  return gather_text(tree, std::span<const NodeId>(&node, 1), mode, false, generated, undisplayed);
 }
 
 std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode,
-                                  GeneratedTextHook* generated) {
-  return gather_text(tree, nodes, mode, true, generated);
+                                  GeneratedTextHook* generated, const std::unordered_set<NodeId>* undisplayed) {
+  return gather_text(tree, nodes, mode, true, generated, undisplayed);
 }
 
 namespace {
@@ -483,13 +493,16 @@ bool drawn_in_place(const DomTree& tree, NodeId node) {
          !is_hidden_input(tree, node);
 }
 
-// Text of the node's own (not of its children's) that shows. Boxes set in a line without such text are laid out
-// as boxes: nothing of a line of words is lost by it.
+// Text among the nodes (an element's own, not its children's) that shows. Boxes set in a line without such text
+// are laid out as boxes: nothing of a line of words is lost by it.
+bool nodes_have_text(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode) {
+  return std::any_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    return tree.kind(node) == NodeKind::Text && !normalize_text(tree.text(node), mode).empty();
+  });
+}
+
 bool has_own_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
-  for (NodeId child : tree.children(node)) {
-    if (tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), mode).empty()) return true;
-  }
-  return false;
+  return nodes_have_text(tree, tree.children(node), mode);
 }
 
 bool is_inline_level(DisplayMode d) {
@@ -503,8 +516,7 @@ struct ChildInLine {
   // Not displayed, and passed over by the gathering: it adds nothing to the line.
   bool skipped = false;
   // Gathered into the line, something of it would be lost: a block-level box below an inline element (which
-  // then splits around it), content that is not displayed but would be gathered, or content the built-in sheet
-  // hides that the author displays.
+  // then splits around it), or content the built-in sheet hides that the author displays.
   bool breaks = false;
   // Inline but hidden (visibility): it keeps its place in the line without being drawn, which one paragraph of
   // one style cannot do, so it stands as a piece of its own beside the text.
@@ -582,8 +594,10 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   look.display = style->display;
   const bool gathering_skips = hidden_by_builtin_sheet(tree, child);
   if (style->display == DisplayMode::None) {
-    look.skipped = gathering_skips;
-    look.breaks = !gathering_skips;
+    // Hidden by an author's rule (a utility class's display: none in running text): the gathering learns to pass
+    // over it, and the line runs on as if it were not there.
+    look.skipped = true;
+    if (!gathering_skips) state.undisplayed.insert(child);
   } else if (gathering_skips) {
     look.breaks = true;
   }
@@ -660,9 +674,14 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   }
 }
 
-size_t inline_content_pieces(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
+size_t inline_content_pieces(const DomTree& tree, NodeId node, WhiteSpaceMode mode,
+                             const std::unordered_set<NodeId>* undisplayed) {
+  const std::span<const NodeId> children = tree.children(node);
+  if (undisplayed != nullptr && touches_undisplayed(tree, children, *undisplayed)) {
+    return shown_pieces(tree, children, mode, *undisplayed);
+  }
   size_t pieces = 0;
-  for (NodeId child : tree.children(node)) {
+  for (NodeId child : children) {
     if (tree.is_element(child)) {
       if (!tree.is_element_named(child, "br")) ++pieces;
     } else if (tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), mode).empty()) {
@@ -670,6 +689,69 @@ size_t inline_content_pieces(const DomTree& tree, NodeId node, WhiteSpaceMode mo
     }
   }
   return pieces;
+}
+
+namespace {
+
+// node_has_renderable_content with what an author's rule hides passed over; an element drawn in place of its
+// content shows too.
+bool shows_content(const DomTree& tree, NodeId node, const std::unordered_set<NodeId>& undisplayed) {
+  if (undisplayed.contains(node)) return false;
+  if (drawn_in_place(tree, node)) return true;
+  for (NodeId child : tree.children(node)) {
+    if (tree.is_element(child) && !undisplayed.contains(child)) return true;
+  }
+  const NodeId end = tree.subtree_end(node);
+  for (NodeId id = node + 1; id < end; ++id) {
+    if (undisplayed.contains(id)) {
+      id = tree.subtree_end(id) - 1;
+    } else if (tree.kind(id) == NodeKind::Text && has_text(tree.text(id))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool touches_undisplayed(const DomTree& tree, std::span<const NodeId> nodes,
+                         const std::unordered_set<NodeId>& undisplayed) {
+  if (undisplayed.empty()) return false;
+  for (NodeId node : nodes) {
+    if (!tree.is_element(node)) continue;
+    const NodeId end = tree.subtree_end(node);
+    // Whichever is shorter: the set, or the ids below the node.
+    if (undisplayed.size() < end - node) {
+      for (NodeId id : undisplayed) {
+        if (id >= node && id < end) return true;
+      }
+    } else {
+      for (NodeId id = node; id < end; ++id) {
+        if (undisplayed.contains(id)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+size_t shown_pieces(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode,
+                    const std::unordered_set<NodeId>& undisplayed) {
+  size_t pieces = 0;
+  for (NodeId node : nodes) {
+    if (tree.is_element(node)) {
+      if (!tree.is_element_named(node, "br") && shows_content(tree, node, undisplayed)) ++pieces;
+    } else if (tree.kind(node) == NodeKind::Text && !normalize_text(tree.text(node), mode).empty()) {
+      ++pieces;
+    }
+  }
+  return pieces;
+}
+
+bool lone_element_beside_undisplayed(const DomTree& tree, NodeId node, WhiteSpaceMode mode,
+                                     const std::unordered_set<NodeId>& undisplayed) {
+  const std::span<const NodeId> children = tree.children(node);
+  if (!touches_undisplayed(tree, children, undisplayed) || has_own_text(tree, node, mode)) return false;
+  return shown_pieces(tree, children, mode, undisplayed) == 1;
 }
 
 std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
@@ -701,17 +783,19 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
         return std::nullopt;
     }
   }
-  if (!has_break || inline_content_pieces(tree, node, style.white_space) < 2) return std::nullopt;
-  std::string text = extract_text(tree, node, style.white_space, generated);
+  if (!has_break || inline_content_pieces(tree, node, style.white_space, &state.undisplayed) < 2) return std::nullopt;
+  std::string text = extract_text(tree, node, style.white_space, generated, &state.undisplayed);
   if (text.find_first_not_of('\n') == std::string::npos) return std::nullopt;
   return text;
 }
 
-bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
-                                      const WalkContext& context) {
+namespace {
+
+bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                             WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
   bool has_content = false;
-  for (NodeId child : tree.children(node)) {
+  for (NodeId child : nodes) {
     if (tree.kind(child) == NodeKind::Text) {
       if (!has_content && !normalize_text(tree.text(child), parent_style.white_space).empty()) has_content = true;
       continue;
@@ -721,7 +805,7 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
     // Boxes that draw or size something, with no text of the parent's beside them, are laid out as boxes.
-    if (look.breaks || (look.drawn_box && !has_own_text(tree, node, parent_style.white_space))) return false;
+    if (look.breaks || (look.drawn_box && !nodes_have_text(tree, nodes, parent_style.white_space))) return false;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -736,6 +820,22 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
     }
   }
   return has_content;
+}
+
+}  // namespace
+
+bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                                      const WalkContext& context) {
+  return inline_or_replaced_only(context.tree->children(node), parent_style, state, context);
+}
+
+bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                              WalkState& state, const WalkContext& context) {
+  const bool own_text = nodes_have_text(*context.tree, nodes, parent_style.white_space);
+  const bool all_gathered = std::all_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    return is_inline_content_child(node, parent_style, state, context, own_text);
+  });
+  return !all_gathered && inline_or_replaced_only(nodes, parent_style, state, context);
 }
 
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

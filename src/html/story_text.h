@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "html/story_items.h"
 #include "layout/text/text_style.h"
@@ -30,12 +31,15 @@ class GeneratedTextHook {
 
 // collect_text into an empty buffer, then normalize_text; under the modes that turn line feeds into spaces
 // (normal, nowrap, preserve-spaces) each br still breaks the line: the lines between breaks are normalized one
-// by one and joined with line feeds, and a break at the very end is dropped.
+// by one and joined with line feeds, and a break at the very end is dropped. The elements in `undisplayed` (the
+// walk's, see WalkState) add nothing either.
 std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode,
-                         GeneratedTextHook* generated = nullptr);
+                         GeneratedTextHook* generated = nullptr,
+                         const std::unordered_set<NodeId>* undisplayed = nullptr);
 // extract_text over several sibling nodes read as one text; siblings the built-in sheet hides add nothing.
 std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode,
-                                  GeneratedTextHook* generated = nullptr);
+                                  GeneratedTextHook* generated = nullptr,
+                                  const std::unordered_set<NodeId>* undisplayed = nullptr);
 // White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
 // become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
 // single line feeds under pre-line) and trim the ends.
@@ -58,22 +62,39 @@ bool node_has_renderable_content(const DomTree& tree, NodeId node);
 
 // Every element child is inline-level (inline, inline-block, inline-flex, inline-grid, contents), no replaced
 // or breaking element, and holds no img or svg below it (gathered as text, those would be lost); an inline child
-// holds no block-level box and no content that is not displayed below it (through inline elements), and a child
-// that is not displayed is one the gathering passes over. Each child is styled for the test and the style
-// dropped (and so are the elements below an inline child that holds elements).
+// holds no block-level box and no content the built-in sheet hides that the author displays below it (through
+// inline elements). A child (or an element below an inline child) that is not displayed is passed over: one an
+// author's rule hides joins the walk's `undisplayed`, which the gathering then skips. Each child is styled for the
+// test and the style dropped (and so are the elements below an inline child that holds elements).
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
 // A child that can stand in a line of text: any text or comment node, br, an element of inline display that is
-// not replaced (img, svg, input, ...) nor hr and passes inline_children_only's test of a child, and an element the
-// built-in sheet hides and nothing displays. The element is styled for the test and the style dropped.
+// not replaced (img, svg, input, ...) nor hr and passes inline_children_only's test of a child, and an element
+// that is not displayed (one an author's rule hides joins the walk's `undisplayed`). The element is styled for the
+// test and the style dropped.
 // Without text of the parent's own beside it, an inline-block is no such child: it stands as a box of its own,
 // in its own style.
 bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                              const WalkContext& context, bool parent_has_own_text = true);
 // The pieces of content among the node's children: elements other than br, and text that does not normalize
 // away. Text and inline elements are joined into one paragraph only when there are two pieces or more: a lone
-// element keeps the paragraph its own style gives it.
-size_t inline_content_pieces(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
+// element keeps the paragraph its own style gives it. Where an element of `undisplayed` is among or below the
+// children, they are counted as shown_pieces counts them.
+size_t inline_content_pieces(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode,
+                             const std::unordered_set<NodeId>* undisplayed = nullptr);
+// An element of `undisplayed` (an author's rule hides it; see WalkState) is among the nodes or below them.
+bool touches_undisplayed(const DomTree& tree, std::span<const NodeId> nodes,
+                         const std::unordered_set<NodeId>& undisplayed);
+// The pieces among the nodes once what an author hides is passed over: text that does not normalize away, and
+// elements other than br that still show text, an element, or a replaced element's drawing.
+size_t shown_pieces(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode,
+                    const std::unordered_set<NodeId>& undisplayed);
+// Whether what an author's rule hides among or below the node's children (see WalkState::undisplayed, filled by
+// the tests above) leaves one element that shows anything and no text of the node's own: that element, built on
+// its own, keeps its own style (a definition's name beside its hidden permalink), which text gathered into the
+// node's paragraph would not.
+bool lone_element_beside_undisplayed(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode,
+                                     const std::unordered_set<NodeId>& undisplayed);
 // Text and inline elements broken by br children ("a<br>b"): one text whose line feeds are the breaks, each
 // line normalized on its own and a break at the very end dropped. None unless a br is a child, every other
 // element child passes inline_children_only's test and there are two pieces of content or more; built child by child, each break
@@ -89,5 +110,9 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
 // text): the content is a row of inline items rather than one paragraph.
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                         const WalkContext& context);
+// The same for some of an element's children (`parent_style` being the element's): all inline or replaced, and
+// some of them not gathered into a line's text (is_inline_content_child).
+bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                              WalkState& state, const WalkContext& context);
 
 }  // namespace vellumdex::html

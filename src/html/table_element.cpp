@@ -42,7 +42,8 @@ std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedS
                                                  std::string_view before, std::string_view after) {
   std::optional<flowable::ContainerFlowable> box;
   if (inline_children_only(caption, caption_style, state, context)) {
-    std::string text = extract_text(*context.tree, caption, caption_style.white_space);
+    std::string text =
+        extract_text(*context.tree, caption, caption_style.white_space, nullptr, &state.undisplayed);
     if (!before.empty() || !after.empty()) text = std::string(before) + text + std::string(after);
     const std::string_view trimmed = utf8::trim_ascii_whitespace(text);
     LayoutItems items;

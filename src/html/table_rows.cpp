@@ -288,8 +288,10 @@ class TableBuilder {
                                     RowBreaks& breaks);
   // The forced breaks between the rows, and those the table takes from its first and last rows.
   std::vector<flowable::RowBreak> row_breaks(flowable::Pagination& table_record) const;
-  TableCell build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                       PreviousInfos& previous_cells);
+  // Adds the cell to `out`, built in place; nothing for a cell that is not displayed, so that the cells after it
+  // move one column to the left.
+  void build_cell(NodeId cell, size_t index, size_t count, const RowContext& row, PreviousInfos& previous_cells,
+                  TableRow& out);
   // The ::before or ::after of a row or row group as an anonymous cell holding its text; none when it shows
   // nothing. The walk's ancestors end above the element.
   std::optional<TableCell> generated_cell(const ElementInfo& element, const ComputedStyle& element_style,
@@ -407,6 +409,11 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.held = !own_style;
   times_.row_style += elapsed_ms(start);
   const ComputedStyle& rs = *row.row_style;
+  // A row or row group that is not displayed (the hidden attribute, an author's display: none) has no cells.
+  if (rs.display == style::DisplayMode::None || group.style.display == style::DisplayMode::None) {
+    state_.ancestors.pop_back();
+    return std::nullopt;
+  }
   info.apply_computed_container_style(rs);
   const bool group_edge = source.in_group;
   breaks.before = forced_break(rs.break_before, group_edge && source.child_index == 1 ? group.style.break_before
@@ -448,9 +455,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   out.reserve(cells.size() + (before ? 1 : 0));
   if (before) out.push_back(std::move(*before));
   PreviousInfos previous_cells;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    out.push_back(build_cell(cells[i], i + 1, cells.size(), row, previous_cells));
-  }
+  for (size_t i = 0; i < cells.size(); ++i) build_cell(cells[i], i + 1, cells.size(), row, previous_cells, out);
   state_.ancestors.pop_back();
   if (generates) {
     if (std::optional<TableCell> after = generated_cell(info, rs, style::PseudoElement::After, row)) {
@@ -463,8 +468,8 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   return out;
 }
 
-TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
-                                   PreviousInfos& previous_cells) {
+void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const RowContext& row,
+                              PreviousInfos& previous_cells, TableRow& row_out) {
   add(counts_.cells, 1);
   const size_t colspan = span_attr(tree_, cell, "colspan", resolver_);
   const bool th = tree_.tag(cell) == "th";
@@ -508,6 +513,7 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   }
   const ComputedStyle& cs = shared ? shared->style : matched_style ? *matched_style : *own_style;
   times_.cell_style += elapsed_ms(start);
+  if (cs.display == style::DisplayMode::None) return;
   info.apply_computed_container_style(cs);
 
   // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
@@ -525,7 +531,10 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
       std::optional<DescendantGeneratedText> generated =
           generated_text_hook(cs, state_, context_, MarkedWords::Narrowed);
       if (inline_children_only(cell, cs, state_, context_)) {
-        inline_text = extract_text(tree_, cell, cs.white_space, hook_of(generated));
+        // The test found which children are not displayed: without them, a lone element keeps its own style.
+        if (inline_content_pieces(tree_, cell, cs.white_space, &state_.undisplayed) >= 2) {
+          inline_text = extract_text(tree_, cell, cs.white_space, hook_of(generated), &state_.undisplayed);
+        }
       } else {
         inline_text = inline_text_with_line_breaks(cell, cs, state_, context_, hook_of(generated));
       }
@@ -627,10 +636,11 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   if (th) scope = scope_of(tree_, cell);
   static const flowable::SharedString kTh = flowable::make_shared_string("TH");
   static const flowable::SharedString kTd = flowable::make_shared_string("TD");
-  TableCell out(std::move(text), std::move(text_style), text_align_from_style(cs), cell_vertical_align(cs.vertical_align),
-                {cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background, border,
-                cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
-                preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
+  TableCell& out = row_out.emplace_back(
+      std::move(text), std::move(text_style), text_align_from_style(cs), cell_vertical_align(cs.vertical_align),
+      flowable::EdgeLengths{cs.padding.top, cs.padding.right, cs.padding.bottom, cs.padding.left}, cs.background,
+      border, cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
+      preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
   out.anywhere_ranges = std::move(anywhere);
   // A side's own colour (border-left-color, or a side set by the border shorthand) wins over the common one.
   const std::array<const std::optional<Color>*, 4> side_colors{&cs.border_top_color, &cs.border_right_color,
@@ -664,7 +674,6 @@ TableCell TableBuilder::build_cell(NodeId cell, size_t index, size_t count, cons
   out.seed_font_stack(font_stack_seed_);
   out.font_stack();
   font_stack_seed_ = out.font_stack_memo();
-  return out;
 }
 
 std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element, const ComputedStyle& element_style,

@@ -309,7 +309,8 @@ TEST(StoryText, InlineChildTests) {
   const Case cases[] = {
       {"<div>text <span>s</span></div>", true, true},
       {"<div>text <span>s</span><img src=x></div>", false, true},
-      {"<div>a<span style='display:none'>s</span></div>", false, false},
+      // Not displayed: the line runs on past it (and the gathering passes over it, below).
+      {"<div>a<span style='display:none'>s</span> b</div>", true, true},
       {"<div>  \n </div>", true, false},
       {"<div>a<p>b</p></div>", false, false},
   };
@@ -323,6 +324,10 @@ TEST(StoryText, InlineChildTests) {
     const NodeId div = tree.first_element_named("div");
     EXPECT_EQ(inline_children_only(div, parent, state, context), c.inline_only) << c.html;
     EXPECT_EQ(inline_or_replaced_children_only(div, parent, state, context), c.inline_or_replaced) << c.html;
+    if (c.inline_only && tree.first_element_named("span") != kNoNode) {
+      EXPECT_EQ(extract_text(tree, div, style::WhiteSpaceMode::Normal, nullptr, &state.undisplayed),
+                std::string(c.html).find("none") != std::string::npos ? "a b" : "text s");
+    }
   }
 }
 

@@ -414,17 +414,18 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
     body_rows.push_back(&body.child());
     EXPECT_EQ(part_of(*body_rows.back()).role, "TR");
   }
+  // Two cells around a text node form one row, the text an anonymous cell between them.
   const FlexFlowable& anonymous = flex_of_row(*body_rows[0]);
-  EXPECT_EQ(anonymous.items.size(), 2u);  // two cells around a text node form one row
+  EXPECT_EQ(anonymous.items.size(), 3u);
   const FlexFlowable& row = flex_of_row(*body_rows[1]);
-  ASSERT_EQ(row.items.size(), 3u);  // a block child is a cell too; text in the row is dropped
-  EXPECT_EQ(row.items[0].basis, LengthSpec::Percent(1.0f / 3.0f));
+  ASSERT_EQ(row.items.size(), 4u);  // a block child is a cell too; text of the row's own an anonymous one
+  EXPECT_EQ(row.items[0].basis, LengthSpec::Percent(0.25f));
   EXPECT_EQ(row.items[0].grow, 1.0f);
   EXPECT_EQ(row.items[1].basis, LengthSpec::Points(Pt::new_pt(100)));
   EXPECT_EQ(row.items[1].grow, 0.0f);
   EXPECT_EQ(row.align_items, flowable::AlignItems::Stretch);
   // Cells are TD boxes naming their column (the paragraph gets a box of its own); header cells TH of scope col.
-  for (uint16_t i = 0; i < 3; ++i) {
+  for (uint16_t i = 0; i < 4; ++i) {
     const TablePart cell = part_of(*row.items[i].flowable);
     EXPECT_EQ(cell.role, "TD");
     ASSERT_TRUE(cell.part);
