@@ -2,6 +2,7 @@
 
 #include <hb.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <mutex>
@@ -60,17 +61,43 @@ bool is_default_ignorable_text(std::string_view text) {
   return true;
 }
 
-GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping, bool prefer_plain) {
+namespace {
+
+// Lower for the character a shared glyph's own code rather stands for: the order from_mapping describes.
+uint32_t own_text_rank(char32_t c) {
+  const auto u = static_cast<UChar32>(c);
+  const auto decomposition = static_cast<UDecompositionType>(u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE));
+  // A radical (Kangxi or of the CJK supplement, with or without a decomposition) is not what the text holds: the
+  // ideograph sharing its glyph is (U+65E5 for U+2F47, U+89C1 for U+2EC5). Nor a character normalized text never
+  // holds (a canonical singleton: U+2329 is U+3008, a compatibility ideograph its unified one); a precomposed
+  // letter stays a plain one.
+  const bool variant = u_hasBinaryProperty(u, UCHAR_RADICAL) ||
+                       u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) == UNORM_NO ||
+                       decomposition == U_DT_NOBREAK || decomposition == U_DT_NARROW || is_default_ignorable(c);
+  uint32_t width = 2;
+  switch (u_getIntPropertyValue(u, UCHAR_EAST_ASIAN_WIDTH)) {
+    case U_EA_WIDE:
+    case U_EA_FULLWIDTH:
+    case U_EA_NARROW:
+      width = 0;
+      break;
+    case U_EA_AMBIGUOUS:
+      width = 1;
+      break;
+    default:
+      break;
+  }
+  return (variant ? 4u : 0u) + width;
+}
+
+}  // namespace
+
+GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping, OtherTexts other_texts) {
   // By glyph, then code point: a glyph's first entry is its lowest character.
   std::sort(mapping.begin(), mapping.end(),
             [](const auto& a, const auto& b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
-  // A radical (Kangxi or of the CJK supplement) is no plain character even without a decomposition: the
-  // ideograph sharing its glyph (U+89C1 for U+2EC5) is what the text holds.
-  const auto plain = [](char32_t c) {
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) == U_DT_NONE &&
-           !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_RADICAL);
-  };
   GlyphSharing out;
+  out.other_texts_ = other_texts;
   for (size_t i = 0; i < mapping.size();) {
     const uint16_t glyph = mapping[i].second;
     size_t end = i + 1;
@@ -80,11 +107,13 @@ GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t
     const bool space = end - i == 1 && mapping[i].first == U' ';
     if (end - i > 1 || space) {
       size_t own = i;
-      if (prefer_plain) {
-        for (size_t k = i; k < end; ++k) {
-          if (plain(mapping[k].first)) {
+      if (other_texts == OtherTexts::Spans) {
+        uint32_t best = own_text_rank(mapping[i].first);
+        for (size_t k = i + 1; k < end && best != 0; ++k) {
+          const uint32_t rank = own_text_rank(mapping[k].first);
+          if (rank < best) {
+            best = rank;
             own = k;
-            break;
           }
         }
       }
@@ -105,7 +134,9 @@ std::shared_ptr<const GlyphSharing> GlyphSharing::of(const font::RegisteredFont*
     if (auto it = kept.find(font->uid()); it != kept.end()) return it->second;
   }
   // Read outside the lock: two threads meeting a new font at once both read it, and the first one kept wins.
-  auto made = std::make_shared<const GlyphSharing>(from_mapping(character_map(*font), font->is_cff));
+  // A CFF program takes no codes past its glyphs (a composite font over one draws its CIDs).
+  const OtherTexts other_texts = font->is_cff ? OtherTexts::Spans : OtherTexts::SpareCodes;
+  auto made = std::make_shared<const GlyphSharing>(from_mapping(character_map(*font), other_texts));
   std::lock_guard lock(mutex);
   if (kept.size() >= kMaxKeptFonts) kept.clear();
   return kept.try_emplace(font->uid(), std::move(made)).first->second;

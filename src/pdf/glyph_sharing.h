@@ -9,6 +9,8 @@
 //   of its own;
 // - the glyph of U+0020, which shaping also draws for the fixed-width spaces (a thin space, an em space) that the
 //   font lacks: its code stands for the space.
+// A font whose program takes no codes past its glyphs (a CFF program: a code is a CID) has no code to spare: such
+// a use is written with the glyph's own code inside a marked span whose replacement text is the text drawn.
 // The answer depends only on the font and the text, so pages and documents translated apart agree on it.
 #include <array>
 #include <cstdint>
@@ -35,13 +37,21 @@ class GlyphSharing {
   // The font's sharing, read once per font in the process (the fonts of one registry are few, and kept
   // while the registry lives). Null for no font.
   static std::shared_ptr<const GlyphSharing> of(const font::RegisteredFont* font);
+  // How a use of a shared glyph for another text than its own is written.
+  enum class OtherTexts : uint8_t {
+    SpareCodes,  // with a spare code of its own (GlyphTexts::spare_code)
+    Spans,       // with the glyph's own code, inside a span whose replacement text is the text
+  };
   // From the character map's (code point, glyph) pairs. A shared glyph's own code stands for its lowest
-  // character; with prefer_plain, for its lowest character without a decomposition (the ideograph rather than
-  // the radical that shares its glyph, the space rather than the no-break space), where it has one. Fonts whose
-  // uses cannot all have codes of their own (CFF fonts: a code is a CID of the program) then extract each
-  // use of a shared glyph as its plain character.
-  static GlyphSharing from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping, bool prefer_plain = false);
+  // character; with spans, for the character that text most likely holds (each other one then costs a span):
+  // not a variant of another (a radical, a canonical singleton, a no-break or halfwidth form, a default-ignorable
+  // character), then the wide and fullwidth forms and ASCII before the characters East Asian legacy sets share
+  // with others (the en dash over the figure dash, the horizontal ellipsis over the midline one) before the rest.
+  static GlyphSharing from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping,
+                                   OtherTexts other_texts = OtherTexts::SpareCodes);
 
+  // Whether uses needing a code of their own are written in spans instead (fonts without spare codes).
+  bool spans_other_texts() const { return other_texts_ == OtherTexts::Spans; }
   // Whether any glyph is shared: without, only default-ignorable text needs codes of its own.
   bool any_shared() const { return !own_text_.empty(); }
   bool is_shared(uint16_t glyph) const { return (shared_[glyph >> 6] >> (glyph & 63)) & 1u; }
@@ -52,6 +62,7 @@ class GlyphSharing {
 
  private:
   std::array<uint64_t, 65536 / 64> shared_{};
+  OtherTexts other_texts_ = OtherTexts::SpareCodes;
   // Per shared glyph (ascending), the text its own code stands for.
   std::vector<std::pair<uint16_t, std::string>> own_text_;
 };

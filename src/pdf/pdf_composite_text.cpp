@@ -39,37 +39,46 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
     if (line == nullptr) {
       draw_missing = missing_font && !forbids_missing_glyph(options_.pdf_profile);
       if (PdfShapingFace* face = local ? local->face_for(font) : font.face.get()) {
-        if (!face->shape_line(text, *font.sharing, shaped.tj_line, shaped.glyph_texts, shaped.plain,
-                              spans || !missing_font, draw_missing)) {
+        const bool line_spans = spans || !missing_font;
+        bool keep = true;
+        if (!face->shape_line(text, *font.sharing, shaped.tj_line, shaped.glyph_texts, shaped.plain, line_spans,
+                              draw_missing)) {
           shaped = CachedShapedLine{};  // text that shapes to nothing goes straight to the character map next time
-        } else if (face->drew_placeholder()) {
-          shaped.placeholder = face->placeholder_glyph();
-          missing_glyph = missing_font;
+        } else {
+          if (face->drew_placeholder()) {
+            shaped.placeholder = face->placeholder_glyph();
+            missing_glyph = missing_font;
+          }
+          // Written without the spans of its other texts, the line serves this draw only.
+          shaped.other_texts = face->drew_other_text();
+          keep = !missing_glyph && (line_spans || !shaped.other_texts);
         }
-        line = missing_glyph ? nullptr : cache.insert(font_uid, text, std::move(shaped));
+        line = keep ? cache.insert(font_uid, text, std::move(shaped)) : nullptr;
         if (line == nullptr) line = &shaped;  // too long to keep, or not to be kept
       }
     }
     if (missing_glyph && draw_missing) glyphs.add(0, kPlaceholderText);
     if (line != nullptr && !line->tj_line.empty()) {
-      add_glyph_text_spans(line->glyph_texts, text, glyphs);
+      add_glyph_text_spans(line->glyph_texts, text, glyphs, font.sharing.get());
       if (line->placeholder != 0) glyphs.add(line->placeholder, kPlaceholderText);
-      // The kept line carries its placeholders' replacement texts; inside glyphs that are no text it is written
-      // again without them (rare: a shadow of a line with missing characters).
-      const bool bare = !spans && line->placeholder != 0;
+      // The kept line carries its spans' replacement texts; inside glyphs that are no text it is written again
+      // without them (rare: a shadow of a line with missing characters or shared glyphs).
+      const bool bare = !spans && (line->placeholder != 0 || line->other_texts);
       if (line->plain && !bare) {
         out += line->tj_line;
         return;
       }
-      // Some glyph stands for a text its id cannot: the writer gives it a code in the order of first use.
-      if (local) {
+      // Some glyph stands for a text its id cannot: the writer gives it a code in the order of first use (a font
+      // without codes to spare writes the line alike on any page).
+      if (local && !font.sharing->spans_other_texts()) {
         local->needs_writer_codes = true;
         out += line->tj_line;
         return;
       }
       std::string coded;
       draw_missing = missing_font && !forbids_missing_glyph(options_.pdf_profile);
-      if (font.face && font.face->shape_coded_line(text, *font.sharing, glyphs, coded, spans, draw_missing)) {
+      PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
+      if (face && face->shape_coded_line(text, *font.sharing, glyphs, coded, spans, draw_missing)) {
         out += coded;
         return;
       }
@@ -172,6 +181,26 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       const std::string character = utf8::sanitize(text.substr(start, i - start));
       if (!font.sharing->needs_own_code(glyph, character)) {
         glyphs.add(glyph, character);
+      } else if (font.sharing->spans_other_texts()) {
+        // No code to spare: the glyph's own code, which keeps its own text, in a span whose replacement text is
+        // the character (bare inside glyphs that are no text).
+        if (const std::string_view own = font.sharing->own_text(glyph); !own.empty()) glyphs.add(glyph, own);
+        if (spans) {
+          if (out.size() == string_start + 1) {
+            out.resize(string_start);
+          } else {
+            out += "> Tj\n";
+          }
+          out += "/Span <</ActualText ";
+          out += pdf_text_string(character);
+          out += ">> BDC\n<";
+          append_hex4(out, font.code_of(glyph));
+          out += "> Tj\nEMC\n";
+          any_span = true;
+          string_start = out.size();
+          out += '<';
+          continue;
+        }
       } else if (local) {
         local->needs_writer_codes = true;
       } else {

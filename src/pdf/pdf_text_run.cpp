@@ -76,7 +76,8 @@ std::pair<size_t, size_t> glyph_text_range(const ShapedGlyph& g, size_t len, con
   return {start, std::min<size_t>(next == bounds.end() ? len : *next, len)};
 }
 
-// With a sharing (and the text), uses that need a code of their own are left out; returns whether there were none.
+// With a sharing (and the text), uses that need a code of their own are left out, or give the glyph's own text
+// where the sharing writes them in spans; returns whether every glyph can be written as its id.
 bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string_view text,
               const GlyphSharing* sharing, std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds) {
   out.clear();
@@ -86,6 +87,7 @@ bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string
   // Only a font with shared glyphs, or a text with default-ignorable characters, can need other codes.
   const bool ignorable = sharing != nullptr && has_default_ignorable(text);
   const bool careful = sharing != nullptr && (ignorable || sharing->any_shared());
+  const bool other_spans = sharing != nullptr && sharing->spans_other_texts();
   bool plain = true;
   // The glyphs given a text so far. A line rarely repeats many glyphs: the spans are searched while they are few,
   // a bitmap (cleared bit by bit afterwards) answers once they are many.
@@ -106,14 +108,18 @@ bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string
     if (!check && known(id)) continue;
     const auto [start, end] = glyph_text_range(g, len, bounds);
     if (start >= end) continue;
+    bool own_text = false;
     if (check) {
       if (sharing->needs_own_code(id, text.substr(start, end - start))) {
-        plain = false;
-        continue;
+        // Drawn in a span: the glyph's code still stands for its own text, which a shared glyph has.
+        own_text = other_spans && !sharing->own_text(id).empty();
+        plain = plain && other_spans;
+        if (!own_text) continue;
       }
       if (known(id)) continue;
     }
-    out.push_back({id, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
+    out.push_back(own_text ? GlyphTextSpan{id, true, 0, 0}
+                           : GlyphTextSpan{id, false, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
     if (use_bitmap) {
       seen[id >> 6] |= uint64_t{1} << (id & 63);
     } else if (out.size() > kLinearSpans) {
@@ -137,6 +143,30 @@ void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_si
 bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
                              std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds) {
   return spans_of(glyphs, text.size(), text, &sharing, out, bounds);
+}
+
+bool mark_other_texts(std::span<ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
+                      std::vector<uint32_t>& bounds) {
+  if (!sharing.spans_other_texts() || glyphs.empty()) return false;
+  const bool ignorable = has_default_ignorable(text);
+  if (!ignorable && !sharing.any_shared()) return false;
+  const size_t len = std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max());
+  bool any = false;
+  bool have_bounds = false;
+  for (ShapedGlyph& g : glyphs) {
+    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+    if (g.placeholder || !(ignorable || sharing.is_shared(id))) continue;
+    if (!have_bounds) {
+      cluster_bounds(glyphs, bounds);
+      have_bounds = true;
+    }
+    const auto [start, end] = glyph_text_range(g, len, bounds);
+    if (start < end && sharing.needs_own_code(id, text.substr(start, end - start))) {
+      g.other_text = true;
+      any = true;
+    }
+  }
+  return any;
 }
 
 void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
@@ -174,10 +204,23 @@ uint16_t GlyphTexts::spare_code(uint16_t glyph, std::string_view text, std::stri
   return code;
 }
 
-void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts) {
+void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts,
+                          const GlyphSharing* sharing) {
+  // Replayed for every line drawn: spans of own texts are looked for only where the sharing makes them.
+  if (sharing == nullptr || !sharing->spans_other_texts()) {
+    for (const GlyphTextSpan& s : spans) {
+      if (glyph_texts.contains(s.glyph)) continue;
+      if (s.start < s.end && s.end <= text.size()) glyph_texts.add(s.glyph, text.substr(s.start, s.end - s.start));
+    }
+    return;
+  }
   for (const GlyphTextSpan& s : spans) {
     if (glyph_texts.contains(s.glyph)) continue;
-    if (s.start < s.end && s.end <= text.size()) glyph_texts.add(s.glyph, text.substr(s.start, s.end - s.start));
+    if (s.own_text) {
+      if (const std::string_view own = sharing->own_text(s.glyph); !own.empty()) glyph_texts.add(s.glyph, own);
+    } else if (s.start < s.end && s.end <= text.size()) {
+      glyph_texts.add(s.glyph, text.substr(s.start, s.end - s.start));
+    }
   }
 }
 
@@ -233,18 +276,20 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
   std::vector<uint32_t> bounds;
+  const auto spanned = [](const ShapedGlyph& g) { return g.placeholder || g.other_text; };
   for (size_t i = 0; i < glyphs.size();) {
     size_t j = i + 1;
-    // Placeholders share a span while their characters follow each other left to right; right-to-left text
-    // comes in visual order, so each of its placeholders has a span of its own, read as its glyph would be.
-    while (j < glyphs.size() && glyphs[j].placeholder == glyphs[i].placeholder &&
-           (!glyphs[j].placeholder || glyphs[j].cluster > glyphs[j - 1].cluster)) {
+    // Glyphs in spans share one while their characters follow each other left to right; right-to-left text
+    // comes in visual order, so each of its glyphs in spans has a span of its own, read as the glyph would be.
+    const bool in_span = spanned(glyphs[i]);
+    while (j < glyphs.size() && spanned(glyphs[j]) == in_span &&
+           (!in_span || glyphs[j].cluster > glyphs[j - 1].cluster)) {
       ++j;
     }
     const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
     const std::span<const uint16_t> run_codes = codes.empty() ? codes : codes.subspan(i, j - i);
     const size_t line_start = out.size();
-    const bool span = glyphs[i].placeholder && spans;
+    const bool span = in_span && spans;
     if (span) {
       // The characters the run stands for: its glyphs' clusters, which lie together in the text.
       if (bounds.empty()) cluster_bounds(glyphs, bounds);
@@ -346,6 +391,7 @@ size_t PdfShapingFace::plan_count() const { return impl_->plans.size(); }
 std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
   glyphs_.clear();
   drew_placeholder_ = false;
+  drew_other_text_ = false;
   // The shaping library counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
   hb_buffer_t* buffer = impl_->buffer;
@@ -442,6 +488,7 @@ bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& shari
                                 std::vector<GlyphTextSpan>& spans, bool& plain, bool placeholder_spans,
                                 bool draw_missing_glyph) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
   if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false),
                                        placeholder_spans, draw_missing_glyph)) {
     return false;
@@ -454,6 +501,7 @@ bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing&
                                       std::string& tj_line, bool spans, bool draw_missing_glyph) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
   if (glyphs.empty()) return false;
+  drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
   glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_);
   // A font with a code table has no spare codes: every code glyph_codes gives is a glyph id.
   return write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, true), spans, draw_missing_glyph);

@@ -29,6 +29,9 @@ struct ShapedGlyph {
   // Drawn in place of characters the font has no glyph for (the font's question mark): its text is not the
   // glyph's own, so the line gives it as the replacement text of a marked span instead.
   bool placeholder = false;
+  // Drawn for a text its code does not stand for, in a font without codes to spare (glyph_sharing.h): the line
+  // gives that text as the replacement text of a marked span too.
+  bool other_text = false;
 };
 
 // Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
@@ -70,16 +73,19 @@ class GlyphTexts {
   uint32_t next_spare_ = 65536;
 };
 
-// The text of one glyph of a shaped run, as a byte range of the run's text.
+// The text of one glyph of a shaped run, as a byte range of the run's text, or the glyph's own text where the run
+// draws it only for other texts (in spans, see ShapedGlyph::other_text).
 struct GlyphTextSpan {
   uint16_t glyph = 0;
+  bool own_text = false;  // GlyphSharing::own_text; the range is empty
   uint32_t start = 0;
   uint32_t end = 0;
 };
 
 // Adds the spans' texts in order to glyphs that have none yet: with the spans of shaped_glyph_text_spans, the
-// first text met for a glyph in a line, unless the glyph had one before.
-void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts);
+// first text met for a glyph in a line, unless the glyph had one before. Spans of own texts need the sharing.
+void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts,
+                          const GlyphSharing* sharing = nullptr);
 
 struct ShapedText {
   std::string tj_line;                          // "[...] TJ\n", with placeholders (see ShapedGlyph) in spans
@@ -99,18 +105,24 @@ std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const Shaped
 void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
                              std::vector<uint32_t>& bounds);
 // The same with the font's sharing: glyphs drawn for a text their own code cannot stand for are left out of the
-// spans. Returns whether there were none (every glyph can be written as its id).
+// spans, or, where the sharing writes those in spans, give their own texts. Returns whether every glyph can be
+// written as its id.
 bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
                              std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds);
+// Marks the glyphs drawn for a text their own code cannot stand for (ShapedGlyph::other_text), where the sharing
+// writes those in spans; returns whether any was.
+bool mark_other_texts(std::span<ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
+                      std::vector<uint32_t>& bounds);
 // Per glyph of the run, the code to write: its id, or a spare code of `glyph_texts` where the sharing says the
 // use needs one. Texts of the other glyphs are recorded as the spans record them.
 void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
                  GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds);
 
 // The TJ lines of the glyphs (as their codes, when given), appended to out: one "[...] TJ\n" line, cut where
-// placeholder glyphs stand; each run of those is written inside "/Span <</ActualText (...)>> BDC" ... "EMC" with
-// the characters it stands for, so copying and searching the text find them (without `spans`, inside glyphs that
-// are no text, the placeholders are written bare). Returns whether any element was written.
+// placeholder glyphs and glyphs drawn for other texts stand; each run of those is written inside
+// "/Span <</ActualText (...)>> BDC" ... "EMC" with the characters it stands for, so copying and searching the text
+// find them (without `spans`, inside glyphs that are no text, they are written bare). Returns whether any element
+// was written.
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
                      uint16_t units_per_em, std::span<const uint16_t> codes = {}, bool spans = true,
                      bool draw_missing_glyph = false);
@@ -165,6 +177,8 @@ class PdfShapingFace {
   std::span<const ShapedGlyph> shape_glyphs(std::string_view text);
   // Whether the last shaped text drew a placeholder.
   bool drew_placeholder() const { return drew_placeholder_; }
+  // Whether the last line written drew a glyph for another text than its own, in a span (ShapedGlyph::other_text).
+  bool drew_other_text() const { return drew_other_text_; }
 
   uint16_t units_per_em() const { return units_per_em_; }
   size_t plan_count() const;
@@ -181,6 +195,7 @@ class PdfShapingFace {
   uint16_t placeholder_glyph_ = 0;
   int32_t placeholder_advance_ = 0;
   bool drew_placeholder_ = false;
+  bool drew_other_text_ = false;
   // Scratch space reused by every run.
   std::vector<ShapedGlyph> glyphs_;
   std::vector<uint32_t> bounds_;

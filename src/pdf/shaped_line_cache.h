@@ -28,6 +28,8 @@ struct CachedShapedLine {
   // The glyph drawn for characters the font lacks, when the line draws it (0 otherwise): it is given its own
   // text, the question mark, as the line's glyph texts do not hold it.
   uint16_t placeholder = 0;
+  // Some glyph is drawn for another text than its own, in a span (ShapedGlyph::other_text).
+  bool other_texts = false;
 };
 
 class ShapedLineCache {

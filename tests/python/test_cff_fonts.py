@@ -138,3 +138,33 @@ def test_simple_font_names_its_latin1_limit(tmp_path, capfd):
     assert pdffonts(cjk)[0][1] == "CID Type 0C"
     assert subprocess.run(["pdftotext", str(cjk), "-"], capture_output=True, text=True).stdout.split() == \
         ["日本語", "abc"]
+
+
+# text, the same glyphs as their own characters: a CFF font has no spare codes, so a glyph that several characters
+# share stands for one of them, and each other one is drawn with it inside a span that gives the character.
+SHARED_GLYPHS = [
+    # U+30FB is the glyph's own text, not the hyphenation point U+2027 beside it in the character map.
+    pytest.param("ア・イ‧ア", "ア・イ・ア", id="katakana-middle-dot"),
+    pytest.param("⽇本と日本", "日本と日本", id="kangxi-radical"),
+    pytest.param("a\u00a0b c", "a b c", id="no-break-space"),
+]
+
+
+@pytest.mark.parametrize("profile", ["none", "pdfa2b", "pdfua1"])
+@pytest.mark.parametrize("text, twin", SHARED_GLYPHS)
+def test_shared_glyph_reads_back_as_written(tmp_path, profile, text, twin):
+    e = engine(tmp_path, "cjk_cid.otf", profile)
+    css = "p { font-family: 'Noto Sans CJK JP'; font-size: 24pt }"
+    path = written(tmp_path, e.render_pdf(f"<p>{text}</p>", css))
+    assert extract_pdf_page_texts(str(path))["pages"][0]["text"].strip() == text
+    # poppler reads a no-break space as a space, as it does in TrueType fonts.
+    raw = subprocess.run(["pdftotext", "-raw", str(path), "-"], capture_output=True, text=True).stdout
+    assert raw.strip() == text.replace("\u00a0", " ")
+    if profile in VALIDATOR_PROFILE:
+        assert refusals(path, profile) == []
+    # The spans change nothing drawn: the page is the one of the glyphs' own characters.
+    twin_path = tmp_path / "twin.pdf"
+    twin_path.write_bytes(e.render_pdf(f"<p>{twin}</p>", css))
+    for d in ("drawn", "twin"):
+        (tmp_path / d).mkdir()
+    assert poppler_page(path, tmp_path / "drawn").tobytes() == poppler_page(twin_path, tmp_path / "twin").tobytes()

@@ -248,9 +248,13 @@ TEST(CffFonts, CompositeOverTheProgramWithCidsAsCodes) {
       {"CID-keyed, unshaped", "cjk_cid.otf", "Noto Sans CJK JP", "\u65E5 a", unshaped, "<4EFC00010042> Tj", true,
        "1 [224] 66 [563] 20220 [1000]", "<4EFC> <65E5>"},
       // A no-break space drawn with the space's glyph has no spare code in a CFF font: the glyph keeps the
-      // space's text, so the code it is drawn with maps to text.
-      {"shared glyph", "cjk_cid.otf", "Noto Sans CJK JP", "a\u00A0b", uncompressed(), "[<0042> <0001> <0043>] TJ",
-       true, "1 [224] 66 [563] 67 [618]", "<0001> <0020>"},
+      // space's text, and the no-break space is drawn with it in a span that gives the character.
+      {"shared glyph", "cjk_cid.otf", "Noto Sans CJK JP", "a\u00A0b", uncompressed(),
+       "[<0042>] TJ\n/Span <</ActualText <FEFF00A0>>> BDC\n[<0001>] TJ\nEMC\n[<0043>] TJ", true,
+       "1 [224] 66 [563] 67 [618]", "<0001> <0020>"},
+      {"shared glyph, unshaped", "cjk_cid.otf", "Noto Sans CJK JP", "a\u00A0b", unshaped,
+       "<0042> Tj\n/Span <</ActualText <FEFF00A0>>> BDC\n<0001> Tj\nEMC\n<0043> Tj", true,
+       "1 [224] 66 [563] 67 [618]", "<0001> <0020>"},
       // PDF/A-1 takes no OpenType programs.
       {"PDF/A-1", "cff.otf", "Cff Test", "AB", a1b, "[<0002> <0003>] TJ", true, "2 [600] 3 [600]", "<0003> <0042>"},
       // A CID-keyed program has no simple form: it stays composite when fonts are to be simple.
@@ -285,6 +289,26 @@ TEST(CffFonts, CompositeOverTheProgramWithCidsAsCodes) {
       EXPECT_EQ(p.stream(file), std::string(whole.begin(), whole.end())) << c.what;
     }
   }
+}
+
+TEST(CffFonts, SharedGlyphSpansStayOutOfGlyphsThatAreNoText) {
+  // A shadow's copy of a line (glyphs that are no text) before and after the line itself: the copies are bare,
+  // the line keeps its span, whichever was drawn first.
+  const Command shadow = BeginArtifact{std::nullopt, false, false, true};
+  const ParsedPdf p = parse_pdf(write_with(
+      {one_page({SetFontName{"Noto Sans CJK JP"}, shadow, DrawString{pt(1), pt(1), "a\u2027b"}, EndMarkedContent{},
+                 DrawString{pt(0), pt(0), "a\u2027b"}, shadow, DrawString{pt(1), pt(1), "a\u2027b"},
+                 EndMarkedContent{}})},
+      uncompressed(), registry_of({"cjk_cid.otf"})));
+  const std::string content = p.stream(5);
+  const std::string span = "/Span <</ActualText <FEFF2027>>> BDC\n[<066C>] TJ\nEMC\n";
+  const size_t at = content.find(span);
+  ASSERT_NE(at, std::string::npos) << content;
+  EXPECT_EQ(content.find("ActualText <FEFF2027>", at + span.size()), std::string::npos) << content;
+  // In the line itself, between the two shadows.
+  const size_t line = content.find("0 788 Td");
+  EXPECT_GT(at, line);
+  EXPECT_LT(at, content.find("1 787 Td", line)) << content;
 }
 
 TEST(CffFonts, NameKeyedFontStaysSimpleWhereSimpleFontsAreAskedFor) {

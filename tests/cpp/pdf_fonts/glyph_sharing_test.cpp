@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf8.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_text_run.h"
 
@@ -35,20 +36,8 @@ TEST(GlyphSharing, UsesThatNeedCodesOfTheirOwn) {
   };
   for (const Case& c : cases) EXPECT_EQ(sharing.needs_own_code(c.glyph, c.text), c.own) << c.glyph << " " << c.text;
 
-  // Preferring plain characters: the ideograph over the radical sharing its glyph (U+2F47 decomposes to U+65E5;
-  // U+2EC5 of the radicals supplement decomposes to nothing, yet U+89C1 is the text), the space over the no-break
-  // space; a glyph of decomposing characters only keeps its lowest.
-  const GlyphSharing plain = GlyphSharing::from_mapping(
-      {{0x2F47, 4}, {0x65E5, 4}, {0xA0, 3}, {0x20, 3}, {0x2126, 8}, {0x212B, 8}, {0x41, 5}, {0x2EC5, 6},
-       {0x89C1, 6}}, true);
-  EXPECT_EQ(plain.own_text(4), "\u65E5");
-  EXPECT_EQ(plain.own_text(6), "\u89C1");
-  EXPECT_EQ(plain.own_text(3), " ");
-  EXPECT_EQ(plain.own_text(8), "\u2126");
-  EXPECT_EQ(plain.own_text(5), "");
-  EXPECT_TRUE(plain.needs_own_code(4, "\u2F47"));
-  EXPECT_FALSE(plain.needs_own_code(4, "\u65E5"));
-  EXPECT_EQ(sharing.own_text(9), "\u2044") << "the lowest, without the preference";
+  EXPECT_EQ(sharing.own_text(9), "\u2044") << "the lowest, without spans";
+  EXPECT_FALSE(sharing.spans_other_texts());
 
   const GlyphSharing none = GlyphSharing::from_mapping({{0x41, 5}, {0x42, 6}});
   EXPECT_FALSE(none.any_shared());
@@ -66,6 +55,42 @@ TEST(GlyphSharing, UsesThatNeedCodesOfTheirOwn) {
   EXPECT_TRUE(has_default_ignorable("ab\u2060c"));
   EXPECT_FALSE(has_default_ignorable("abc \u00E9"));
   EXPECT_FALSE(is_default_ignorable_text(""));
+}
+
+TEST(GlyphSharing, WithSpansAGlyphStandsForTheCharacterTextMostLikelyHolds) {
+  // Each row's characters share one glyph; the first is the one its code stands for.
+  const std::vector<std::vector<char32_t>> rows = {
+      {0x65E5, 0x2F47},          // the ideograph, not the Kangxi radical (which decomposes to it)
+      {0x89C1, 0x2EC5},          // nor the radical of the supplement (which decomposes to nothing)
+      {0x8C48, 0xF900},          // nor the compatibility ideograph, a canonical singleton
+      {0x3008, 0x2329},          // likewise the angle bracket
+      {0x00C5, 0x212B},          // the precomposed letter (normalized text holds it), not the angstrom sign
+      {0x20, 0xA0},              // the space, not the no-break space
+      {0x2D, 0xAD, 0x2011},      // the hyphen-minus, not the soft hyphen nor the no-break hyphen
+      {0x30FB, 0x2027},          // wide: the katakana middle dot, not the hyphenation point
+      {0x3000, 0x2003},          // the ideographic space, not the em space
+      {0xFF0F, 0x2215},          // the fullwidth solidus, not the division slash
+      {0x2013, 0x2012},          // in East Asian legacy sets: the en dash, not the figure dash
+      {0x2026, 0x22EF},          // the horizontal ellipsis, not the midline one
+      {0x2018, 0x02BB},          // the quotation mark, not the modifier letter
+      {0x2460, 0x2780},          // the circled digit, not the dingbat
+      {0x3131, 0xFFA1},          // the Hangul letter, not its halfwidth form
+      {0x2126, 0x212B},          // variants only: the lowest
+  };
+  std::vector<std::pair<char32_t, uint16_t>> mapping;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (char32_t c : rows[r]) mapping.emplace_back(c, static_cast<uint16_t>(10 + r));
+  }
+  mapping.emplace_back(0x41, 5);
+  const GlyphSharing spans = GlyphSharing::from_mapping(mapping, GlyphSharing::OtherTexts::Spans);
+  EXPECT_TRUE(spans.spans_other_texts());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto glyph = static_cast<uint16_t>(10 + r);
+    EXPECT_EQ(spans.own_text(glyph), utf8::encode(std::u32string(1, rows[r][0]))) << "row " << r;
+    EXPECT_FALSE(spans.needs_own_code(glyph, utf8::encode(std::u32string(1, rows[r][0])))) << "row " << r;
+    EXPECT_TRUE(spans.needs_own_code(glyph, utf8::encode(std::u32string(1, rows[r][1])))) << "row " << r;
+  }
+  EXPECT_EQ(spans.own_text(5), "");
 }
 
 TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {

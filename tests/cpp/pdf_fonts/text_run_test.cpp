@@ -68,6 +68,38 @@ TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
   EXPECT_EQ(out, "");
 }
 
+TEST(TjArray, SharedGlyphsDrawnForOtherTextsStandInSpansWhereNoCodeIsSpare) {
+  // Glyph 4 draws 日 and the radical U+2F47, glyph 7 the katakana middle dot and U+2027; glyph 9 is "a".
+  const GlyphSharing sharing = GlyphSharing::from_mapping(
+      {{0x65E5, 4}, {0x2F47, 4}, {0x30FB, 7}, {0x2027, 7}, {0x61, 9}}, GlyphSharing::OtherTexts::Spans);
+  auto glyph = [](uint32_t id, uint32_t cluster) { return ShapedGlyph{id, cluster, 1000, 0, 1000}; };
+  // "⽇‧a日": the radical and the hyphenation point side by side share one span; 日 is drawn as itself.
+  const std::string text = "\u2F47\u2027a\u65E5";
+  std::vector<ShapedGlyph> glyphs = {glyph(4, 0), glyph(7, 3), glyph(9, 6), glyph(4, 7)};
+  std::vector<uint32_t> bounds;
+  ASSERT_TRUE(mark_other_texts(glyphs, text, sharing, bounds));
+  std::string out;
+  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000));
+  EXPECT_EQ(out, "/Span <</ActualText <FEFF2F472027>>> BDC\n[<0004> <0007>] TJ\nEMC\n[<0009> <0004>] TJ\n");
+  out.clear();
+  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000, {}, false));
+  EXPECT_EQ(out, "[<0004> <0007>] TJ\n[<0009> <0004>] TJ\n") << "bare inside glyphs that are no text";
+
+  // Every glyph keeps its id, and its code stands for its own text, even where it is drawn only in spans.
+  std::vector<GlyphTextSpan> spans;
+  EXPECT_TRUE(shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds));
+  GlyphTexts texts;
+  add_glyph_text_spans(spans, text, texts, &sharing);
+  EXPECT_EQ(texts.map(), (std::map<uint16_t, std::string>{{4, "\u65E5"}, {7, "\u30FB"}, {9, "a"}}));
+
+  // With spare codes the same line is no plain one: the writer gives codes, and marks nothing.
+  const GlyphSharing spare =
+      GlyphSharing::from_mapping({{0x65E5, 4}, {0x2F47, 4}, {0x30FB, 7}, {0x2027, 7}, {0x61, 9}});
+  std::vector<ShapedGlyph> unmarked = {glyph(4, 0), glyph(7, 3), glyph(9, 6), glyph(4, 7)};
+  EXPECT_FALSE(mark_other_texts(unmarked, text, spare, bounds));
+  EXPECT_FALSE(shaped_glyph_text_spans(unmarked, text, spare, spans, bounds));
+}
+
 TEST(TjArray, GlyphUnitsRoundLikeTheLibraryAndSaturate) {
   const float nearest_below_half = std::nextafter(0.5f, 0.0f);
   for (float v : {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, nearest_below_half, -nearest_below_half,

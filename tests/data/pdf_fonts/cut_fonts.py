@@ -46,9 +46,9 @@ def rename(font, family, postscript):
 
 
 def main():
-    # U+00A0 shares the space's glyph, and the radical U+2F47 the glyph of 日: uses that a CFF font gives no code
-    # of their own.
-    cjk = cut(TTCollection(NOTO_CJK).fonts[0], "日本語 abc?\u00a0\u2f47", desubroutinize=True)
+    # U+00A0 shares the space's glyph, the radical U+2F47 the glyph of 日, and U+2027 the glyph of the katakana
+    # middle dot: uses that a CFF font gives no code of their own.
+    cjk = cut(TTCollection(NOTO_CJK).fonts[0], "日本語 abc?\u00a0\u2f47アイ\u30fb\u2027", desubroutinize=True)
     cjk.save(os.path.join(HERE, "cjk_cid.otf"))
     latin = cut(TTFont(LATIN_MODERN), "ąčęė Ω abc?AV\u00a0", desubroutinize=False)
     rename(latin, "LM Subset Test", "LMSubsetTest-Regular")
