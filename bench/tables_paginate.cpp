@@ -42,7 +42,7 @@ TableCell cell(std::string text, bool collapse, const SharedString& role) {
   CellBorder b{{border, border, border, border}, Color::black()};
   TableCell c(std::move(text), st, 0, 0, {pad, pad, pad, pad}, std::nullopt, b, std::nullopt, role, std::nullopt, 1,
               Pt::new_pt(12), registry(), false, false);
-  if (collapse) c.row_border_widths = {border, border, border, border};
+  if (collapse) c.own_row_borders().row.widths = {border, border, border, border};
   return c;
 }
 
