@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "bench_engine.h"
 #include "engine/render_calls.h"
 
 namespace {
@@ -52,15 +53,9 @@ using namespace vellumdex;
 
 constexpr const char* kTableCss = ".t{display:table} .r{display:table-row} .c{display:table-cell}";
 
-engine::VellumDex make_engine() {
-  engine::VellumDexBuilder builder;
-  builder.register_font_dir("/usr/share/fonts/truetype/dejavu");
-  return std::move(std::move(builder).build().value());
-}
-
 // Renders the document; the counters give the heap held at the render's peak above what was held before it.
 void render_cells(benchmark::State& state, const std::string& html, const std::string& css) {
-  const engine::VellumDex engine = make_engine();
+  const engine::VellumDex engine = bench::dejavu_engine();
   int64_t peak = 0;
   for (auto _ : state) {
     const int64_t before = g_live.load();

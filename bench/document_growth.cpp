@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_engine.h"
 #include "engine/render_calls.h"
 #include "engine/render_context.h"
 
@@ -14,14 +15,8 @@ using namespace vellumdex;
 
 namespace {
 
-engine::VellumDex make_engine() {
-  engine::VellumDexBuilder builder;
-  builder.register_font_dir("/usr/share/fonts/truetype/dejavu");
-  return std::move(std::move(builder).build().value());
-}
-
 void render_items(benchmark::State& state, const std::string& html, const std::string& css) {
-  const engine::VellumDex engine = make_engine();
+  const engine::VellumDex engine = bench::dejavu_engine();
   for (auto _ : state) {
     auto pdf = engine::render_to_buffer(engine, html, css);
     if (!pdf) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_engine.h"
 #include "engine/render_calls.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
@@ -36,14 +37,8 @@ std::string cards() {
   return html + "</div>";
 }
 
-engine::VellumDex make_engine() {
-  engine::VellumDexBuilder builder;
-  builder.register_font_dir("/usr/share/fonts/truetype/dejavu");
-  return std::move(std::move(builder).build().value());
-}
-
 void render_pages(benchmark::State& state, const std::string& html, const std::string& css = kDocCss) {
-  const engine::VellumDex engine = make_engine();
+  const engine::VellumDex engine = bench::dejavu_engine();
   auto document = engine::render_to_document(engine, html, css);
   if (!document) {
     state.SkipWithError(document.error().display().c_str());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/sha256.h"
+#include "bench_engine.h"
 #include "engine/render_calls.h"
 
 using namespace vellumdex;
@@ -35,15 +36,9 @@ std::string repeat_between(const std::string& html, std::string_view open, std::
   return out;
 }
 
-engine::VellumDex make_engine() {
-  engine::VellumDexBuilder builder;
-  builder.register_font_dir("/usr/share/fonts/truetype/dejavu");
-  return std::move(std::move(builder).build().value());
-}
-
 void render(benchmark::State& state, const std::string& html, const std::string& css, const char* label,
             bool& printed) {
-  const engine::VellumDex engine = make_engine();
+  const engine::VellumDex engine = bench::dejavu_engine();
   auto first = engine::render_to_buffer(engine, html, css);
   if (!first) {
     state.SkipWithError(first.error().display().c_str());

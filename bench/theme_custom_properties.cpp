@@ -7,17 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_engine.h"
 #include "engine/render_calls.h"
 
 using namespace vellumdex;
 
 namespace {
-
-engine::VellumDex make_engine() {
-  engine::VellumDexBuilder builder;
-  builder.register_font_dir("/usr/share/fonts/truetype/dejavu");
-  return std::move(std::move(builder).build().value());
-}
 
 std::string theme_css(bool star_rule) {
   std::string css = ":root {";
@@ -37,7 +32,7 @@ std::string paragraphs(int64_t n, bool each_in_a_div) {
 }
 
 void render(benchmark::State& state, bool star_rule, bool each_in_a_div) {
-  const engine::VellumDex engine = make_engine();
+  const engine::VellumDex engine = bench::dejavu_engine();
   const std::string html = paragraphs(state.range(0), each_in_a_div);
   const std::string css = theme_css(star_rule);
   for (auto _ : state) {
