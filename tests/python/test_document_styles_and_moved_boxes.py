@@ -307,6 +307,25 @@ def test_page_area_clip_taken_after_the_ancestors_transforms(html, green, white)
     assert all(is_white(row[x]) for x in white), [x for x in white if not is_white(row[x])]
 
 
+GREEN_AT_100 = "top:100px; width:200px; height:100px; background:green"
+# A box wholly right of the page area (a drawer waiting to slide in, placed or translated there) shows nothing in
+# the right margin, as a browser's print; one reaching into the area stays drawn past its edge, as flow content.
+# (markup, whether the right margin, 561 to 594pt, is green across the box's middle row)
+RIGHT_MARGIN_CASES = {
+    "fixed drawer off the right edge": (f'<div style="position:fixed; right:-200px; {GREEN_AT_100}"></div>', False),
+    "absolute box at left 100%": (f'<div style="position:absolute; left:100%; {GREEN_AT_100}"></div>', False),
+    "translated out by its own transform": (
+        f'<div style="position:fixed; right:0; transform:translate(110%); {GREEN_AT_100}"></div>', False),
+    "reaching in from the area": (f'<div style="position:absolute; left:600px; {GREEN_AT_100}"></div>', True),
+}
+
+
+@pytest.mark.parametrize("html, drawn", RIGHT_MARGIN_CASES.values(), ids=RIGHT_MARGIN_CASES.keys())
+def test_boxes_wholly_right_of_the_page_area_draw_nothing_in_the_margin(html, drawn):
+    row = row_colours(PdfEngine().render_pdf(html, PAGE), 36 + 75 + 37.5, 561, 595)
+    assert all(is_green(c) if drawn else is_white(c) for c in row)
+
+
 LEFT, RIGHT = 36.0, 559.28
 WIDE_LINE = "past the page's content width"
 

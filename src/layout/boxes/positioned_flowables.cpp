@@ -10,6 +10,7 @@
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
 #include "layout/pagination/wide_content.h"
+#include "layout/paint/transform_commands.h"
 
 namespace vellumdex::flowable {
 
@@ -57,6 +58,22 @@ void clip_at_area_left_and_top(canvas::Canvas& canvas) {
   canvas.push_command(canvas::cmd::LineTo{dx, dy});
   canvas.push_command(canvas::cmd::ClosePath{});
   canvas.clip_path(false);
+}
+
+// A box's painted rectangle `r` (drawn at px, py with width w and height h) on the page, after the ancestors'
+// transforms and the box's own: a box its own transform moves (an off-canvas menu translated out of view) is taken
+// where it is drawn.
+Rect painted_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h, const Rect& r) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&content);
+  if (box == nullptr || box->transforms.empty()) return on_page(canvas, r);
+  const ContainerLayout layout = box->cached_layout(w, h);
+  const Rect border_box{px + layout.margin.left, py + layout.margin.top, layout.border_box_width,
+                        layout.border_box_height};
+  // The own transform's map, read off a scratch canvas so that nothing is recorded on the page.
+  canvas::Canvas scratch(canvas.page_size());
+  open_transform_bracket(scratch, box->transforms, border_box, box->transform_origin_x, box->transform_origin_y,
+                         box->font_size, box->root_font_size);
+  return canvas.to_page().then_inside(scratch.to_page()).bounds_of(r);
 }
 
 // A box of auto height between a top and a bottom offset fills the room between them with its margin box,
@@ -163,6 +180,12 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt drawn_w = pt_max(w, wrapped.width), drawn_h = pt_max(h, wrapped.height);
   const Rect painted = on_page(canvas, Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
                                             drawn_h + reach.height});
+  // Likewise a box wholly right of the area (a drawer waiting to slide in from the right, placed or translated
+  // there) shows nothing in the margin there; one reaching into the area stays drawn whole.
+  const Rect seen = painted_on_page(canvas, content, px, py, w, h,
+                                    Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
+                                         drawn_h + reach.height});
+  if (!(seen.x < area.x + area.width)) return;
   const bool off_left = painted.x < area.x, off_top = painted.y < area.y;
   if (off_left || off_top) {
     const Rect box = on_page(canvas, Rect{px, py, drawn_w, drawn_h});

@@ -25,7 +25,7 @@ struct AbsCase {
   LengthSpec left, top, right, bottom, width, height;
   Pt content_h;
   std::optional<Rect> containing_block;
-  std::string expected;  // the content's draw record
+  std::string expected;  // the content's draw record; empty when it is not drawn
 };
 
 TEST(AbsolutePositioned, PlacesAgainstPageOrContainingBlock) {
@@ -44,7 +44,9 @@ TEST(AbsolutePositioned, PlacesAgainstPageOrContainingBlock) {
       {"containing block right bottom", A, A, P(11), P(13), A, A, pt(20), cb, "c@349000,567000,40000,20000"},
       {"percent offsets", LengthSpec::Percent(0.1f), LengthSpec::Percent(0.1f), A, A, A, A, pt(20), cb,
        "c@130000,240000,40000,20000"},
-      {"no room: as wide as its content needs", P(700), A, A, A, A, A, pt(20), {}, "c@700000,20000,40000,20000"},
+      {"no room: as wide as its content needs", P(290), A, A, A, A, A, pt(20), cb, "c@390000,20000,40000,20000"},
+      // Wholly right of the page area (a drawer waiting to slide in): nothing of it is drawn in the margin.
+      {"wholly right of the page area", P(700), A, A, A, A, A, pt(20), {}, ""},
       {"negative size", P(1), P(1), A, A, P(-5), P(-5), pt(20), {}, "c@1000,1000,0,0"},
   };
   for (const AbsCase& t : cases) {
@@ -62,7 +64,8 @@ TEST(AbsolutePositioned, PlacesAgainstPageOrContainingBlock) {
     a.width = t.width;
     a.height = t.height;
     a.draw(c, pt(10), pt(20), pt(1), pt(1));
-    EXPECT_EQ(meta_values(c.current_commands()), std::vector<std::string>{t.expected});
+    EXPECT_EQ(meta_values(c.current_commands()),
+              t.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{t.expected});
   }
 }
 
