@@ -318,12 +318,27 @@ RIGHT_MARGIN_CASES = {
         f'<div style="position:fixed; right:0; transform:translate(110%); {GREEN_AT_100}"></div>', False),
     "reaching in from the area": (f'<div style="position:absolute; left:600px; {GREEN_AT_100}"></div>', True),
 }
+# Translated left out of the area by its own transform, a sidebar draws nothing in the left margin either.
+LEFT_MARGIN_CASES = {
+    "translated out to the left": (
+        f'<div style="position:fixed; left:0; transform:translateX(-100%); {GREEN_AT_100}"></div>', False),
+    "half translated out": (
+        f'<div style="position:fixed; left:0; transform:translateX(-50%); {GREEN_AT_100}"></div>', True),
+}
 
 
 @pytest.mark.parametrize("html, drawn", RIGHT_MARGIN_CASES.values(), ids=RIGHT_MARGIN_CASES.keys())
 def test_boxes_wholly_right_of_the_page_area_draw_nothing_in_the_margin(html, drawn):
     row = row_colours(PdfEngine().render_pdf(html, PAGE), 36 + 75 + 37.5, 561, 595)
     assert all(is_green(c) if drawn else is_white(c) for c in row)
+
+
+@pytest.mark.parametrize("html, inside", LEFT_MARGIN_CASES.values(), ids=LEFT_MARGIN_CASES.keys())
+def test_boxes_translated_left_of_the_page_area_draw_nothing_in_the_margin(html, inside):
+    margin = row_colours(PdfEngine().render_pdf(html, PAGE), 36 + 75 + 37.5, 1, 35)
+    area = row_colours(PdfEngine().render_pdf(html, PAGE), 36 + 75 + 37.5, 37, 70)
+    assert all(is_white(c) for c in margin)
+    assert all(is_green(c) if inside else is_white(c) for c in area)
 
 
 LEFT, RIGHT = 36.0, 559.28

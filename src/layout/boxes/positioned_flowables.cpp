@@ -172,23 +172,20 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
 
   // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
   // waiting to slide in, the shadow of a bar at the area's corner): a box wholly out there is not drawn, one
-  // reaching in is clipped to the area's left and top edges. Past the right and bottom edges content stays
-  // drawn, as flow content does.
-  // Both are judged on the page, after the ancestors' transforms.
+  // reaching in is clipped to the area's left and top edges. A box wholly right of the area (a drawer waiting to
+  // slide in from the right) is not drawn either; past the right and bottom edges, content reaching out of the
+  // area stays drawn, as flow content does.
+  // All is judged on the page, after the ancestors' transforms and the box's own.
   const Rect area = canvas.page_area();
   const Size reach = paint_reach(content, w, h);
   const Pt drawn_w = pt_max(w, wrapped.width), drawn_h = pt_max(h, wrapped.height);
-  const Rect painted = on_page(canvas, Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
+  const Rect painted = painted_on_page(canvas, content, px, py, w, h,
+                                       Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
                                             drawn_h + reach.height});
-  // Likewise a box wholly right of the area (a drawer waiting to slide in from the right, placed or translated
-  // there) shows nothing in the margin there; one reaching into the area stays drawn whole.
-  const Rect seen = painted_on_page(canvas, content, px, py, w, h,
-                                    Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
-                                         drawn_h + reach.height});
-  if (!(seen.x < area.x + area.width)) return;
+  if (!(painted.x < area.x + area.width)) return;
   const bool off_left = painted.x < area.x, off_top = painted.y < area.y;
   if (off_left || off_top) {
-    const Rect box = on_page(canvas, Rect{px, py, drawn_w, drawn_h});
+    const Rect box = painted_on_page(canvas, content, px, py, w, h, Rect{px, py, drawn_w, drawn_h});
     if ((off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y))) return;
     canvas.save_state();
     clip_at_area_left_and_top(canvas);
