@@ -46,11 +46,12 @@ LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
     wrapper.root_font_size = s.root_font_size;
   };
   if (s.position == style::PositionMode::Absolute || s.position == style::PositionMode::Fixed) {
-    // The wrapper resolves a percentage height against the containing block and hands the box that height; the
-    // box's own copy of the percentage would take it a second time.
-    if (s.height.depends_on_reference() && items.size() == 1) {
+    // The wrapper resolves a percentage width and height against the containing block and hands the box that
+    // room; the box's own copy of the percentage would take it a second time (a drawer 80% wide drawn 64% wide).
+    if (items.size() == 1) {
       if (auto* box = dynamic_cast<flowable::ContainerFlowable*>(items.front().flowable.get())) {
-        box->height = flowable::LengthSpec::Percent(1.0f);
+        if (s.width.depends_on_reference()) box->width = flowable::LengthSpec::Percent(1.0f);
+        if (s.height.depends_on_reference()) box->height = flowable::LengthSpec::Percent(1.0f);
       }
     }
     auto wrapper = std::make_unique<flowable::AbsolutePositionedFlowable>(positioned_content(std::move(items), s));

@@ -318,6 +318,23 @@ RIGHT_MARGIN_CASES = {
         f'<div style="position:fixed; right:0; transform:translate(110%); {GREEN_AT_100}"></div>', False),
     "reaching in from the area": (f'<div style="position:absolute; left:600px; {GREEN_AT_100}"></div>', True),
 }
+# A percentage width or height of a positioned box is taken of its containing block once: 50% of the 523.28pt page
+# area is 261.6pt, green from 36 to 297.6pt (it was taken of itself again, 25%, to 166.8pt).
+PERCENT_SIZE_CASES = {
+    "fixed": '<div style="position:fixed; top:100px; left:0; width:50%; height:100px; background:green"></div>',
+    "absolute": '<div style="position:absolute; top:100px; left:0; width:50%; height:100px; background:green"></div>',
+    "absolute with padding, border-box": (
+        '<div style="position:absolute; top:100px; left:0; width:50%; height:100px; padding:0 20px;'
+        ' box-sizing:border-box; background:green"></div>'),
+}
+
+
+@pytest.mark.parametrize("html", PERCENT_SIZE_CASES.values(), ids=PERCENT_SIZE_CASES.keys())
+def test_percentage_width_of_a_positioned_box_is_taken_once(html):
+    row = row_colours(PdfEngine().render_pdf(html, PAGE), 36 + 75 + 37.5, 37, 320)
+    assert all(is_green(c) for c in row[:296 - 37]) and all(is_white(c) for c in row[299 - 37:])
+
+
 # Translated left out of the area by its own transform, a sidebar draws nothing in the left margin either.
 LEFT_MARGIN_CASES = {
     "translated out to the left": (
