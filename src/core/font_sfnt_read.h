@@ -39,4 +39,17 @@ inline std::optional<int32_t> i32(Bytes b, size_t offset) {
 // The bytes from offset to the end (empty when offset lies beyond).
 inline Bytes tail(Bytes b, size_t offset) { return offset <= b.size() ? b.subspan(offset) : Bytes{}; }
 
+// A table's (or a whole file's) checksum: the sum of its big-endian 32-bit words, the last one padded with zeros.
+inline uint32_t checksum(Bytes data) {
+  uint32_t sum = 0;
+  size_t i = 0;
+  for (; i + 4 <= data.size(); i += 4) {
+    sum += (uint32_t(data[i]) << 24) | (uint32_t(data[i + 1]) << 16) | (uint32_t(data[i + 2]) << 8) |
+           uint32_t(data[i + 3]);
+  }
+  uint32_t last = 0;
+  for (size_t k = 0; i + k < data.size(); ++k) last |= uint32_t{data[i + k]} << (24 - 8 * k);
+  return sum + last;
+}
+
 }  // namespace vellumdex::font::sfnt

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/font_sfnt_read.h"
 #include "core/utf8.h"
 
 namespace vellumdex::finalize {
@@ -22,15 +23,7 @@ void put32(std::string& out, uint32_t v) {
 }
 
 uint32_t table_checksum(std::string_view data) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < data.size(); i += 4) {
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      word = word << 8 | (i + k < data.size() ? static_cast<uint8_t>(data[i + k]) : 0u);
-    }
-    sum += word;
-  }
-  return sum;
+  return font::sfnt::checksum({reinterpret_cast<const uint8_t*>(data.data()), data.size()});
 }
 
 std::string head_table(uint16_t units_per_em) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/font_sfnt_read.h"
+
 namespace vellumdex::pdf {
 namespace {
 
@@ -21,16 +23,6 @@ void put_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 void push_u32(std::vector<uint8_t>& out, uint32_t v) {
   out.resize(out.size() + 4);
   put_u32(out, out.size() - 4, v);
-}
-
-// The sum of the data as big-endian 32-bit words, the last one padded with zeros.
-uint32_t sfnt_checksum(std::span<const uint8_t> data) {
-  uint32_t sum = 0;
-  size_t i = 0;
-  for (; i + 4 <= data.size(); i += 4) sum += read_u32(data, i);
-  uint32_t last = 0;
-  for (size_t k = 0; i + k < data.size(); ++k) last |= uint32_t{data[i + k]} << (24 - 8 * k);
-  return sum + last;
 }
 
 constexpr uint32_t kHeadTag = 0x68656164;  // "head"
@@ -86,7 +78,7 @@ std::optional<std::vector<uint8_t>> extract_collection_face(std::span<const uint
   if (head_at) {
     // Whole-file checksum with the adjustment taken as 0; the adjustment makes it 0xB1B0AFBA.
     put_u32(out, *head_at + kHeadChecksumAdjustmentAt, 0);
-    put_u32(out, *head_at + kHeadChecksumAdjustmentAt, 0xB1B0AFBAu - sfnt_checksum(out));
+    put_u32(out, *head_at + kHeadChecksumAdjustmentAt, 0xB1B0AFBAu - font::sfnt::checksum(out));
   }
   return out;
 }
