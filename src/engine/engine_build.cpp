@@ -118,6 +118,7 @@ Result<VellumDex> VellumDexBuilder::build() && {
   if (auto r = check_lazy_layout(b); !r) return std::move(r).error();
   if (auto r = check_output_intent(b.pdf_options); !r) return std::move(r).error();
   if (auto r = check_page_margins(b); !r) return std::move(r).error();
+  if (auto r = check_margin_signs(b); !r) return std::move(r).error();
   if (auto r = check_pdf_version(b); !r) return std::move(r).error();
   if (auto r = check_output_intent_profile(b.pdf_options); !r) return std::move(r).error();
   if (auto r = check_document_lang(b.pdf_options); !r) return std::move(r).error();
