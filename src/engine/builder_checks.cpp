@@ -47,6 +47,16 @@ Result<void> check_room(Size page, const Margins& m, const char* which, const ch
   return VellumDexError::invalid_configuration(text);
 }
 
+Result<void> check_sides_not_negative(const Margins& m, const std::string& which) {
+  for (const auto& [side, v] : {std::pair{"top", m.top}, {"right", m.right}, {"bottom", m.bottom}, {"left", m.left}}) {
+    if (v >= Pt::zero()) continue;
+    char text[96];
+    std::snprintf(text, sizeof text, " %.3f pt is negative: a margin is 0 pt or more", v.to_f64());
+    return VellumDexError::invalid_configuration(which + ": " + side + text);
+  }
+  return {};
+}
+
 // The archival profiles embed the intent's data as the ICC profile their colours are judged by: data that is no ICC
 // profile would make a file that claims the profile and fails it.
 Result<void> check_archival_intent(const pdf::PdfOptions& o, const std::optional<pdf::IccHeader>& header) {
@@ -131,6 +141,14 @@ Result<void> check_font_dirs(const VellumDexBuilder& b) {
       }
       return VellumDexError::invalid_configuration(message);
     }
+  }
+  return {};
+}
+
+Result<void> check_margin_signs(const VellumDexBuilder& b) {
+  if (auto r = check_sides_not_negative(b.margins, "margin"); !r) return r;
+  for (const auto& [n, m] : b.page_margins) {
+    if (auto r = check_sides_not_negative(m, "page_margins[" + std::to_string(n) + "]"); !r) return r;
   }
   return {};
 }

@@ -19,6 +19,10 @@ Result<void> check_document_lang(const pdf::PdfOptions& o);
 // Every font directory exists: a misspelt one would leave its text in the fallback font unnoticed.
 Result<void> check_font_dirs(const VellumDexBuilder& b);
 
+// Margins of 0 pt or more, the base ones and each page's: a negative margin puts the text past the sheet's edge.
+// A document's own @page margins are not held to this (a browser draws them as given).
+Result<void> check_margin_signs(const VellumDexBuilder& b);
+
 // check_page_geometry on what the options settle: the page size when given (a document's @page size may still
 // change it otherwise), with the margins when they are given too.
 Result<void> check_settled_page(const VellumDexBuilder& b);

@@ -79,8 +79,13 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
           "[vellumdex][fonts] font_dirs: " + text_form::quoted_form(file) + " is not registered: " + reason;
       std::fprintf(stderr, "%s\n", refused.c_str());
     }
-    const std::string line = unread_collections_line(dir, read_font_dir_contents(dir));
+    const FontDirContents contents = read_font_dir_contents(dir);
+    const std::string line = unread_collections_line(dir, contents);
     if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+    // A folder of fonts that also holds folders of fonts (a system's truetype folder, where a package has put a
+    // font or two) registers its own files only: the families below it would fall back unnoticed.
+    const std::string subfolders = unread_subfolders_line(dir, contents);
+    if (!subfolders.empty()) std::fprintf(stderr, "%s\n", subfolders.c_str());
   }
   // A font file named on its own that cannot be registered would leave its text in some other font unnoticed.
   for (const auto& file : b.font_files) {
@@ -118,6 +123,7 @@ Result<VellumDex> VellumDexBuilder::build() && {
   if (auto r = check_lazy_layout(b); !r) return std::move(r).error();
   if (auto r = check_output_intent(b.pdf_options); !r) return std::move(r).error();
   if (auto r = check_page_margins(b); !r) return std::move(r).error();
+  if (auto r = check_margin_signs(b); !r) return std::move(r).error();
   if (auto r = check_pdf_version(b); !r) return std::move(r).error();
   if (auto r = check_output_intent_profile(b.pdf_options); !r) return std::move(r).error();
   if (auto r = check_document_lang(b.pdf_options); !r) return std::move(r).error();

@@ -17,9 +17,20 @@ struct FontDirContents {
 
 FontDirContents read_font_dir_contents(const std::filesystem::path& dir);
 
-// The first folder below `dir` (breadth first, subfolders in name order) that holds a .ttf or .otf file of its own:
-// what a refusal of a folder of font folders offers instead. Empty when none does within a few levels.
+// The folder below `dir` that a refusal of a folder of font folders offers instead: the first (breadth first,
+// subfolders in name order) holding a .ttf or .otf file of its own that draws letters (A to Z and a to z), so an
+// icon font's folder is passed over; else the first holding any such file. Empty when none does within a few
+// levels.
 std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& dir);
+
+// The names of the subfolders of `dir` (sorted) that hold a .ttf or .otf file, in them or a few levels below:
+// fonts that naming `dir` leaves out, as its subfolders are not read.
+std::vector<std::string> subfolders_holding_fonts(const std::filesystem::path& dir);
+
+// "[vellumdex][fonts] font_dirs: "/x" holds font files, which are registered, and 9 subfolders of fonts, which
+// are not read ("a", "b", "c" and 6 more): name each one whose fonts the CSS uses (such as "/x/a")"; empty when the
+// folder holds no font files of its own (it is refused then) or no subfolder holds fonts.
+std::string unread_subfolders_line(const std::filesystem::path& dir, const FontDirContents& contents);
 
 // "holds 2 font collections that are not read (a.ttc, b.ttc): only .ttf and .otf files are registered; ...";
 // empty when the folder holds none.

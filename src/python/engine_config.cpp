@@ -133,8 +133,9 @@ T value_or_raise(Parsed<T> p) {
   return std::move(*p.value);
 }
 
+// The running elements' places and sizes are measured inward from the sheet's edges: none is negative.
 float length_or(const py::handle& v, const char* option, float fallback) {
-  auto len = parse_py_length(v, option);
+  auto len = parse_py_inward_length(v, option);
   return len ? *len : fallback;
 }
 

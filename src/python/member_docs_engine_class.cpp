@@ -19,7 +19,8 @@ Page geometry:
         PDF/A-1, 2 and 3 at least 3 pt.
     margin (float | str | dict | None): margins of every page, one length for all sides or a
         dict {"top", "right", "bottom", "left"} of lengths (a missing side is 0, any other key
-        is a ValueError). Default 36 pt. Margins that leave no room on the page are refused.
+        is a ValueError), each 0 pt or more. Default 36 pt. Margins that leave no room on the
+        page are refused.
     page_margins (dict | None): margins per page: {1: ..., 2: ..., "n": ...}, keys are page
         numbers from 1 and "n" (or "each") for every later page, values as for `margin`.
 
@@ -79,19 +80,20 @@ Running header and footer (text in one font, drawn on every page):
         page, of the last page. The first page has a header only when header_first is given.
         Placeholders: {page}, {pages}, and with paginated_context {sum:key}, {count:key},
         {every:key}, {total:key}, {total_count:key}, {total_every:key}.
-    header_x, header_y_from_top (float | str | None): where the header text starts (36, 18 pt).
+    header_x, header_y_from_top (float | str | None): where the header text starts (36, 18 pt;
+        0 or more).
     header_font_name (str | None): font family of the header (default "Helvetica").
     header_font_size (float | None): in points, above 0 (default 9).
     header_color (str | None): "#RRGGBB", a CSS colour name such as "red", or rgb()
         (default grey #555555; any other text is refused).
-    footer_first, footer_each, footer_last, footer_x, footer_y_from_bottom (default 36, 24 pt),
-        footer_font_name, footer_font_size, footer_color: the same for the footer; a page with no
-        footer text of its own takes footer_each.
+    footer_first, footer_each, footer_last, footer_x, footer_y_from_bottom (default 36, 24 pt,
+        0 or more), footer_font_name, footer_font_size, footer_color: the same for the footer; a
+        page with no footer text of its own takes footer_each.
     header_html_first, header_html_each, header_html_last (str | None): a header made of HTML
         instead of text (no CSS of the document applies; use style attributes). When one is
         given the text header options are ignored.
     header_html_x, header_html_y_from_top, header_html_width, header_html_height
-        (float | str | None): the box of the HTML header (36, 18, 540, 42 pt).
+        (float | str | None): the box of the HTML header (36, 18, 540, 42 pt; 0 or more).
 
 Watermark (drawn on every page):
     watermark (WatermarkSpec | None): the whole watermark as one object; when given, every

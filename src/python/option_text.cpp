@@ -47,22 +47,6 @@ std::optional<i128> read_digits(std::string_view s) {
   return v;
 }
 
-// Unsigned base-16 reading of two characters as integer parsing does it: an optional leading '+', then digits.
-std::optional<unsigned> hex_pair(std::string_view p) {
-  if (!p.empty() && p[0] == '+') p.remove_prefix(1);
-  if (p.empty()) return std::nullopt;
-  unsigned v = 0;
-  for (char c : p) {
-    unsigned d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
-    v = v * 16 + d;
-  }
-  return v;
-}
-
 template <typename T>
 struct Word {
   std::string_view text;
@@ -151,24 +135,14 @@ std::optional<float> parse_length_to_points(std::string_view text) {
   return static_cast<float>(*millis) / 1000.0f;
 }
 
-std::optional<types::Color> parse_color_hex(std::string_view text) {
-  const std::string_view t = utf8::trim_white_space(text);
-  if (t.size() != 7 || t[0] != '#') return std::nullopt;
-  float channel[3];
-  for (int k = 0; k < 3; ++k) {
-    const auto v = hex_pair(t.substr(1 + 2 * k, 2));
-    if (!v) return std::nullopt;
-    channel[k] = static_cast<float>(*v) / 255.0f;
-  }
-  return types::Color{channel[0], channel[1], channel[2]};
-}
-
 Parsed<types::Color> parse_option_color(std::string_view text, std::string_view option) {
-  if (auto hex = parse_color_hex(text)) return Parsed<types::Color>::ok(*hex);
   if (auto css = css::parse_color(utf8::trim_white_space(text))) {
     if (const css::Rgba8* c = css->rgba8()) {
+      const auto channel = [](std::uint8_t v) { return static_cast<float>(v) / 255.0f; };
+      // An opaque colour keeps its channels exact: laying it over white would round them.
+      if (c->a == 255) return Parsed<types::Color>::ok(types::Color{channel(c->r), channel(c->g), channel(c->b)});
       const float alpha = static_cast<float>(c->a) / 255.0f;
-      const auto over_white = [alpha](std::uint8_t v) { return static_cast<float>(v) / 255.0f * alpha + 1.0f - alpha; };
+      const auto over_white = [&](std::uint8_t v) { return channel(v) * alpha + 1.0f - alpha; };
       return Parsed<types::Color>::ok(types::Color{over_white(c->r), over_white(c->g), over_white(c->b)});
     }
   }

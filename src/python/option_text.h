@@ -38,11 +38,9 @@ std::optional<int64_t> div_round_i128(__int128 numerator, __int128 denominator);
 // float of points. None when the text is not a length.
 std::optional<float> parse_length_to_points(std::string_view text);
 
-// "#RRGGBB" (blanks around allowed); none for any other text.
-std::optional<types::Color> parse_color_hex(std::string_view text);
-
-// A colour option: "#RRGGBB" as above, or any sRGB colour CSS writes (a name such as "red", "#f00", rgb(), hsl());
-// a translucent one is laid over white, as the page is. `option` begins the message of a text that is no colour.
+// A colour option, read by the CSS colour reader (blanks around allowed): any sRGB colour CSS writes ("#RRGGBB", a
+// name such as "red", "#f00", rgb(), hsl()); a translucent one is laid over white, as the page is. `option` begins
+// the message of a text that is no colour.
 Parsed<types::Color> parse_option_color(std::string_view text, std::string_view option);
 
 // Keyword options. Matching trims white space and lower-cases A-Z; messages begin with the option's name and show

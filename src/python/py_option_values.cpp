@@ -48,9 +48,18 @@ std::optional<float> parse_py_length(const py::handle& value, const std::string&
   return points;
 }
 
+std::optional<float> parse_py_inward_length(const py::handle& value, const std::string& option) {
+  const auto points = parse_py_length(value, option);
+  // Judged as the engine holds it, in whole milli-points: -0.0001 is 0.
+  if (points && types::Pt::from_f32(*points) < types::Pt::zero()) {
+    raise_value_error(option + ": must be a length of 0 pt or more, got " + py::repr(value).cast<std::string>());
+  }
+  return points;
+}
+
 engine::Margins parse_py_margins(const py::handle& value, const std::string& option) {
   if (!value.is_none() && (PyUnicode_Check(value.ptr()) || number_points(value, option))) {
-    return engine::Margins::all(types::Pt::from_f32(*parse_py_length(value, option)));
+    return engine::Margins::all(types::Pt::from_f32(*parse_py_inward_length(value, option)));
   }
   if (PyDict_Check(value.ptr())) {
     const auto dict = py::reinterpret_borrow<py::dict>(value);
@@ -68,7 +77,7 @@ engine::Margins parse_py_margins(const py::handle& value, const std::string& opt
       py::object v = py::reinterpret_steal<py::object>(PyObject_GetItem(value.ptr(), k.ptr()));
       if (!v) throw py::error_already_set();
       const std::string name = option + "." + key;
-      auto len = parse_py_length(v, name);
+      auto len = parse_py_inward_length(v, name);
       if (!len) raise_value_error(name + ": must be a number (points) or a length text like '8.5in' or '210mm'");
       return types::Pt::from_f32(*len);
     };

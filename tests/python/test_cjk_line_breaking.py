@@ -63,3 +63,26 @@ def test_keep_all_keeps_cjk_runs_whole_and_breaks_after_punctuation(tmp_path):
     lines = lines_of(first_page_words(engine.render_pdf(html, PAGE + "body{font-family:'CJK Squares'}"), tmp_path))
     assert ["".join(w[4] for w in line) for line in lines] == ["日本語の文章です。", "日本語の文章です。"]
 
+
+
+def test_justified_cjk_lines_end_at_the_edge(tmp_path):
+    # 18 characters of 12pt fill 216 of 222pt; a line that gives characters to the next one, so that closing
+    # punctuation does not start it, holds fewer. Each is spread to the edge between its characters, as a
+    # browser spreads it; text-justify: inter-word finds no spaces to widen and leaves them ragged.
+    engine = PdfEngine(font_dirs=[DEJAVU], font_files=[SQUARES])
+    css = PAGE + "body{font-family:'CJK Squares','DejaVu Sans'} p{width:222pt;text-align:justify}"
+    html = f"<p>{TEXT}</p>"
+    lines = lines_of(first_page_words(engine.render_pdf(html, css), tmp_path))
+    texts = ["".join(w[4] for w in line) for line in lines]
+    assert "".join(texts) == TEXT and {len(t) for t in texts[:-1]} == {16, 18}, texts
+    for line in lines[:-1]:
+        assert line[0][0] == pytest.approx(36, abs=0.01) and line[-1][2] == pytest.approx(258, abs=0.01), line
+    ragged = lines_of(first_page_words(engine.render_pdf(html, css + " p{text-justify:inter-word}"), tmp_path))
+    assert {round(line[-1][2]) for line in ragged[:-1]} == {228, 252}
+    # A number among the characters stays whole: the room goes beside the ideographs only.
+    line = sorted(first_page_words(engine.render_pdf("<p style='text-align-last:justify'>日本2024語</p>", css),
+                                   tmp_path))
+    assert [w[4] for w in line] == ["日", "本", "2024", "語"]
+    gaps = [b[0] - a[2] for a, b in zip(line, line[1:])]
+    assert line[-1][2] == pytest.approx(258, abs=0.01) and max(gaps) - min(gaps) < 0.01, gaps
+    assert line[2][2] - line[2][0] == pytest.approx(4 * 7.634, abs=0.05)  # DejaVu Sans digits, unspread

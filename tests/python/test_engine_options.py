@@ -12,6 +12,7 @@ LENGTH_TYPE = "{}: must be a number (points) or a length text like '8.5in' or '2
 PAGE_SIDE = "{}: must be a length above 0 and at most 14400 pt, got {}"
 MARGINS_TYPE = ("{}: must be a number (points), a length text or a dict like "
                 "{{'top':'20mm','right':'10mm','bottom':'10mm','left':'10mm'}}")
+NEGATIVE = "{}: must be a length of 0 pt or more, got {}"
 PAGE_MARGINS_DICT = "page_margins: must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}"
 PAGE_MARGINS_KEYS = "page_margins: keys must be integers (1, 2, ...) or strings ('n'/'each')"
 PROFILE_TYPE = ("pdf_profile: must be a string like 'pdfua1', 'pdfua2', 'pdfa2a', 'pdfa2u', 'pdfa4', 'pdfa4e', "
@@ -59,6 +60,10 @@ CONSTRUCTOR_ERRORS = [
     (dict(margin="abc"), 'margin: invalid length "abc"'),
     (dict(margin={"top": None}), LENGTH_TYPE.format("margin.top")),
     (dict(margin={"left": "--5"}), 'margin.left: invalid length "--5"'),
+    # a negative margin would put the text past the sheet's edge: named as given
+    (dict(margin=-10), NEGATIVE.format("margin", "-10")),
+    (dict(margin=" -10pt"), NEGATIVE.format("margin", "' -10pt'")),
+    (dict(margin={"top": 20, "left": -0.5}), NEGATIVE.format("margin.left", "-0.5")),
     # step 3: page_margins
     (dict(page_margins=[1]), PAGE_MARGINS_DICT),
     (dict(page_margins={1.5: 10}), PAGE_MARGINS_KEYS),
@@ -67,6 +72,8 @@ CONSTRUCTOR_ERRORS = [
     (dict(page_margins={" Next\t": 10}), "page_margins: a key must be an int page number or 'n'/'each', got \"next\""),
     (dict(page_margins={1: "x"}), 'page_margins[1]: invalid length "x"'),
     (dict(page_margins={"n": [1]}), MARGINS_TYPE.format("page_margins['n']")),
+    (dict(page_margins={1: 10, 2: -40}), NEGATIVE.format("page_margins[2]", "-40")),
+    (dict(page_margins={"n": {"bottom": "-1mm"}}), NEGATIVE.format("page_margins['n'].bottom", "'-1mm'")),
     # steps 5 and 6: version and profile
     (dict(pdf_version=1.7), "pdf_version: must be a string like '1.7' or '2.0'"),
     (dict(pdf_version=" 2.0.0"), 'pdf_version: " 2.0.0" is not a version (expected 1.7 or 2.0)'),
@@ -88,9 +95,12 @@ CONSTRUCTOR_ERRORS = [
     (dict(header_x="nope"), 'header_x: invalid length "nope"'),
     (dict(header_y_from_top=[1]), LENGTH_TYPE.format("header_y_from_top")),
     (dict(header_html_each="<b>h</b>", header_html_height="x"), 'header_html_height: invalid length "x"'),
+    (dict(header_x=-5), NEGATIVE.format("header_x", "-5")),
+    (dict(header_html_each="<b>h</b>", header_html_width="-1in"), NEGATIVE.format("header_html_width", "'-1in'")),
     # step 11: footer
     (dict(footer_x="1q"), 'footer_x: invalid length "1q"'),
     (dict(footer_y_from_bottom="."), 'footer_y_from_bottom: invalid length "."'),
+    (dict(footer_y_from_bottom=-12), NEGATIVE.format("footer_y_from_bottom", "-12")),
     # step 12: semantics is checked without a watermark
     (dict(watermark_semantics="hidden"),
      "watermark_semantics: \"hidden\" is not a choice (expected 'visual', 'artifact' or 'ocg')"),
@@ -151,6 +161,8 @@ def test_earliest_step_wins(kwargs, message):
     dict(page_width=None, margin=None, template_binding=None, page_margins=None),
     dict(page_width="8.5in", page_height="11in", margin=dict(top="20mm"), page_margins={1: 10, " N ": "1in", "+2": 5}),
     dict(page_margins={}),
+    # no margin, or one that rounds to no margin, is not negative
+    dict(margin=0, page_margins={1: "-0pt", "n": {"left": -0.0001}}, header_x=0, footer_y_from_bottom="0mm"),
     dict(font_dirs=("/usr/share/fonts/truetype/dejavu",)),
     dict(pdf_version=" PDF2.0 ", pdf_profile=" PDF/UA-2 "),
     dict(pdf_profile=" A ", output_intent_icc=icc_uri(SRGB)),

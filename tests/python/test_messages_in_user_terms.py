@@ -52,6 +52,52 @@ def test_a_refused_folder_offers_a_subfolder_that_holds_fonts_and_names_its_coll
     assert "such as" not in message and "name the folder that holds the font files;" in message, message
 
 
+def icon_font(path):
+    """DejaVu Sans whose glyphs answer only to private-use code points: an icon font, which draws no letters."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(DEJAVU_SANS)
+    for table in font["cmap"].tables:
+        table.cmap = {0xF000 + i: glyph for i, glyph in enumerate(sorted(set(table.cmap.values()))[:64])}
+    font.save(str(path))
+
+
+def test_a_refused_folder_offers_a_subfolder_of_letters_over_one_of_icons(tmp_path):
+    # By name the icon font's folder comes first; the letters' folder is offered, and failing one, the icons'.
+    (tmp_path / "font-awesome").mkdir()
+    icon_font(tmp_path / "font-awesome" / "FontAwesome.otf")
+    (tmp_path / "text").mkdir()
+    shutil.copy(DEJAVU_SANS, tmp_path / "text")
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(tmp_path)]))
+    assert f'(such as "{tmp_path}/text")' in message, message
+    shutil.rmtree(tmp_path / "text")
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(tmp_path)]))
+    assert f'(such as "{tmp_path}/font-awesome")' in message, message
+
+
+def test_a_font_folder_that_also_holds_folders_of_fonts_is_read_and_names_those_it_leaves_out(tmp_path, capfd):
+    # As a system's truetype folder where a package has put one font: its own file is read, the families in the
+    # subfolders are not, and one line says which subfolders and how to name them. Folders without a .ttf or .otf
+    # (empty, collections only) are not named.
+    shutil.copy(DEJAVU_SANS, tmp_path / "fonts-japanese-gothic.ttf")
+    for name in ("dejavu", "liberation", "noto/hinted", "zz/sans"):
+        (tmp_path / name).mkdir(parents=True)
+        shutil.copy(DEJAVU_SANS, tmp_path / name)
+    (tmp_path / "empty").mkdir()
+    (tmp_path / "cjk").mkdir()
+    (tmp_path / "cjk" / "NotoSansCJK-Regular.ttc").write_bytes(b"ttcf" + bytes(60))
+    engine = _vellumdex.PdfEngine(font_dirs=[str(tmp_path)])
+    lines = [line for line in capfd.readouterr().err.splitlines() if "subfolder" in line]
+    assert lines == [f'[vellumdex][fonts] font_dirs: "{tmp_path}" holds 1 font file, which is registered, and 4 '
+                     'subfolders of fonts, which are not read ("dejavu", "liberation", "noto" and 1 more): name in '
+                     f'font_dirs each folder whose fonts the CSS uses (such as "{tmp_path}/dejavu")'], lines
+    assert engine.render_pdf("<p>x</p>", "p { font-family: 'DejaVu Sans' }").count(b"/DejaVuSans") >= 1
+    # A folder of fonts alone, or with subfolders holding none, says nothing.
+    for name in ("dejavu", "liberation", "noto", "zz"):
+        shutil.rmtree(tmp_path / name)
+    _vellumdex.PdfEngine(font_dirs=[str(tmp_path)])
+    assert "subfolder" not in capfd.readouterr().err
+
+
 def test_font_collections_in_a_font_folder_are_named_once_as_not_read(tmp_path, capfd):
     shutil.copy(DEJAVU_SANS, tmp_path)
     (tmp_path / "NotoSansCJK-Regular.ttc").write_bytes(b"ttcf" + bytes(60))

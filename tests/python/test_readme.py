@@ -8,6 +8,7 @@ import subprocess
 import textwrap
 
 import pikepdf
+import pytest
 from PIL import Image
 
 import _vellumdex
@@ -49,6 +50,20 @@ def test_the_cjk_font_example_draws_every_character_in_its_fonts(capfd):
     assert text.decode().split() == ["Total", "合計", "1,000円"]
     fonts = subprocess.run(["pdffonts", "-"], input=scope["pdf"], capture_output=True, check=True).stdout.decode()
     assert "DejaVuSans" in fonts and "DroidSansFallback" in fonts
+
+
+def test_the_korean_font_example_draws_korean(capfd):
+    # The block after it: Korean in the font the README names for it (Droid's fallback font holds 3 syllables).
+    block, = [b for b in BLOCKS if "NanumGothic" in b]
+    if not pathlib.Path("/usr/share/fonts/truetype/nanum/NanumGothic.ttf").exists():
+        pytest.skip("Debian's fonts-nanum is not installed (scripts/bootstrap installs it)")
+    scope = {"_vellumdex": _vellumdex}
+    exec(textwrap.dedent(block), scope)
+    assert "[vellumdex][fonts]" not in capfd.readouterr().err
+    text = subprocess.run(["pdftotext", "-", "-"], input=scope["pdf"], capture_output=True, check=True).stdout
+    assert text.decode().split() == ["Total", "합계", "1,000원"]
+    fonts = subprocess.run(["pdffonts", "-"], input=scope["pdf"], capture_output=True, check=True).stdout.decode()
+    assert "DejaVuSans" in fonts and "NanumGothic" in fonts
 
 
 def test_starter_sheet_holds_only_properties_the_engine_reads(tmp_path):

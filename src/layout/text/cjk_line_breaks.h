@@ -20,6 +20,12 @@ constexpr bool is_cjk_char(char32_t c) {
          (c >= 0x1AFF0 && c <= 0x1B2FF) || (c >= 0x1F200 && c <= 0x1F2FF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// Hangul: its jamo and syllables. Korean puts spaces between words, and justifying spreads those alone.
+constexpr bool is_hangul_char(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+         (c >= 0xAC00 && c <= 0xD7FF);
+}
+
 // How runs of CJK text break: `Normal` between characters as Unicode line breaking allows (Korean too, between
 // its syllables, as browsers break it); `KeepAll` (word-break: keep-all) only where punctuation or a character of
 // another kind stands on one side, never between two letters or ideographs, so Korean breaks at its spaces.

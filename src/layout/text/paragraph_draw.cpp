@@ -8,6 +8,7 @@
 #include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "core/utf8.h"
+#include "layout/text/cjk_line_breaks.h"
 #include "layout/text/paragraph.h"
 #include "layout/pagination/wide_content.h"
 #include "layout/perf_context.h"
@@ -294,6 +295,46 @@ bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   return true;
 }
 
+// A line without spaces holding Chinese or Japanese characters, which leave word justification nothing to widen:
+// the room is spread beside each of those characters, as a browser spreads it, so that the line ends at the edge.
+// Runs of other text between them (a number, a Latin word, Korean) stay whole. False when the line does not
+// qualify.
+bool draw_ideographic_justified(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
+                                JustifyScratch& scratch) {
+  const std::string_view t = at.line.text;
+  if (t.find(' ') != std::string_view::npos) return false;
+  std::vector<std::string_view>& pieces = scratch.words;
+  pieces.clear();
+  bool ideographic = false, previous = false, every_gap = true;
+  size_t start = 0;
+  for_each_char(t, [&](char32_t c, size_t s, size_t) {
+    const bool here = is_cjk_char(c) && !is_hangul_char(c);
+    if (s > 0) {
+      if (here || previous) {
+        pieces.push_back(t.substr(start, s - start));
+        start = s;
+      } else {
+        every_gap = false;
+      }
+    }
+    ideographic = ideographic || here;
+    previous = here;
+  });
+  pieces.push_back(t.substr(start));
+  if (!ideographic || pieces.size() < 2) return false;
+  // Room beside every character: the line is drawn as one spaced text.
+  if (every_gap) return draw_char_justified(p, canvas, at);
+  if (has_right_to_left_runs(t, p.style.right_to_left)) return false;
+  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+  const Pt extra = room - at.line.text_width;
+  if (extra <= kJustifyThreshold) return false;
+  std::vector<Pt>& widths = scratch.widths;
+  widths.clear();
+  for (std::string_view piece : pieces) widths.push_back(measure_text_in_style(at.ctx, piece));
+  draw_words_spread(p, canvas, at, pieces, widths, room, extra);
+  return true;
+}
+
 }  // namespace
 
 void Paragraph::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
@@ -348,6 +389,11 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
             drawn = draw_char_justified(*this, canvas, at);
             break;
           case flowable::TextJustifyMode::Auto:
+            drawn = draw_word_justified(*this, canvas, at, scratch);
+            // Chinese and Japanese are written without spaces: their lines are spread between characters, as a
+            // browser spreads them, so that each ends at the edge.
+            if (!drawn) drawn = draw_ideographic_justified(*this, canvas, at, scratch);
+            break;
           case flowable::TextJustifyMode::InterWord:
             drawn = draw_word_justified(*this, canvas, at, scratch);
             break;

@@ -103,6 +103,14 @@ TEST(VellumDexBuild, ChecksOptionsInOrder) {
     b.page_margins[page] = Margins::all(Pt::new_pt(20));
     return b;
   };
+  const auto with_margins = [](Margins base, std::optional<Margins> page_two) {
+    VellumDexBuilder b;
+    b.margins = base;
+    if (page_two) b.page_margins[2] = *page_two;
+    return b;
+  };
+  Margins left_out = Margins::all(Pt::new_pt(36));
+  left_out.left = Pt::from_millis(-10);
   VellumDexBuilder eager_with_bad_lazy_values;
   eager_with_bad_lazy_values.lazy_max_passes = 0;
   eager_with_bad_lazy_values.lazy_budget_ms = -1;
@@ -137,6 +145,12 @@ TEST(VellumDexBuild, ChecksOptionsInOrder) {
        "invalid configuration: page_margins: page number 100001 exceeds the maximum of 100000"},
       {margins_up_to(1'000'000'000'000),
        "invalid configuration: page_margins: page number 1000000000000 exceeds the maximum of 100000"},
+      // A negative margin puts the text past the sheet's edge, whether or not it was given explicitly.
+      {with_margins(Margins::all(Pt::zero()), Margins::all(Pt::zero())), "built"},
+      {with_margins(left_out, std::nullopt),
+       "invalid configuration: margin: left -0.010 pt is negative: a margin is 0 pt or more"},
+      {with_margins(Margins::all(Pt::new_pt(36)), Margins::all(Pt::new_pt(-40))),
+       "invalid configuration: page_margins[2]: top -40.000 pt is negative: a margin is 0 pt or more"},
   };
   for (const Case& c : cases) EXPECT_EQ(build_error(c.builder), c.want);
 }

@@ -48,17 +48,34 @@ TEST(DivRound, HalvesAwayFromZeroAndRange) {
   EXPECT_EQ(div_round_i128(min128, 1), std::nullopt);
 }
 
-TEST(ColorHex, SixDigitsOnly) {
-  auto c = parse_color_hex(" #FF8000\t");
-  ASSERT_TRUE(c);
-  EXPECT_EQ(c->r, 1.0f);
-  EXPECT_EQ(c->g, 128.0f / 255.0f);
-  EXPECT_EQ(c->b, 0.0f);
-  auto plus = parse_color_hex("#+f+f+f");
-  ASSERT_TRUE(plus);
-  EXPECT_EQ(plus->r, 15.0f / 255.0f);
-  for (const char* text : {"#F80", "FF8000", "#FF80001", "#GG0000", "red", "#ff00\xc3\xa9", "#-f0000"})
-    EXPECT_FALSE(parse_color_hex(text)) << text;
+TEST(OptionColor, ReadAsCssReadsColours) {
+  struct Case {
+    const char* text;
+    float r, g, b;
+  };
+  // Opaque channels exactly as bytes / 255; a translucent colour over white.
+  const Case cases[] = {
+      {" #FF8000\t", 1.0f, 128.0f / 255.0f, 0.0f},
+      {"rgb(255 128 0)", 1.0f, 128.0f / 255.0f, 0.0f},
+      {"#f80", 1.0f, 136.0f / 255.0f, 0.0f},
+      {"Orange", 1.0f, 165.0f / 255.0f, 0.0f},
+      {"rgba(0, 0, 255, 0.5)", 1.0f - 128.0f / 255.0f, 1.0f - 128.0f / 255.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const auto got = parse_option_color(c.text, "header_color");
+    ASSERT_TRUE(got) << c.text;
+    EXPECT_FLOAT_EQ(got.value->r, c.r) << c.text;
+    EXPECT_FLOAT_EQ(got.value->g, c.g) << c.text;
+    EXPECT_FLOAT_EQ(got.value->b, c.b) << c.text;
+  }
+  EXPECT_EQ(parse_option_color("#FF8000", "x").value->g, 128.0f / 255.0f);
+  // Not colours, or not one colour that stands for itself.
+  for (const char* text :
+       {"FF8000", "#FF80001", "#GG0000", "#+f+f+f", "#ff00\xc3\xa9", "currentcolor", "", "red blue"}) {
+    EXPECT_FALSE(parse_option_color(text, "footer_color")) << text;
+  }
+  EXPECT_EQ(parse_option_color("#+f+f+f", "footer_color").error,
+            "footer_color: \"#+f+f+f\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())");
 }
 
 TEST(Keywords, MatchTrimmedLowerCasedAndReportTextAsPassed) {
