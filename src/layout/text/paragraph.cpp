@@ -46,6 +46,11 @@ Size Paragraph::wrap(Pt avail_w, Pt avail_h) const {
   return size;
 }
 
+std::optional<Pt> Paragraph::last_line_bottom(Pt avail_w, Pt) const {
+  if (is_vertical()) return std::nullopt;
+  return pt_times_count(line_height(), line_span(avail_w).size());
+}
+
 std::shared_ptr<const SplitSource> SplitSource::make(LaidOutLines lines, int64_t key) {
   auto source = std::make_shared<SplitSource>();
   const size_t n = lines->size();

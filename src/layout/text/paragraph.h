@@ -76,6 +76,8 @@ class Paragraph final : public FlowableClone<Paragraph> {
     if (is_vertical()) return std::nullopt;
     return FirstLine{Pt{}, style.font_size};
   }
+  // Horizontal text: its last line ends at its bottom edge.
+  std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
 
   // The width of a text in this paragraph's style with letter and word spacing, tabs and soft hyphens applied,
   // through the width cache. Never negative.
