@@ -38,9 +38,9 @@ Size Paragraph::wrap(Pt avail_w, Pt avail_h) const {
   } else {
     const std::vector<std::string> columns = vertical_columns(avail_h);
     const Pt advance = pt_max(line_height(), Pt::new_pt(1));
-    size_t longest = 0;
-    for (const std::string& c : columns) longest = std::max(longest, char_count(c));
-    size = Size{pt_min(pt_times_count(advance, columns.size()), avail_w), pt_times_count(advance, longest)};
+    Pt longest;
+    for (const std::string& c : columns) longest = pt_max(longest, vertical_column_length(c));
+    size = Size{pt_min(pt_times_count(advance, columns.size()), avail_w), longest};
   }
   span.log("layout.text.wrap");
   return size;

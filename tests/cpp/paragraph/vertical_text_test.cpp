@@ -1,0 +1,95 @@
+// Vertical text: which runs are set sideways, the columns that hold them, and how they are drawn.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "layout/text/sideways_runs.h"
+#include "paragraph_test_support.h"
+
+namespace vellumdex::flowable {
+namespace {
+
+using namespace ptest;
+using ::testing::ElementsAre;
+
+std::vector<std::string> sideways_texts(std::string_view text) {
+  std::vector<SidewaysRun> runs;
+  append_sideways_runs(text, runs);
+  std::vector<std::string> out;
+  for (const SidewaysRun& r : runs) out.emplace_back(text.substr(r.start, r.end - r.start));
+  return out;
+}
+
+TEST(SidewaysRuns, JoiningScriptsAndWhatStandsAmongThem) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> runs;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"Seller 12", {}},
+      {"売り手", {}},
+      {"فروشنده", {"فروشنده"}},
+      {"Seller: فروشنده", {"فروشنده"}},
+      // Spaces, digits and punctuation go with the run they stand in, and those written right before its first
+      // letter; its outer spaces stand upright.
+      {" (فروشنده 12) ", {"(فروشنده 12)"}},
+      {"No. 12 فروشنده", {"فروشنده"}},
+      {"فرو شنده", {"فرو شنده"}},
+      {"البائع، المشتري", {"البائع، المشتري"}},
+      // Upright CJK and Latin letters part runs.
+      {"فرو 売 شنده", {"فرو", "شنده"}},
+      {"فرو abc شنده", {"فرو", "شنده"}},
+      // Syriac and Mongolian join their letters too; Hebrew does not.
+      {"ܫܠܡܐ", {"ܫܠܡܐ"}},
+      {"ᠮᠣᠩᠭᠣᠯ", {"ᠮᠣᠩᠭᠣᠯ"}},
+      {"שלום", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(sideways_texts(c.text), c.runs);
+  }
+}
+
+// Without a registry every character is 7.2 pt wide and a line 14.4 pt tall: an upright character takes 14.4 pt
+// of its column, a sideways run 7.2 pt a character.
+TEST(VerticalText, ColumnsHoldSidewaysRunsByTheirLength) {
+  Paragraph p = para("فرو شنده");
+  p.style.writing_mode = WritingModeMode::VerticalRl;
+  EXPECT_THAT(p.vertical_columns(pt(1'000'000'000)), ElementsAre("فرو شنده"));
+  EXPECT_EQ(p.wrap(pt(100), pt(1'000'000'000)), (Size{pt(14.4), pt(57.6)}));
+  // A column breaks at a space of the run, which is dropped; the second word fills the next column.
+  EXPECT_THAT(p.vertical_columns(pt(40)), ElementsAre("فرو", "شنده"));
+  EXPECT_EQ(p.wrap(pt(100), pt(40)), (Size{pt(28.8), pt(28.8)}));
+
+  // Upright characters take a step each; a run longer than the column stands alone in one, past its end.
+  Paragraph mixed = para("売り\nفروشنده");
+  mixed.style.writing_mode = WritingModeMode::VerticalRl;
+  EXPECT_THAT(mixed.vertical_columns(pt(20)), ElementsAre("売", "り", "فروشنده"));
+  EXPECT_EQ(mixed.vertical_column_length("売りفروشنده"), pt(79.2));
+  // Text of upright characters alone keeps its columns of whole steps, spaces counted.
+  Paragraph cjk = para("売り 手");
+  cjk.style.writing_mode = WritingModeMode::VerticalRl;
+  EXPECT_THAT(cjk.vertical_columns(pt(30)), ElementsAre("売り", " 手"));
+}
+
+TEST(VerticalText, SidewaysRunDrawnTurnedAQuarterClockwise) {
+  Paragraph p = para("売فرو");
+  p.style.line_height_normal = false;
+  p.style.line_height = pt(20);
+  p.style.writing_mode = WritingModeMode::VerticalRl;
+  auto c = new_canvas();
+  // One column at x + 50 - 20: the upright character at its top, then the run from y = 20 down, its em box
+  // (12 pt) at the column's left as the upright character's is.
+  p.draw(c, pt(0), pt(0), pt(50), pt(100));
+  const std::vector<std::string> texts = command_texts(c);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], "DrawString { x: Pt(30), y: Pt(0), text: \"売\" }");
+  EXPECT_EQ(texts[1], "SaveState");
+  EXPECT_THAT(texts[2], ::testing::StartsWith("ConcatMatrix { a: 0.0, b: 1.0, c: -1.0, d: 0.0, e: Pt(42), f: Pt(20)"));
+  EXPECT_THAT(texts[3], ::testing::HasSubstr("x: Pt(0), y: Pt(0)"));
+  EXPECT_EQ(texts[4], "RestoreState");
+  EXPECT_EQ(p.wrap(pt(50), pt(100)), (Size{pt(20), pt(41.6)}));
+}
+
+}  // namespace
+}  // namespace vellumdex::flowable
