@@ -1,9 +1,8 @@
 #pragma once
-// Which text of a vertical column is set sideways. Chinese, Japanese and Korean characters (and Latin, as this
-// engine sets vertical text) stand upright, one per step down the column. Scripts that join their letters (Arabic,
-// Syriac, Mongolian, N'Ko ...) would fall apart into isolated letters so: a run of them is set as a horizontal run
-// turned a quarter clockwise, its letters shaped and joined, as a browser's default `text-orientation: mixed` sets
-// them.
+// Which text of a vertical column is set sideways, as a browser's default `text-orientation: mixed` sets it:
+// Chinese, Japanese and Korean characters and their punctuation stand upright, one per step down the column; runs of
+// other text (Latin, Cyrillic, Arabic, Persian, Mongolian ..., digits, most punctuation) are set as a horizontal run
+// turned a quarter clockwise, so words read as words and joining scripts keep their letters joined.
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -17,11 +16,9 @@ struct SidewaysRun {
   bool operator==(const SidewaysRun&) const = default;
 };
 
-// Appends to `out`, in order, the runs of `text` set sideways: each starts at a letter of a joining script, or at
-// the characters of no script of their own (digits, punctuation) written right before it, and takes in the letters
-// of such scripts and the characters of no script (spaces, digits, punctuation, marks, joiners) after it up to an
-// upright character; it ends with no white space. Everything outside the runs stands upright. Pure ASCII text, and
-// text of no joining script, holds none.
+// Appends to `out`, in order, the runs of `text` set sideways: each starts at a character a browser turns
+// sideways, takes in such characters, spaces and combining marks up to a character that stands upright, and ends
+// with no white space. Everything outside the runs stands upright.
 void append_sideways_runs(std::string_view text, std::vector<SidewaysRun>& out);
 
 }  // namespace vellumdex::flowable

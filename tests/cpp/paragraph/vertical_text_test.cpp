@@ -19,30 +19,27 @@ std::vector<std::string> sideways_texts(std::string_view text) {
   return out;
 }
 
-TEST(SidewaysRuns, JoiningScriptsAndWhatStandsAmongThem) {
+TEST(SidewaysRuns, WhatABrowserTurnsSideways) {
   struct Case {
     const char* text;
     std::vector<std::string> runs;
   };
   const Case cases[] = {
       {"", {}},
-      {"Seller 12", {}},
+      {"  ", {}},
+      {" Seller 12 ", {"Seller 12"}},
       {"売り手", {}},
       {"فروشنده", {"فروشنده"}},
-      {"Seller: فروشنده", {"فروشنده"}},
-      // Spaces, digits and punctuation go with the run they stand in, and those written right before its first
-      // letter; its outer spaces stand upright.
+      {"Seller: فروشنده", {"Seller: فروشنده"}},
       {" (فروشنده 12) ", {"(فروشنده 12)"}},
-      {"No. 12 فروشنده", {"فروشنده"}},
-      {"فرو شنده", {"فرو شنده"}},
       {"البائع، المشتري", {"البائع، المشتري"}},
-      // Upright CJK and Latin letters part runs.
+      // CJK characters, their brackets and full-width forms stand upright and part runs; spaces beside them stay
+      // upright too.
       {"فرو 売 شنده", {"فرو", "شنده"}},
-      {"فرو abc شنده", {"فرو", "شنده"}},
-      // Syriac and Mongolian join their letters too; Hebrew does not.
-      {"ܫܠܡܐ", {"ܫܠܡܐ"}},
-      {"ᠮᠣᠩᠭᠣᠯ", {"ᠮᠣᠩᠭᠣᠯ"}},
-      {"שלום", {}},
+      {"2024年3月", {"2024", "3"}},
+      {"「Seller」", {"Seller"}},
+      {"ＡＢ", {}},
+      {"ܫܠܡܐ ᠮᠣᠩᠭᠣᠯ שלום", {"ܫܠܡܐ ᠮᠣᠩᠭᠣᠯ שלום"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -70,6 +67,11 @@ TEST(VerticalText, ColumnsHoldSidewaysRunsByTheirLength) {
   Paragraph cjk = para("売り 手");
   cjk.style.writing_mode = WritingModeMode::VerticalRl;
   EXPECT_THAT(cjk.vertical_columns(pt(30)), ElementsAre("売り", " 手"));
+  // Latin words are runs too: "Seller" is 43.2 pt long, not six steps (86.4 pt).
+  Paragraph latin = para("Seller Name");
+  latin.style.writing_mode = WritingModeMode::VerticalRl;
+  EXPECT_THAT(latin.vertical_columns(pt(50)), ElementsAre("Seller", "Name"));
+  EXPECT_EQ(latin.wrap(pt(100), pt(50)), (Size{pt(28.8), pt(43.2)}));
 }
 
 TEST(VerticalText, SidewaysRunDrawnTurnedAQuarterClockwise) {
