@@ -404,12 +404,12 @@ void Paragraph::draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt
     size_t pos = 0;
     for (const SidewaysRun& run : runs) {
       upright(col.substr(pos, run.start - pos));
-      // Drawn as a horizontal run turned a quarter clockwise about its start: the tops of its letters face the
-      // column's right, their em box standing where an upright character's does.
+      // Drawn as a horizontal run turned a quarter clockwise: the tops of its letters face the column's right
+      // edge, which is the top of its line box, the baseline one font size in from it as on a horizontal line.
       const std::string_view text = col.substr(run.start, run.end - run.start);
       const Pt w = measure_text_width(text);
       canvas.save_state();
-      canvas.push_command(canvas::cmd::ConcatMatrix{0.0f, 1.0f, -1.0f, 0.0f, cx + style.font_size, cy});
+      canvas.push_command(canvas::cmd::ConcatMatrix{0.0f, 1.0f, -1.0f, 0.0f, cx + pitch, cy});
       draw_text_shadows_for_line(canvas, Pt{}, Pt{}, text, w);
       draw_text_with_fallbacks(canvas, Pt{}, Pt{}, text);
       canvas.restore_state();

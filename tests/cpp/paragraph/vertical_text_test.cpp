@@ -80,14 +80,14 @@ TEST(VerticalText, SidewaysRunDrawnTurnedAQuarterClockwise) {
   p.style.line_height = pt(20);
   p.style.writing_mode = WritingModeMode::VerticalRl;
   auto c = new_canvas();
-  // One column at x + 50 - 20: the upright character at its top, then the run from y = 20 down, its em box
-  // (12 pt) at the column's left as the upright character's is.
+  // One column at x + 50 - 20: the upright character at its top, then the run from y = 20 down, the top of its
+  // line box at the column's right edge (x = 50).
   p.draw(c, pt(0), pt(0), pt(50), pt(100));
   const std::vector<std::string> texts = command_texts(c);
   ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[0], "DrawString { x: Pt(30), y: Pt(0), text: \"売\" }");
   EXPECT_EQ(texts[1], "SaveState");
-  EXPECT_THAT(texts[2], ::testing::StartsWith("ConcatMatrix { a: 0.0, b: 1.0, c: -1.0, d: 0.0, e: Pt(42), f: Pt(20)"));
+  EXPECT_THAT(texts[2], ::testing::StartsWith("ConcatMatrix { a: 0.0, b: 1.0, c: -1.0, d: 0.0, e: Pt(50), f: Pt(20)"));
   EXPECT_THAT(texts[3], ::testing::HasSubstr("x: Pt(0), y: Pt(0)"));
   EXPECT_EQ(texts[4], "RestoreState");
   EXPECT_EQ(p.wrap(pt(50), pt(100)), (Size{pt(20), pt(41.6)}));
