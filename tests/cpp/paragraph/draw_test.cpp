@@ -207,11 +207,12 @@ TEST(ParagraphDraw, VerticalColumns) {
   EXPECT_EQ(drawn_strings(c2), (std::vector<std::string>{"一@30000,0", "二@10000,0", "三@0,0", "四@0,0", "五@0,0",
                                                           "六@0,0"}));
 
+  // sideways-lr: columns from the left, each read upwards from the bottom of the paragraph.
   q.style.writing_mode = flowable::WritingModeMode::SidewaysLr;
   auto c3 = new_canvas();
   q.draw(c3, pt(5), pt(0), pt(50), pt(40));
-  EXPECT_EQ(drawn_strings(c3), (std::vector<std::string>{"一@5000,0", "二@5000,20000", "三@25000,0", "四@25000,20000",
-                                                          "五@45000,0", "六@45000,20000"}));
+  EXPECT_EQ(drawn_strings(c3), (std::vector<std::string>{"一@5000,20000", "二@5000,0", "三@25000,20000", "四@25000,0",
+                                                          "五@45000,20000", "六@45000,0"}));
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ TEST(VerticalText, SidewaysRunDrawnTurnedAQuarterClockwise) {
   EXPECT_THAT(texts[3], ::testing::HasSubstr("x: Pt(0), y: Pt(0)"));
   EXPECT_EQ(texts[4], "RestoreState");
   EXPECT_EQ(p.wrap(pt(50), pt(100)), (Size{pt(20), pt(41.6)}));
+
+  // sideways-lr reads upwards from the paragraph's bottom (41.6): the upright character there, the run turned the
+  // other way above it, starting at 41.6 - 20, the tops of its letters at the column's left edge (x = 0).
+  p.style.writing_mode = WritingModeMode::SidewaysLr;
+  auto c2 = new_canvas();
+  p.draw(c2, pt(0), pt(0), pt(50), pt(100));
+  EXPECT_THAT(command_texts(c2)[2], ::testing::StartsWith("ConcatMatrix { a: 0.0, b: -1.0, c: 1.0, d: 0.0, e: Pt(0), "
+                                                          "f: Pt(21.6)"));
 }
 
 }  // namespace
