@@ -566,16 +566,16 @@ Pt Paragraph::vertical_column_length(std::string_view column) const {
   const Pt advance = pt_max(line_height(), Pt::new_pt(1));
   std::vector<SidewaysRun> runs;
   append_sideways_runs(column, runs);
-  size_t upright = 0;
-  size_t pos = 0;
-  Pt sideways;
-  for (const SidewaysRun& run : runs) {
-    upright += char_count(column.substr(pos, run.start - pos));
-    sideways = sideways + measure_text_width(column.substr(run.start, run.end - run.start));
-    pos = run.end;
+  if (runs.empty()) return pt_times_count(advance, char_count(column));
+  // Summed unit by unit as vertical_columns fills a column, so that a column laid out again at its own length
+  // keeps all it held.
+  std::vector<ColumnUnit> units;
+  column_units(column, runs, units);
+  Pt length;
+  for (const ColumnUnit& u : units) {
+    length = length + (u.sideways ? measure_text_width(column.substr(u.start, u.end - u.start)) : advance);
   }
-  upright += char_count(column.substr(pos));
-  return pt_times_count(advance, upright) + sideways;
+  return length;
 }
 
 }  // namespace vellumdex::flowable
