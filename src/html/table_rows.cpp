@@ -18,6 +18,7 @@
 #include "html/story_text.h"
 #include "html/table_columns.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::html {
 
@@ -610,6 +611,13 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
     note_font_names_past_cap(context_, text_style);
     times_.glyph_report += elapsed_ms(start);
     add(counts_.glyph_calls, 1);
+    // A cell's own lines are horizontal: text in a vertical writing mode is set in columns by a paragraph, as
+    // the same text inside an element of the cell is.
+    if (text_style.is_vertical()) {
+      content = std::make_unique<flowable::Paragraph>(
+          flowable::Paragraph(std::move(text)).with_style(text_style).with_font_registry(context_.fonts));
+      text.clear();
+    }
   }
 
   // Separate borders: a cell without a top or bottom border shows its row's.

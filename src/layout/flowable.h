@@ -124,6 +124,10 @@ class Flowable {
   // Its first line laid out at (avail_w, avail_h): where a list item sets its marker. By default a line of boxes
   // at the top edge; none for what holds no line at all (a block image, an empty box), which is passed over.
   virtual std::optional<FirstLine> first_line(Pt, Pt) const { return FirstLine{}; }
+  // The bottom of its last line of text laid out at (avail_w, avail_h), from its top edge: past its own height
+  // where text overflows a box of given height. An inline-block sits on the baseline of its last line, so the line
+  // of boxes holding it grows to hold that line. None when it holds no line of text or clips what overflows.
+  virtual std::optional<Pt> last_line_bottom(Pt, Pt) const { return std::nullopt; }
   // An out-of-flow box that takes its vertical place from where the flow stands (no top or bottom offset): the
   // pagination driver draws it on the page the flow has reached there, at that place.
   virtual bool uses_static_y() const { return false; }

@@ -279,6 +279,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   bool prefers_containing_block_draw_space() const override;
   // The first line of its in-flow children below the box's top edges, passing over children that hold none.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
+  // The last line of its in-flow children below the box's top edges, where it stands even past a given height;
+  // none when the box clips its overflow.
+  std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
   // The own top margin when positive, with the first in-flow child's when no top border or padding parts them.
   Pt leading_margin(Pt avail_w) const override;
   // A copy with those margins at 0 and its own layout cache.

@@ -189,6 +189,22 @@ std::optional<FirstLine> ContainerFlowable::first_line(Pt avail_w, Pt avail_h) c
   return std::nullopt;
 }
 
+std::optional<Pt> ContainerFlowable::last_line_bottom(Pt avail_w, Pt avail_h) const {
+  if (overflow_clip) return std::nullopt;
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  Pt offset = layout.margin.top + layout.border.top + layout.padding.top;
+  std::optional<Pt> last;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Flowable& child = children[i];
+    if (child.out_of_flow()) continue;
+    if (const std::optional<Pt> bottom = child.last_line_bottom(layout.content_width, layout.child_available_height)) {
+      last = offset + *bottom;
+    }
+    offset += children.child_height(i, layout.content_width, layout.child_available_height);
+  }
+  return last;
+}
+
 bool ContainerFlowable::width_relative_to_available() const {
   for (const LengthSpec* l : {&width, &min_width, &max_width, &margin.left, &margin.right, &border_width.left,
                               &border_width.right, &padding.left, &padding.right}) {

@@ -39,6 +39,9 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override {
     return inner->first_line(avail_w, avail_h);
   }
+  std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override {
+    return inner->last_line_bottom(avail_w, avail_h);
+  }
   bool uses_static_y() const override { return inner->uses_static_y(); }
   bool placed_from_bottom() const override { return inner->placed_from_bottom(); }
   Pt leading_margin(Pt avail_w) const override { return inner->leading_margin(avail_w); }

@@ -97,6 +97,10 @@ std::optional<FirstLine> TaggedGroupFlowable::first_line(Pt avail_w, Pt) const {
   return child_->first_line(types::pt_max(avail_w, Pt{}), kUnboundedHeight);
 }
 
+std::optional<Pt> TaggedGroupFlowable::last_line_bottom(Pt avail_w, Pt) const {
+  return child_->last_line_bottom(types::pt_max(avail_w, Pt{}), kUnboundedHeight);
+}
+
 Pt TaggedGroupFlowable::leading_margin(Pt avail_w) const {
   return child_->leading_margin(types::pt_max(avail_w, Pt{}));
 }

@@ -42,6 +42,7 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   std::optional<IntrinsicWidths> intrinsic_widths() const override;
   // The child's first line, as a container with no edges would find it.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
+  std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record_; }
   // The child's margins at the group's edges, which are the child's own.
   Pt leading_margin(Pt avail_w) const override;

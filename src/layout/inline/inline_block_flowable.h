@@ -89,6 +89,8 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   // The children side by side (max-content) and the widest child (min-content: lines break between children);
   // none when a child has none.
   std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  // The last line of text of the boxes of its last line, below the lines before it.
+  std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record; }
 
   std::vector<InlineChild> children;
@@ -105,6 +107,9 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   std::shared_ptr<const InlineLayoutCache> compute_layout(Pt avail_w) const;
   // The width a child is laid out at in a row of width W.
   static Pt slot_width(const InlineChild& child, Pt W);
+  // How far below its line's top the child's last line of text reaches, laid out at `slot` (0 when it has none
+  // or is not set at the top).
+  static Pt last_line_reach(const InlineChild& child, Pt slot);
   // A part holding the children of lines [from, to) of `layout`, its cache already holding those lines.
   InlineBlockLayoutFlowable make_part(const InlineLayoutCache& layout, size_t from, size_t to) const;
   // The first line cut at height H, every box through its own split (a box that fits goes whole into the first

@@ -34,6 +34,14 @@ Pt InlineBlockLayoutFlowable::slot_width(const InlineChild& child, Pt W) {
   return f.width_relative_to_available() ? W : shrink_to_fit_width(f, W);
 }
 
+Pt InlineBlockLayoutFlowable::last_line_reach(const InlineChild& child, Pt slot) {
+  // A box set at the line's top (on its baseline, the default, among them) sits on the baseline of its last line
+  // of text: text overflowing a given height (a link of `height: 1.6rem` wrapping to three lines) makes its line
+  // as tall as that text, so the next line does not draw over it. The box itself keeps its height.
+  if (!child.flowable || child.valign != VerticalAlign::Top) return Pt{};
+  return child.flowable->last_line_bottom(slot, kUnboundedHeight).value_or(Pt{});
+}
+
 std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layout(Pt W) const {
   auto out = std::make_shared<InlineLayoutCache>();
   out->width_key = W.to_millis();
@@ -48,7 +56,8 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
   };
   for (size_t i = 0; i < children.size(); ++i) {
     const InlineChild& child = children[i];
-    const Size s = child.flowable ? child.flowable->wrap(slot_width(child, W), kUnboundedHeight) : Size{};
+    const Pt slot = slot_width(child, W);
+    const Size s = child.flowable ? child.flowable->wrap(slot, kUnboundedHeight) : Size{};
     Pt x;
     if (!line.items.empty()) {
       x = cursor + gap;
@@ -59,7 +68,7 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     }
     line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign});
     cursor = x + s.width;
-    line.height = types::pt_max(line.height, s.height);
+    line.height = types::pt_max(line.height, types::pt_max(s.height, last_line_reach(child, slot)));
   }
   if (!line.items.empty()) close_line();
   return out;
@@ -82,6 +91,19 @@ Size InlineBlockLayoutFlowable::wrap(Pt avail_w, Pt) const {
   }
   span.log("layout.inline.wrap");
   return Size{types::pt_min(layout->width, avail_w), layout->height};
+}
+
+std::optional<Pt> InlineBlockLayoutFlowable::last_line_bottom(Pt avail_w, Pt) const {
+  const std::shared_ptr<const InlineLayoutCache> layout = shared_layout(avail_w);
+  if (layout->lines.empty()) return std::nullopt;
+  const InlineLineLayout& line = layout->lines.back();
+  std::optional<Pt> reach;
+  for (const InlineItemLayout& item : line.items) {
+    const Pt r = last_line_reach(children[item.child_index], slot_width(children[item.child_index], avail_w));
+    if (r > Pt{}) reach = types::pt_max(reach.value_or(Pt{}), r);
+  }
+  if (!reach) return std::nullopt;
+  return layout->height - line.height + *reach;
 }
 
 std::optional<Pt> InlineBlockLayoutFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }

@@ -38,12 +38,17 @@ Size Paragraph::wrap(Pt avail_w, Pt avail_h) const {
   } else {
     const std::vector<std::string> columns = vertical_columns(avail_h);
     const Pt advance = pt_max(line_height(), Pt::new_pt(1));
-    size_t longest = 0;
-    for (const std::string& c : columns) longest = std::max(longest, char_count(c));
-    size = Size{pt_min(pt_times_count(advance, columns.size()), avail_w), pt_times_count(advance, longest)};
+    Pt longest;
+    for (const std::string& c : columns) longest = pt_max(longest, vertical_column_length(c));
+    size = Size{pt_min(pt_times_count(advance, columns.size()), avail_w), longest};
   }
   span.log("layout.text.wrap");
   return size;
+}
+
+std::optional<Pt> Paragraph::last_line_bottom(Pt avail_w, Pt) const {
+  if (is_vertical()) return std::nullopt;
+  return pt_times_count(line_height(), line_span(avail_w).size());
 }
 
 std::shared_ptr<const SplitSource> SplitSource::make(LaidOutLines lines, int64_t key) {

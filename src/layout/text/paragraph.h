@@ -76,6 +76,8 @@ class Paragraph final : public FlowableClone<Paragraph> {
     if (is_vertical()) return std::nullopt;
     return FirstLine{Pt{}, style.font_size};
   }
+  // Horizontal text: its last line ends at its bottom edge.
+  std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
 
   // The width of a text in this paragraph's style with letter and word spacing, tabs and soft hyphens applied,
   // through the width cache. Never negative.
@@ -93,8 +95,12 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // piece follows a forced line feed (for the first piece: starts_after_forced_break).
   template <typename F>
   void for_each_segment(F&& f) const;
-  // Vertical writing: the text in columns of at most (available height / line height) characters.
+  // Vertical writing: the text in columns that fit the available height, each upright character taking one line
+  // height and each run set sideways (sideways_runs.h) its measured length; a column breaks between upright
+  // characters and at the spaces of a sideways run.
   std::vector<std::string> vertical_columns(Pt avail_h) const;
+  // The length of a column of vertical_columns down the page.
+  Pt vertical_column_length(std::string_view column) const;
   // The height of one line (and the advance of one character in a vertical column).
   Pt line_height() const;
 

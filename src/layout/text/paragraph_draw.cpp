@@ -10,6 +10,7 @@
 #include "core/utf8.h"
 #include "layout/text/cjk_line_breaks.h"
 #include "layout/text/paragraph.h"
+#include "layout/text/sideways_runs.h"
 #include "layout/pagination/wide_content.h"
 #include "layout/perf_context.h"
 #include "layout/text/text_decoration.h"
@@ -429,18 +430,54 @@ void Paragraph::draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt
   const Pt pitch = pt_max(line_height(), Pt::new_pt(1));
   const bool left_to_right = style.writing_mode == flowable::WritingModeMode::VerticalLr ||
                              style.writing_mode == flowable::WritingModeMode::SidewaysLr;
+  // sideways-lr reads upwards: each column starts at the bottom of the paragraph, as long as its longest column.
+  const bool upwards = style.writing_mode == flowable::WritingModeMode::SidewaysLr;
+  Pt extent;
+  if (upwards) {
+    for (const std::string& c : columns) extent = pt_max(extent, vertical_column_length(c));
+  }
+  std::vector<SidewaysRun> runs;
   for (size_t j = 0; j < columns.size(); ++j) {
     const Pt step = pt_times_count(pitch, j);
     const Pt cx = left_to_right ? x + step : x + pt_max(avail_w - pitch - step, Pt{});
-    Pt cy = y;
+    Pt along;  // from the column's start
+    // The top of a piece of the given length that starts `along` the column.
+    auto top_of = [&](Pt length) { return upwards ? y + extent - along - length : y + along; };
     const std::string_view col = columns[j];
-    for_each_char(col, [&](char32_t, size_t s, size_t e) {
-      const std::string_view ch = col.substr(s, e - s);
-      const Pt w = measure_text_width(ch);
-      draw_text_shadows_for_line(canvas, cx, cy, ch, w);
-      draw_text_with_fallbacks(canvas, cx, cy, ch);
-      cy = cy + pitch;
-    });
+    auto upright = [&](std::string_view text) {
+      for_each_char(text, [&](char32_t, size_t s, size_t e) {
+        const std::string_view ch = text.substr(s, e - s);
+        const Pt w = measure_text_width(ch);
+        const Pt cy = top_of(pitch);
+        draw_text_shadows_for_line(canvas, cx, cy, ch, w);
+        draw_text_with_fallbacks(canvas, cx, cy, ch);
+        along = along + pitch;
+      });
+    };
+    runs.clear();
+    append_sideways_runs(col, runs);
+    size_t pos = 0;
+    for (const SidewaysRun& run : runs) {
+      upright(col.substr(pos, run.start - pos));
+      // Drawn as a horizontal run turned a quarter clockwise: the tops of its letters face the column's right
+      // edge, which is the top of its line box, the baseline one font size in from it as on a horizontal line.
+      // sideways-lr turns it the other way, to read upwards, the tops of its letters facing the column's left edge.
+      const std::string_view text = col.substr(run.start, run.end - run.start);
+      const Pt w = measure_text_width(text);
+      const Pt cy = top_of(w);
+      canvas.save_state();
+      if (upwards) {
+        canvas.push_command(canvas::cmd::ConcatMatrix{0.0f, -1.0f, 1.0f, 0.0f, cx, cy + w});
+      } else {
+        canvas.push_command(canvas::cmd::ConcatMatrix{0.0f, 1.0f, -1.0f, 0.0f, cx + pitch, cy});
+      }
+      draw_text_shadows_for_line(canvas, Pt{}, Pt{}, text, w);
+      draw_text_with_fallbacks(canvas, Pt{}, Pt{}, text);
+      canvas.restore_state();
+      along = along + w;
+      pos = run.end;
+    }
+    upright(col.substr(pos));
   }
 }
 

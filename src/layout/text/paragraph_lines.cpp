@@ -15,6 +15,7 @@
 #include "core/utf8.h"
 #include "layout/text/cached_text_lines.h"
 #include "layout/text/paragraph.h"
+#include "layout/text/sideways_runs.h"
 #include "layout/text/text_font_access.h"
 #include "layout/text/text_measure.h"
 #include "layout/text/text_runs.h"
@@ -468,18 +469,61 @@ Pt Paragraph::line_height() const {
   return style.font_size.mul_ratio(6, 5);
 }
 
+namespace {
+
+// The pieces a column is filled with where a segment holds sideways runs: an upright character, or a word of a
+// run with the white space after it inside the run.
+struct ColumnUnit {
+  size_t start = 0;
+  size_t end = 0;
+  size_t core_end = 0;  // where the word ends, before its white space
+  bool sideways = false;
+};
+
+void column_units(std::string_view seg, const std::vector<SidewaysRun>& runs, std::vector<ColumnUnit>& out) {
+  size_t pos = 0;
+  auto upright_until = [&](size_t end) {
+    for_each_char(seg.substr(pos, end - pos), [&](char32_t, size_t s, size_t e) {
+      out.push_back(ColumnUnit{pos + s, pos + e, pos + e, false});
+    });
+    pos = end;
+  };
+  for (const SidewaysRun& run : runs) {
+    upright_until(run.start);
+    // Words of the run: a column breaks at its spaces, as a line does.
+    size_t i = run.start;
+    while (i < run.end) {
+      size_t core = i;
+      while (core < run.end && !is_white_space_char(static_cast<unsigned char>(seg[core]))) ++core;
+      size_t end = core;
+      while (end < run.end && is_white_space_char(static_cast<unsigned char>(seg[end]))) ++end;
+      out.push_back(ColumnUnit{i, end, core, true});
+      i = end;
+    }
+    pos = run.end;
+  }
+  upright_until(seg.size());
+}
+
+}  // namespace
+
 std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
   const Pt advance = pt_max(line_height(), Pt::new_pt(1));
+  const bool bounded = avail_h > Pt{} && avail_h < kUnboundedHeight;
   size_t per_column = SIZE_MAX;
-  if (avail_h > Pt{} && avail_h < kUnboundedHeight) {
+  if (bounded) {
     const float n = std::floor(avail_h.to_f32() / advance.to_f32());
     per_column = n >= 1 ? static_cast<size_t>(n) : 1;
   }
   std::vector<std::string> columns;
+  std::vector<SidewaysRun> runs;
+  std::vector<ColumnUnit> units;
   for_each_segment([&](std::string_view seg, bool) {
+    runs.clear();
+    append_sideways_runs(seg, runs);
     if (seg.empty()) {
       columns.emplace_back();
-    } else {
+    } else if (runs.empty()) {
       std::string column;
       size_t in_column = 0;
       for_each_char(seg, [&](char32_t, size_t start, size_t end) {
@@ -492,9 +536,46 @@ std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
         ++in_column;
       });
       columns.push_back(std::move(column));
+    } else {
+      // Upright characters take a step each, sideways words their measured length; a word longer than the
+      // column stands alone in one and runs past its end, as a word wider than its line does.
+      units.clear();
+      column_units(seg, runs, units);
+      size_t from = units.front().start;
+      size_t kept_end = from;  // the column's text ends here: the spaces at a break are dropped
+      Pt used;
+      bool empty = true;
+      for (const ColumnUnit& u : units) {
+        const Pt core = u.sideways ? measure_text_width(seg.substr(u.start, u.core_end - u.start)) : advance;
+        if (!empty && bounded && used + core > avail_h) {
+          columns.emplace_back(seg.substr(from, kept_end - from));
+          from = u.start;
+          used = Pt{};
+        }
+        used = used + (u.end > u.core_end ? measure_text_width(seg.substr(u.start, u.end - u.start)) : core);
+        kept_end = u.core_end;
+        empty = false;
+      }
+      columns.emplace_back(seg.substr(from, seg.size() - from));
     }
   });
   return columns;
+}
+
+Pt Paragraph::vertical_column_length(std::string_view column) const {
+  const Pt advance = pt_max(line_height(), Pt::new_pt(1));
+  std::vector<SidewaysRun> runs;
+  append_sideways_runs(column, runs);
+  if (runs.empty()) return pt_times_count(advance, char_count(column));
+  // Summed unit by unit as vertical_columns fills a column, so that a column laid out again at its own length
+  // keeps all it held.
+  std::vector<ColumnUnit> units;
+  column_units(column, runs, units);
+  Pt length;
+  for (const ColumnUnit& u : units) {
+    length = length + (u.sideways ? measure_text_width(column.substr(u.start, u.end - u.start)) : advance);
+  }
+  return length;
 }
 
 }  // namespace vellumdex::flowable

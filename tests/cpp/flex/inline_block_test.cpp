@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "flex_test_support.h"
+#include "layout/boxes/container_flowable.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::flowable {
 namespace {
@@ -182,6 +184,53 @@ TEST(InlineBlock, SplitBetweenLines) {
   EXPECT_FALSE(row.split(pt(250), Pt{}));
   EXPECT_FALSE(row.split(pt(1000), pt(20)));  // one line: nothing to split between
   EXPECT_TRUE(row.split(pt(250), pt(15)));
+}
+
+// A link box 20 pt tall, 30 pt wide, holding "aaa bbb ccc" in 12 pt text without a registry (7.2 pt a character,
+// 14.4 pt lines): three lines, 43.2 pt, run past its height. Set on its baseline, the default, it sits on its last
+// line, so its line of boxes holds that text and the next line starts below it; the box keeps its 20 pt.
+TEST(InlineBlock, LineHoldsTextOverflowingAGivenHeight) {
+  struct Case {
+    const char* name;
+    VerticalAlign valign;
+    bool clip;
+    double padding_top;
+    double line_height;
+  };
+  for (const Case& c : {Case{"baseline", VerticalAlign::Top, false, 0, 43.2},
+                        Case{"below padding", VerticalAlign::Top, false, 5, 48.2},
+                        Case{"clipped: the box's own height", VerticalAlign::Top, true, 0, 20},
+                        Case{"middle: the box's own height", VerticalAlign::Middle, false, 0, 20}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<FlowableBox> text;
+    text.push_back(std::make_unique<Paragraph>(Paragraph("aaa bbb ccc")));
+    auto link = std::make_shared<ContainerFlowable>(ContainerFlowable::new_pt(std::move(text), pt(12), pt(12)));
+    link->width = LengthSpec::Points(pt(30));
+    link->height = LengthSpec::Points(pt(20));
+    link->padding.top = LengthSpec::Points(pt(c.padding_top));
+    link->overflow_clip = c.clip;
+    const InlineBlockLayoutFlowable row = InlineBlockLayoutFlowable::new_pt(
+        {InlineChild{link, c.valign}, child("next", 100, 10)}, Pt{}, std::nullopt);
+    EXPECT_EQ(link->wrap(pt(30), kUnbounded).height, pt(20 + c.padding_top));
+    EXPECT_EQ(row.cached_layout(pt(100)).lines[0].height, pt(c.line_height));
+    EXPECT_EQ(row.wrap(pt(100), kUnbounded), (Size{pt(100), pt(c.line_height + 10)}));
+    EXPECT_THAT(draw_all(row, Pt{}, Pt{}, pt(100), pt(500)),
+                ::testing::Contains(box_text("next", Pt{}, pt(c.line_height), pt(100), pt(10))));
+  }
+}
+
+// A row nested in a box of given height reaches as far as the text of its last line's boxes.
+TEST(InlineBlock, LastLineBottomOfNestedRows) {
+  std::vector<FlowableBox> text;
+  text.push_back(std::make_unique<Paragraph>(Paragraph("aaa bbb ccc")));
+  auto link = std::make_shared<ContainerFlowable>(ContainerFlowable::new_pt(std::move(text), pt(12), pt(12)));
+  link->width = LengthSpec::Points(pt(30));
+  link->height = LengthSpec::Points(pt(20));
+  const InlineBlockLayoutFlowable row = InlineBlockLayoutFlowable::new_pt(
+      {child("first", 100, 10), InlineChild{link, VerticalAlign::Top}}, Pt{}, std::nullopt);
+  EXPECT_EQ(row.last_line_bottom(pt(100), kUnbounded), pt(53.2));
+  // Boxes that hold no text give none.
+  EXPECT_EQ(three().last_line_bottom(pt(250), kUnbounded), std::nullopt);
 }
 
 }  // namespace

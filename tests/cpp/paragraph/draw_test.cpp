@@ -190,27 +190,29 @@ TEST(ParagraphDraw, IndentMovesTheFirstLine) {
 }
 
 TEST(ParagraphDraw, VerticalColumns) {
-  Paragraph p = para("abc");
+  // Ideographs stand upright, one per step.
+  Paragraph p = para("一二三");
   p.style.line_height_normal = false;
   p.style.line_height = pt(20);
   p.style.writing_mode = flowable::WritingModeMode::VerticalRl;
   auto c = new_canvas();
   // Height 40: two characters per column; columns 0 and 1 at x + 50 - 20 and x + 10.
   p.draw(c, pt(0), pt(0), pt(50), pt(40));
-  EXPECT_EQ(drawn_strings(c), (std::vector<std::string>{"a@30000,0", "b@30000,20000", "c@10000,0"}));
+  EXPECT_EQ(drawn_strings(c), (std::vector<std::string>{"一@30000,0", "二@30000,20000", "三@10000,0"}));
 
-  Paragraph q = para("abcdef");
+  Paragraph q = para("一二三四五六");
   q.style = p.style;
   auto c2 = new_canvas();
   q.draw(c2, pt(0), pt(0), pt(50), pt(20));  // one character per column: columns at 30, 10, then clamped at 0
-  EXPECT_EQ(drawn_strings(c2), (std::vector<std::string>{"a@30000,0", "b@10000,0", "c@0,0", "d@0,0", "e@0,0",
-                                                          "f@0,0"}));
+  EXPECT_EQ(drawn_strings(c2), (std::vector<std::string>{"一@30000,0", "二@10000,0", "三@0,0", "四@0,0", "五@0,0",
+                                                          "六@0,0"}));
 
+  // sideways-lr: columns from the left, each read upwards from the bottom of the paragraph.
   q.style.writing_mode = flowable::WritingModeMode::SidewaysLr;
   auto c3 = new_canvas();
   q.draw(c3, pt(5), pt(0), pt(50), pt(40));
-  EXPECT_EQ(drawn_strings(c3), (std::vector<std::string>{"a@5000,0", "b@5000,20000", "c@25000,0", "d@25000,20000",
-                                                          "e@45000,0", "f@45000,20000"}));
+  EXPECT_EQ(drawn_strings(c3), (std::vector<std::string>{"一@5000,20000", "二@5000,0", "三@25000,20000", "四@25000,0",
+                                                          "五@45000,20000", "六@45000,0"}));
 }
 
 }  // namespace

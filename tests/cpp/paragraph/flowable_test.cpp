@@ -80,11 +80,11 @@ TEST(ParagraphFlowable, WrapWidthIsTheWidestLineCappedByTheSpace) {
 }
 
 TEST(ParagraphFlowable, VerticalWrapSplitAndIntrinsicWidth) {
-  Paragraph p = para("abcde\nxy");
+  Paragraph p = para("一二三四五\n六七");
   p.style.writing_mode = flowable::WritingModeMode::VerticalLr;
   p.style.line_height_normal = false;
   p.style.line_height = pt(20);
-  // 40 pt of height: two characters per column; columns "ab" "cd" "e" "xy".
+  // 40 pt of height: two characters per column; columns "一二" "三四" "五" "六七".
   EXPECT_EQ(p.wrap(pt(500), pt(40)), (Size{pt(80), pt(40)}));
   EXPECT_EQ(p.wrap(pt(50), pt(1'000'000'000)), (Size{pt(40), pt(100)}));
   EXPECT_FALSE(p.split(pt(500), pt(40)).has_value());

@@ -240,11 +240,12 @@ TEST(ParagraphLines, LayoutCacheKeepsFourWidthsAndSharesLines) {
 }
 
 TEST(ParagraphLines, VerticalColumns) {
-  Paragraph p = para("abcdefghijklm\n\nxy");
-  EXPECT_THAT(p.vertical_columns(pt(100)), ElementsAre("abcdef", "ghijkl", "m", "", "xy"));
-  EXPECT_THAT(p.vertical_columns(pt(1'000'000'000)), ElementsAre("abcdefghijklm", "", "xy"));
-  EXPECT_THAT(p.vertical_columns(pt(5)), ElementsAre("a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-                                                      "", "x", "y"));
+  // Upright ideographs: at most (height / line height) of them a column.
+  Paragraph p = para("一二三四五六七八九十百千万\n\n上下");
+  EXPECT_THAT(p.vertical_columns(pt(100)), ElementsAre("一二三四五六", "七八九十百千", "万", "", "上下"));
+  EXPECT_THAT(p.vertical_columns(pt(1'000'000'000)), ElementsAre("一二三四五六七八九十百千万", "", "上下"));
+  EXPECT_THAT(p.vertical_columns(pt(5)), ElementsAre("一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "百",
+                                                      "千", "万", "", "上", "下"));
 }
 
 TEST(ParagraphLines, LineHeightWithoutRegistry) {
