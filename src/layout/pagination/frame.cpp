@@ -32,6 +32,8 @@ ContentAboveScope::~ContentAboveScope() { tls_content_above = previous_; }
 
 bool content_above() { return tls_content_above; }
 
+bool row_cut_where_it_stands(Pt row_height) { return row_never_fits(row_height) || !tls_content_above; }
+
 bool fits_with_trailing_margin_truncated(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h) {
   if (!tls_frame_height || !(wrapped_h > room)) return false;
   const Pt margin = f.trailing_margin(avail_w);

@@ -118,7 +118,8 @@ class FrameHeightScope {
 };
 
 // True when a row of this height can never be placed whole: the frame asking is empty and has nothing better, or
-// the row is taller than that frame. A row that fits a page moves whole instead of being cut.
+// the row is taller than that frame. A row that fits a page moves whole instead of being cut (below content: see
+// row_cut_where_it_stands).
 bool row_never_fits(Pt row_height);
 
 // Whether content (Flowable::shows_content) stands above the place a split is asked at on the page being filled:
@@ -139,6 +140,10 @@ class ContentAboveScope {
  private:
   bool previous_;
 };
+
+// True when a row of this height that does not fit what is left is cut where it stands rather than moved on
+// whole: it can never be placed whole, or no content stands above it.
+bool row_cut_where_it_stands(Pt row_height);
 
 // True when `f`, whose whole height `wrapped_h` passes `room`, fits it once the bottom margins at its bottom edge
 // are truncated at the break: the break cuts them where the page ends, and what follows starts the next page.
