@@ -261,6 +261,11 @@ TEST(TableSplit, FirstRowTallerThanTheFrameIsCut) {
   frame::Frame used_again{pt(0), pt(0), pt(100), pt(200), pt(50)};
   used_again.holds_content = true;
   EXPECT_TRUE(used_again.add(fits.clone_box(), canvas).not_placed());
+  // Below nothing that shows content, moving on would leave the frame blank: the row is cut there.
+  frame::Frame under_a_rule{pt(0), pt(0), pt(100), pt(200), pt(50)};
+  outcome = under_a_rule.add(fits.clone_box(), canvas);
+  ASSERT_TRUE(outcome.split());
+  EXPECT_EQ(outcome.trace.placed->height, pt(150));
   // And split alone never cuts it.
   EXPECT_FALSE(split_at(t, 200));
 }
