@@ -147,6 +147,10 @@ class Flowable {
   virtual Pt trailing_margin(Pt) const { return Pt{}; }
   // A copy with those margins at 0, for the part before a break that truncates them; none when it has none.
   virtual FlowableBox without_trailing_margin(Pt) const { return nullptr; }
+  // Whether it draws something a reader sees as content (text, an image, a drawing), not only boxes (rules,
+  // borders, backgrounds): a page holding none of it is blank, so pagination never moves a box on whole to keep it
+  // together when that would leave the page so. True unless a type knows better.
+  virtual bool shows_content() const { return true; }
 };
 
 // The width a box of auto width takes in `available` when it shrinks to fit its content: its max-content width,

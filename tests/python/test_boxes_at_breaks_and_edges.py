@@ -126,10 +126,9 @@ def test_a_fixed_box_keeps_the_blur_of_the_box_around_it_on_every_page():
 
 
 # An absolutely positioned child of a relatively positioned box split over pages stands against the box's part
-# that holds the edge it is placed from. The box starts at y 716 and holds 20pt blocks; an A4 page area is
-# 769.89pt tall (36 to 805.89), so 4 blocks stand on page 1 (716 to 796) and 38 on a full page.
-# (A browser stretches the box's first part to the page's end, 9.89pt below its blocks, and so sets the foot child
-# that much higher on the last page.)
+# that holds the edge it is placed from. The box starts at y 716 and holds empty 20pt blocks; an A4 page area is
+# 769.89pt tall (36 to 805.89). No content stands above them, so a block is cut at the page's end rather than
+# moved on whole (as a browser cuts it): page 1 holds 89.89pt of the box, a full page 769.89pt.
 def split_box(blocks):
     return ('<div style="height:680pt"></div><div style="position:relative">'
             '<div style="position:absolute;bottom:10pt;left:0;height:20pt;width:40pt;background:red"></div>'
@@ -139,10 +138,10 @@ def split_box(blocks):
 
 
 @pytest.mark.parametrize("blocks,red_by_page,blue_by_page", [
-    # 11 blocks on page 2 (36 to 256): the foot child 10pt above 256; the top child 10pt below 716, on page 1.
-    (15, [[], [(226, 246)]], [[(726, 746)], []]),
-    # 4, 38, then 8 blocks on page 3 (36 to 196): nothing on the middle page.
-    (50, [[], [], [(166, 186)]], [[(726, 746)], [], []]),
+    # 210.11pt on page 2 (36 to 246.11): the foot child 10pt above its end; the top child 10pt below 716, on page 1.
+    (15, [[], [(217, 236)]], [[(726, 746)], []]),
+    # 140.22pt on page 3 (36 to 176.22): nothing on the middle page.
+    (50, [[], [], [(147, 166)]], [[(726, 746)], [], []]),
 ])
 def test_positioned_children_stand_against_the_part_holding_their_edge(blocks, red_by_page, blue_by_page):
     images = page_images(split_box(blocks))

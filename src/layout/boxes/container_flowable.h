@@ -291,6 +291,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   Pt trailing_margin(Pt avail_w) const override;
   // A copy with those margins at 0 and its own layout cache.
   FlowableBox without_trailing_margin(Pt avail_w) const override;
+  // A child that shows content, or a background image of its own; its borders and colours alone are no content.
+  bool shows_content() const override;
 
   FlowableList children;  // in document order
 

@@ -1,5 +1,6 @@
 // The block container's layout: the one-entry layout cache, wrap, intrinsic width and split.
 #include <utility>
+#include <variant>
 
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/spacer_flowable.h"
@@ -205,6 +206,18 @@ std::optional<Pt> ContainerFlowable::last_line_bottom(Pt avail_w, Pt avail_h) co
   return last;
 }
 
+bool ContainerFlowable::shows_content() const {
+  if (visible) {
+    for (const BackgroundPaint& layer : background_layers) {
+      if (std::holds_alternative<BackgroundPaint::Image>(layer.value)) return true;
+    }
+  }
+  for (const Flowable& child : children) {
+    if (child.shows_content()) return true;
+  }
+  return false;
+}
+
 bool ContainerFlowable::width_relative_to_available() const {
   for (const LengthSpec* l : {&width, &min_width, &max_width, &margin.left, &margin.right, &border_width.left,
                               &border_width.right, &padding.left, &padding.right}) {
@@ -245,6 +258,21 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   const Pt given_rest = given ? types::pt_max(*given - given_first, Pt{}) : Pt{};
   if (!doc_template::given_height_within_page_cap(given_rest, this, "a box")) return std::nullopt;
 
+  // Whether content stands above child i on this page: above the box, or in the children before it here. Keeping
+  // a child whole by moving it on is worth it only then; otherwise it would leave the page blank.
+  const bool content_above_box = frame::content_above();
+  auto content_before = [&](size_t i) {
+    if (content_above_box) return true;
+    for (size_t j = 0; j < i; ++j) {
+      if (children[j].shows_content()) return true;
+    }
+    return false;
+  };
+  auto split_child = [&](const Flowable& child, size_t i, Pt h) {
+    const frame::ContentAboveScope above(content_before(i));
+    return child.split(cw, h);
+  };
+
   // Walk the in-flow children until the first forced break or the first child that does not fit.
   const size_t n = children.size();
   auto next_in_flow = [&](size_t i) {
@@ -274,9 +302,9 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     const bool last = !given && next_in_flow(i) >= n;
     const Pt last_left = last ? left - bottom_edges : left;
     if (last && s.height <= left && s.height > last_left) {
-      const bool may_cut = last_left > Pt{} &&
-                           (!break_inside_avoids_page(p.break_inside) || frame::oversized_first_part_allowed());
-      if (auto parts = may_cut ? child.split(cw, last_left) : std::nullopt; parts && parts->first && parts->rest) {
+      const bool may_cut = last_left > Pt{} && (!break_inside_avoids_page(p.break_inside) ||
+                                                frame::oversized_first_part_allowed() || !content_before(i));
+      if (auto parts = may_cut ? split_child(child, i, last_left) : std::nullopt; parts && parts->first && parts->rest) {
         split_at = i;
         child_parts = std::move(parts);
         break;
@@ -299,15 +327,16 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     }
     // A child that avoids breaks inside starts on the next page: after what came before it here (even when it is
     // taller than a page: there it breaks only where it must), or with this box when nothing did and it fits a
-    // page. An empty frame's last resort splits it all the same.
-    if (break_inside_avoids_page(p.break_inside) && !frame::oversized_first_part_allowed()) {
+    // page. An empty frame's last resort splits it all the same, and so does a page that no content stands on
+    // above it.
+    if (break_inside_avoids_page(p.break_inside) && !frame::oversized_first_part_allowed() && content_before(i)) {
       if (page && ((walked && !p.avoid_only_when_fitting) || s.height <= *page)) {
         if (!walked) return std::nullopt;
         split_at = i;
         break;
       }
     }
-    if (auto parts = child.split(cw, left); parts && parts->first && parts->rest) {
+    if (auto parts = split_child(child, i, left); parts && parts->first && parts->rest) {
       // A first part that ends at a forced break inside the child carries that break outwards.
       if (const BreakAfter inner = parts->first->pagination().break_after; break_forces_page(inner)) forced_by = inner;
       split_at = i;
@@ -346,10 +375,13 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     split_at = i;
     break;
   }
-  // Every child fits: the box splits only when its given height does not, and would not fit an empty page
-  // either; a box of given height that fits a page moves to the next one whole.
+  // Every child fits: the box splits only when its given height, or the bottom border and padding under it, do
+  // not, and it would not fit an empty page either; a box of given height that fits a page moves to the next one
+  // whole, unless no content stands above it here (the move would leave the page blank). Its bottom edges alone
+  // may make the second part.
+  const bool past_room = given && (given_rest > Pt{} || *given + bottom_edges > first_room);
   const bool fits_a_page = given && page && !(*given + edges + box.margin.bottom > *page);
-  if (!split_at && given_rest > Pt{} && !fits_a_page) split_at = n;
+  if (!split_at && past_room && (!fits_a_page || !content_above_box)) split_at = n;
   if (!split_at) return std::nullopt;
 
   // Both halves share the children. Out-of-flow children are drawn once: those keeping their static place with

@@ -36,6 +36,7 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   bool uses_static_y() const override;
   // Placed by its bottom offset alone: in a box split over pages it belongs to the last part.
   bool placed_from_bottom() const override;
+  bool shows_content() const override { return inner->shows_content(); }
 
   // Offsets and sizes: Auto (that tag alone) means not set.
   LengthSpec left, top, right, bottom;
@@ -79,6 +80,7 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   bool is_positioned() const override { return true; }
   bool uses_static_y() const override { return inner->uses_static_y(); }
   bool placed_from_bottom() const override { return inner->placed_from_bottom(); }
+  bool shows_content() const override { return inner->shows_content(); }
   Pagination pagination() const override { return pagination_record; }
   // A container draws it with the height it offers its children rather than the measured height.
   bool prefers_containing_block_draw_space() const override { return true; }

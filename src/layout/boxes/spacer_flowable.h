@@ -17,6 +17,7 @@ class Spacer final : public FlowableClone<Spacer> {
   std::optional<Pt> intrinsic_width() const override { return Pt{}; }
   Pagination pagination() const override { return pagination_record; }
   std::optional<FirstLine> first_line(Pt, Pt) const override { return std::nullopt; }
+  bool shows_content() const override { return false; }
 
   Pt height;
   Pagination pagination_record;
@@ -33,6 +34,7 @@ class BlankBox final : public FlowableClone<BlankBox> {
   void draw(canvas::Canvas&, Pt, Pt, Pt, Pt) const override {}
   std::optional<Pt> intrinsic_width() const override { return size.width; }
   Pagination pagination() const override { return {}; }
+  bool shows_content() const override { return false; }
 
   Size size;
 };

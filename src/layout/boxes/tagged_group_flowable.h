@@ -49,6 +49,7 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   FlowableBox without_leading_margin(Pt avail_w) const override;
   Pt trailing_margin(Pt avail_w) const override;
   FlowableBox without_trailing_margin(Pt avail_w) const override;
+  bool shows_content() const override { return child_->shows_content(); }
 
   const Flowable& child() const { return *child_; }
   const std::shared_ptr<const std::string>& tag_role() const { return tag_role_; }

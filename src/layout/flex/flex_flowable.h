@@ -80,6 +80,8 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   Pt leading_margin(Pt avail_w) const override;
   // A copy whose first item goes without them; none when there are none.
   FlowableBox without_leading_margin(Pt avail_w) const override;
+  // An item that shows content.
+  bool shows_content() const override;
 
   FlexItemList items;  // in layout order
   LengthSpec gap = LengthSpec::Points(Pt{});  // between neighbouring items on the main axis

@@ -1,5 +1,6 @@
-// The flex container's split: a column between items, a wrapping row between lines, a single item through its
-// own split, and a line that can never fit a page inside itself, every item at the same height. An item that
+// The flex container's split: a column between items, a wrapping row between lines, a line of a single item
+// through the item's own split, and a line that can never fit a page, or that no content stands above on the page,
+// inside itself, every item at the same height. An item that
 // neither fits nor splits because its top margin fills what is left of the page, or keeps it off every page, breaks
 // inside that margin (a line holding it is cut there). The parts share
 // the items' flowables (and the measurement memo) with the container, so splitting a long container page after
@@ -81,6 +82,25 @@ bool line_margin_fills(const FlexItemList& items, size_t begin, const FlexLineLa
   return false;
 }
 
+// Whether content stands above item `at` on this page: above the container, or in the items before it here.
+bool content_before_item(const FlexItemList& items, size_t at) {
+  if (frame::content_above()) return true;
+  for (size_t i = 0; i < at; ++i) {
+    if (items[i].flowable && items[i].flowable->shows_content()) return true;
+  }
+  return false;
+}
+
+// An item alone on its line that avoids breaks inside, below content on this page: it moves on whole when it fits
+// a page (or, unless it avoids only when fitting, even when it does not), as a block child does.
+bool kept_whole(const FlexItem& item, Pt line_h) {
+  if (!item.flowable || !frame::content_above()) return false;
+  const Pagination p = item.flowable->pagination();
+  if (!break_inside_avoids_page(p.break_inside) || frame::oversized_first_part_allowed()) return false;
+  const std::optional<Pt> page = frame::splitting_frame_height();
+  return !p.avoid_only_when_fitting || (page && line_h <= *page);
+}
+
 }  // namespace
 
 std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t end, const FlexLineLayout& line,
@@ -120,6 +140,13 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
   }
   if (!progress) return std::nullopt;
   return cut;
+}
+
+bool FlexFlowable::shows_content() const {
+  for (const FlexItem& item : items) {
+    if (item.flowable && item.flowable->shows_content()) return true;
+  }
+  return false;
 }
 
 Pt FlexFlowable::leading_margin(Pt avail_w) const {
@@ -197,8 +224,11 @@ std::optional<SplitParts> FlexFlowable::split_column(Pt W, Pt H) const {
   if (cut == n) return std::nullopt;  // everything fits
 
   const FlexItem& item = items[cut];
-  std::optional<SplitParts> parts =
-      item.flowable ? item.flowable->split(column_item_width(item, W), remaining) : std::nullopt;
+  std::optional<SplitParts> parts;
+  if (item.flowable) {
+    const frame::ContentAboveScope above(content_before_item(items, cut));
+    parts = item.flowable->split(column_item_width(item, W), remaining);
+  }
   FlexItemList first;
   FlexItemList second;
   std::optional<MarginBreak> margin;
@@ -232,7 +262,9 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
     const FlexLineLayout line = layout_line(idx, W, kUnboundedHeight, resolved_gap(W), {});
     if (line.cross_size <= H) return std::nullopt;
-    if (!frame::row_never_fits(line.cross_size) && !line_margin_fills(items, 0, line, H)) return std::nullopt;
+    if (!frame::row_cut_where_it_stands(line.cross_size) && !line_margin_fills(items, 0, line, H)) {
+      return std::nullopt;
+    }
     std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
     if (!cut) return std::nullopt;
     return parts_of(FlexItemList(std::move(cut->first)), FlexItemList(std::move(cut->rest)));
@@ -260,10 +292,11 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
 
   if (H < c0) {
     // The first line does not fit: a line of one item is cut through the item's own split; a line of several
-    // items that can never fit a page, or holding an item whose top margins fill H, is cut inside itself, every
-    // item at the same height.
+    // items that can never fit a page, that no content stands above, or holding an item whose top margins fill
+    // H, is cut inside itself, every item at the same height.
     if (first_line->end - first_line->begin > 1) {
-      if (!frame::row_never_fits(c0) && !line_margin_fills(items, first_line->begin, first_line->layout(), H)) {
+      if (!frame::row_cut_where_it_stands(c0) &&
+          !line_margin_fills(items, first_line->begin, first_line->layout(), H)) {
         return std::nullopt;
       }
       std::optional<LineCut> cut = cut_line(first_line->begin, first_line->end, first_line->layout(), H);
@@ -291,14 +324,20 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     if (!line) break;
     const Pt ck = line->layout().cross_size;
     if (remaining < ck) {
-      // A later line that can never fit a page, or one whose item's top margins fill what is left of this one, is
-      // cut where it stands rather than on the next page.
-      if (remaining > Pt{} && ((line->end - line->begin > 1 && frame::row_never_fits(ck)) ||
-                               line_margin_fills(items, line->begin, line->layout(), remaining))) {
-        if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
-          FlexItemList first = items.slice(0, line->begin);
-          for (FlexItem& it : cut->first) first.push_back(std::move(it));
-          return parts_of(std::move(first), items.slice(line->end, n).with_front(std::move(cut->rest)));
+      // A later line of one item is cut through the item's own split, as a block would be, unless the item avoids
+      // breaks inside. One of several items that can never fit a page or that no content stands above (the lines
+      // before it hold none, so moving it on would leave the page blank), or one whose item's top margins fill
+      // what is left of this one, is cut where it stands rather than on the next page.
+      if (remaining > Pt{}) {
+        const frame::ContentAboveScope above(content_before_item(items, line->begin));
+        const bool cut_here = line->end - line->begin == 1 ? !kept_whole(items[line->begin], ck)
+                                                           : frame::row_cut_where_it_stands(ck);
+        if (cut_here || line_margin_fills(items, line->begin, line->layout(), remaining)) {
+          if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
+            FlexItemList first = items.slice(0, line->begin);
+            for (FlexItem& it : cut->first) first.push_back(std::move(it));
+            return parts_of(std::move(first), items.slice(line->end, n).with_front(std::move(cut->rest)));
+          }
         }
       }
       break;

@@ -82,7 +82,8 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   // Flowable. Copies share the children and the layout cache.
   Size wrap(Pt avail_w, Pt avail_h) const override;
   // Between lines: the lines that fit the height, and the rest. A first line taller than the height is cut
-  // inside itself when it can never fit a page; a row that fits whole does not split.
+  // inside itself when it can never fit a page or no content stands above it; a row that fits whole does not
+  // split.
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
@@ -92,6 +93,8 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   // The last line of text of the boxes of its last line, below the lines before it.
   std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
   Pagination pagination() const override { return pagination_record; }
+  // A box that shows content.
+  bool shows_content() const override;
 
   std::vector<InlineChild> children;
   Pt gap;  // between neighbouring children on a line

@@ -40,7 +40,7 @@ InlineBlockLayoutFlowable InlineBlockLayoutFlowable::make_part(const InlineLayou
 std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const InlineLayoutCache& layout, Pt W,
                                                                    Pt H) const {
   const InlineLineLayout& line = layout.lines.front();
-  if (!frame::row_never_fits(line.height)) return std::nullopt;
+  if (!frame::row_cut_where_it_stands(line.height)) return std::nullopt;
   std::vector<InlineChild> first;
   std::vector<InlineChild> rest;
   bool progress = false;
@@ -89,6 +89,13 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
   return SplitParts{part(std::move(first)), part(std::move(rest))};
 }
 
+bool InlineBlockLayoutFlowable::shows_content() const {
+  for (const InlineChild& child : children) {
+    if (child.flowable->shows_content()) return true;
+  }
+  return false;
+}
+
 std::optional<SplitParts> InlineBlockLayoutFlowable::split(Pt avail_w, Pt avail_h) const {
   if (!(avail_h > Pt{})) return std::nullopt;
   const std::shared_ptr<const InlineLayoutCache> layout = shared_layout(avail_w);
@@ -97,7 +104,8 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::split(Pt avail_w, Pt avail_
   Pt used;
   size_t fit = 0;
   while (fit < count && used + layout->lines[fit].height <= avail_h) used += layout->lines[fit++].height;
-  // A first line that can never fit a page is cut inside itself, every box at the same height.
+  // A first line that can never fit a page, or that no content stands above, is cut inside itself, every box at
+  // the same height.
   if (fit == 0) return cut_first_line(*layout, avail_w, avail_h);
   if (fit == count) return std::nullopt;
   return SplitParts{std::make_unique<InlineBlockLayoutFlowable>(make_part(*layout, 0, fit)),

@@ -7,6 +7,7 @@ namespace {
 
 thread_local bool tls_oversized_first_part = false;
 thread_local std::optional<Pt> tls_frame_height;
+thread_local bool tls_content_above = true;
 
 }  // namespace
 
@@ -25,6 +26,13 @@ std::optional<Pt> splitting_frame_height() { return tls_frame_height; }
 bool row_never_fits(Pt row_height) {
   return tls_oversized_first_part || (tls_frame_height && row_height > *tls_frame_height);
 }
+
+ContentAboveScope::ContentAboveScope(bool shown) : previous_(tls_content_above) { tls_content_above = shown; }
+ContentAboveScope::~ContentAboveScope() { tls_content_above = previous_; }
+
+bool content_above() { return tls_content_above; }
+
+bool row_cut_where_it_stands(Pt row_height) { return row_never_fits(row_height) || !tls_content_above; }
 
 bool fits_with_trailing_margin_truncated(const flowable::Flowable& f, Pt avail_w, Pt room, Pt wrapped_h) {
   if (!tls_frame_height || !(wrapped_h > room)) return false;
@@ -87,8 +95,9 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   trace.wrapped_h = wrapped.height;
 
   // A flowable that avoids breaks inside and does not fit the rest of the frame starts on the next one, even when
-  // it is taller than a frame: there it breaks only where it must. One already at the top splits here.
-  if (cursor_y > Pt::zero() && flowable::break_inside_avoids_page(pagination.break_inside) &&
+  // it is taller than a frame: there it breaks only where it must. One already at the top splits here, and so does
+  // one below nothing but boxes without content (a rule), which the move would leave alone on the page.
+  if (cursor_y > Pt::zero() && holds_content && flowable::break_inside_avoids_page(pagination.break_inside) &&
       wrapped.height > rem && (wrapped.height <= height || !pagination.avoid_only_when_fitting)) {
     return outcome(FrameAddResult::NotPlaced, kReasonAvoidPageMove, std::move(f));
   }
@@ -100,6 +109,7 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
     what.draw(canvas, px, py, width, rem);
     canvas.record_flowable_bounds(bounds.x, bounds.y, bounds.width, bounds.height);
     cursor_y = new_cursor;
+    holds_content = holds_content || what.shows_content();
     trace.placed = bounds;
   };
 
@@ -109,6 +119,7 @@ FrameAddOutcome Frame::add(FlowableBox f, canvas::Canvas& canvas) {
   }
 
   const FrameHeightScope asking(height);
+  const ContentAboveScope above(holds_content);
   if (auto parts = f->split(width, rem); parts && parts->first && parts->rest) {
     const Size first = parts->first->wrap(width, rem);
     // A first part with no height is no progress, except when a forced break ended it: the content before

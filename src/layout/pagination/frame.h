@@ -66,6 +66,9 @@ struct Frame {
   // force: what is offered to the empty frame goes on without the top margins that meet its top edge. Read only
   // while the frame is empty.
   bool truncates_top_margins = false;
+  // Something placed in the frame shows content: only then does a box that avoids breaks inside move on to the
+  // next frame rather than split here (see content_above).
+  bool holds_content = false;
 
   // Offers the flowable (ownership passes to the call) and records what is drawn, followed by its
   // "__vd_bbox" bounds, on the canvas. An empty frame of positive height always places or splits: a flowable
@@ -115,8 +118,32 @@ class FrameHeightScope {
 };
 
 // True when a row of this height can never be placed whole: the frame asking is empty and has nothing better, or
-// the row is taller than that frame. A row that fits a page moves whole instead of being cut.
+// the row is taller than that frame. A row that fits a page moves whole instead of being cut (below content: see
+// row_cut_where_it_stands).
 bool row_never_fits(Pt row_height);
+
+// Whether content (Flowable::shows_content) stands above the place a split is asked at on the page being filled:
+// in what the frame placed before, or in the boxes before it inside the boxes being split. Moving a box on whole
+// to keep it together (a row, a given height, a box that avoids breaks inside) is worth it only then; otherwise
+// the move would leave the page blank, so the box is cut where it stands. True outside a frame's request.
+bool content_above();
+
+// Sets content_above on the calling thread for its lifetime: a box asking its child for a split says whether
+// content stands above the child.
+class ContentAboveScope {
+ public:
+  explicit ContentAboveScope(bool shown);
+  ~ContentAboveScope();
+  ContentAboveScope(const ContentAboveScope&) = delete;
+  ContentAboveScope& operator=(const ContentAboveScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// True when a row of this height that does not fit what is left is cut where it stands rather than moved on
+// whole: it can never be placed whole, or no content stands above it.
+bool row_cut_where_it_stands(Pt row_height);
 
 // True when `f`, whose whole height `wrapped_h` passes `room`, fits it once the bottom margins at its bottom edge
 // are truncated at the break: the break cuts them where the page ends, and what follows starts the next page.

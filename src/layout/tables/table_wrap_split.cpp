@@ -112,15 +112,19 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   while (g_row > row_start && g_row < end && rows.piece_height(g_row) > avail_h) --g_row;
   // A row group that avoids breaks inside and fits a page under the header is not parted: the piece ends before
   // it, or, when the group opens the piece, the piece goes whole to the next page. (Not on the last resort of an
-  // empty frame, which must place something.)
+  // empty frame, which must place something, nor where no content stands above the table: the move would leave
+  // the page blank.)
   if (frame_h > Pt{} && !oversized_ok && g_row < end) {
     if (const std::optional<KeptRowRun> run = data->kept_run_cut_at(g_row); run && run->first >= row_start) {
       const uint32_t v = rows.visible_body_rows(run->first, run->end);
       Pt group = rows.body_height(run->first, run->end, end);
       if (v >= 2) group = group + pt_times_count(sv, v - 1);
       if (header_h + edge + group <= frame_h) {
-        if (run->first == row_start) return std::nullopt;
-        g_row = run->first;
+        if (run->first > row_start) {
+          g_row = run->first;
+        } else if (frame::content_above()) {
+          return std::nullopt;
+        }
       }
     }
   }
@@ -179,6 +183,15 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
       if (height > Pt{}) {
         if (auto parts = split_inside_row(v, rows.widths(), height, frame_h - header_h - edge)) return parts;
       }
+    }
+  }
+  // No body row fits and no content stands above the table on this page: moving the table on would leave the page
+  // blank, so its first row is cut here, as one taller than a page is.
+  if (frame_h > Pt{} && !oversized_ok && !frame::content_above() && left > Pt{} && !hold_back_header &&
+      rows.visible_body_rows(row_start, g_row) == 0) {
+    const size_t v = rows.first_visible_body_row(row_start, end);
+    if (v < end) {
+      if (auto parts = split_inside_row(v, rows.widths(), left, frame_h - header_h - edge)) return parts;
     }
   }
   if (oversized_ok && rows.visible_body_rows(row_start, g_row) == 0) {

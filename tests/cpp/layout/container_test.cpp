@@ -6,6 +6,7 @@
 
 #include "core/canvas.h"
 #include "fake_flowables.h"
+#include "layout/boxes/spacer_flowable.h"
 #include "layout/pagination/frame.h"
 #include "layout/text/paragraph.h"
 
@@ -587,9 +588,11 @@ TEST(ContainerPagination, ForcedBreaksAtTheEdgesOfTheChildrenAreTheBoxs) {
 
 TEST(ContainerSplit, MovesAChildThatAvoidsBreaksInsideWholeToTheNextPage) {
   const Pagination avoid = breaks(BreakAfter::Auto, BreakAfter::Auto, BreakInside::Avoid);
-  auto offer = [](ContainerFlowable box, Pt cursor) {
+  // A frame used up to `cursor` holds content there unless said otherwise.
+  auto offer = [](ContainerFlowable box, Pt cursor, bool holds_content = true) {
     canvas::Canvas canvas(Size{pt(200), pt(300)});
     frame::Frame f{pt(0), pt(0), pt(200), pt(100), cursor};
+    f.holds_content = holds_content && cursor > Pt{};
     return f.add(std::make_unique<ContainerFlowable>(std::move(box)), canvas);
   };
   // After a sibling: the cut comes before it.
@@ -613,6 +616,42 @@ TEST(ContainerSplit, MovesAChildThatAvoidsBreaksInsideWholeToTheNextPage) {
   out = offer(container(kids(Block("a", pt(30)), Lines("l", 0, 12, pt(10), fitting))), Pt{});
   ASSERT_TRUE(out.split());
   EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[7+5]"}));
+  // Where nothing above it shows content (the frame holds a rule, its sibling is an empty box), moving it on would
+  // leave the page blank: it is cut where it stands.
+  out = offer(container(kids(container(kids(Lines("l", 0, 6, pt(10), avoid))))), pt(50), /*holds_content=*/false);
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[5+1]"}));
+  out = offer(container(kids(Spacer(pt(30)), Lines("l", 0, 8, pt(10), avoid))), Pt{});
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(labels(*out.flowable), (std::vector<std::string>{"l[7+1]"}));
+}
+
+// A box of given height that fits a page but not the rest of this one moves on whole below content; below none it
+// stays and is cut, and a box whose bottom border and padding alone pass the page hands them to its second part.
+TEST(ContainerSplit, AGivenHeightStaysWhereMovingWouldLeaveThePageBlank) {
+  auto sheet = [](double height) {
+    ContainerFlowable box = container(kids(Block("t", pt(10))));
+    box.height = P(height);
+    box.padding = {P(5), P(0), P(20), P(0)};
+    return box;
+  };
+  auto offer = [](FlowableBox box, Pt cursor, bool holds_content) {
+    canvas::Canvas canvas(Size{pt(200), pt(300)});
+    frame::Frame f{pt(0), pt(0), pt(200), pt(100), cursor};
+    f.holds_content = holds_content;
+    return f.add(std::move(box), canvas);
+  };
+  EXPECT_TRUE(offer(std::make_unique<ContainerFlowable>(sheet(60)), pt(40), true).not_placed());
+  auto out = offer(std::make_unique<ContainerFlowable>(sheet(60)), pt(40), false);
+  ASSERT_TRUE(out.split());
+  ASSERT_TRUE(out.trace.placed);
+  EXPECT_EQ(out.trace.placed->height, pt(60));  // 5 of padding, 55 of the height
+  EXPECT_EQ(out.flowable->wrap(pt(200), pt(100)).height, pt(25));
+  // The height fits the frame's rest; its bottom padding does not.
+  out = offer(std::make_unique<ContainerFlowable>(sheet(80)), Pt{}, false);
+  ASSERT_TRUE(out.split());
+  EXPECT_EQ(out.trace.placed->height, pt(85));
+  EXPECT_EQ(out.flowable->wrap(pt(200), pt(100)).height, pt(20));
 }
 
 // ---- drawing ----

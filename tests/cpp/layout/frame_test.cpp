@@ -44,15 +44,17 @@ TEST(FrameAdd, OutcomesAndReasons) {
     FrameAddResult result;
     std::string_view reason;
     double cursor_after;
+    bool holds_content;
   };
   std::vector<Case> cases;
+  // A used frame holds content unless a case says it holds only boxes without it (a rule).
   auto add = [&](const char* what, double frame_height, double used, double block_height, FrameAddResult result,
                  std::string_view reason, double cursor_after, std::optional<double> split_at = std::nullopt,
-                 BreakInside inside = BreakInside::Auto, bool only_when_fitting = false) {
+                 BreakInside inside = BreakInside::Auto, bool only_when_fitting = false, bool holds_content = true) {
     auto b = block(block_height);
     if (split_at) b->splits_at(pt(*split_at));
     b->breaks_inside(inside, only_when_fitting);
-    cases.push_back({what, frame_height, used, std::move(b), result, reason, cursor_after});
+    cases.push_back({what, frame_height, used, std::move(b), result, reason, cursor_after, holds_content});
   };
   using R = FrameAddResult;
   add("zero-height frame", 0, 0, 10, R::NotPlaced, frame::kReasonNoRemainingHeight, 0);
@@ -74,6 +76,14 @@ TEST(FrameAdd, OutcomesAndReasons) {
       400, 100, BreakInside::Avoid, true);
   add("avoid only when fitting, would fit an empty frame", 400, 300, 150, R::NotPlaced, frame::kReasonAvoidPageMove,
       300, 100, BreakInside::Avoid, true);
+  // Moving on would leave the frame holding no content: the flowable is cut where it stands; one that cannot be
+  // cut still moves on whole.
+  add("avoid below no content: splits", 400, 300, 150, R::Split, frame::kReasonSplitToFit, 400, 100,
+      BreakInside::Avoid, false, false);
+  add("avoid only when fitting below no content: splits", 400, 300, 150, R::Split, frame::kReasonSplitToFit, 400,
+      100, BreakInside::Avoid, true, false);
+  add("unsplittable below no content: moves on", 400, 300, 150, R::NotPlaced, frame::kReasonUnsplittableOverflow,
+      300, std::nullopt, BreakInside::Avoid, false, false);
   add("avoid in an empty frame: forced", 100, 0, 150, R::Placed, frame::kReasonForcedUnsplittableFullFrame, 100,
       std::nullopt, BreakInside::Avoid);
   add("avoid-column is ignored", 400, 300, 150, R::NotPlaced, frame::kReasonUnsplittableOverflow, 300, std::nullopt,
@@ -88,6 +98,7 @@ TEST(FrameAdd, OutcomesAndReasons) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     Frame f = frame_of(c.frame_height, c.used);
+    f.holds_content = c.used > 0 && c.holds_content;
     Canvas canvas(Size{pt(595.28), pt(841.89)});
     FakeBlock* offered = c.offered.get();
     auto out = f.add(std::move(c.offered), canvas);

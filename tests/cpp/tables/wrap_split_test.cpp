@@ -251,6 +251,7 @@ TEST(TableSplit, FirstRowTallerThanTheFrameIsCut) {
   // Offered to a frame that holds something, it is cut below what the frame holds: it could not fit the frame
   // at its top either.
   frame::Frame used{pt(0), pt(0), pt(100), pt(200), pt(50)};
+  used.holds_content = true;
   outcome = used.add(t.clone_box(), canvas);
   ASSERT_TRUE(outcome.split());
   ASSERT_TRUE(outcome.trace.placed);
@@ -258,7 +259,13 @@ TEST(TableSplit, FirstRowTallerThanTheFrameIsCut) {
   // A row that fits the frame moves on whole.
   const TableFlowable fits = TableFlowable(rows_of_heights({180, 10})).with_header(rows_of_heights({15}));
   frame::Frame used_again{pt(0), pt(0), pt(100), pt(200), pt(50)};
+  used_again.holds_content = true;
   EXPECT_TRUE(used_again.add(fits.clone_box(), canvas).not_placed());
+  // Below nothing that shows content, moving on would leave the frame blank: the row is cut there.
+  frame::Frame under_a_rule{pt(0), pt(0), pt(100), pt(200), pt(50)};
+  outcome = under_a_rule.add(fits.clone_box(), canvas);
+  ASSERT_TRUE(outcome.split());
+  EXPECT_EQ(outcome.trace.placed->height, pt(150));
   // And split alone never cuts it.
   EXPECT_FALSE(split_at(t, 200));
 }
