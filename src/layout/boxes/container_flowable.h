@@ -269,6 +269,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // none, and for a percentage width, which takes its size from the space offered. A percentage limit has
   // nothing to refer to and counts as none; percentage edges take the children's width as their base.
   std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  // The same widths, a percentage width counting as auto.
+  std::optional<IntrinsicWidths> contribution_widths() const override;
   // The own record, with a forced break before the first in-flow child or after the last one carried out as a
   // break before or after the box itself.
   Pagination pagination() const override;

@@ -143,15 +143,19 @@ Size ContainerFlowable::wrap(Pt avail_w, Pt avail_h) const {
 std::optional<Pt> ContainerFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }
 
 std::optional<IntrinsicWidths> ContainerFlowable::intrinsic_widths() const {
+  if (!width.is_unset() && width.depends_on_reference()) return std::nullopt;
+  return contribution_widths();
+}
+
+std::optional<IntrinsicWidths> ContainerFlowable::contribution_widths() const {
   return layout_cache->intrinsic.get([&] { return measure_intrinsic_widths(); });
 }
 
 std::optional<IntrinsicWidths> ContainerFlowable::measure_intrinsic_widths() const {
-  if (!width.is_unset() && width.depends_on_reference()) return std::nullopt;
   IntrinsicWidths content;
   for (const Flowable& child : children) {
     if (child.out_of_flow()) continue;
-    const std::optional<IntrinsicWidths> w = child.intrinsic_widths();
+    const std::optional<IntrinsicWidths> w = child.contribution_widths();
     if (!w) return std::nullopt;
     content.min_content = types::pt_max(content.min_content, w->min_content);
     content.max_content = types::pt_max(content.max_content, w->max_content);
