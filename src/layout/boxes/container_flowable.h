@@ -163,6 +163,11 @@ struct ContainerFields {
   LengthSpec min_height;
   LengthSpec max_height;
   types::BoxSizingMode box_sizing = types::BoxSizingMode::ContentBox;
+  // The width of a control that is as wide as it is made for, not as its content (a text field's characters),
+  // in the box's sizing. When its width or maximum is a percentage, which has nothing to refer to while the
+  // widths of the box around it are found, it adds this width at most and its edges at least: it shrinks with
+  // that box. Auto: a box like any other.
+  LengthSpec natural_width = LengthSpec::Auto();
 
   // Borders and outline.
   std::array<OutlineLineStyle, 4> border_style{OutlineLineStyle::Solid, OutlineLineStyle::Solid,
@@ -308,7 +313,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
                          Pt bottom) const;
   std::optional<IntrinsicWidths> measure_intrinsic_widths() const;
   // The outer width of this box around content of width `content`: its own width or limits, then its edges.
-  Pt outer_width_around(Pt content) const;
+  Pt outer_width_around(Pt content) const { return outer_width_around(content, width); }
+  // The same with `given` in place of its width.
+  Pt outer_width_around(Pt content, const LengthSpec& given) const;
   // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
   // root), draws a copy without that need into a form, records the form and its painting, and returns true.
   bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
