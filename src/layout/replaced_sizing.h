@@ -36,7 +36,8 @@ struct ReplacedSizing {
   Size unstretched() const;
   // The least width the box adds to the intrinsic widths of the box around it, given the width it takes
   // unstretched: a width or maximum in percent is taken of nothing there (the box shrinks with the one around it,
-  // as a browser shrinks such a picture), so only lengths and the minimum remain.
+  // as a browser shrinks such a picture), so only lengths and the minimum remain. A box filling the width is
+  // one 100% wide.
   Pt least_width(Pt unstretched_width) const;
 
   bool operator==(const ReplacedSizing&) const = default;
