@@ -153,7 +153,10 @@ std::optional<IntrinsicWidths> ContainerFlowable::contribution_widths() const {
 
 std::optional<IntrinsicWidths> ContainerFlowable::measure_intrinsic_widths() const {
   if (!natural_width.is_unset() && (width.depends_on_reference() || max_width.depends_on_reference())) {
-    return IntrinsicWidths{outer_width_around(Pt{}, LengthSpec::Auto()), outer_width_around(Pt{}, natural_width)};
+    // At most its own width when that is a length, else the width it is made for.
+    const bool own = !width.is_unset() && !width.depends_on_reference();
+    return IntrinsicWidths{outer_width_around(Pt{}, LengthSpec::Auto()),
+                           outer_width_around(Pt{}, own ? width : natural_width)};
   }
   IntrinsicWidths content;
   for (const Flowable& child : children) {

@@ -339,6 +339,12 @@ TEST(ContainerLayout, IntrinsicWidth) {
   field.width = LengthSpec::Percent(1.0f);
   field.natural_width = P(60);
   EXPECT_EQ(field.contribution_widths(), (flowable::IntrinsicWidths{pt(42), pt(102)}));
+  // One of a given width under a percentage maximum adds that width at most.
+  ContainerFlowable given = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100))));
+  given.width = P(80);
+  given.max_width = LengthSpec::Percent(1.0f);
+  given.natural_width = P(60);
+  EXPECT_EQ(given.contribution_widths(), (flowable::IntrinsicWidths{pt(42), pt(122)}));
   // Percent edges take the widest child as their base.
   ContainerFlowable pct = container(kids(Block("a", pt(1)).with_intrinsic_width(pt(200))));
   pct.padding.left = LengthSpec::Percent(0.1f);
