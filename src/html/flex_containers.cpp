@@ -19,6 +19,7 @@ using flowable::LengthKind;
 using flowable::LengthSpec;
 using style::ComputedStyle;
 using style::DisplayMode;
+using style::GridTemplateAreas;
 
 namespace {
 
@@ -145,7 +146,10 @@ class GridPlacer {
 };
 
 uint32_t grid_column_count(const ComputedStyle& style, size_t element_children) {
-  if (style.grid_columns) return std::max<uint32_t>(*style.grid_columns, 1);
+  const uint32_t template_columns = style.grid_template_areas.columns;
+  if (style.grid_columns || template_columns > 0) {
+    return std::max<uint32_t>({style.grid_columns.value_or(0), template_columns, 1});
+  }
   if (style.grid_rows) {
     const uint64_t rows = std::max<uint32_t>(*style.grid_rows, 1);
     const uint64_t children = std::max<size_t>(element_children, 1);
@@ -153,6 +157,35 @@ uint32_t grid_column_count(const ComputedStyle& style, size_t element_children) 
     return static_cast<uint32_t>(std::clamp<uint64_t>(columns, 1, UINT32_MAX));
   }
   return 1;
+}
+
+// The rows the template lists: its track list's or its areas' strings, whichever are more.
+uint32_t explicit_grid_rows(const ComputedStyle& style) {
+  return std::max(style.grid_rows.value_or(0), style.grid_template_areas.rows);
+}
+
+// The start line a name gives an item on one axis: the first track of the area of that name in the container's
+// template (`name-start` too; `name-end` the line after its last). A name the template lacks stands for the
+// lines past the explicit grid, as CSS reads a name no line carries: on the row axis the first of them, so the
+// item comes after every named area and never ahead of them; these columns are the template's only, so on the
+// column axis the item takes the first free cell of its row.
+std::optional<uint32_t> named_line(const ComputedStyle& container, std::string_view name, bool row) {
+  if (name.empty()) return std::nullopt;
+  const GridTemplateAreas& areas = container.grid_template_areas;
+  auto line = [&](uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); };
+  auto start_of = [&](const style::GridNamedArea& a) { return line(uint64_t{row ? a.row : a.column} + 1); };
+  auto end_of = [&](const style::GridNamedArea& a) {
+    return line(uint64_t{row ? a.row + a.rows : a.column + a.columns} + 1);
+  };
+  if (const style::GridNamedArea* a = areas.find(name)) return start_of(*a);
+  auto suffixed = [&](std::string_view suffix) -> const style::GridNamedArea* {
+    if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) return nullptr;
+    return areas.find(name.substr(0, name.size() - suffix.size()));
+  };
+  if (const style::GridNamedArea* a = suffixed("-start")) return start_of(*a);
+  if (const style::GridNamedArea* a = suffixed("-end")) return end_of(*a);
+  if (!row) return std::nullopt;
+  return line(uint64_t{explicit_grid_rows(container)} + 2);
 }
 
 // Adds a length to a calc sum, em and rem at the given font sizes; false when it adds nothing.
@@ -360,6 +393,8 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
           context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
       entry.align = align_of(child_style.align_self);
       entry.lines = GridLines{child_style.grid_row_start, child_style.grid_column_start};
+      if (!entry.lines.row) entry.lines.row = named_line(style, child_style.grid_row_name, true);
+      if (!entry.lines.column) entry.lines.column = named_line(style, child_style.grid_column_name, false);
     }
     entries.push_back(std::move(entry));
   }

@@ -8,6 +8,7 @@
 #include "html/block_container.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
+#include "layout/boxes/container_flowable.h"
 
 namespace vellumdex::html {
 
@@ -95,6 +96,7 @@ LayoutItems form_control_items(NodeId element, std::string_view tag, const style
   const assets::AssetBundle* bundle = context.bundle.get();
   std::optional<std::string> text;
   std::optional<style::ComputedStyle> field_style;
+  std::optional<flowable::LengthSpec> made_for;  // a text field's width for its characters
   if (tag == "input") {
     const std::string type = input_type(tree, element);
     if (type == "hidden") return {};
@@ -108,11 +110,14 @@ LayoutItems form_control_items(NodeId element, std::string_view tag, const style
       return container_flowables_with_role({}, style, std::nullopt, bundle);
     }
     text = input_text(tree, element, type);
-    if (is_text_field(type) && style.width.is_unset()) {
+    if (is_text_field(type)) {
+      made_for = flowable::LengthSpec::Em(static_cast<float>(field_characters(tree, element)) * 0.5f);
+    }
+    if (made_for && style.width.is_unset()) {
       // A field is as wide as the characters it is made for (its size, 20 by default), whatever it holds, so
       // a blank form prints with room to write in.
       field_style = style;
-      field_style->width = flowable::LengthSpec::Em(static_cast<float>(field_characters(tree, element)) * 0.5f);
+      field_style->width = *made_for;
     }
   } else {
     if (const std::optional<NodeId> option = shown_option(tree, element)) {
@@ -120,19 +125,29 @@ LayoutItems form_control_items(NodeId element, std::string_view tag, const style
     }
   }
   const style::ComputedStyle& box = field_style ? *field_style : style;
+  // A field sized by a percentage is, to the widths of the box around it, as wide as it is made for.
+  auto field_box = [&](LayoutItems children, const style::ComputedStyle& s) {
+    LayoutItems out = container_flowables_with_role(std::move(children), s, std::nullopt, bundle);
+    if (made_for && !out.empty()) {
+      if (auto* field = dynamic_cast<flowable::ContainerFlowable*>(out.front().flowable.get())) {
+        field->natural_width = *made_for;
+      }
+    }
+    return out;
+  };
   // The text on one line, as the control shows it.
   std::string shown = text ? normalize_text(*text, style::WhiteSpaceMode::Normal) : std::string();
   shown = std::string(utf8::trim_white_space(shown));
   if (shown.empty()) {
     // An empty control keeps the height of a line of its text.
-    if (!box.min_height.is_unset()) return container_flowables_with_role({}, box, std::nullopt, bundle);
+    if (!box.min_height.is_unset()) return field_box({}, box);
     style::ComputedStyle empty = box;
     empty.min_height = flowable::LengthSpec::Points(box.to_text_style().line_height);
-    return container_flowables_with_role({}, empty, std::nullopt, bundle);
+    return field_box({}, empty);
   }
   LayoutItems items;
   items.push_back(paragraph_item(build_paragraph(std::move(shown), box, "P", context)));
-  return container_flowables_with_role(std::move(items), box, std::nullopt, bundle);
+  return field_box(std::move(items), box);
 }
 
 }  // namespace vellumdex::html

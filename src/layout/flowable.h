@@ -101,6 +101,11 @@ class Flowable {
     if (!w) return std::nullopt;
     return IntrinsicWidths{*w, *w};
   }
+  // The widths it adds to the intrinsic widths of the box around it, which are found before that box has a width
+  // for percentages to refer to: a percentage width counts as auto (the box's content), and a picture whose width
+  // or maximum is a percentage adds nothing to the least width, as it shrinks with its box. Its intrinsic widths
+  // otherwise.
+  virtual std::optional<IntrinsicWidths> contribution_widths() const { return intrinsic_widths(); }
   // The min-content width alone, for a caller that needs no more (a type may find it for less).
   virtual std::optional<Pt> min_content_width() const {
     const std::optional<IntrinsicWidths> w = intrinsic_widths();

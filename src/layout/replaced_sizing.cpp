@@ -25,6 +25,20 @@ Size ReplacedSizing::resolve(Pt avail_w) const { return size_at(avail_w); }
 
 Size ReplacedSizing::unstretched() const { return size_at(std::nullopt); }
 
+Pt ReplacedSizing::least_width(Pt unstretched_width) const {
+  // A box that fills the available width is sized like one 100% wide.
+  const bool fills = natural_fills_width && ratio && !width && relative_width.is_unset() && !height;
+  const bool percent_width = fills || (!width && relative_width.depends_on_reference());
+  if (!percent_width && !max_width.depends_on_reference()) return unstretched_width;
+  auto of_nothing = [&](const LengthSpec& l) {
+    return types::pt_max(l.resolve_width(Pt{}, font_size, root_font_size), Pt{});
+  };
+  Pt w = fills ? Pt{} : percent_width ? of_nothing(relative_width) : unstretched_width;
+  if (!max_width.is_unset()) w = types::pt_min(w, of_nothing(max_width));
+  if (!min_width.is_unset()) w = types::pt_max(w, of_nothing(min_width));
+  return w;
+}
+
 Size ReplacedSizing::size_at(std::optional<Pt> avail) const {
   const Pt zero{};
   std::optional<Pt> w = width;

@@ -34,6 +34,11 @@ struct ReplacedSizing {
   // The size wanted when not stretched: lengths against the available width count as auto (no limit), and a box
   // filling the width keeps its natural size.
   Size unstretched() const;
+  // The least width the box adds to the intrinsic widths of the box around it, given the width it takes
+  // unstretched: a width or maximum in percent is taken of nothing there (the box shrinks with the one around it,
+  // as a browser shrinks such a picture), so only lengths and the minimum remain. A box filling the width is
+  // one 100% wide.
+  Pt least_width(Pt unstretched_width) const;
 
   bool operator==(const ReplacedSizing&) const = default;
 

@@ -23,6 +23,7 @@
 #include "style/custom_properties.h"
 #include "style/font_values.h"
 #include "style/generated_content.h"
+#include "style/grid_areas.h"
 #include "style/list_style.h"
 #include "style/style_enums.h"
 #include "style/text_values.h"
@@ -208,6 +209,9 @@ struct ComputedStyle {
   std::optional<uint32_t> grid_rows;
   std::optional<uint32_t> grid_column_start;   // start line
   std::optional<uint32_t> grid_row_start;
+  std::string grid_column_name;  // a start line named (an area of the container's template); empty: none
+  std::string grid_row_name;
+  GridTemplateAreas grid_template_areas;
   FlexDirectionMode flex_direction = FlexDirectionMode::Row;
   FlexWrapMode flex_wrap = FlexWrapMode::NoWrap;
   AlignContentMode justify_content = AlignContentMode::FlexStart;

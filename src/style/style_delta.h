@@ -32,6 +32,7 @@
 #include "style/edge_delta.h"
 #include "style/font_values.h"
 #include "style/generated_content.h"
+#include "style/grid_areas.h"
 #include "style/list_style.h"
 #include "style/revert_layer_delta.h"
 #include "style/style_delta_fields.h"
@@ -53,7 +54,7 @@ inline constexpr unsigned kStyleDeltaFieldCount = 0
     VD_STYLE_DELTA_FIELDS(VD_X)
 #undef VD_X
     ;
-static_assert(kStyleDeltaFieldCount == 220 && kStyleDeltaFieldCount <= 256);
+static_assert(kStyleDeltaFieldCount == 223 && kStyleDeltaFieldCount <= 256);
 inline constexpr uint8_t kNoStyleDeltaField = 0xFF;
 
 // The member's name as text ("border_top_color_var").

@@ -217,6 +217,9 @@
   X(grid_rows, DeclaredKeyword<uint32_t>, none)                                    \
   X(grid_column_start, DeclaredKeyword<uint32_t>, none)                            \
   X(grid_row_start, DeclaredKeyword<uint32_t>, none)                               \
+  X(grid_column_name, DeclaredKeyword<std::string>, none)                          \
+  X(grid_row_name, DeclaredKeyword<std::string>, none)                             \
+  X(grid_template_areas, DeclaredKeyword<GridTemplateAreas>, none)                 \
   X(gap_var, std::string, none)                                                    \
   X(object_position, ObjectPositionSpec, none)                                     \
   X(flex_grow, DeclaredKeyword<float>, none)                                       \

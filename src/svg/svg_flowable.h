@@ -39,6 +39,9 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return width_; }
+  std::optional<IntrinsicWidths> contribution_widths() const override {
+    return IntrinsicWidths{sizing_ ? sizing_->least_width(width_) : width_, width_};
+  }
   Pagination pagination() const override { return pagination_; }
   bool width_relative_to_available() const override { return sizing_.has_value(); }
   std::optional<FirstLine> first_line(Pt, Pt) const override { return std::nullopt; }

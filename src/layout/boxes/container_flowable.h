@@ -163,6 +163,11 @@ struct ContainerFields {
   LengthSpec min_height;
   LengthSpec max_height;
   types::BoxSizingMode box_sizing = types::BoxSizingMode::ContentBox;
+  // The width of a control that is as wide as it is made for, not as its content (a text field's characters),
+  // in the box's sizing. When its width or maximum is a percentage, which has nothing to refer to while the
+  // widths of the box around it are found, it adds this width at most and its edges at least: it shrinks with
+  // that box. Auto: a box like any other.
+  LengthSpec natural_width = LengthSpec::Auto();
 
   // Borders and outline.
   std::array<OutlineLineStyle, 4> border_style{OutlineLineStyle::Solid, OutlineLineStyle::Solid,
@@ -269,6 +274,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // none, and for a percentage width, which takes its size from the space offered. A percentage limit has
   // nothing to refer to and counts as none; percentage edges take the children's width as their base.
   std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  // The same widths, a percentage width counting as auto.
+  std::optional<IntrinsicWidths> contribution_widths() const override;
   // The own record, with a forced break before the first in-flow child or after the last one carried out as a
   // break before or after the box itself.
   Pagination pagination() const override;
@@ -311,7 +318,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
                          Pt bottom) const;
   std::optional<IntrinsicWidths> measure_intrinsic_widths() const;
   // The outer width of this box around content of width `content`: its own width or limits, then its edges.
-  Pt outer_width_around(Pt content) const;
+  Pt outer_width_around(Pt content) const { return outer_width_around(content, width); }
+  // The same with `given` in place of its width.
+  Pt outer_width_around(Pt content, const LengthSpec& given) const;
   // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
   // root), draws a copy without that need into a form, records the form and its painting, and returns true.
   bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;

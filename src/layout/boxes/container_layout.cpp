@@ -144,15 +144,25 @@ Size ContainerFlowable::wrap(Pt avail_w, Pt avail_h) const {
 std::optional<Pt> ContainerFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }
 
 std::optional<IntrinsicWidths> ContainerFlowable::intrinsic_widths() const {
+  if (!width.is_unset() && width.depends_on_reference()) return std::nullopt;
+  return contribution_widths();
+}
+
+std::optional<IntrinsicWidths> ContainerFlowable::contribution_widths() const {
   return layout_cache->intrinsic.get([&] { return measure_intrinsic_widths(); });
 }
 
 std::optional<IntrinsicWidths> ContainerFlowable::measure_intrinsic_widths() const {
-  if (!width.is_unset() && width.depends_on_reference()) return std::nullopt;
+  if (!natural_width.is_unset() && (width.depends_on_reference() || max_width.depends_on_reference())) {
+    // At most its own width when that is a length, else the width it is made for.
+    const bool own = !width.is_unset() && !width.depends_on_reference();
+    return IntrinsicWidths{outer_width_around(Pt{}, LengthSpec::Auto()),
+                           outer_width_around(Pt{}, own ? width : natural_width)};
+  }
   IntrinsicWidths content;
   for (const Flowable& child : children) {
     if (child.out_of_flow()) continue;
-    const std::optional<IntrinsicWidths> w = child.intrinsic_widths();
+    const std::optional<IntrinsicWidths> w = child.contribution_widths();
     if (!w) return std::nullopt;
     content.min_content = types::pt_max(content.min_content, w->min_content);
     content.max_content = types::pt_max(content.max_content, w->max_content);
@@ -160,7 +170,7 @@ std::optional<IntrinsicWidths> ContainerFlowable::measure_intrinsic_widths() con
   return IntrinsicWidths{outer_width_around(content.min_content), outer_width_around(content.max_content)};
 }
 
-Pt ContainerFlowable::outer_width_around(Pt content) const {
+Pt ContainerFlowable::outer_width_around(Pt content, const LengthSpec& given) const {
   const Pt zero{};
   auto r = [&](const LengthSpec& l) { return l.resolve_width(content, font_size, root_font_size); };
   auto fixed = [](const LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
@@ -169,7 +179,7 @@ Pt ContainerFlowable::outer_width_around(Pt content) const {
   // The width and limits in the box's own sizing, applied as resolve_box applies them: the maximum, then the
   // minimum.
   Pt w = border_box ? content + E : content;
-  if (fixed(width)) w = types::pt_max(r(width), zero);
+  if (fixed(given)) w = types::pt_max(r(given), zero);
   if (fixed(max_width)) w = types::pt_min(w, r(max_width));
   if (fixed(min_width)) w = types::pt_max(w, r(min_width));
   const Pt border_box_width = border_box ? w : types::pt_max(w, zero) + E;

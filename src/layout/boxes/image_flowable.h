@@ -40,6 +40,9 @@ class ImageFlowable final : public FlowableClone<ImageFlowable> {
   std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return width; }
+  std::optional<IntrinsicWidths> contribution_widths() const override {
+    return IntrinsicWidths{sizing ? sizing->least_width(width) : width, width};
+  }
   Pagination pagination() const override { return pagination_record; }
   bool width_relative_to_available() const override { return sizing.has_value(); }
   std::optional<FirstLine> first_line(Pt, Pt) const override { return std::nullopt; }

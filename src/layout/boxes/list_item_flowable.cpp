@@ -10,6 +10,14 @@ namespace vellumdex::flowable {
 namespace {
 // However narrow the line, the body gets at least this width.
 const Pt kMinBodyWidth = Pt::new_pt(1);
+
+// The marker's width and the gap beside the body's widths; none when either has none.
+std::optional<IntrinsicWidths> beside_marker(std::optional<Pt> marker, Pt gap, std::optional<IntrinsicWidths> body) {
+  if (!marker || !body) return std::nullopt;
+  const Pt side = *marker + gap;
+  return IntrinsicWidths{side + body->min_content, side + body->max_content};
+}
+
 }  // namespace
 
 ListItemFlowable::ListItemFlowable(FlowableBox marker_flowable, FlowableBox body_flowable, Pt gap_pt)
@@ -97,11 +105,11 @@ FlowableBox ListItemFlowable::without_trailing_margin(Pt avail_w) const {
 }
 
 std::optional<IntrinsicWidths> ListItemFlowable::intrinsic_widths() const {
-  const std::optional<Pt> m = marker->intrinsic_width();
-  const std::optional<IntrinsicWidths> b = body->intrinsic_widths();
-  if (!m || !b) return std::nullopt;
-  const Pt side = *m + gap;
-  return IntrinsicWidths{side + b->min_content, side + b->max_content};
+  return beside_marker(marker->intrinsic_width(), gap, body->intrinsic_widths());
+}
+
+std::optional<IntrinsicWidths> ListItemFlowable::contribution_widths() const {
+  return beside_marker(marker->intrinsic_width(), gap, body->contribution_widths());
 }
 
 std::optional<Pt> ListItemFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }

@@ -28,6 +28,8 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   // The marker's width and the gap beside the body's widths; none when either has none.
   std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  // The same beside the body's contribution.
+  std::optional<IntrinsicWidths> contribution_widths() const override;
   std::optional<Pt> intrinsic_width() const override;
   Pagination pagination() const override { return pagination_record; }
   // The body's first line; the marker's when the body has none.

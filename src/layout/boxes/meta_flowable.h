@@ -28,6 +28,7 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return inner->intrinsic_width(); }
   std::optional<IntrinsicWidths> intrinsic_widths() const override { return inner->intrinsic_widths(); }
+  std::optional<IntrinsicWidths> contribution_widths() const override { return inner->contribution_widths(); }
   std::optional<Pt> min_content_width() const override { return inner->min_content_width(); }
   bool out_of_flow() const override { return inner->out_of_flow(); }
   int32_t z_index() const override { return inner->z_index(); }

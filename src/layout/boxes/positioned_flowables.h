@@ -73,6 +73,7 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return inner->intrinsic_width(); }
   std::optional<IntrinsicWidths> intrinsic_widths() const override { return inner->intrinsic_widths(); }
+  std::optional<IntrinsicWidths> contribution_widths() const override { return inner->contribution_widths(); }
   std::optional<Pt> min_content_width() const override { return inner->min_content_width(); }
   bool out_of_flow() const override { return inner->out_of_flow(); }
   // Its own z-index when it has one: the box then stacks above (or below) the flow around it.

@@ -34,6 +34,12 @@ bool adds_nothing(const ContainerFlowable& b) {
   return box_model && paints_nothing && no_effects && !b.overflow_clip && !b.containing_block;
 }
 
+
+std::optional<IntrinsicWidths> not_negative(std::optional<IntrinsicWidths> w) {
+  if (!w) return std::nullopt;
+  return IntrinsicWidths{types::pt_max(w->min_content, Pt{}), types::pt_max(w->max_content, Pt{})};
+}
+
 }  // namespace
 
 FlowableBox group_if_plain(ContainerFlowable box) {
@@ -128,9 +134,11 @@ std::optional<Pt> TaggedGroupFlowable::intrinsic_width() const {
 }
 
 std::optional<IntrinsicWidths> TaggedGroupFlowable::intrinsic_widths() const {
-  const std::optional<IntrinsicWidths> w = child_->intrinsic_widths();
-  if (!w) return std::nullopt;
-  return IntrinsicWidths{types::pt_max(w->min_content, Pt{}), types::pt_max(w->max_content, Pt{})};
+  return not_negative(child_->intrinsic_widths());
+}
+
+std::optional<IntrinsicWidths> TaggedGroupFlowable::contribution_widths() const {
+  return not_negative(child_->contribution_widths());
 }
 
 }  // namespace vellumdex::flowable

@@ -40,6 +40,7 @@ class TaggedGroupFlowable final : public FlowableClone<TaggedGroupFlowable> {
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
   std::optional<IntrinsicWidths> intrinsic_widths() const override;
+  std::optional<IntrinsicWidths> contribution_widths() const override;
   // The child's first line, as a container with no edges would find it.
   std::optional<FirstLine> first_line(Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;

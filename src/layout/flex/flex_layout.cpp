@@ -379,7 +379,7 @@ std::optional<IntrinsicWidths> FlexFlowable::intrinsic_widths() const {
     IntrinsicWidths side_by_side;
     for (const FlexItem& item : items) {
       std::optional<IntrinsicWidths> w =
-          item.flowable ? item.flowable->intrinsic_widths() : std::optional<IntrinsicWidths>(IntrinsicWidths{});
+          item.flowable ? item.flowable->contribution_widths() : std::optional<IntrinsicWidths>(IntrinsicWidths{});
       if (!w) return std::nullopt;
       if (row) w = row_contribution(item, *w);
       widest.min_content = types::pt_max(widest.min_content, w->min_content);

@@ -115,7 +115,7 @@ std::optional<IntrinsicWidths> InlineBlockLayoutFlowable::intrinsic_widths() con
     const Pt spacing = types::pt_max(gap, Pt{});
     for (const InlineChild& child : children) {
       if (!child.flowable || child.flowable->out_of_flow()) continue;
-      const std::optional<IntrinsicWidths> w = child.flowable->intrinsic_widths();
+      const std::optional<IntrinsicWidths> w = child.flowable->contribution_widths();
       if (!w) return std::nullopt;
       if (counted > 0) out.max_content += spacing;
       out.max_content += types::pt_max(w->max_content, Pt{});

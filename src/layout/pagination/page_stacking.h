@@ -57,6 +57,7 @@ class StackedInFlow final : public FlowableClone<StackedInFlow> {
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override { return inner_->intrinsic_width(); }
   std::optional<IntrinsicWidths> intrinsic_widths() const override { return inner_->intrinsic_widths(); }
+  std::optional<IntrinsicWidths> contribution_widths() const override { return inner_->contribution_widths(); }
   std::optional<Pt> min_content_width() const override { return inner_->min_content_width(); }
   int32_t z_index() const override { return inner_->z_index(); }
   bool is_positioned() const override { return inner_->is_positioned(); }

@@ -850,6 +850,9 @@ void apply_layout(ComputedStyle& s, const Context& c) {
   count(s.grid_rows, d.grid_rows(), c.parent.grid_rows);
   count(s.grid_column_start, d.grid_column_start(), c.parent.grid_column_start);
   count(s.grid_row_start, d.grid_row_start(), c.parent.grid_row_start);
+  apply_keyword(s.grid_column_name, d.grid_column_name(), c.parent.grid_column_name, std::string{});
+  apply_keyword(s.grid_row_name, d.grid_row_name(), c.parent.grid_row_name, std::string{});
+  apply_keyword(s.grid_template_areas, d.grid_template_areas(), c.parent.grid_template_areas, GridTemplateAreas{});
   if (apply_length(s.gap, d.gap(), c.parent.gap, LengthSpec::Points(Pt{}), c.parent)) s.gap_var.reset();
   park(s.gap_var, d.gap_var());
   apply_keyword(s.flex_grow, d.flex_grow(), c.parent.flex_grow, 0.0f);

@@ -10,6 +10,7 @@
 #include "style/declarations/decl_keywords.h"
 #include "style/declarations/declaration_arms.h"
 #include "style/values/token_serializer.h"
+#include "style/values/value_grid_areas.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_lengths.h"
 #include "style/values/value_text_util.h"
@@ -137,11 +138,66 @@ std::optional<int32_t> line_start_of(const css::GridLine& line) {
   return line.integer;
 }
 
-void store_line_start(StyleDelta& d, StyleDeltaField field, std::optional<int32_t> line) {
-  if (!line) return d.clear(field);
-  const auto v = static_cast<uint32_t>(*line);
-  if (field == StyleDeltaField::grid_column_start) d.set_grid_column_start(declared(v));
-  else d.set_grid_row_start(declared(v));
+// The name a typed grid line starts at: a name alone (an area of the container's template).
+std::optional<std::string> line_name_of(const css::GridLine& line) {
+  if (line.is_auto || line.span || line.integer != 0 || line.name.empty()) return std::nullopt;
+  return line.name;
+}
+
+// A start line is a number or a name: writing one resets the other, so that the last declaration decides.
+void store_line_start(StyleDelta& d, StyleDeltaField field, std::optional<int32_t> line,
+                      std::optional<std::string> name = std::nullopt) {
+  const bool column = field == StyleDeltaField::grid_column_start;
+  const StyleDeltaField name_field = column ? StyleDeltaField::grid_column_name : StyleDeltaField::grid_row_name;
+  if (!line && !name) {
+    d.clear(field);
+    d.clear(name_field);
+    return;
+  }
+  const auto v = line ? static_cast<uint32_t>(*line) : 0u;
+  const DeclaredKeyword<uint32_t> number = line ? declared(v) : DeclaredKeyword<uint32_t>::Initial();
+  const DeclaredKeyword<std::string> named =
+      name ? DeclaredKeyword<std::string>::of(std::move(*name)) : DeclaredKeyword<std::string>::Initial();
+  if (column) {
+    d.set_grid_column_start(number);
+    d.set_grid_column_name(named);
+  } else {
+    d.set_grid_row_start(number);
+    d.set_grid_row_name(named);
+  }
+}
+
+void store_typed_line(StyleDelta& d, StyleDeltaField field, const css::GridLine& line) {
+  store_line_start(d, field, line_start_of(line), line_name_of(line));
+}
+
+// The names standing alone in the "/"-separated parts of a grid line token list (case kept, as names are
+// case-sensitive); none for a part that holds anything else.
+std::vector<std::optional<std::string>> line_names(const css::TokenList& tokens) {
+  std::vector<std::optional<std::string>> parts(1);
+  size_t words = 0;
+  auto close = [&] {
+    if (words != 1) parts.back().reset();
+  };
+  for (const auto& item : tokens) {
+    if (item.is_whitespace()) continue;
+    if (const auto* delim = item.get<css::DelimItem>(); delim && delim->code_point == U'/') {
+      close();
+      parts.emplace_back();
+      words = 0;
+      continue;
+    }
+    ++words;
+    const auto* ident = item.get<css::IdentItem>();
+    if (ident && !ascii_iequals(ident->text, "auto") && !ascii_iequals(ident->text, "span")) {
+      parts.back() = ident->text;
+    } else {
+      parts.back().reset();
+      words = 2;  // the part is no name alone
+    }
+  }
+  close();
+  return parts;
 }
 
 void store_track_count(StyleDelta& d, StyleDeltaField field, std::optional<size_t> count) {
@@ -287,19 +343,27 @@ void typed_flex_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
     case K::GridTemplateRows:
       store_track_count(d, StyleDeltaField::grid_rows, parse_grid_track_count(css::to_css(value)));
       break;
+    case K::GridTemplateAreas:
+      if (const auto* v = value.get<css::RawValue>()) {
+        if (auto areas = parse_grid_template_areas(v->tokens)) d.set_grid_template_areas(declared(std::move(*areas)));
+      }
+      break;
     case K::GridColumnStart:
     case K::GridRowStart:
-      if (const auto* v = value.get<css::GridLine>()) store_line_start(d, line_field(kind), line_start_of(*v));
+      if (const auto* v = value.get<css::GridLine>()) store_typed_line(d, line_field(kind), *v);
       break;
     case K::GridColumn:
     case K::GridRow:
-      if (const auto* v = value.get<css::GridLinePair>()) store_line_start(d, line_field(kind), line_start_of(v->start));
+      if (const auto* v = value.get<css::GridLinePair>()) store_typed_line(d, line_field(kind), v->start);
       break;
     case K::GridArea:
       if (const auto* v = value.get<css::GridArea>()) {
-        if (const auto row = line_start_of(v->row_start)) store_line_start(d, StyleDeltaField::grid_row_start, row);
-        if (const auto col = line_start_of(v->column_start)) {
-          store_line_start(d, StyleDeltaField::grid_column_start, col);
+        // A line that is neither a number nor a name leaves what an earlier declaration set, as before names.
+        if (line_start_of(v->row_start) || line_name_of(v->row_start)) {
+          store_typed_line(d, StyleDeltaField::grid_row_start, v->row_start);
+        }
+        if (line_start_of(v->column_start) || line_name_of(v->column_start)) {
+          store_typed_line(d, StyleDeltaField::grid_column_start, v->column_start);
         }
       }
       break;
@@ -342,11 +406,14 @@ bool apply_wide_keyword(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::PlaceItems: mark<F::align_items>(d, inherit); return true;
     case K::GridTemplateColumns: mark<F::grid_columns>(d, inherit); return true;
     case K::GridTemplateRows: mark<F::grid_rows>(d, inherit); return true;
+    case K::GridTemplateAreas: mark<F::grid_template_areas>(d, inherit); return true;
     case K::GridColumnStart:
-    case K::GridColumn: mark<F::grid_column_start>(d, inherit); return true;
+    case K::GridColumn: mark<F::grid_column_start, F::grid_column_name>(d, inherit); return true;
     case K::GridRowStart:
-    case K::GridRow: mark<F::grid_row_start>(d, inherit); return true;
-    case K::GridArea: mark<F::grid_row_start, F::grid_column_start>(d, inherit); return true;
+    case K::GridRow: mark<F::grid_row_start, F::grid_row_name>(d, inherit); return true;
+    case K::GridArea:
+      mark<F::grid_row_start, F::grid_column_start, F::grid_row_name, F::grid_column_name>(d, inherit);
+      return true;
     default: return false;
   }
 }
@@ -426,14 +493,24 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::GridTemplateRows:
       store_track_count(d, StyleDeltaField::grid_rows, parse_grid_track_count(printed(tokens)));
       break;
+    case K::GridTemplateAreas:
+      if (auto areas = parse_grid_template_areas(tokens)) d.set_grid_template_areas(declared(std::move(*areas)));
+      break;
     case K::GridColumnStart:
     case K::GridRowStart:
     case K::GridColumn:
-    case K::GridRow: store_line_start(d, line_field(kind), parse_grid_track_start(printed(tokens))); break;
+    case K::GridRow:
+      store_line_start(d, line_field(kind), parse_grid_track_start(printed(tokens)), line_names(tokens).front());
+      break;
     case K::GridArea: {
       const auto starts = parse_grid_area_starts(printed(tokens));
-      if (starts.row) store_line_start(d, StyleDeltaField::grid_row_start, starts.row);
-      if (starts.column) store_line_start(d, StyleDeltaField::grid_column_start, starts.column);
+      const std::vector<std::optional<std::string>> names = line_names(tokens);
+      // A column omitted after a row name takes that name, as CSS fills in the lines.
+      const std::optional<std::string> column_name = names.size() > 1 ? names[1] : names[0];
+      if (starts.row || names[0]) store_line_start(d, StyleDeltaField::grid_row_start, starts.row, names[0]);
+      if (starts.column || column_name) {
+        store_line_start(d, StyleDeltaField::grid_column_start, starts.column, column_name);
+      }
       break;
     }
     default: break;
@@ -461,7 +538,7 @@ void register_flex_grid_arms(DeclarationArms& arms) {
   for (K kind : {K::FlexDirection, K::FlexWrap, K::FlexFlow, K::FlexBasis, K::Flex, K::Order, K::FlexOrder,
                  K::AlignContent, K::JustifyContent, K::PlaceContent, K::AlignSelf, K::PlaceSelf, K::AlignItems,
                  K::PlaceItems, K::RowGap, K::ColumnGap, K::Gap, K::GridTemplateColumns, K::GridTemplateRows,
-                 K::GridRowStart, K::GridColumnStart, K::GridRow, K::GridColumn, K::GridArea}) {
+                 K::GridTemplateAreas, K::GridRowStart, K::GridColumnStart, K::GridRow, K::GridColumn, K::GridArea}) {
     arms.set(kind, typed_flex_arm, token_flex_arm);
   }
   // Unparsed grow and shrink values have no reading beyond the CSS-wide keywords.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +170,69 @@ TEST(GridDeclarations, TrackCountsAndLines) {
   EXPECT_FALSE(d.grid_row_start());
   ASSERT_TRUE(d.deferred());
   EXPECT_EQ(d.deferred()->size(), 2u);
+}
+
+TEST(GridDeclarations, TemplateAreas) {
+  using Area = GridNamedArea;
+  struct Case {
+    const char* value;
+    std::optional<GridTemplateAreas> expected;  // none: the declaration is dropped
+  };
+  const Case cases[] = {
+      {"\"toc\" \"content\"", GridTemplateAreas{2, 1, {Area{"toc", 0, 0, 1, 1}, Area{"content", 1, 0, 1, 1}}}},
+      {"'head head' 'nav main' '... Foot'",
+       GridTemplateAreas{3, 2, {Area{"head", 0, 0, 1, 2}, Area{"nav", 1, 0, 1, 1}, Area{"main", 1, 1, 1, 1},
+                                Area{"Foot", 2, 1, 1, 1}}}},
+      {"'a.b'", GridTemplateAreas{1, 3, {Area{"a", 0, 0, 1, 1}, Area{"b", 0, 2, 1, 1}}}},
+      {"none", GridTemplateAreas{}},
+      {"'a b' 'c'", std::nullopt},      // rows of unequal length
+      {"'a a' 'a b'", std::nullopt},    // not a rectangle
+      {"'a b a'", std::nullopt},        // two pieces
+      {"'a #b'", std::nullopt},         // no name
+      {"''", std::nullopt},
+      {"none 'a'", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string css = std::string("grid-template-areas: ") + c.value;
+    const StyleDelta d = delta_of(css);
+    if (!c.expected) {
+      EXPECT_FALSE(d.grid_template_areas()) << css;
+      continue;
+    }
+    ASSERT_TRUE(d.grid_template_areas()) << css;
+    EXPECT_EQ(*d.grid_template_areas(), kw(*c.expected)) << css;
+  }
+  // Read the same once var() is substituted; a template past the cell cap is dropped.
+  EXPECT_EQ(testing::dump_substituted("grid-template-areas: var(--t)", {{"--t", "'a b'"}}),
+            testing::dump_css("grid-template-areas: 'a b'"));
+  std::string huge = "'";
+  for (int i = 0; i < 10001; ++i) huge += "x ";
+  EXPECT_FALSE(delta_of("grid-template-areas: " + huge + "'").grid_template_areas());
+}
+
+TEST(GridDeclarations, NamedStartLines) {
+  const auto initial_name = DeclaredKeyword<std::string>::Initial();
+  const auto initial_line = DeclaredKeyword<uint32_t>::Initial();
+  // A name alone is kept as written, and fills in the column an area leaves out.
+  StyleDelta d = delta_of("grid-area: Sidebar");
+  EXPECT_EQ(*d.grid_row_name(), kw(std::string("Sidebar")));
+  EXPECT_EQ(*d.grid_column_name(), kw(std::string("Sidebar")));
+  EXPECT_EQ(*d.grid_row_start(), initial_line);
+  // The last declaration decides between a number and a name.
+  d = delta_of("grid-area: main; grid-area: 2 / 3");
+  EXPECT_EQ(*d.grid_row_start(), kw(2u));
+  EXPECT_EQ(*d.grid_column_name(), initial_name);
+  d = delta_of("grid-row: 2; grid-row: header / footer; grid-column: 2 nav");
+  EXPECT_EQ(*d.grid_row_name(), kw(std::string("header")));
+  EXPECT_EQ(*d.grid_row_start(), initial_line);
+  EXPECT_EQ(*d.grid_column_start(), kw(2u));
+  EXPECT_EQ(*d.grid_column_name(), initial_name);
+  EXPECT_EQ(*delta_of("grid-row-start: header").grid_row_name(), *d.grid_row_name());
+  EXPECT_FALSE(delta_of("grid-row-start: span header").grid_row_name());
+  EXPECT_EQ(delta_of("grid-area: inherit").grid_column_name()->kind, DeclaredKeyword<std::string>::Kind::Inherit);
+  // Through var() the names read alike.
+  EXPECT_EQ(testing::dump_substituted("grid-area: var(--a)", {{"--a", "side / Main"}}),
+            testing::dump_css("grid-area: side / Main"));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // the text grammars (the road token lists and custom properties take).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "css/typed_value.h"
 #include "style/declarations/decl_display.h"
@@ -52,15 +56,55 @@ void place_self_road(StyleDelta& d, const std::string& text) {
 void place_items_road(StyleDelta& d, const std::string& text) {
   if (const auto m = parse_place_items_align_str(text)) d.set_align_items(DeclaredKeyword<AlignItemsMode>::of(*m));
 }
-void row_start_road(StyleDelta& d, const std::string& text) {
-  if (const auto l = parse_grid_track_start(text)) {
-    d.set_grid_row_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*l)));
+// The "/"-separated parts of a grid line text, trimmed.
+std::vector<std::string> line_parts(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : text + "/") {
+    if (c != '/') {
+      part += c;
+      continue;
+    }
+    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+    parts.push_back(a == std::string::npos ? "" : part.substr(a, b - a + 1));
+    part.clear();
   }
+  return parts;
+}
+// A part that is one name: a word that is no number, auto or span.
+std::optional<std::string> name_alone(const std::string& part) {
+  if (part.empty() || part.find(' ') != std::string::npos || part == "auto" || part == "span") return std::nullopt;
+  if (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '-' || part[0] == '+') return std::nullopt;
+  return part;
+}
+// A start line read as a number, else as a name; each resets the other.
+void row_line(StyleDelta& d, std::optional<int32_t> n, std::optional<std::string> name) {
+  if (n) {
+    d.set_grid_row_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*n)));
+    d.set_grid_row_name(DeclaredKeyword<std::string>::Initial());
+  } else if (name) {
+    d.set_grid_row_start(DeclaredKeyword<uint32_t>::Initial());
+    d.set_grid_row_name(DeclaredKeyword<std::string>::of(*name));
+  }
+}
+void column_line(StyleDelta& d, std::optional<int32_t> n, std::optional<std::string> name) {
+  if (n) {
+    d.set_grid_column_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*n)));
+    d.set_grid_column_name(DeclaredKeyword<std::string>::Initial());
+  } else if (name) {
+    d.set_grid_column_start(DeclaredKeyword<uint32_t>::Initial());
+    d.set_grid_column_name(DeclaredKeyword<std::string>::of(*name));
+  }
+}
+void row_start_road(StyleDelta& d, const std::string& text) {
+  row_line(d, parse_grid_track_start(text), name_alone(line_parts(text)[0]));
 }
 void grid_area_road(StyleDelta& d, const std::string& text) {
   const auto s = parse_grid_area_starts(text);
-  if (s.row) d.set_grid_row_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*s.row)));
-  if (s.column) d.set_grid_column_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*s.column)));
+  const std::vector<std::string> parts = line_parts(text);
+  const std::optional<std::string> row_name = name_alone(parts[0]);
+  row_line(d, s.row, row_name);
+  column_line(d, s.column, parts.size() > 1 ? name_alone(parts[1]) : row_name);
 }
 
 void container_road(StyleDelta& d, const std::string& text) { apply_container_shorthand_from_raw(text, d); }

@@ -64,6 +64,8 @@ TEST(Dispatch, SkippedKindsChangeNothing) {
   ASSERT_EQ(css::kPropertyKindCount - first_skipped, 169u);
   const auto& arms = declaration_arms();
   for (size_t k = first_skipped; k < css::kPropertyKindCount; ++k) {
+    // Read although listed among the skipped kinds: the named areas place grid items.
+    if (static_cast<css::PropertyKind>(k) == css::PropertyKind::GridTemplateAreas) continue;
     const std::string name(css::property_name(static_cast<css::PropertyKind>(k)));
     EXPECT_EQ(arms.typed[k], nullptr) << name;
     EXPECT_EQ(arms.tokens[k], nullptr) << name;

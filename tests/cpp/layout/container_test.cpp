@@ -333,6 +333,19 @@ TEST(ContainerLayout, IntrinsicWidth) {
   ContainerFlowable share = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100))));
   share.width = LengthSpec::Percent(0.5f);
   EXPECT_FALSE(share.intrinsic_width().has_value());
+  // To the widths of the box around it, which percentages cannot refer to yet, it is as wide as its content.
+  EXPECT_EQ(share.contribution_widths(), (flowable::IntrinsicWidths{pt(142), pt(142)}));
+  // A control made for a width adds that width at most and its edges at least, whatever it holds.
+  ContainerFlowable field = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100))));
+  field.width = LengthSpec::Percent(1.0f);
+  field.natural_width = P(60);
+  EXPECT_EQ(field.contribution_widths(), (flowable::IntrinsicWidths{pt(42), pt(102)}));
+  // One of a given width under a percentage maximum adds that width at most.
+  ContainerFlowable given = edged(kids(Block("a", pt(1)).with_intrinsic_width(pt(100))));
+  given.width = P(80);
+  given.max_width = LengthSpec::Percent(1.0f);
+  given.natural_width = P(60);
+  EXPECT_EQ(given.contribution_widths(), (flowable::IntrinsicWidths{pt(42), pt(122)}));
   // Percent edges take the widest child as their base.
   ContainerFlowable pct = container(kids(Block("a", pt(1)).with_intrinsic_width(pt(200))));
   pct.padding.left = LengthSpec::Percent(0.1f);

@@ -172,5 +172,36 @@ TEST(ReplacedSizing, UnstretchedAndDependence) {
   EXPECT_FALSE(filling.depends_on_available_width());
 }
 
+TEST(ReplacedSizing, LeastWidthWithPercentagesTakenOfNothing) {
+  // The image unstretched is 150 pt wide; what it adds at least to the widths of the box around it.
+  const std::pair<const char*, std::function<void(ReplacedSizing&)>> shrinking[] = {
+      {"width 100%", [](ReplacedSizing& s) { s.relative_width = LengthSpec::Percent(1); }},
+      {"max-width 100%", [](ReplacedSizing& s) { s.max_width = LengthSpec::Percent(1); }},
+      {"a given width under max-width 100%",
+       [](ReplacedSizing& s) {
+         s.width = pt(300);
+         s.max_width = LengthSpec::Percent(1);
+       }},
+      {"filling the width", [](ReplacedSizing& s) { s.natural_fills_width = true; }},
+  };
+  for (const auto& [name, set] : shrinking) {
+    ReplacedSizing s = image();
+    set(s);
+    EXPECT_EQ(s.least_width(pt(150)), Pt{}) << name;
+  }
+  // A length in the percentage and the minimum remain; lengths alone keep the unstretched width.
+  ReplacedSizing calc = image();
+  calc.relative_width = LengthSpec::Calc(CalcLength{pt(20), 1.0f});
+  EXPECT_EQ(calc.least_width(pt(150)), pt(20));
+  ReplacedSizing held = image();
+  held.relative_width = LengthSpec::Percent(1);
+  held.min_width = LengthSpec::Points(pt(40));
+  EXPECT_EQ(held.least_width(pt(150)), pt(40));
+  ReplacedSizing limited = image();
+  limited.max_width = LengthSpec::Points(pt(80));
+  limited.min_width = LengthSpec::Percent(0.5f);
+  EXPECT_EQ(limited.least_width(pt(80)), pt(80));
+}
+
 }  // namespace
 }  // namespace vellumdex::flowable
