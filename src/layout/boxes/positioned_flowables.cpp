@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "core/canvas.h"
+#include "core/drawn_extent.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/paint/ancestor_groups.h"
+#include "layout/paint_log.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
@@ -74,6 +76,27 @@ Rect painted_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt p
   open_transform_bracket(scratch, box->transforms, border_box, box->transform_origin_x, box->transform_origin_y,
                          box->font_size, box->root_font_size);
   return canvas.to_page().then_inside(scratch.to_page()).bounds_of(r);
+}
+
+// Where on the page what `content` draws at px, py (with width w and height h) lies, worked out from a drawing
+// made aside: its children wherever their margins and offsets put them, its text wherever it runs. Nothing of the
+// drawing reaches the pages' records (continuations, notes, logs). None when it draws nothing.
+std::optional<Rect> drawn_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h) {
+  canvas::Canvas aside(canvas.page_size());
+  aside.copy_containing_blocks_from(canvas);
+  {
+    const ScopedPageContinuations no_pages(nullptr);
+    const ScopedPaintLog no_log(nullptr, std::nullopt);
+    const FirstDrawnElement unnamed;
+    content.draw(aside, px, py, w, h);
+  }
+  return canvas::drawn_extent(aside.current_commands(), canvas.to_page());
+}
+
+// Whether something drawn at `drawn` on the page shows in the page area: it reaches right of the area's left
+// edge, left of its right edge and below its top. Past the bottom edge it still goes on the next pages.
+bool reaches_into(const Rect& drawn, const Rect& area) {
+  return drawn.x < area.x + area.width && drawn.x + drawn.width > area.x && drawn.y + drawn.height > area.y;
 }
 
 // A box of auto height between a top and a bottom offset fills the room between them with its margin box,
@@ -171,10 +194,10 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
 
   // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
-  // waiting to slide in, the shadow of a bar at the area's corner): a box wholly out there is not drawn, one
-  // reaching in is clipped to the area's left and top edges. A box wholly right of the area (a drawer waiting to
-  // slide in from the right) is not drawn either; past the right and bottom edges, content reaching out of the
-  // area stays drawn, as flow content does.
+  // waiting to slide in, the shadow of a bar at the area's corner): a box nothing of which reaches the area is not
+  // drawn, one reaching in is clipped to the area's left and top edges. A box wholly right of the area (a drawer
+  // waiting to slide in from the right) is not drawn either; past the right and bottom edges, content reaching out
+  // of the area stays drawn, as flow content does.
   // All is judged on the page, after the ancestors' transforms and the box's own.
   const Rect area = canvas.page_area();
   const Size reach = paint_reach(content, w, h);
@@ -182,11 +205,21 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Rect painted = painted_on_page(canvas, content, px, py, w, h,
                                        Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
                                             drawn_h + reach.height});
-  if (!(painted.x < area.x + area.width)) return;
-  const bool off_left = painted.x < area.x, off_top = painted.y < area.y;
-  if (off_left || off_top) {
+  bool off_left = painted.x < area.x, off_top = painted.y < area.y;
+  bool own_box_out = !(painted.x < area.x + area.width);
+  if (!own_box_out && (off_left || off_top)) {
     const Rect box = painted_on_page(canvas, content, px, py, w, h, Rect{px, py, drawn_w, drawn_h});
-    if ((off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y))) return;
+    own_box_out = (off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y));
+  }
+  if (own_box_out) {
+    // What the box draws may still reach in past its own rectangle (its content moved back by a negative margin,
+    // a positioned child, text running out of a narrow box): it is left out only when nothing of it does.
+    const std::optional<Rect> drawn = drawn_on_page(canvas, content, px, py, w, h);
+    if (!drawn || !reaches_into(*drawn, area)) return;
+    off_left = drawn->x < area.x;
+    off_top = drawn->y < area.y;
+  }
+  if (off_left || off_top) {
     canvas.save_state();
     clip_at_area_left_and_top(canvas);
     draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
