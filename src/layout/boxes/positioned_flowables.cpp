@@ -99,6 +99,28 @@ bool reaches_into(const Rect& drawn, const Rect& area) {
   return drawn.x < area.x + area.width && drawn.x + drawn.width > area.x && drawn.y + drawn.height > area.y;
 }
 
+// Percentages of a positioned box's margins and padding are of its containing block's width, as its width's are,
+// not of the room it is offered (a drawer 40% wide pulled back by margin-left: -50% moves by half the page area):
+// a copy of the box with them resolved there. None for content that is no block box or has no such percentage.
+FlowableBox with_edges_of_containing_block(const Flowable& inner, Pt cb_w) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&inner);
+  if (box == nullptr) return nullptr;
+  auto percent = [](const EdgeSpecs& e) {
+    return e.top.depends_on_reference() || e.right.depends_on_reference() || e.bottom.depends_on_reference() ||
+           e.left.depends_on_reference();
+  };
+  if (!percent(box->margin) && !percent(box->padding)) return nullptr;
+  ContainerFlowable copy = *box;
+  for (EdgeSpecs* edges : {&copy.margin, &copy.padding}) {
+    for (LengthSpec* l : {&edges->top, &edges->right, &edges->bottom, &edges->left}) {
+      if (l->depends_on_reference()) *l = LengthSpec::Points(l->resolve_width(cb_w, copy.font_size, copy.root_font_size));
+    }
+  }
+  // Copies share their layout cache, which holds the layout of the box as it was.
+  copy.layout_cache = std::make_shared<ContainerLayoutCache>();
+  return std::make_unique<ContainerFlowable>(std::move(copy));
+}
+
 // A box of auto height between a top and a bottom offset fills the room between them with its margin box,
 // whatever its content's height: a copy of the box with that height given (its own limits still apply). None
 // for content that is no block box or has a height of its own.
@@ -161,6 +183,9 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt t = has_top ? top.resolve_height(cb_h, font_size, root_font_size) : Pt{};
   const Pt b = has_bottom ? bottom.resolve_height(cb_h, font_size, root_font_size) : Pt{};
 
+  const FlowableBox edged = with_edges_of_containing_block(*inner, cb_w);
+  const Flowable& placed = edged ? *edged : *inner;
+
   Pt offered_w;
   bool width_from_content = false;
   if (is_set(width)) {
@@ -169,7 +194,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
     offered_w = pt_max(cb_w - l - r, Pt{});
   } else {
     // Shrink to fit the content in the room the offsets leave.
-    offered_w = shrink_to_fit_width(*inner, pt_max(cb_w - l - r, Pt{}));
+    offered_w = shrink_to_fit_width(placed, pt_max(cb_w - l - r, Pt{}));
     width_from_content = true;
   }
 
@@ -180,12 +205,12 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
     offered_h = pt_max(height.resolve_height(cb_h, font_size, root_font_size), Pt{});
   } else if (has_top && has_bottom) {
     offered_h = pt_max(cb_h - t - b, Pt{});
-    stretched = stretched_to_height(*inner, offered_w, offered_h);
+    stretched = stretched_to_height(placed, offered_w, offered_h);
   } else {
     offered_h = pt_max(cb_h - t - b, Pt{});
     height_from_content = true;
   }
-  const Flowable& content = stretched ? *stretched : *inner;
+  const Flowable& content = stretched ? *stretched : placed;
   const Size wrapped = content.wrap(offered_w, offered_h);
   const Pt w = width_from_content ? pt_min(wrapped.width, offered_w) : offered_w;
   const Pt h = height_from_content ? pt_min(wrapped.height, offered_h) : offered_h;
@@ -256,7 +281,7 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
       for (const bool last_resort : {false, true}) {
         std::optional<frame::OversizedFirstPartScope> allow;
         if (last_resort) allow.emplace();
-        if (auto parts = inner->split(w, room); parts && parts->first && parts->rest) {
+        if (auto parts = content.split(w, room); parts && parts->first && parts->rest) {
           const Pt first_h = parts->first->wrap(w, room).height;
           if (first_h > Pt{} && first_h <= room) {
             parts->first->draw(canvas, px, py, w, room);
