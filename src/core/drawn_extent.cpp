@@ -3,7 +3,11 @@
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "core/canvas.h"
+#include "core/spaced_text.h"
 
 namespace vellumdex::canvas {
 
@@ -46,6 +50,7 @@ size_t character_count(std::string_view text) {
 struct State {
   PageMatrix m;
   std::optional<Box> clip;  // none: nothing clips
+  std::string_view font_name = kDefaultFontName;
   Pt font_size = Pt::new_pt(12);
 };
 
@@ -56,6 +61,7 @@ struct FormContent {
 
 class Walker {
  public:
+  explicit Walker(const font::FontRegistry* fonts) : fonts_(fonts) {}
   Box drawn;
 
   void walk(std::span<const Command> commands, State state, size_t depth) {
@@ -86,6 +92,7 @@ class Walker {
           state.m = state.m.then_inside({k.a, k.b, k.c, k.d, k.e.to_f64(), k.f.to_f64()});
           break;
         }
+        case CommandKind::SetFontName: state.font_name = c.get<cmd::SetFontName>().name; break;
         case CommandKind::SetFontSize: state.font_size = c.get<cmd::SetFontSize>().size; break;
         case CommandKind::MoveTo: add_point(path, state, c.get<cmd::MoveTo>().x, c.get<cmd::MoveTo>().y); break;
         case CommandKind::LineTo: add_point(path, state, c.get<cmd::LineTo>().x, c.get<cmd::LineTo>().y); break;
@@ -143,10 +150,8 @@ class Walker {
         }
         case CommandKind::DrawString: {
           const auto& s = c.get<cmd::DrawString>();
-          const double size = state.font_size.to_f64();
-          const double chars = static_cast<double>(character_count(s.text));
-          const double spacing = std::fmax(s.letter_spacing.to_f64(), 0.0) + std::fmax(s.word_spacing.to_f64(), 0.0);
-          mark(state, rect_on_page(state, s.x.to_f64(), s.y.to_f64(), chars * (size + spacing), size));
+          const auto [from, to] = text_span(state, s);
+          mark(state, rect_on_page(state, from, s.y.to_f64(), to - from, state.font_size.to_f64()));
           break;
         }
         case CommandKind::DrawStringTransformed: {
@@ -182,7 +187,27 @@ class Walker {
   }
 
  private:
+  const font::FontRegistry* fonts_;
   std::unordered_map<std::string_view, FormContent> forms_;
+
+  // Where the text runs along its line, from its start to the end of its last character, wherever its spacing
+  // takes its characters.
+  std::pair<double, double> text_span(const State& state, const cmd::DrawString& s) const {
+    const double x = s.x.to_f64();
+    if (!fonts_) {
+      const double spacing = std::fmax(s.letter_spacing.to_f64(), 0.0) + std::fmax(s.word_spacing.to_f64(), 0.0);
+      return {x, x + static_cast<double>(character_count(s.text)) * (state.font_size.to_f64() + spacing)};
+    }
+    if (!s.spaced()) return {x, x + fonts_->measure_text_width(state.font_name, state.font_size, s.text).to_f64()};
+    double from = x, to = x;
+    for_each_spaced_character(fonts_, state.font_name, state.font_size, s.x, s.text, s.letter_spacing,
+                              s.word_spacing, [&](char32_t, std::string_view character, Pt at) {
+                                const Pt w = fonts_->measure_text_width(state.font_name, state.font_size, character);
+                                from = std::fmin(from, at.to_f64());
+                                to = std::fmax(to, (at + w).to_f64());
+                              });
+    return {from, to};
+  }
 
   static void add_point(std::vector<std::pair<double, double>>& path, const State& state, Pt x, Pt y) {
     path.emplace_back(state.m.x_of(x.to_f64(), y.to_f64()), state.m.y_of(x.to_f64(), y.to_f64()));
@@ -249,9 +274,12 @@ class Walker {
 
 }  // namespace
 
-std::optional<Rect> drawn_extent(std::span<const Command> commands, const PageMatrix& to_page) {
-  Walker walker;
-  walker.walk(commands, State{to_page, std::nullopt, Pt::new_pt(12)}, 0);
+std::optional<Rect> drawn_extent(std::span<const Command> commands, const PageMatrix& to_page,
+                                 const font::FontRegistry* fonts) {
+  Walker walker(fonts);
+  State start;
+  start.m = to_page;
+  walker.walk(commands, start, 0);
   const Box& b = walker.drawn;
   if (!b.set) return std::nullopt;
   return Rect{Pt::from_f64(b.x0), Pt::from_f64(b.y0), Pt::from_f64(b.x1 - b.x0), Pt::from_f64(b.y1 - b.y0)};

@@ -81,7 +81,7 @@ Rect painted_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt p
 // Where on the page what `content` draws at px, py (with width w and height h) lies, worked out from a drawing
 // made aside: its children wherever their margins and offsets put them, its text wherever it runs. Nothing of the
 // drawing reaches the pages' records (continuations, notes, logs). None when it draws nothing.
-std::optional<Rect> drawn_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h) {
+std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h) {
   canvas::Canvas aside(canvas.page_size());
   aside.copy_containing_blocks_from(canvas);
   {
@@ -90,13 +90,18 @@ std::optional<Rect> drawn_on_page(const canvas::Canvas& canvas, const Flowable& 
     const FirstDrawnElement unnamed;
     content.draw(aside, px, py, w, h);
   }
-  return canvas::drawn_extent(aside.current_commands(), canvas.to_page());
+  return canvas::drawn_extent(aside.current_commands(), canvas.to_page(), aside.text_registry());
 }
+
+// Less than this inside the area is rounding (text set flush against a sidebar's edge, measured again), not
+// content a reader sees.
+const Pt kReachTolerance = Pt::from_millis(500);
 
 // Whether something drawn at `drawn` on the page shows in the page area: it reaches right of the area's left
 // edge, left of its right edge and below its top. Past the bottom edge it still goes on the next pages.
 bool reaches_into(const Rect& drawn, const Rect& area) {
-  return drawn.x < area.x + area.width && drawn.x + drawn.width > area.x && drawn.y + drawn.height > area.y;
+  return drawn.x + kReachTolerance < area.x + area.width && drawn.x + drawn.width > area.x + kReachTolerance &&
+         drawn.y + drawn.height > area.y + kReachTolerance;
 }
 
 // Percentages of a positioned box's margins and padding are of its containing block's width, as its width's are,
@@ -165,7 +170,17 @@ Size paint_reach(const Flowable& inner, Pt width, Pt height) {
 AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedFlowable& o)
     : left(o.left), top(o.top), right(o.right), bottom(o.bottom), width(o.width), height(o.height),
       pagination_record(o.pagination_record), inner(o.inner->clone_box()), font_size(o.font_size),
-      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups) {}
+      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups),
+      drawn_extent_memo_(o.drawn_extent_memo_) {}
+
+std::optional<Rect> AbsolutePositionedFlowable::drawn_on_page(const canvas::Canvas& canvas, const Flowable& content,
+                                                              Pt px, Pt py, Pt w, Pt h) const {
+  const DrawnExtentKey key{canvas.to_page(), Rect{px, py, w, h}, canvas.page_size(), canvas.page_area()};
+  if (std::optional<std::optional<Rect>> kept = drawn_extent_memo_->find(key)) return *kept;
+  const std::optional<Rect> drawn = drawn_aside(canvas, content, px, py, w, h);
+  drawn_extent_memo_->store(key, drawn);
+  return drawn;
+}
 
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
 

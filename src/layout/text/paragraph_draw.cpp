@@ -303,6 +303,7 @@ bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
 void Paragraph::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const PerfSpan span;
   if (style.visible) {
+    if (registry()) canvas.note_text_registry(registry());
     if (tag_role) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
     canvas.set_fill_color(style.color);
     canvas.set_font_size(style.font_size);
