@@ -14,6 +14,10 @@
 #include "core/page_matrix.h"
 #include "core/rect.h"
 
+namespace vellumdex::font {
+class FontRegistry;
+}
+
 namespace vellumdex::canvas {
 
 // The drawing state the canvas remembers so that setters which would change nothing record nothing.
@@ -143,6 +147,15 @@ class Canvas {
   // of its page.
   void copy_containing_blocks_from(const Canvas& other);
 
+  // The font registry the text drawn here was laid out with (the last one noted; null when none was), so that a
+  // reader of the commands measures that text as layout did.
+  void note_text_registry(const font::FontRegistry* registry) { text_registry_ = registry; }
+  const font::FontRegistry* text_registry() const { return text_registry_; }
+  // Takes the registry noted on a scratch canvas that drew part of this one's page (a group's form), if any.
+  void note_text_registry_of(const Canvas& part) {
+    if (part.text_registry_) text_registry_ = part.text_registry_;
+  }
+
   // Read access for callers that inspect what was recorded so far.
   const std::vector<Command>& current_commands() const { return current_; }
   const std::vector<Page>& finished_pages() const { return pages_; }
@@ -168,6 +181,7 @@ class Canvas {
   std::vector<Rect> containing_blocks_;
   Size page_size_;
   Rect page_area_;
+  const font::FontRegistry* text_registry_ = nullptr;
   size_t longest_page_ = 0;  // the most commands a shown page held
   uint32_t next_mcid_ = 0;
   // Where the last repeatable run was recorded: commands [from, from + size) of page `page` (the current page

@@ -75,13 +75,55 @@ Result<std::string> page_text_content(QPDFObjectHandle page, PageCap& budget) {
 }
 
 using FontHandle = std::shared_ptr<const PdfFontResource>;
-// Fonts already read in this call, by object: a font shared by many pages reads its ToUnicode map once.
-using FontCache = std::map<QPDFObjGen, FontHandle>;
 
-// What the text operators need of a page's or form's /Resources.
+// What the text operators need of one /Resources dictionary: its fonts and its XObject references.
 struct TextResources {
   std::map<std::string, FontHandle, std::less<>> fonts;
   std::map<std::string, QPDFObjGen, std::less<>> xobjects;
+};
+using ResourcesHandle = std::shared_ptr<const TextResources>;
+
+// Decoded form content kept for forms drawn again. Forms drawn over and over are small (a logo, a glyph, a tile);
+// past this the rest are decoded at each draw, so that a file of many large forms holds no more than this.
+inline constexpr size_t kMaxCachedFormContentBytes = size_t(32) << 20;
+
+// A form's decoded content and its own resources (null when it has none and takes its caller's).
+struct ReadForm {
+  std::shared_ptr<const std::string> content;
+  ResourcesHandle resources;
+};
+
+// What the pages of one document share, each read once however often it is drawn: fonts by object, resources
+// dictionaries by object, forms by object. A form drawn over and over (a page drawing a form that draws another,
+// thousands of times) reads its stream and its fonts once, a font held directly in its resources included.
+struct DocumentReads {
+  std::map<QPDFObjGen, FontHandle> fonts;
+  std::map<QPDFObjGen, ResourcesHandle> resources;
+  std::map<QPDFObjGen, ReadForm> forms;
+  size_t cached_form_bytes = 0;  // decoded content held in `forms`
+  PdfTextReadCounts counts;
+};
+
+// The resources in force in a content stream: its own over those of the content that drew it (a form's names
+// shadow its caller's, which stay visible beneath).
+struct ResourceScope {
+  const TextResources* own = nullptr;
+  const ResourceScope* caller = nullptr;
+
+  const PdfFontResource* font(std::string_view name) const {
+    for (const ResourceScope* s = this; s; s = s->caller) {
+      if (!s->own) continue;
+      if (auto it = s->own->fonts.find(name); it != s->own->fonts.end()) return it->second.get();
+    }
+    return nullptr;
+  }
+  std::optional<QPDFObjGen> xobject(std::string_view name) const {
+    for (const ResourceScope* s = this; s; s = s->caller) {
+      if (!s->own) continue;
+      if (auto it = s->own->xobjects.find(name); it != s->own->xobjects.end()) return it->second;
+    }
+    return std::nullopt;
+  }
 };
 
 std::string key_text(const std::string& key) {
@@ -90,11 +132,11 @@ std::string key_text(const std::string& key) {
 
 // Reads the fonts and XObject references of a /Resources dictionary. A font that cannot be resolved fails the
 // reading; an entry that resolves to null is absent, as PDF reads a null entry.
-Result<TextResources> text_resources(QPDF* pdf, QPDFObjectHandle resources, FontCache& cache,
-                                     TextResources base = {}) {
+Result<TextResources> read_text_resources(QPDF* pdf, QPDFObjectHandle resources, DocumentReads& reads) {
+  TextResources out;
   auto res = resolve_object(pdf, resources);
   if (!res) return std::move(res).error();
-  if (!res->isDictionary()) return base;
+  if (!res->isDictionary()) return out;
   auto fonts = resolve_object(pdf, res->getKey("/Font"));
   if (!fonts) return std::move(fonts).error();
   if (fonts->isDictionary()) {
@@ -102,19 +144,20 @@ Result<TextResources> text_resources(QPDF* pdf, QPDFObjectHandle resources, Font
       QPDFObjectHandle entry = fonts->getKey(key);
       const bool cacheable = entry.isIndirect();
       if (cacheable) {
-        if (auto hit = cache.find(entry.getObjGen()); hit != cache.end()) {
-          base.fonts.insert_or_assign(key_text(key), hit->second);
+        if (auto hit = reads.fonts.find(entry.getObjGen()); hit != reads.fonts.end()) {
+          out.fonts.insert_or_assign(key_text(key), hit->second);
           continue;
         }
       }
       auto resolved = resolve_object(pdf, entry);
       if (!resolved) return std::move(resolved).error();
       if (resolved->isNull()) continue;
+      ++reads.counts.fonts_resolved;
       auto font = resolve_font_resource(pdf, *resolved);
       if (!font) return std::move(font).error();
       auto handle = std::make_shared<const PdfFontResource>(std::move(*font));
-      if (cacheable) cache.emplace(entry.getObjGen(), handle);
-      base.fonts.insert_or_assign(key_text(key), std::move(handle));
+      if (cacheable) reads.fonts.emplace(entry.getObjGen(), handle);
+      out.fonts.insert_or_assign(key_text(key), std::move(handle));
     }
   }
   auto xobjects = resolve_object(pdf, res->getKey("/XObject"));
@@ -122,10 +165,22 @@ Result<TextResources> text_resources(QPDF* pdf, QPDFObjectHandle resources, Font
   if (xobjects->isDictionary()) {
     for (const auto& key : xobjects->getKeys()) {
       QPDFObjectHandle v = xobjects->getKey(key);
-      if (v.isIndirect()) base.xobjects.insert_or_assign(key_text(key), v.getObjGen());
+      if (v.isIndirect()) out.xobjects.insert_or_assign(key_text(key), v.getObjGen());
     }
   }
-  return base;
+  return out;
+}
+
+// The same, read once per indirect /Resources object (pages and forms often share one).
+Result<ResourcesHandle> text_resources(QPDF* pdf, QPDFObjectHandle resources, DocumentReads& reads) {
+  const bool cacheable = resources.isIndirect();
+  if (cacheable)
+    if (auto hit = reads.resources.find(resources.getObjGen()); hit != reads.resources.end()) return hit->second;
+  auto read = read_text_resources(pdf, resources, reads);
+  if (!read) return std::move(read).error();
+  auto handle = std::make_shared<const TextResources>(std::move(*read));
+  if (cacheable) reads.resources.emplace(resources.getObjGen(), handle);
+  return handle;
 }
 
 // The text state parameters that place shown text: saved by q, restored by Q, inherited by a form.
@@ -205,8 +260,8 @@ bool is_ascii_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == 
 // One page's extraction: the running piece, the pieces so far and the budgets shared with the forms it draws.
 class PageTextExtractor {
  public:
-  PageTextExtractor(QPDF* pdf, FontCache& cache, PageCap content, PageCap text)
-      : pdf_(pdf), cache_(cache), content_(std::move(content)), text_(std::move(text)) {}
+  PageTextExtractor(QPDF* pdf, DocumentReads& reads, PageCap content, PageCap text)
+      : pdf_(pdf), reads_(reads), content_(std::move(content)), text_(std::move(text)) {}
 
   // Extracts the page and takes what it used from the document's budgets (failed pages included).
   Result<PdfPageTextPieces> run(QPDFObjectHandle page, size_t& document_content_left, size_t& document_text_left) {
@@ -221,9 +276,9 @@ class PageTextExtractor {
   Result<PdfPageTextPieces> run_page(QPDFObjectHandle page) {
     auto content = page_text_content(page, content_);
     if (!content) return std::move(content).error();
-    auto resources = text_resources(pdf_, page_resources_object(page), cache_);
+    auto resources = text_resources(pdf_, page_resources_object(page), reads_);
     if (!resources) return std::move(resources).error();
-    if (auto r = show(*content, *resources, TextParams{}); !r) return r.error();
+    if (auto r = show(*content, ResourceScope{resources->get()}, TextParams{}); !r) return r.error();
     apply_breaks();
     close_piece();
     return std::move(pieces_);
@@ -314,7 +369,7 @@ class PageTextExtractor {
 
   // Runs content bytes. `params` holds the text state where the content starts (a form inherits its caller's);
   // q and Q save and restore it, and whatever the content selects ends with it, as a Do restores the state.
-  Result<void> show(std::string_view content, const TextResources& resources, TextParams params) {
+  Result<void> show(std::string_view content, const ResourceScope& resources, TextParams params) {
     std::vector<TextParams> saved;
     TextCursor cursor;
     // Open marked content, each with its replacement text when it has one (an empty one marks glyphs that are
@@ -351,10 +406,7 @@ class PageTextExtractor {
         cursor.pen.reset();
       } else if (op == "Tf") {
         const PdfFontResource* font = nullptr;
-        if (auto name = op_name(operands)) {
-          auto it = resources.fonts.find(*name);
-          if (it != resources.fonts.end()) font = it->second.get();
-        }
+        if (auto name = op_name(operands)) font = resources.font(*name);
         float size = params.font_size;
         if (auto v = op_f32(operands, 1)) size = std::fabs(*v);
         // A font selection closes the running piece; selecting the font in force again yields to spaced letters
@@ -441,11 +493,9 @@ class PageTextExtractor {
       } else if (op == "Do") {
         apply_breaks();
         ended.reset();
-        if (auto name = op_name(operands)) {
-          auto it = resources.xobjects.find(*name);
-          if (it != resources.xobjects.end())
-            if (auto r = show_form(it->second, resources, params); !r) return r;
-        }
+        if (auto name = op_name(operands))
+          if (auto ref = resources.xobject(*name))
+            if (auto r = show_form(*ref, resources, params); !r) return r;
         cursor.pen.reset();
       }
       return {};
@@ -453,8 +503,8 @@ class PageTextExtractor {
   }
 
   // A form's text in place: its content runs with its resources over its caller's. A form drawing itself (at any
-  // depth) is cut; nesting and draws past their caps fail the page.
-  Result<void> show_form(QPDFObjGen ref, const TextResources& parent, const TextParams& params) {
+  // depth) is cut; nesting and draws past their caps fail the page. A form drawn again counts its content again.
+  Result<void> show_form(QPDFObjGen ref, const ResourceScope& caller, const TextParams& params) {
     if (++draws_ > kMaxXObjectDrawsPerPage)
       return text_error("more than " + std::to_string(kMaxXObjectDrawsPerPage) + " XObjects drawn on one page");
     QPDFObjectHandle object = pdf_->getObject(ref);
@@ -465,24 +515,40 @@ class PageTextExtractor {
     if (active_forms_.count(ref)) return {};
     if (active_forms_.size() >= kMaxFormDepth)
       return text_error("forms nested more than " + std::to_string(kMaxFormDepth) + " deep");
-    auto content = budgeted_stream_bytes(object, content_);
-    if (!content) return std::move(content).error();
-    TextResources own;
-    const TextResources* resources = &parent;
-    if (QPDFObjectHandle res = dict.getKey("/Resources"); !res.isNull()) {
-      auto merged = text_resources(pdf_, res, cache_, parent);
-      if (!merged) return std::move(merged).error();
-      own = std::move(*merged);
-      resources = &own;
-    }
+    auto form = read_form(ref, object);
+    if (!form) return std::move(form).error();
+    const ReadForm read = *form;  // kept alive whatever the cache does meanwhile
     active_forms_.insert(ref);
-    auto r = show(*content, *resources, params);
+    auto r = show(*read.content, read.resources ? ResourceScope{read.resources.get(), &caller} : caller, params);
     active_forms_.erase(ref);
     return r;
   }
 
+  // The form's content, counted against the page's budget, and its own resources: read the first time the
+  // document draws it.
+  Result<ReadForm> read_form(QPDFObjGen ref, QPDFObjectHandle object) {
+    if (auto hit = reads_.forms.find(ref); hit != reads_.forms.end()) {
+      // Counted as if read again, so that a small form drawn over and over cannot pass the page's budget.
+      if (hit->second.content->size() > content_.left) return text_error(content_.message);
+      content_.left -= hit->second.content->size();
+      return hit->second;
+    }
+    auto content = budgeted_stream_bytes(object, content_);
+    if (!content) return std::move(content).error();
+    ++reads_.counts.forms_read;
+    ReadForm read{std::make_shared<const std::string>(std::move(*content)), nullptr};
+    if (QPDFObjectHandle res = object.getDict().getKey("/Resources"); !res.isNull()) {
+      auto own = text_resources(pdf_, res, reads_);
+      if (!own) return std::move(own).error();
+      read.resources = std::move(*own);
+    }
+    if (read.content->size() > kMaxCachedFormContentBytes - reads_.cached_form_bytes) return read;
+    reads_.cached_form_bytes += read.content->size();
+    return reads_.forms.emplace(ref, std::move(read)).first->second;
+  }
+
   QPDF* pdf_;
-  FontCache& cache_;
+  DocumentReads& reads_;
   PageCap content_;
   PageCap text_;
   size_t draws_ = 0;
@@ -494,14 +560,14 @@ class PageTextExtractor {
   PdfPageTextPieces pieces_;
 };
 
-std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& caps) {
+std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& caps, PdfTextReadCounts* counts) {
   std::vector<PdfPageTextPieces> out;
-  FontCache cache;
+  DocumentReads reads;
   size_t content_left = caps.document_content, text_left = caps.document_text;
   for (QPDFObjectHandle& page : list_pdf_pages(pdf)) {
     Result<PdfPageTextPieces> pieces = text_error("page cannot be read");
     try {
-      pieces = PageTextExtractor(&pdf, cache,
+      pieces = PageTextExtractor(&pdf, reads,
                                  page_cap("decoded content", caps.page_content, content_left, caps.document_content),
                                  page_cap("extracted text", caps.page_text, text_left, caps.document_text))
                    .run(page, content_left, text_left);
@@ -514,6 +580,7 @@ std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& cap
       out.push_back({PdfTextPiece{true, without_raster_prefix(pieces.error().payload())}});
     }
   }
+  if (counts) *counts = reads.counts;
   return out;
 }
 
@@ -521,12 +588,13 @@ std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& cap
 
 Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces_from_bytes(const std::string& bytes,
                                                                          const std::string& description,
-                                                                         const PdfTextCaps& caps) {
+                                                                         const PdfTextCaps& caps,
+                                                                         PdfTextReadCounts* counts) {
   QPDF pdf;
   try {
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile(description.c_str(), bytes.data(), bytes.size());
-    return pieces_of_pages(pdf, caps);
+    return pieces_of_pages(pdf, caps, counts);
   } catch (const std::exception& e) {
     return text_error(e.what());
   }

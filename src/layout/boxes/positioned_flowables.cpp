@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "core/canvas.h"
+#include "core/drawn_extent.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/paint/ancestor_groups.h"
+#include "layout/paint_log.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
@@ -76,6 +78,54 @@ Rect painted_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt p
   return canvas.to_page().then_inside(scratch.to_page()).bounds_of(r);
 }
 
+// Where on the page what `content` draws at px, py (with width w and height h) lies, worked out from a drawing
+// made aside: its children wherever their margins and offsets put them, its text wherever it runs. Nothing of the
+// drawing reaches the pages' records (continuations, notes, logs). None when it draws nothing.
+std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h) {
+  canvas::Canvas aside(canvas.page_size());
+  aside.copy_containing_blocks_from(canvas);
+  {
+    const ScopedPageContinuations no_pages(nullptr);
+    const ScopedPaintLog no_log(nullptr, std::nullopt);
+    const FirstDrawnElement unnamed;
+    content.draw(aside, px, py, w, h);
+  }
+  return canvas::drawn_extent(aside.current_commands(), canvas.to_page(), aside.text_registry());
+}
+
+// Less than this inside the area is rounding (text set flush against a sidebar's edge, measured again), not
+// content a reader sees.
+const Pt kReachTolerance = Pt::from_millis(500);
+
+// Whether something drawn at `drawn` on the page shows in the page area: it reaches right of the area's left
+// edge, left of its right edge and below its top. Past the bottom edge it still goes on the next pages.
+bool reaches_into(const Rect& drawn, const Rect& area) {
+  return drawn.x + kReachTolerance < area.x + area.width && drawn.x + drawn.width > area.x + kReachTolerance &&
+         drawn.y + drawn.height > area.y + kReachTolerance;
+}
+
+// Percentages of a positioned box's margins and padding are of its containing block's width, as its width's are,
+// not of the room it is offered (a drawer 40% wide pulled back by margin-left: -50% moves by half the page area):
+// a copy of the box with them resolved there. None for content that is no block box or has no such percentage.
+FlowableBox with_edges_of_containing_block(const Flowable& inner, Pt cb_w) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&inner);
+  if (box == nullptr) return nullptr;
+  auto percent = [](const EdgeSpecs& e) {
+    return e.top.depends_on_reference() || e.right.depends_on_reference() || e.bottom.depends_on_reference() ||
+           e.left.depends_on_reference();
+  };
+  if (!percent(box->margin) && !percent(box->padding)) return nullptr;
+  ContainerFlowable copy = *box;
+  for (EdgeSpecs* edges : {&copy.margin, &copy.padding}) {
+    for (LengthSpec* l : {&edges->top, &edges->right, &edges->bottom, &edges->left}) {
+      if (l->depends_on_reference()) *l = LengthSpec::Points(l->resolve_width(cb_w, copy.font_size, copy.root_font_size));
+    }
+  }
+  // Copies share their layout cache, which holds the layout of the box as it was.
+  copy.layout_cache = std::make_shared<ContainerLayoutCache>();
+  return std::make_unique<ContainerFlowable>(std::move(copy));
+}
+
 // A box of auto height between a top and a bottom offset fills the room between them with its margin box,
 // whatever its content's height: a copy of the box with that height given (its own limits still apply). None
 // for content that is no block box or has a height of its own.
@@ -120,7 +170,17 @@ Size paint_reach(const Flowable& inner, Pt width, Pt height) {
 AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedFlowable& o)
     : left(o.left), top(o.top), right(o.right), bottom(o.bottom), width(o.width), height(o.height),
       pagination_record(o.pagination_record), inner(o.inner->clone_box()), font_size(o.font_size),
-      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups) {}
+      root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups),
+      drawn_extent_memo_(o.drawn_extent_memo_) {}
+
+std::optional<Rect> AbsolutePositionedFlowable::drawn_on_page(const canvas::Canvas& canvas, const Flowable& content,
+                                                              Pt px, Pt py, Pt w, Pt h) const {
+  const DrawnExtentKey key{canvas.to_page(), Rect{px, py, w, h}, canvas.page_size(), canvas.page_area()};
+  if (std::optional<std::optional<Rect>> kept = drawn_extent_memo_->find(key)) return *kept;
+  const std::optional<Rect> drawn = drawn_aside(canvas, content, px, py, w, h);
+  drawn_extent_memo_->store(key, drawn);
+  return drawn;
+}
 
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
 
@@ -138,6 +198,9 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt t = has_top ? top.resolve_height(cb_h, font_size, root_font_size) : Pt{};
   const Pt b = has_bottom ? bottom.resolve_height(cb_h, font_size, root_font_size) : Pt{};
 
+  const FlowableBox edged = with_edges_of_containing_block(*inner, cb_w);
+  const Flowable& placed = edged ? *edged : *inner;
+
   Pt offered_w;
   bool width_from_content = false;
   if (is_set(width)) {
@@ -146,7 +209,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
     offered_w = pt_max(cb_w - l - r, Pt{});
   } else {
     // Shrink to fit the content in the room the offsets leave.
-    offered_w = shrink_to_fit_width(*inner, pt_max(cb_w - l - r, Pt{}));
+    offered_w = shrink_to_fit_width(placed, pt_max(cb_w - l - r, Pt{}));
     width_from_content = true;
   }
 
@@ -157,12 +220,12 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
     offered_h = pt_max(height.resolve_height(cb_h, font_size, root_font_size), Pt{});
   } else if (has_top && has_bottom) {
     offered_h = pt_max(cb_h - t - b, Pt{});
-    stretched = stretched_to_height(*inner, offered_w, offered_h);
+    stretched = stretched_to_height(placed, offered_w, offered_h);
   } else {
     offered_h = pt_max(cb_h - t - b, Pt{});
     height_from_content = true;
   }
-  const Flowable& content = stretched ? *stretched : *inner;
+  const Flowable& content = stretched ? *stretched : placed;
   const Size wrapped = content.wrap(offered_w, offered_h);
   const Pt w = width_from_content ? pt_min(wrapped.width, offered_w) : offered_w;
   const Pt h = height_from_content ? pt_min(wrapped.height, offered_h) : offered_h;
@@ -171,10 +234,10 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
 
   // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
-  // waiting to slide in, the shadow of a bar at the area's corner): a box wholly out there is not drawn, one
-  // reaching in is clipped to the area's left and top edges. A box wholly right of the area (a drawer waiting to
-  // slide in from the right) is not drawn either; past the right and bottom edges, content reaching out of the
-  // area stays drawn, as flow content does.
+  // waiting to slide in, the shadow of a bar at the area's corner): a box nothing of which reaches the area is not
+  // drawn, one reaching in is clipped to the area's left and top edges. A box wholly right of the area (a drawer
+  // waiting to slide in from the right) is not drawn either; past the right and bottom edges, content reaching out
+  // of the area stays drawn, as flow content does.
   // All is judged on the page, after the ancestors' transforms and the box's own.
   const Rect area = canvas.page_area();
   const Size reach = paint_reach(content, w, h);
@@ -182,11 +245,21 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Rect painted = painted_on_page(canvas, content, px, py, w, h,
                                        Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
                                             drawn_h + reach.height});
-  if (!(painted.x < area.x + area.width)) return;
-  const bool off_left = painted.x < area.x, off_top = painted.y < area.y;
-  if (off_left || off_top) {
+  bool off_left = painted.x < area.x, off_top = painted.y < area.y;
+  bool own_box_out = !(painted.x < area.x + area.width);
+  if (!own_box_out && (off_left || off_top)) {
     const Rect box = painted_on_page(canvas, content, px, py, w, h, Rect{px, py, drawn_w, drawn_h});
-    if ((off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y))) return;
+    own_box_out = (off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y));
+  }
+  if (own_box_out) {
+    // What the box draws may still reach in past its own rectangle (its content moved back by a negative margin,
+    // a positioned child, text running out of a narrow box): it is left out only when nothing of it does.
+    const std::optional<Rect> drawn = drawn_on_page(canvas, content, px, py, w, h);
+    if (!drawn || !reaches_into(*drawn, area)) return;
+    off_left = drawn->x < area.x;
+    off_top = drawn->y < area.y;
+  }
+  if (off_left || off_top) {
     canvas.save_state();
     clip_at_area_left_and_top(canvas);
     draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
@@ -223,7 +296,7 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
       for (const bool last_resort : {false, true}) {
         std::optional<frame::OversizedFirstPartScope> allow;
         if (last_resort) allow.emplace();
-        if (auto parts = inner->split(w, room); parts && parts->first && parts->rest) {
+        if (auto parts = content.split(w, room); parts && parts->first && parts->rest) {
           const Pt first_h = parts->first->wrap(w, room).height;
           if (first_h > Pt{} && first_h <= room) {
             parts->first->draw(canvas, px, py, w, room);

@@ -5,10 +5,12 @@
 // stretched to the room they leave.
 // RelativePositionedFlowable lays out exactly like its content and only shifts it when drawn.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/types.h"
+#include "layout/boxes/drawn_extent_memo.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
 #include "layout/paint/ancestor_groups.h"
@@ -52,9 +54,14 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   std::vector<AncestorGroup> ancestor_groups;
 
  private:
+  // Where what the box draws lies on the page, when its own rectangle stands outside the page area.
+  std::optional<Rect> drawn_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
+                                    Pt h) const;
   // The content at its place, cut or carried over at the page's bottom edge when it runs past it.
   void draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h, Size wrapped,
                    bool height_from_content) const;
+
+  std::shared_ptr<DrawnExtentMemo> drawn_extent_memo_ = std::make_shared<DrawnExtentMemo>();
 };
 
 class RelativePositionedFlowable final : public FlowableClone<RelativePositionedFlowable> {

@@ -31,6 +31,7 @@ void draw_levels(canvas::Canvas& canvas, const std::vector<Level>& levels, size_
   canvas::Canvas inner(page);
   inner.copy_containing_blocks_from(canvas);
   draw_levels(inner, levels, i + 1, draw);
+  canvas.note_text_registry_of(inner);
   canvas::Document drawn = inner.finish();
   std::vector<canvas::Command> content;
   if (!drawn.pages.empty()) content = std::move(drawn.pages.front().commands);

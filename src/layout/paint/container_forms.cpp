@@ -108,6 +108,7 @@ bool ContainerFlowable::draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt av
   canvas::Canvas inner(page);
   inner.copy_containing_blocks_from(canvas);
   copy.draw(inner, x, y, avail_w, avail_h);
+  canvas.note_text_registry_of(inner);
   canvas::Document drawn = inner.finish();
   std::vector<canvas::Command> content;
   if (!drawn.pages.empty()) content = std::move(drawn.pages.front().commands);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/canvas.h"
 #include "layout/text/cached_text_lines.h"
 #include "layout/text/text_font_access.h"
 #include "layout/text/text_measure.h"
@@ -240,6 +241,7 @@ std::vector<std::string> split_long_word_by_width_paragraph(const TableCell& cel
 }
 
 void TableCell::draw_text_line(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) const {
+  if (registry()) canvas.note_text_registry(registry());
   draw_text_in_style(canvas, text_style_context(), x, y, s);
 }
 

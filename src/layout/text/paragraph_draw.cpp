@@ -50,8 +50,12 @@ struct LinePlace {
 
 void draw_plain(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at, uint8_t align) {
   Pt offset;
-  if (align == kAlignCenter || align == kAlignRight) {
-    const Pt free = pt_max(at.avail - at.line.width, Pt{});
+  const Pt free = at.avail - at.line.width;
+  if (free < Pt{}) {
+    // A line too long for its box starts at its start edge and runs out past its end, whatever its alignment:
+    // to the left in a right-to-left paragraph.
+    if (p.style.right_to_left) offset = free;
+  } else if (align == kAlignCenter || align == kAlignRight) {
     offset = align == kAlignCenter ? free / 2 : free;
   }
   const Pt xl = at.x + offset + at.line.indent;
@@ -341,6 +345,7 @@ bool draw_ideographic_justified(const Paragraph& p, canvas::Canvas& canvas, cons
 void Paragraph::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const PerfSpan span;
   if (style.visible) {
+    if (registry()) canvas.note_text_registry(registry());
     if (tag_role) canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
     canvas.set_fill_color(style.color);
     canvas.set_font_size(style.font_size);
@@ -407,7 +412,9 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     yi = yi + lh;
   }
   const Pt drawn_height = pt_times_count(lh, lines.size());
-  if (const Pt right = right_on_page(canvas, Rect{x, y, widest, drawn_height}); past_right_edge(right)) {
+  // A right-to-left line wider than the box runs out to the left: its right end stays at the box's.
+  const Pt left = style.right_to_left ? pt_min(avail_w - widest, Pt{}) : Pt{};
+  if (const Pt right = right_on_page(canvas, Rect{x + left, y, widest, drawn_height}); past_right_edge(right)) {
     // Named by its start when no element with a selector holds it.
     const std::string_view text = lines[widest_line].text;
     // Its first 32 characters, cut at a character's start.
@@ -420,7 +427,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     // Lines wrapped at a width they were given are wide by their container; an unbreakable piece past the edge
     // is wide by itself.
     const Pt least = min_content_width().value_or(widest);
-    const bool own = past_right_edge(right_on_page(canvas, Rect{x, y, least, drawn_height}));
+    const bool own = past_right_edge(right_on_page(canvas, Rect{x + left, y, least, drawn_height}));
     note_drawn_right_edge(right, what, own);
   }
 }

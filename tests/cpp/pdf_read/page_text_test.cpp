@@ -4,6 +4,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -251,6 +252,72 @@ TEST(PdfPageText, DocumentCapsStopPagesThatShareOneStream) {
   auto r = extract_pdf_text_pieces_from_bytes(bytes, "shared", PdfTextCaps{34, 1000, 1000, 1000});
   ASSERT_TRUE(r);
   EXPECT_EQ((*r)[0], PdfPageTextPieces{error("decoded content larger than 34 bytes")});
+}
+
+// Fonts and forms are read once per document however often a form is drawn and however its font is held: a page
+// draws a form four times, which draws the next four times, four levels down to the forms showing "x" in a
+// Helvetica held without widths (256 draws of those).
+TEST(PdfPageText, FormsDrawnOverAndOverReadTheirFontsAndContentOnce) {
+  const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  const std::string show_x = "BT /F3 12 Tf (x) Tj ET";
+  struct LastLevel {
+    std::string xobjects;  // the /XObject entries of the level above
+    std::string draws;     // its content
+  };
+  struct Case {
+    const char* name;
+    std::function<LastLevel(QPDF&)> last_level;  // adds the forms showing "x"
+    uint64_t forms;                              // distinct forms
+  };
+  const Case cases[] = {
+      {"font held directly in the form's resources",
+       [&](QPDF& pdf) {
+         return LastLevel{"/L " + add_form(pdf, show_x, "<< /Font << /F3 " + helvetica + " >> >>"),
+                          "/L Do /L Do /L Do /L Do"};
+       },
+       4},
+      {"font held by reference",
+       [&](QPDF& pdf) {
+         Handle font = pdf.makeIndirectObject(Handle::parse(helvetica));
+         return LastLevel{"/L " + add_form(pdf, show_x, "<< /Font << /F3 " + std::to_string(font.getObjectID()) +
+                                                            " 0 R >> >>"),
+                          "/L Do /L Do /L Do /L Do"};
+       },
+       4},
+      {"two forms sharing one resources object that holds the font directly",
+       [&](QPDF& pdf) {
+         Handle res = pdf.makeIndirectObject(Handle::parse("<< /Font << /F3 " + helvetica + " >> >>"));
+         auto sharing = [&] {
+           const std::string ref = add_form(pdf, show_x);
+           pdf.getObjectByID(std::stoi(ref), 0).getDict().replaceKey("/Resources", res);
+           return ref;
+         };
+         return LastLevel{"/L " + sharing() + " /M " + sharing(), "/L Do /M Do /L Do /M Do"};
+       },
+       5},
+  };
+  for (const Case& c : cases) {
+    auto bytes = make_pdf({"/A Do /A Do /A Do /A Do"}, [&](QPDF& pdf, auto& pages) {
+      const LastLevel last = c.last_level(pdf);
+      std::string ref = add_form(pdf, last.draws, "<< /XObject << " + last.xobjects + " >> >>");
+      for (int level = 0; level < 2; ++level)
+        ref = add_form(pdf, "/N Do /N Do /N Do /N Do", "<< /XObject << /N " + ref + " >> >>");
+      set_xobjects(pages[0], pdf, "<< /A " + ref + " >>");
+    });
+    PdfTextReadCounts counts;
+    auto r = extract_pdf_text_pieces_from_bytes(bytes, "forms", {}, &counts);
+    ASSERT_TRUE(r) << c.name;
+    std::string shown;
+    for (const PdfTextPiece& piece : (*r)[0]) shown += piece.text;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 'x'), 256) << c.name;
+    // The page's own two fonts and Helvetica.
+    EXPECT_EQ(counts.fonts_resolved, 3u) << c.name;
+    EXPECT_EQ(counts.forms_read, c.forms) << c.name;
+    // A form read once still counts its content at every draw: the page's budget stops it as before.
+    auto capped = extract_pdf_text_pieces_from_bytes(bytes, "forms", PdfTextCaps{2000, 1000000, 1000000, 1000000});
+    ASSERT_TRUE(capped) << c.name;
+    EXPECT_EQ((*capped)[0], PdfPageTextPieces{error("decoded content larger than 2000 bytes")}) << c.name;
+  }
 }
 
 TEST(PdfPageText, PageTreeLoopsAreCutAndRepeatedPagesListedAsTheyStand) {
