@@ -25,15 +25,16 @@ std::size_t LayerRegistry::next_anonymous() {
 std::string layer_name_to_string(const css::LayerName& name) { return css::to_css(name); }
 
 std::pair<std::string, RegisteredCustomProperty> property_registration(const css::PropertyRule& rule) {
-  RegisteredCustomProperty reg;
-  reg.syntax = css::property_syntax_to_css(rule);
-  reg.inherits = rule.inherits;
+  std::optional<std::string> initial_value;
   if (rule.initial_value) {
     const std::string text = css::to_css(*rule.initial_value);
     const std::string_view trimmed = utf8::trim_white_space(text);
-    if (!trimmed.empty()) reg.initial_value = std::string(trimmed);
+    if (!trimmed.empty()) initial_value = std::string(trimmed);
   }
-  return {css::ascii_lower(rule.name), std::move(reg)};
+  std::string name = css::ascii_lower(rule.name);
+  RegisteredCustomProperty reg =
+      registered_custom_property(name, css::property_syntax_to_css(rule), rule.inherits, std::move(initial_value));
+  return {std::move(name), std::move(reg)};
 }
 
 std::optional<std::vector<std::string>> counter_style_symbols_from_tokens(const css::TokenList& tokens) {

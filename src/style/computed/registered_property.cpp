@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/utf8.h"
+#include "style/computed/custom_property_values.h"
 #include "style/computed_style.h"
 #include "style/values/value_colors.h"
 #include "style/values/value_lengths.h"
@@ -63,14 +64,25 @@ SyntaxCheck check_alternative(std::string_view type, std::string_view value) {
 
 }  // namespace
 
+RegisteredCustomProperty registered_custom_property(std::string_view name, std::string syntax, bool inherits,
+                                                    std::optional<std::string> initial_value) {
+  RegisteredCustomProperty reg{std::move(syntax), inherits, std::move(initial_value), {}};
+  if (reg.initial_value) reg.initial_reading = custom_property_reading(name, *reg.initial_value);
+  return reg;
+}
+
 void apply_custom_property_registrations(ComputedStyle& style, const RegisteredProperties& registrations) {
   for (const auto& [name, reg] : registrations) {
+    const auto& maps = style.custom_properties.maps();
     if (reg.inherits) {
-      const auto& maps = style.custom_properties.maps();
       const bool inherited = maps.lengths.count(name) || maps.colors.count(name) ||
                              maps.unresolved_values.count(name) || maps.raw_values.count(name) ||
                              maps.font_stacks.count(name);
       if (inherited) continue;
+    } else if (reg.initial_value && !reg.initial_reading.empty() && maps.holds_all(reg.initial_reading)) {
+      // The parent's value is the initial one already: storing it again would copy every custom property of
+      // the element (a theme's hundreds) for nothing, and leave it unshared with its children.
+      continue;
     } else {
       style.clear_custom_property_value(name);
     }

@@ -157,5 +157,70 @@ TEST(CustomPropertySharing, ChangedValuesAreTheElementsOwn) {
   EXPECT_TRUE(root.custom_lengths().contains("--v5"));
 }
 
+// Registered properties over the same theme: one that does not inherit with an initial value of each reading
+// (percentage, length, colour, font list), one that inherits, one with no initial value.
+constexpr std::string_view kRegistrations =
+    "@property --alpha { syntax: '<percentage>'; inherits: false; initial-value: 100% } "
+    "@property --size { syntax: '<length>'; inherits: false; initial-value: 4pt } "
+    "@property --shade { syntax: '<color>'; inherits: false; initial-value: #0000ff80 } "
+    "@property --face { syntax: '*'; inherits: false; initial-value: Georgia, serif } "
+    "@property --tint { syntax: '<color>'; inherits: true; initial-value: red } "
+    "@property --bare { syntax: '*'; inherits: false } ";
+
+void expect_initial_values(const ComputedStyle& s) {
+  EXPECT_EQ(s.custom_raw_values().at("--alpha"), "100%");
+  EXPECT_EQ(s.custom_lengths().at("--alpha"), flowable::LengthSpec::Percent(1.0f));
+  EXPECT_EQ(s.custom_lengths().at("--size"), flowable::LengthSpec::Points(Pt::new_pt(4)));
+  EXPECT_EQ(s.custom_colors().at("--shade"), (Color{0, 0, 1}));
+  EXPECT_NEAR(s.custom_color_alphas().at("--shade"), 0.5f, 0.01f);
+  EXPECT_TRUE(s.custom_font_stacks().contains("--face"));
+  EXPECT_EQ(s.custom_colors().at("--tint"), (Color{1, 0, 0}));
+  EXPECT_FALSE(s.custom_properties.maps().contains("--bare"));
+}
+
+// Each element starts from its registered initial values; where its parent holds them already (every element
+// below the root), its maps stay the parent's instead of a copy of the whole theme per element.
+TEST(CustomPropertySharing, RegisteredInitialValuesCopyNoMaps) {
+  for (const std::string_view extra : {"", "* { --alpha: 100% }"}) {
+    SCOPED_TRACE(extra);
+    const StyleResolver r = StyleResolver::new_with_debug_and_viewport(
+        std::string(kRegistrations) + theme_sheet(extra), std::nullopt, std::nullopt);
+    const ElementInfo html = element("html", true), body = element("body"), p = element("p");
+    const std::vector<ElementInfo> above_body{html}, above_p{html, body};
+    const ComputedStyle root = r.compute_style(html, r.default_style(), std::nullopt, {});
+    expect_initial_values(root);
+    const ComputedStyle b = r.compute_style(body, root, std::nullopt, above_body);
+    EXPECT_TRUE(b.custom_properties.shares_storage_with(root.custom_properties));
+    std::optional<ComputedStyle> para;
+    const long styled = allocations_during([&] { para = r.compute_style(p, b, std::nullopt, above_p); });
+    EXPECT_TRUE(para->custom_properties.shares_storage_with(root.custom_properties));
+    EXPECT_LT(styled, 100);  // a copy of the maps would allocate for each of their thousand entries
+    expect_initial_values(*para);
+  }
+}
+
+// A non-inheriting property that the parent sets otherwise goes back to its initial value in the child (which
+// then needs maps of its own), and the child's children share those.
+TEST(CustomPropertySharing, NonInheritedValuesGoBackToTheInitialOne) {
+  const StyleResolver r = StyleResolver::new_with_debug_and_viewport(
+      std::string(kRegistrations) +
+          theme_sheet("div { --alpha: 50%; --size: 1em; --shade: green; --face: serif; --tint: blue; --bare: 1 }"),
+      std::nullopt, std::nullopt);
+  const ElementInfo html = element("html", true), div = element("div"), p = element("p"), span = element("span");
+  const ComputedStyle root = r.compute_style(html, r.default_style(), std::nullopt, {});
+  const ComputedStyle d = r.compute_style(div, root, std::nullopt, {html});
+  EXPECT_EQ(d.custom_raw_values().at("--alpha"), "50%");
+  EXPECT_EQ(d.custom_raw_values().at("--bare"), "1");
+  const ComputedStyle para = r.compute_style(p, d, std::nullopt, {html, div});
+  EXPECT_FALSE(para.custom_properties.shares_storage_with(d.custom_properties));
+  EXPECT_EQ(para.custom_raw_values().at("--alpha"), "100%");
+  EXPECT_EQ(para.custom_raw_values().at("--size"), "4pt");
+  EXPECT_EQ(para.custom_raw_values().at("--shade"), "#0000ff80");
+  EXPECT_EQ(para.custom_colors().at("--tint"), (Color{0, 0, 1}));  // inherited
+  EXPECT_FALSE(para.custom_properties.maps().contains("--bare"));
+  const ComputedStyle s = r.compute_style(span, para, std::nullopt, {html, div, p});
+  EXPECT_TRUE(s.custom_properties.shares_storage_with(para.custom_properties));
+}
+
 }  // namespace
 }  // namespace vellumdex::style

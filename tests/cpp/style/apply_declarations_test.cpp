@@ -118,7 +118,7 @@ TEST(ApplyDeclarations, CustomPropertiesOfTheBlockItself) {
   EXPECT_EQ(s.custom_colors().at("--shade"), (Color{0, 0, 0}));
   EXPECT_NEAR(s.custom_color_alphas().at("--shade"), 0.5f, 0.01f);
 
-  e.registrations["--size"] = {"<length>", false, "4pt"};
+  e.registrations["--size"] = registered_custom_property("--size", "<length>", false, "4pt");
   const ComputedStyle r = e.style({"--size: red; --other: red"});
   EXPECT_EQ(r.custom_lengths().at("--size"), pt(4));
   EXPECT_EQ(r.custom_colors().count("--size"), 0u);

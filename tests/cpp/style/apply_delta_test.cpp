@@ -281,8 +281,8 @@ TEST(ApplyDelta, EdgeReferencesSeeTheBlocksOwnCustomProperties) {
 
 TEST(ApplyDelta, RegisteredCustomPropertyFallsBackToItsInitialValue) {
   Applier a;
-  a.registrations["--size"] = {"<length>", false, "4pt"};
-  a.registrations["--bare"] = {"<length>", false, std::nullopt};
+  a.registrations["--size"] = registered_custom_property("--size", "<length>", false, "4pt");
+  a.registrations["--bare"] = registered_custom_property("--bare", "<length>", false, std::nullopt);
   StyleDelta d;
   auto& m = d.custom_properties_mut().edit();
   m.colors["--size"] = Color{1, 0, 0};

@@ -80,16 +80,16 @@ TEST(RegisteredProperty, SyntaxTable) {
       {"*", "whatever", true},             {"", "whatever", true},
   };
   for (const auto& c : cases) {
-    RegisteredCustomProperty reg{c.syntax, false, std::nullopt};
+    const RegisteredCustomProperty reg = registered_custom_property("--x", c.syntax, false, std::nullopt);
     EXPECT_EQ(registered_custom_property_value_is_valid(reg, c.value), c.valid) << c.syntax << " / " << c.value;
   }
 }
 
 TEST(RegisteredProperty, RegistrationsStartAnElement) {
   RegisteredProperties regs;
-  regs["--gap"] = {"<length>", false, "0pt"};
-  regs["--none"] = {"<length>", false, std::nullopt};
-  regs["--tint"] = {"<color>", true, "red"};
+  regs["--gap"] = registered_custom_property("--gap", "<length>", false, "0pt");
+  regs["--none"] = registered_custom_property("--none", "<length>", false, std::nullopt);
+  regs["--tint"] = registered_custom_property("--tint", "<color>", true, "red");
 
   ComputedStyle parent;
   parent.set_custom_property_raw_value("--gap", "5pt");
