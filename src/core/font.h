@@ -217,11 +217,6 @@ class FontRegistry {
   uint64_t epoch_ = 0;
 };
 
-// Why a parsed face cannot be registered to draw text into PDF files, as "its outlines are ...; give ...": its
-// outlines are CFF2 (variable OpenType fonts), which no PDF font program holds (PDF takes TrueType outlines and
-// CFF version 1 programs). None for a face that can be embedded.
-std::optional<std::string> unembeddable_font_reason(const FontFace& face);
-
 // The primary name the bytes would register under (label "EmbeddedFont" when none), or none when they are not
 // a font.
 std::optional<std::string> font_primary_name_from_bytes(std::span<const uint8_t> bytes,
