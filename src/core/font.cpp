@@ -105,7 +105,12 @@ std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> byte
                                                        std::string source, FontSourceKind kind,
                                                        std::string* refused) {
   auto face = FontFace::parse(bytes);
-  if (!face) return std::nullopt;
+  if (!face) {
+    if (kind != FontSourceKind::Bytes && refused != nullptr) {
+      if (std::optional<std::string> reason = cut_short_font_reason(bytes)) *refused = std::move(*reason);
+    }
+    return std::nullopt;
+  }
   // Fonts read back from a PDF only draw its pages; any other font is embedded in the PDF files it draws.
   if (kind != FontSourceKind::Bytes) {
     if (std::optional<std::string> reason = unembeddable_font_reason(*face, bytes)) {

@@ -122,6 +122,24 @@ Reason freetype_reason(std::span<const uint8_t> file) {
 
 }  // namespace
 
+std::optional<std::string> cut_short_font_reason(std::span<const uint8_t> file) {
+  const std::optional<uint32_t> magic = sfnt::u32(file, 0);
+  if (!magic || (*magic != 0x00010000 && *magic != sfnt_tag("OTTO") && *magic != sfnt_tag("true"))) {
+    return std::nullopt;
+  }
+  const std::optional<uint16_t> tables = sfnt::u16(file, 4);
+  if (!tables || !sfnt::has_bytes(file, 12, size_t{*tables} * 16)) return std::nullopt;
+  for (size_t i = 0; i < *tables; ++i) {
+    const size_t record = 12 + 16 * i;
+    const uint32_t tag = *sfnt::u32(file, record);
+    if (tag != sfnt_tag("head") && tag != sfnt_tag("hhea") && tag != sfnt_tag("maxp")) continue;
+    if (!sfnt::has_bytes(file, *sfnt::u32(file, record + 8), *sfnt::u32(file, record + 12))) {
+      return "the file is cut short: its " + tag_text(tag) + " table runs past the end of the file";
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> unembeddable_font_reason(const FontFace& face, std::span<const uint8_t> file) {
   if (face.has_table(sfnt_tag("CFF2")) && !face.has_table(sfnt_tag("CFF ")) && !face.has_table(sfnt_tag("glyf"))) {
     return std::string(

@@ -58,12 +58,16 @@ def cff_damage(name, fixture="cjk_cid.otf"):
 
 
 def truetype_damage(name, fixture="winansi.ttf"):
-    """The TrueType fixture damaged: "cut" (the file ends half-way through its glyf table), or "loca past glyf"
-    (glyph 1's outline placed past the end of the glyf table)."""
+    """The TrueType fixture damaged: "cut" (the file ends half-way through its glyf table), "cut in head" (the file
+    ends inside its head table, its table directory whole), or "loca past glyf" (glyph 1's outline placed past the
+    end of the glyf table)."""
     path = FONTS / fixture
     glyf_at, glyf_length = _table(path, "glyf")
     if name == "cut":
         return Path(path).read_bytes()[:glyf_at + glyf_length // 2]
+    if name == "cut in head":
+        head_at, _ = _table(path, "head")
+        return Path(path).read_bytes()[:head_at + 10]
     loca_at, _ = _table(path, "loca")
     long_offsets = TTFont(str(path))["head"].indexToLocFormat == 1
     entry = struct.pack(">I", glyf_length + 64) if long_offsets else struct.pack(">H", (glyf_length + 64) // 2)

@@ -38,7 +38,11 @@ DAMAGED = [
                  "the file is cut short: its glyf table runs past the end of the file", id="truetype-cut"),
     pytest.param(lambda: truetype_damage("loca past glyf"), "Broken.ttf", TT,
                  "its loca table places glyph 1 past the end of its glyf table", id="truetype-loca"),
+    # No face to read at all: a bundle refuses it as it is added.
+    pytest.param(lambda: truetype_damage("cut in head"), "Broken.ttf", TT,
+                 "the file is cut short: its head table runs past the end of the file", id="truetype-cut-in-head"),
 ]
+UNPARSED = {"the file is cut short: its head table runs past the end of the file"}
 
 TEXT = "Hello abc world"
 
@@ -58,6 +62,10 @@ def test_named_damaged_font_is_refused(tmp_path, damage, name, family, reason):
         PdfEngine(font_files=[str(path)])
     assert str(refused.value) == f"font_files: font file {path} is not registered: {reason}"
     bundle = AssetBundle()
+    if reason in UNPARSED:
+        with pytest.raises(ValueError, match=r"^invalid font data \(unable to parse\)$"):
+            bundle.add_file(str(path), "font")
+        return
     bundle.add_file(str(path), "font")
     with pytest.raises(ValueError) as refused:
         PdfEngine().register_bundle(bundle)
