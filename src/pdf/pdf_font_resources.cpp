@@ -19,12 +19,12 @@
 namespace vellumdex::pdf {
 namespace {
 
+bool is_pdfa1(PdfProfile profile) { return profile == PdfProfile::Pdfa1a || profile == PdfProfile::Pdfa1b; }
+
 // A composite font over CFF outlines embeds the whole OpenType file, as validators of PDF/A-2 and later parts
 // expect, except where that cannot serve: PDF/A-1 keeps to PDF 1.4, which has no OpenType font programs; and
 // FreeType-based viewers read a CID through the charset only in a bare CID-keyed program (in an OpenType file
 // they take a CID past the glyph count for no glyph), so a program whose CIDs are not its glyph ids goes bare.
-bool is_pdfa1(PdfProfile profile) { return profile == PdfProfile::Pdfa1a || profile == PdfProfile::Pdfa1b; }
-
 bool embeds_bare_cff(const StreamFont& font, PdfProfile profile) {
   return font.cid_of_glyph != nullptr || is_pdfa1(profile);
 }
