@@ -17,10 +17,11 @@ constexpr uint32_t kFirstRefusedRangeStart = 65000;
 
 std::string num(size_t v) { return std::to_string(v); }
 
-// An offset operand of the entry (operand `k`) as a position in the table.
-std::optional<size_t> entry_offset(const DictEntry& e, size_t k, size_t table_size) {
-  if (e.operands.size() <= k) return std::nullopt;
-  return cff::offset_operand(e.operands[k], table_size);
+// An offset operand of the entry (operand `k`; the last when none is given, as the program reader takes it) as a
+// position in the table.
+std::optional<size_t> entry_offset(const DictEntry& e, std::optional<size_t> k, size_t table_size) {
+  if (e.operands.empty() || (k && e.operands.size() <= *k)) return std::nullopt;
+  return cff::offset_operand(k ? e.operands[*k] : e.operands.back(), table_size);
 }
 
 // The Private DICT a Top DICT or a Font DICT points to, and its local subroutines.
@@ -35,7 +36,7 @@ Fault private_fault(Bytes cff, const std::vector<DictEntry>& dict, const std::st
   const std::optional<std::vector<DictEntry>> entries = cff::read_dict(cff.subspan(*at, *size));
   if (!entries) return "the Private DICT of " + whose + " cannot be parsed";
   if (const DictEntry* subrs = cff::find_entry(*entries, cff::kSubrsOp)) {
-    const std::optional<size_t> rel = entry_offset(*subrs, 0, cff.size() - *at);
+    const std::optional<size_t> rel = entry_offset(*subrs, std::nullopt, cff.size() - *at);
     std::string why = "lies outside the table";
     if (!rel || !cff::read_index(cff, *at + *rel, &why)) return "the local Subr INDEX of " + whose + " " + why;
   }
@@ -60,7 +61,7 @@ Fault fd_select_fault(Bytes cff, size_t at, size_t glyphs) {
 // A CID-keyed program's charset: every glyph past .notdef has a CID of its own.
 Fault charset_fault(Bytes cff, const DictEntry* charset, size_t glyphs) {
   if (charset == nullptr) return "the program is CID-keyed but has no charset";
-  const std::optional<size_t> at = entry_offset(*charset, 0, cff.size());
+  const std::optional<size_t> at = entry_offset(*charset, std::nullopt, cff.size());
   // Offsets 0 to 2 name predefined charsets of glyph names, which give no CIDs.
   if (!at || *at <= 2) return "the charset lies outside the table";
   const uint8_t format = cff[*at];
@@ -125,7 +126,7 @@ std::optional<std::string> cff_program_fault(std::span<const uint8_t> cff) {
 
   const DictEntry* char_strings_entry = cff::find_entry(*top, cff::kCharStringsOp);
   if (char_strings_entry == nullptr) return "the Top DICT gives no CharStrings";
-  const std::optional<size_t> char_strings_at = entry_offset(*char_strings_entry, 0, cff.size());
+  const std::optional<size_t> char_strings_at = entry_offset(*char_strings_entry, std::nullopt, cff.size());
   if (!char_strings_at) return "the CharStrings INDEX lies outside the table";
   const std::optional<cff::Index> char_strings = cff::read_index(cff, *char_strings_at, &why);
   if (!char_strings) return "the CharStrings INDEX " + why;
@@ -136,7 +137,7 @@ std::optional<std::string> cff_program_fault(std::span<const uint8_t> cff) {
 
   const DictEntry* fd_array_entry = cff::find_entry(*top, cff::kFdArrayOp);
   const std::optional<size_t> fd_array_at =
-      fd_array_entry ? entry_offset(*fd_array_entry, 0, cff.size()) : std::optional<size_t>();
+      fd_array_entry ? entry_offset(*fd_array_entry, std::nullopt, cff.size()) : std::optional<size_t>();
   if (!fd_array_at) return "the program is CID-keyed but its FDArray is missing or outside the table";
   const std::optional<cff::Index> fd_array = cff::read_index(cff, *fd_array_at, &why);
   if (!fd_array) return "the FDArray " + why;
@@ -150,7 +151,7 @@ std::optional<std::string> cff_program_fault(std::span<const uint8_t> cff) {
   }
   const DictEntry* fd_select_entry = cff::find_entry(*top, cff::kFdSelectOp);
   const std::optional<size_t> fd_select_at =
-      fd_select_entry ? entry_offset(*fd_select_entry, 0, cff.size()) : std::optional<size_t>();
+      fd_select_entry ? entry_offset(*fd_select_entry, std::nullopt, cff.size()) : std::optional<size_t>();
   if (!fd_select_at) return "the program is CID-keyed but its FDSelect is missing or outside the table";
   if (Fault f = fd_select_fault(cff, *fd_select_at, glyphs)) return f;
   return charset_fault(cff, cff::find_entry(*top, cff::kCharsetOp), glyphs);
