@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/file_read.h"
+#include "core/font_embeddable.h"
 #include "core/font_shaping.h"
 #include "core/font_utf8.h"
 #include "core/font_width_cache.h"
@@ -100,23 +101,19 @@ FontRegistry& FontRegistry::operator=(FontRegistry&& other) noexcept {
   return *this;
 }
 
-std::optional<std::string> unembeddable_font_reason(const FontFace& face) {
-  if (!face.has_table(sfnt_tag("CFF2")) || face.has_table(sfnt_tag("CFF ")) || face.has_table(sfnt_tag("glyf"))) {
-    return std::nullopt;
-  }
-  return std::string(
-      "its outlines are CFF2 (a variable OpenType font), which no PDF font program can hold; give a static instance "
-      "of it (a .ttf, or an .otf with CFF outlines)");
-}
-
 std::optional<std::string> FontRegistry::register_face(std::vector<uint8_t> bytes, std::string_view label,
                                                        std::string source, FontSourceKind kind,
                                                        std::string* refused) {
   auto face = FontFace::parse(bytes);
-  if (!face) return std::nullopt;
+  if (!face) {
+    if (kind != FontSourceKind::Bytes && refused != nullptr) {
+      if (std::optional<std::string> reason = cut_short_font_reason(bytes)) *refused = std::move(*reason);
+    }
+    return std::nullopt;
+  }
   // Fonts read back from a PDF only draw its pages; any other font is embedded in the PDF files it draws.
   if (kind != FontSourceKind::Bytes) {
-    if (std::optional<std::string> reason = unembeddable_font_reason(*face)) {
+    if (std::optional<std::string> reason = unembeddable_font_reason(*face, bytes)) {
       if (refused != nullptr) *refused = std::move(*reason);
       return std::nullopt;
     }

@@ -105,7 +105,8 @@ class FontRegistry {
   // Registers every .ttf/.otf regular file directly inside the directory (symbolic links followed), in byte
   // order of the file names so the first-wins name rule gives the same answer on every machine. An unlistable
   // directory, unreadable entries and files that are not fonts are skipped silently; fonts that cannot be embedded
-  // (unembeddable_font_reason) are skipped and returned, each as its path (as text) and the reason, in that order.
+  // (unembeddable_font_reason) and font files cut short (cut_short_font_reason) are skipped and returned, each as
+  // its path (as text) and the reason, in that order.
   std::vector<std::pair<std::string, std::string>> register_dir(const std::filesystem::path& dir);
   // Registers one font file with extension ttf or otf (any case); read and parse failures and other
   // extensions are ignored silently.
@@ -183,7 +184,8 @@ class FontRegistry {
   };
 
   // Registers face 0 of the bytes; the primary name, or none when the bytes are not a font or (but for
-  // FontSourceKind::Bytes) a font that cannot be embedded, whose reason then goes to `refused`.
+  // FontSourceKind::Bytes) a font that cannot be embedded or a font file cut short, whose reason then goes to
+  // `refused`.
   std::optional<std::string> register_face(std::vector<uint8_t> bytes, std::string_view label, std::string source,
                                            FontSourceKind kind, std::string* refused = nullptr);
   types::Pt measure_registered(const RegisteredFont& font, types::Pt size, std::string_view text) const;
@@ -216,11 +218,6 @@ class FontRegistry {
   // under an older value are never reused.
   uint64_t epoch_ = 0;
 };
-
-// Why a parsed face cannot be registered to draw text into PDF files, as "its outlines are ...; give ...": its
-// outlines are CFF2 (variable OpenType fonts), which no PDF font program holds (PDF takes TrueType outlines and
-// CFF version 1 programs). None for a face that can be embedded.
-std::optional<std::string> unembeddable_font_reason(const FontFace& face);
 
 // The primary name the bytes would register under (label "EmbeddedFont" when none), or none when they are not
 // a font.

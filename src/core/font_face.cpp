@@ -157,7 +157,11 @@ std::optional<FontFace> FontFace::parse(std::span<const uint8_t> bytes) {
     const uint32_t tag = *sfnt::u32(bytes, rec), offset = *sfnt::u32(bytes, rec + 8),
                    length = *sfnt::u32(bytes, rec + 12);
     // A record pointing outside the data leaves its table absent.
-    if (sfnt::has_bytes(bytes, offset, length)) face.tables_.push_back({tag, bytes.subspan(offset, length)});
+    if (sfnt::has_bytes(bytes, offset, length)) {
+      face.tables_.push_back({tag, bytes.subspan(offset, length)});
+    } else {
+      face.cut_tables_.push_back(tag);
+    }
   }
   const Bytes head = face.table(sfnt_tag("head")), hhea = face.table(sfnt_tag("hhea")),
               maxp = face.table(sfnt_tag("maxp"));

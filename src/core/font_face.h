@@ -40,6 +40,9 @@ class FontFace {
   // The table's bytes, or an empty span when the face has no such table (or its record points outside the data).
   std::span<const uint8_t> table(uint32_t tag) const;
   bool has_table(uint32_t tag) const;
+  // The tags of the table records that point past the end of the data (a file cut short), in record order;
+  // those tables read as absent.
+  const std::vector<uint32_t>& cut_tables() const { return cut_tables_; }
 
   // The head table's unitsPerEm as stored (it may be 0).
   uint16_t units_per_em() const { return units_per_em_; }
@@ -61,6 +64,7 @@ class FontFace {
     std::span<const uint8_t> bytes;
   };
   std::vector<TableRecord> tables_;
+  std::vector<uint32_t> cut_tables_;
   std::vector<CmapSubtable> cmap_;
   std::vector<uint16_t> unicode_;
   std::optional<uint16_t> windows_symbol_;  // the last (3, 0) subtable

@@ -8,6 +8,7 @@
 #include "core/font.h"
 #include "core/font_shaping.h"
 #include "core/json_text.h"
+#include "pdf/cff_cid_keyed.h"
 #include "pdf/flate_native.h"
 #include "pdf/font_embedding_check.h"
 #include "pdf/latin1_limited_fonts.h"
@@ -18,12 +19,14 @@
 namespace vellumdex::pdf {
 namespace {
 
+bool is_pdfa1(PdfProfile profile) { return profile == PdfProfile::Pdfa1a || profile == PdfProfile::Pdfa1b; }
+
 // A composite font over CFF outlines embeds the whole OpenType file, as validators of PDF/A-2 and later parts
 // expect, except where that cannot serve: PDF/A-1 keeps to PDF 1.4, which has no OpenType font programs; and
 // FreeType-based viewers read a CID through the charset only in a bare CID-keyed program (in an OpenType file
 // they take a CID past the glyph count for no glyph), so a program whose CIDs are not its glyph ids goes bare.
 bool embeds_bare_cff(const StreamFont& font, PdfProfile profile) {
-  return font.cid_of_glyph != nullptr || profile == PdfProfile::Pdfa1a || profile == PdfProfile::Pdfa1b;
+  return font.cid_of_glyph != nullptr || is_pdfa1(profile);
 }
 
 }  // namespace
@@ -47,7 +50,7 @@ Result<void> PdfStreamWriter::check_document_fonts(const Document& document) {
 void PdfStreamWriter::report_latin1_limited_fonts(size_t doc_index, const Document& document) const {
   if (options_.unicode_support || !font_registry_) return;
   // Per font name, the registered font whose characters a simple or standard font limits to Windows Latin-1;
-  // null for names no font answers and for CID-keyed CFF fonts, which stay composite.
+  // null for names no font answers and for CFF fonts that stay composite (CID-keyed ones; all under PDF/A-1).
   std::map<std::string, const font::RegisteredFont*, std::less<>> limited;
   const FontHasCharacter has = [&](std::string_view name, char32_t c) {
     auto it = limited.find(name);
@@ -55,7 +58,7 @@ void PdfStreamWriter::report_latin1_limited_fonts(size_t doc_index, const Docume
       const font::RegisteredFont* f = registered_font(name);
       if (f != nullptr && f->is_cff) {
         const auto cff = font::read_cff_program_facts(f->face().table(font::sfnt_tag("CFF ")));
-        if (cff && cff->cid_keyed) f = nullptr;
+        if (cff && (cff->cid_keyed || is_pdfa1(options_.pdf_profile))) f = nullptr;
       }
       it = limited.emplace(std::string(name), f).first;
     }
@@ -96,7 +99,7 @@ Result<void> PdfStreamWriter::ensure_font(const std::string& name) {
   in.embedding_required = profile_requirements(options_.pdf_profile).requires_embedded_fonts;
   in.has_registry = font_registry_ != nullptr;
   in.registered = registered != nullptr;
-  in.cid_keyed = cff && cff->cid_keyed;
+  in.cid_keyed = cff && (cff->cid_keyed || is_pdfa1(options_.pdf_profile));
   in.unicode_support = options_.unicode_support;
   in.base14 = is_base14_font(canonical);
   FontKindChoice choice = choose_font_kind(in);
@@ -164,9 +167,12 @@ Result<void> PdfStreamWriter::write_font_objects(const StreamFont& font) {
   FontFileForm form = registered->is_cff ? FontFileForm::OpenTypeCff : FontFileForm::TrueType;
   // A font file stream holds one face: from a collection only the face the registry reads (the first) goes in.
   std::optional<std::vector<uint8_t>> face_file;
+  std::optional<std::vector<uint8_t>> cid_keyed;
   if (font.cff && embeds_bare_cff(font, options_.pdf_profile)) {
-    // The CFF program itself, which the face's table holds whole.
+    // The CFF program itself, which the face's table holds whole; a name-keyed one rewritten CID-keyed, whose
+    // charset gives each glyph its id as CID, so that no reader finds a CID without its glyph.
     file = registered->face().table(font::sfnt_tag("CFF "));
+    if (!font.cff->cid_keyed && (cid_keyed = cid_keyed_cff_program(file))) file = *cid_keyed;
     form = FontFileForm::CidCff;
   } else if (is_font_collection(file)) {
     face_file = extract_collection_face(file, 0);

@@ -55,7 +55,9 @@ struct FontKindInputs {
   bool embedding_required = false;  // the profile needs embedded fonts
   bool has_registry = false;
   bool registered = false;          // the registry resolves the canonical name
-  bool cid_keyed = false;           // the registered font's CFF outlines are CID-keyed: no simple font reaches them
+  // The registered font's CFF outlines have no simple form here: CID-keyed outlines, which no simple font reaches,
+  // and under PDF/A-1 any CFF outlines, which would need an OpenType program that PDF 1.4 does not hold.
+  bool cid_keyed = false;
   bool unicode_support = true;
   bool base14 = false;              // the canonical name is a standard PDF font name
 };

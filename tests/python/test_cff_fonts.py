@@ -9,6 +9,7 @@ from pathlib import Path
 
 import page
 import pdfua
+from fontTools.cffLib import CFFFontSet
 import pikepdf
 import pytest
 from PIL import Image
@@ -17,13 +18,16 @@ from _vellumdex import PdfEngine, extract_pdf_page_texts
 
 FONTS = Path(__file__).resolve().parents[1] / "data" / "pdf_fonts"
 SRGB_ICC = str(Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc")
-VALIDATOR_PROFILE = {"pdfa2b": "2b", "pdfua1": "ua1"}
+VALIDATOR_PROFILE = {"pdfa2b": "2b", "pdfua1": "ua1", "pdfa1b": "1b", "pdfa1a": "1a"}
 
 # fixture, font-family, text, poppler's font type, the program's form
 CASES = [
     pytest.param("cjk_cid.otf", "Noto Sans CJK JP", "日本語 abc", "CID Type 0C", "/CIDFontType0C", id="cid-keyed"),
     pytest.param("latin_modern.otf", "LM Subset Test", "ąčęė Ω abc", "CID Type 0C (OT)", "/OpenType",
                  id="name-keyed"),
+    # Glyph ids of the whole font (its letters are glyphs 28 to 81).
+    pytest.param("latin_modern_gids.otf", "LM Gids Test", "abc do", "CID Type 0C (OT)", "/OpenType",
+                 id="name-keyed-whole-ids"),
 ]
 
 
@@ -33,7 +37,7 @@ def engine(tmp_path, fixture, profile, **options):
     shutil.copy(FONTS / fixture, fonts)
     if profile.startswith("pdfa"):
         options.setdefault("output_intent_icc", SRGB_ICC)
-    if profile == "pdfua1":
+    if profile in ("pdfua1", "pdfa1a"):
         options.update(document_title="CFF", document_lang="ja")
     return PdfEngine(font_dirs=[str(fonts)], pdf_profile=profile, **options)
 
@@ -86,7 +90,14 @@ def assert_same_ink(ours, theirs, what):
     assert abs(count - their_count) <= 0.15 * their_count, (what, count, their_count)
 
 
-@pytest.mark.parametrize("profile", ["none", "pdfa2b", "pdfua1", "pdfa1b"])
+def cff_top_dict(program):
+    """The Top DICT of a bare CFF program, read by fontTools."""
+    fonts = CFFFontSet()
+    fonts.decompile(io.BytesIO(program), None)
+    return fonts.topDictIndex[0]
+
+
+@pytest.mark.parametrize("profile", ["none", "pdfa2b", "pdfua1", "pdfa1b", "pdfa1a"])
 @pytest.mark.parametrize("fixture, family, text, font_type, program", CASES)
 def test_cff_font_draws_its_text(tmp_path, capfd, profile, fixture, family, text, font_type, program):
     e = engine(tmp_path, fixture, profile)
@@ -95,7 +106,7 @@ def test_cff_font_draws_its_text(tmp_path, capfd, profile, fixture, family, text
     assert capfd.readouterr().err == ""
     assert subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout.split() == text.split()
     # PDF/A-1 predates OpenType programs: there the bare CFF program is embedded.
-    if profile == "pdfa1b":
+    if profile.startswith("pdfa1"):
         font_type, program = "CID Type 0C", "/CIDFontType0C"
     fonts = pdffonts(path)
     assert len(fonts) == 1 and fonts[0][1:] == (font_type, "yes", "yes"), fonts
@@ -104,6 +115,12 @@ def test_cff_font_draws_its_text(tmp_path, capfd, profile, fixture, family, text
         descendant = font.DescendantFonts[0]
         assert descendant.Subtype == "/CIDFontType0" and "/CIDToGIDMap" not in descendant
         assert descendant.FontDescriptor.FontFile3.Subtype == program
+        if program == "/CIDFontType0C":
+            # CID-keyed, a name-keyed program rewritten so: each glyph's CID is its id.
+            top = cff_top_dict(descendant.FontDescriptor.FontFile3.read_bytes())
+            assert top.ROS == ("Adobe", "Identity", 0)
+            if fixture != "cjk_cid.otf":
+                assert top.charset == [".notdef"] + [f"cid{g:05d}" for g in range(1, len(top.charset))]
     if profile in VALIDATOR_PROFILE:
         assert refusals(path, profile) == []
     ours = Image.open(io.BytesIO(e.render_image_pages(html, css, 72)[0]))
@@ -118,7 +135,7 @@ def test_cff_font_draws_its_text(tmp_path, capfd, profile, fixture, family, text
 def test_simple_font_names_its_latin1_limit(tmp_path, capfd):
     """unicode_support=False keeps a name-keyed font simple: what it has beyond Windows Latin-1 is drawn as '?' and
     said to be limited by the option; a character it lacks is still missing from it. A CID-keyed font has no simple
-    form and draws everything."""
+    form and draws everything, as does any CFF font under PDF/A-1."""
     css = "p { font-family: 'LM Subset Test' }"
     path = written(tmp_path, engine(tmp_path, "latin_modern.otf", "pdfa2b", unicode_support=False)
                    .render_pdf("<p>ąčęė Ω abc Ж</p>", css))
@@ -138,6 +155,16 @@ def test_simple_font_names_its_latin1_limit(tmp_path, capfd):
     assert pdffonts(cjk)[0][1] == "CID Type 0C"
     assert subprocess.run(["pdftotext", str(cjk), "-"], capture_output=True, text=True).stdout.split() == \
         ["日本語", "abc"]
+
+    # PDF/A-1 holds no OpenType program, so there a name-keyed font has no simple form either: it stays a Unicode
+    # font (its program written CID-keyed) and draws everything it has.
+    pdfa1 = written(tmp_path, engine(tmp_path, "latin_modern.otf", "pdfa1b", unicode_support=False)
+                    .render_pdf("<p>ąčęė Ω abc</p>", css))
+    assert capfd.readouterr().err == ""
+    assert pdffonts(pdfa1)[0][1] == "CID Type 0C"
+    assert subprocess.run(["pdftotext", str(pdfa1), "-"], capture_output=True, text=True).stdout.split() == \
+        ["ąčęė", "Ω", "abc"]
+    assert refusals(pdfa1, "pdfa1b") == []
 
 
 # text, the same glyphs as their own characters: a CFF font has no spare codes, so a glyph that several characters

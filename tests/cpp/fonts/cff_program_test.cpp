@@ -1,5 +1,6 @@
 // Reading a CFF program's facts: CID-keyed or not, the glyph count, each glyph's CID through the three charset
-// formats, and the units per em; malformed programs read as none.
+// formats, and the units per em; malformed programs read as none. And what in a program keeps it from being read
+// whole, as a viewer reads it once embedded.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/cff_program.h"
+#include "core/cff_program_check.h"
 #include "core/font_face.h"
 #include "font_test_support.h"
 
@@ -48,16 +50,31 @@ struct Program {
   Bytes charset = {};         // appended after the CharStrings INDEX; empty: no charset operator
   Bytes font_matrix = {};     // the FontMatrix operands as DICT bytes, with its operator; empty: none
   bool truncate_charset = false;
+  // CID-keyed programs: the FDSelect (format 3, one range of font 0 by default) and the FDArray's Font DICT
+  // (a Private DICT of no bytes by default), appended after the charset; empty: no such operator.
+  Bytes fd_select = {3, 0, 1, 0, 0, 0, 0, 0};
+  Bytes font_dict = {139, 139, 18};
+  Bytes top_extra = {};  // more top DICT entries
 };
 
-// Header, name INDEX, top DICT INDEX (ROS, FontMatrix, charset, CharStrings), empty string and global subroutine
-// INDEXes, CharStrings INDEX of "endchar" glyphs, then the charset.
+// Header, name INDEX, top DICT INDEX (ROS, FontMatrix, FDSelect, FDArray, charset, CharStrings), empty string and
+// global subroutine INDEXes, CharStrings INDEX of "endchar" glyphs, then the FDSelect, the FDArray and the charset.
 Bytes build(const Program& p) {
   Bytes top;
   if (p.cid_keyed) {
     top.insert(top.end(), {139, 139, 139, 12, 30});  // ROS 0 0 0
   }
   top.insert(top.end(), p.font_matrix.begin(), p.font_matrix.end());
+  top.insert(top.end(), p.top_extra.begin(), p.top_extra.end());
+  const bool fds = p.cid_keyed && !p.fd_select.empty();
+  const size_t fd_select_op = top.size();
+  const size_t fd_array_op = top.size() + 7;
+  if (fds) {
+    operand(top, 0);
+    top.insert(top.end(), {12, 37});
+    operand(top, 0);
+    top.insert(top.end(), {12, 36});
+  }
   const size_t charset_op = top.size();
   if (!p.charset.empty()) {
     operand(top, 0);
@@ -73,21 +90,34 @@ Bytes build(const Program& p) {
   const Bytes empty_index = index_of({});
   const size_t char_strings_at = header.size() + names.size() + top_index_size + 2 * empty_index.size();
   const Bytes char_strings = index_of(std::vector<Bytes>(p.glyphs, Bytes{14}));
-  const size_t charset_at = char_strings_at + char_strings.size();
+  Bytes fd_select = p.fd_select;
+  if (fd_select.size() == 8 && fd_select[0] == 3) {  // one range: its sentinel is the glyph count
+    fd_select[6] = static_cast<uint8_t>(p.glyphs >> 8);
+    fd_select[7] = static_cast<uint8_t>(p.glyphs & 0xFF);
+  }
+  const Bytes fd_array = fds ? index_of({p.font_dict}) : Bytes{};
+  if (!fds) fd_select.clear();
+  const size_t fd_select_at = char_strings_at + char_strings.size();
+  const size_t charset_at = fd_select_at + fd_select.size() + fd_array.size();
   auto patch = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) top[at + 1 + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
   };
   if (!p.charset.empty()) patch(charset_op, static_cast<uint32_t>(charset_at));
   patch(strings_op, static_cast<uint32_t>(char_strings_at));
+  if (fds) {
+    patch(fd_select_op, static_cast<uint32_t>(fd_select_at));
+    patch(fd_array_op, static_cast<uint32_t>(fd_select_at + fd_select.size()));
+  }
 
   Bytes out = header;
-  for (const Bytes* part : {&names}) out.insert(out.end(), part->begin(), part->end());
+  out.insert(out.end(), names.begin(), names.end());
   const Bytes top_index = index_of({top});
   out.insert(out.end(), top_index.begin(), top_index.end());
   out.insert(out.end(), empty_index.begin(), empty_index.end());
   out.insert(out.end(), empty_index.begin(), empty_index.end());
-  out.insert(out.end(), char_strings.begin(), char_strings.end());
-  out.insert(out.end(), p.charset.begin(), p.charset.end());
+  for (const Bytes* part : std::initializer_list<const Bytes*>{&char_strings, &fd_select, &fd_array, &p.charset}) {
+    out.insert(out.end(), part->begin(), part->end());
+  }
   if (p.truncate_charset) out.resize(out.size() - 1);
   return out;
 }
@@ -175,6 +205,54 @@ TEST(CffProgram, MalformedProgramsReadAsNone) {
   Bytes reserved_byte = good;
   reserved_byte[15] = 255;  // the top DICT's first byte
   EXPECT_FALSE(read_cff_program_facts(reserved_byte));
+}
+
+TEST(CffProgram, FaultsThatKeepAProgramFromBeingReadWhole) {
+  struct Case {
+    const char* what;
+    Bytes cff;
+    std::optional<std::string> fault;
+  };
+  const Bytes whole_charset = {2, 0, 1, 0, 2};  // glyphs 1-3 have CIDs 1-3
+  auto with = [&](Program p) { return build(p); };
+  auto patched = [](Bytes b, size_t at, std::initializer_list<uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    return b;
+  };
+  const Bytes good = with({true, 4, whole_charset});
+  // The CharStrings INDEX starts after the header (4 bytes), the name INDEX (6), the top DICT INDEX (36) and the two
+  // empty INDEXes (4).
+  const size_t char_strings_at = 50;
+  const std::vector<Case> cases = {
+      {"whole CID-keyed program", good, std::nullopt},
+      {"name-keyed program", with({false, 4, {}}), std::nullopt},
+      {"CFF2", patched(good, 0, {2}), "it is of CFF version 2 (only version 1 is read)"},
+      {"Name INDEX count 65535", patched(good, 4, {0xFF, 0xFF}),
+       "the Name INDEX claims 65535 entries, past the end of the table"},
+      {"CharStrings offset size 5", patched(good, char_strings_at + 2, {5}),
+       "the CharStrings INDEX has offsets of 5 bytes (1 to 4 are allowed)"},
+      {"CharStrings count 65535", patched(good, char_strings_at, {0xFF, 0xFF}),
+       "the CharStrings INDEX claims 65535 entries, past the end of the table"},
+      {"no glyph", with({false, 0, {}}), "the CharStrings INDEX holds no glyph"},
+      {"charset format 7", with({true, 4, {7, 0, 1, 0, 2}}), "the charset is of format 7 (0, 1 and 2 are defined)"},
+      {"charset cut short", with({true, 4, {0, 0, 7, 0, 8, 1, 44}, {}, true}),
+       "the charset runs past the end of the table"},
+      {"range from CID 65534", with({true, 4, {2, 0xFF, 0xFE, 0, 16}}),
+       "a charset range starts at CID 65534, and viewers refuse ranges from 65000 on"},
+      {"a glyph of CID 0", with({true, 4, {0, 0, 7, 0, 0, 1, 44}}),
+       "the charset gives glyph 2 CID 0, which is the missing glyph's"},
+      {"CID-keyed without charset", with({true, 4, {}}), "the program is CID-keyed but has no charset"},
+      {"no FDArray or FDSelect", with({true, 4, whole_charset, {}, false, {}}),
+       "the program is CID-keyed but its FDArray is missing or outside the table"},
+      {"FDSelect format 5", with({true, 4, whole_charset, {}, false, {5, 0, 0, 0, 0}}),
+       "the FDSelect is of format 5 (0 and 3 are defined)"},
+      {"Private DICT past the end",
+       with({true, 4, whole_charset, {}, false, {3, 0, 1, 0, 0, 0, 0, 0}, {149, 247, 0, 18}}),
+       "the Private DICT of font 0 of the FDArray lies outside the table"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cff_program_fault(c.cff), c.fault) << c.what;
+  }
 }
 
 TEST(CffProgram, SubsetOfACjkFontKeepsItsCids) {

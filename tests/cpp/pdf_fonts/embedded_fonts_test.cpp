@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/debug.h"
+#include "core/cff_program.h"
 #include "core/font_face.h"
 #include "core/utf8.h"
+#include "pdf/cff_cid_keyed.h"
 #include "pdf/sfnt_collection.h"
 #include "pdf/shaped_line_cache.h"
 #include "pdf_fonts_test_support.h"
@@ -217,6 +219,17 @@ std::string cff_table(const std::string& file) {
   return std::string(table.begin(), table.end());
 }
 
+// The bare program a composite font embeds: the font's CFF table, a name-keyed one rewritten CID-keyed.
+std::string bare_program(const std::string& file) {
+  const std::string table = cff_table(file);
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(table.data()), table.size());
+  const std::optional<font::CffProgramFacts> facts = font::read_cff_program_facts(bytes);
+  if (!facts || facts->cid_keyed) return table;
+  const std::optional<std::vector<uint8_t>> rewritten = cid_keyed_cff_program(bytes);
+  EXPECT_TRUE(rewritten) << file;
+  return rewritten ? std::string(rewritten->begin(), rewritten->end()) : std::string();
+}
+
 TEST(CffFonts, CompositeOverTheProgramWithCidsAsCodes) {
   PdfOptions a1b = uncompressed();
   a1b.pdf_profile = PdfProfile::Pdfa1b;
@@ -255,7 +268,7 @@ TEST(CffFonts, CompositeOverTheProgramWithCidsAsCodes) {
       {"shared glyph, unshaped", "cjk_cid.otf", "Noto Sans CJK JP", "a\u00A0b", unshaped,
        "<0042> Tj\n/Span <</ActualText <FEFF00A0>>> BDC\n<0001> Tj\nEMC\n<0043> Tj", true,
        "1 [224] 66 [563] 67 [618]", "<0001> <0020>"},
-      // PDF/A-1 takes no OpenType programs.
+      // PDF/A-1 takes no OpenType programs: the name-keyed program goes bare, rewritten CID-keyed.
       {"PDF/A-1", "cff.otf", "Cff Test", "AB", a1b, "[<0002> <0003>] TJ", true, "2 [600] 3 [600]", "<0003> <0042>"},
       // A CID-keyed program has no simple form: it stays composite when fonts are to be simple.
       {"simple fonts asked for", "cjk_cid.otf", "Noto Sans CJK JP", "a", a2b_latin1, "[<0042>] TJ", true,
@@ -282,7 +295,7 @@ TEST(CffFonts, CompositeOverTheProgramWithCidsAsCodes) {
     EXPECT_NE(p.object(cid_font - 1).find("/FontFile3 " + std::to_string(file) + " 0 R"), std::string::npos);
     if (c.bare_program) {
       EXPECT_EQ(p.object(file).rfind("<< /Subtype /CIDFontType0C /Length ", 0), 0u) << c.what;
-      EXPECT_EQ(p.stream(file), cff_table(c.file)) << c.what;
+      EXPECT_EQ(p.stream(file), bare_program(c.file)) << c.what;
     } else {
       EXPECT_NE(p.object(file).find("/Subtype /OpenType /Length "), std::string::npos) << c.what;
       const std::vector<uint8_t> whole = read_bytes(font_path(c.file));

@@ -7,6 +7,9 @@
   given before a subroutine call, and would refuse the file for a width it misreads.
 - latin_modern.otf: LM Roman 10 Regular (lmodern), GUST Font License; a name-keyed CFF program. As the licence
   asks of derived works, the cut is renamed (LM Subset Test).
+- latin_modern_gids.otf: the same font cut to "abc do" keeping every glyph's id (the glyphs between are empty),
+  renamed LM Gids Test: its letters are glyphs 28 to 81, as in the whole font, which a reader that takes a bare
+  name-keyed program's CIDs through its charset does not find.
 
 Run it from anywhere; it writes next to itself. The outputs are committed; rerun this only when a fixture changes.
 """
@@ -20,8 +23,9 @@ NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 LATIN_MODERN = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf"
 
 
-def cut(font, text, desubroutinize):
+def cut(font, text, desubroutinize, retain_gids=False):
     options = subset.Options()
+    options.retain_gids = retain_gids
     options.hinting = False
     options.desubroutinize = desubroutinize
     options.name_IDs = ["*"]
@@ -53,6 +57,9 @@ def main():
     latin = cut(TTFont(LATIN_MODERN), "ąčęė Ω abc?AV\u00a0", desubroutinize=False)
     rename(latin, "LM Subset Test", "LMSubsetTest-Regular")
     latin.save(os.path.join(HERE, "latin_modern.otf"))
+    gids = cut(TTFont(LATIN_MODERN), "abc do", desubroutinize=False, retain_gids=True)
+    rename(gids, "LM Gids Test", "LMGidsTest-Regular")
+    gids.save(os.path.join(HERE, "latin_modern_gids.otf"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,74 @@
+"""Fonts damaged on purpose, made from the small fixtures of tests/data/pdf_fonts: CFF programs whose charset or
+INDEXes cannot be read, files cut short, TrueType tables that do not fit each other. Each damage is a few bytes
+written where fontTools says the part lies."""
+import struct
+from pathlib import Path
+
+from fontTools.ttLib import TTFont
+
+FONTS = Path(__file__).resolve().parents[1] / "data" / "pdf_fonts"
+
+
+def _table(path, tag):
+    """(offset, length) of the table in the file."""
+    entry = TTFont(str(path)).reader.tables[tag]
+    return entry.offset, entry.length
+
+
+def _cff_parts(path):
+    """The CFF table's offset in the file, its header size, and its Top DICT's offsets (charset, CharStrings)."""
+    font = TTFont(str(path))
+    at, _ = _table(path, "CFF ")
+    raw = font["CFF "].cff.topDictIndex[0].rawDict
+    data = Path(path).read_bytes()
+    return at, data[at + 2], raw
+
+
+def _patched(path, patches):
+    data = bytearray(Path(path).read_bytes())
+    for offset, new in patches:
+        data[offset:offset + len(new)] = new
+    return bytes(data)
+
+
+def cid_charset(name, fixture="cjk_cid.otf"):
+    """The CID-keyed fixture with its charset replaced: "format 7", or "range 65534" (one range from CID 65534,
+    claiming past 65535)."""
+    path = FONTS / fixture
+    at, _, raw = _cff_parts(path)
+    charset = at + raw["charset"]
+    new = {"format 7": b"\x07", "range 65534": b"\x02\xff\xfe\x00\x10"}[name]
+    return _patched(path, [(charset, new)])
+
+
+def cff_damage(name, fixture="cjk_cid.otf"):
+    """The fixture with its CFF table damaged: "CharStrings count 65535", "offset size 5" (of the CharStrings
+    INDEX), "major version 2", "Name INDEX count 65535", or "cut" (the file ends half-way through the table)."""
+    path = FONTS / fixture
+    at, header_size, raw = _cff_parts(path)
+    char_strings = at + raw["CharStrings"]
+    if name == "cut":
+        _, length = _table(path, "CFF ")
+        return Path(path).read_bytes()[:at + length // 2]
+    patch = {"CharStrings count 65535": (char_strings, b"\xff\xff"),
+             "offset size 5": (char_strings + 2, b"\x05"),
+             "major version 2": (at, b"\x02"),
+             "Name INDEX count 65535": (at + header_size, b"\xff\xff")}[name]
+    return _patched(path, [patch])
+
+
+def truetype_damage(name, fixture="winansi.ttf"):
+    """The TrueType fixture damaged: "cut" (the file ends half-way through its glyf table), "cut in head" (the file
+    ends inside its head table, its table directory whole), or "loca past glyf" (glyph 1's outline placed past the
+    end of the glyf table)."""
+    path = FONTS / fixture
+    glyf_at, glyf_length = _table(path, "glyf")
+    if name == "cut":
+        return Path(path).read_bytes()[:glyf_at + glyf_length // 2]
+    if name == "cut in head":
+        head_at, _ = _table(path, "head")
+        return Path(path).read_bytes()[:head_at + 10]
+    loca_at, _ = _table(path, "loca")
+    long_offsets = TTFont(str(path))["head"].indexToLocFormat == 1
+    entry = struct.pack(">I", glyf_length + 64) if long_offsets else struct.pack(">H", (glyf_length + 64) // 2)
+    return _patched(path, [(loca_at + len(entry), entry)])
