@@ -211,13 +211,19 @@ struct ContainerFields {
   bool overflow_clip = false;     // children are clipped to the padding box
   bool visible = true;            // the box's own decorations are painted; children are painted either way
   bool containing_block = false;  // the box is the containing block of absolutely positioned descendants
-  // The parts of a box split over pages. Out-of-flow children placed by a top offset are drawn with the first
-  // part and those placed by a bottom offset with the last, wherever their place in the flow fell: a part with a
-  // part before it skips its own top-placed ones, a part with one after it its bottom-placed ones, and
-  // `moved_positioned` holds those from other parts that this part draws.
+  // The parts of a box split over pages. In a box whose content decides its height, out-of-flow children placed
+  // by a top offset are drawn with the first part and those placed by a bottom offset with the last, wherever their
+  // place in the flow fell: a part with a part before it skips its own top-placed ones, a part with one after it
+  // its bottom-placed ones, and `moved_positioned` holds those from other parts that this part draws.
   bool part_before = false;
   bool part_after = false;
   std::shared_ptr<const std::vector<std::shared_ptr<const Flowable>>> moved_positioned;
+  // A box whose height is given knows where a child placed by an offset stands before it is cut: split over pages,
+  // it places those children as the whole box would. Its first part draws them all against the whole padding box
+  // (this tall, and clipping them there when the box clips), so that each lands on the page where its place falls;
+  // later parts draw none. None for a box whose content decides its height, and for one that is no containing
+  // block.
+  std::optional<Pt> whole_padding_height;
   // Set only on the temporary copies drawn into forms, so that a copy does not open the same layer again.
   bool clip_root_applied = false;
   bool will_change_root_applied = false;
@@ -328,9 +334,14 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   void paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // Sets which parts come before and after `first` and `rest`, the halves split before child `at`, and hands
   // each the out-of-flow children of the other that it draws.
-  void place_positioned_in_parts(ContainerFlowable& first, ContainerFlowable& rest, size_t at) const;
+  // `whole`: the padding-box height of the whole box when it places those children as one (see
+  // whole_padding_height).
+  void place_positioned_in_parts(ContainerFlowable& first, ContainerFlowable& rest, size_t at,
+                                 std::optional<Pt> whole) const;
   // Whether this part skips its own out-of-flow child: one that another part draws.
   bool positioned_drawn_elsewhere(const Flowable& child) const;
+  // The first part of a box that places its offset-placed children as the whole box would.
+  bool draws_whole_positioned() const { return whole_padding_height && !part_before; }
   // Records the children in stacking order: out-of-flow below zero, in-flow, z-index 0, above zero.
   void draw_children(canvas::Canvas& canvas, const ContainerLayout& layout, Pt x, Pt y) const;
 };

@@ -408,7 +408,13 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
       half(child_parts ? children.slice(at + 1, n, std::move(child_parts->rest), nullptr)
                        : children.slice(at, n, nullptr, nullptr));
 
-  place_positioned_in_parts(first, rest, at);
+  // A part of such a box has it already; a box of given height met whole finds it here. (A box first cut while
+  // its content decided its height keeps placing its children by its parts.)
+  std::optional<Pt> whole = whole_padding_height;
+  if (!whole && given && containing_block && !part_before && !part_after) {
+    whole = box.padding.top + *given + box.padding.bottom;
+  }
+  place_positioned_in_parts(first, rest, at, whole);
 
   first.margin.bottom = LengthSpec::Points(Pt{});
   first.border_width.bottom = LengthSpec::Points(Pt{});

@@ -187,6 +187,9 @@ bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && 
 bool AbsolutePositionedFlowable::placed_from_bottom() const { return !is_set(top) && is_set(bottom); }
 
 void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
+  // Placed by a box split over pages for this child alone: the boxes inside it place their own children.
+  PageContinuations* pages = current_page_continuations();
+  const std::optional<WholeBoxPlacing> placing = pages ? std::exchange(pages->placing, std::nullopt) : std::nullopt;
   // A fixed box stands in the page area even inside a positioned ancestor.
   const Rect cb = fixed ? canvas.page_area() : canvas.containing_block();
   const Pt cb_w = pt_max(cb.width, Pt{});
@@ -262,32 +265,44 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   if (off_left || off_top) {
     canvas.save_state();
     clip_at_area_left_and_top(canvas);
-    draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
+    draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content, placing);
     canvas.restore_state();
     return;
   }
-  draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content);
+  draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content, placing);
 }
 
 void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
-                                             Pt h, Size wrapped, bool height_from_content) const {
+                                             Pt h, Size wrapped, bool height_from_content,
+                                             const std::optional<WholeBoxPlacing>& placing) const {
   // Content taller than the room below its top on this page continues on the next pages; a fixed box, drawn on
   // every page, is cut at the edge instead, and the cut is noted.
   PageContinuations* pages = current_page_continuations();
-  if (pages && !fixed && !pages->drawing_fixed && !inside_clipping_box() && canvas.to_page().is_translation()) {
+  // The clip of a box split over pages that placed this child, from the page point (x, y) where a part of the
+  // child goes on.
+  auto placing_clip = [&](Pt x, Pt y) -> std::optional<Rect> {
+    if (!placing || !placing->clip) return std::nullopt;
+    return Rect{placing->clip->x - x, placing->clip->y - y, placing->clip->width, placing->clip->height};
+  };
+  if (pages && !fixed && !pages->drawing_fixed && (!inside_clipping_box() || placing) &&
+      canvas.to_page().is_translation()) {
     // Placed past the bottom edge (the text of a certificate whose box the page break cut, below its heading):
-    // drawn on the page where the offset lands, not lost below this one. A clipping box around it would hide it.
+    // drawn on the page where the offset lands, not lost below this one. A clipping box around it would hide it,
+    // unless it is the box split over pages that placed it: its parts there hold it.
     const canvas::PageMatrix& m = canvas.to_page();
-    const Pt page_y = py + Pt::from_f64(m.f);
+    const Pt page_x = px + Pt::from_f64(m.e), page_y = py + Pt::from_f64(m.f);
     if (page_y >= pages->content_bottom) {
-      pages->pending.push_back(
-          Continuation{content.clone_box(), px + Pt::from_f64(m.e), w, page_y - pages->content_bottom});
+      pages->pending.push_back(Continuation{content.clone_box(), page_x, w, page_y - pages->content_bottom,
+                                            placing_clip(page_x, page_y)});
       return;
     }
   }
   // (The height drawn is capped by the containing block's, but the content is drawn whole.)
   const Pt content_h = pt_max(wrapped.height, h);
-  if (pages && height_from_content && py + content_h > pages->content_bottom && py < pages->content_bottom) {
+  // One of given height goes on past the bottom edge too when a box split over pages placed it there: that box's
+  // part on the next page holds the rest of it.
+  if (pages && (height_from_content || placing) && py + content_h > pages->content_bottom &&
+      py < pages->content_bottom) {
     const Pt room = pages->content_bottom - py;
     if (!fixed) {
       // The box cannot move to the next page as the flow would: what would move whole (a row that fits a page)
@@ -300,7 +315,8 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
           const Pt first_h = parts->first->wrap(w, room).height;
           if (first_h > Pt{} && first_h <= room) {
             parts->first->draw(canvas, px, py, w, room);
-            pages->pending.push_back(Continuation{std::move(parts->rest), px, w, Pt{}});
+            pages->pending.push_back(Continuation{std::move(parts->rest), px, w, Pt{},
+                                                  placing_clip(px, pages->content_bottom)});
             return;
           }
         }

@@ -13,6 +13,7 @@
 #include "layout/boxes/drawn_extent_memo.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
+#include "layout/pagination/page_continuations.h"
 #include "layout/paint/ancestor_groups.h"
 
 namespace vellumdex::flowable {
@@ -58,8 +59,9 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   std::optional<Rect> drawn_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
                                     Pt h) const;
   // The content at its place, cut or carried over at the page's bottom edge when it runs past it.
+  // `placing`: what the box split over pages that places this child says of it, when one does.
   void draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h, Size wrapped,
-                   bool height_from_content) const;
+                   bool height_from_content, const std::optional<WholeBoxPlacing>& placing) const;
 
   std::shared_ptr<DrawnExtentMemo> drawn_extent_memo_ = std::make_shared<DrawnExtentMemo>();
 };

@@ -83,6 +83,9 @@ class Paginator {
   // `last`: no page follows (the canvas makes no room for one).
   void page_close(bool last = false);
   void draw_carried();
+  // Runs `draw`, which draws `c` at `top`, inside the clip `c` carries when it has one.
+  template <class Draw>
+  void draw_clipped(const flowable::Continuation& c, Pt top, Draw draw);
   // Puts the positioned boxes that stand before the in-flow item `flow_index` where the flow stands now, when the
   // current frame has room left there: z-index below 0 drawn at once, the others kept for above the page's flow.
   void place_statics(uint64_t flow_index);
@@ -227,6 +230,28 @@ void Paginator::page_start() {
   placed_on_page_ = false;
 }
 
+namespace {
+
+// A carried box's clip seen from a point `by` lower in the flow of pages: where the part of it that goes on starts.
+std::optional<Rect> clip_below(const std::optional<Rect>& clip, Pt by) {
+  if (!clip) return std::nullopt;
+  return Rect{clip->x, clip->y - by, clip->width, clip->height};
+}
+
+}  // namespace
+
+template <class Draw>
+void Paginator::draw_clipped(const flowable::Continuation& c, Pt top, Draw draw) {
+  if (!c.clip) {
+    draw();
+    return;
+  }
+  canvas_.save_state();
+  canvas_.clip_rect(c.x + c.clip->x, top + c.clip->y, c.clip->width, c.clip->height);
+  draw();
+  canvas_.restore_state();
+}
+
 void Paginator::draw_carried() {
   const Pt room = pages_.content_bottom - content_top_;
   std::vector<flowable::Continuation> carried = std::move(carried_);
@@ -248,13 +273,14 @@ void Paginator::draw_carried() {
         if (auto parts = c.rest->split(c.width, left); parts && parts->first && parts->rest) {
           const Pt first_h = parts->first->wrap(c.width, left).height;
           if (first_h > Pt{} && first_h <= left) {
-            parts->first->draw(canvas_, c.x, top, c.width, left);
-            pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}});
+            draw_clipped(c, top, [&] { parts->first->draw(canvas_, c.x, top, c.width, left); });
+            pages_.pending.push_back(
+                flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}, clip_below(c.clip, left)});
             continue;
           }
         }
       }
-      c.rest->draw(canvas_, c.x, top, c.width, types::pt_max(s.height, left));
+      draw_clipped(c, top, [&] { c.rest->draw(canvas_, c.x, top, c.width, types::pt_max(s.height, left)); });
       continue;
     }
     const Size s = c.rest->wrap(c.width, room);
@@ -277,14 +303,17 @@ void Paginator::draw_carried() {
           pages_.clipped.push_back(flowable::ClippedNote{std::string(parts->first->debug_name()),
                                                          flowable::element_name(*parts->first), first_h, room, false});
         }
-        parts->first->draw(canvas_, c.x, content_top_, c.width, types::pt_max(first_h, room));
-        pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}});
+        draw_clipped(c, content_top_,
+                     [&] { parts->first->draw(canvas_, c.x, content_top_, c.width, types::pt_max(first_h, room)); });
+        pages_.pending.push_back(
+            flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}, clip_below(c.clip, room)});
         continue;
       }
       pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), flowable::element_name(*c.rest),
                                                      s.height, room, false});
     }
-    c.rest->draw(canvas_, c.x, content_top_, c.width, types::pt_max(s.height, room));
+    draw_clipped(c, content_top_,
+                 [&] { c.rest->draw(canvas_, c.x, content_top_, c.width, types::pt_max(s.height, room)); });
   }
 }
 

@@ -5,9 +5,11 @@
 // from the top of the page's content area. One placed past the page's bottom edge is drawn whole on the page where
 // its offset lands, as far below that page's top as it was below the bottom edge. Fixed boxes repeat on every page and are not continued: one taller
 // than the page is cut at its edge and noted here, so that the cut is reported.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/rect.h"
 #include "core/types.h"
 #include "layout/flowable.h"
 #include "layout/pagination/skipped_backgrounds.h"
@@ -22,6 +24,16 @@ struct Continuation {
   // How far below the content area's top it starts: a positioned box whose offset put it this far past the
   // bottom edge of an earlier page.
   Pt below_top;
+  // The clip of the box that placed it, from where it is drawn (x and its top): a box split over pages that clips
+  // its overflow clips what it places on its later pages too.
+  std::optional<Rect> clip;
+};
+
+// The first part of a box of given height split over pages is drawing a child it places as the whole box would: a
+// child landing past this page goes on to the page where it lands even inside boxes that clip (the box's parts on
+// that page hold it), clipped there to `clip` (the box's whole padding box on this page) when the box clips.
+struct WholeBoxPlacing {
+  std::optional<Rect> clip;
 };
 
 struct ClippedNote {
@@ -41,6 +53,7 @@ struct PageContinuations {
   WideContent wide;   // content drawn past the right edge
   SkippedBackgrounds skipped_backgrounds;  // background layers past their tile limit, not drawn
   bool drawing_fixed = false;  // a fixed box is being drawn: it repeats on every page, so nothing of it goes on
+  std::optional<WholeBoxPlacing> placing;  // set only around the draw of each child such a part places
   std::vector<Continuation> pending;
   std::vector<ClippedNote> clipped;
 };

@@ -110,17 +110,20 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     canvas.end_decoration(decoration);
   }
 
+  // The first part of a box of given height split over pages places its children in the whole box: the padding
+  // box they stand in, and are clipped to, reaches down to the whole box's bottom edge.
+  const Pt placing_h = draws_whole_positioned() ? types::pt_max(*whole_padding_height, p.height) : p.height;
   if (overflow_clip) {
     canvas.save_state();
     // The box's outer smallest radius, not reduced by the border widths.
     if (r_min > zero) {
-      rounded_rect_path(canvas, p.x, p.y, p.width, p.height, r_min);
+      rounded_rect_path(canvas, p.x, p.y, p.width, placing_h, r_min);
       canvas.clip_path(false);
     } else {
-      canvas.clip_rect(p.x, p.y, p.width, p.height);
+      canvas.clip_rect(p.x, p.y, p.width, placing_h);
     }
   }
-  if (containing_block) canvas.push_containing_block(p.x, p.y, p.width, p.height);
+  if (containing_block) canvas.push_containing_block(p.x, p.y, p.width, placing_h);
 
   {
     // What the clip cuts at the padding box's right edge is not drawn past the page.
@@ -170,7 +173,8 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   auto add_moved = [&](bool from_before) {
     if (!moved_positioned) return;
     for (const auto& f : *moved_positioned) {
-      if (f->placed_from_bottom() != from_before) continue;
+      // The first part of a box that places them as a whole draws those of the parts after it.
+      if ((!whole_padding_height && f->placed_from_bottom()) != from_before) continue;
       const int32_t z = f->z_index();
       (z < 0 ? below : z == 0 ? at_zero : above).push_back(Positioned{SIZE_MAX, cy, z, f.get()});
     }
@@ -210,15 +214,32 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
     child.draw(canvas, cx, at, layout.content_width, draw_h);
     return h;
   };
+  // Children this part places as the whole box: those landing on a later page go there, inside this box's clip.
+  PageContinuations* const placing_pages = draws_whole_positioned() ? current_page_continuations() : nullptr;
+  std::optional<WholeBoxPlacing> placing;
+  if (placing_pages) {
+    placing.emplace();
+    if (overflow_clip && canvas.to_page().is_translation()) {
+      const canvas::PageMatrix& m = canvas.to_page();
+      placing->clip = Rect{px + Pt::from_f64(m.e), py + Pt::from_f64(m.f), pw,
+                           types::pt_max(*whole_padding_height, ph)};
+    }
+  }
+  auto draw_out_of_flow = [&](const Flowable& child, Pt at) {
+    const bool placed = placing_pages && !child.is_fixed_positioned() && !child.uses_static_y();
+    if (placed) placing_pages->placing = placing;
+    child.draw(canvas, cx, at, pw, ph);
+    if (placed) placing_pages->placing.reset();
+  };
   auto draw_positioned = [&](const std::vector<Positioned>& list) {
     for (const auto& e : list) {
       if (e.moved) {
-        e.moved->draw(canvas, cx, e.y, pw, ph);
+        draw_out_of_flow(*e.moved, e.y);
         continue;
       }
       const Flowable& child = children[e.index];
       if (child.out_of_flow()) {
-        child.draw(canvas, cx, e.y, pw, ph);
+        draw_out_of_flow(child, e.y);
       } else {
         draw_in_flow(child, e.index, e.y);
       }
@@ -301,7 +322,7 @@ void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const Containe
     bare.height = LengthSpec::Points(layout.child_available_height);
   }
   auto box = std::make_unique<ContainerFlowable>(ContainerFlowable(bare, std::move(rest)));
-  current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw, Pt{}});
+  current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw, Pt{}, std::nullopt});
 }
 
 }  // namespace vellumdex::flowable
