@@ -115,7 +115,8 @@ void run_page(std::string_view input) {
   ImageCache images;
   XObjectContext ctx{&pdf, 792, &out, &images, &fonts, {}, 0, 0};
   ParseState state;
-  auto drawn = interpret_content(ctx, page_content, *read, state);
+  const PdfResourceScope scope{read->get()};
+  auto drawn = interpret_content(ctx, page_content, scope, state);
   require_raster_error(drawn);
   if (!drawn) return;
 
@@ -124,7 +125,7 @@ void run_page(std::string_view input) {
     std::vector<canvas::Command> alone;
     XObjectContext form_ctx{&pdf, 792, &alone, &images, &fonts, {}, 0, 0};
     ParseState fresh;
-    if (interpret_content(form_ctx, form, *read, fresh)) require_one_bracket(alone);
+    if (interpret_content(form_ctx, form, scope, fresh)) require_one_bracket(alone);
   }
 
   canvas::Document doc;

@@ -217,13 +217,12 @@ std::optional<RasterColorSpace> parse_raster_color_space(QPDF* pdf, QPDFObjectHa
   }
 }
 
-std::optional<RasterColorSpace> resolve_named_color_space(const ColorSpaceMap& resources, std::string_view name) {
+std::optional<RasterColorSpace> resolve_named_color_space(std::string_view name, const RasterColorSpace* entry) {
   if (name == "G" || name == "DeviceGray") return RasterColorSpace{RasterDirectColor::Gray};
   if (name == "RGB" || name == "DeviceRGB") return RasterColorSpace{RasterDirectColor::Rgb};
   if (name == "CMYK" || name == "DeviceCMYK") return RasterColorSpace{RasterDirectColor::Cmyk};
-  auto it = resources.find(name);
-  if (it == resources.end()) return std::nullopt;
-  return it->second;
+  if (!entry) return std::nullopt;
+  return *entry;
 }
 
 std::optional<RasterDirectColor> parse_icc_based_direct_color(QPDF* pdf,

@@ -42,8 +42,9 @@ using ColorSpaceMap = std::map<std::string, RasterColorSpace, std::less<>>;
 // "DeviceGray", "DeviceRGB", "DeviceCMYK" (exact; the inline abbreviations are not accepted here).
 std::optional<RasterDirectColor> direct_color_from_name(std::string_view name);
 std::optional<RasterColorSpace> parse_raster_color_space(QPDF* pdf, QPDFObjectHandle object);
-// The operand of cs / CS: the device names and their inline abbreviations, else the resources' entry.
-std::optional<RasterColorSpace> resolve_named_color_space(const ColorSpaceMap& resources, std::string_view name);
+// The operand of cs / CS: the device names and their inline abbreviations, else `entry`, what the resources hold
+// under the name (null when nothing).
+std::optional<RasterColorSpace> resolve_named_color_space(std::string_view name, const RasterColorSpace* entry);
 std::optional<RasterDirectColor> parse_icc_based_direct_color(QPDF* pdf, const std::vector<QPDFObjectHandle>& arr);
 // The bytes of a string, or the decoded content of a stream (after resolving).
 std::optional<std::string> lookup_table_bytes(QPDF* pdf, QPDFObjectHandle object);

@@ -95,11 +95,11 @@ class Interpreter {
   void set_fill(const Color& c) { out_.emplace_back(canvas::cmd::SetFillColor{c}); }
   void set_stroke(const Color& c) { out_.emplace_back(canvas::cmd::SetStrokeColor{c}); }
 
-  const PdfFontResource* current_font() const {
-    if (!s_.font_key || !t_.resources) return nullptr;
-    auto it = t_.resources->fonts.find(*s_.font_key);
-    return it == t_.resources->fonts.end() ? nullptr : &it->second;
+  const PdfFontResource* font_named(std::string_view name) const {
+    const PdfFontHandle* found = t_.resources ? t_.resources->find(&PdfResources::fonts, name) : nullptr;
+    return found ? found->get() : nullptr;
   }
+  const PdfFontResource* current_font() const { return s_.font_key ? font_named(*s_.font_key) : nullptr; }
 
   // Draws one string operand (steps: glyph run, per code, whole text). True when anything was drawn.
   bool draw_text(QPDFObjectHandle operand, const PdfFontResource* font, std::string& text) {
@@ -145,7 +145,7 @@ class Interpreter {
     s_.text.text_matrix = s_.text_line_matrix;
   }
 
-  Result<void> step(const std::string& op, const Operands& ops) {
+  Result<void> step(std::string_view op, const Operands& ops) {  // compared by length first
     // Path construction and painting.
     if (op == "m") {
       if (auto v = op_f32_2(ops)) move_to((*v)[0], (*v)[1]);
@@ -244,10 +244,9 @@ class Interpreter {
       }
     } else if (op == "gs") {
       if (auto name = op_name(ops); name && t_.resources) {
-        auto it = t_.resources->ext_gstates.find(*name);
-        if (it != t_.resources->ext_gstates.end()) {
-          s_.gs_fill_alpha = clamp01(it->second.fill);
-          s_.gs_stroke_alpha = clamp01(it->second.stroke);
+        if (const ExtGStateAlpha* gs = t_.resources->find(&PdfResources::ext_gstates, *name)) {
+          s_.gs_fill_alpha = clamp01(gs->fill);
+          s_.gs_stroke_alpha = clamp01(gs->stroke);
           out_.emplace_back(canvas::cmd::SetOpacity{clamp01(s_.base_fill_alpha * s_.gs_fill_alpha),
                                                clamp01(s_.base_stroke_alpha * s_.gs_stroke_alpha)});
         }
@@ -274,8 +273,8 @@ class Interpreter {
       }
     } else if (op == "cs" || op == "CS") {
       if (auto name = op_name(ops)) {
-        static const ColorSpaceMap kNone;
-        auto space = resolve_named_color_space(t_.resources ? t_.resources->color_spaces : kNone, *name);
+        auto space = resolve_named_color_space(
+            *name, t_.resources ? t_.resources->find(&PdfResources::color_spaces, *name) : nullptr);
         (op == "cs" ? s_.fill_color_space : s_.stroke_color_space) = space;
       }
     } else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN") {
@@ -301,11 +300,7 @@ class Interpreter {
       if (auto v = op_i64(ops)) s_.text.text_render_mode = static_cast<int>(std::clamp<int64_t>(*v, 0, 7));
     } else if (op == "Tf") {
       if (auto name = op_name(ops)) {
-        const PdfFontResource* hit = nullptr;
-        if (t_.resources) {
-          auto it = t_.resources->fonts.find(*name);
-          if (it != t_.resources->fonts.end()) hit = &it->second;
-        }
+        const PdfFontResource* hit = font_named(*name);
         s_.font_key = *name;
         s_.font_name = hit ? hit->name : *name;
         auto size = op_f32(ops, 1);

@@ -47,7 +47,7 @@ using XObjectDrawer = std::function<Result<void>(std::string_view name, const Pa
 
 struct InterpretTarget {
   QPDF* pdf = nullptr;
-  const PdfResources* resources = nullptr;
+  const PdfResourceScope* resources = nullptr;  // the content's resources over those of what drew it
   float page_height = 0;
   std::vector<canvas::Command>* out = nullptr;
   XObjectDrawer draw_xobject;

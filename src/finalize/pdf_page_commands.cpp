@@ -90,7 +90,9 @@ Result<void> for_each_pdf_command_page(const std::string& bytes, PdfPageReading&
       ctx.page_index = index;
       ParseState state;
       state.text.ctm = Matrix{1, 0, 0, 1, -x0, -y0};  // the box's lower-left corner is the origin
-      if (auto r = interpret_content(ctx, *content, *resources, state); !r) return r.error();
+      auto read = interpret_content(ctx, *content, PdfResourceScope{resources->get()}, state);
+      reading.counts = objects.counts;
+      if (!read) return read.error();
       if (auto r = take(std::move(parsed)); !r) return r;
     }
     return {};

@@ -33,6 +33,7 @@ Result<PdfCommandPages> pdf_bytes_to_command_pages(const std::string& bytes);
 struct PdfPageReading {
   EmbeddedFontMap fonts;
   std::vector<SkippedImage> skipped_images;
+  PdfReadCounts counts;  // the reading done up to and with the last page drawn
 };
 // The same pages handed to `take` one by one as each is read, so that a caller drawing them holds one page's
 // commands at a time (a page of many glyphs holds megabytes); `reading` holds the fonts found up to and with

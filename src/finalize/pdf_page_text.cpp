@@ -19,6 +19,7 @@
 #include "finalize/pdf_interpreter.h"
 #include "finalize/pdf_objects.h"
 #include "finalize/pdf_page_list.h"
+#include "finalize/pdf_resource_scope.h"
 #include "finalize/pdf_stream_read.h"
 #include "finalize/pdf_text_decode.h"
 #include "finalize/pdf_text_emit.h"
@@ -83,10 +84,6 @@ struct TextResources {
 };
 using ResourcesHandle = std::shared_ptr<const TextResources>;
 
-// Decoded form content kept for forms drawn again. Forms drawn over and over are small (a logo, a glyph, a tile);
-// past this the rest are decoded at each draw, so that a file of many large forms holds no more than this.
-inline constexpr size_t kMaxCachedFormContentBytes = size_t(32) << 20;
-
 // A form's decoded content and its own resources (null when it has none and takes its caller's).
 struct ReadForm {
   std::shared_ptr<const std::string> content;
@@ -101,30 +98,10 @@ struct DocumentReads {
   std::map<QPDFObjGen, ResourcesHandle> resources;
   std::map<QPDFObjGen, ReadForm> forms;
   size_t cached_form_bytes = 0;  // decoded content held in `forms`
-  PdfTextReadCounts counts;
+  PdfReadCounts counts;
 };
 
-// The resources in force in a content stream: its own over those of the content that drew it (a form's names
-// shadow its caller's, which stay visible beneath).
-struct ResourceScope {
-  const TextResources* own = nullptr;
-  const ResourceScope* caller = nullptr;
-
-  const PdfFontResource* font(std::string_view name) const {
-    for (const ResourceScope* s = this; s; s = s->caller) {
-      if (!s->own) continue;
-      if (auto it = s->own->fonts.find(name); it != s->own->fonts.end()) return it->second.get();
-    }
-    return nullptr;
-  }
-  std::optional<QPDFObjGen> xobject(std::string_view name) const {
-    for (const ResourceScope* s = this; s; s = s->caller) {
-      if (!s->own) continue;
-      if (auto it = s->own->xobjects.find(name); it != s->own->xobjects.end()) return it->second;
-    }
-    return std::nullopt;
-  }
-};
+using TextScope = ResourceScope<TextResources>;
 
 std::string key_text(const std::string& key) {
   return name_bytes_to_string(std::string_view(key).substr(key.empty() || key[0] != '/' ? 0 : 1));
@@ -278,7 +255,7 @@ class PageTextExtractor {
     if (!content) return std::move(content).error();
     auto resources = text_resources(pdf_, page_resources_object(page), reads_);
     if (!resources) return std::move(resources).error();
-    if (auto r = show(*content, ResourceScope{resources->get()}, TextParams{}); !r) return r.error();
+    if (auto r = show(*content, TextScope{resources->get()}, TextParams{}); !r) return r.error();
     apply_breaks();
     close_piece();
     return std::move(pieces_);
@@ -369,7 +346,7 @@ class PageTextExtractor {
 
   // Runs content bytes. `params` holds the text state where the content starts (a form inherits its caller's);
   // q and Q save and restore it, and whatever the content selects ends with it, as a Do restores the state.
-  Result<void> show(std::string_view content, const ResourceScope& resources, TextParams params) {
+  Result<void> show(std::string_view content, const TextScope& resources, TextParams params) {
     std::vector<TextParams> saved;
     TextCursor cursor;
     // Open marked content, each with its replacement text when it has one (an empty one marks glyphs that are
@@ -379,7 +356,7 @@ class PageTextExtractor {
     std::optional<Matrix> ended;  // where the last text object's text ended, when it showed one character
     bool matrix_moved = false;     // a cm since the content began: a Q may then move the current matrix too
     return for_each_content_operation(content, [&](const ContentOperation& operation) -> Result<void> {
-      const std::string& op = operation.op;
+      const std::string_view op = operation.op;  // compared by length first, not by strlen and memcmp
       const Operands& operands = operation.operands;
       if (op == "BMC" || op == "BDC") {
         std::optional<std::string> actual;
@@ -406,7 +383,8 @@ class PageTextExtractor {
         cursor.pen.reset();
       } else if (op == "Tf") {
         const PdfFontResource* font = nullptr;
-        if (auto name = op_name(operands)) font = resources.font(*name);
+        if (auto name = op_name(operands))
+          if (const FontHandle* found = resources.find(&TextResources::fonts, *name)) font = found->get();
         float size = params.font_size;
         if (auto v = op_f32(operands, 1)) size = std::fabs(*v);
         // A font selection closes the running piece; selecting the font in force again yields to spaced letters
@@ -422,7 +400,7 @@ class PageTextExtractor {
         const size_t at = op == "\"" ? 2 : 0;
         QPDFObjectHandle string = operands.size() > at ? operands[at] : QPDFObjectHandle::newNull();
         if (!string.isString()) {
-          error_in_place(op + " without a string operand");
+          error_in_place(std::string(op) + " without a string operand");
           return {};
         }
         if (op == "\"") {
@@ -494,7 +472,7 @@ class PageTextExtractor {
         apply_breaks();
         ended.reset();
         if (auto name = op_name(operands))
-          if (auto ref = resources.xobject(*name))
+          if (const QPDFObjGen* ref = resources.find(&TextResources::xobjects, *name))
             if (auto r = show_form(*ref, resources, params); !r) return r;
         cursor.pen.reset();
       }
@@ -504,7 +482,7 @@ class PageTextExtractor {
 
   // A form's text in place: its content runs with its resources over its caller's. A form drawing itself (at any
   // depth) is cut; nesting and draws past their caps fail the page. A form drawn again counts its content again.
-  Result<void> show_form(QPDFObjGen ref, const ResourceScope& caller, const TextParams& params) {
+  Result<void> show_form(QPDFObjGen ref, const TextScope& caller, const TextParams& params) {
     if (++draws_ > kMaxXObjectDrawsPerPage)
       return text_error("more than " + std::to_string(kMaxXObjectDrawsPerPage) + " XObjects drawn on one page");
     QPDFObjectHandle object = pdf_->getObject(ref);
@@ -519,7 +497,7 @@ class PageTextExtractor {
     if (!form) return std::move(form).error();
     const ReadForm read = *form;  // kept alive whatever the cache does meanwhile
     active_forms_.insert(ref);
-    auto r = show(*read.content, read.resources ? ResourceScope{read.resources.get(), &caller} : caller, params);
+    auto r = show(*read.content, caller.drawn_with(read.resources.get()), params);
     active_forms_.erase(ref);
     return r;
   }
@@ -560,7 +538,7 @@ class PageTextExtractor {
   PdfPageTextPieces pieces_;
 };
 
-std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& caps, PdfTextReadCounts* counts) {
+std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& caps, PdfReadCounts* counts) {
   std::vector<PdfPageTextPieces> out;
   DocumentReads reads;
   size_t content_left = caps.document_content, text_left = caps.document_text;
@@ -589,7 +567,7 @@ std::vector<PdfPageTextPieces> pieces_of_pages(QPDF& pdf, const PdfTextCaps& cap
 Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces_from_bytes(const std::string& bytes,
                                                                          const std::string& description,
                                                                          const PdfTextCaps& caps,
-                                                                         PdfTextReadCounts* counts) {
+                                                                         PdfReadCounts* counts) {
   QPDF pdf;
   try {
     pdf.setSuppressWarnings(true);

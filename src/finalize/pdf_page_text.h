@@ -11,11 +11,11 @@
 // Do shows its text in place, with its resources over the page's. The header stays free of the PDF library so
 // that any area can include it.
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/result.h"
+#include "finalize/pdf_read_counts.h"
 
 namespace vellumdex::finalize {
 
@@ -54,19 +54,11 @@ struct PdfTextCaps {
   size_t document_text = kMaxDocumentTextBytes;
 };
 
-// The reading work one extraction did, for tests that bound it: font dictionaries resolved (widths, maps and
-// program read) and form streams decoded. A document reads each font and each form once however often it is
-// drawn (past some megabytes of form content kept, further forms are decoded again at each draw).
-struct PdfTextReadCounts {
-  uint64_t fonts_resolved = 0;
-  uint64_t forms_read = 0;
-};
-
 // The same for PDF bytes in memory; `description` names them in the library's messages. `counts`, when given,
 // receives the work done.
 Result<std::vector<PdfPageTextPieces>> extract_pdf_text_pieces_from_bytes(const std::string& bytes,
                                                                          const std::string& description = "input.pdf",
                                                                          const PdfTextCaps& caps = {},
-                                                                         PdfTextReadCounts* counts = nullptr);
+                                                                         PdfReadCounts* counts = nullptr);
 
 }  // namespace vellumdex::finalize

@@ -44,17 +44,8 @@ const std::string* EmbeddedFontMap::find(const std::string& name) const {
   return it == index_.end() ? nullptr : order_[it->second].second.get();
 }
 
-PdfResources PdfResources::merged(const PdfResources& parent, const PdfResources& form) {
-  PdfResources out = parent;
-  for (const auto& [k, v] : form.fonts) out.fonts.insert_or_assign(k, v);
-  for (const auto& [k, v] : form.xobjects) out.xobjects.insert_or_assign(k, v);
-  for (const auto& [k, v] : form.ext_gstates) out.ext_gstates.insert_or_assign(k, v);
-  for (const auto& [k, v] : form.color_spaces) out.color_spaces.insert_or_assign(k, v);
-  return out;
-}
-
-Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, EmbeddedFontMap& embedded,
-                                           PdfObjectCache* cache) {
+Result<PdfResourcesHandle> resources_from_object(QPDF* pdf, QPDFObjectHandle object, EmbeddedFontMap& embedded,
+                                                 PdfObjectCache* cache) {
   const bool cached_object = cache && object.isIndirect();
   if (cached_object)
     if (auto hit = cache->resources.find(object.getObjGen()); hit != cache->resources.end()) return hit->second;
@@ -63,7 +54,7 @@ Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, E
   PdfResources out;
   QPDFObjectHandle res = *resolved;
   try {
-    if (!res.isDictionary()) return out;
+    if (!res.isDictionary()) return std::make_shared<const PdfResources>();
 
     auto fonts = category(pdf, res, "/Font");
     if (!fonts) return std::move(fonts).error();
@@ -76,11 +67,13 @@ Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, E
             continue;
           }
         }
+        if (cache) ++cache->counts.fonts_resolved;
         auto font = resolve_font_resource(pdf, entry);
         if (!font) continue;  // an unreadable font is skipped; the text operators fall back to its name
         if (font->font_program) embedded.insert_first(font->name, font->font_program);
-        if (cache && entry.isIndirect()) cache->fonts.emplace(entry.getObjGen(), *font);
-        out.fonts.insert_or_assign(key_text(key), std::move(*font));
+        auto handle = std::make_shared<const PdfFontResource>(std::move(*font));
+        if (cache && entry.isIndirect()) cache->fonts.emplace(entry.getObjGen(), handle);
+        out.fonts.insert_or_assign(key_text(key), std::move(handle));
       }
     }
 
@@ -114,8 +107,9 @@ Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle object, E
   } catch (const std::exception& e) {
     return VellumDexError::invalid_configuration("pdf raster error: " + std::string(e.what()));
   }
-  if (cached_object) cache->resources.emplace(object.getObjGen(), out);
-  return out;
+  auto handle = std::make_shared<const PdfResources>(std::move(out));
+  if (cached_object) cache->resources.emplace(object.getObjGen(), handle);
+  return handle;
 }
 
 }  // namespace vellumdex::finalize

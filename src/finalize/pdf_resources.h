@@ -15,6 +15,8 @@
 #include "core/result.h"
 #include "finalize/pdf_color_spaces.h"
 #include "finalize/pdf_font_resource.h"
+#include "finalize/pdf_read_counts.h"
+#include "finalize/pdf_resource_scope.h"
 
 namespace vellumdex::finalize {
 
@@ -38,27 +40,30 @@ struct ExtGStateAlpha {
   bool operator==(const ExtGStateAlpha&) const = default;
 };
 
+using PdfFontHandle = std::shared_ptr<const PdfFontResource>;
+
 struct PdfResources {
-  std::map<std::string, PdfFontResource, std::less<>> fonts;
+  std::map<std::string, PdfFontHandle, std::less<>> fonts;
   std::map<std::string, QPDFObjGen, std::less<>> xobjects;
   std::map<std::string, ExtGStateAlpha, std::less<>> ext_gstates;
   ColorSpaceMap color_spaces;
-
-  // A copy of `parent` with every entry of `form` inserted over it (the form's entries win).
-  static PdfResources merged(const PdfResources& parent, const PdfResources& form);
 };
+using PdfResourcesHandle = std::shared_ptr<const PdfResources>;
+// A form's resources over its caller's, looked up through the chain rather than merged into a copy.
+using PdfResourceScope = ResourceScope<PdfResources>;
 
 // What one document's pages share, read once per object: a font dictionary (its program decoded and parsed, its
 // widths and maps read) and a whole /Resources dictionary are read the first time an indirect object is met.
 struct PdfObjectCache {
-  std::map<QPDFObjGen, PdfFontResource> fonts;
-  std::map<QPDFObjGen, PdfResources> resources;
+  std::map<QPDFObjGen, PdfFontHandle> fonts;
+  std::map<QPDFObjGen, PdfResourcesHandle> resources;
+  PdfReadCounts counts;
 };
 
 // Reads a /Resources object. A reference on the way (the object, a category dictionary, an ExtGState entry) that
 // cannot be fetched is "pdf raster error: ..."; everything else unusable is skipped. With a cache, indirect
-// objects already read are taken from it and new ones are added.
-Result<PdfResources> resources_from_object(QPDF* pdf, QPDFObjectHandle resources, EmbeddedFontMap& embedded,
-                                           PdfObjectCache* cache = nullptr);
+// objects already read are taken from it and new ones are added, and the fonts resolved are counted.
+Result<PdfResourcesHandle> resources_from_object(QPDF* pdf, QPDFObjectHandle resources, EmbeddedFontMap& embedded,
+                                                 PdfObjectCache* cache = nullptr);
 
 }  // namespace vellumdex::finalize

@@ -19,6 +19,11 @@ enum class StreamReadOutcome {
 // before it exhausts memory.
 inline constexpr size_t kMaxPageContentBytes = size_t(32) << 20;
 
+// Decoded form content the readers of a document keep for forms drawn again. Forms drawn over and over are small
+// (a logo, a glyph, a tile); past this the rest are decoded at each draw, so that a file of many large forms
+// holds no more than this.
+inline constexpr size_t kMaxCachedFormContentBytes = size_t(32) << 20;
+
 // Decoded bytes past what an image's samples need (rows padded to whole bytes) that its stream may still carry:
 // writers may pad the data or end it with a line feed.
 inline constexpr size_t kImageDataSlackBytes = 4096;

@@ -273,60 +273,74 @@ bool box_covers_page(const XObjectContext& ctx, std::array<Pt, 4> xs, std::array
          *y_max >= Pt::from_f32(ctx.page_height);
 }
 
-Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle stream, const PdfResources& parent,
-                       const ParseState& state) {
+// Reads a form's content, charged to the page's budget, its resources and the facts of its dictionary.
+Result<ParsedForm> read_form(XObjectContext& ctx, QPDFObjectHandle stream) {
+  std::string content;
+  switch (read_stream_within_budget(stream, content, ctx.content_left)) {
+    case StreamReadOutcome::Read:
+      break;
+    case StreamReadOutcome::OverBudget:
+      return raster_error(page_content_over_budget_text());
+    case StreamReadOutcome::Undecodable:
+      return raster_error("form content cannot be decoded");
+  }
+  if (ctx.objects) ++ctx.objects->counts.forms_read;
+  QPDFObjectHandle dict = stream.getDict();
+  ParsedForm form;
+  form.content = std::make_shared<const std::string>(std::move(content));
+  if (QPDFObjectHandle res = dict.getKey("/Resources"); res.isDictionary()) {
+    EmbeddedFontMap scratch;
+    auto own = resources_from_object(ctx.pdf, res, ctx.fonts ? *ctx.fonts : scratch, ctx.objects);
+    if (!own) return own.error();
+    form.own_resources = std::move(*own);
+  }
+  form.matrix = parse_matrix_object(dict.getKey("/Matrix")).value_or(Matrix{});
+  if (auto box = parse_f32_array(dict.getKey("/BBox")); box && box->size() >= 4)
+    form.box = std::array<float, 4>{(*box)[0], (*box)[1], (*box)[2], (*box)[3]};
+  QPDFObjectHandle group = dict.getKey("/Group");
+  form.transparency_group =
+      group.isDictionary() && group.getKey("/S").isName() && group.getKey("/S").getName() == "/Transparency";
+  return form;
+}
+
+// Draws a form: `kept` when the document has read it already, else read from `stream` (and kept while the cache
+// has room). Its names are looked up in its own resources, then in its caller's.
+Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, const ParsedForm* kept, QPDFObjectHandle stream,
+                       const PdfResourceScope& caller, const ParseState& state) {
   if (ctx.active_forms.count(ref)) return {};  // a form never draws itself
   if (ctx.depth >= kMaxFormDepth)
     return raster_error("forms nested more than " + std::to_string(kMaxFormDepth) + " deep");
-  QPDFObjectHandle dict = stream.getDict();
   ParsedForm read;
-  const ParsedForm* form = nullptr;
-  if (ctx.forms)
-    if (auto hit = ctx.forms->find(ref); hit != ctx.forms->end()) form = &hit->second;
-  const std::string over_budget = page_content_over_budget_text();
+  const ParsedForm* form = kept;
   if (form) {
     // A form drawn again counts again, so a small form drawn over and over cannot pass the page's budget.
-    if (form->content_bytes > ctx.content_left) return raster_error(over_budget);
-    ctx.content_left -= form->content_bytes;
+    if (form->content->size() > ctx.content_left) return raster_error(page_content_over_budget_text());
+    ctx.content_left -= form->content->size();
   } else {
-    std::string content;
-    switch (read_stream_within_budget(stream, content, ctx.content_left)) {
-      case StreamReadOutcome::Read:
-        break;
-      case StreamReadOutcome::OverBudget:
-        return raster_error(over_budget);
-      case StreamReadOutcome::Undecodable:
-        return raster_error("form content cannot be decoded");
+    auto made = read_form(ctx, stream);
+    if (!made) return made.error();
+    read = std::move(*made);
+    form = &read;
+    if (ctx.forms && read.content->size() <= kMaxCachedFormContentBytes - ctx.forms->content_bytes) {
+      ctx.forms->content_bytes += read.content->size();
+      form = &ctx.forms->forms.emplace(ref, std::move(read)).first->second;  // map nodes stay where they are
     }
-    read.content_bytes = content.size();
-    read.content = std::make_shared<const std::string>(std::move(content));
-    if (QPDFObjectHandle res = dict.getKey("/Resources"); res.isDictionary()) {
-      EmbeddedFontMap scratch;
-      auto own = resources_from_object(ctx.pdf, res, ctx.fonts ? *ctx.fonts : scratch, ctx.objects);
-      if (!own) return own.error();
-      read.own_resources = std::move(*own);
-    }
-    form = ctx.forms ? &ctx.forms->emplace(ref, std::move(read)).first->second : &read;
   }
-  const PdfResources merged_resources =
-      form->own_resources ? PdfResources::merged(parent, *form->own_resources) : PdfResources{};
-  const PdfResources& resources = form->own_resources ? merged_resources : parent;
-  const Matrix form_matrix = parse_matrix_object(dict.getKey("/Matrix")).value_or(Matrix{});
+  const PdfResourceScope resources = caller.drawn_with(form->own_resources.get());
   ParseState inner = state;
-  inner.text.ctm = multiply(form_matrix, state.text.ctm);
-  QPDFObjectHandle group = dict.getKey("/Group");
-  if (group.isDictionary() && group.getKey("/S").isName() && group.getKey("/S").getName() == "/Transparency") {
+  inner.text.ctm = multiply(form->matrix, state.text.ctm);
+  if (form->transparency_group) {
     inner.base_fill_alpha = std::clamp(state.base_fill_alpha * state.gs_fill_alpha, 0.0f, 1.0f);
     inner.base_stroke_alpha = std::clamp(state.base_stroke_alpha * state.gs_stroke_alpha, 0.0f, 1.0f);
   }
   // The form's box clips its content.
   ctx.out->emplace_back(cmd::SaveState{});
-  if (auto box = parse_f32_array(dict.getKey("/BBox")); box && box->size() >= 4) {
+  if (form->box) {
     const Matrix& m = inner.text.ctm;
     auto point = [&](float x, float y) {
       return std::pair{Pt::from_f32(m.a * x + m.c * y + m.e), Pt::from_f32(ctx.page_height - (m.b * x + m.d * y + m.f))};
     };
-    const float x0 = (*box)[0], y0 = (*box)[1], x1 = (*box)[2], y1 = (*box)[3];
+    const auto [x0, y0, x1, y1] = *form->box;
     auto [ax, ay] = point(x0, y0);
     auto [bx, by] = point(x1, y0);
     auto [cx, cy] = point(x1, y1);
@@ -342,8 +356,7 @@ Result<void> draw_form(XObjectContext& ctx, QPDFObjGen ref, QPDFObjectHandle str
   }
   ctx.active_forms.insert(ref);
   ++ctx.depth;
-  const auto content = form->content;  // kept alive whatever the cache does meanwhile
-  auto r = interpret_content(ctx, *content, resources, inner);
+  auto r = interpret_content(ctx, *form->content, resources, inner);
   --ctx.depth;
   ctx.active_forms.erase(ref);
   if (!r) return r;
@@ -368,16 +381,19 @@ SkippedImage skipped_image(const XObjectContext& ctx, QPDFObjGen ref, QPDFObject
 
 }  // namespace
 
-Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResources& resources,
+Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResourceScope& resources,
                            const ParseState& state) {
   if (++ctx.draws > kMaxXObjectDrawsPerPage)
     return raster_error("more than " + std::to_string(kMaxXObjectDrawsPerPage) + " XObjects drawn on one page");
   try {
+    if (ctx.forms)
+      if (auto kept = ctx.forms->forms.find(ref); kept != ctx.forms->forms.end())
+        return draw_form(ctx, ref, &kept->second, {}, resources, state);
     QPDFObjectHandle object = ctx.pdf->getObject(ref);
     if (!object.isStream()) return {};
     QPDFObjectHandle subtype = object.getDict().getKey("/Subtype");
     if (!subtype.isName()) return {};
-    if (subtype.getName() == "/Form") return draw_form(ctx, ref, object, resources, state);
+    if (subtype.getName() == "/Form") return draw_form(ctx, ref, nullptr, object, resources, state);
     if (subtype.getName() != "/Image") return {};
     auto cached = ctx.images ? ctx.images->find(ref) : ImageCache::iterator{};
     if (ctx.images && cached != ctx.images->end()) {
@@ -400,15 +416,15 @@ Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResourc
   }
 }
 
-XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResources& resources) {
+XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResourceScope& resources) {
   return [&ctx, &resources](std::string_view name, const ParseState& state) -> Result<void> {
-    auto it = resources.xobjects.find(name);
-    if (it == resources.xobjects.end()) return {};
-    return parse_xobject(ctx, it->second, resources, state);
+    const QPDFObjGen* ref = resources.find(&PdfResources::xobjects, name);
+    if (!ref) return {};
+    return parse_xobject(ctx, *ref, resources, state);
   };
 }
 
-Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResources& resources,
+Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResourceScope& resources,
                                ParseState& state) {
   InterpretTarget target{ctx.pdf, &resources, ctx.page_height, ctx.out, xobject_drawer(ctx, resources),
                          ctx.depth > 0};

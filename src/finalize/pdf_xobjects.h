@@ -1,6 +1,7 @@
 #pragma once
 // The Do operator: forms are interpreted in place (clipped to their box), images become one DrawImage whose
 // resource is a data URI (JPEG passed through, other samples converted to PNG once per file).
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -39,14 +40,21 @@ struct SkippedImage {
   bool operator==(const SkippedImage&) const = default;
 };
 
-// A form's content, decoded once, and its own resources. The content is kept as bytes and read again at every
-// draw: its operations held as objects would take many times the memory.
+// A form read once: its decoded content, its own resources and what its dictionary says of its drawing. The
+// content is kept as bytes and read again at every draw: its operations held as objects would take many times
+// the memory.
 struct ParsedForm {
-  std::shared_ptr<const std::string> content;
-  std::optional<PdfResources> own_resources;
-  size_t content_bytes = 0;  // decoded, charged to the page's budget at every draw
+  std::shared_ptr<const std::string> content;  // charged to the page's budget at every draw
+  PdfResourcesHandle own_resources;             // null: none of its own, it draws with its caller's
+  Matrix matrix;
+  std::optional<std::array<float, 4>> box;  // clips its content when given
+  bool transparency_group = false;
 };
-using FormCache = std::map<QPDFObjGen, ParsedForm>;
+// The forms a document has drawn, by object, while their content stays within kMaxCachedFormContentBytes.
+struct FormCache {
+  std::map<QPDFObjGen, ParsedForm> forms;
+  size_t content_bytes = 0;
+};
 
 // What one page's XObjects share.
 struct XObjectContext {
@@ -58,7 +66,8 @@ struct XObjectContext {
   std::set<QPDFObjGen> active_forms;
   size_t depth = 0;
   size_t draws = 0;
-  // Document-wide caches (either may be null): fonts and resources read once per object, forms decoded once.
+  // Document-wide caches (either may be null): fonts and resources read once per object, forms read once; the
+  // object cache also counts the reading done.
   PdfObjectCache* objects = nullptr;
   FormCache* forms = nullptr;
   float page_width = 0;  // 0: unknown (form boxes are then always clipped)
@@ -68,14 +77,15 @@ struct XObjectContext {
 };
 
 // Draws the XObject under `ref` with the state of its Do.
-Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResources& resources,
+Result<void> parse_xobject(XObjectContext& ctx, QPDFObjGen ref, const PdfResourceScope& resources,
                            const ParseState& state);
 
-// The Do handler for content interpreted with `resources`: names not in the resources draw nothing.
-XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResources& resources);
+// The Do handler for content interpreted with `resources`: names not in the resources draw nothing. The scope
+// must outlive the handler.
+XObjectDrawer xobject_drawer(XObjectContext& ctx, const PdfResourceScope& resources);
 
 // Interprets content bytes with the given resources and state; the entry point of pages and forms.
-Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResources& resources,
+Result<void> interpret_content(XObjectContext& ctx, std::string_view content, const PdfResourceScope& resources,
                                ParseState& state);
 
 }  // namespace vellumdex::finalize

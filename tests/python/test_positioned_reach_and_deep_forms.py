@@ -1,8 +1,8 @@
 """Positioned boxes whose own rectangle stands outside the page area while what they draw reaches in (content a
 negative margin pulls back, a positioned child, text running out of a narrow right-to-left box) are drawn where a
 browser prints them; off-canvas drawers and sidebars that draw nothing in the area stay out of the margins. And the
-engine's PDF reader reads a form drawn over and over once, its font with it: a page drawing a form 64 times, each
-drawing the next 64 times five levels down, costs it a bounded amount of CPU.
+engine's PDF readers (its text reader and its page renderer) read a form drawn over and over once, its font with
+it: a page drawing a form 64 times, each drawing the next 64 times, levels down, costs them a bounded amount of CPU.
 
 A4 with 36pt margins: the page area runs from x 36 to 559.28 (523.28pt wide). The places expected are Chromium's
 print of the same markup (its words start within a point of these); boxes stand 100px (75pt) below the area's top."""
@@ -99,11 +99,13 @@ def test_a_positioned_box_is_left_out_only_when_nothing_it_draws_reaches_the_are
         assert inked and inked[0] >= 477 and inked[-1] <= 560, (inked[:1], inked[-1:])
 
 
-def nested_forms_pdf(path, fan=64, levels=5):
+def nested_forms_pdf(path, fan=64, levels=5, page_fonts=()):
     """A page drawing a form `fan` times, each drawing the next `fan` times, `levels` deep; the last shows (x) in a
-    Helvetica held directly in its resources, without widths."""
+    Helvetica held directly in its resources, without widths. The page holds `page_fonts` (standard names) too."""
     pdf = pikepdf.new()
-    font = pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1, BaseFont=pikepdf.Name.Helvetica)
+
+    def font(name):
+        return pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1, BaseFont=pikepdf.Name("/" + name))
 
     def form(content, resources):
         stream = pikepdf.Stream(pdf, content)
@@ -111,12 +113,14 @@ def nested_forms_pdf(path, fan=64, levels=5):
         stream.Resources = resources
         return pdf.make_indirect(stream)
 
-    drawn = form(b"BT /F1 12 Tf 10 10 Td (x) Tj ET", pikepdf.Dictionary(Font=pikepdf.Dictionary(F1=font)))
+    drawn = form(b"BT /F1 12 Tf 10 10 Td (x) Tj ET", pikepdf.Dictionary(Font=pikepdf.Dictionary(F1=font("Helvetica"))))
     for _ in range(levels - 1):
         drawn = form(b"/X0 Do\n" * fan, pikepdf.Dictionary(XObject=pikepdf.Dictionary(X0=drawn)))
     pdf.add_blank_page(page_size=(200, 200))
     pdf.pages[0].Contents = pdf.make_stream(b"/X0 Do\n" * fan)
     pdf.pages[0].Resources = pikepdf.Dictionary(XObject=pikepdf.Dictionary(X0=drawn))
+    if page_fonts:
+        pdf.pages[0].Resources.Font = pikepdf.Dictionary({f"/P{i}": font(n) for i, n in enumerate(page_fonts)})
     pdf.save(path)
 
 
@@ -133,3 +137,17 @@ def test_a_form_drawn_over_and_over_is_read_within_a_cpu_budget(tmp_path, reader
     assert seconds < 8.0, seconds
     # The page passes its decoded-content cap and says so, as before.
     assert report["ok"] is False
+
+
+def test_a_form_drawn_over_and_over_is_drawn_within_a_cpu_budget(tmp_path):
+    # The page renderer draws the forms until the page passes its cap on drawing commands, in about 1.5 s of CPU
+    # here. Each form looks its names up through the resources of the forms and page that drew it: copying the
+    # caller's resources (eight fonts and their widths) into every form drawn took 15 s.
+    path = tmp_path / "nested.pdf"
+    nested_forms_pdf(path, levels=4, page_fonts=("Times-Roman", "Times-Bold", "Times-Italic", "Courier", "Courier-Bold",
+                                                 "Helvetica-Bold", "Helvetica-Oblique", "Symbol"))
+    start = time.process_time()
+    with pytest.raises(ValueError, match="more than 4194304 drawing commands on one page"):
+        PdfEngine().render_finalized_pdf_image_pages(str(path), dpi=36)
+    seconds = time.process_time() - start
+    assert seconds < 6.0, seconds

@@ -66,11 +66,12 @@ TEST(ColorSpaces, FamiliesAndBases) {
   };
   for (const auto& c : cases) EXPECT_EQ(parse_raster_color_space(s.pdf(), s.parse(c.text)), c.space) << c.text;
 
-  ColorSpaceMap resources{{"CS0", RasterDirectColor::Cmyk}};
-  EXPECT_EQ(resolve_named_color_space(resources, "G"), RasterColorSpace{RasterDirectColor::Gray});
-  EXPECT_EQ(resolve_named_color_space(resources, "DeviceRGB"), RasterColorSpace{RasterDirectColor::Rgb});
-  EXPECT_EQ(resolve_named_color_space(resources, "CS0"), RasterColorSpace{RasterDirectColor::Cmyk});
-  EXPECT_EQ(resolve_named_color_space(resources, "CS1"), std::nullopt);
+  // Device names win over what the resources hold under them.
+  const RasterColorSpace cmyk = RasterDirectColor::Cmyk;
+  EXPECT_EQ(resolve_named_color_space("G", &cmyk), RasterColorSpace{RasterDirectColor::Gray});
+  EXPECT_EQ(resolve_named_color_space("DeviceRGB", nullptr), RasterColorSpace{RasterDirectColor::Rgb});
+  EXPECT_EQ(resolve_named_color_space("CS0", &cmyk), cmyk);
+  EXPECT_EQ(resolve_named_color_space("CS1", nullptr), std::nullopt);
 }
 
 TEST(ColorSpaces, SeparationTintTransforms) {

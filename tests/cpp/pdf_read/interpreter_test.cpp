@@ -21,7 +21,8 @@ struct Run {
 
 Run interpret(std::string_view content, const PdfResources& resources = {}, XObjectDrawer draw = {}) {
   Run run{Result<void>(), {}, {}};
-  InterpretTarget target{nullptr, &resources, 792, &run.out, std::move(draw)};
+  const PdfResourceScope scope{&resources};
+  InterpretTarget target{nullptr, &scope, 792, &run.out, std::move(draw)};
   run.result = interpret_content_stream(content, target, run.state);
   return run;
 }

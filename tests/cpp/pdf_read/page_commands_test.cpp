@@ -3,6 +3,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,91 @@ TEST(PdfPageCommands, WhatPagesShareIsReadOnceAndPageSizedFormBoxesClipNothing) 
     EXPECT_EQ(&images[0]->resource_id.str(), first_uri);
     // Only the form whose box is smaller than the page clips.
     EXPECT_EQ(clips, 1u);
+  }
+}
+
+// Fonts and forms are read once per document however often a form is drawn and however its font is held: a page
+// draws a form four times, which draws the next four times, four levels down to the forms showing "x" (256 draws
+// of those). The page holds fonts of its own, which the forms see beneath their own resources.
+TEST(PdfPageCommands, FormsDrawnOverAndOverReadTheirFontsAndContentOnce) {
+  const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  struct LastLevel {
+    std::string xobjects;  // the /XObject entries of the level above
+    std::string draws;     // its content
+  };
+  struct Case {
+    const char* name;
+    std::function<LastLevel(QPDF&)> last_level;  // adds the forms showing "x"
+    uint64_t fonts, forms;                       // resolved, read
+    const char* drawn_font;
+  };
+  auto form = [](QPDF& pdf, const std::string& content, const std::string& resources) {
+    Handle s = Handle::newStream(&pdf, content);
+    s.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
+    s.getDict().replaceKey("/BBox", Handle::parse(&pdf, "[0 0 100 100]"));
+    if (!resources.empty()) s.getDict().replaceKey("/Resources", Handle::parse(&pdf, resources));
+    return pdf.makeIndirectObject(s);
+  };
+  auto ref = [](Handle h) { return std::to_string(h.getObjectID()) + " 0 R"; };
+  auto four_times = [&](QPDF& pdf, const std::string& content, const std::string& resources) {
+    return LastLevel{"/L " + ref(form(pdf, content, resources)), "/L Do /L Do /L Do /L Do"};
+  };
+  const Case cases[] = {
+      {"font held directly, named as a page font it shadows",
+       [&](QPDF& pdf) { return four_times(pdf, "BT /P1 12 Tf (x) Tj ET", "<< /Font << /P1 " + helvetica + " >> >>"); },
+       3, 4, "Helvetica"},
+      {"font held by reference",
+       [&](QPDF& pdf) {
+         Handle font = pdf.makeIndirectObject(Handle::parse(&pdf, helvetica));
+         return four_times(pdf, "BT /F3 12 Tf (x) Tj ET", "<< /Font << /F3 " + ref(font) + " >> >>");
+       },
+       3, 4, "Helvetica"},
+      {"two forms sharing one resources object that holds the font directly",
+       [&](QPDF& pdf) {
+         Handle res = pdf.makeIndirectObject(Handle::parse(&pdf, "<< /Font << /F3 " + helvetica + " >> >>"));
+         auto sharing = [&] {
+           Handle f = form(pdf, "BT /F3 12 Tf (x) Tj ET", "");
+           f.getDict().replaceKey("/Resources", res);
+           return ref(f);
+         };
+         return LastLevel{"/L " + sharing() + " /M " + sharing(), "/L Do /M Do /L Do /M Do"};
+       },
+       3, 5, "Helvetica"},
+      {"no font of its own: the page's, four forms up",
+       [&](QPDF& pdf) { return four_times(pdf, "BT /P1 12 Tf (x) Tj ET", ""); }, 2, 4, "Times-Roman"},
+  };
+  for (const Case& c : cases) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    const LastLevel last = c.last_level(pdf);
+    Handle level = form(pdf, last.draws, "<< /XObject << " + last.xobjects + " >> >>");
+    for (int i = 0; i < 2; ++i)
+      level = form(pdf, "/N Do /N Do /N Do /N Do", "<< /XObject << /N " + ref(level) + " >> >>");
+    Handle page = pdf.makeIndirectObject(Handle::parse(&pdf, "<< /Type /Page /MediaBox [0 0 200 200] >>"));
+    page.replaceKey("/Resources",
+                    Handle::parse(&pdf, "<< /Font << /P1 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> "
+                                        "/P2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> "
+                                        "/XObject << /A " + ref(level) + " >> >>"));
+    page.replaceKey("/Contents", Handle::newStream(&pdf, "/A Do /A Do /A Do /A Do"));
+    Handle pages = pdf.getRoot().getKey("/Pages");
+    page.replaceKey("/Parent", pages);
+    pages.replaceKey("/Kids", Handle::newArray({page}));
+    pages.replaceKey("/Count", Handle::newInteger(1));
+
+    PdfPageReading reading;
+    size_t shown = 0, in_font = 0;
+    auto r = for_each_pdf_command_page(written(pdf), reading, [&](PdfCommandPage&& drawn) -> Result<void> {
+      for (const Command& command : drawn.commands) {
+        if (auto* text = command.get_if<cmd::DrawString>()) shown += text->text == "x";
+        if (auto* font = command.get_if<cmd::SetFontName>()) in_font += font->name == c.drawn_font;
+      }
+      return {};
+    });
+    ASSERT_TRUE(r) << c.name << ": " << r.error().payload();
+    EXPECT_EQ(shown, 256u) << c.name;
+    EXPECT_EQ(in_font, 256u) << c.name;
+    EXPECT_EQ(reading.counts.fonts_resolved, c.fonts) << c.name;
+    EXPECT_EQ(reading.counts.forms_read, c.forms) << c.name;
   }
 }
 

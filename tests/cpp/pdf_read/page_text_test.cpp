@@ -304,7 +304,7 @@ TEST(PdfPageText, FormsDrawnOverAndOverReadTheirFontsAndContentOnce) {
         ref = add_form(pdf, "/N Do /N Do /N Do /N Do", "<< /XObject << /N " + ref + " >> >>");
       set_xobjects(pages[0], pdf, "<< /A " + ref + " >>");
     });
-    PdfTextReadCounts counts;
+    PdfReadCounts counts;
     auto r = extract_pdf_text_pieces_from_bytes(bytes, "forms", {}, &counts);
     ASSERT_TRUE(r) << c.name;
     std::string shown;

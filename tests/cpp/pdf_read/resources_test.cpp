@@ -20,33 +20,38 @@ TEST(Resources, CategoriesAndSkippedEntries) {
                  "/ExtGState << /G1 << /ca 1.5 >> /G2 << /ca -0.2 /CA 0.5 >> /G3 5 >> >>"),
       embedded);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->fonts.at("F1").name, "Helvetica-Bold");
-  EXPECT_EQ(r->fonts.at("F2").name, "Helvetica");  // not a dictionary: the default resource
+  const PdfResources& read = **r;
+  EXPECT_EQ(read.fonts.at("F1")->name, "Helvetica-Bold");
+  EXPECT_EQ(read.fonts.at("F2")->name, "Helvetica");  // not a dictionary: the default resource
   // References are kept as they are; direct values are skipped, and a dangling reference reads as null (missing),
   // as viewers treat it.
-  EXPECT_EQ(r->xobjects.size(), 1u);
-  EXPECT_TRUE(r->xobjects.count("Fm1"));
-  EXPECT_EQ(r->color_spaces.size(), 1u);
-  EXPECT_EQ(r->ext_gstates.at("G1"), (ExtGStateAlpha{1, 1}));
-  EXPECT_EQ(r->ext_gstates.at("G2"), (ExtGStateAlpha{0, 0.5f}));
-  EXPECT_FALSE(r->ext_gstates.count("G3"));
+  EXPECT_EQ(read.xobjects.size(), 1u);
+  EXPECT_TRUE(read.xobjects.count("Fm1"));
+  EXPECT_EQ(read.color_spaces.size(), 1u);
+  EXPECT_EQ(read.ext_gstates.at("G1"), (ExtGStateAlpha{1, 1}));
+  EXPECT_EQ(read.ext_gstates.at("G2"), (ExtGStateAlpha{0, 0.5f}));
+  EXPECT_FALSE(read.ext_gstates.count("G3"));
 
   auto number = resources_from_object(s.pdf(), s.parse("12"), embedded);
   ASSERT_TRUE(number);
-  EXPECT_TRUE(number->fonts.empty() && number->xobjects.empty());
+  EXPECT_TRUE((*number)->fonts.empty() && (*number)->xobjects.empty());
 }
 
-TEST(Resources, FormEntriesWinWhenMerged) {
+TEST(Resources, AFormsEntriesShadowItsCallersWhichStayVisible) {
   PdfResources page, form;
-  page.fonts["F1"] = default_font_resource("PageFont");
-  page.fonts["F2"] = default_font_resource("Other");
-  form.fonts["F1"] = default_font_resource("FormFont");
+  page.fonts["F1"] = std::make_shared<const PdfFontResource>(default_font_resource("PageFont"));
+  page.fonts["F2"] = std::make_shared<const PdfFontResource>(default_font_resource("Other"));
+  form.fonts["F1"] = std::make_shared<const PdfFontResource>(default_font_resource("FormFont"));
   page.ext_gstates["G"] = {0.5f, 0.5f};
-  const PdfResources m = PdfResources::merged(page, form);
-  EXPECT_EQ(m.fonts.at("F1").name, "FormFont");
-  EXPECT_EQ(m.fonts.at("F2").name, "Other");
-  EXPECT_EQ(m.ext_gstates.at("G"), (ExtGStateAlpha{0.5f, 0.5f}));
-  EXPECT_EQ(page.fonts.at("F1").name, "PageFont");
+  const PdfResourceScope on_page{&page};
+  const PdfResourceScope in_form = on_page.drawn_with(&form);
+  EXPECT_EQ((*in_form.find(&PdfResources::fonts, "F1"))->name, "FormFont");
+  EXPECT_EQ((*in_form.find(&PdfResources::fonts, "F2"))->name, "Other");
+  EXPECT_EQ(*in_form.find(&PdfResources::ext_gstates, "G"), (ExtGStateAlpha{0.5f, 0.5f}));
+  EXPECT_EQ(in_form.find(&PdfResources::fonts, "F3"), nullptr);
+  EXPECT_EQ((*on_page.find(&PdfResources::fonts, "F1"))->name, "PageFont");
+  // A form without resources of its own draws with its caller's.
+  EXPECT_EQ((*in_form.drawn_with(nullptr).find(&PdfResources::fonts, "F1"))->name, "FormFont");
 }
 
 TEST(Resources, EmbeddedProgramsByTaggedNameInOrderFound) {
@@ -80,16 +85,18 @@ TEST(Resources, ACacheReadsEachIndirectFontAndDictionaryOnce) {
   s.pdf()->getObjectByID(std::stoi(font), 0).replaceKey("/BaseFont", s.parse("/Times-Roman"));
   auto again = resources_from_object(s.pdf(), shared, embedded, &cache);
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->fonts.at("F1").name, "Courier");
+  EXPECT_EQ(*again, *resources_from_object(s.pdf(), shared, embedded, &cache));  // the same reading, shared
+  EXPECT_EQ((*again)->fonts.at("F1")->name, "Courier");
   // Another dictionary naming the same font object takes the font from the cache; a direct one is read anew.
   auto other = resources_from_object(s.pdf(), s.indirect("<< /Font << /F9 " + font + " >> >>"), embedded, &cache);
   ASSERT_TRUE(other);
-  EXPECT_EQ(other->fonts.at("F9").name, "Courier");
+  EXPECT_EQ((*other)->fonts.at("F9")->name, "Courier");
   auto uncached = resources_from_object(s.pdf(), s.indirect("<< /Font << /F1 " + font + " >> >>"), embedded);
   ASSERT_TRUE(uncached);
-  EXPECT_EQ(uncached->fonts.at("F1").name, "Times-Roman");
+  EXPECT_EQ((*uncached)->fonts.at("F1")->name, "Times-Roman");
   EXPECT_EQ(cache.fonts.size(), 1u);
   EXPECT_EQ(cache.resources.size(), 2u);
+  EXPECT_EQ(cache.counts.fonts_resolved, 1u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct Page {
     XObjectContext ctx{s.pdf(), 792, &out, &images, nullptr, {}, 0, 0};
     ctx.skipped_images = &skipped;
     ParseState state;
-    return interpret_content(ctx, content, resources, state);
+    return interpret_content(ctx, content, PdfResourceScope{&resources}, state);
   }
   std::vector<const cmd::DrawImage*> images_drawn() const {
     std::vector<const cmd::DrawImage*> v;
