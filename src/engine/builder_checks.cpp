@@ -9,6 +9,7 @@
 #include "core/quoted_form.h"
 #include "core/utf8.h"
 #include "engine/font_dir_contents.h"
+#include "engine/messages/font_folder_lines.h"
 #include "pdf/icc_header.h"
 
 namespace vellumdex::engine {

@@ -9,7 +9,8 @@
 #include "core/utf8.h"
 #include "engine/builder_checks.h"
 #include "engine/font_dir_contents.h"
-#include "engine/placeholder_lines.h"
+#include "engine/messages/font_folder_lines.h"
+#include "engine/messages/placeholder_lines.h"
 #include "engine/vellum_dex.h"
 
 namespace vellumdex::engine {
@@ -75,9 +76,7 @@ Result<std::shared_ptr<const font::FontRegistry>> build_font_registry(const Vell
   for (const auto& dir : b.font_dirs) {
     // A font the registry refuses is said, as the folder's other fonts draw text while its family falls back.
     for (const auto& [file, reason] : registry->register_dir(dir)) {
-      const std::string refused =
-          "[vellumdex][fonts] font_dirs: " + text_form::quoted_form(file) + " is not registered: " + reason;
-      std::fprintf(stderr, "%s\n", refused.c_str());
+      std::fprintf(stderr, "%s\n", font_not_registered_line(file, reason).c_str());
     }
     const FontDirContents contents = read_font_dir_contents(dir);
     const std::string line = unread_collections_line(dir, contents);

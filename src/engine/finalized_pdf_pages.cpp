@@ -3,23 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/json_text.h"
-
+#include "engine/messages/raster_image_lines.h"
 #include "engine/output_files.h"
 #include "engine/pdf_png_pages.h"
 
 namespace vellumdex::engine {
-
-std::string skipped_image_stderr_line(const finalize::SkippedImage& image) {
-  return "[vellumdex][raster] page " + std::to_string(image.page_index + 1) + ": image " +
-         json_text::json_escape(image.object) + " (" + json_text::json_escape(image.encoding) +
-         ") cannot be decoded; drawn as nothing";
-}
-
-std::string skipped_image_debug_record(const finalize::SkippedImage& image) {
-  return R"({"type":"raster.image_skipped","page":)" + std::to_string(image.page_index + 1) + R"(,"object":")" +
-         json_text::json_escape(image.object) + R"(","encoding":")" + json_text::json_escape(image.encoding) + "\"}";
-}
 
 Result<std::vector<std::string>> render_finalized_pdf_image_pages(const VellumDex& engine, const std::string& pdf_path,
                                                                   uint32_t dpi) {

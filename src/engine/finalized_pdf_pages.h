@@ -12,12 +12,6 @@
 
 namespace vellumdex::engine {
 
-// "[vellumdex][raster] page {n}: image {object} ({encoding}) cannot be decoded; drawn as nothing" (n from 1),
-// without the line feed; the file's own text is JSON-escaped so that it cannot end the line or forge another.
-std::string skipped_image_stderr_line(const finalize::SkippedImage& image);
-// {"type":"raster.image_skipped","page":n,"object":..,"encoding":..}
-std::string skipped_image_debug_record(const finalize::SkippedImage& image);
-
 // One PNG per page of the PDF file, drawn with the engine's fonts and shaping switch (`dpi` 0 means 150). Timed
 // as "raster.finalized_pdf" with the page count when a perf logger is configured. An image that cannot be decoded
 // is drawn as nothing: one standard-error line per image, and its record in the debug log when there is one.

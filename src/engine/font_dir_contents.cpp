@@ -7,15 +7,11 @@
 
 #include "core/file_read.h"
 #include "core/font_face.h"
-#include "core/quoted_form.h"
 #include "core/utf8.h"
 
 namespace vellumdex::engine {
 
 namespace {
-
-// How many names a line lists before "and N more".
-constexpr size_t kNamesShown = 3;
 
 // How far a refused folder is searched for one to offer: /usr/share/fonts holds its fonts two levels down
 // (truetype/dejavu); the cap on folders keeps a huge tree from being walked at engine build.
@@ -91,8 +87,6 @@ void walk_font_folders(const std::filesystem::path& dir, Visit visit) {
   }
 }
 
-std::string quoted_path(const std::filesystem::path& p) { return text_form::quoted_form(utf8::sanitize(p.native())); }
-
 }  // namespace
 
 FontDirContents read_font_dir_contents(const std::filesystem::path& dir) {
@@ -139,48 +133,6 @@ std::vector<std::string> subfolders_holding_fonts(const std::filesystem::path& d
   });
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string unread_subfolders_line(const std::filesystem::path& dir, const FontDirContents& contents) {
-  if (contents.font_files == 0 || contents.subfolders.empty()) return {};
-  const std::vector<std::string> names = subfolders_holding_fonts(dir);
-  if (names.empty()) return {};
-  const size_t n = names.size();
-  std::string line = "[vellumdex][fonts] font_dirs: " + quoted_path(dir) + " holds " +
-                     std::to_string(contents.font_files) + (contents.font_files == 1 ? " font file" : " font files") +
-                     ", which " + (contents.font_files == 1 ? "is" : "are") + " registered, and " +
-                     std::to_string(n) + (n == 1 ? " subfolder" : " subfolders") + " of fonts, which " +
-                     (n == 1 ? "is" : "are") + " not read (";
-  for (size_t i = 0; i < n && i < kNamesShown; ++i) {
-    if (i > 0) line += ", ";
-    line += text_form::quoted_form(names[i]);
-  }
-  if (n > kNamesShown) line += " and " + std::to_string(n - kNamesShown) + " more";
-  line += "): name in font_dirs each folder whose fonts the CSS uses";
-  if (const std::filesystem::path offered = first_subfolder_with_fonts(dir); !offered.empty()) {
-    line += " (such as " + quoted_path(offered) + ")";
-  }
-  return line;
-}
-
-std::string unread_collections_text(const FontDirContents& contents) {
-  const size_t n = contents.collections.size();
-  if (n == 0) return {};
-  std::string text = "holds " + std::to_string(n) + (n == 1 ? " font collection" : " font collections") + " that " +
-                     (n == 1 ? "is" : "are") + " not read (";
-  for (size_t i = 0; i < n && i < kNamesShown; ++i) {
-    if (i > 0) text += ", ";
-    text += text_form::quoted_form(contents.collections[i]);
-  }
-  if (n > kNamesShown) text += " and " + std::to_string(n - kNamesShown) + " more";
-  text += "): only .ttf and .otf files are registered; give a .ttf or .otf font through font_dirs or font_files";
-  return text;
-}
-
-std::string unread_collections_line(const std::filesystem::path& dir, const FontDirContents& contents) {
-  const std::string text = unread_collections_text(contents);
-  if (text.empty()) return {};
-  return "[vellumdex][fonts] font_dirs: " + quoted_path(dir) + " " + text;
 }
 
 }  // namespace vellumdex::engine

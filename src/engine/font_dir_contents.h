@@ -27,17 +27,4 @@ std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& di
 // fonts that naming `dir` leaves out, as its subfolders are not read.
 std::vector<std::string> subfolders_holding_fonts(const std::filesystem::path& dir);
 
-// "[vellumdex][fonts] font_dirs: "/x" holds font files, which are registered, and 9 subfolders of fonts, which
-// are not read ("a", "b", "c" and 6 more): name each one whose fonts the CSS uses (such as "/x/a")"; empty when the
-// folder holds no font files of its own (it is refused then) or no subfolder holds fonts.
-std::string unread_subfolders_line(const std::filesystem::path& dir, const FontDirContents& contents);
-
-// "holds 2 font collections that are not read (a.ttc, b.ttc): only .ttf and .otf files are registered; ...";
-// empty when the folder holds none.
-std::string unread_collections_text(const FontDirContents& contents);
-
-// "[vellumdex][fonts] font_dirs: "/x" holds 2 font collections that are not read (a.ttc, b.ttc): only .ttf and
-// .otf files are registered"; empty when the folder holds none.
-std::string unread_collections_line(const std::filesystem::path& dir, const FontDirContents& contents);
-
 }  // namespace vellumdex::engine

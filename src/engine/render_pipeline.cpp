@@ -3,13 +3,13 @@
 #include <chrono>
 
 #include "core/ms_since.h"
-#include "engine/asset_warning_lines.h"
-#include "engine/glyph_warning_lines.h"
+#include "engine/messages/asset_warning_lines.h"
+#include "engine/messages/glyph_warning_lines.h"
 #include "engine/jit_finalize.h"
 #include "engine/jit_plan.h"
 #include "engine/render_context.h"
-#include "engine/filter_warning_lines.h"
-#include "engine/svg_warning_lines.h"
+#include "engine/messages/filter_warning_lines.h"
+#include "engine/messages/svg_warning_lines.h"
 #include "finalize/template_binding_resolve.h"
 #include "html/asset_warnings.h"
 #include "html/html_snippet.h"

@@ -11,7 +11,7 @@
 #include "core/command.h"
 #include "core/glyph_report.h"
 #include "core/result.h"
-#include "engine/glyph_warning_lines.h"
+#include "engine/messages/glyph_warning_lines.h"
 #include "engine/layout_strategy.h"
 #include "engine/overlays.h"
 #include "engine/vellum_dex.h"

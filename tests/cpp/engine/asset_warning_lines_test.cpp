@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/asset_warning_lines.h"
+#include "engine/messages/asset_warning_lines.h"
 
 using vellumdex::engine::asset_warning_debug_record;
 using vellumdex::engine::asset_warning_stderr_line;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/batch_warning_lines.h"
+#include "engine/messages/batch_warning_lines.h"
 
 namespace vellumdex::engine {
 namespace {
@@ -13,8 +13,8 @@ TEST(BatchWarningLines, ABatchSaysEachMessageOnceWithItsDocuments) {
   BatchWarningLines lines;
   // As a parallel batch hands them in: any order. The same message in two areas is two lines.
   for (size_t doc : {5, 0, 3, 1, 2, 4, 9, 7, 12, 11}) {
-    lines.add(doc, "fonts", {doc == 7 ? "other" : "same", "shared"});
-    lines.add(doc, "assets", {"shared"});
+    lines.add(doc, MessageArea::Fonts, {doc == 7 ? "other" : "same", "shared"});
+    lines.add(doc, MessageArea::Assets, {"shared"});
   }
   EXPECT_EQ(lines.lines(), (std::vector<std::string>{
                                "[vellumdex][fonts] docs 0-5, 9, 11-12 (each of 9 documents): same",
@@ -25,17 +25,17 @@ TEST(BatchWarningLines, ABatchSaysEachMessageOnceWithItsDocuments) {
   lines.write();
   EXPECT_TRUE(lines.lines().empty());
   // Past a few runs the documents are counted.
-  EXPECT_EQ(batch_warning_line("svg", {0, 2, 4, 6, 8, 10, 12}, "m"),
+  EXPECT_EQ(batch_warning_line(MessageArea::Svg, {0, 2, 4, 6, 8, 10, 12}, "m"),
             "[vellumdex][svg] docs 0, 2, 4, 6, 8, ... (each of 7 documents): m");
 }
 
 TEST(BatchWarningLines, LinesComeInDocumentOrderWhateverOrderTheDocumentsCame) {
   // Document 3 gives b then a; document 1, coming later, gives a then b: the lines follow document 1.
   BatchWarningLines lines;
-  lines.add(3, "assets", {"b", "a"});
-  lines.add(1, "assets", {"a"});
-  lines.add(1, "svg", {"b"});
-  lines.add(1, "assets", {"b"});
+  lines.add(3, MessageArea::Assets, {"b", "a"});
+  lines.add(1, MessageArea::Assets, {"a"});
+  lines.add(1, MessageArea::Svg, {"b"});
+  lines.add(1, MessageArea::Assets, {"b"});
   EXPECT_EQ(lines.lines(), (std::vector<std::string>{"[vellumdex][assets] docs 1, 3 (each of 2 documents): a",
                                                      "[vellumdex][svg] doc 1: b",
                                                      "[vellumdex][assets] docs 1, 3 (each of 2 documents): b"}));
@@ -44,7 +44,7 @@ TEST(BatchWarningLines, LinesComeInDocumentOrderWhateverOrderTheDocumentsCame) {
 TEST(BatchWarningLines, HoldsAFixedNumberOfMessages) {
   BatchWarningLines lines;
   testing::internal::CaptureStderr();
-  for (size_t doc = 0; doc <= kMaxHeldWarningMessages; ++doc) lines.add(doc, "fonts", {"message " + std::to_string(doc)});
+  for (size_t doc = 0; doc <= kMaxHeldWarningMessages; ++doc) lines.add(doc, MessageArea::Fonts, {"message " + std::to_string(doc)});
   // The message past the cap is written at once, the others when the batch ends.
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[vellumdex][fonts] doc " + std::to_string(kMaxHeldWarningMessages) + ": message " +

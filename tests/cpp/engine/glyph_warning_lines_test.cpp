@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/font.h"
-#include "engine/glyph_warning_lines.h"
+#include "engine/messages/glyph_warning_lines.h"
 #include "../common/glyph_drawing.h"
 
 namespace vellumdex::engine {

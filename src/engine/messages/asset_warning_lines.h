@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/batch_warning_lines.h"
+#include "engine/messages/batch_warning_lines.h"
 #include "html/asset_warnings.h"
 
 namespace vellumdex::debug {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/glyph_report.h"
-#include "engine/batch_warning_lines.h"
+#include "engine/messages/batch_warning_lines.h"
 
 namespace vellumdex::debug {
 class DebugLogger;

@@ -1,4 +1,4 @@
-#include "engine/filter_warning_lines.h"
+#include "engine/messages/filter_warning_lines.h"
 
 #include <cstdio>
 
@@ -28,17 +28,16 @@ std::string unfiltered_boxes_message(const std::vector<std::string>& selectors) 
 
 std::string unfiltered_boxes_stderr_line(size_t doc_index, const std::vector<std::string>& selectors) {
   if (selectors.empty()) return {};
-  return doc_warning_line("pdf", doc_index, unfiltered_boxes_message(selectors));
+  return doc_warning_line(MessageArea::Pdf, doc_index, unfiltered_boxes_message(selectors));
 }
 
 void report_unfiltered_boxes(size_t doc_index, const std::vector<std::string>& selectors,
                              const debug::DebugLogger* logger, BatchWarningLines* batch) {
   if (selectors.empty()) return;
-  say_document_messages(doc_index, "pdf", {unfiltered_boxes_message(selectors)}, batch);
+  say_document_messages(doc_index, MessageArea::Pdf, {unfiltered_boxes_message(selectors)}, batch);
   if (logger == nullptr) return;
   for (const std::string& selector : selectors) {
-    std::string record = R"({"type":"pdf.filter_not_drawn","doc_id":)" + std::to_string(doc_index) +
-                         R"(,"selector":)";
+    std::string record = debug_record_head("pdf.filter_not_drawn", doc_index) + R"(,"selector":)";
     json_text::append_json_string(record, selector);
     record += '}';
     logger->log_json(record);

@@ -1,4 +1,4 @@
-#include "engine/batch_warning_lines.h"
+#include "engine/messages/batch_warning_lines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,17 +10,13 @@ namespace {
 
 void write_text(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-std::string prefix(std::string_view area) { return "[vellumdex][" + std::string(area) + "] "; }
-
 }  // namespace
 
-std::string doc_warning_line(std::string_view area, size_t doc_index, std::string_view message) {
-  std::string line = prefix(area) + "doc " + std::to_string(doc_index) + ": ";
-  line += message;
-  return line;
+std::string doc_warning_line(MessageArea area, size_t doc_index, std::string_view message) {
+  return area_line(area, "doc " + std::to_string(doc_index) + ": " + std::string(message));
 }
 
-std::string batch_warning_line(std::string_view area, std::vector<size_t> docs, std::string_view message) {
+std::string batch_warning_line(MessageArea area, std::vector<size_t> docs, std::string_view message) {
   std::sort(docs.begin(), docs.end());
   if (docs.size() == 1) return doc_warning_line(area, docs.front(), message);
   std::string runs;
@@ -38,9 +34,8 @@ std::string batch_warning_line(std::string_view area, std::vector<size_t> docs, 
     ++named;
     i = j + 1;
   }
-  std::string line = prefix(area) + "docs " + runs + " (each of " + std::to_string(docs.size()) + " documents): ";
-  line += message;
-  return line;
+  return area_line(area, "docs " + runs + " (each of " + std::to_string(docs.size()) + " documents): " +
+                            std::string(message));
 }
 
 BatchWarningLines::~BatchWarningLines() {
@@ -51,7 +46,7 @@ BatchWarningLines::~BatchWarningLines() {
   }
 }
 
-void BatchWarningLines::add(size_t doc_index, std::string_view area, std::vector<std::string> messages) {
+void BatchWarningLines::add(size_t doc_index, MessageArea area, std::vector<std::string> messages) {
   std::string now;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -67,7 +62,7 @@ void BatchWarningLines::add(size_t doc_index, std::string_view area, std::vector
           it->rank = rank;
         }
       } else if (held_.size() < kMaxHeldWarningMessages) {
-        held_.push_back(Held{std::string(area), std::move(message), {doc_index}, doc_index, rank});
+        held_.push_back(Held{area, std::move(message), {doc_index}, doc_index, rank});
       } else {
         now += doc_warning_line(area, doc_index, message) + "\n";
       }
@@ -107,7 +102,7 @@ void BatchWarningLines::write() {
   write_text(text);
 }
 
-void say_document_messages(size_t doc_index, std::string_view area, std::vector<std::string> messages,
+void say_document_messages(size_t doc_index, MessageArea area, std::vector<std::string> messages,
                            BatchWarningLines* batch) {
   if (messages.empty()) return;
   if (batch != nullptr) {

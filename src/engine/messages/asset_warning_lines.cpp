@@ -1,4 +1,4 @@
-#include "engine/asset_warning_lines.h"
+#include "engine/messages/asset_warning_lines.h"
 
 #include <cstdio>
 #include <string_view>
@@ -28,11 +28,11 @@ std::string asset_warning_message(const html::HtmlAssetWarning& warning) {
 }
 
 std::string asset_warning_stderr_line(size_t doc_index, const html::HtmlAssetWarning& warning) {
-  return doc_warning_line("assets", doc_index, asset_warning_message(warning));
+  return doc_warning_line(MessageArea::Assets, doc_index, asset_warning_message(warning));
 }
 
 std::string asset_warning_debug_record(size_t doc_index, const html::HtmlAssetWarning& warning) {
-  std::string out = R"({"type":"jit.html_asset_warning","doc_id":)" + std::to_string(doc_index) + R"(,"kind":)";
+  std::string out = debug_record_head("jit.html_asset_warning", doc_index) + R"(,"kind":)";
   append_json_string(out, warning.code);
   out += R"(,"message":)";
   append_json_string(out, warning.message);
@@ -60,7 +60,7 @@ void report_asset_warnings(size_t doc_index, const std::vector<html::HtmlAssetWa
     messages.push_back(std::to_string(rest) + (rest == 1 ? " more image source" : " more image sources") +
                        " left out; the debug log (debug=True) names each");
   }
-  say_document_messages(doc_index, "assets", std::move(messages), batch);
+  say_document_messages(doc_index, MessageArea::Assets, std::move(messages), batch);
   if (logger == nullptr) return;
   for (const auto& w : warnings) logger->log_json(asset_warning_debug_record(doc_index, w));
 }
@@ -79,11 +79,11 @@ std::string images_without_alt_message(std::string_view source, size_t count) {
 }  // namespace
 
 std::string image_without_alt_stderr_line(size_t doc_index, std::string_view source) {
-  return doc_warning_line("pdfua", doc_index, images_without_alt_message(source, 1));
+  return doc_warning_line(MessageArea::Pdfua, doc_index, images_without_alt_message(source, 1));
 }
 
 std::string images_without_alt_stderr_line(size_t doc_index, std::string_view source, size_t count) {
-  return doc_warning_line("pdfua", doc_index, images_without_alt_message(source, count));
+  return doc_warning_line(MessageArea::Pdfua, doc_index, images_without_alt_message(source, count));
 }
 
 void report_images_without_alt(size_t doc_index, const std::vector<std::string>& sources,
@@ -111,11 +111,10 @@ void report_images_without_alt(size_t doc_index, const std::vector<std::string>&
                        " without alt text from " + std::to_string(distinct.size() - kImagesWithoutAltLines) +
                        " other sources; the file will not pass PDF/UA");
   }
-  say_document_messages(doc_index, "pdfua", std::move(messages), batch);
+  say_document_messages(doc_index, MessageArea::Pdfua, std::move(messages), batch);
   for (const std::string& source : sources) {
     if (logger != nullptr) {
-      std::string record = R"({"type":"jit.pdfua_image_without_alt","doc_id":)" + std::to_string(doc_index) +
-                           R"(,"src":)";
+      std::string record = debug_record_head("jit.pdfua_image_without_alt", doc_index) + R"(,"src":)";
       append_json_string(record, source);
       record += '}';
       logger->log_json(record);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/batch_warning_lines.h"
+#include "engine/messages/batch_warning_lines.h"
 
 namespace vellumdex::debug {
 class DebugLogger;

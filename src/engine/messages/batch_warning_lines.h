@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/messages/message_area.h"
+
 namespace vellumdex::engine {
 
 // Distinct messages a batch holds until its end; past them a message is written at once, so that a batch of
@@ -18,11 +20,11 @@ inline constexpr size_t kMaxHeldWarningMessages = 256;
 inline constexpr size_t kWarningDocRunsNamed = 5;
 
 // "[vellumdex][{area}] doc {index}: {message}".
-std::string doc_warning_line(std::string_view area, size_t doc_index, std::string_view message);
+std::string doc_warning_line(MessageArea area, size_t doc_index, std::string_view message);
 
 // The line of a message that documents (any order, no repeats) share: doc_warning_line for one document,
 // "[vellumdex][{area}] docs 0-3, 7, 9-49 (each of 46 documents): {message}" for several.
-std::string batch_warning_line(std::string_view area, std::vector<size_t> docs, std::string_view message);
+std::string batch_warning_line(MessageArea area, std::vector<size_t> docs, std::string_view message);
 
 // The lines of one batch, gathered from any thread while its documents render and written when the batch ends
 // (`write`, or the destructor), successful or not: each distinct (area, message) once, in the order of the first
@@ -34,8 +36,8 @@ class BatchWarningLines {
   BatchWarningLines& operator=(const BatchWarningLines&) = delete;
   ~BatchWarningLines();
 
-  // The messages of one document in one area ("fonts", "assets" ...), in the order the document says them.
-  void add(size_t doc_index, std::string_view area, std::vector<std::string> messages);
+  // The messages of one document in one area, in the order the document says them.
+  void add(size_t doc_index, MessageArea area, std::vector<std::string> messages);
   // Writes the lines held so far and forgets them.
   void write();
   // The lines `write` would write now, without line feeds.
@@ -43,7 +45,7 @@ class BatchWarningLines {
 
  private:
   struct Held {
-    std::string area;
+    MessageArea area;
     std::string message;
     std::vector<size_t> docs;  // in the order they came
     size_t first_doc = 0;      // the lowest of docs
@@ -58,7 +60,7 @@ class BatchWarningLines {
 
 // Writes the document's messages in the area straight to standard error, or hands them to the batch's lines when
 // given.
-void say_document_messages(size_t doc_index, std::string_view area, std::vector<std::string> messages,
+void say_document_messages(size_t doc_index, MessageArea area, std::vector<std::string> messages,
                            BatchWarningLines* batch);
 
 }  // namespace vellumdex::engine

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/batch_warning_lines.h"
+#include "engine/messages/batch_warning_lines.h"
 
 namespace vellumdex::debug {
 class DebugLogger;

@@ -1,10 +1,11 @@
-#include "engine/placeholder_lines.h"
+#include "engine/messages/placeholder_lines.h"
 
 #include <optional>
 #include <string_view>
 
 #include "core/quoted_form.h"
 #include "engine/engine_builder.h"
+#include "engine/messages/message_area.h"
 #include "layout/pagination/page_data.h"
 
 namespace vellumdex::engine {
@@ -14,7 +15,7 @@ namespace {
 void add_line(std::vector<std::string>& lines, const char* option, std::string_view text) {
   const std::vector<std::string> unknown = page_data::unknown_placeholders(text);
   if (unknown.empty()) return;
-  std::string line = std::string("[vellumdex][options] ") + option + ": ";
+  std::string line = std::string(option) + ": ";
   for (size_t i = 0; i < unknown.size(); ++i) {
     if (i > 0) line += i + 1 == unknown.size() ? " and " : ", ";
     line += text_form::quoted_form(unknown[i]);
@@ -22,7 +23,7 @@ void add_line(std::vector<std::string>& lines, const char* option, std::string_v
   line += unknown.size() == 1 ? " is not a placeholder" : " are not placeholders";
   line += " and printed as written; the placeholders are ";
   line += page_data::kPlaceholderList;
-  lines.push_back(std::move(line));
+  lines.push_back(area_line(MessageArea::Options, line));
 }
 
 void add_line(std::vector<std::string>& lines, const char* option, const std::optional<std::string>& text) {

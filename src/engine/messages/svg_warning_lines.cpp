@@ -1,4 +1,4 @@
-#include "engine/svg_warning_lines.h"
+#include "engine/messages/svg_warning_lines.h"
 
 #include <cstdio>
 #include <string_view>
@@ -31,17 +31,16 @@ std::string svg_left_out_message(const std::vector<SvgLeftOut>& drawings) {
 
 std::string svg_left_out_stderr_line(size_t doc_index, const std::vector<SvgLeftOut>& drawings) {
   if (drawings.empty()) return {};
-  return doc_warning_line("svg", doc_index, svg_left_out_message(drawings));
+  return doc_warning_line(MessageArea::Svg, doc_index, svg_left_out_message(drawings));
 }
 
 void report_svg_left_out(size_t doc_index, const std::vector<SvgLeftOut>& drawings,
                          const debug::DebugLogger* logger, BatchWarningLines* batch) {
   if (drawings.empty()) return;
-  say_document_messages(doc_index, "svg", {svg_left_out_message(drawings)}, batch);
+  say_document_messages(doc_index, MessageArea::Svg, {svg_left_out_message(drawings)}, batch);
   if (logger == nullptr) return;
   for (const SvgLeftOut& d : drawings) {
-    std::string record = R"({"type":"svg.content_left_out","doc_id":)" + std::to_string(doc_index) +
-                         R"(,"selector":)";
+    std::string record = debug_record_head("svg.content_left_out", doc_index) + R"(,"selector":)";
     append_json_string(record, d.first);
     record += R"(,"left_out":[)";
     bool first = true;

@@ -1,4 +1,4 @@
-#include "engine/glyph_warning_lines.h"
+#include "engine/messages/glyph_warning_lines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -210,14 +210,14 @@ std::vector<std::string> missing_glyph_messages(const MissingGlyphReport& report
 std::vector<std::string> missing_glyphs_stderr_lines(size_t doc_index, const MissingGlyphReport& report,
                                                      const font::FontRegistry* fonts) {
   std::vector<std::string> lines = missing_glyph_messages(report, fonts);
-  for (std::string& line : lines) line = doc_warning_line("fonts", doc_index, line);
+  for (std::string& line : lines) line = doc_warning_line(MessageArea::Fonts, doc_index, line);
   return lines;
 }
 
 void report_missing_glyphs_line(size_t doc_index, const MissingGlyphReport& report, const font::FontRegistry* fonts,
                                 const debug::DebugLogger* logger, BatchWarningLines* batch) {
   if (report.empty()) return;
-  say_document_messages(doc_index, "fonts", missing_glyph_messages(report, fonts), batch);
+  say_document_messages(doc_index, MessageArea::Fonts, missing_glyph_messages(report, fonts), batch);
   if (logger == nullptr) return;
   size_t characters = 0;
   std::string sample;
@@ -228,9 +228,9 @@ void report_missing_glyphs_line(size_t doc_index, const MissingGlyphReport& repo
     add_to_sample(sample, named, c);
     add_once(families, chain_text(entry.fonts_tried));
   }
-  std::string record = R"({"type":"fonts.missing_glyphs","doc_id":)" + std::to_string(doc_index) +
-                       R"(,"characters":)" + std::to_string(characters) + R"(,"distinct":)" +
-                       std::to_string(report.size()) + R"(,"sample":)";
+  std::string record = debug_record_head("fonts.missing_glyphs", doc_index) + R"(,"characters":)" +
+                       std::to_string(characters) + R"(,"distinct":)" + std::to_string(report.size()) +
+                       R"(,"sample":)";
   json_text::append_json_string(record, sample);
   record += R"(,"fonts":[)";
   for (size_t i = 0; i < families.size(); ++i) {
