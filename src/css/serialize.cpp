@@ -1,6 +1,5 @@
 #include "css/serialize.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -84,20 +83,6 @@ void append_string(std::string& out, std::string_view value) {
     }
   }
   out.push_back('"');
-}
-
-void append_url(std::string& out, std::string_view url) {
-  const bool plain = std::none_of(url.begin(), url.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c <= 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '(' || c == ')' || c == '\\';
-  });
-  out += "url(";
-  if (plain) {
-    out += url;
-  } else {
-    append_string(out, url);
-  }
-  out.push_back(')');
 }
 
 std::string serialize_string(std::string_view value) {

@@ -17,10 +17,6 @@ void append_name(std::string& out, std::string_view name);
 void append_string(std::string& out, std::string_view value);
 std::string serialize_string(std::string_view value);
 
-// A URL: "url(a.png)", one URL token, where no character of it needs an escape, else "url(\"...\")", a function
-// holding a string. The token opens no block: a URL read as one, written back, nests no deeper than it did.
-void append_url(std::string& out, std::string_view url);
-
 // The unit of a dimension, escaped so that it stays the unit when written right after its number (a leading "e"
 // before a digit would otherwise read as an exponent).
 void append_unit(std::string& out, std::string_view unit);

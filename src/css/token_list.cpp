@@ -303,7 +303,11 @@ void append_item(std::string& out, const TokenItem& item) {
       append_identifier(out, v.name);
     }
     void operator()(const ColorItem& v) const { out += to_css(v.color); }
-    void operator()(const UrlItem& v) const { append_url(out, v.url); }
+    void operator()(const UrlItem& v) const {
+      out += "url(";
+      append_string(out, v.url);
+      out.push_back(')');
+    }
     void operator()(const VarItem& v) const {
       out += "var(";
       append_identifier(out, v.name);

@@ -244,9 +244,9 @@ TEST(TypedGolden, Effects) {
       {"mask-image: none, url(m.png)", "T=none, url(\"m.png\")"},
       {"mask: none", "T=none"},
       {"mask: url(m.png) center / contain no-repeat luminance, none",
-       "T=url(m.png) center / contain no-repeat luminance, none"},
+       "T=url(\"m.png\") center / contain no-repeat luminance, none"},
       {"mask: foo", "C"},
-      {"mask-border: url(b.png) 30 fill / 10px round", "T=url(b.png) 30 fill / 10px round"},
+      {"mask-border: url(b.png) 30 fill / 10px round", "T=url(\"b.png\") 30 fill / 10px round"},
       {"mask-border-source: none", "T=none"},
   };
   check_table(cases);
@@ -585,7 +585,7 @@ TEST(TypedGolden, SvgAndUnappliedKinds) {
       {"stroke-dasharray: 5 50% 10", "T=5, 50%, 10"},
       {"stroke-dasharray: 5,", "C"},
       {"stroke-dashoffset: -3", "T=-3"},
-      {"marker-start: url(#m)", "T=url(#m)"},
+      {"marker-start: url(#m)", "T=url(\"#m\")"},
       {"color-interpolation: sRGB", "T=srgb"},
       {"animation: spin 1s linear infinite", "T=spin 1s linear infinite"},
       {"aspect-ratio: 16 / 9", "T=16 / 9"},

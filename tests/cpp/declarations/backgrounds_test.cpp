@@ -135,7 +135,7 @@ TEST(BackgroundShorthand, ColourImagesAndDeferral) {
 
   EXPECT_EQ(dump_css("background: var(--bg)"), "deferred background: var(--bg)\n");
   EXPECT_EQ(dump_css("background: inherit"), "");
-  EXPECT_EQ(dump_css("background: var(--Bg) url(Hero.PNG)"), "deferred background: var(--Bg) url(Hero.PNG)\n");
+  EXPECT_EQ(dump_css("background: var(--Bg) url(Hero.PNG)"), "deferred background: var(--Bg) url(\"Hero.PNG\")\n");
   EXPECT_EQ(deferred_background_text("  URL('A.png') Var(--X)  "), "url('A.png') var(--x)");
 }
 
