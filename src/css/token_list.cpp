@@ -163,11 +163,12 @@ struct Edges {
   Edge first = Edge::None;
   Edge last = Edge::None;
   char32_t delim = 0;
+  bool double_dash = false;  // the identifier "--", which a ">" after it would turn into "-->"
 };
 
 Edges edges_of(const TokenItem& item) {
   struct V {
-    Edges operator()(const IdentItem&) const { return {Edge::Ident, Edge::Ident}; }
+    Edges operator()(const IdentItem& i) const { return {Edge::Ident, Edge::Ident, 0, i.text == "--"}; }
     Edges operator()(const StringItem&) const { return {}; }
     Edges operator()(const HashItem&) const { return {Edge::Hash, Edge::Hash}; }
     Edges operator()(const DelimItem& d) const { return {Edge::Delim, Edge::Delim, d.code_point}; }
@@ -207,7 +208,8 @@ bool needs_separator(const Edges& a, const Edges& b) {
   switch (x) {
     case Edge::Ident:
     case Edge::AtKeyword:
-      return y_identish || y_minus || y_numeric || y == Edge::Cdc || y == Edge::OpenParen;
+      return y_identish || y_minus || y_numeric || y == Edge::Cdc || y == Edge::OpenParen ||
+             (a.double_dash && y == Edge::Delim && b.delim == '>');
     case Edge::Hash:
     case Edge::Dimension:
       return y_identish || y_minus || y_numeric || y == Edge::Cdc;

@@ -104,9 +104,12 @@ class Tokenizer {
     return t;
   }
 
-  void open(Token& t) {
+  // `counted` false: the block is url( followed by a string, which serializers write for a URL token (one that
+  // opens no block); it passes the depth cap by one level, so that a URL read at the deepest level allowed reads
+  // back from its written text. Blocks inside it count it as any other.
+  void open(Token& t, bool counted = true) {
     stack_.push_back(static_cast<std::uint32_t>(out_.tokens_.size() - 1));
-    if (stack_.size() > kMaxBlockDepth) {
+    if (stack_.size() > kMaxBlockDepth + (counted ? 0 : 1)) {
       out_.too_deep_ = true;
       out_.too_deep_openers_.push_back(stack_.back());
     }
@@ -363,7 +366,7 @@ class Tokenizer {
         }
         Token& t = emit(TokenType::Function, start);
         t.value = name;
-        open(t);
+        open(t, /*counted=*/false);
         return;
       }
       ++pos_;

@@ -230,20 +230,50 @@ void append_css(std::string& out, const FontSize& v) {
 
 void append_css(std::string& out, GenericFamily v) { out += keyword_text(v, kGenericNames); }
 
+namespace {
+
+// Whether a word of an unquoted family name reads back as a word of the name: not empty (the name's identifiers
+// may hold escaped spaces of their own), and none of the keywords read_family refuses inside a name.
+bool reads_as_name_word(std::string_view word) {
+  if (word.empty() || is_css_wide_keyword_text(word) || equals_ignore_ascii_case(word, "default")) return false;
+  for (int i = 0; i < kClassicGenericFamilies; ++i) {
+    if (equals_ignore_ascii_case(word, kGenericNames[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void append_css(std::string& out, const FontFamily& v) {
   if (v.kind == FontFamily::Kind::Generic) {
     append_css(out, v.generic);
-  } else if (v.quoted) {
+    return;
+  }
+  if (v.quoted) {
     append_string(out, v.name);
-  } else {
-    std::size_t start = 0;
-    while (true) {
-      const std::size_t space = v.name.find(' ', start);
-      append_identifier(out, std::string_view(v.name).substr(start, space - start));
-      if (space == std::string::npos) break;
-      out.push_back(' ');
-      start = space + 1;
-    }
+    return;
+  }
+  // Identifiers joined by single spaces, as read; where a word would not read back as one (a name of escaped
+  // spaces, "\ ", or holding a keyword, "a\ inherit"), one identifier with its spaces escaped.
+  const std::string_view name = v.name;
+  bool words = true;
+  for (std::size_t start = 0; words;) {
+    const std::size_t space = name.find(' ', start);
+    words = reads_as_name_word(name.substr(start, space - start));
+    if (space == std::string_view::npos) break;
+    start = space + 1;
+  }
+  if (!words) {
+    append_identifier(out, name);
+    return;
+  }
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t space = name.find(' ', start);
+    append_identifier(out, name.substr(start, space - start));
+    if (space == std::string_view::npos) break;
+    out.push_back(' ');
+    start = space + 1;
   }
 }
 

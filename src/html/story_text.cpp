@@ -395,7 +395,8 @@ std::string apply_text_transform(std::string_view text, style::TextTransformMode
 
 void report_missing_glyphs(glyph_report::MissingGlyphReport* report, const font::FontRegistry* fonts,
                            const flowable::TextStyle& style, std::string_view text) {
-  if (!report || !fonts) return;
+  // Hidden text (visibility, opacity 0) draws no character: none is missing from the page.
+  if (!report || !fonts || !style.visible) return;
   fonts->report_missing_glyphs(style.font_name, style.font_fallbacks, text, *report);
   if (style.text_overflow == flowable::TextOverflowMode::Ellipsis) {
     fonts->report_missing_glyphs(style.font_name, style.font_fallbacks, "\u2026", *report);
@@ -524,6 +525,8 @@ struct ChildInLine {
   // An inline-level box that draws or sizes something of its own (a background, a border, a width): gathered
   // into its parent's text, only its words would remain.
   bool drawn_box = false;
+  // Positioned out of the line's flow (absolute, fixed): it takes no room among the line's pieces.
+  bool out_of_flow = false;
 };
 
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
@@ -592,6 +595,8 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
             : std::make_shared<const style::ComputedStyle>(
                   context.resolver->compute_style(info, parent_style, inline_style, state.ancestors));
   look.display = style->display;
+  look.out_of_flow =
+      style->position == style::PositionMode::Absolute || style->position == style::PositionMode::Fixed;
   const bool gathering_skips = hidden_by_builtin_sheet(tree, child);
   if (style->display == DisplayMode::None) {
     // Hidden by an author's rule (a utility class's display: none in running text): the gathering learns to pass
@@ -795,6 +800,8 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
                              WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
   bool has_content = false;
+  bool drawn_box = false;
+  bool hidden = false;
   for (NodeId child : nodes) {
     if (tree.kind(child) == NodeKind::Text) {
       if (!has_content && !normalize_text(tree.text(child), parent_style.white_space).empty()) has_content = true;
@@ -804,8 +811,10 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
     if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "iframe", "object"})) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
-    // Boxes that draw or size something, with no text of the parent's beside them, are laid out as boxes.
-    if (look.breaks || (look.drawn_box && !nodes_have_text(tree, nodes, parent_style.white_space))) return false;
+    if (look.breaks) return false;
+    const bool hidden_in_line = look.hidden && !look.out_of_flow;
+    drawn_box = drawn_box || (look.drawn_box && !hidden_in_line);
+    hidden = hidden || hidden_in_line;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -819,6 +828,10 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
         return false;
     }
   }
+  // Boxes that draw or size something, with no text of the parent's beside them, are laid out as boxes; beside
+  // hidden pieces in the line's flow (a permalink kept hidden after a signature's boxes) they stand in the row
+  // too, as the hidden pieces would otherwise each take a line of their own.
+  if (drawn_box && !hidden && !nodes_have_text(tree, nodes, parent_style.white_space)) return false;
   return has_content;
 }
 

@@ -48,7 +48,7 @@ std::string normalize_text(std::string_view text, style::WhiteSpaceMode mode);
 std::string apply_text_transform(std::string_view text, style::TextTransformMode mode);
 
 // Adds the characters no font of the style can draw to the report (and the ellipsis when the style may cut
-// with one). Does nothing without a report or a registry.
+// with one). Does nothing without a report or a registry, or for a style that draws no text (hidden).
 void report_missing_glyphs(glyph_report::MissingGlyphReport* report, const font::FontRegistry* fonts,
                            const flowable::TextStyle& style, std::string_view text);
 

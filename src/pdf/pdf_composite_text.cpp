@@ -36,6 +36,8 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
     const bool missing_font = font.missing_glyph_placeholder;
     bool draw_missing = false;
     bool missing_glyph = false;
+    uint16_t blank = 0;  // drawn for the characters the font lacks where its missing-glyph glyph may not be
+    std::string_view blank_text;
     if (line == nullptr) {
       draw_missing = missing_font && !forbids_missing_glyph(options_.pdf_profile);
       if (PdfShapingFace* face = local ? local->face_for(font) : font.face.get()) {
@@ -48,6 +50,8 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
           if (face->drew_placeholder()) {
             shaped.placeholder = face->placeholder_glyph();
             missing_glyph = missing_font;
+            blank = face->blank_glyph();
+            blank_text = face->blank_glyph_text();
           }
           // Written without the spans of its other texts, the line serves this draw only.
           shaped.other_texts = face->drew_other_text();
@@ -58,6 +62,10 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
       }
     }
     if (missing_glyph && draw_missing) glyphs.add(0, kPlaceholderText);
+    // Without codes to spare the blank glyph is written as itself, in spans.
+    if (missing_glyph && !draw_missing && blank != 0 && font.sharing->spans_other_texts()) {
+      glyphs.add(blank, blank_text);
+    }
     if (line != nullptr && !line->tj_line.empty()) {
       add_glyph_text_spans(line->glyph_texts, text, glyphs, font.sharing.get());
       if (line->placeholder != 0) glyphs.add(line->placeholder, kPlaceholderText);
@@ -120,6 +128,36 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
   uint16_t placeholder = 0;
   bool has_placeholder = false;
   bool placeholder_looked_up = false;
+  // A blank glyph standing in for the missing-glyph glyph is stretched to that glyph's width, as measured.
+  int64_t blank_scaling_millis = 0;
+  std::string_view blank_text;
+  // With codes to spare, a blank placeholder takes a code of its own standing for its character; else the glyph's
+  // own code stands for the placeholder's text.
+  bool blank_spare_codes = false;
+  const auto add_placeholder_text = [&] {
+    if (!blank_spare_codes) glyphs.add(placeholder, blank_text.empty() ? kPlaceholderText : blank_text);
+  };
+  // The code a placeholder is written with (spare codes are given in the writer's order: a page translated aside
+  // leaves them to the writer).
+  const auto blank_code = [&](uint16_t placeholder_glyph, size_t from, size_t to) -> uint16_t {
+    if (!blank_spare_codes) return placeholder_glyph;
+    if (local) {
+      local->needs_writer_codes = true;
+      return placeholder_glyph;
+    }
+    return glyphs.spare_code(placeholder_glyph, utf8::sanitize(text.substr(from, to - from)), blank_text);
+  };
+  // One blank glyph for the character at [from, to), stretched to the measured width where it needs to be.
+  const auto append_blank_glyph = [&](uint16_t blank, size_t from, size_t to) {
+    if (blank_scaling_millis != 0) {
+      append_milli(out, blank_scaling_millis);
+      out += " Tz\n";
+    }
+    out += '<';
+    append_hex4(out, font.code_of(blank_code(blank, from, to)));
+    out += "> Tj\n";
+    if (blank_scaling_millis != 0) out += "100 Tz\n";
+  };
   size_t span_end = 0;  // where the open span of placeholders ends; 0 when none is open
   bool any_span = false;
   bool any_moved_space = false;
@@ -135,10 +173,32 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
         // Without a question mark, the font's missing-glyph glyph, where the profile allows it.
         placeholder = glyph_of(font::kPlaceholderChar);
         has_placeholder = placeholder != 0 || !forbids_missing_glyph(options_.pdf_profile);
+        const PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
+        if (!has_placeholder && face != nullptr && face->blank_glyph() != 0 && font.registered) {
+          placeholder = face->blank_glyph();
+          blank_text = face->blank_glyph_text();
+          blank_scaling_millis = blank_scaling(composite_glyph_width(*font.registered, 0),
+                                               composite_glyph_width(*font.registered, placeholder));
+          blank_spare_codes = font.sharing && !font.sharing->spans_other_texts();
+          has_placeholder = true;
+        }
         placeholder_looked_up = true;
       }
+      if (has_placeholder && !spans && !blank_text.empty()) {
+        add_placeholder_text();
+        if (out.size() == string_start + 1) {
+          out.resize(string_start);
+        } else {
+          out += "> Tj\n";
+        }
+        append_blank_glyph(placeholder, start, i);
+        string_start = out.size();
+        out += '<';
+        any_moved_space = true;
+        continue;
+      }
       if (has_placeholder && !spans) {
-        glyphs.add(placeholder, kPlaceholderText);
+        add_placeholder_text();
         append_hex4(out, placeholder);
         continue;
       }
@@ -157,15 +217,20 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
         }
         out += "/Span <</ActualText ";
         out += pdf_text_string(utf8::sanitize(text.substr(start, span_end - start)));
-        out += ">> BDC\n<";
-        glyphs.add(placeholder, kPlaceholderText);
+        out += ">> BDC\n";
+        if (blank_scaling_millis != 0) {
+          append_milli(out, blank_scaling_millis);
+          out += " Tz\n";
+        }
+        out += '<';
+        add_placeholder_text();
         any_span = true;
       }
     }
     if (span_end != 0) {
-      append_hex4(out, font.code_of(placeholder));
+      append_hex4(out, font.code_of(blank_code(placeholder, start, i)));
       if (i == span_end) {
-        out += "> Tj\nEMC\n";
+        out += blank_scaling_millis != 0 ? "> Tj\n100 Tz\nEMC\n" : "> Tj\nEMC\n";
         span_end = 0;
         string_start = out.size();
         out += '<';

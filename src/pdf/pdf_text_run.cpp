@@ -44,6 +44,35 @@ uint16_t read_units_per_em(hb_face_t* face) {
   return upem;
 }
 
+// A glyph that draws nothing but advances, as a space does: stretched, it can take any width.
+bool glyph_draws_nothing(hb_font_t* font, hb_codepoint_t glyph) {
+  hb_glyph_extents_t extents{};
+  return glyph != 0 && glyph <= 0xFFFF && hb_font_get_glyph_h_advance(font, glyph) > 0 &&
+         hb_font_get_glyph_extents(font, glyph, &extents) && extents.width == 0 && extents.height == 0;
+}
+
+// A glyph that draws nothing, with the character mapped to it: the space, else the first character the font maps
+// to such a glyph (white space first); glyph 0 when there is none. Only fonts without a question mark need it.
+std::pair<uint16_t, char32_t> find_blank_glyph(hb_face_t* face, hb_font_t* font) {
+  hb_codepoint_t glyph = 0;
+  if (hb_font_get_nominal_glyph(font, U' ', &glyph) && glyph_draws_nothing(font, glyph)) {
+    return {static_cast<uint16_t>(glyph), U' '};
+  }
+  hb_set_t* chars = hb_set_create();
+  hb_face_collect_unicodes(face, chars);
+  std::pair<uint16_t, char32_t> found{0, 0};
+  for (const bool white_space : {true, false}) {
+    for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(chars, &c) && found.first == 0;) {
+      if (!font::missing_char_takes_placeholder(c) || utf8::is_white_space(c) != white_space) continue;
+      if (hb_font_get_nominal_glyph(font, c, &glyph) && glyph_draws_nothing(font, glyph)) {
+        found = {static_cast<uint16_t>(glyph), c};
+      }
+    }
+  }
+  hb_set_destroy(chars);
+  return found;
+}
+
 }  // namespace
 
 int32_t round_glyph_units(float v) {
@@ -102,7 +131,11 @@ bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string
     return false;
   };
   for (const ShapedGlyph& g : glyphs) {
-    if (g.placeholder) continue;  // its text goes to the span's replacement text
+    if (g.placeholder) {
+      // Its text goes to the span's replacement text; a blank one takes codes of its own where they are spare.
+      plain = plain && !(g.blank && sharing != nullptr && !other_spans);
+      continue;
+    }
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
     const bool check = careful && (ignorable || sharing->is_shared(id));
     if (!check && known(id)) continue;
@@ -170,7 +203,8 @@ bool mark_other_texts(std::span<ShapedGlyph> glyphs, std::string_view text, cons
 }
 
 void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
-                 GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds) {
+                 GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds,
+                 std::string_view blank_text) {
   codes.clear();
   const size_t len = std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max());
   cluster_bounds(glyphs, bounds);
@@ -178,7 +212,9 @@ void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, con
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
     const auto [start, end] = glyph_text_range(g, len, bounds);
     uint16_t code = id;
-    if (start < end && !g.placeholder) {
+    if (start < end && g.blank && !sharing.spans_other_texts()) {
+      code = glyph_texts.spare_code(id, text.substr(start, end - start), blank_text);
+    } else if (start < end && !g.placeholder) {
       const std::string_view t = text.substr(start, end - start);
       // Recorded in glyph order, as the spans record them: a glyph keeps the first text met for it.
       if (sharing.needs_own_code(id, t)) {
@@ -272,6 +308,13 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
   return out.size() != begin;
 }
 
+int64_t blank_scaling(int64_t measured, int64_t own) {
+  if (measured <= 0 || own <= 0 || measured == own) return 0;
+  // In thousandths of a percent, rounded half up.
+  const int64_t scaling = (measured * 100000 * 2 + own) / (own * 2);
+  return std::clamp<int64_t>(scaling, 1, kMaxPdfIntegerMillis);
+}
+
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
@@ -282,7 +325,13 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
     // Glyphs in spans share one while their characters follow each other left to right; right-to-left text
     // comes in visual order, so each of its glyphs in spans has a span of its own, read as the glyph would be.
     const bool in_span = spanned(glyphs[i]);
-    while (j < glyphs.size() && spanned(glyphs[j]) == in_span &&
+    // Blank placeholders of one width share a span of their own: their text state is set apart.
+    const ShapedGlyph& first = glyphs[i];
+    const auto same_blank = [&](const ShapedGlyph& g) {
+      return g.blank == first.blank && (!g.blank || (g.x_advance == first.x_advance &&
+                                                     g.nominal_advance == first.nominal_advance));
+    };
+    while (j < glyphs.size() && spanned(glyphs[j]) == in_span && same_blank(glyphs[j]) &&
            (!in_span || glyphs[j].cluster > glyphs[j - 1].cluster)) {
       ++j;
     }
@@ -302,6 +351,28 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
       out += "/Span <</ActualText ";
       out += pdf_text_string(from < to ? utf8::sanitize(text.substr(from, to - from)) : std::string());
       out += ">> BDC\n";
+    }
+    int64_t scaling = 0;
+    if (first.blank) {
+      // In thousandths of an em, as the font's widths give the glyph's own width to viewers.
+      const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
+      scaling = blank_scaling(round_glyph_units(static_cast<float>(first.x_advance) * scale),
+                              round_glyph_units(static_cast<float>(first.nominal_advance) * scale));
+    }
+    if (scaling != 0) {
+      // Each blank glyph is stretched to the width measured for the character (its own width stays that of the
+      // font's program): readers that place glyphs by their widths then see the characters side by side.
+      append_milli(out, scaling);
+      out += " Tz\n[";
+      for (size_t k = 0; k < run.size(); ++k) {
+        if (k != 0) out += ' ';
+        append_glyph(out, run_codes.empty() ? static_cast<uint16_t>(run[k].glyph_id & 0xFFFF) : run_codes[k]);
+      }
+      out += "] TJ\n100 Tz\n";
+      if (span) out += "EMC\n";
+      any = true;
+      i = j;
+      continue;
     }
     const size_t array_start = out.size();
     out += '[';
@@ -366,6 +437,12 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::create(std::span<const uint8_t> 
   out->glyph_codes_ = std::move(glyph_codes);
   out->placeholder_glyph_ = has_question ? static_cast<uint16_t>(question) : 0;
   out->placeholder_advance_ = advance;
+  if (!has_question) {
+    const auto [blank, c] = find_blank_glyph(out->impl_->face, out->impl_->font);
+    out->blank_glyph_ = blank;
+    out->blank_advance_ = blank != 0 ? hb_font_get_glyph_h_advance(out->impl_->font, blank) : 0;
+    if (blank != 0) utf8::append(out->blank_text_, c);
+  }
   return out;
 }
 
@@ -378,6 +455,9 @@ std::unique_ptr<PdfShapingFace> PdfShapingFace::share() const {
   out->glyph_codes_ = glyph_codes_;
   out->placeholder_glyph_ = placeholder_glyph_;
   out->placeholder_advance_ = placeholder_advance_;
+  out->blank_glyph_ = blank_glyph_;
+  out->blank_advance_ = blank_advance_;
+  out->blank_text_ = blank_text_;
   return out;
 }
 
@@ -475,6 +555,16 @@ std::span<const uint16_t> PdfShapingFace::table_codes(std::span<const ShapedGlyp
   return codes_;
 }
 
+void PdfShapingFace::blank_missing_glyphs() {
+  if (blank_glyph_ == 0 || !drew_placeholder_) return;
+  for (ShapedGlyph& g : glyphs_) {
+    if (!g.placeholder || g.glyph_id != 0) continue;
+    g.glyph_id = blank_glyph_;
+    g.nominal_advance = blank_advance_;  // x_advance keeps the missing-glyph glyph's width, as measured
+    g.blank = true;
+  }
+}
+
 bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
   if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false))) {
@@ -488,6 +578,7 @@ bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& shari
                                 std::vector<GlyphTextSpan>& spans, bool& plain, bool placeholder_spans,
                                 bool draw_missing_glyph) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
+  if (!draw_missing_glyph) blank_missing_glyphs();
   drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
   if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false),
                                        placeholder_spans, draw_missing_glyph)) {
@@ -501,8 +592,9 @@ bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing&
                                       std::string& tj_line, bool spans, bool draw_missing_glyph) {
   const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
   if (glyphs.empty()) return false;
+  if (!draw_missing_glyph) blank_missing_glyphs();
   drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
-  glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_);
+  glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_, blank_text_);
   // A font with a code table has no spare codes: every code glyph_codes gives is a glyph id.
   return write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, true), spans, draw_missing_glyph);
 }

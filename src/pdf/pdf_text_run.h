@@ -32,6 +32,10 @@ struct ShapedGlyph {
   // Drawn for a text its code does not stand for, in a font without codes to spare (glyph_sharing.h): the line
   // gives that text as the replacement text of a marked span too.
   bool other_text = false;
+  // A placeholder drawn as a glyph that shows nothing, where the font's missing-glyph glyph may not be drawn:
+  // with codes to spare, each character it stands for gets a code of its own whose text is that character, so
+  // readers that take no replacement texts read it too.
+  bool blank = false;
 };
 
 // Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
@@ -114,15 +118,22 @@ bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_vi
 bool mark_other_texts(std::span<ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
                       std::vector<uint32_t>& bounds);
 // Per glyph of the run, the code to write: its id, or a spare code of `glyph_texts` where the sharing says the
-// use needs one. Texts of the other glyphs are recorded as the spans record them.
+// use needs one, and for each blank placeholder (standing for its characters; `blank_text` is the blank glyph's
+// own text). Texts of the other glyphs are recorded as the spans record them.
 void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
-                 GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds);
+                 GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds,
+                 std::string_view blank_text = {});
+
+// The horizontal scaling (Tz, in thousandths of a percent) that draws a glyph of its own width as wide as the
+// width measured for it (both in one unit); 0 where none is needed or none can (a width that is not positive).
+int64_t blank_scaling(int64_t measured, int64_t own);
 
 // The TJ lines of the glyphs (as their codes, when given), appended to out: one "[...] TJ\n" line, cut where
 // placeholder glyphs and glyphs drawn for other texts stand; each run of those is written inside
 // "/Span <</ActualText (...)>> BDC" ... "EMC" with the characters it stands for, so copying and searching the text
-// find them (without `spans`, inside glyphs that are no text, they are written bare). Returns whether any element
-// was written.
+// find them (without `spans`, inside glyphs that are no text, they are written bare). A run of blank placeholders
+// is drawn under the horizontal scaling that gives them their measured widths (blank_scaling), then reset to 100.
+// Returns whether any element was written.
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
                      uint16_t units_per_em, std::span<const uint16_t> codes = {}, bool spans = true,
                      bool draw_missing_glyph = false);
@@ -150,6 +161,11 @@ class PdfShapingFace {
   // The glyph drawn for characters the font lacks: its question mark, or 0 (its missing-glyph glyph) when it has
   // none.
   uint16_t placeholder_glyph() const { return placeholder_glyph_; }
+  // A glyph that draws nothing (the font's space, else another empty glyph it maps a character to) and the
+  // character it is mapped from; 0 and empty when the font has none. Where the missing-glyph glyph may not be
+  // drawn, placeholders are drawn as it: a reader takes the text of a span only from glyphs drawn in it.
+  uint16_t blank_glyph() const { return blank_glyph_; }
+  std::string_view blank_glyph_text() const { return blank_text_; }
   ~PdfShapingFace();
   PdfShapingFace(const PdfShapingFace&) = delete;
   // A face over the same font objects with its own buffer and plans, for shaping on another thread at once
@@ -188,12 +204,17 @@ class PdfShapingFace {
   explicit PdfShapingFace(std::unique_ptr<Impl> impl, uint16_t units_per_em);
   // The codes of the lines' glyphs (ids, or spare codes where glyph_codes gives them) through the code table.
   std::span<const uint16_t> table_codes(std::span<const ShapedGlyph> glyphs, bool from_codes);
+  // Placeholders that are the missing-glyph glyph become the blank glyph, at the advance measuring gave them.
+  void blank_missing_glyphs();
 
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<const std::vector<uint16_t>> glyph_codes_;  // null: glyphs are written as their ids
   uint16_t units_per_em_ = 0;
   uint16_t placeholder_glyph_ = 0;
   int32_t placeholder_advance_ = 0;
+  uint16_t blank_glyph_ = 0;
+  int32_t blank_advance_ = 0;
+  std::string blank_text_;
   bool drew_placeholder_ = false;
   bool drew_other_text_ = false;
   // Scratch space reused by every run.

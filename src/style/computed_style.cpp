@@ -22,6 +22,7 @@ ComputedStyle ComputedStyle::inherit_from(const ComputedStyle& parent) { return 
 // default initializer, which is its initial value.
 ComputedStyle::ComputedStyle(InheritTag, const ComputedStyle& p)
     : visibility(p.visibility),
+      fully_transparent(p.fully_transparent),
       object_position(p.object_position),
       font_family(p.font_family),
       font_name(p.font_name),
@@ -159,6 +160,12 @@ flowable::TextStyle ComputedStyle::to_text_style() const {
   ts.right_to_left = direction == DirectionMode::Rtl;
   ts.visible = visibility == VisibilityMode::Visible;
   return ts;
+}
+
+void hide_fully_transparent(ComputedStyle& style) {
+  // Opacity is clamped to 0..1 when applied; 0 is exactly fully transparent.
+  if (style.opacity == 0.0f) style.fully_transparent = true;
+  if (style.fully_transparent && style.visibility == VisibilityMode::Visible) style.visibility = VisibilityMode::Hidden;
 }
 
 std::array<Color, 4> ComputedStyle::resolved_border_colors(Color current) const {

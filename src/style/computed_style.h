@@ -44,6 +44,12 @@ using flowable::TransformOp;
 // The shared "Helvetica" of default styles.
 const FontName& default_font_family_name();
 
+struct ComputedStyle;
+// What an element of opacity 0 holds is drawn as nothing, its room kept, as a browser leaves it: the element and
+// everything in it compute visibility hidden (collapse stays), so text in it reaches no page nor the text layer.
+// Called once the element's own declarations are applied.
+void hide_fully_transparent(ComputedStyle& style);
+
 // Members are grouped as the properties are; the ones marked "inherited" are taken over from the parent by
 // `inherit_from`, every other member starts from its initial value.
 struct ComputedStyle {
@@ -60,6 +66,9 @@ struct ComputedStyle {
   // --- Box and display
   DisplayMode display = DisplayMode::Inline;
   VisibilityMode visibility = VisibilityMode::Visible;  // inherited
+  // Inherited: the element or an ancestor has opacity 0, which draws nothing of what it holds whatever their
+  // visibility says; hide_fully_transparent turns it into visibility.
+  bool fully_transparent = false;
   PositionMode position = PositionMode::Static;
   int32_t z_index = 0;
   types::BoxSizingMode box_sizing = types::BoxSizingMode::ContentBox;

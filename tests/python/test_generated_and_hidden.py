@@ -1,6 +1,6 @@
 """Generated content reaches the page where CSS puts it (list items, captions, links in running text), counters
 follow CSS scopes, the spaces beside an image stay, and what a browser hides stays hidden: visibility hidden
-inline text (its place kept), the body of a closed details. Legend and summary stand on lines of their own.
+and opacity 0 inline text (its place kept, nothing of it drawn nor read), the body of a closed details. Legend and summary stand on lines of their own.
 Lines are read back with the engine's text extractor, positions with pdftotext; each expectation is worked out by hand from the HTML and CSS."""
 import base64
 import html as html_text
@@ -112,13 +112,14 @@ def test_lines_in_reading_order(name, tmp_path):
     assert lines_of(engine().render_pdf(html, PAGE + css), tmp_path) == expected
 
 
+@pytest.mark.parametrize("hide", ["visibility:hidden", "opacity:0"])
 @pytest.mark.parametrize("wrap", [
     "<p>Alpha {} Omega</p>", "<div>Alpha {} Omega</div>", "<ul><li>Alpha {} Omega</li></ul>",
     "<p>Alpha <em>and {}</em> Omega</p>"])
-def test_hidden_inline_text_keeps_its_place_and_draws_nothing(wrap):
+def test_hidden_inline_text_keeps_its_place_and_draws_nothing(wrap, hide):
     html = wrap.format("<span class=h>hidden words</span>")
     shown = engine().render_pdf(html, PAGE + ".h{color:#000}")
-    hidden_css = PAGE + ".h{visibility:hidden}"
+    hidden_css = PAGE + ".h{%s}" % hide
     hidden = engine().render_pdf(html, hidden_css)
     shown_words = {w[0]: w for w in words(shown)}
     hidden_words = {w[0]: w for w in words(hidden)}
@@ -134,6 +135,54 @@ def test_hidden_inline_text_keeps_its_place_and_draws_nothing(wrap):
     # The words around it are drawn.
     _, x0, x1, y0, y1 = hidden_words["Alpha"]
     assert page.crop(tuple(round(v * 4 / 3) for v in (x0, y0, x1, y1))).getextrema()[0] < 100
+
+
+# The permalinks documentation themes hide after headings and signatures, and other content of opacity 0.
+# (id, html, css, text read back, html without the hidden content: the words after it stand where they stand there)
+SIG = ('<span class="property"><span class="pre">class</span> </span><span class="sig-name"><span class="pre">'
+       'jinja2.Env</span></span><span class="sig-paren">(</span><span class="optional">[</span><em>options</em>'
+       '<span class="optional">]</span><span class="sig-paren">)</span>')
+RTD_SIG = (".property,.optional{display:inline-block;padding-right:8px} dt{display:table;padding:6px;"
+           "background:#e7f2fa;font-size:90%;line-height:normal}")
+TRANSPARENT = [
+    ("heading-pilcrow", '<h1>Install<a class="headerlink" href="#i">\u00b6</a></h1><p>Next</p>',
+     ".headerlink{opacity:0}", "Install Next", "<h1>Install</h1><p>Next</p>"),
+    ("heading-icon", '<h2>Install<a class="headerlink" href="#i"></a></h2><p>Next</p>',
+     '.headerlink{opacity:0;font-size:14px;margin-left:.5em} .headerlink::after{content:"\\f0c1";'
+     "font-family:FontAwesome}", "Install Next", "<h2>Install</h2><p>Next</p>"),
+    ("heading-hash", '<h2>Install<a class="hash-link" href="#i">#</a></h2><p>Next</p>',
+     ".hash-link{opacity:0;padding-left:.5rem}", "Install Next", "<h2>Install</h2><p>Next</p>"),
+    # A signature of inline-blocks with the permalink hidden in its own inline-block stays one line.
+    ("signature-boxes", f'<dl><dt>{SIG}<a class="headerlink" href="#e">\uf0c1</a></dt><dd>Next</dd></dl>',
+     RTD_SIG + " .headerlink{display:inline-block;opacity:0;font:14px/1 FontAwesome;margin-left:.5em}",
+     "class jinja2.Env([options]) Next", f"<dl><dt>{SIG}</dt><dd>Next</dd></dl>"),
+    # What an element of opacity 0 holds is hidden whatever its own visibility.
+    ("visible-inside", '<p>Alpha <span class=t><b style="visibility:visible">shown</b></span> Omega</p>',
+     ".t{opacity:0}", "Alpha Omega", None),
+    ("block", "<p class=t>Whole paragraph</p><p>Next</p>", ".t{opacity:0;background:red}", "Next",
+     "<p>Whole paragraph</p><p>Next</p>"),
+    # Positioned out of the line, a hidden check box takes no room beside its label.
+    ("positioned-input", '<div class=c><input type=checkbox class=i id=s>\n<label for=s>Same address</label></div>',
+     ".c{position:relative;padding-left:24px} .i{position:absolute;left:0;width:16px;height:20px;opacity:0} "
+     "label{display:inline-block}", "Same address", "<div class=c><label>Same address</label></div>"),
+]
+
+
+@pytest.mark.parametrize("html, css, read, plain", [c[1:] for c in TRANSPARENT], ids=[c[0] for c in TRANSPARENT])
+def test_content_of_opacity_zero_is_not_drawn_nor_read(html, css, read, plain, tmp_path, capfd):
+    """Content of opacity 0 is drawn as nothing, as a browser prints it, and keeps its room: no '¶', '#' or
+    stand-in '?' after a heading, nothing for pdftotext to read, no line on standard error for characters the fonts
+    lack, and the words after it where they stand without it."""
+    pdf = engine().render_pdf(html, PAGE + css)
+    # Both readers, in reading order (the engine's may part words on one line that a wide hidden gap parts).
+    assert " ".join(lines_of(pdf, tmp_path)).split() == read.split()
+    assert [w[0] for w in words(pdf)] == read.split()
+    assert "[fonts]" not in capfd.readouterr().err
+    if plain is not None:
+        placed = {w[0]: w for w in words(pdf)}
+        for w in words(engine().render_pdf(plain, PAGE + css)):
+            if w[0] in placed:
+                assert placed[w[0]][1:4:2] == pytest.approx(w[1:4:2], abs=0.01), w[0]
 
 
 @pytest.mark.parametrize("wrap", [

@@ -2,8 +2,9 @@
 
 The missing-glyph lines say what the page shows: nothing for a space a font draws blank at its own width; the
 font's own mark where a font has no "?"; that a font-family is not registered and the default font drew the text;
-the engine option (footer_font_name, header_font_name) that named a running element's font; and, in a batch, each
-distinct line once with the documents it covers, on every batch road.
+the engine option (footer_font_name, header_font_name) that named a running element's font; a line for each way
+one character was drawn (as '?' by one font, as the box of another); and, in a batch, each distinct line once with
+the documents it covers, on every batch road.
 
 The starter sheet paints no backgrounds, so the header row colours, row and row-group backgrounds and dark code
 boxes a document paints show as Chromium prints them with the starter first; read from the PDF with pdftoppm."""
@@ -63,6 +64,14 @@ LINE_CASES = {
          r"missing-glyph box, as it has no '\?' to stand in for them \(left blank under the PDF/A-2 and later, PDF/UA "
          r"and WTPDF profiles, which forbid that glyph\); "
          r"'DejaVu Sans' is registered and has them: name it in the CSS font-family"]),
+    # The same character in a font with a '?' and in one without: a line for each way it was drawn.
+    "one character drawn two ways": (
+        {"font_files": [ALPHA], "font_dirs": [DEJAVU]},
+        single("<p>a \u4e2d b</p>" + styled("Alpha", "AB \u4e2d V"), "p { font-family: 'DejaVu Sans' }"),
+        [r"doc 0: 1 character \(1 distinct: \u4e2d U\+4E2D\) is missing from font-family 'DejaVu Sans' and drawn as "
+         r"'\?'",
+         r"doc 0: 1 character \(1 distinct: \u4e2d U\+4E2D\) is missing from font-family 'Alpha' and drawn as its "
+         r"missing-glyph box"]),
     "family not registered, a registered one has them": (
         {"font_dirs": [DEJAVU]}, single("<p>\u03a9\u03bc\u03ad\u03b3\u03b1</p>", "p { font-family: 'Liberation Sans' }"),
         [r"doc 0: 5 characters \(5 distinct: .*\) are drawn as '\?': the CSS font-family 'Liberation Sans' is not "
@@ -95,6 +104,14 @@ LINE_CASES = {
         [r"docs 0-6, 8-49 \(each of 49 documents\): 2 characters \(2 distinct: 次 U\+6B21, 目 U\+76EE\) are missing "
          r"from font-family 'Liberation Sans' and drawn as '\?'",
          r"doc 7: 1 character \(1 distinct: 中 U\+4E2D\) is missing from font-family 'Liberation Sans'"]),
+    "batch with a character drawn two ways": (
+        {"font_files": [ALPHA], "font_dirs": [DEJAVU]},
+        batch("render_pdf_batch_parallel", ["<p style=\"font-family:'DejaVu Sans'\">a \u4e2d b</p>" +
+                                            styled("Alpha", "AB \u4e2d V")] * 3),
+        [r"docs 0-2 \(each of 3 documents\): 1 character \(1 distinct: \u4e2d U\+4E2D\) is missing from font-family "
+         r"'DejaVu Sans' and drawn as '\?'",
+         r"docs 0-2 \(each of 3 documents\): 1 character \(1 distinct: \u4e2d U\+4E2D\) is missing from font-family "
+         r"'Alpha' and drawn as its missing-glyph box"]),
 }
 
 

@@ -3,20 +3,28 @@ words (by pdftotext and by the engine's own extractor), a shadowed line with cha
 read once, a look-alike keeps its real character in the text layer, invisible characters draw nothing in the
 standard fonts, and a font without a question mark draws the characters it lacks as its missing-glyph box with the
 real characters in the text layer. Where a row says the drawing stays, the PDF's pixels (pdftoppm) are compared
-with a page that draws the same glyphs plainly."""
+with a page that draws the same glyphs plainly. Under the profiles that forbid that box, the characters are drawn
+as a glyph that shows nothing, and read back by readers that take replacement texts and by those that do not."""
 import io
 import re
 import subprocess
 
+import page
+import pdfua
+import pikepdf
 import pytest
+from fontTools import subset
+from fontTools.ttLib import TTFont
 from PIL import Image, ImageChops
 
 from _vellumdex import PdfEngine
 
-from pdf_words import engine_text
+from pdf_words import engine_text, first_page_text_words
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 NO_QUESTION = __file__.rsplit("/python/", 1)[0] + "/data/fonts/no_question.ttf"
+CJK_CID = __file__.rsplit("/python/", 1)[0] + "/data/pdf_fonts/cjk_cid.otf"
+SRGB_ICC = __file__.rsplit("/python/", 1)[0] + "/data/pdf_structure/srgb.icc"
 PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-size:12pt;font-family:'DejaVu Sans'} p{margin:0 0 6pt}"
 
 
@@ -143,3 +151,99 @@ def test_missing_glyph_box_is_drawn():
     assert ink_columns(pixels(pdf), (x0, y0, x1, y1))
     png = PdfEngine(font_files=[NO_QUESTION]).render_image_pages("<p>a \u00e9 b</p>", PAGE + css, 100)[0]
     assert ink_columns(Image.open(io.BytesIO(png)).convert("L"), (x0, y0, x1, y1))
+
+
+@pytest.fixture(scope="module")
+def cid_font_without_question(tmp_path_factory):
+    """The CID-keyed CFF fixture cut to "abc" and the space: a font without a question mark whose program has no
+    codes to spare."""
+    font = TTFont(CJK_CID)
+    options = subset.Options()
+    options.notdef_outline = True
+    options.name_IDs = ["*"]
+    cutter = subset.Subsetter(options)
+    cutter.populate(text="abc ")
+    cutter.subset(font)
+    path = tmp_path_factory.mktemp("fonts") / "cid_no_question.otf"
+    font.save(str(path))
+    return str(path)
+
+
+def without_replacement_texts(pdf):
+    """The PDF with its marked spans' replacement texts taken out, as readers that ignore them see it: each glyph
+    then reads as its code's text in the font's ToUnicode map."""
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        for pdf_page in doc.pages:
+            kept, dropped = [], []
+            for operands, operator in pikepdf.parse_content_stream(pdf_page):
+                name = str(operator)
+                if name in ("BDC", "BMC"):
+                    drop = name == "BDC" and isinstance(operands[1], pikepdf.Dictionary) and "/ActualText" in operands[1]
+                    dropped.append(drop)
+                    if drop:
+                        continue
+                elif name == "EMC" and dropped.pop():
+                    continue
+                kept.append((operands, operator))
+            pdf_page.Contents = doc.make_stream(pikepdf.unparse_content_stream(kept))
+        out = io.BytesIO()
+        doc.save(out)
+        return out.getvalue()
+
+
+VALIDATOR_PROFILE = {"pdfa2b": "2b", "pdfua1": "ua1"}
+
+# (id, profile, font file, its family, shape_text, whether the font has codes to spare)
+BLANK_CASES = [
+    ("pdfa2b", "pdfa2b", NO_QUESTION, "No Question Sans", True, True),
+    ("pdfua1", "pdfua1", NO_QUESTION, "No Question Sans", True, True),
+    ("wtpdf1a", "wtpdf1a", NO_QUESTION, "No Question Sans", True, True),
+    ("pdfa4", "pdfa4", NO_QUESTION, "No Question Sans", True, True),
+    ("pdfa2b-unshaped", "pdfa2b", NO_QUESTION, "No Question Sans", False, True),
+    ("pdfa2b-cid-cff", "pdfa2b", None, "Noto Sans CJK JP", True, False),
+    ("pdfua1-cid-cff-unshaped", "pdfua1", None, "Noto Sans CJK JP", False, False),
+]
+
+
+@pytest.mark.parametrize("profile, font, family, shape_text, spare_codes", [c[1:] for c in BLANK_CASES],
+                         ids=[c[0] for c in BLANK_CASES])
+def test_characters_a_font_lacks_read_back_where_its_missing_glyph_is_forbidden(
+        profile, font, family, shape_text, spare_codes, cid_font_without_question, tmp_path):
+    """A font without a question mark may not draw its missing-glyph box under these profiles: the characters it
+    lacks (Greek letters, a literal '?') are drawn as a glyph that shows nothing, at the box's width, and every
+    reader reads them: pdftotext and the engine's reader through the span's replacement text, and, where the font
+    has codes to spare, a reader that ignores replacement texts through the codes' own texts."""
+    font = font or cid_font_without_question
+    html, css = "<p>abc \u03b2\u03b1\u03b3 cab?</p>", f"p{{font-family:'{family}';font-size:20px}}"
+    words = ["abc", "\u03b2\u03b1\u03b3", "cab?"]
+
+    def render_under(profile_name):
+        options = dict(font_files=[font], shape_text=shape_text, document_title="Blank", document_lang="en")
+        if profile_name != "none":
+            options["pdf_profile"] = profile_name
+        if profile_name.startswith("pdfa"):
+            options["output_intent_icc"] = SRGB_ICC
+        return PdfEngine(**options).render_pdf(html, PAGE + css)
+
+    pdf = render_under(profile)
+    path = tmp_path / "out.pdf"
+    path.write_bytes(pdf)
+    subprocess.run(["qpdf", "--check", str(path)], capture_output=True, check=True)
+    assert pdftotext_words(pdf) == words
+    assert engine_text(pdf, tmp_path).split() == words
+    if spare_codes:
+        assert pdftotext_words(without_replacement_texts(pdf)) == words
+    # The characters take the width measured for them: the words after stand where the drawn boxes leave them.
+    placed = {w[0]: w[1:] for w in first_page_text_words(pdf)}
+    boxed = {w[0]: w[1:] for w in first_page_text_words(render_under("none"))}
+    assert placed["cab?"][0] == pytest.approx(boxed["cab?"][0], abs=0.01)
+    # Nothing is drawn where the Greek letters stand.
+    x0, top, x1 = (round(v * 100 / 72) for v in placed["\u03b2\u03b1\u03b3"])
+    assert not ink_columns(pixels(pdf), (x0, top, x1, top + 20))
+    if profile in VALIDATOR_PROFILE:
+        refused = [(f.rule_id, f.message) for f in
+                   page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures]
+        if profile == "pdfua1":
+            refused += [(f.rule_id, f.message) for f in pdfua.validate(str(path)).findings
+                        if f.severity == pdfua.Severity.ERROR]
+        assert refused == []

@@ -92,6 +92,8 @@ int option_rank(std::string_view option) {
 struct Group {
   size_t characters = 0;  // occurrences, saturating
   size_t distinct = 0;
+  char32_t last = 0;                  // the character counted last: one drawn by two chains alike counts once
+  bool any = false;
   std::string sample;                 // the first characters, each with its code point
   std::vector<std::string> families;  // the chains, in order of first report (by code point)
   std::vector<std::string> drawn_fonts;
@@ -102,17 +104,23 @@ struct Group {
 std::map<GroupKey, Group> group_report(const MissingGlyphReport& report) {
   std::map<GroupKey, Group> groups;
   for (const auto& [c, entry] : report) {
-    Group& g = groups[GroupKey{option_rank(entry.font_option), entry.font_option, entry.drawn_in,
-                               entry.without_placeholder}];
-    g.characters = add_saturating(g.characters, entry.count);
-    size_t named = g.distinct;
-    add_to_sample(g.sample, named, c);
-    ++g.distinct;
-    if (g.matched.size() < kMissingGlyphsMatched) g.matched.push_back(c);
-    const size_t before = g.families.size();
-    add_once(g.families, chain_text(entry.fonts_tried));
-    if (g.families.size() != before) g.names += entry.fonts_tried.size();
-    add_once(g.drawn_fonts, entry.drawn_font);
+    for (const glyph_report::MissingGlyphWay& way : entry.ways) {
+      Group& g = groups[GroupKey{option_rank(way.font_option), way.font_option, way.drawn_in,
+                                 way.without_placeholder}];
+      g.characters = add_saturating(g.characters, way.count);
+      if (!g.any || g.last != c) {
+        size_t named = g.distinct;
+        add_to_sample(g.sample, named, c);
+        ++g.distinct;
+        if (g.matched.size() < kMissingGlyphsMatched) g.matched.push_back(c);
+        g.last = c;
+        g.any = true;
+      }
+      const size_t before = g.families.size();
+      add_once(g.families, chain_text(way.fonts_tried));
+      if (g.families.size() != before) g.names += way.fonts_tried.size();
+      add_once(g.drawn_fonts, way.drawn_font);
+    }
   }
   return groups;
 }
@@ -226,7 +234,7 @@ void report_missing_glyphs_line(size_t doc_index, const MissingGlyphReport& repo
   for (const auto& [c, entry] : report) {
     characters = add_saturating(characters, entry.count);
     add_to_sample(sample, named, c);
-    add_once(families, chain_text(entry.fonts_tried));
+    for (const glyph_report::MissingGlyphWay& way : entry.ways) add_once(families, chain_text(way.fonts_tried));
   }
   std::string record = debug_record_head("fonts.missing_glyphs", doc_index) + R"(,"characters":)" +
                        std::to_string(characters) + R"(,"distinct":)" + std::to_string(report.size()) +

@@ -134,6 +134,12 @@ std::optional<FontSpec> font_spec_from_family(const css::FontFamilyList& list) {
   using G = css::GenericFamily;
   FontNameStack names;
   for (const auto& family : list.families) {
+    if (family.kind == css::FontFamily::Kind::Name && !family.quoted) {
+      // The identifiers' words as read, escapes decoded: a name of escaped spaces alone names nothing.
+      const std::string_view name = trim(family.name);
+      if (!name.empty()) names.push_back(make_font_name(std::string(name)));
+      continue;
+    }
     if (family.kind == css::FontFamily::Kind::Name) {
       std::string written;
       css::append_css(written, family);

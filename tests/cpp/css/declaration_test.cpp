@@ -161,6 +161,7 @@ TEST(Declaration, BlockTextReadsBackEqual) {
       "x: 1e3fr 2\\65 3 3Hz 5\\%",
       "font: 12px/1.5 \"Helvetica Neue\", sans-serif !important; width: calc(100% - 2 * var(--gap))",
       "x: ~= |= ^= $= *= || <!-- --> ; --y: @media [a] (b) {c}",
+      "x: \\--> \\-\\->",  // the identifier "--" before ">", which must not read back as "-->"
   };
   for (const char* text : texts) {
     const auto a = parse_declaration_list(text);

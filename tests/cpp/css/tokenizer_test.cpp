@@ -76,6 +76,11 @@ TEST(Tokenizer, TooDeepIsFlaggedNotRecursed) {
   std::string flat;
   for (std::uint32_t i = 0; i < 10 * kMaxBlockDepth; ++i) flat += "()";
   EXPECT_FALSE(tokenize(flat).too_deep());
+  // url("...") is how a URL token is written back: at the deepest level it passes, blocks inside it do not.
+  const std::string limit(kMaxBlockDepth, '(');
+  EXPECT_FALSE(tokenize(limit + "url(\"a b\")").too_deep());
+  EXPECT_TRUE(tokenize(limit + "url(\"a\" (b))").too_deep());
+  EXPECT_TRUE(tokenize(limit + "f(\"a\")").too_deep());
 }
 
 TEST(Tokenizer, TooLargeIsRefusedUnread) {

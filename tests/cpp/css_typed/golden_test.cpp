@@ -281,6 +281,12 @@ TEST(TypedGolden, Fonts) {
       {"font-family: Foo default", "C"},
       {"font-family: a, , b", "C"},
       {"font-family: 12px", "C"},
+      // Identifiers holding escaped spaces: written as one identifier where the words would not read back.
+      {"font-family: \\ ", "T=\\ "},
+      {"font-family: \\ Foo, Bar\\ \\ Baz", "T=\\ Foo, Bar\\ \\ Baz"},
+      {"font-family: a\\ inherit, b\\ serif, c\\ default", "T=a\\ inherit, b\\ serif, c\\ default"},
+      {"font-family: Open\\ Sans", "T=Open Sans"},
+      {"font: 12px \\ ", "T=12px \\ "},
       {"font-style: oblique", "T=oblique"},
       {"font-style: OBLIQUE 0.1turn", "T=oblique 36deg"},
       {"font-style: oblique 200deg", "C"},

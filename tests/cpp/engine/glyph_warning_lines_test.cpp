@@ -104,5 +104,24 @@ TEST(MissingGlyphMessages, OneLinePerWayOfDrawingCssFirst) {
   EXPECT_TRUE(missing_glyphs_stderr_lines(0, {}, nullptr).empty());
 }
 
+TEST(MissingGlyphMessages, OneCharacterDrawnTwoWaysIsNamedOnEachLine) {
+  // 中 twice in a font with a '?', once in one without, and once in a second font with one: two lines, the
+  // character counted once in the distinct ones of each.
+  MissingGlyphReport report;
+  const std::vector<std::string_view> dejavu = {"DejaVu Sans"}, plain = {"No Question Sans"}, other = {"Beta"};
+  glyph_report::record_missing_glyph(report, U'\u4E2D', dejavu, drawing(DrawnIn::RegisteredFont, "DejaVu Sans"));
+  glyph_report::record_missing_glyph(report, U'\u4E2D', plain, drawing(DrawnIn::RegisteredFont, "No Question Sans", true));
+  glyph_report::record_missing_glyph(report, U'\u4E2D', dejavu, drawing(DrawnIn::RegisteredFont, "DejaVu Sans"));
+  glyph_report::record_missing_glyph(report, U'\u4E2D', other, drawing(DrawnIn::RegisteredFont, "Beta"));
+  const std::vector<std::string> lines = missing_glyphs_stderr_lines(0, report, nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("[vellumdex][fonts] doc 0: 3 characters (1 distinct: 中 U+4E2D) are missing from "
+                                   "font-family 'DejaVu Sans'; 'Beta' and drawn as '?'"))
+      << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("[vellumdex][fonts] doc 0: 1 character (1 distinct: 中 U+4E2D) is missing from "
+                                   "font-family 'No Question Sans' and drawn as its missing-glyph box"))
+      << lines[1];
+}
+
 }  // namespace
 }  // namespace vellumdex::engine

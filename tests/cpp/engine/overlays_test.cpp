@@ -156,7 +156,8 @@ TEST(Overlays, MissingGlyphsAreCountedOncePerPage) {
   overlays(build(b), pages(3), {}, &report);
   ASSERT_TRUE(report.contains(U'\u4e00'));
   EXPECT_EQ(report.at(U'\u4e00').count, 3u);
-  EXPECT_EQ(report.at(U'\u4e00').font_option, "footer_font_name");
+  ASSERT_EQ(report.at(U'\u4e00').ways.size(), 1u);
+  EXPECT_EQ(report.at(U'\u4e00').ways[0].font_option, "footer_font_name");
 }
 
 TEST(Overlays, AnHtmlHeaderLaidOutOnceCountsItsMissingCharactersOnEveryPage) {

@@ -1,6 +1,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "font_test_support.h"
 #include "../common/glyph_drawing.h"
@@ -211,7 +212,8 @@ TEST(ReportMissingGlyphs, RecordsWhatDrewTheTextAndLeavesOutWhatIsDrawnAsItself)
       continue;
     }
     ASSERT_EQ(report.size(), 1u);
-    const glyph_report::MissingGlyph& entry = report.begin()->second;
+    ASSERT_EQ(report.begin()->second.ways.size(), 1u);
+    const glyph_report::MissingGlyphWay& entry = report.begin()->second.ways[0];
     EXPECT_EQ(entry.drawn_in, *c.drawn_in);
     EXPECT_EQ(entry.drawn_font, c.font);
     EXPECT_EQ(entry.without_placeholder, c.without_placeholder);
@@ -219,7 +221,7 @@ TEST(ReportMissingGlyphs, RecordsWhatDrewTheTextAndLeavesOutWhatIsDrawnAsItself)
   }
   glyph_report::MissingGlyphReport footer;
   r.report_missing_glyphs(make_font_name("DejaVu Sans"), {}, "\u76EE", footer, "footer_font_name");
-  EXPECT_EQ(footer.at(0x76EE).font_option, "footer_font_name");
+  EXPECT_EQ(footer.at(0x76EE).ways.at(0).font_option, "footer_font_name");
 }
 
 TEST(FontWithGlyphs, FindsTheRegularFaceThatHasThemAll) {
@@ -237,23 +239,37 @@ TEST(FontWithGlyphs, FindsTheRegularFaceThatHasThemAll) {
   EXPECT_EQ(r.font_with_glyphs(std::u32string(U"\u03A9\u76EE")), nullptr);  // all of them, or none
 }
 
-TEST(GlyphReport, AddedReportsCountAgainAndKeepTheFirstEntry) {
+TEST(GlyphReport, AddedReportsCountAgainKeepTheFirstEntryAndEachWayOfDrawing) {
+  using glyph_report::DrawnIn;
   glyph_report::MissingGlyphReport into, from;
   const std::string_view first[] = {"A"}, second[] = {"B"};
   glyph_report::record_missing_glyph(into, 0x76EE, first);
-  glyph_report::record_missing_glyph(from, 0x76EE, second, drawing(glyph_report::DrawnIn::StandardFont, "Helvetica"));
+  glyph_report::record_missing_glyph(from, 0x76EE, second, drawing(DrawnIn::StandardFont, "Helvetica"));
   glyph_report::record_missing_glyph(from, 0x76EE, second);
-  glyph_report::record_missing_glyph(from, 0x6B21, second, drawing(glyph_report::DrawnIn::DefaultFont, "Helvetica"));
+  glyph_report::record_missing_glyph(from, 0x76EE, first);
+  glyph_report::record_missing_glyph(from, 0x6B21, second, drawing(DrawnIn::DefaultFont, "Helvetica"));
   glyph_report::add_report(into, from);
   glyph_report::add_report(into, from);
-  EXPECT_EQ(into.at(0x76EE).count, 5u);
-  EXPECT_EQ(into.at(0x76EE).fonts_tried, (std::vector<std::string>{"A"}));
-  EXPECT_EQ(into.at(0x76EE).drawn_in, glyph_report::DrawnIn::RegisteredFont);
+  const glyph_report::MissingGlyph& mu = into.at(0x76EE);
+  EXPECT_EQ(mu.count, 7u);
+  EXPECT_EQ(mu.fonts_tried, (std::vector<std::string>{"A"}));
+  // Each way once, in order of first report, with its own count; the same chain drawn alike is one way.
+  const auto way = [](const glyph_report::MissingGlyph& g, size_t i) {
+    return std::tuple(g.ways.at(i).fonts_tried, g.ways.at(i).drawn_in, g.ways.at(i).drawn_font, g.ways.at(i).count);
+  };
+  ASSERT_EQ(mu.ways.size(), 3u);
+  EXPECT_EQ(way(mu, 0), std::tuple(std::vector<std::string>{"A"}, DrawnIn::RegisteredFont, std::string(), size_t{3}));
+  EXPECT_EQ(way(mu, 1), std::tuple(std::vector<std::string>{"B"}, DrawnIn::StandardFont, std::string("Helvetica"),
+                                   size_t{2}));
+  EXPECT_EQ(way(mu, 2), std::tuple(std::vector<std::string>{"B"}, DrawnIn::RegisteredFont, std::string(), size_t{2}));
   EXPECT_EQ(into.at(0x6B21).count, 2u);
-  EXPECT_EQ(into.at(0x6B21).drawn_in, glyph_report::DrawnIn::DefaultFont);
+  ASSERT_EQ(into.at(0x6B21).ways.size(), 1u);
+  EXPECT_EQ(into.at(0x6B21).ways[0].drawn_in, DrawnIn::DefaultFont);
   into.at(0x6B21).count = std::numeric_limits<size_t>::max() - 1;
+  into.at(0x6B21).ways[0].count = std::numeric_limits<size_t>::max() - 1;
   glyph_report::add_report(into, from);
   EXPECT_EQ(into.at(0x6B21).count, std::numeric_limits<size_t>::max());
+  EXPECT_EQ(into.at(0x6B21).ways[0].count, std::numeric_limits<size_t>::max());
 }
 
 TEST(GlyphReport, CountSaturates) {

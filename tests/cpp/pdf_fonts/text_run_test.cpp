@@ -62,6 +62,22 @@ TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
   EXPECT_EQ(out,
             "/Span <</ActualText <FEFF0631>>> BDC\n[<0022>] TJ\nEMC\n/Span <</ActualText <FEFF0645>>> BDC\n"
             "[<0022>] TJ\nEMC\n");
+  // Blank glyphs (600 wide) standing for characters measured 1000 wide: stretched to that width in their own
+  // span, the scaling reset after; a visible placeholder beside them keeps a span of its own.
+  out.clear();
+  auto blank = [](uint32_t cluster) {
+    ShapedGlyph g{3, cluster, 1000, 0, 600};
+    g.placeholder = g.blank = true;
+    return g;
+  };
+  const std::vector<ShapedGlyph> blanks = {blank(0), blank(2), glyph(34, 4, true)};
+  ASSERT_TRUE(append_tj_lines(out, blanks, "\u03B2\u03B1\u03B3", 1000));
+  EXPECT_EQ(out,
+            "/Span <</ActualText <FEFF03B203B1>>> BDC\n166.667 Tz\n[<0003> <0003>] TJ\n100 Tz\nEMC\n"
+            "/Span <</ActualText <FEFF03B3>>> BDC\n[<0022>] TJ\nEMC\n");
+  EXPECT_EQ(blank_scaling(1000, 600), 166667);
+  EXPECT_EQ(blank_scaling(600, 600), 0) << "the same width needs none";
+  EXPECT_EQ(blank_scaling(600, 0), 0) << "a glyph without width cannot be stretched";
   // Glyph 0 alone still writes nothing.
   out.clear();
   EXPECT_FALSE(append_tj_lines(out, std::vector<ShapedGlyph>{glyph(0, 0, false)}, "x", 1000));

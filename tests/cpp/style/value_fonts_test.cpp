@@ -50,6 +50,10 @@ TEST(FontValues, StacksFromTypedList) {
   EXPECT_EQ(font_spec_from_family({{name("A"), generic(css::GenericFamily::Inherit)}}), FontSpec::Inherit());
   EXPECT_EQ(font_spec_from_family({{generic(css::GenericFamily::Default)}}), FontSpec::Initial());
   EXPECT_FALSE(font_spec_from_family({}));
+  // An unquoted name is its words as read, escapes decoded and outer spaces trimmed; one of spaces alone is none.
+  EXPECT_EQ(names(font_spec_from_family({{name(" Foo"), name("a inherit"), name("Foo+Bar")}})),
+            (Names{"Foo", "a inherit", "Foo+Bar"}));
+  EXPECT_FALSE(font_spec_from_family({{name(" ")}}));
 }
 
 TEST(FontValues, StacksFromTokens) {
