@@ -574,6 +574,37 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
   return below;
 }
 
+// Whether a hidden inline element comes after shown text and before nothing else that shows, among the children
+// of the box that holds the line, and nothing below it can show again (opacity 0 keeps all it holds hidden; visibility can be undone below, so
+// only an element holding nothing but text passes).
+bool hidden_piece_ends_line_content(const DomTree& tree, NodeId child, const style::ComputedStyle& style,
+                                    const style::ComputedStyle& parent_style) {
+  // Last in an inline element, it may stand before more of the line's text.
+  if (parent_style.display == DisplayMode::Inline || parent_style.display == DisplayMode::Contents) return false;
+  if (!style.fully_transparent) {
+    for (NodeId below : tree.children(child)) {
+      if (tree.is_element(below)) return false;
+    }
+  }
+  const NodeId parent = tree.parent(child);
+  if (parent == kNoNode) return false;
+  auto shows = [&](NodeId node) {
+    return tree.is_element(node) || (tree.kind(node) == NodeKind::Text &&
+                                     !normalize_text(tree.text(node), parent_style.white_space).empty());
+  };
+  bool shown_before = false;
+  bool passed = false;
+  for (NodeId sibling : tree.children(parent)) {
+    if (sibling == child) {
+      passed = true;
+    } else if (shows(sibling)) {
+      if (passed) return false;
+      shown_before = true;
+    }
+  }
+  return shown_before;
+}
+
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
@@ -622,8 +653,16 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
     look.breaks = below == BelowInline::Breaks;
     look.hidden = below == BelowInline::Hidden;
   }
-  look.hidden = look.hidden || (!look.skipped && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
-                                parent_style.visibility == style::VisibilityMode::Visible);
+  const bool hidden_here = !look.skipped && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
+                           parent_style.visibility == style::VisibilityMode::Visible;
+  if (hidden_here && !look.out_of_flow && hidden_piece_ends_line_content(tree, child, *style, parent_style)) {
+    // A hidden piece after all the shown text (a heading's or a signature's permalink): passed over, the text
+    // stays one paragraph that splits between its lines; only the room it would keep after the last word is lost.
+    look.skipped = true;
+    state.undisplayed.insert(child);
+    return look;
+  }
+  look.hidden = look.hidden || hidden_here;
   return look;
 }
 

@@ -185,6 +185,22 @@ def test_content_of_opacity_zero_is_not_drawn_nor_read(html, css, read, plain, t
                 assert placed[w[0]][1:4:2] == pytest.approx(w[1:4:2], abs=0.01), w[0]
 
 
+@pytest.mark.parametrize("hide", ["visibility:hidden", "opacity:0"])
+@pytest.mark.parametrize("holder", ["p", "dt"])
+def test_hidden_permalink_after_long_text_lets_it_split_between_pages(hide, holder):
+    """A long signature or paragraph ending in a hidden permalink splits between its lines at the page's foot as
+    it does without the permalink, rather than moving whole to the next page."""
+    filler = "".join(f"<p class=f>filler {i}</p>" for i in range(16))
+    text = " ".join(f"param{i}=None," for i in range(60))
+    css = (PAGE + " .f{margin:0;line-height:15px} dt{display:table;padding:6px;background:#e7f2fa}"
+           " .headerlink{display:inline-block;%s}" % hide)
+    tail = f'<{holder}>sig({text})<a class="headerlink" href="#s">\u00b6</a></{holder}>'
+    plain = f"<{holder}>sig({text})</{holder}>"
+    with_link = [w[0] for w in words(engine().render_pdf(f"<dl>{filler}{tail}</dl>", css))]
+    without = [w[0] for w in words(engine().render_pdf(f"<dl>{filler}{plain}</dl>", css))]
+    assert "sig(param0=None," in without and with_link == without
+
+
 @pytest.mark.parametrize("wrap", [
     "<p>{}</p>", "<div>{}</div>", "<ul><li>{}</li></ul>", "<table><tr><td>{}</td></tr></table>",
     "<p><a href='#x'>{}</a></p>"])
