@@ -27,7 +27,9 @@ Page geometry:
 Fonts and text:
     font_dirs (list[str] | None): folders whose TrueType/OpenType fonts are registered by their
         family names (CSS font-family names them); a folder that does not exist is a
-        ValueError. @font-face is not read.
+        ValueError. Only a folder's own files are read, not its subfolders: a folder holding
+        only folders of fonts is a ValueError naming one to give instead, and one holding files
+        too says on standard error which subfolders it leaves out. @font-face is not read.
     font_files (list[str] | None): single font files to register.
     unicode_support (bool): embed registered fonts (TrueType or CFF outlines) as Unicode
         (composite) fonts (default True); False draws text in the standard PDF fonts instead, and
