@@ -574,18 +574,21 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
   return below;
 }
 
+// Whether nothing below a hidden element can show again: opacity 0 keeps all it holds hidden; visibility can be
+// undone below, so only an element holding nothing but text passes.
+bool stays_hidden_below(const DomTree& tree, NodeId element, const style::ComputedStyle& style) {
+  if (style.fully_transparent) return true;
+  for (NodeId below : tree.children(element)) {
+    if (tree.is_element(below)) return false;
+  }
+  return true;
+}
+
 // Whether a hidden inline element comes after shown text and before nothing else that shows, among the children
-// of the box that holds the line, and nothing below it can show again (opacity 0 keeps all it holds hidden; visibility can be undone below, so
-// only an element holding nothing but text passes).
-bool hidden_piece_ends_line_content(const DomTree& tree, NodeId child, const style::ComputedStyle& style,
-                                    const style::ComputedStyle& parent_style) {
+// of the box that holds the line.
+bool hidden_piece_ends_line_content(const DomTree& tree, NodeId child, const style::ComputedStyle& parent_style) {
   // Last in an inline element, it may stand before more of the line's text.
   if (parent_style.display == DisplayMode::Inline || parent_style.display == DisplayMode::Contents) return false;
-  if (!style.fully_transparent) {
-    for (NodeId below : tree.children(child)) {
-      if (tree.is_element(below)) return false;
-    }
-  }
   const NodeId parent = tree.parent(child);
   if (parent == kNoNode) return false;
   auto shows = [&](NodeId node) {
@@ -655,7 +658,8 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   }
   const bool hidden_here = !look.skipped && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
                            parent_style.visibility == style::VisibilityMode::Visible;
-  if (hidden_here && !look.out_of_flow && hidden_piece_ends_line_content(tree, child, *style, parent_style)) {
+  if (hidden_here && !look.out_of_flow && stays_hidden_below(tree, child, *style) &&
+      hidden_piece_ends_line_content(tree, child, parent_style)) {
     // A hidden piece after all the shown text (a heading's or a signature's permalink): passed over, the text
     // stays one paragraph that splits between its lines; only the room it would keep after the last word is lost.
     look.skipped = true;
