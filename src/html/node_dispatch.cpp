@@ -234,6 +234,13 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   if (!out_of_flow && percent_heights_need_resolving(*current, state.containing_height)) {
     resolve_percent_heights(writable(), state.containing_height);
   }
+  if (out_of_flow) {
+    // A box taken out of the flow is block-level whatever its display: placed where its offsets put it, it
+    // holds no place in its parent's line.
+    if (const DisplayMode blockified = flex_item_display(current->display); blockified != current->display) {
+      writable().display = blockified;
+    }
+  }
   if (is_flex_or_grid(parent_style.display) && !out_of_flow) {
     if (const DisplayMode blockified = flex_item_display(current->display); blockified != current->display) {
       writable().display = blockified;

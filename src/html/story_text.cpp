@@ -670,11 +670,20 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   return look;
 }
 
+// Boxes taken out of the flow are all the element holds (a skip link fixed at the page's top, alone in its
+// block): built one by one, each is placed where its offsets put it and the element holds no line for them.
+bool only_positioned_boxes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode, bool positioned,
+                           bool in_flow) {
+  return positioned && !in_flow && !nodes_have_text(tree, nodes, mode);
+}
+
 }  // namespace
 
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
+  bool in_flow = false;
+  bool positioned = false;
   for (NodeId child : tree.children(node)) {
     if (!tree.is_element(child)) continue;
     if (tree.is_element_named(child, "br") || drawn_in_place(tree, child)) return false;
@@ -694,8 +703,9 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
       default:
         return false;
     }
+    (look.out_of_flow ? positioned : in_flow) = true;
   }
-  return true;
+  return !only_positioned_boxes(tree, tree.children(node), parent_style.white_space, positioned, in_flow);
 }
 
 
@@ -845,6 +855,8 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
   bool has_content = false;
   bool drawn_box = false;
   bool hidden = false;
+  bool positioned = false;
+  bool in_flow = false;
   for (NodeId child : nodes) {
     if (tree.kind(child) == NodeKind::Text) {
       if (!has_content && !normalize_text(tree.text(child), parent_style.white_space).empty()) has_content = true;
@@ -858,6 +870,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
     const bool hidden_in_line = look.hidden && !look.out_of_flow;
     drawn_box = drawn_box || (look.drawn_box && !hidden_in_line);
     hidden = hidden || hidden_in_line;
+    (look.out_of_flow ? positioned : in_flow) = true;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -875,6 +888,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
   // hidden pieces in the line's flow (a permalink kept hidden after a signature's boxes) they stand in the row
   // too, as the hidden pieces would otherwise each take a line of their own.
   if (drawn_box && !hidden && !nodes_have_text(tree, nodes, parent_style.white_space)) return false;
+  if (only_positioned_boxes(tree, nodes, parent_style.white_space, positioned, in_flow)) return false;
   return has_content;
 }
 

@@ -91,6 +91,14 @@ CASES = {
     "percentage offsets, read down": (
         "<div style='position:absolute;left:10%;top:10%;width:20px;height:20px;background:red'></div>",
         {"x": 110}, [[(80, 100)]]),
+    # An inline element made absolute or fixed is a block-level box placed by its offsets; a block holding nothing
+    # else (a skip link fixed at the page's top) holds no line for it.
+    "inline element made fixed, alone in its block": (
+        "<div>\n <a href='#c' style='position:fixed;top:0;left:300px;background:blue'>Skip</a>\n</div>"
+        "<div style='height:10px;background:red'></div>", {"x": 60}, [[(50, 60)]]),
+    "inline element made absolute, placed by its offsets": (
+        "<div><span style='position:absolute;top:20px;left:100px;width:20px;height:10px;background:red'></span>"
+        "</div>", {"y": 75}, [[(150, 170)]]),
     "fixed right and bottom 0, on every page": (
         "<div style='position:fixed;right:0;bottom:0;width:30px;height:30px;background:red'></div>" + TWO_PAGES,
         {"x": 530}, [[(320, 350)], [(320, 350)]]),

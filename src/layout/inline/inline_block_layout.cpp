@@ -46,13 +46,17 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
   auto out = std::make_shared<InlineLayoutCache>();
   out->width_key = W.to_millis();
   const Pt base = min_line_height.value_or(Pt{});
-  InlineLineLayout line{{}, base};
+  // A line holding only boxes taken out of the flow (a positioned skip link alone in its block) has no height:
+  // the line's own height comes with its first box in the flow.
+  InlineLineLayout line{{}, Pt{}};
+  bool line_flows = false;
   Pt cursor;
   auto close_line = [&] {
     out->height += line.height;
     out->width = types::pt_max(out->width, cursor);
     out->lines.push_back(std::move(line));
-    line = InlineLineLayout{{}, base};
+    line = InlineLineLayout{{}, Pt{}};
+    line_flows = false;
   };
   for (size_t i = 0; i < children.size(); ++i) {
     const InlineChild& child = children[i];
@@ -68,6 +72,10 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     }
     line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign});
     cursor = x + s.width;
+    if (!line_flows && !(child.flowable && child.flowable->out_of_flow())) {
+      line_flows = true;
+      line.height = types::pt_max(line.height, base);
+    }
     line.height = types::pt_max(line.height, types::pt_max(s.height, last_line_reach(child, slot)));
   }
   if (!line.items.empty()) close_line();

@@ -417,11 +417,14 @@ bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) co
     const DeclaredKeyword<VisibilityMode>* visibility = d.visibility();
     // Opacity 0 hides the element as visibility does (hide_fully_transparent).
     const OpacitySpec* opacity = d.opacity();
+    // Positioned absolute or fixed, it leaves the line.
+    const PositionMode* position = d.position();
     const bool may_set =
         d.deferred() != nullptr || !d.revert_layer().is_empty() ||
         (display != nullptr && !(display->is_value() && display->value == DisplayMode::Inline)) ||
         (visibility != nullptr && !(visibility->is_value() && visibility->value == VisibilityMode::Visible)) ||
-        (opacity != nullptr && !(opacity->is_value() && opacity->value > 0));
+        (opacity != nullptr && !(opacity->is_value() && opacity->value > 0)) ||
+        (position != nullptr && (*position == PositionMode::Absolute || *position == PositionMode::Fixed));
     if (!may_set) return false;
     // A selector of one compound is decided on the element alone (the built-in [hidden] is a candidate for
     // every element); one that reads ancestors or siblings may apply.
