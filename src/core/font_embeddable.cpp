@@ -128,7 +128,9 @@ std::optional<std::string> cut_short_font_reason(std::span<const uint8_t> file) 
     return std::nullopt;
   }
   const std::optional<uint16_t> tables = sfnt::u16(file, 4);
-  if (!tables || !sfnt::has_bytes(file, 12, size_t{*tables} * 16)) return std::nullopt;
+  if (!tables || !sfnt::has_bytes(file, 12, size_t{*tables} * 16)) {
+    return std::string("the file is cut short: its table directory runs past the end of the file");
+  }
   for (size_t i = 0; i < *tables; ++i) {
     const size_t record = 12 + 16 * i;
     const uint32_t tag = *sfnt::u32(file, record);

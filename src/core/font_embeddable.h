@@ -16,8 +16,8 @@ namespace vellumdex::font {
 // not fit each other; or the font program does not open at all. None for a face that can be embedded.
 std::optional<std::string> unembeddable_font_reason(const FontFace& face, std::span<const uint8_t> file);
 
-// For bytes that do not parse as a face: why, when they are a font file cut short (its table directory whole, but
-// its head, hhea or maxp table running past the end), as a clause like those above; none otherwise.
+// For bytes that do not parse as a face: why, when they are a font file cut short (inside its table directory, or
+// with its head, hhea or maxp table running past the end), as a clause like those above; none otherwise.
 std::optional<std::string> cut_short_font_reason(std::span<const uint8_t> file);
 
 }  // namespace vellumdex::font

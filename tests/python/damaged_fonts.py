@@ -59,7 +59,8 @@ def cff_damage(name, fixture="cjk_cid.otf"):
 
 def truetype_damage(name, fixture="winansi.ttf"):
     """The TrueType fixture damaged: "cut" (the file ends half-way through its glyf table), "cut in head" (the file
-    ends inside its head table, its table directory whole), or "loca past glyf" (glyph 1's outline placed past the
+    ends inside its head table, its table directory whole), "cut in directory" (the file ends inside its third table
+    record), or "loca past glyf" (glyph 1's outline placed past the
     end of the glyf table)."""
     path = FONTS / fixture
     glyf_at, glyf_length = _table(path, "glyf")
@@ -68,6 +69,8 @@ def truetype_damage(name, fixture="winansi.ttf"):
     if name == "cut in head":
         head_at, _ = _table(path, "head")
         return Path(path).read_bytes()[:head_at + 10]
+    if name == "cut in directory":
+        return Path(path).read_bytes()[:12 + 16 * 2 + 4]
     loca_at, _ = _table(path, "loca")
     long_offsets = TTFont(str(path))["head"].indexToLocFormat == 1
     entry = struct.pack(">I", glyf_length + 64) if long_offsets else struct.pack(">H", (glyf_length + 64) // 2)

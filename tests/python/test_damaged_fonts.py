@@ -41,8 +41,12 @@ DAMAGED = [
     # No face to read at all: a bundle refuses it as it is added.
     pytest.param(lambda: truetype_damage("cut in head"), "Broken.ttf", TT,
                  "the file is cut short: its head table runs past the end of the file", id="truetype-cut-in-head"),
+    pytest.param(lambda: truetype_damage("cut in directory"), "Broken.ttf", TT,
+                 "the file is cut short: its table directory runs past the end of the file",
+                 id="truetype-cut-in-directory"),
 ]
-UNPARSED = {"the file is cut short: its head table runs past the end of the file"}
+UNPARSED = {"the file is cut short: its head table runs past the end of the file",
+            "the file is cut short: its table directory runs past the end of the file"}
 
 TEXT = "Hello abc world"
 
