@@ -121,6 +121,20 @@ void draw_words_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
 }
 
 // Cuts t at every U+0020, keeping empty pieces.
+// Measures the pieces of a line and draws them with the room left on the line shared between their gaps; false
+// (nothing drawn) when too little room is left to spread.
+bool spread_measured_pieces(const Paragraph& p, canvas::Canvas& canvas, const LinePlace& at,
+                            std::span<const std::string_view> pieces, JustifyScratch& scratch) {
+  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
+  const Pt extra = room - at.line.text_width;
+  if (extra <= kJustifyThreshold) return false;
+  std::vector<Pt>& widths = scratch.widths;
+  widths.clear();
+  for (std::string_view piece : pieces) widths.push_back(measure_text_in_style(at.ctx, piece));
+  draw_words_spread(p, canvas, at, pieces, widths, room, extra);
+  return true;
+}
+
 void cut_at_spaces(std::string_view t, std::vector<std::string_view>& out) {
   out.clear();
   // Words are a few letters long: a plain scan beats a library search started for each of them.
@@ -228,14 +242,7 @@ bool draw_word_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   // Exactly one U+0020 between words: double, leading, trailing or other white space prevents justification.
   if (words.size() < 2 || words.size() != spaces + 1) return false;
 
-  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
-  const Pt extra = room - at.line.text_width;
-  if (extra <= kJustifyThreshold) return false;
-  std::vector<Pt>& widths = scratch.widths;
-  widths.clear();
-  for (std::string_view w : words) widths.push_back(measure_text_in_style(at.ctx, w));
-  draw_words_spread(p, canvas, at, words, widths, room, extra);
-  return true;
+  return spread_measured_pieces(p, canvas, at, words, scratch);
 }
 
 
@@ -330,14 +337,7 @@ bool draw_ideographic_justified(const Paragraph& p, canvas::Canvas& canvas, cons
   // Room beside every character: the line is drawn as one spaced text.
   if (every_gap) return draw_char_justified(p, canvas, at);
   if (has_right_to_left_runs(t, p.style.right_to_left)) return false;
-  const Pt room = pt_max(at.avail - at.line.indent, Pt{});
-  const Pt extra = room - at.line.text_width;
-  if (extra <= kJustifyThreshold) return false;
-  std::vector<Pt>& widths = scratch.widths;
-  widths.clear();
-  for (std::string_view piece : pieces) widths.push_back(measure_text_in_style(at.ctx, piece));
-  draw_words_spread(p, canvas, at, pieces, widths, room, extra);
-  return true;
+  return spread_measured_pieces(p, canvas, at, pieces, scratch);
 }
 
 }  // namespace
