@@ -86,8 +86,8 @@ Running header and footer (text in one font, drawn on every page):
         0 or more).
     header_font_name (str | None): font family of the header (default "Helvetica").
     header_font_size (float | None): in points, above 0 (default 9).
-    header_color (str | None): "#RRGGBB", a CSS colour name such as "red", or rgb()
-        (default grey #555555; any other text is refused).
+    header_color (str | None): a CSS colour: "#RRGGBB", a name such as "red", rgb(), hsl()
+        ... (default grey #555555; currentColor and any text that is no colour are refused).
     footer_first, footer_each, footer_last, footer_x, footer_y_from_bottom (default 36, 24 pt,
         0 or more), footer_font_name, footer_font_size, footer_color: the same for the footer; a
         page with no footer text of its own takes footer_each.
@@ -108,7 +108,7 @@ Watermark (drawn on every page):
     watermark_opacity (float): 0 to 1 (default 0.15; other values are refused with ValueError).
     watermark_rotation (float): degrees, clockwise on the page as CSS rotate() (default 0).
     watermark_font_name, watermark_font_size, watermark_color (str | None, float | None,
-        str | None): font, points (above 0) and colour ("#RRGGBB", a CSS colour name or rgb())
+        str | None): font, points (above 0) and colour (a CSS colour, as header_color)
         of a text watermark (Helvetica, 48, grey).
 
 Page data and templates:

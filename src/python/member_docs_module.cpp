@@ -79,7 +79,7 @@ Args:
     rotation_deg (float): degrees, clockwise on the page as CSS rotate() (default 0).
     font_name (str | None): font of a text watermark (default "Helvetica").
     font_size (float | None): in points (default 48).
-    color (str | None): "#RRGGBB", a CSS colour name or rgb() (default grey #999999).
+    color (str | None): a CSS colour such as "#RRGGBB", "red" or rgb() (default grey #999999).
 
 Example:
     PdfEngine(watermark=WatermarkSpec("text", "DRAFT", opacity=0.1, rotation_deg=45))

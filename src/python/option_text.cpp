@@ -136,18 +136,18 @@ std::optional<float> parse_length_to_points(std::string_view text) {
 }
 
 Parsed<types::Color> parse_option_color(std::string_view text, std::string_view option) {
+  // Any CSS colour that stands on its own is taken; currentColor and system colours name the colour of an element,
+  // which an option has not.
   if (auto css = css::parse_color(utf8::trim_white_space(text))) {
-    if (const css::Rgba8* c = css->rgba8()) {
-      const auto channel = [](std::uint8_t v) { return static_cast<float>(v) / 255.0f; };
+    if (const auto c = css->to_srgba()) {
       // An opaque colour keeps its channels exact: laying it over white would round them.
-      if (c->a == 255) return Parsed<types::Color>::ok(types::Color{channel(c->r), channel(c->g), channel(c->b)});
-      const float alpha = static_cast<float>(c->a) / 255.0f;
-      const auto over_white = [&](std::uint8_t v) { return channel(v) * alpha + 1.0f - alpha; };
+      if (c->a >= 1.0f) return Parsed<types::Color>::ok(types::Color{c->r, c->g, c->b});
+      const auto over_white = [&](float v) { return v * c->a + 1.0f - c->a; };
       return Parsed<types::Color>::ok(types::Color{over_white(c->r), over_white(c->g), over_white(c->b)});
     }
   }
-  return Parsed<types::Color>::fail(std::string(option) + ": " + quoted_form(text) +
-                                    " is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())");
+  return Parsed<types::Color>::fail(std::string(option) + ": " + quoted_form(text) + " is not a colour " +
+                                    kOptionColourForms);
 }
 
 Parsed<pdf::PdfColorSpace> parse_color_space(std::string_view text) {

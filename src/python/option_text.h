@@ -38,9 +38,12 @@ std::optional<int64_t> div_round_i128(__int128 numerator, __int128 denominator);
 // float of points. None when the text is not a length.
 std::optional<float> parse_length_to_points(std::string_view text);
 
-// A colour option, read by the CSS colour reader (blanks around allowed): any sRGB colour CSS writes ("#RRGGBB", a
-// name such as "red", "#f00", rgb(), hsl()); a translucent one is laid over white, as the page is. `option` begins
-// the message of a text that is no colour.
+// A colour option, read by the CSS colour reader (blanks around allowed): any colour CSS writes that stands on its
+// own ("#RRGGBB", a name such as "red", "#f00", rgb(), hsl(), lab(), transparent), not currentColor or a system
+// colour; a translucent one is laid over white, as the page is. `option` begins the message of a text that is no
+// colour, which ends with kOptionColourForms.
+inline constexpr const char* kOptionColourForms =
+    "(expected a CSS colour such as '#RRGGBB', 'red', rgb() or hsl(); not currentColor or a system colour)";
 Parsed<types::Color> parse_option_color(std::string_view text, std::string_view option);
 
 // Keyword options. Matching trims white space and lower-cases A-Z; messages begin with the option's name and show

@@ -49,7 +49,12 @@ std::optional<float> parse_py_length(const py::handle& value, const std::string&
 }
 
 std::optional<float> parse_py_inward_length(const py::handle& value, const std::string& option) {
-  const auto points = parse_py_length(value, option);
+  const auto points = parse_py_length(value, option, false);
+  // Only 0 up to the bound holds here, so a value past it is told that range, not "either way".
+  if (points && !(std::fabs(*points) <= kMaxOptionLengthPt)) {
+    raise_value_error(option + ": must be a finite length from 0 to 1000000 pt, got " +
+                      py::repr(value).cast<std::string>());
+  }
   // Judged as the engine holds it, in whole milli-points: -0.0001 is 0.
   if (points && types::Pt::from_f32(*points) < types::Pt::zero()) {
     raise_value_error(option + ": must be a length of 0 pt or more, got " + py::repr(value).cast<std::string>());

@@ -8,6 +8,8 @@ import pytest
 import _vellumdex
 from _vellumdex import PdfEngine, WatermarkSpec
 
+COLOUR_FORMS = ("(expected a CSS colour such as '#RRGGBB', 'red', rgb() or hsl(); not currentColor or a "
+                "system colour)")
 LENGTH_TYPE = "{}: must be a number (points) or a length text like '8.5in' or '210mm'"
 PAGE_SIDE = "{}: must be a length above 0 and at most 14400 pt, got {}"
 MARGINS_TYPE = ("{}: must be a number (points), a length text or a dict like "
@@ -110,7 +112,7 @@ CONSTRUCTOR_ERRORS = [
     (dict(watermark=WatermarkSpec("svg", "x")),
      "watermark.kind: \"svg\" is not a kind (expected 'text', 'html' or 'image')"),
     (dict(watermark_text="x", watermark_color="redd"),
-     "watermark_color: \"redd\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
+     "watermark_color: \"redd\" is not a colour " + COLOUR_FORMS),
     # step 14: page data
     (dict(paginated_context={"k": "avg"}),
      "paginated_context: the op \"avg\" of key \"k\" is not one of 'every', 'count', 'sum', 'sum:<scale>'"),
@@ -274,7 +276,7 @@ def test_watermark_spec_conversion_messages():
         (WatermarkSpec("text", "x", semantics="loud", color="red"),
          "watermark.semantics: \"loud\" is not a choice (expected 'visual', 'artifact' or 'ocg')"),
         (WatermarkSpec("text", "x", color="#f0"),
-         "watermark.color: \"#f0\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
+         "watermark.color: \"#f0\" is not a colour " + COLOUR_FORMS),
     ]
     for spec, message in cases:
         with pytest.raises(ValueError) as info:

@@ -9,12 +9,15 @@ import pytest
 import _vellumdex
 from _vellumdex import PdfEngine, WatermarkSpec
 
+COLOUR_FORMS = ("(expected a CSS colour such as '#RRGGBB', 'red', rgb() or hsl(); not currentColor or a "
+                "system colour)")
 REPO = pathlib.Path(__file__).resolve().parents[2]
 ICC = str(REPO / "tests" / "data" / "pdf_structure" / "srgb.icc")
 DEJAVU = ["/usr/share/fonts/truetype/dejavu"]
 BODY_FONT = "body { font-family: 'DejaVu Sans' }"
 TITLED = '<html lang="en"><head><title>T</title></head><body>{}</body></html>'
 WIDE = "must be a finite length within 1000000 pt either way, got "
+INWARD = "must be a finite length from 0 to 1000000 pt, got "
 SURROGATE = "holds a lone surrogate and cannot be encoded as UTF-8"
 
 # (options, exception, message): refused when the engine is built, the message beginning with the option.
@@ -40,12 +43,13 @@ CONSTRUCTOR = [
     (dict(output_intent_icc="/no/x.icc"), ValueError,
      'output_intent_icc: cannot read "/no/x.icc": No such file or directory'),
     # numbers that would become 0 or NaN further on
-    (dict(margin=float("nan")), ValueError, "margin: " + WIDE + "nan"),
-    (dict(margin=float("inf")), ValueError, "margin: " + WIDE + "inf"),
-    (dict(margin=1e60), ValueError, "margin: " + WIDE + "1e+60"),
-    (dict(margin={"left": -1e7}), ValueError, "margin.left: " + WIDE + "-10000000.0"),
-    (dict(header_x=float("-inf")), ValueError, "header_x: " + WIDE + "-inf"),
-    (dict(page_margins={1: float("nan")}), ValueError, "page_margins[1]: " + WIDE + "nan"),
+    # a margin or place that must lie inside the sheet is told the range that holds
+    (dict(margin=float("nan")), ValueError, "margin: " + INWARD + "nan"),
+    (dict(margin=float("inf")), ValueError, "margin: " + INWARD + "inf"),
+    (dict(margin=1e60), ValueError, "margin: " + INWARD + "1e+60"),
+    (dict(margin={"left": -1e7}), ValueError, "margin.left: " + INWARD + "-10000000.0"),
+    (dict(header_x=float("-inf")), ValueError, "header_x: " + INWARD + "-inf"),
+    (dict(page_margins={1: float("nan")}), ValueError, "page_margins[1]: " + INWARD + "nan"),
     (dict(watermark_text="W", watermark_opacity=float("nan")), ValueError,
      "watermark_opacity: must be a number from 0 to 1, got nan"),
     (dict(watermark_text="W", watermark_rotation=float("inf")), ValueError,
@@ -88,11 +92,11 @@ CONSTRUCTOR = [
      "841.890 pt (the default A4 page; give page_width and page_height for a larger one)"),
     # a colour option takes what CSS takes, and refuses what is no colour instead of drawing grey
     (dict(header_color="reddish"), ValueError,
-     "header_color: \"reddish\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
+     "header_color: \"reddish\" is not a colour " + COLOUR_FORMS),
     (dict(footer_color="#12"), ValueError,
-     "footer_color: \"#12\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
+     "footer_color: \"#12\" is not a colour " + COLOUR_FORMS),
     (dict(watermark_text="W", watermark_color="rgb(1 2)"), ValueError,
-     "watermark_color: \"rgb(1 2)\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())"),
+     "watermark_color: \"rgb(1 2)\" is not a colour " + COLOUR_FORMS),
 ]
 
 

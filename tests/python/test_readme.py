@@ -286,3 +286,34 @@ def test_pseudo_elements_hyphens_and_quotes_as_the_readme_says():
     assert red_pixels("<p>first line</p>", "p::first-line { color: red }") == 0
     assert text("<ul><li>one</li></ul>", 'li::marker { content: "> " }').split() == [">", "one"]
     assert red_pixels("<ul><li>one</li></ul>", "li::marker { color: red }") == 0
+
+
+def test_build_cache_figures_stay_true():
+    """The README says what `pip install .` reuses from the cache as a rule, not as counts that go stale when files are
+    added: after `make build`, every object; in a venv without pybind11, all but the module's files that include
+    pybind11's headers, and no file outside `src/python` includes them."""
+    assert not re.search(r"\d+ of \d+ objects", README)
+    assert "every object from the cache" in README
+    assert "the module's files that include pybind11's headers" in re.sub(r"\s+", " ", README)
+    outside = [str(p.relative_to(ROOT)) for p in (ROOT / "src").rglob("*")
+               if p.suffix in (".cpp", ".h") and "python" not in p.relative_to(ROOT / "src").parts[:1]
+               and "pybind11" in p.read_text(encoding="utf-8", errors="replace")]
+    assert outside == []
+
+
+def test_option_colours_and_margin_bounds_as_the_readme_says():
+    """Colour options take the colours the README lists (and say so when refused); a margin past the bound is told the
+    range that holds."""
+    flat = re.sub(r"\s+", " ", README)
+    for form in ("`#f00`", "`#rrggbbaa`", "`transparent`", "`rgba()`", "`hsl()`", "`currentColor`"):
+        assert form in flat
+    for colour in ("#f00", "#ff000080", "rgba(255,0,0,.5)", "hsl(0 100% 50%)", "transparent", "lab(50% 40 30)"):
+        _vellumdex.PdfEngine(header_each="h", header_color=colour)
+    for colour in ("currentColor", "Canvas", "redd"):
+        with pytest.raises(ValueError) as refused:
+            _vellumdex.PdfEngine(header_each="h", header_color=colour)
+        assert str(refused.value) == (f'header_color: "{colour}" is not a colour (expected a CSS colour such as '
+                                      "'#RRGGBB', 'red', rgb() or hsl(); not currentColor or a system colour)")
+    assert "`margin: must be a finite length from 0 to 1000000 pt, got inf`" in flat
+    with pytest.raises(ValueError, match=r"^margin: must be a finite length from 0 to 1000000 pt, got inf$"):
+        _vellumdex.PdfEngine(margin=float("inf"))

@@ -60,6 +60,11 @@ TEST(OptionColor, ReadAsCssReadsColours) {
       {"#f80", 1.0f, 136.0f / 255.0f, 0.0f},
       {"Orange", 1.0f, 165.0f / 255.0f, 0.0f},
       {"rgba(0, 0, 255, 0.5)", 1.0f - 128.0f / 255.0f, 1.0f - 128.0f / 255.0f, 1.0f},
+      // The other forms CSS writes for a colour that stands on its own.
+      {"hsl(120 100% 50%)", 0.0f, 1.0f, 0.0f},
+      {"#0000ff80", 1.0f - 128.0f / 255.0f, 1.0f - 128.0f / 255.0f, 1.0f},
+      {"transparent", 1.0f, 1.0f, 1.0f},
+      {"color(srgb 1 0 0)", 1.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     const auto got = parse_option_color(c.text, "header_color");
@@ -71,11 +76,11 @@ TEST(OptionColor, ReadAsCssReadsColours) {
   EXPECT_EQ(parse_option_color("#FF8000", "x").value->g, 128.0f / 255.0f);
   // Not colours, or not one colour that stands for itself.
   for (const char* text :
-       {"FF8000", "#FF80001", "#GG0000", "#+f+f+f", "#ff00\xc3\xa9", "currentcolor", "", "red blue"}) {
+       {"FF8000", "#FF80001", "#GG0000", "#+f+f+f", "#ff00\xc3\xa9", "currentcolor", "Canvas", "", "red blue"}) {
     EXPECT_FALSE(parse_option_color(text, "footer_color")) << text;
   }
   EXPECT_EQ(parse_option_color("#+f+f+f", "footer_color").error,
-            "footer_color: \"#+f+f+f\" is not a colour (expected '#RRGGBB', a CSS colour name such as 'red', or rgb())");
+            "footer_color: \"#+f+f+f\" is not a colour (expected a CSS colour such as '#RRGGBB', 'red', rgb() or hsl(); not currentColor or a system colour)");
 }
 
 TEST(Keywords, MatchTrimmedLowerCasedAndReportTextAsPassed) {
