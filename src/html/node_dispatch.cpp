@@ -255,14 +255,14 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     }
     flex_sizing = flex_item_sizing(*current, parent_style);
     const bool has_width = current->width.kind() != flowable::LengthKind::Auto;
-    const bool content = node_has_renderable_content(tree, node);
     const bool grid_parent =
         parent_style.display == DisplayMode::Grid || parent_style.display == DisplayMode::InlineGrid;
-    if (grid_parent) {
-      if (has_width && content) writable().width = flowable::LengthSpec::Auto();
-    } else if (has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row && info.tag != "img" &&
-               info.tag != "svg") {
-      if (content || !paints_or_sizes_nothing(*current, true)) writable().width = flowable::LengthSpec::Auto();
+    // A grid item keeps its width on its box, inside its column.
+    if (!grid_parent && has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row &&
+        info.tag != "img" && info.tag != "svg") {
+      if (node_has_renderable_content(tree, node) || !paints_or_sizes_nothing(*current, true)) {
+        writable().width = flowable::LengthSpec::Auto();
+      }
     }
     // The row resolved the item's percentage limits against the container: kept on the box as well, they would be
     // taken again of the item's own main size (a quarter of a quarter).
