@@ -6,6 +6,7 @@
 
 #include "html/block_container.h"
 #include "html/generated_content.h"
+#include "html/percent_heights.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_element.h"
@@ -216,18 +217,22 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
   LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
   const DomTree& tree = *context.tree;
   std::vector<CssRowCell> cells;
-  // Text of the row's own stands in an anonymous cell with the inline elements beside it ("<span>Label:</span>
-  // value" is one cell); without such text each element is a cell, whatever its display.
+  // Children that are no cells stand in one anonymous cell when the row holds text of its own beside them
+  // ("<span>Label:</span> value" is one cell) or when several stand together and one is a block (paragraphs
+  // directly in the row are set one under the other in one cell); otherwise each element is a cell, whatever its
+  // display.
   std::vector<NodeId> loose;
   std::vector<CssRowCell> loose_cells;
+  bool loose_block = false;
   const auto flush_loose = [&] {
-    if (has_own_text(tree, loose, row_style.white_space)) {
+    if (has_own_text(tree, loose, row_style.white_space) || (loose_block && loose_cells.size() > 1)) {
       cells.push_back(CssRowCell::of_nodes(std::exchange(loose, {})));
     } else {
       for (CssRowCell& cell : loose_cells) cells.push_back(std::move(cell));
     }
     loose.clear();
     loose_cells.clear();
+    loose_block = false;
   };
   // The cells see the row as their parent.
   state.ancestors.push_back(row_info);
@@ -238,13 +243,14 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
     }
     const std::shared_ptr<const ComputedStyle> style = styles.of(child, row_style, state, context);
     if (style->display == DisplayMode::None) continue;
-    if (is_inline_level(style->display)) {
-      loose.push_back(child);
-      loose_cells.push_back(CssRowCell::element(child, *style));
+    if (style->display == DisplayMode::TableCell) {
+      flush_loose();
+      cells.push_back(CssRowCell::element(child, *style));
       continue;
     }
-    flush_loose();
-    cells.push_back(CssRowCell::element(child, *style));
+    loose.push_back(child);
+    loose_cells.push_back(CssRowCell::element(child, *style));
+    loose_block = loose_block || !is_inline_level(style->display);
   }
   flush_loose();
   const CellStyleScope cell_styles(state, styles, row_style);
@@ -382,13 +388,19 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
 
   LayoutItems row_items;
   row_items.push_back(block_item(std::move(flex)));
-  std::optional<style::ComputedStyle> anonymous_style;
+  std::optional<style::ComputedStyle> own_style;
   if (anonymous_row) {
-    anonymous_style = style::ComputedStyle::inherit_from(parent_style);
-    anonymous_style->display = DisplayMode::TableRow;
+    own_style = style::ComputedStyle::inherit_from(parent_style);
+    own_style->display = DisplayMode::TableRow;
+  } else if (!parent_style.height.is_unset()) {
+    // A row's height is a minimum; a percentage is one of the table's height, auto when that is not known.
+    own_style = parent_style;
+    resolve_percent_heights(*own_style, state.containing_height);
+    if (own_style->height.depends_on_reference()) own_style->height = flowable::LengthSpec::Auto();
+    height_as_minimum(*own_style);
   }
   std::optional<flowable::ContainerFlowable> box = container_flowable_with_role(
-      std::move(row_items), anonymous_style ? *anonymous_style : parent_style, "TR", context.bundle.get());
+      std::move(row_items), own_style ? *own_style : parent_style, "TR", context.bundle.get());
   if (box) return flowable::group_if_plain(std::move(*box));
   return std::nullopt;
 }
@@ -507,8 +519,13 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         const std::string_view role = display == DisplayMode::TableHeaderGroup   ? "THead"
                                       : display == DisplayMode::TableFooterGroup ? "TFoot"
                                                                                  : "TBody";
+        std::optional<style::ComputedStyle> grown;
+        if (!child_style.height.is_unset()) {
+          grown = child_style;
+          height_as_minimum(*grown);
+        }
         std::optional<flowable::ContainerFlowable> box =
-            container_flowable_with_role(std::move(rows), child_style, role, context.bundle.get());
+            container_flowable_with_role(std::move(rows), grown ? *grown : child_style, role, context.bundle.get());
         if (!box) break;
         box->table_part = table_part(table_id);
         auto f = std::make_unique<flowable::ContainerFlowable>(std::move(*box));

@@ -240,9 +240,9 @@ FlexItemSizing flex_item_sizing(const ComputedStyle& item, const ComputedStyle& 
   FlexItemSizing out;
   const std::optional<LengthSpec> flex_basis = given_length(item.flex_basis);
   if (container.display == DisplayMode::Grid || container.display == DisplayMode::InlineGrid) {
-    // A grid item is sized by its column (or its own width): flex-basis and flex do not apply to it, so a
-    // `flex: 1` meant for a flex layout leaves the item its column's width.
-    out.basis = given_length(item.width);
+    // A grid item stands in its column: flex-basis and flex do not apply to it, so a `flex: 1` meant for a flex
+    // layout leaves the item its column's width. Its own width stays on its box, inside the column, so the
+    // items after it keep their columns.
     out.grid_item = true;
     return out;
   }

@@ -24,8 +24,8 @@ flowable::LengthSpec grid_column_basis(uint32_t columns, const flowable::LengthS
 
 // What a flex container reads of a child's style: in a row, the basis (flex-basis, else the width) and the
 // width and limits as outer widths: margins, and for a content box padding and borders, added, em and rem taken
-// at the child's own font sizes, percentages left to the container's width. A grid takes the width as given
-// (flex-basis does not apply to grid items); a column takes the flex-basis alone.
+// at the child's own font sizes, percentages left to the container's width. A grid item takes no basis (it
+// stands in its column, its width on its own box; flex-basis does not apply); a column takes the flex-basis alone.
 FlexItemSizing flex_item_sizing(const style::ComputedStyle& item, const style::ComputedStyle& container);
 
 // The display a flex or grid item takes: items are blockified, so an inline element is a block box whose width,

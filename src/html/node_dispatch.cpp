@@ -25,6 +25,7 @@
 #include "html/story_text.h"
 #include "layout/boxes/tagged_group_flowable.h"
 #include "html/table_element.h"
+#include "html/table_wrapper.h"
 
 namespace vellumdex::html {
 
@@ -255,14 +256,14 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     }
     flex_sizing = flex_item_sizing(*current, parent_style);
     const bool has_width = current->width.kind() != flowable::LengthKind::Auto;
-    const bool content = node_has_renderable_content(tree, node);
     const bool grid_parent =
         parent_style.display == DisplayMode::Grid || parent_style.display == DisplayMode::InlineGrid;
-    if (grid_parent) {
-      if (has_width && content) writable().width = flowable::LengthSpec::Auto();
-    } else if (has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row && info.tag != "img" &&
-               info.tag != "svg") {
-      if (content || !paints_or_sizes_nothing(*current, true)) writable().width = flowable::LengthSpec::Auto();
+    // A grid item keeps its width on its box, inside its column.
+    if (!grid_parent && has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row &&
+        info.tag != "img" && info.tag != "svg") {
+      if (node_has_renderable_content(tree, node) || !paints_or_sizes_nothing(*current, true)) {
+        writable().width = flowable::LengthSpec::Auto();
+      }
     }
     // The row resolved the item's percentage limits against the container: kept on the box as well, they would be
     // taken again of the item's own main size (a quarter of a quarter).
@@ -275,16 +276,23 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   }
   // A cell of a table made of display values is as wide as its column, which the row sizes from the cell's width:
   // kept on the cell's own box as well, a percentage would be taken again of the column.
-  if (current->display == DisplayMode::TableCell && current->width.kind() != flowable::LengthKind::Auto &&
-      (is_table_display(parent_style.display) || parent_style.display == DisplayMode::TableRow)) {
-    writable().width = flowable::LengthSpec::Auto();
+  const bool css_cell = current->display == DisplayMode::TableCell &&
+                        (is_table_display(parent_style.display) || parent_style.display == DisplayMode::TableRow);
+  if (css_cell && current->width.kind() != flowable::LengthKind::Auto) writable().width = flowable::LengthSpec::Auto();
+  // Its height is a minimum, as a table part's is: taller content makes the cell (and its row) taller. What it
+  // holds still refers to the height given.
+  std::optional<ContainingHeight> cell_containing;
+  if (css_cell && !current->height.is_unset()) {
+    cell_containing = containing_height_of(*current, state.containing_height);
+    height_as_minimum(writable());
   }
   for (const std::string& cls : info.classes) {
     if (cls == "keep-together") writable().break_inside = flowable::BreakInside::Avoid;
   }
   const ComputedStyle& style = *current;
   // The children (generated content included) refer to this box from here to the end of the element.
-  const ContainingHeightScope containing_scope(state, containing_height_of(style, state.containing_height));
+  const ContainingHeightScope containing_scope(
+      state, cell_containing ? *cell_containing : containing_height_of(style, state.containing_height));
   // The root and body fonts are the document's own ("the document's text is drawn in ..."), not an element's.
   const bool font_chosen_here =
       info.tag != "html" && info.tag != "body" && style.font_family != parent_style.font_family;

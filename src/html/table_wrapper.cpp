@@ -99,10 +99,28 @@ ComputedStyle table_style(const ComputedStyle& s) {
 
 }  // namespace
 
+bool height_as_minimum(ComputedStyle& s) {
+  if (s.height.is_unset()) return false;
+  const LengthSpec height = s.height;
+  s.height = LengthSpec::Auto();
+  if (!s.min_height.is_unset() && !height.depends_on_reference() && !s.min_height.depends_on_reference()) {
+    const auto points = [&](const LengthSpec& l) { return l.resolve_height(Pt{}, s.font_size, s.root_font_size); };
+    if (points(s.min_height) >= points(height)) return true;
+  }
+  s.min_height = height;
+  return true;
+}
+
 std::optional<flowable::ContainerFlowable> table_box_with_captions(LayoutItems top, LayoutItems table,
-                                                                   LayoutItems bottom, const ComputedStyle& style,
+                                                                   LayoutItems bottom, const ComputedStyle& given,
                                                                    std::optional<std::string_view> role,
                                                                    const assets::AssetBundle* bundle) {
+  std::optional<ComputedStyle> grown;
+  if (!given.height.is_unset()) {
+    grown = given;
+    height_as_minimum(*grown);
+  }
+  const ComputedStyle& style = grown ? *grown : given;
   if (top.empty() && bottom.empty()) return container_flowable_with_role(std::move(table), style, role, bundle);
   LayoutItems children = std::move(top);
   if (std::optional<flowable::ContainerFlowable> box =

@@ -9,10 +9,15 @@
 
 namespace vellumdex::html {
 
+// A table part's given height is a minimum, as tables grow to hold their rows and cells: the height joins
+// min-height (the larger of two lengths; the height where either is a percentage) and the content decides above
+// it, so a part taller than its height splits over pages as any box does. False when the style gives no height.
+bool height_as_minimum(style::ComputedStyle& style);
+
 // Without captions, the table's one box as container_flowable_with_role makes it. With captions, a wrapper box
 // (margins, position, transforms, effects, breaks and the role) holding the top captions, the table box
 // (background, borders, padding, heights, overflow) around `table` and the bottom captions; the wrapper is as
-// wide as the table's border box, so the captions are too.
+// wide as the table's border box, so the captions are too. The table's height is a minimum (height_as_minimum).
 std::optional<flowable::ContainerFlowable> table_box_with_captions(LayoutItems top, LayoutItems table,
                                                                    LayoutItems bottom,
                                                                    const style::ComputedStyle& style,

@@ -317,3 +317,26 @@ def test_option_colours_and_margin_bounds_as_the_readme_says():
     assert "`margin: must be a finite length from 0 to 1000000 pt, got inf`" in flat
     with pytest.raises(ValueError, match=r"^margin: must be a finite length from 0 to 1000000 pt, got inf$"):
         _vellumdex.PdfEngine(margin=float("inf"))
+
+
+def test_grid_alignment_as_the_readme_says():
+    # The README names the alignment properties a grid reads and those it does not.
+    sentence = " ".join(README.split())
+    assert "Of the alignment properties a grid reads `align-items` and `align-self`" in sentence
+    assert "`justify-items`, `justify-self` and the second value of those shorthands are not read" in sentence
+    engine = _vellumdex.PdfEngine(font_dirs=["/usr/share/fonts/truetype/dejavu"])
+    css = "body { font-family: 'DejaVu Sans'; font-size: 12pt } .g { display: grid; grid-template-columns: 1fr 1fr }"
+    body = "<div class=g style='height: 100px; {}'><div>AA</div><div>one<br>two<br>three</div></div>"
+
+    def placed(style):
+        return {w: (x, y) for w, x, y in words(engine.render_pdf(body.format(style), css))[0]}
+
+    # Centred in the 75pt row's height as the middle of three lines is, but at its column's left edge.
+    centred = placed("place-items: center")
+    assert centred["AA"] == (36, centred["two"][1]) and centred["one"][1] > 40
+    # At the row's bottom, level with the last of the three lines; the start is the top.
+    end, start = placed("align-items: end"), placed("align-items: start")
+    assert end["AA"][1] == end["three"][1] and start["AA"][1] == start["one"][1] == 37
+    # The item's own box centres it in its column (523.28pt split in two: 261.64pt wide).
+    boxed = words(engine.render_pdf("<div class=g><div style='width: 100pt; margin: 0 auto'>AA</div></div>", css))
+    assert boxed[0][0][1] == round(36 + (261.64 - 100) / 2)

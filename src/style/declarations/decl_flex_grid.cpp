@@ -1,5 +1,6 @@
 #include "style/declarations/decl_flex_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 #include "style/declarations/declaration_arms.h"
 #include "style/values/token_serializer.h"
 #include "style/values/value_grid_areas.h"
+#include "style/values/value_grid_template.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_lengths.h"
 #include "style/values/value_text_util.h"
@@ -208,6 +210,19 @@ void store_track_count(StyleDelta& d, StyleDeltaField field, std::optional<size_
   else d.set_grid_rows(declared(v));
 }
 
+// grid-template and grid set the three template fields whatever they write: a part left out is none.
+void store_template(StyleDelta& d, const css::TokenList& tokens, K kind) {
+  std::optional<GridTemplateValue> v = parse_grid_template_shorthand(tokens, kind == K::Grid);
+  if (!v) return;
+  const auto count = [](std::optional<size_t> n) {
+    if (!n) return DeclaredKeyword<uint32_t>::Initial();
+    return declared(static_cast<uint32_t>(std::min<size_t>(*n, std::numeric_limits<uint32_t>::max())));
+  };
+  d.set_grid_rows(count(v->rows));
+  d.set_grid_columns(count(v->columns));
+  d.set_grid_template_areas(declared(std::move(v->areas)));
+}
+
 StyleDeltaField line_field(K kind) {
   return kind == K::GridColumnStart || kind == K::GridColumn ? StyleDeltaField::grid_column_start
                                                              : StyleDeltaField::grid_row_start;
@@ -348,6 +363,10 @@ void typed_flex_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
         if (auto areas = parse_grid_template_areas(v->tokens)) d.set_grid_template_areas(declared(std::move(*areas)));
       }
       break;
+    case K::GridTemplate:
+    case K::Grid:
+      if (const auto* v = value.get<css::RawValue>()) store_template(d, v->tokens, kind);
+      break;
     case K::GridColumnStart:
     case K::GridRowStart:
       if (const auto* v = value.get<css::GridLine>()) store_typed_line(d, line_field(kind), *v);
@@ -407,6 +426,8 @@ bool apply_wide_keyword(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::GridTemplateColumns: mark<F::grid_columns>(d, inherit); return true;
     case K::GridTemplateRows: mark<F::grid_rows>(d, inherit); return true;
     case K::GridTemplateAreas: mark<F::grid_template_areas>(d, inherit); return true;
+    case K::GridTemplate:
+    case K::Grid: mark<F::grid_rows, F::grid_columns, F::grid_template_areas>(d, inherit); return true;
     case K::GridColumnStart:
     case K::GridColumn: mark<F::grid_column_start, F::grid_column_name>(d, inherit); return true;
     case K::GridRowStart:
@@ -496,6 +517,8 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::GridTemplateAreas:
       if (auto areas = parse_grid_template_areas(tokens)) d.set_grid_template_areas(declared(std::move(*areas)));
       break;
+    case K::GridTemplate:
+    case K::Grid: store_template(d, tokens, kind); break;
     case K::GridColumnStart:
     case K::GridRowStart:
     case K::GridColumn:
@@ -538,7 +561,8 @@ void register_flex_grid_arms(DeclarationArms& arms) {
   for (K kind : {K::FlexDirection, K::FlexWrap, K::FlexFlow, K::FlexBasis, K::Flex, K::Order, K::FlexOrder,
                  K::AlignContent, K::JustifyContent, K::PlaceContent, K::AlignSelf, K::PlaceSelf, K::AlignItems,
                  K::PlaceItems, K::RowGap, K::ColumnGap, K::Gap, K::GridTemplateColumns, K::GridTemplateRows,
-                 K::GridTemplateAreas, K::GridRowStart, K::GridColumnStart, K::GridRow, K::GridColumn, K::GridArea}) {
+                 K::GridTemplateAreas, K::GridTemplate, K::Grid, K::GridRowStart, K::GridColumnStart, K::GridRow,
+                 K::GridColumn, K::GridArea}) {
     arms.set(kind, typed_flex_arm, token_flex_arm);
   }
   // Unparsed grow and shrink values have no reading beyond the CSS-wide keywords.

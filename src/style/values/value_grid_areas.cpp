@@ -21,7 +21,7 @@ bool is_name_char(char c) {
 }
 
 // The cells of one row: a name, or "" for a run of dots; nothing when the row holds any other character.
-std::optional<std::vector<std::string>> row_cells(const std::string& row) {
+std::optional<std::vector<std::string>> row_cells(std::string_view row) {
   std::vector<std::string> cells;
   size_t i = 0;
   while (i < row.size()) {
@@ -34,7 +34,7 @@ std::optional<std::vector<std::string>> row_cells(const std::string& row) {
     } else if (is_name_char(c)) {
       const size_t start = i;
       while (i < row.size() && is_name_char(row[i])) ++i;
-      cells.push_back(row.substr(start, i - start));
+      cells.emplace_back(row.substr(start, i - start));
     } else {
       return std::nullopt;
     }
@@ -45,25 +45,33 @@ std::optional<std::vector<std::string>> row_cells(const std::string& row) {
 }  // namespace
 
 std::optional<GridTemplateAreas> parse_grid_template_areas(const css::TokenList& tokens) {
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string_view> strings;
   bool none = false;
-  size_t cells = 0;
   for (const css::TokenItem& item : tokens) {
     if (item.is_whitespace()) continue;
-    if (const auto* ident = item.get<css::IdentItem>(); ident && rows.empty() && !none) {
+    if (const auto* ident = item.get<css::IdentItem>(); ident && strings.empty() && !none) {
       if (!ascii_iequals(ident->text, "none")) return std::nullopt;
       none = true;
       continue;
     }
     const auto* text = item.get<css::StringItem>();
     if (!text || none) return std::nullopt;
-    std::optional<std::vector<std::string>> row = row_cells(text->value);
+    strings.push_back(text->value);
+  }
+  if (none) return GridTemplateAreas{};
+  return grid_template_areas_of(strings);
+}
+
+std::optional<GridTemplateAreas> grid_template_areas_of(const std::vector<std::string_view>& strings) {
+  std::vector<std::vector<std::string>> rows;
+  size_t cells = 0;
+  for (std::string_view text : strings) {
+    std::optional<std::vector<std::string>> row = row_cells(text);
     if (!row || row->empty() || (!rows.empty() && row->size() != rows.front().size())) return std::nullopt;
     cells += row->size();
     if (cells > kMaxGridTemplateCells) return std::nullopt;
     rows.push_back(std::move(*row));
   }
-  if (none) return GridTemplateAreas{};
   if (rows.empty()) return std::nullopt;
 
   GridTemplateAreas out;

@@ -210,6 +210,60 @@ TEST(GridDeclarations, TemplateAreas) {
   EXPECT_FALSE(delta_of("grid-template-areas: " + huge + "'").grid_template_areas());
 }
 
+TEST(GridDeclarations, TemplateShorthands) {
+  using Area = GridNamedArea;
+  constexpr uint32_t kNone = 0;  // the field's initial marker: no tracks
+  struct Case {
+    const char* css;
+    std::optional<GridTemplateAreas> areas;  // none: the declaration is dropped
+    uint32_t rows = kNone;
+    uint32_t columns = kNone;
+  };
+  const GridTemplateAreas stack{3, 1, {Area{"head", 0, 0, 1, 1}, Area{"main", 1, 0, 1, 1}, Area{"foot", 2, 0, 1, 1}}};
+  const GridTemplateAreas sized{2, 2, {Area{"a", 0, 0, 1, 2}, Area{"b", 1, 0, 1, 1}, Area{"c", 1, 1, 1, 1}}};
+  const Case cases[] = {
+      {"grid-template: 'head' 'main' 'foot'", stack, 3},
+      {"grid: \"head\" \"main\" \"foot\"", stack, 3},
+      {"grid-template: [top] 'a a' 40px [mid] 'b c' minmax(2em, 60px) [end] / [l] 1fr 2fr", sized, 2, 2},
+      {"grid-template: 'a a' 'b c' / repeat(3, 1fr)", sized, 2, 3},
+      {"grid-template: 100px 1fr auto / 1fr 1fr", GridTemplateAreas{}, 3, 2},
+      {"grid-template: none / 1fr 1fr", GridTemplateAreas{}, kNone, 2},
+      {"grid: auto-flow dense / 1fr 1fr 1fr", GridTemplateAreas{}, kNone, 3},
+      {"grid: 40px 40px / auto-flow 10px", GridTemplateAreas{}, 2, kNone},
+      // A shorthand resets what it leaves out, whatever came before.
+      {"grid-template-columns: 1fr 1fr; grid-template-areas: 'x'; grid-template: none", GridTemplateAreas{}},
+      {"grid-template-areas: 'x'; grid: 1fr / 1fr", GridTemplateAreas{}, 1, 1},
+      {"grid-template: 'a b' 'c'", std::nullopt},               // rows of unequal length
+      {"grid-template: 10px 'a'", std::nullopt},                // a size before the first string
+      {"grid-template: 'a' 10px 20px", std::nullopt},           // two sizes for one row
+      {"grid-template: 'a' repeat(2, 10px)", std::nullopt},
+      {"grid-template: 'a' / none", std::nullopt},
+      {"grid-template: 1fr 1fr", std::nullopt},                 // no columns
+      {"grid-template: auto-flow / 1fr", std::nullopt},         // grid's form only
+      {"grid: auto-flow / auto-flow", std::nullopt},
+      {"grid-template: 'a' / 1fr / 1fr", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const StyleDelta d = delta_of(c.css);
+    if (!c.areas) {
+      EXPECT_FALSE(d.grid_template_areas()) << c.css;
+      EXPECT_FALSE(d.grid_rows()) << c.css;
+      continue;
+    }
+    ASSERT_TRUE(d.grid_template_areas() && d.grid_rows() && d.grid_columns()) << c.css;
+    EXPECT_EQ(*d.grid_template_areas(), kw(*c.areas)) << c.css;
+    const auto count = [](uint32_t n) { return n == kNone ? DeclaredKeyword<uint32_t>::Initial() : kw(n); };
+    EXPECT_EQ(*d.grid_rows(), count(c.rows)) << c.css;
+    EXPECT_EQ(*d.grid_columns(), count(c.columns)) << c.css;
+  }
+  // CSS-wide keywords mark all three fields; var() is read once substituted.
+  const StyleDelta inherit = delta_of("grid: inherit");
+  EXPECT_EQ(inherit.grid_template_areas()->kind, DeclaredKeyword<GridTemplateAreas>::Kind::Inherit);
+  EXPECT_EQ(inherit.grid_columns()->kind, DeclaredKeyword<uint32_t>::Kind::Inherit);
+  EXPECT_EQ(testing::dump_substituted("grid-template: var(--t) / 1fr", {{"--t", "'a' 'b'"}}),
+            testing::dump_css("grid-template: 'a' 'b' / 1fr"));
+}
+
 TEST(GridDeclarations, NamedStartLines) {
   const auto initial_name = DeclaredKeyword<std::string>::Initial();
   const auto initial_line = DeclaredKeyword<uint32_t>::Initial();

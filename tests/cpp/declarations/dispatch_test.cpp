@@ -64,8 +64,13 @@ TEST(Dispatch, SkippedKindsChangeNothing) {
   ASSERT_EQ(css::kPropertyKindCount - first_skipped, 169u);
   const auto& arms = declaration_arms();
   for (size_t k = first_skipped; k < css::kPropertyKindCount; ++k) {
-    // Read although listed among the skipped kinds: the named areas place grid items.
-    if (static_cast<css::PropertyKind>(k) == css::PropertyKind::GridTemplateAreas) continue;
+    // Read although listed among the skipped kinds: the named areas (and the shorthands that set them) place grid
+    // items.
+    const auto kind = static_cast<css::PropertyKind>(k);
+    if (kind == css::PropertyKind::GridTemplateAreas || kind == css::PropertyKind::GridTemplate ||
+        kind == css::PropertyKind::Grid) {
+      continue;
+    }
     const std::string name(css::property_name(static_cast<css::PropertyKind>(k)));
     EXPECT_EQ(arms.typed[k], nullptr) << name;
     EXPECT_EQ(arms.tokens[k], nullptr) << name;

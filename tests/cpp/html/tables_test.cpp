@@ -378,7 +378,8 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
       "<div class='cap' style='caption-side:bottom'>under</div>"
       "<div class='f'><div class='r'><div class='c'>foot</div></div></div>"
       "<div class='c'>a1</div> text <div class='c'>a2</div>"
-      "<div class='r'><div class='c'>1</div><div class='c' style='width:100pt'>2</div><p>3</p>drop</div>"
+      "<div class='r'><div class='c'>1</div><div class='c' style='width:100pt'>2</div><p>3</p><div class='c'>4</div>"
+      "<p>5</p>drop</div>"
       "<div class='c'>z</div>"
       "<div class='h'><div class='r'><div class='c'>head</div></div><div class='c'>ignored</div></div>"
       "</div>",
@@ -418,14 +419,15 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
   const FlexFlowable& anonymous = flex_of_row(*body_rows[0]);
   EXPECT_EQ(anonymous.items.size(), 3u);
   const FlexFlowable& row = flex_of_row(*body_rows[1]);
-  ASSERT_EQ(row.items.size(), 4u);  // a block child is a cell too; text of the row's own an anonymous one
-  EXPECT_EQ(row.items[0].basis, LengthSpec::Percent(0.25f));
+  // A block child alone is a cell too; text of the row's own shares an anonymous one with the block beside it.
+  ASSERT_EQ(row.items.size(), 5u);
+  EXPECT_EQ(row.items[0].basis, LengthSpec::Percent(0.2f));
   EXPECT_EQ(row.items[0].grow, 1.0f);
   EXPECT_EQ(row.items[1].basis, LengthSpec::Points(Pt::new_pt(100)));
   EXPECT_EQ(row.items[1].grow, 0.0f);
   EXPECT_EQ(row.align_items, flowable::AlignItems::Stretch);
   // Cells are TD boxes naming their column (the paragraph gets a box of its own); header cells TH of scope col.
-  for (uint16_t i = 0; i < 4; ++i) {
+  for (uint16_t i = 0; i < 5; ++i) {
     const TablePart cell = part_of(*row.items[i].flowable);
     EXPECT_EQ(cell.role, "TD");
     ASSERT_TRUE(cell.part);
