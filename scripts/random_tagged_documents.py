@@ -350,7 +350,7 @@ class DocumentMaker:
             f'<div style="display:flex"><div class="box">{inner}</div></div>',
             f'<div style="display:grid;grid-template-columns:1fr"><div>{inner}</div></div>',
             f'<div style="display:flex;flex-direction:column"><div>{inner}</div></div>',
-            f"<table><tr><td>{inner}</td></tr></table>",
+            f"<table><tr><th>notes</th></tr><tr><td>{inner}</td></tr></table>",  # a data table has its header
         ])
 
     def cff_text(self):
@@ -429,7 +429,7 @@ def cut_cjk_subset(path, text):
 
 def prepare_fonts(folder):
     """Cuts the CJK subset users cut (the page's characters and ASCII) and finds Latin Modern. A subset the engine
-    refuses is reported and cut again without ASCII, so the other roads are still taken."""
+    refuses is reported and cut again with less Latin, so the other roads are still taken."""
     fonts = Fonts()
     folder = pathlib.Path(folder)
     try:
@@ -442,8 +442,10 @@ def prepare_fonts(folder):
                            " is missing; vertical text is Latin and Arabic only")
     else:
         cjk_text = "".join(CJK_WORDS)
+        # Past a refusal: the subset with the few Latin characters of the "mk1 ... mk2" lines (so the CJK font
+        # still draws some Latin), then the CJK characters alone.
         for name, text in (("cjk-subset-with-ascii", cjk_text + string.printable.strip()),
-                           ("cjk-subset-without-ascii", cjk_text)):
+                           ("cjk-subset-with-mk12", cjk_text + "mk12"), ("cjk-subset-without-ascii", cjk_text)):
             path = folder / f"{name}.otf"
             cut_cjk_subset(path, text)
             refusal = refusal_of(path)
