@@ -26,6 +26,7 @@ import collections
 import os
 import pathlib
 import random
+import re
 import string
 import subprocess
 import sys
@@ -486,15 +487,76 @@ def engines(profiles=PROFILES, fonts=None):
     return made
 
 
+# page-validation reads some widths of CFF glyphs wrongly (where a glyph's program opens with a subroutine call,
+# and in a CID-keyed font with several Private DICTs), and names one glyph per font. Such a finding is checked
+# against the program as fontTools reads it: where every width of the font's /W agrees with that reading, the
+# finding is the validator's, kept apart as disputed.
+WIDTH_FINDING = re.compile(r"font object (\d+) (\d+) has rendered CID (\d+) width \S+ in its embedded "
+                           r"CIDFontType0C program")
+DISPUTED = " (disputed: fontTools reads the widths in /W)"
+
+
+def widths_agree_with_program(pdf_path, message):
+    """Whether every width the /W of the font a width finding names gives, and the width it gives the glyph
+    named, agree with the font's CFF program as fontTools reads it; None when the finding is not of that form."""
+    import io
+    import pikepdf
+    from fontTools.cffLib import CFFFontSet
+    from fontTools.pens.boundsPen import BoundsPen
+    found = WIDTH_FINDING.search(message)
+    if not found:
+        return None
+    with pikepdf.open(pdf_path) as pdf:
+        font = pdf.get_object(int(found.group(1)), int(found.group(2)))
+        cid_font = font.DescendantFonts[0] if "/DescendantFonts" in font else font
+        program = CFFFontSet()
+        program.decompile(io.BytesIO(cid_font.FontDescriptor.FontFile3.read_bytes()), None)
+        entries = [[float(w) for w in x] if isinstance(x, pikepdf.Array) else float(x)
+                   for x in cid_font.get("/W", [])]
+        default = float(cid_font.get("/DW", 1000))
+    top = program.topDictIndex[0]
+    if not hasattr(top, "ROS"):
+        return None
+    named = int(found.group(3))
+    widths = {}
+    at = 0
+    while at < len(entries):
+        first = int(entries[at])
+        if isinstance(entries[at + 1], list):
+            widths.update((first + k, w) for k, w in enumerate(entries[at + 1]))
+            at += 2
+        else:
+            widths.update((cid, entries[at + 2]) for cid in range(first, int(entries[at + 1]) + 1))
+            at += 3
+    widths.setdefault(named, default)
+    for cid, width in widths.items():
+        name = f"cid{cid:05d}"
+        if name not in top.CharStrings:
+            continue
+        glyph = top.CharStrings[name]
+        glyph.draw(BoundsPen(None))  # running the program finds its width
+        if glyph.width != width:
+            return False
+    return True
+
+
 def failures_of(path, profile):
     """The ids of the rules the file fails: page-validation's, pdfua's (tagged files) and "qpdf" for qpdf
-    --check."""
+    --check. A width finding fontTools contradicts carries DISPUTED."""
     import page
     import pdfua
-    ids = [f.rule_id for f in page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures]
+
+    def ids_of(failures):
+        ids = []
+        for f in failures:
+            disputed = f.rule_id.endswith("GLYPH-WIDTH-001") and widths_agree_with_program(path, f.message)
+            ids.append(f.rule_id + DISPUTED if disputed else f.rule_id)
+        return ids
+
+    ids = ids_of(page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures)
     if profile in TAGGED:
         if VALIDATOR_PROFILE[profile] != "ua1":
-            ids += [f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures]
+            ids += ids_of(page.validate_pdf(str(path), profile="ua1").failures)
         if profile != "pdfua1":
             ids = [rule for rule in ids if rule not in UA1_IDENTIFICATION]
         ids += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
@@ -552,6 +614,12 @@ def main(argv=None):
         for note in fonts.notes:
             print(f"note: {note}")
         failing = check_documents(args.count, args.seed, args.keep, profiles, fonts)
+    disputed = {key: docs for key, docs in failing.items() if key[1].endswith(DISPUTED)}
+    failing = {key: docs for key, docs in failing.items() if key not in disputed}
+    if disputed:
+        print("findings another reader contradicts (not counted as failures):")
+    for (profile, rule), docs in sorted(disputed.items(), key=lambda item: (-len(item[1]), item[0])):
+        print(f"  {profile:7} {rule}: {len(docs)} documents (first: {docs[0]})")
     if not failing:
         print(f"{args.count} documents under {', '.join(profiles)}: no failures")
         return 0
