@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
 """Random documents through the validators users check our files with.
 
-Generates N HTML documents from a seed (lists with text between their items, tables long enough to run over
-pages, headings, images with alternate text, translucent boxes, nested boxes, pasted U+FEFF, combining marks,
-links, generated text and counters beside block children, empty and decoration-only translucent boxes, navigation
-lists laid out as flex or grid rows of inline items, list items outside lists, header-only CSS tables), renders each under pdfua1 and pdfa2b (or the profiles named),
-and checks every file with page-validation (the matching profile; the UA-1 rules for every tagged UA profile),
-pdfua (the UA files) and qpdf --check. Prints how often each failing rule failed, with an example document, and
-exits with 1 when anything failed.
+Generates N HTML documents from a seed and renders each under pdfua1 and pdfa2b (or the profiles named). The
+documents take the roads where layout, tagging, fonts and the PDF writer meet: lists with text between their items,
+tables long enough to run over pages, headings, images with alternate text, translucent boxes, nested boxes, pasted
+U+FEFF, combining marks, links, generated text and counters beside block children, empty and decoration-only
+translucent boxes, navigation lists laid out as flex or grid rows of inline items, list items outside lists,
+header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with Latin and Arabic runs, positioned
+boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
+percentage images in flex items, grid template areas, one-item rows longer than a page; and text in two CFF fonts:
+a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
+fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
+
+Every file is checked with page-validation (the matching profile; tagged files also by its UA-1 rules), pdfua (the
+tagged files) and qpdf --check. A font the engine refuses to register is a failure of its own (profile "fonts"),
+and the documents go on without it. Prints how often each failing rule failed, with an example document, and exits
+with 1 when anything failed. scripts/README.md says when to run it.
 
     PYTHONPATH=build/cmake python3 scripts/random_tagged_documents.py [--count 300] [--seed 1] [--keep DIR]
                                                                 [--profiles pdfa1a,pdfa3a,pdfua2,wtpdf1a]
@@ -18,6 +26,8 @@ import collections
 import os
 import pathlib
 import random
+import re
+import string
 import subprocess
 import sys
 import tempfile
@@ -27,13 +37,24 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 ICC = REPO / "tests" / "data" / "pdf_structure" / "srgb.icc"
 BADGE = REPO / "examples" / "data" / "badge.png"
 PROFILES = ("pdfua1", "pdfa2b")
-# The validator's profile for each of ours. page-validation knows PDF/UA-1 only: files of the other tagged profiles
-# are held to its UA-1 rules, less those that identify a PDF/UA-1 file (they are PDF 2.0 and name their own
-# standard), and to pdfua's.
-VALIDATOR_PROFILE = {"pdfua1": "ua1", "pdfua2": "ua1", "wtpdf1a": "ua1", "pdfa1a": "1a", "pdfa2b": "2b",
-                     "pdfa3a": "3a"}
-NOT_UA1_FILES = ("pdfua2", "wtpdf1a")
+# The validator's profile for each of ours. page-validation knows PDF/A-1, -2, -3 and PDF/UA-1 only.
+VALIDATOR_PROFILE = {"pdfua1": "ua1", "pdfua2": "ua1", "wtpdf1a": "ua1", "tagged": "ua1",
+                     "pdfa1a": "1a", "pdfa2a": "2a", "pdfa3a": "3a",
+                     "pdfa1b": "1b", "pdfa2b": "2b", "pdfa2u": "2u", "pdfa3b": "3b", "pdfa3u": "3u"}
+# Tagged files. page-validation's PDF/A "a" profiles do not look for content left out of the structure, so every
+# tagged file is also held to its UA-1 rules, less those that identify a PDF/UA-1 file (the others name their own
+# standard, or none), and to pdfua's.
+TAGGED = ("pdfua1", "pdfua2", "wtpdf1a", "tagged", "pdfa1a", "pdfa2a", "pdfa3a")
 UA1_IDENTIFICATION = {"PDFUA1-HEADER-001", "PDFUA1-ID-PART-001", "PDFUA1-ID-SCHEMA-001"}
+
+# The CFF fonts. The collection's first face is the Japanese one.
+CJK_COLLECTION = pathlib.Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
+CJK_FAMILY = "Noto Sans CJK JP"
+LATIN_MODERN = [pathlib.Path("/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf"),
+                pathlib.Path("/usr/share/fonts/opentype/lmodern/lmroman10-regular.otf")]
+LATIN_MODERN_FAMILY = "LM Roman 10"
+CJK_STACK = f"font-family:'{CJK_FAMILY}','DejaVu Sans'"
+LM_STACK = f"font-family:'{LATIN_MODERN_FAMILY}','DejaVu Sans'"
 
 CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        "td,th{border:0.5pt solid #999;padding:2pt}"
@@ -49,7 +70,16 @@ CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        # Navigation bars: lists laid out as a row of inline items.
        ".nav{display:flex;gap:6pt;list-style:none;padding:0}.navg{display:grid;grid-template-columns:1fr 1fr 1fr}"
        ".navi{display:inline-flex}.nav li,.navg li,.navi li{display:inline}"
-       ".nav li+li::before,.navi li+li::before{content:'| '}.navg li::after{content:' /'}")
+       ".nav li+li::before,.navi li+li::before{content:'| '}.navg li::after{content:' /'}"
+       # Hidden pieces: permalinks shown on hover, text replaced by a visible pseudo-element, skip links.
+       ".hl{visibility:hidden}.hs{visibility:hidden}.hs::after{content:'SHOWN';visibility:visible}"
+       ".hb{visibility:hidden}.hb::before{content:'Shown';visibility:visible}"
+       ".skip{position:absolute;left:-9999px}.skipf{position:fixed;top:0;left:0}"
+       ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap}"
+       # Grids placed by named areas, through grid-template-areas and the shorthands.
+       ".gta{display:grid;grid-template-areas:'head head' 'side main' 'foot foot';gap:4pt}"
+       ".gts{display:grid;grid-template:'head' 'main' 'foot'}"
+       ".gtg{display:grid;grid:'head side' 'main main' / 1fr 1fr}")
 
 WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron", "sluice", "bank", "water",
          "count", "mud", "line", "report", "gate", "wind", "salt", "field", "dyke"]
@@ -57,6 +87,13 @@ WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron
 # points and one in Arabic with harakat.
 ODD_WORDS = ["alpha\ufeffbeta", "\ufeffstart", "q\u0300uay", "e\u0301te\u0301", "n\u0303o", "\u05e9\u05b8\u05dc\u05d5\u05b9\u05dd",
              "\u0643\u064e\u062a\u064e\u0628\u064e"]
+# Runs of vertical text: CJK (kana, kanji, brackets and full stops, full-width Latin and digits) beside Arabic
+# and Persian words, which a vertical line sets sideways as it does Latin.
+CJK_WORDS = ["\u7e26\u66f8\u304d", "\u6771\u4eac", "\u300c\u3042\u30a2\u300d\u3001\u3002", "\u6f22\u5b57",
+             "\u30c6\u30b9\u30c8", "\u65e5\u672c\u8a9e", "\u5831\u544a", "\u6f6e", "\u6c34\u9580",
+             "\uff21\uff22\uff23", "\uff13\u6708"]
+ARABIC_WORDS = ["\u0641\u0631\u0648\u0634\u0646\u062f\u0647", "\u0643\u062a\u0628", "\u0633\u0644\u0627\u0645",
+                "\u0645\u0631\u062d\u0628\u0627"]
 
 
 def escape(text):
@@ -64,10 +101,13 @@ def escape(text):
 
 
 class DocumentMaker:
-    def __init__(self, rng, image_uri):
+    def __init__(self, rng, image_uri, cjk=True, latin_modern=True):
         self.r = rng
         self.image_uri = image_uri
+        self.cjk = cjk  # a CJK font is registered: CJK text is drawn in it, else left out
+        self.latin_modern = latin_modern
         self.level = 0  # of the last heading: the next goes at most one level deeper, as authors nest them
+        self.ids = 0  # for skip links' and permalinks' targets
 
     def words(self, low=3, high=14):
         out = []
@@ -186,50 +226,339 @@ class DocumentMaker:
         return ('<div style="display:table"><div style="display:table-header-group">'
                 f'<div style="display:table-row">{cells}</div></div></div>')
 
+    def mixed_words(self, low=2, high=8):
+        """Words of vertical text: CJK beside Latin and Arabic runs."""
+        pools = [WORDS, ARABIC_WORDS] + ([CJK_WORDS, CJK_WORDS] if self.cjk else [])
+        return escape(" ".join(self.r.choice(self.r.choice(pools)) for _ in range(self.r.randint(low, high))))
+
+    def vertical(self):
+        """Vertical writing in a paragraph, a block and table cells (horizontal header cells above vertical
+        ones, cells holding their text alone, with an inline element or in a paragraph)."""
+        mode = self.r.choice(["vertical-rl", "vertical-rl", "vertical-lr", "sideways-lr"])
+        style = f"writing-mode:{mode};{CJK_STACK}"
+        roll = self.r.random()
+        if roll < 0.3:
+            return f'<p style="{style}">{self.mixed_words()}</p>'
+        if roll < 0.4:
+            return f'<div style="{style}"><p>{self.mixed_words()}</p><p>{self.mixed_words(1, 4)}</p></div>'
+        columns = self.r.randint(2, 4)
+        head = "".join(f"<th>{self.words(1, 2)}</th>" for _ in range(columns))
+        if self.r.random() < 0.3:  # header cells set vertically, as narrow column heads are
+            head = "".join(f'<th style="{style}">{self.mixed_words(1, 3)}</th>' for _ in range(columns))
+
+        def cell():
+            kind = self.r.random()
+            if kind < 0.35:
+                return f"<td>{self.words(1, 3)}</td>"
+            if kind < 0.7:
+                return f'<td style="{style}">{self.mixed_words()}</td>'
+            if kind < 0.85:
+                return f'<td style="{style}">{self.mixed_words(1, 3)} <b>{self.mixed_words(1, 2)}</b></td>'
+            return f'<td style="{style}"><p>{self.mixed_words()}</p></td>'
+
+        rows = "".join("<tr>" + "".join(cell() for _ in range(columns)) + "</tr>"
+                       for _ in range(self.r.randint(1, 4)))
+        return f"<table><tr>{head}</tr>{rows}</table>"
+
+    def positioned_alone(self):
+        """A positioned box that is all a cell or a block holds (or all but a paragraph)."""
+        words = self.words(1, 3)
+        box = self.r.choice([
+            f'<span style="position:absolute">{words}</span>',
+            f'<span style="position:absolute;top:10px">{words}</span>',
+            f'<div style="position:absolute">{words}</div>',
+            f'<div style="position:absolute;top:0">{words}</div>',
+            f'<a href="https://example.org/p" style="position:absolute;right:0;top:2pt">{words}</a>',
+        ])
+        relative = ' style="position:relative"' if self.r.random() < 0.5 else ""
+        roll = self.r.random()
+        if roll < 0.5:
+            rows = f"<tr><td{relative}>{box}</td><td>{self.words(1, 4)}</td></tr>"
+            if self.r.random() < 0.4:
+                rows += f"<tr><td>{self.paragraph()}{box}</td><td>{self.words(1, 3)}</td></tr>"
+            return f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>{rows}</table>"
+        if roll < 0.75:
+            return f"<div{relative}>{box}</div>{self.paragraph() if self.r.random() < 0.5 else ''}"
+        if roll < 0.9:
+            return (f'<div style="display:flex;gap:4pt"><div{relative}>{box}</div>'
+                    f"<div>{self.inline_text()}</div></div>")
+        return f'<p>{self.words(1, 4)} <span style="display:inline-block;position:relative">{box}</span></p>'
+
+    def skip_link(self):
+        """The link a page opens with to jump past its navigation: fixed, off the page, transparent or clipped."""
+        placing = self.r.choice(['class="skipf"', 'class="skip"', 'class="sr"',
+                                 'style="opacity:0;position:absolute;top:0"', 'style="position:absolute;top:-40pt"'])
+        return f'<a {placing} href="#main">Skip to content</a>'
+
+    def hidden_piece(self):
+        self.ids += 1
+        return self.r.choice([
+            f'<span style="visibility:hidden">{self.words(1, 2)}</span>',
+            '<span style="opacity:0">\u00b6</span>',
+            f'<a class="hl" href="#h{self.ids}">\u00b6</a>',
+            f'<a style="opacity:0" href="#h{self.ids}">#</a>',
+            '<span class="hs">old</span>',
+            '<span class="hb"></span>',
+        ])
+
+    def hidden_pieces(self):
+        """Hidden pieces inside a line and ending it: in paragraphs, headings, list items and cells, and a
+        paragraph of many lines each ending in one."""
+        roll = self.r.random()
+        if roll < 0.25:
+            return f"<p>{self.words(1, 6)} {self.hidden_piece()} {self.words(1, 6)}</p>"
+        if roll < 0.45:
+            return f"<p>{self.inline_text()}{self.hidden_piece()}</p>"
+        if roll < 0.6:
+            level = self.r.randint(1, min(3, self.level + 1))
+            self.level = level
+            return f"<h{level}>{self.words(1, 4)}{self.hidden_piece()}</h{level}>"
+        if roll < 0.7:
+            lines = "<br>".join(f"{self.words(2, 8)}{self.hidden_piece()}" for _ in range(self.r.randint(2, 12)))
+            return f"<p>{lines}</p>"
+        if roll < 0.85:
+            items = "".join(f"<li>{self.words(1, 4)}{self.hidden_piece()}</li>" for _ in range(self.r.randint(1, 4)))
+            return f"<ul>{items}</ul>"
+        return (f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+                f"<tr><td>{self.words(1, 3)}{self.hidden_piece()}</td><td>{self.hidden_piece()}</td></tr></table>")
+
+    def flex_image(self):
+        """A percentage-sized image in a flex item, beside text."""
+        size = self.r.choice(["width:100%", "max-width:100%;height:auto", "width:50%", "max-width:40%"])
+        image = f'<img src="{self.image_uri}" alt="{self.words(1, 3)}" style="{size}">'
+        direction = self.r.choice(["", "flex-direction:column;", "flex-wrap:wrap;"])
+        items = [f"<div>{image}</div>", f"<div>{self.paragraph()}</div>"]
+        if self.r.random() < 0.5:
+            items.reverse()
+        return f'<div style="display:flex;gap:6pt;{direction}">{"".join(items)}</div>'
+
+    def grid_areas(self):
+        """Items placed by named areas, one item naming none and one naming an area the template lacks."""
+        cls, areas = self.r.choice([("gta", ["head", "side", "main", "foot"]), ("gts", ["head", "main", "foot"]),
+                                    ("gtg", ["head", "side", "main"])])
+        items = [f'<div style="grid-area:{area}">{self.words(1, 4)}</div>' for area in areas]
+        self.r.shuffle(items)
+        if self.r.random() < 0.5:
+            items.insert(self.r.randint(0, len(items)), f"<div>{self.words(1, 3)}</div>")
+        if self.r.random() < 0.2:
+            items.append(f'<div style="grid-area:nowhere">{self.words(1, 3)}</div>')
+        return f'<div class="{cls}">{"".join(items)}</div>'
+
+    def long_single_item(self):
+        """A flex row, grid or table row of one item longer than a page."""
+        inner = "".join(self.paragraph() for _ in range(self.r.randint(30, 60)))
+        return self.r.choice([
+            f'<div style="display:flex"><div class="box">{inner}</div></div>',
+            f'<div style="display:grid;grid-template-columns:1fr"><div>{inner}</div></div>',
+            f'<div style="display:flex;flex-direction:column"><div>{inner}</div></div>',
+            f"<table><tr><th>notes</th></tr><tr><td>{inner}</td></tr></table>",  # a data table has its header
+        ])
+
+    def cff_text(self):
+        """Text set in the CFF fonts: Latin Modern (name-keyed), and the CJK subset (CID-keyed) with Latin."""
+        options = []
+        if self.latin_modern:
+            options += [f'<p style="{LM_STACK}">{self.inline_text()}</p>',
+                        f'<h2 style="{LM_STACK}">{self.words(1, 4)}</h2>' if self.level >= 1 else "",
+                        f'<table style="{LM_STACK}"><tr><th>{self.words(1, 2)}</th></tr>'
+                        f"<tr><td>{self.words(1, 5)}</td></tr></table>"]
+        if self.cjk:
+            options += [f'<p lang="ja" style="{CJK_STACK}">mk1 {self.mixed_words()} mk2</p>',
+                        f'<p lang="ja" style="{CJK_STACK};text-align:justify">'
+                        f"{''.join(self.r.choice(CJK_WORDS) for _ in range(40))}</p>"]
+        options = [o for o in options if o]
+        return self.r.choice(options) if options else self.paragraph()
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
 
     def block(self, depth=0):
         kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth),
-                 self.empty_translucent, self.navigation, self.loose_items]
-        weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5]
+                 self.empty_translucent, self.navigation, self.loose_items, self.vertical, self.positioned_alone,
+                 self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text]
+        weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1]
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]
+        if depth == 0:
+            kinds.append(self.long_single_item)
+            weights.append(0.15)
         return self.r.choices(kinds, weights)[0]()
 
     def document(self, index):
         self.level = 0
         body = "".join(self.block() for _ in range(self.r.randint(3, 12)))
+        if self.r.random() < 0.2:
+            body = f'{self.skip_link()}<main id="main">{body}</main>'
         return (f'<html lang="en"><head><title>Random document {index}</title></head>'
                 f"<body>{body}</body></html>")
 
 
-def make_documents(count, seed):
+class Fonts:
+    """The CFF font files the documents are set in, and the fonts the engine refused: {name: its message}."""
+
+    def __init__(self):
+        self.files = []
+        self.cjk = False
+        self.latin_modern = False
+        self.refused = {}
+        self.notes = []
+
+
+def refusal_of(path):
+    """The engine's message when it refuses to register the font file, else None."""
+    from _vellumdex import PdfEngine
+    try:
+        PdfEngine(font_files=[str(path)])
+    except ValueError as error:
+        return str(error)
+    return None
+
+
+def cut_cjk_subset(path, text):
+    """A subset of the collection's Japanese face holding `text`, as fontTools' subsetter cuts it by default."""
+    from fontTools import subset
+    options = subset.Options()
+    options.font_number = 0
+    font = subset.load_font(str(CJK_COLLECTION), options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    subset.save_font(font, str(path), options)
+
+
+def prepare_fonts(folder):
+    """Cuts the CJK subset users cut (the page's characters and ASCII) and finds Latin Modern. A subset the engine
+    refuses is reported and cut again with less Latin, so the other roads are still taken."""
+    fonts = Fonts()
+    folder = pathlib.Path(folder)
+    try:
+        import fontTools  # noqa: F401
+        have_fonttools = True
+    except ImportError:
+        have_fonttools = False
+    if not CJK_COLLECTION.exists() or not have_fonttools:
+        fonts.notes.append(f"no CJK font: {'fontTools is not installed' if CJK_COLLECTION.exists() else CJK_COLLECTION}"
+                           " is missing; vertical text is Latin and Arabic only")
+    else:
+        cjk_text = "".join(CJK_WORDS)
+        # Past a refusal: the subset with the few Latin characters of the "mk1 ... mk2" lines (so the CJK font
+        # still draws some Latin), then the CJK characters alone.
+        for name, text in (("cjk-subset-with-ascii", cjk_text + string.printable.strip()),
+                           ("cjk-subset-with-mk12", cjk_text + "mk12"), ("cjk-subset-without-ascii", cjk_text)):
+            path = folder / f"{name}.otf"
+            cut_cjk_subset(path, text)
+            refusal = refusal_of(path)
+            if refusal is None:
+                fonts.files.append(path)
+                fonts.cjk = True
+                fonts.notes.append(f"CJK text in {name}.otf ({path.stat().st_size} bytes)")
+                break
+            fonts.refused[name] = refusal
+    latin_modern = next((path for path in LATIN_MODERN if path.exists()), None)
+    if latin_modern is None:
+        fonts.notes.append("no Latin Modern: fonts-lmodern is not installed")
+    else:
+        refusal = refusal_of(latin_modern)
+        if refusal is None:
+            fonts.files.append(latin_modern)
+            fonts.latin_modern = True
+        else:
+            fonts.refused[latin_modern.name] = refusal
+    return fonts
+
+
+def make_documents(count, seed, fonts=None):
     image_uri = "data:image/png;base64," + base64.b64encode(BADGE.read_bytes()).decode("ascii")
-    maker = DocumentMaker(random.Random(seed), image_uri)
+    maker = DocumentMaker(random.Random(seed), image_uri, cjk=bool(fonts and fonts.cjk),
+                          latin_modern=bool(fonts and fonts.latin_modern))
     return [maker.document(i) for i in range(count)]
 
 
-def engines(profiles=PROFILES):
+def engines(profiles=PROFILES, fonts=None):
     from _vellumdex import PdfEngine
     made = {}
+    files = [str(path) for path in fonts.files] if fonts else []
     for profile in profiles:
         # The documents carry a title and a language, which the "a" and UA profiles ask for.
         extra = {"output_intent_icc": str(ICC)} if profile.startswith("pdfa") else {}
-        made[profile] = PdfEngine(font_dirs=[FONT_DIR], pdf_profile=profile, **extra)
+        made[profile] = PdfEngine(font_dirs=[FONT_DIR], font_files=files, pdf_profile=profile, **extra)
     return made
 
 
+# page-validation reads some widths of CFF glyphs wrongly (where a glyph's program opens with a subroutine call,
+# and in a CID-keyed font with several Private DICTs), and names one glyph per font. Such a finding is checked
+# against the program as fontTools reads it: where every width of the font's /W agrees with that reading, the
+# finding is the validator's, kept apart as disputed.
+WIDTH_FINDING = re.compile(r"font object (\d+) (\d+) has rendered CID (\d+) width \S+ in its embedded "
+                           r"CIDFontType0C program")
+DISPUTED = " (disputed: fontTools reads the widths in /W)"
+
+
+def widths_agree_with_program(pdf_path, message):
+    """Whether every width the /W of the font a width finding names gives, and the width it gives the glyph
+    named, agree with the font's CFF program as fontTools reads it; None when the finding is not of that form."""
+    import io
+    import pikepdf
+    from fontTools.cffLib import CFFFontSet
+    from fontTools.pens.boundsPen import BoundsPen
+    found = WIDTH_FINDING.search(message)
+    if not found:
+        return None
+    with pikepdf.open(pdf_path) as pdf:
+        font = pdf.get_object(int(found.group(1)), int(found.group(2)))
+        cid_font = font.DescendantFonts[0] if "/DescendantFonts" in font else font
+        program = CFFFontSet()
+        program.decompile(io.BytesIO(cid_font.FontDescriptor.FontFile3.read_bytes()), None)
+        entries = [[float(w) for w in x] if isinstance(x, pikepdf.Array) else float(x)
+                   for x in cid_font.get("/W", [])]
+        default = float(cid_font.get("/DW", 1000))
+    top = program.topDictIndex[0]
+    if not hasattr(top, "ROS"):
+        return None
+    named = int(found.group(3))
+    widths = {}
+    at = 0
+    while at < len(entries):
+        first = int(entries[at])
+        if isinstance(entries[at + 1], list):
+            widths.update((first + k, w) for k, w in enumerate(entries[at + 1]))
+            at += 2
+        else:
+            widths.update((cid, entries[at + 2]) for cid in range(first, int(entries[at + 1]) + 1))
+            at += 3
+    widths.setdefault(named, default)
+    for cid, width in widths.items():
+        name = f"cid{cid:05d}"
+        if name not in top.CharStrings:
+            continue
+        glyph = top.CharStrings[name]
+        glyph.draw(BoundsPen(None))  # running the program finds its width
+        if glyph.width != width:
+            return False
+    return True
+
+
 def failures_of(path, profile):
-    """The ids of the rules the file fails: page-validation's, pdfua's (PDF/UA only) and "qpdf" for qpdf --check."""
+    """The ids of the rules the file fails: page-validation's, pdfua's (tagged files) and "qpdf" for qpdf
+    --check. A width finding fontTools contradicts carries DISPUTED."""
     import page
     import pdfua
-    ids = [f.rule_id for f in page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures]
-    if profile in NOT_UA1_FILES:
-        ids = [rule for rule in ids if rule not in UA1_IDENTIFICATION]
-    if VALIDATOR_PROFILE[profile] == "ua1":
+
+    def ids_of(failures):
+        ids = []
+        for f in failures:
+            disputed = f.rule_id.endswith("GLYPH-WIDTH-001") and widths_agree_with_program(path, f.message)
+            ids.append(f.rule_id + DISPUTED if disputed else f.rule_id)
+        return ids
+
+    ids = ids_of(page.validate_pdf(str(path), profile=VALIDATOR_PROFILE[profile]).failures)
+    if profile in TAGGED:
+        if VALIDATOR_PROFILE[profile] != "ua1":
+            ids += ids_of(page.validate_pdf(str(path), profile="ua1").failures)
+        if profile != "pdfua1":
+            ids = [rule for rule in ids if rule not in UA1_IDENTIFICATION]
         ids += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
     check = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)
     if check.returncode != 0:
@@ -237,14 +566,22 @@ def failures_of(path, profile):
     return ids
 
 
-def check_documents(count, seed, keep=None, profiles=PROFILES):
-    """{(profile, rule id): [document indices]} over `count` documents made from `seed`."""
+def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
+    """{(profile, rule id): [document indices]} over `count` documents made from `seed`, set in `fonts` (those
+    prepare_fonts gives when None). A refused font shows as ("fonts", "refused <name>: <message>") with no
+    documents."""
     failing = collections.defaultdict(list)
-    made = engines(profiles)
     with tempfile.TemporaryDirectory() as scratch:
         folder = pathlib.Path(keep or scratch)
         folder.mkdir(parents=True, exist_ok=True)
-        for index, html in enumerate(make_documents(count, seed)):
+        if fonts is None:
+            fonts = prepare_fonts(folder)
+        for name, message in fonts.refused.items():
+            failing[("fonts", f"refused {name}: {message}")] = []
+        made = engines(profiles, fonts)
+        for index, html in enumerate(make_documents(count, seed, fonts)):
+            if keep:
+                (folder / f"doc{index:04d}.html").write_text(html, encoding="utf-8")
             for profile in profiles:
                 path = folder / f"doc{index:04d}-{profile}.pdf"
                 try:
@@ -254,8 +591,6 @@ def check_documents(count, seed, keep=None, profiles=PROFILES):
                     continue
                 for rule in sorted(set(failures_of(path, profile))):
                     failing[(profile, rule)].append(index)
-                if keep:
-                    (folder / f"doc{index:04d}.html").write_text(html, encoding="utf-8")
     return dict(failing)
 
 
@@ -263,7 +598,7 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--count", type=int, default=300, help="documents to make (default 300)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the generator (default 1)")
-    parser.add_argument("--keep", help="a folder to keep the documents and files in")
+    parser.add_argument("--keep", help="a folder to keep the documents, fonts and files in")
     parser.add_argument("--profiles", default=",".join(PROFILES),
                         help=f"profiles to render under, separated by commas (default {','.join(PROFILES)}; "
                              f"any of {', '.join(VALIDATOR_PROFILE)})")
@@ -272,12 +607,27 @@ def main(argv=None):
     unknown = [p for p in profiles if p not in VALIDATOR_PROFILE]
     if unknown:
         parser.error(f"--profiles: no validator profile for {', '.join(unknown)}")
-    failing = check_documents(args.count, args.seed, args.keep, profiles)
+    with tempfile.TemporaryDirectory() as scratch:
+        folder = pathlib.Path(args.keep or scratch)
+        folder.mkdir(parents=True, exist_ok=True)
+        fonts = prepare_fonts(folder)
+        for note in fonts.notes:
+            print(f"note: {note}")
+        failing = check_documents(args.count, args.seed, args.keep, profiles, fonts)
+    disputed = {key: docs for key, docs in failing.items() if key[1].endswith(DISPUTED)}
+    failing = {key: docs for key, docs in failing.items() if key not in disputed}
+    if disputed:
+        print("findings another reader contradicts (not counted as failures):")
+    for (profile, rule), docs in sorted(disputed.items(), key=lambda item: (-len(item[1]), item[0])):
+        print(f"  {profile:7} {rule}: {len(docs)} documents (first: {docs[0]})")
     if not failing:
         print(f"{args.count} documents under {', '.join(profiles)}: no failures")
         return 0
     print(f"{args.count} documents under {', '.join(profiles)}: failing rules")
     for (profile, rule), docs in sorted(failing.items(), key=lambda item: (-len(item[1]), item[0])):
+        if not docs:
+            print(f"  {profile:7} {rule}")
+            continue
         print(f"  {profile:7} {rule}: {len(docs)} documents (first: {docs[0]})")
     return 1
 

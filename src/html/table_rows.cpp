@@ -605,6 +605,7 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
                                   : matched_style ? matched_text_style(*matched_style)
                                                   : cs.to_text_style();
   if (cs.overflow != style::OverflowMode::Hidden) text_style.text_overflow = flowable::TextOverflowMode::Clip;
+  bool text_in_columns = false;
   if (!text.empty()) {
     start = now();
     report_missing_glyphs(context_.report, context_.fonts.get(), text_style, text);
@@ -614,6 +615,7 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
     // A cell's own lines are horizontal: text in a vertical writing mode is set in columns by a paragraph, as
     // the same text inside an element of the cell is.
     if (text_style.is_vertical()) {
+      text_in_columns = true;
       content = std::make_unique<flowable::Paragraph>(
           flowable::Paragraph(std::move(text)).with_style(text_style).with_font_registry(context_.fonts));
       text.clear();
@@ -676,6 +678,7 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
     out.width_root_font_size = cs.root_font_size;
     out.width_border_box = cs.box_sizing == types::BoxSizingMode::BorderBox;
   }
+  out.content_is_text = text_in_columns;
   out.content = std::move(content);
   out.rowspan = std::min(span_attr(tree_, cell, "rowspan", resolver_), row.rows_left_in_group);
   out.empty_cells_hide = cs.empty_cells == style::EmptyCellsMode::Hide;

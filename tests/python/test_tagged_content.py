@@ -1,6 +1,7 @@
 """Tagged output: every text and painting operator of a page belongs to the structure tree or is an artifact,
 and spanning table cells say how far they span. Checked with pikepdf and with two PDF/UA validators."""
 import pathlib
+import subprocess
 
 import page
 import pdfua
@@ -118,3 +119,70 @@ def test_untagged_output_keeps_no_marked_content(tmp_path):
     with pikepdf.open(path) as pdf:
         ops = {str(op) for pg in pdf.pages for _, op in pikepdf.parse_content_stream(pg)}
     assert not ops & {"BDC", "BMC", "EMC"}
+
+
+VERTICAL_CELLS = """<html lang="en"><head><title>Cells</title></head><body>
+<table><tr><th>h</th></tr><tr><td style="{mode}">abc</td></tr></table>
+<table><tr><th style="{mode}">Head</th><th>x</th></tr><tr><td style="{mode}">abc <b>bold</b> def</td>
+<td style="{mode};text-decoration:underline">under</td></tr></table>
+<table><tr><th>h</th><th>i</th></tr><tr><td style="writing-mode:vertical-lr">left</td>
+<td style="writing-mode:sideways-lr">side</td></tr></table>
+<table><tr><th>long</th><th>short</th></tr><tr><td>{long}</td><td style="{mode}">abc</td></tr>
+<tr><td style="{mode}">after</td><td>the cut</td></tr></table>
+</body></html>"""
+
+
+def structure_outline(pdf):
+    """(role, kinds of kids) down the structure tree: "mc" for marked content, "mc@page" for a reference to
+    marked content on a page named by the reference, an element by its role."""
+    out = []
+
+    def walk(element):
+        kids = element.get("/K")
+        kids = [kids] if isinstance(kids, pikepdf.Dictionary) or isinstance(kids, int) else list(kids or [])
+        kinds = []
+        for kid in kids:
+            if isinstance(kid, int):
+                kinds.append("mc")
+            elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/MCR":
+                kinds.append("mc@page")
+            elif isinstance(kid, pikepdf.Dictionary) and "/S" in kid:
+                kinds.append(str(kid.S)[1:])
+                walk(kid)
+        out.append((str(element.get("/S", "/root"))[1:], kinds))
+
+    walk(pdf.Root.StructTreeRoot)
+    return out
+
+
+@pytest.mark.parametrize("profile", TAGGED_PROFILES)
+def test_vertical_cells_are_tagged_as_horizontal_ones(tmp_path, profile):
+    """A cell whose text is set in columns marks it inside its own structure element, as a horizontal cell does:
+    the structure is the same whichever way the cells are written (beside a cell cut over two pages too), nothing
+    is drawn outside real content and artifacts, and the validators' content and table rules pass."""
+    intent = {"output_intent_icc": str(ICC)} if profile.startswith("pdfa") else {}
+    engine = PdfEngine(pdf_profile=profile, document_lang="en", document_title="Cells", font_dirs=[FONTS], **intent)
+    outlines = {}
+    for mode in ("writing-mode:vertical-rl", "writing-mode:horizontal-tb"):
+        path = tmp_path / f"{profile}-{mode[13:]}.pdf"
+        html = VERTICAL_CELLS.format(mode=mode, long="word " * 1500).replace(
+            "writing-mode:vertical-lr", mode).replace("writing-mode:sideways-lr", mode)
+        path.write_bytes(engine.render_pdf(html, CSS))
+        with pikepdf.open(path) as pdf:
+            assert loose_operators(pdf) == []
+            outlines[mode] = structure_outline(pdf)
+    assert outlines["writing-mode:vertical-rl"] == outlines["writing-mode:horizontal-tb"]
+    cells = [kinds for role, kinds in outlines["writing-mode:vertical-rl"] if role in ("TD", "TH")]
+    assert any("mc@page" in kinds for kinds in cells)  # the long cell goes on on the next pages
+    assert all(kinds and set(kinds) <= {"mc", "mc@page"} for kinds in cells)
+
+    path = tmp_path / f"{profile}-vertical-rl.pdf"
+    words = subprocess.run(["pdftotext", "-raw", str(path), "-"], capture_output=True, text=True, check=True).stdout.split()
+    assert {"abc", "bold", "def", "under", "left", "side", "Head", "after"} <= set(words)
+    report = page.validate_pdf(str(path), profile="ua1")
+    if profile == "pdfua1":
+        assert [(f.rule_id, f.message) for f in report.failures] == []
+    assert [(f.rule_id, f.message) for f in report.failures
+            if f.rule_id.startswith(("PDFUA1-CONTENT-TAGGING", "PDFUA1-TABLE"))] == []
+    assert [(f.rule_id, f.message) for f in pdfua.validate(str(path)).findings
+            if f.severity == pdfua.Severity.ERROR] == []

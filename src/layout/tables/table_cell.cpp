@@ -149,6 +149,7 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       given_height(other.given_height),
       given_height_border_box(other.given_height_border_box),
       content(with_content && other.content ? other.content->clone_box() : nullptr),
+      content_is_text(other.content_is_text),
       layout_cache(with_content ? other.layout_cache : new_text_layout_cache()),
       width_cache(other.width_cache),
       border_styles(other.border_styles),

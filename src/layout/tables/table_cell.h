@@ -163,6 +163,9 @@ class TableCell {
   Pt given_height;
   bool given_height_border_box = false;
   FlowableBox content;  // measured, laid out and drawn in place of the text
+  // The content is the cell's own text set in columns (a vertical writing mode), not block content: it is
+  // marked as the cell's text is, inside the cell's own marked content.
+  bool content_is_text = false;
   SharedTextLayoutCache layout_cache = new_text_layout_cache();
   SharedTextWidthCache width_cache = new_text_width_cache();
   EdgeStyles border_styles{OutlineLineStyle::Solid, OutlineLineStyle::Solid, OutlineLineStyle::Solid,

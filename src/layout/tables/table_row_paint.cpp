@@ -219,8 +219,9 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
       tag.col_index = start < 65536 ? std::optional<uint16_t>(static_cast<uint16_t>(start)) : std::nullopt;
       tag.row_index = tag_row;
       // A cell holding block content groups the structure elements of that content (their own marked content and
-      // artifacts) rather than wrapping them in marked content of its own.
-      tag.group_only = content != nullptr;
+      // artifacts) rather than wrapping them in marked content of its own; its own text set in columns is no such
+      // content.
+      tag.group_only = content != nullptr && !cell.content_is_text;
       tag.col_span = span_of(std::max(span, cell.tag_colspan));
       tag.row_span = span_of(cell.rowspan);
       canvas.begin_tag(std::move(tag));
