@@ -104,26 +104,46 @@ bool reaches_into(const Rect& drawn, const Rect& area) {
          drawn.y + drawn.height > area.y + kReachTolerance;
 }
 
-// Percentages of a positioned box's margins and padding are of its containing block's width, as its width's are,
-// not of the room it is offered (a drawer 40% wide pulled back by margin-left: -50% moves by half the page area):
-// a copy of the box with them resolved there. None for content that is no block box or has no such percentage.
-FlowableBox with_edges_of_containing_block(const Flowable& inner, Pt cb_w) {
+// Percentages of a positioned box's margins, padding and width and height limits are of its containing block, as
+// its width's and height's are, not of the room it is offered (a drawer 40% wide pulled back by margin-left: -50%
+// moves by half the page area; a modal 50% wide with max-width: 40% is 40% of the page area wide): a copy of the
+// box with them resolved there. None for content that is no block box or has no such percentage.
+FlowableBox with_percentages_of_containing_block(const Flowable& inner, Pt cb_w, Pt cb_h) {
   const auto* box = dynamic_cast<const ContainerFlowable*>(&inner);
   if (box == nullptr) return nullptr;
   auto percent = [](const EdgeSpecs& e) {
     return e.top.depends_on_reference() || e.right.depends_on_reference() || e.bottom.depends_on_reference() ||
            e.left.depends_on_reference();
   };
-  if (!percent(box->margin) && !percent(box->padding)) return nullptr;
+  auto limit = [](const LengthSpec& l) { return !l.is_unset() && l.depends_on_reference(); };
+  const bool limits = limit(box->min_width) || limit(box->max_width) || limit(box->min_height) ||
+                      limit(box->max_height);
+  if (!percent(box->margin) && !percent(box->padding) && !limits) return nullptr;
   ContainerFlowable copy = *box;
+  const Pt fs = copy.font_size, rfs = copy.root_font_size;
   for (EdgeSpecs* edges : {&copy.margin, &copy.padding}) {
     for (LengthSpec* l : {&edges->top, &edges->right, &edges->bottom, &edges->left}) {
-      if (l->depends_on_reference()) *l = LengthSpec::Points(l->resolve_width(cb_w, copy.font_size, copy.root_font_size));
+      if (l->depends_on_reference()) *l = LengthSpec::Points(l->resolve_width(cb_w, fs, rfs));
     }
+  }
+  for (LengthSpec* l : {&copy.min_width, &copy.max_width}) {
+    if (limit(*l)) *l = LengthSpec::Points(l->resolve_width(cb_w, fs, rfs));
+  }
+  for (LengthSpec* l : {&copy.min_height, &copy.max_height}) {
+    if (limit(*l)) *l = LengthSpec::Points(l->resolve_height(cb_h, fs, rfs));
   }
   // Copies share their layout cache, which holds the layout of the box as it was.
   copy.layout_cache = std::make_shared<ContainerLayoutCache>();
   return std::make_unique<ContainerFlowable>(std::move(copy));
+}
+
+// The margin box of content drawn with width w and height h: a block box's own, which its margins, padding and
+// limits make other than the room it was handed; that room for other content.
+Size margin_box_of(const Flowable& content, Pt w, Pt h) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&content);
+  if (box == nullptr) return Size{w, h};
+  const ContainerLayout layout = box->cached_layout(w, h);
+  return Size{layout.outer_width, layout.outer_height};
 }
 
 // A box of auto height between a top and a bottom offset fills the room between them with its margin box,
@@ -201,7 +221,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt t = has_top ? top.resolve_height(cb_h, font_size, root_font_size) : Pt{};
   const Pt b = has_bottom ? bottom.resolve_height(cb_h, font_size, root_font_size) : Pt{};
 
-  const FlowableBox edged = with_edges_of_containing_block(*inner, cb_w);
+  const FlowableBox edged = with_percentages_of_containing_block(*inner, cb_w, cb_h);
   const Flowable& placed = edged ? *edged : *inner;
 
   Pt offered_w;
@@ -233,8 +253,14 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt w = width_from_content ? pt_min(wrapped.width, offered_w) : offered_w;
   const Pt h = height_from_content ? pt_min(wrapped.height, offered_h) : offered_h;
 
-  const Pt px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - w : x;
-  const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
+  // Placed from its right or bottom offset, the box's margin box ends there: a box of given size whose margins,
+  // padding or limits make it other than that size (a drawer pushed out by a negative margin, a toast narrowed by
+  // its max-width) is measured as laid out.
+  const Size outer = (!width_from_content && has_right && !has_left) || (!height_from_content && has_bottom && !has_top)
+                         ? margin_box_of(content, w, h)
+                         : Size{w, h};
+  const Pt px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - (width_from_content ? w : outer.width) : x;
+  const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - (height_from_content ? h : outer.height) : y;
 
   // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
   // waiting to slide in, the shadow of a bar at the area's corner): a box nothing of which reaches the area is not
