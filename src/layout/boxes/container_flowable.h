@@ -330,6 +330,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
   // root), draws a copy without that need into a form, records the form and its painting, and returns true.
   bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // Whether the box's own transform moves it wholly out of the page area with nothing it draws reaching in.
+  bool transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // The box itself: tag, transforms, clip path, shadows, backgrounds, borders, outline, overflow clip, children.
   void paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // Sets which parts come before and after `first` and `rest`, the halves split before child `at`, and hands
