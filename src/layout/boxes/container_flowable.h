@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/page_matrix.h"
 #include "core/paint_filter.h"
 #include "core/types.h"
 #include "layout/background_spec.h"
@@ -264,6 +265,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
 
   // The transform list as commands, one per function in list order, against a box of width x height.
   void apply_transforms(canvas::Canvas& canvas, Pt width, Pt height) const;
+  // The map of the box's own transform (about its origin) when it is drawn at (x, y) with the available size.
+  canvas::PageMatrix own_transform_map(Pt x, Pt y, Pt avail_w, Pt avail_h) const;
 
   // Margins, borders, paddings, content width and border-box width at the available width.
   ResolvedBox resolve_box(Pt avail_w) const;

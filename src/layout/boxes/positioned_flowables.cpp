@@ -13,7 +13,6 @@
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
 #include "layout/pagination/wide_content.h"
-#include "layout/paint/transform_commands.h"
 
 namespace vellumdex::flowable {
 
@@ -61,14 +60,7 @@ void clip_at_area_left_and_top(canvas::Canvas& canvas) {
 Rect painted_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h, const Rect& r) {
   const auto* box = dynamic_cast<const ContainerFlowable*>(&content);
   if (box == nullptr || box->transforms.empty()) return on_page(canvas, r);
-  const ContainerLayout layout = box->cached_layout(w, h);
-  const Rect border_box{px + layout.margin.left, py + layout.margin.top, layout.border_box_width,
-                        layout.border_box_height};
-  // The own transform's map, read off a scratch canvas so that nothing is recorded on the page.
-  canvas::Canvas scratch(canvas.page_size());
-  open_transform_bracket(scratch, box->transforms, border_box, box->transform_origin_x, box->transform_origin_y,
-                         box->font_size, box->root_font_size);
-  return canvas.to_page().then_inside(scratch.to_page()).bounds_of(r);
+  return canvas.to_page().then_inside(box->own_transform_map(px, py, w, h)).bounds_of(r);
 }
 
 // Percentages of a positioned box's margins, padding and width and height limits are of its containing block, as

@@ -28,15 +28,21 @@ void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt 
   paint_box(canvas, x, y, avail_w, avail_h);
 }
 
+canvas::PageMatrix ContainerFlowable::own_transform_map(Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
+  // Read off a scratch canvas, so that nothing is recorded on the page.
+  canvas::Canvas scratch(Size{});
+  open_transform_bracket(scratch, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
+  return scratch.to_page();
+}
+
 bool ContainerFlowable::transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w,
                                                      Pt avail_h) const {
   const ContainerLayout layout = cached_layout(avail_w, avail_h);
   const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
-  // The transform's map, read off a scratch canvas so that nothing is recorded on the page.
-  canvas::Canvas scratch(canvas.page_size());
-  open_transform_bracket(scratch, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
   const Rect area = canvas.page_area();
-  const Rect moved = canvas.to_page().then_inside(scratch.to_page()).bounds_of(b);
+  const Rect moved = canvas.to_page().then_inside(own_transform_map(x, y, avail_w, avail_h)).bounds_of(b);
   // A transform moves what the box paints, not where the pages are cut: what it moves wholly below the area no
   // later page shows. A box already standing there was put there by the flow, which draws it on.
   const PastBottom below =
