@@ -43,3 +43,18 @@ def engine_text(pdf, tmp_path):
     result = extract_pdf_page_texts(str(path))
     assert result["ok"]
     return "\n".join(page["text"] for page in result["pages"])
+
+
+PAGE = re.compile(r'<page width="[\d.]+" height="[\d.]+">(.*?)</page>', re.S)
+
+
+def words_by_page(pdf):
+    """{text: (page from 1, xMin, yMin)} for every word of every page (a word met twice keeps its first place),
+    and the number of pages, as pdftotext -bbox reads them."""
+    out = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    found = {}
+    pages = PAGE.findall(out)
+    for number, page in enumerate(pages, start=1):
+        for m in TEXT_WORD.finditer(page):
+            found.setdefault(html.unescape(m[4]), (number, float(m[1]), float(m[2])))
+    return found, len(pages)

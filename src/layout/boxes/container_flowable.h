@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/page_matrix.h"
 #include "core/paint_filter.h"
 #include "core/types.h"
 #include "layout/background_spec.h"
@@ -264,6 +265,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
 
   // The transform list as commands, one per function in list order, against a box of width x height.
   void apply_transforms(canvas::Canvas& canvas, Pt width, Pt height) const;
+  // The map of the box's own transform (about its origin) when it is drawn at (x, y) with the available size.
+  canvas::PageMatrix own_transform_map(Pt x, Pt y, Pt avail_w, Pt avail_h) const;
 
   // Margins, borders, paddings, content width and border-box width at the available width.
   ResolvedBox resolve_box(Pt avail_w) const;
@@ -330,6 +333,8 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
   // root), draws a copy without that need into a form, records the form and its painting, and returns true.
   bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // Whether the box's own transform moves it wholly out of the page area with nothing it draws reaching in.
+  bool transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // The box itself: tag, transforms, clip path, shadows, backgrounds, borders, outline, overflow clip, children.
   void paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // Sets which parts come before and after `first` and `rest`, the halves split before child `at`, and hands

@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "core/canvas.h"
-#include "core/drawn_extent.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/landing_page.h"
+#include "layout/boxes/page_area_reach.h"
 #include "layout/paint/ancestor_groups.h"
 #include "layout/paint_log.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_continuations.h"
 #include "layout/pagination/wide_content.h"
-#include "layout/paint/transform_commands.h"
 
 namespace vellumdex::flowable {
 
@@ -23,14 +23,6 @@ namespace {
 
 // Only the Auto tag means "not set" for offsets and sizes.
 bool is_set(const LengthSpec& l) { return l.kind() != LengthKind::Auto; }
-
-// Where a rectangle of the canvas's user space lies on the page: the ancestors' transforms move, turn and scale
-// what a box draws, so edges of the page area are compared there.
-Rect on_page(const canvas::Canvas& canvas, const Rect& r) {
-  const canvas::PageMatrix& m = canvas.to_page();
-  if (m.is_identity()) return r;
-  return m.bounds_of(r);
-}
 
 // Clips what follows to the page area's left and top edges, taken on the page whatever transform is current:
 // nothing is cut at the right and bottom edges, past which content stays drawn as flow content does.
@@ -68,62 +60,49 @@ void clip_at_area_left_and_top(canvas::Canvas& canvas) {
 Rect painted_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h, const Rect& r) {
   const auto* box = dynamic_cast<const ContainerFlowable*>(&content);
   if (box == nullptr || box->transforms.empty()) return on_page(canvas, r);
-  const ContainerLayout layout = box->cached_layout(w, h);
-  const Rect border_box{px + layout.margin.left, py + layout.margin.top, layout.border_box_width,
-                        layout.border_box_height};
-  // The own transform's map, read off a scratch canvas so that nothing is recorded on the page.
-  canvas::Canvas scratch(canvas.page_size());
-  open_transform_bracket(scratch, box->transforms, border_box, box->transform_origin_x, box->transform_origin_y,
-                         box->font_size, box->root_font_size);
-  return canvas.to_page().then_inside(scratch.to_page()).bounds_of(r);
+  return canvas.to_page().then_inside(box->own_transform_map(px, py, w, h)).bounds_of(r);
 }
 
-// Where on the page what `content` draws at px, py (with width w and height h) lies, worked out from a drawing
-// made aside: its children wherever their margins and offsets put them, its text wherever it runs. Nothing of the
-// drawing reaches the pages' records (continuations, notes, logs). None when it draws nothing.
-std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h) {
-  canvas::Canvas aside(canvas.page_size());
-  aside.copy_containing_blocks_from(canvas);
-  {
-    const ScopedPageContinuations no_pages(nullptr);
-    const ScopedPaintLog no_log(nullptr, std::nullopt);
-    const FirstDrawnElement unnamed;
-    content.draw(aside, px, py, w, h);
-  }
-  return canvas::drawn_extent(aside.current_commands(), canvas.to_page(), aside.text_registry());
-}
-
-// Less than this inside the area is rounding (text set flush against a sidebar's edge, measured again), not
-// content a reader sees.
-const Pt kReachTolerance = Pt::from_millis(500);
-
-// Whether something drawn at `drawn` on the page shows in the page area: it reaches right of the area's left
-// edge, left of its right edge and below its top. Past the bottom edge it still goes on the next pages.
-bool reaches_into(const Rect& drawn, const Rect& area) {
-  return drawn.x + kReachTolerance < area.x + area.width && drawn.x + drawn.width > area.x + kReachTolerance &&
-         drawn.y + drawn.height > area.y + kReachTolerance;
-}
-
-// Percentages of a positioned box's margins and padding are of its containing block's width, as its width's are,
-// not of the room it is offered (a drawer 40% wide pulled back by margin-left: -50% moves by half the page area):
-// a copy of the box with them resolved there. None for content that is no block box or has no such percentage.
-FlowableBox with_edges_of_containing_block(const Flowable& inner, Pt cb_w) {
+// Percentages of a positioned box's margins, padding and width and height limits are of its containing block, as
+// its width's and height's are, not of the room it is offered (a drawer 40% wide pulled back by margin-left: -50%
+// moves by half the page area; a modal 50% wide with max-width: 40% is 40% of the page area wide): a copy of the
+// box with them resolved there. None for content that is no block box or has no such percentage.
+FlowableBox with_percentages_of_containing_block(const Flowable& inner, Pt cb_w, Pt cb_h) {
   const auto* box = dynamic_cast<const ContainerFlowable*>(&inner);
   if (box == nullptr) return nullptr;
   auto percent = [](const EdgeSpecs& e) {
     return e.top.depends_on_reference() || e.right.depends_on_reference() || e.bottom.depends_on_reference() ||
            e.left.depends_on_reference();
   };
-  if (!percent(box->margin) && !percent(box->padding)) return nullptr;
+  auto limit = [](const LengthSpec& l) { return !l.is_unset() && l.depends_on_reference(); };
+  const bool limits = limit(box->min_width) || limit(box->max_width) || limit(box->min_height) ||
+                      limit(box->max_height);
+  if (!percent(box->margin) && !percent(box->padding) && !limits) return nullptr;
   ContainerFlowable copy = *box;
+  const Pt fs = copy.font_size, rfs = copy.root_font_size;
   for (EdgeSpecs* edges : {&copy.margin, &copy.padding}) {
     for (LengthSpec* l : {&edges->top, &edges->right, &edges->bottom, &edges->left}) {
-      if (l->depends_on_reference()) *l = LengthSpec::Points(l->resolve_width(cb_w, copy.font_size, copy.root_font_size));
+      if (l->depends_on_reference()) *l = LengthSpec::Points(l->resolve_width(cb_w, fs, rfs));
     }
+  }
+  for (LengthSpec* l : {&copy.min_width, &copy.max_width}) {
+    if (limit(*l)) *l = LengthSpec::Points(l->resolve_width(cb_w, fs, rfs));
+  }
+  for (LengthSpec* l : {&copy.min_height, &copy.max_height}) {
+    if (limit(*l)) *l = LengthSpec::Points(l->resolve_height(cb_h, fs, rfs));
   }
   // Copies share their layout cache, which holds the layout of the box as it was.
   copy.layout_cache = std::make_shared<ContainerLayoutCache>();
   return std::make_unique<ContainerFlowable>(std::move(copy));
+}
+
+// The margin box of content drawn with width w and height h: a block box's own, which its margins, padding and
+// limits make other than the room it was handed; that room for other content.
+Size margin_box_of(const Flowable& content, Pt w, Pt h) {
+  const auto* box = dynamic_cast<const ContainerFlowable*>(&content);
+  if (box == nullptr) return Size{w, h};
+  const ContainerLayout layout = box->cached_layout(w, h);
+  return Size{layout.outer_width, layout.outer_height};
 }
 
 // A box of auto height between a top and a bottom offset fills the room between them with its margin box,
@@ -142,6 +121,17 @@ FlowableBox stretched_to_height(const Flowable& inner, Pt width, Pt height) {
   // Copies share their layout cache, which holds the layout of the unstretched box.
   copy.layout_cache = std::make_shared<ContainerLayoutCache>();
   return std::make_unique<ContainerFlowable>(std::move(copy));
+}
+
+// The rectangle a box drawn at (px, py) with width w and height h paints itself: a block box's border box, which
+// negative margins may carry away from (px, py) (a drawer pulled out by margin-left: -75%); for other content, the
+// room it takes.
+Rect own_box(const Flowable& content, Pt px, Pt py, Pt w, Pt h, Size wrapped) {
+  if (const auto* box = dynamic_cast<const ContainerFlowable*>(&content)) {
+    const ContainerLayout layout = box->cached_layout(w, h);
+    return Rect{px + layout.margin.left, py + layout.margin.top, layout.border_box_width, layout.border_box_height};
+  }
+  return Rect{px, py, pt_max(w, wrapped.width), pt_max(h, wrapped.height)};
 }
 
 // How far a box's outer shadows and outline paint left of and above its corner: a box standing at the page
@@ -177,7 +167,7 @@ std::optional<Rect> AbsolutePositionedFlowable::drawn_on_page(const canvas::Canv
                                                               Pt px, Pt py, Pt w, Pt h) const {
   const DrawnExtentKey key{canvas.to_page(), Rect{px, py, w, h}, canvas.page_size(), canvas.page_area()};
   if (std::optional<std::optional<Rect>> kept = drawn_extent_memo_->find(key)) return *kept;
-  const std::optional<Rect> drawn = drawn_aside(canvas, content, px, py, w, h);
+  const std::optional<Rect> drawn = drawn_aside(canvas, [&](canvas::Canvas& c) { content.draw(c, px, py, w, h); });
   drawn_extent_memo_->store(key, drawn);
   return drawn;
 }
@@ -186,10 +176,18 @@ bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && 
 
 bool AbsolutePositionedFlowable::placed_from_bottom() const { return !is_set(top) && is_set(bottom); }
 
-void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt) const {
-  // Placed by a box split over pages for this child alone: the boxes inside it place their own children.
-  PageContinuations* pages = current_page_continuations();
-  const std::optional<WholeBoxPlacing> placing = pages ? std::exchange(pages->placing, std::nullopt) : std::nullopt;
+struct AbsolutePositionedFlowable::Placement {
+  FlowableBox edged;      // the content with its percentages taken of the containing block, when it has some
+  FlowableBox stretched;  // ... stretched between a top and a bottom offset, when it is
+  const Flowable* content = nullptr;
+  Pt px, py, w, h;
+  Size wrapped;
+  bool height_from_content = false;
+};
+
+AbsolutePositionedFlowable::Placement AbsolutePositionedFlowable::place(const canvas::Canvas& canvas, Pt x,
+                                                                       Pt y) const {
+  Placement out;
   // A fixed box stands in the page area even inside a positioned ancestor.
   const Rect cb = fixed ? canvas.page_area() : canvas.containing_block();
   const Pt cb_w = pt_max(cb.width, Pt{});
@@ -201,8 +199,8 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   const Pt t = has_top ? top.resolve_height(cb_h, font_size, root_font_size) : Pt{};
   const Pt b = has_bottom ? bottom.resolve_height(cb_h, font_size, root_font_size) : Pt{};
 
-  const FlowableBox edged = with_edges_of_containing_block(*inner, cb_w);
-  const Flowable& placed = edged ? *edged : *inner;
+  out.edged = with_percentages_of_containing_block(*inner, cb_w, cb_h);
+  const Flowable& placed = out.edged ? *out.edged : *inner;
 
   Pt offered_w;
   bool width_from_content = false;
@@ -217,48 +215,96 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt, Pt
   }
 
   Pt offered_h;
-  bool height_from_content = false;
-  FlowableBox stretched;
   if (is_set(height)) {
     offered_h = pt_max(height.resolve_height(cb_h, font_size, root_font_size), Pt{});
   } else if (has_top && has_bottom) {
     offered_h = pt_max(cb_h - t - b, Pt{});
-    stretched = stretched_to_height(placed, offered_w, offered_h);
+    out.stretched = stretched_to_height(placed, offered_w, offered_h);
   } else {
     offered_h = pt_max(cb_h - t - b, Pt{});
-    height_from_content = true;
+    out.height_from_content = true;
   }
-  const Flowable& content = stretched ? *stretched : placed;
-  const Size wrapped = content.wrap(offered_w, offered_h);
-  const Pt w = width_from_content ? pt_min(wrapped.width, offered_w) : offered_w;
-  const Pt h = height_from_content ? pt_min(wrapped.height, offered_h) : offered_h;
+  out.content = out.stretched ? out.stretched.get() : &placed;
+  out.wrapped = out.content->wrap(offered_w, offered_h);
+  out.w = width_from_content ? pt_min(out.wrapped.width, offered_w) : offered_w;
+  out.h = out.height_from_content ? pt_min(out.wrapped.height, offered_h) : offered_h;
 
-  const Pt px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - w : x;
-  const Pt py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - h : y;
+  // Placed from its right or bottom offset, the box's margin box ends there: a box of given size whose margins,
+  // padding or limits make it other than that size (a drawer pushed out by a negative margin, a toast narrowed by
+  // its max-width) is measured as laid out.
+  const bool from_right = !width_from_content && has_right && !has_left;
+  const bool from_bottom = !out.height_from_content && has_bottom && !has_top;
+  const Size outer = from_right || from_bottom ? margin_box_of(*out.content, out.w, out.h) : Size{out.w, out.h};
+  out.px = has_left ? cb.x + l : has_right ? cb.x + cb_w - r - (width_from_content ? out.w : outer.width) : x;
+  out.py = has_top ? cb.y + t : has_bottom ? cb.y + cb_h - b - (out.height_from_content ? out.h : outer.height) : y;
+  return out;
+}
+
+void AbsolutePositionedFlowable::draw_if_landing_earlier(canvas::Canvas& aside, Pt x, Pt y, Pt avail_w, Pt avail_h,
+                                                         const EarlierLanding& landing) const {
+  // Drawn on the page's canvas in the same user space, in the containing block the box inside found for it.
+  const canvas::PageMatrix& a = aside.to_page();
+  const canvas::PageMatrix& m = landing.canvas->to_page();
+  if (!(a.a == m.a && a.b == m.b && a.c == m.c && a.d == m.d && a.e == m.e && a.f == m.f) || !m.is_translation()) {
+    return;
+  }
+  const Placement at = place(aside, x, y);
+  if (!(at.py + Pt::from_f64(m.f) < landing.before)) return;
+  const Rect cb = aside.containing_block();
+  canvas::Canvas& canvas = *landing.canvas;
+  canvas.push_containing_block(cb.x, cb.y, cb.width, cb.height);
+  {
+    const ScopedPageContinuations page(landing.pages);
+    const ScopedPaintLog log(landing.log.logger, landing.log.doc_index);
+    draw(canvas, x, y, avail_w, avail_h);
+  }
+  canvas.pop_containing_block();
+}
+
+void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  PageContinuations* pages = current_page_continuations();
+  if (pages && pages->earlier_landing) {
+    draw_if_landing_earlier(canvas, x, y, avail_w, avail_h, *pages->earlier_landing);
+    return;
+  }
+  // Placed by a box split over pages for this child alone: the boxes inside it place their own children.
+  const std::optional<WholeBoxPlacing> placing = pages ? std::exchange(pages->placing, std::nullopt) : std::nullopt;
+  const Placement at = place(canvas, x, y);
+  const Flowable& content = *at.content;
+  const Pt px = at.px, py = at.py, w = at.w, h = at.h;
+  const Size wrapped = at.wrapped;
+  const bool height_from_content = at.height_from_content;
+  // Carried here from an earlier page, inside a box that landed here: landing above this page, it was drawn on
+  // the page where it lands before that box went on.
+  if (pages && pages->landed_above_drawn) {
+    if (const std::optional<Pt> page_y = page_y_of(canvas, py); page_y && *page_y < pages->content_top) return;
+  }
 
   // Nothing of a box placed left of or above the page area is drawn in the margins there (an off-canvas menu
   // waiting to slide in, the shadow of a bar at the area's corner): a box nothing of which reaches the area is not
   // drawn, one reaching in is clipped to the area's left and top edges. A box wholly right of the area (a drawer
   // waiting to slide in from the right) is not drawn either; past the right and bottom edges, content reaching out
-  // of the area stays drawn, as flow content does.
+  // of the area stays drawn, as flow content does. A fixed box, repeated on every page, has no later page to go on
+  // to: wholly below the area it is not drawn either.
   // All is judged on the page, after the ancestors' transforms and the box's own.
   const Rect area = canvas.page_area();
+  const PastBottom below = fixed ? PastBottom::Outside : PastBottom::GoesOn;
   const Size reach = paint_reach(content, w, h);
-  const Pt drawn_w = pt_max(w, wrapped.width), drawn_h = pt_max(h, wrapped.height);
+  const Rect own = own_box(content, px, py, w, h, wrapped);
   const Rect painted = painted_on_page(canvas, content, px, py, w, h,
-                                       Rect{px - reach.width, py - reach.height, drawn_w + reach.width,
-                                            drawn_h + reach.height});
+                                       Rect{own.x - reach.width, own.y - reach.height, own.width + reach.width,
+                                            own.height + reach.height});
   bool off_left = painted.x < area.x, off_top = painted.y < area.y;
-  bool own_box_out = !(painted.x < area.x + area.width);
+  bool own_box_out = !(painted.x < area.x + area.width) || (fixed && !(painted.y < area.y + area.height));
   if (!own_box_out && (off_left || off_top)) {
-    const Rect box = painted_on_page(canvas, content, px, py, w, h, Rect{px, py, drawn_w, drawn_h});
+    const Rect box = painted_on_page(canvas, content, px, py, w, h, own);
     own_box_out = (off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y));
   }
   if (own_box_out) {
     // What the box draws may still reach in past its own rectangle (its content moved back by a negative margin,
     // a positioned child, text running out of a narrow box): it is left out only when nothing of it does.
     const std::optional<Rect> drawn = drawn_on_page(canvas, content, px, py, w, h);
-    if (!drawn || !reaches_into(*drawn, area)) return;
+    if (!drawn || !reaches_into(*drawn, area, below)) return;
     off_left = drawn->x < area.x;
     off_top = drawn->y < area.y;
   }
@@ -284,16 +330,13 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
     if (!placing || !placing->clip) return std::nullopt;
     return Rect{placing->clip->x - x, placing->clip->y - y, placing->clip->width, placing->clip->height};
   };
-  if (pages && !fixed && !pages->drawing_fixed && (!inside_clipping_box() || placing) &&
-      canvas.to_page().is_translation()) {
+  if (pages && !fixed && !pages->drawing_fixed && (!inside_clipping_box() || placing)) {
     // Placed past the bottom edge (the text of a certificate whose box the page break cut, below its heading):
     // drawn on the page where the offset lands, not lost below this one. A clipping box around it would hide it,
     // unless it is the box split over pages that placed it: its parts there hold it.
-    const canvas::PageMatrix& m = canvas.to_page();
-    const Pt page_x = px + Pt::from_f64(m.e), page_y = py + Pt::from_f64(m.f);
-    if (page_y >= pages->content_bottom) {
-      pages->pending.push_back(Continuation{content.clone_box(), page_x, w, page_y - pages->content_bottom,
-                                            placing_clip(page_x, page_y)});
+    if (const std::optional<Pt> page_y = page_y_of(canvas, py); page_y && *page_y >= pages->content_bottom) {
+      const Pt page_x = px + Pt::from_f64(canvas.to_page().e);
+      carry_to_landing_page(canvas, *pages, content, px, py, w, h, placing_clip(page_x, *page_y));
       return;
     }
   }
@@ -381,19 +424,42 @@ void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   } else if (is_set(bottom)) {
     dy = -bottom.resolve_height(ref_h, font_size, root_font_size);
   }
+  if (dx == Pt{} && dy == Pt{}) {
+    inner->draw(canvas, x, y, avail_w, avail_h);
+    return;
+  }
+  const Pt sx = x + dx, sy = y + dy;
+  // Shifted down past the page's bottom edge: drawn on the page where it lands, as an absolutely positioned box
+  // placed there is. Not from a box that repeats on every page or clips, nor while drawn aside for what lands
+  // earlier (there it stands where its shift puts it).
+  if (PageContinuations* pages = current_page_continuations();
+      dy > Pt{} && pages && !pages->drawing_fixed && !pages->earlier_landing && !inside_clipping_box()) {
+    if (const std::optional<Pt> page_y = page_y_of(canvas, sy); page_y && *page_y >= pages->content_bottom) {
+      carry_to_landing_page(canvas, *pages, *inner, sx, sy, avail_w, avail_h, std::nullopt);
+      return;
+    }
+  }
+  // Shifted wholly left of, right of or above the page area, it is left out unless something it draws (a
+  // positioned child, text running out of it) still reaches in.
+  const Rect area = canvas.page_area();
+  const Size size = inner->wrap(avail_w, avail_h);
+  if (outside_page_area(on_page(canvas, Rect{sx, sy, size.width, size.height}), area)) {
+    const std::optional<Rect> drawn =
+        drawn_aside(canvas, [&](canvas::Canvas& c) { inner->draw(c, sx, sy, avail_w, avail_h); });
+    if (!drawn || !reaches_into(*drawn, area)) return;
+  }
   // Shifted left of or above the page area, it is clipped to the area's left and top edges, as absolutely
   // positioned boxes are: where the shift moves it on the page, after the ancestors' transforms.
-  const Rect area = canvas.page_area();
   const Rect from = on_page(canvas, Rect{x, y, Pt{}, Pt{}});
-  const Rect to = on_page(canvas, Rect{x + dx, y + dy, Pt{}, Pt{}});
+  const Rect to = on_page(canvas, Rect{sx, sy, Pt{}, Pt{}});
   if ((to.x < from.x && to.x < area.x) || (to.y < from.y && to.y < area.y)) {
     canvas.save_state();
     clip_at_area_left_and_top(canvas);
-    inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
+    inner->draw(canvas, sx, sy, avail_w, avail_h);
     canvas.restore_state();
     return;
   }
-  inner->draw(canvas, x + dx, y + dy, avail_w, avail_h);
+  inner->draw(canvas, sx, sy, avail_w, avail_h);
 }
 
 }  // namespace vellumdex::flowable

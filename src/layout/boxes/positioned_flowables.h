@@ -55,6 +55,13 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   std::vector<AncestorGroup> ancestor_groups;
 
  private:
+  // Where and how large the box is drawn in the containing block the canvas holds now.
+  struct Placement;
+  Placement place(const canvas::Canvas& canvas, Pt x, Pt y) const;
+  // Drawn aside with a box going on to a later page: draws itself on the page's own canvas when it lands above
+  // the page that box lands on.
+  void draw_if_landing_earlier(canvas::Canvas& aside, Pt x, Pt y, Pt avail_w, Pt avail_h,
+                               const EarlierLanding& landing) const;
   // Where what the box draws lies on the page, when its own rectangle stands outside the page area.
   std::optional<Rect> drawn_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
                                     Pt h) const;

@@ -263,6 +263,7 @@ void Paginator::draw_carried() {
       pages_.pending.push_back(std::move(c));
       continue;
     }
+    pages_.landed_above_drawn = c.landed;
     if (c.below_top > Pt{}) {
       // Drawn whole where its offset lands; what runs past the bottom edge continues as any carried box does.
       const Pt top = content_top_ + c.below_top;
@@ -315,6 +316,7 @@ void Paginator::draw_carried() {
     draw_clipped(c, content_top_,
                  [&] { c.rest->draw(canvas_, c.x, content_top_, c.width, types::pt_max(s.height, room)); });
   }
+  pages_.landed_above_drawn = false;
 }
 
 void Paginator::page_content_end() {

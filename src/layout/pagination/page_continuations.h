@@ -2,9 +2,11 @@
 // Absolutely positioned boxes are drawn where their position puts them, outside the flow that pages are cut from.
 // One taller than the room below its top on the page would run off the bottom edge; instead its draw gives the
 // part that fits and leaves the rest here, and the paginator draws that rest on the pages after, at the same x,
-// from the top of the page's content area. One placed past the page's bottom edge is drawn whole on the page where
-// its offset lands, as far below that page's top as it was below the bottom edge. Fixed boxes repeat on every page and are not continued: one taller
-// than the page is cut at its edge and noted here, so that the cut is reported.
+// from the top of the page's content area. One placed past the page's bottom edge (by its own offsets or,
+// relatively positioned, shifted there from its place in the flow) is drawn whole on the page where it lands, as
+// far below that page's top as it was below the bottom edge; the positioned boxes inside it that land on an earlier
+// page are drawn there before it goes. Fixed boxes repeat on every page and are not continued: one taller than the
+// page is cut at its edge and noted here, so that the cut is reported.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "layout/flowable.h"
 #include "layout/pagination/skipped_backgrounds.h"
 #include "layout/pagination/wide_content.h"
+#include "layout/paint_log.h"
 
 namespace vellumdex::flowable {
 
@@ -27,6 +30,22 @@ struct Continuation {
   // The clip of the box that placed it, from where it is drawn (x and its top): a box split over pages that clips
   // its overflow clips what it places on its later pages too.
   std::optional<Rect> clip;
+  // A positioned box carried to the page where it lands: the positioned boxes inside it that land above that page
+  // were drawn on the page where they land before it went on.
+  bool landed = false;
+};
+
+struct PageContinuations;
+
+// A box going on to a later page is drawn aside once more, for the positioned boxes inside it that land on an
+// earlier page (a child reaching back up by a negative offset): each of those draws itself on `canvas`, the current
+// page's, with `pages` and `log` as the page's own, when its top lands above `before` (on the page, where the
+// page the box lands on begins); the others are drawn with the box.
+struct EarlierLanding {
+  canvas::Canvas* canvas = nullptr;
+  PageContinuations* pages = nullptr;
+  PaintLog log;
+  Pt before;
 };
 
 // The first part of a box of given height split over pages is drawing a child it places as the whole box would: a
@@ -54,6 +73,11 @@ struct PageContinuations {
   SkippedBackgrounds skipped_backgrounds;  // background layers past their tile limit, not drawn
   bool drawing_fixed = false;  // a fixed box is being drawn: it repeats on every page, so nothing of it goes on
   std::optional<WholeBoxPlacing> placing;  // set only around the draw of each child such a part places
+  // Set while a box going on to a later page is drawn aside for what of it lands earlier (see EarlierLanding).
+  std::optional<EarlierLanding> earlier_landing;
+  // Set while a carried positioned box is drawn on the page where it lands: the positioned boxes inside it that land
+  // above this page were drawn already.
+  bool landed_above_drawn = false;
   std::vector<Continuation> pending;
   std::vector<ClippedNote> clipped;
 };

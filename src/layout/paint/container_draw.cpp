@@ -12,6 +12,7 @@
 #include "layout/paint/box_shadow_painter.h"
 #include "layout/paint/clip_path_painter.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/page_area_reach.h"
 #include "layout/paint/outer_shadow_painter.h"
 #include "layout/paint/outline_painter.h"
 #include "layout/paint/rounded_corners.h"
@@ -22,8 +23,36 @@
 namespace vellumdex::flowable {
 
 void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  if (!transforms.empty() && transformed_out_of_page_area(canvas, x, y, avail_w, avail_h)) return;
   if (draw_into_form(canvas, x, y, avail_w, avail_h)) return;
   paint_box(canvas, x, y, avail_w, avail_h);
+}
+
+canvas::PageMatrix ContainerFlowable::own_transform_map(Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
+  // Read off a scratch canvas, so that nothing is recorded on the page.
+  canvas::Canvas scratch(Size{});
+  open_transform_bracket(scratch, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
+  return scratch.to_page();
+}
+
+bool ContainerFlowable::transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w,
+                                                     Pt avail_h) const {
+  const ContainerLayout layout = cached_layout(avail_w, avail_h);
+  const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
+  const Rect area = canvas.page_area();
+  const Rect moved = canvas.to_page().then_inside(own_transform_map(x, y, avail_w, avail_h)).bounds_of(b);
+  // A transform moves what the box paints, not where the pages are cut: what it moves wholly below the area no
+  // later page shows. A box already standing there was put there by the flow, which draws it on.
+  const PastBottom below =
+      outside_page_area(on_page(canvas, b), area, PastBottom::Outside) ? PastBottom::GoesOn : PastBottom::Outside;
+  if (!outside_page_area(moved, area, below)) return false;
+  // Something it draws may still reach in: a child moved back by its offsets, text running out of it.
+  const std::optional<Rect> drawn = drawn_aside(canvas, [&](canvas::Canvas& c) {
+    if (!draw_into_form(c, x, y, avail_w, avail_h)) paint_box(c, x, y, avail_w, avail_h);
+  });
+  return !drawn || !reaches_into(*drawn, area, below);
 }
 
 void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {

@@ -1,0 +1,33 @@
+#pragma once
+// Whether what a box draws shows in the page area. A box that its offsets, margins or own transform move out of
+// the area is left out only when nothing it draws reaches in: the area's left, right and top edges bound what a
+// reader sees, while past the bottom edge content goes on over the next pages.
+#include <functional>
+#include <optional>
+
+#include "core/canvas.h"
+#include "core/rect.h"
+
+namespace vellumdex::flowable {
+
+// Where a rectangle of the canvas's user space lies on the page, after the transforms recorded so far.
+Rect on_page(const canvas::Canvas& canvas, const Rect& r);
+
+// What lies past the area's bottom edge: content that goes on over the next pages (a box placed there), or content
+// no page shows (a box its own transform moved there, a fixed box repeated on every page).
+enum class PastBottom { GoesOn, Outside };
+
+// Whether a rectangle on the page lies wholly left of, right of or above the area, or below it when that is
+// outside.
+bool outside_page_area(const Rect& on_page, const Rect& area, PastBottom below = PastBottom::GoesOn);
+
+// Whether something drawn at `drawn` on the page shows in the area: it reaches right of the area's left edge,
+// left of its right edge and below its top (and above its bottom when past it is outside), by more than rounding.
+bool reaches_into(const Rect& drawn, const Rect& area, PastBottom below = PastBottom::GoesOn);
+
+// Where on the page what `draw` draws on a canvas made aside for it lies: its children wherever their margins and
+// offsets put them, its text wherever it runs. Nothing of the drawing reaches the pages' records (continuations,
+// notes, logs). None when it draws nothing.
+std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const std::function<void(canvas::Canvas&)>& draw);
+
+}  // namespace vellumdex::flowable
