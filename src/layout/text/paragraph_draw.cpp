@@ -261,7 +261,8 @@ void draw_chars_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
     xk = xk + w;
     if (++index < n) {
       const Pt spacing =
-          (c == U' ' && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing : st.letter_spacing;
+          (utf8::is_word_separator(c) && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing
+                                                                  : st.letter_spacing;
       xk = xk + spacing + gap;
     }
   });

@@ -133,7 +133,7 @@ bool contains_soft_hyphen(std::string_view s);
 // The text with every U+00AD removed.
 std::string strip_soft_hyphens(std::string_view s);
 
-// base + letter spacing between characters + word spacing per U+0020; never negative.
+// base + letter spacing between characters + word spacing per word-separator character; never negative.
 Pt text_width_with_spacing(Pt base, Pt letter_spacing, Pt word_spacing, std::string_view s);
 // The advance of one tab for the style's tab size, given the advance of a space; never negative.
 Pt resolve_tab_advance(const TextStyle& style, Pt space_advance);

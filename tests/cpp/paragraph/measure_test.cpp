@@ -30,7 +30,11 @@ TEST(ParagraphMeasure, SpacingAddsBetweenCharactersAndAfterSpaces) {
   EXPECT_EQ(text_width_with_spacing(pt(30), pt(1), Pt{}, "abc"), pt(32));
   EXPECT_EQ(text_width_with_spacing(pt(10), pt(1), Pt{}, "a"), pt(10));
   EXPECT_EQ(text_width_with_spacing(pt(50), Pt{}, pt(2), "a b c"), pt(54));
-  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\xC2\xA0" "b"), pt(30));  // no-break space gets none
+  // Word spacing goes after each word-separator character: the no-break space and the separators of other
+  // scripts too, not the typographic spaces.
+  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\u00A0b"), pt(32));
+  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\u1361b\U00010100\U0001091F"), pt(36));
+  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\u2003b\u202Fc"), pt(30));
   EXPECT_EQ(text_width_with_spacing(pt(10), pt(-20), Pt{}, "abc"), Pt{});          // never negative
   Paragraph p = para("");
   p.style.letter_spacing = pt(1);
