@@ -8,7 +8,7 @@
 #include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "core/utf8.h"
-#include "layout/text/cjk_line_breaks.h"
+#include "layout/text/word_line_breaks.h"
 #include "layout/text/paragraph.h"
 #include "layout/text/sideways_runs.h"
 #include "layout/pagination/wide_content.h"
