@@ -125,9 +125,10 @@ inline void append_words(std::string_view s, std::vector<std::string_view>& out,
 }
 
 // The width a piece of a word adds to a line after the piece before it, to which it is glued (append_words cut
-// them apart, with nothing between them): the two measured together less the one before, so that kerning across
-// the join (after a hyphen, say) counts as the line is drawn; between two CJK characters, which are set side by
-// side, the piece's own width and the letter spacing `between`. `measure` gives the width of a text.
+// them apart, with nothing between them). Beside a hyphen or a dash, the two measured together less the one
+// before, so that kerning across the join (`-t`, `-o`) counts as the line is drawn; elsewhere (CJK text and
+// after typographic spaces, which the glyphs' own widths set side by side) the piece's width and the letter
+// spacing `between`. `measure` gives the width of a text.
 template <typename Measure>
 Pt glued_piece_advance(std::string_view before, Pt before_width, std::string_view piece, Pt piece_width, Pt between,
                        Measure&& measure) {
@@ -138,7 +139,7 @@ Pt glued_piece_advance(std::string_view before, Pt before_width, std::string_vie
   const char32_t a = before.empty() ? 0 : utf8::decode_next(before, pos);
   pos = 0;
   const char32_t b = piece.empty() ? 0 : utf8::decode_next(piece, pos);
-  if ((is_cjk_char(a) && is_cjk_char(b)) || before.data() + before.size() != piece.data()) {
+  if ((!is_breaking_dash(a) && !is_breaking_dash(b)) || before.data() + before.size() != piece.data()) {
     return piece_width + between;
   }
   return pt_max(measure(std::string_view(before.data(), before.size() + piece.size())) - before_width, Pt{});
