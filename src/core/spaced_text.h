@@ -12,12 +12,12 @@
 namespace vellumdex::canvas {
 
 // The advance after one character of spaced text: its width alone in the font at the size (as the registry
-// measures it; max(0.6 x size, 1 pt) without one), plus the letter spacing, plus the word spacing after a U+0020.
+// measures it; max(0.6 x size, 1 pt) without one), plus the letter spacing, plus the word spacing after a word-separator character.
 inline Pt spaced_character_advance(const font::FontRegistry* registry, std::string_view font_name, Pt size,
                                    char32_t c, std::string_view character, Pt letter_spacing, Pt word_spacing) {
   const Pt width =
       registry ? registry->measure_text_width(font_name, size, character) : font::fallback_char_width(size);
-  const Pt gap = (c == U' ' && word_spacing != Pt{}) ? letter_spacing + word_spacing : letter_spacing;
+  const Pt gap = (utf8::is_word_separator(c) && word_spacing != Pt{}) ? letter_spacing + word_spacing : letter_spacing;
   return width + gap;
 }
 

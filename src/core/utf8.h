@@ -51,6 +51,27 @@ inline bool is_breaking_space(char32_t c) {
   if (c < 0x80) return is_collapsible_space(c);
   return c == 0x1680 || (c >= 0x2000 && c <= 0x200A && c != 0x2007) || c == 0x205F || c == 0x3000;
 }
+// A word-separator character, after which word spacing adds its room: the space, the no-break space (`a&nbsp;b`
+// is two words), the Ethiopic wordspace and the Aegean, Ugaritic and Phoenician word separators. Layout measuring
+// and drawing, and every reader setting spaced text (PDF, PNG, bounds, traces), ask this one rule.
+constexpr bool is_word_separator(char32_t c) {
+  return c == 0x20 || c == 0xA0 || c == 0x1361 || c == 0x10100 || c == 0x10101 || c == 0x1039F || c == 0x1091F;
+}
+// The word-separator characters of a text (an invalid byte is none). Only the bytes that may lead one are decoded:
+// the space, 0xC2 (U+00A0), 0xE1 (U+1361) and 0xF0 (the others), none of which continues a character.
+inline size_t count_word_separators(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == 0xC2 || b == 0xE1 || b == 0xF0) {
+      n += is_word_separator(decode_next(s, i)) ? 1 : 0;
+    } else {
+      n += b == 0x20 ? 1 : 0;
+      ++i;
+    }
+  }
+  return n;
+}
 // Trims White_Space characters from both ends.
 std::string_view trim_white_space(std::string_view s);
 // Trims ASCII whitespace (tab, LF, FF, CR, space) from both ends, for areas that ask for ASCII only.

@@ -47,13 +47,13 @@ def test_cjk_text_breaks_into_lines_inside_the_page(font, container, tmp_path, c
 
 
 def test_text_of_space_separated_scripts_keeps_its_breaks(tmp_path):
-    # Beside Japanese text a hyphenated word and a path are not broken inside; Korean under keep-all breaks at its
-    # spaces.
+    # Beside Japanese text a path is not broken after its slash (a hyphen lets the line break after it); Korean
+    # under keep-all breaks at its spaces.
     engine = PdfEngine(font_dirs=[DEJAVU])
     html = ("<p style='width:60pt'>日本語のe-mail/path</p>"
             "<p style='width:60pt;word-break:keep-all'>한국어 문장은 띄어쓰기로</p>")
     words = [w[4] for line in lines_of(first_page_words(engine.render_pdf(html, PAGE), tmp_path)) for w in line]
-    assert "e-mail/path" in words
+    assert words[:2] == ["日本語のe-", "mail/path"]
     assert words[-3:] == ["한국어", "문장은", "띄어쓰기로"]
 
 

@@ -44,7 +44,7 @@ struct Walk {
       if (!first) w = w + d.letter_spacing;
       first = false;
       w = w + width(state.font_name, state.font_size, std::string_view(d.text).substr(start, i - start));
-      if (c == U' ' && i < d.text.size()) w = w + d.word_spacing;
+      if (utf8::is_word_separator(c) && i < d.text.size()) w = w + d.word_spacing;
     }
     return w;
   }

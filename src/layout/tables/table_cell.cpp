@@ -37,7 +37,7 @@ void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const
     const Pt ww = widths.words[i].width;
     const bool glued = widths.words[i].glued;
     if (!current.empty()) {
-      const Pt candidate = current_w + (glued ? between : space) + ww;
+      const Pt candidate = current_w + (glued ? widths.words[i].glued_advance : space + ww);
       if (candidate <= limit) {
         if (!glued) current += ' ';
         current.append(word);
@@ -74,7 +74,7 @@ std::vector<LineLayout> cell_lines(const TableCell& cell, Pt limit) {
     if (cell.no_wrap || line_text.empty()) {
       texts.emplace_back(line_text);
     } else if (chars) {
-      fill_preserved(line_text, limit, *chars, texts);
+      fill_preserved(line_text, cjk_breaking(cell.style), limit, *chars, texts);
     } else {
       fill_words(ctx, *widths, hard, limit, texts);
     }
@@ -215,8 +215,22 @@ Pt TableCell::narrowest_text_width() const {
   // overflow-wrap: break-word leaves the column at the cell's widest word.
   const bool anywhere = breaks_anywhere(style) && !breaks_only_overflowing_words(style);
   const std::shared_ptr<const CellTextWidths> widths = text_widths();
-  if (!widths->with_words || widths->words.empty()) return anywhere ? widest_character() : measure_text_width(text);
   if (anywhere) return widest_character();
+  if (preserve_spaces && !no_wrap) {
+    // White space kept: the widest piece between the breaks the lines are cut at, as a paragraph's.
+    const TextStyleContext ctx = text_style_context();
+    CharWidthMemo chars(ctx);
+    Pt widest;
+    for (const CellTextWidths::HardLine& line : widths->lines) {
+      const auto cut_before = [&](size_t pos) {
+        return anywhere_ranges && anywhere_ranges->allows_cut(line.start + pos);
+      };
+      widest = pt_max(widest, widest_unbroken_piece(widths->line_text(line), cjk_breaking(style), chars.between(),
+                                                    chars, cut_before));
+    }
+    return widest;
+  }
+  if (!widths->with_words || widths->words.empty()) return measure_text_width(text);
   if (!anywhere_ranges) return widths->widest_word;
   Pt narrowest;
   for (const CellTextWidths::Word& w : widths->words) {

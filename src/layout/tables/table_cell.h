@@ -98,9 +98,10 @@ class TableCell {
   Pt max_line_width() const;
   // The widest word of the text (runs without White_Space), 0 without words.
   Pt widest_word() const;
-  // The narrowest the text gets when it wraps at spaces: its widest word, where a word that may break anywhere
-  // (the cell's style says so, or the word lies in `anywhere_ranges`) counts by its widest character; the whole
-  // text when it has no words. A word cut only where it overflows (overflow-wrap: break-word) counts whole.
+  // The narrowest the text gets when it wraps: its widest word (with white space kept, its widest piece between
+  // breaks), where a word that may break anywhere (the cell's style says so, or the word lies in
+  // `anywhere_ranges`) counts by its widest character; the whole text when it has no words. A word cut only where
+  // it overflows (overflow-wrap: break-word) counts whole.
   Pt narrowest_text_width() const;
   // The widest character of a text in the cell's style (of the cell's text without one).
   Pt widest_character(std::string_view s) const;

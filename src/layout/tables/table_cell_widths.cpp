@@ -1,10 +1,11 @@
 // Measuring a cell's text once: hard lines, words and a space, and the memo that keeps the record with the cell.
 #include "layout/tables/table_cell_widths.h"
 
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/bidi_runs.h"
-#include "layout/text/cjk_line_breaks.h"
 #include "layout/text/text_measure.h"
 
 namespace vellumdex::flowable {
@@ -19,7 +20,10 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
   const std::string_view t = r.text;
   bool needs_space = false;
   const CjkBreaking cjk = cjk_breaking(ctx.style);
-  std::vector<size_t> cjk_breaks;
+  std::vector<std::string_view> words;
+  std::vector<bool> glued;
+  const Pt between = ctx.style.font_size > Pt{} ? ctx.style.letter_spacing : Pt{};
+  const auto measure = [&](std::string_view s) { return measure_text_in_style(ctx, s); };
   for (size_t pos = 0;;) {
     const size_t lf = t.find('\n', pos);
     const size_t end = lf == std::string_view::npos ? t.size() : lf;
@@ -28,53 +32,21 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
     line.width = measure_text_in_style(ctx, line_text);
     r.widest_line = pt_max(r.widest_line, line.width);
     if (with_words) {
-      // The words as append_words finds them: maximal runs without collapsible white space, cut after a
-      // typographic space that allows a break and inside CJK text where a line may break (the pieces glued).
-      bool glued = false;
-      bool holds_cjk = false;
-      auto add_piece = [&](size_t start, size_t stop) {
-        const std::string_view w = line_text.substr(start, stop - start);
+      // The words as paragraphs cut theirs, so that a cell and a paragraph break the same text alike.
+      words.clear();
+      glued.clear();
+      append_words(line_text, words, &glued, cjk);
+      for (size_t k = 0; k < words.size(); ++k) {
+        const std::string_view w = words[k];
         // A line of one word is that word: its width is already known.
-        const Pt width = w.size() == line_text.size() ? line.width : measure_text_in_style(ctx, w);
-        r.words.push_back({pos + start, w.size(), width, glued});
+        const Pt width = w.size() == line_text.size() ? line.width : measure(w);
+        const bool is_glued = !glued.empty() && glued[k];
+        const Pt advance =
+            is_glued ? glued_piece_advance(words[k - 1], r.words.back().width, w, width, between, measure) : Pt{};
+        r.words.push_back({static_cast<size_t>(w.data() - t.data()), w.size(), width, is_glued, advance});
         r.widest_word = pt_max(r.widest_word, width);
-        ++line.word_count;
-        glued = false;
-      };
-      auto add_word = [&](size_t start, size_t stop) {
-        if (holds_cjk) {
-          holds_cjk = false;
-          cjk_breaks.clear();
-          append_cjk_breaks(line_text.substr(start, stop - start), cjk, cjk_breaks);
-          size_t piece = start;
-          for (const size_t at : cjk_breaks) {
-            add_piece(piece, start + at);
-            piece = start + at;
-            glued = true;
-          }
-          start = piece;
-        }
-        add_piece(start, stop);
-      };
-      size_t word_start = std::string_view::npos;
-      for_each_char(line_text, [&](char32_t c, size_t start, size_t end) {
-        const bool ws = utf8::is_collapsible_space(c);
-        if (ws) {
-          if (word_start != std::string_view::npos) add_word(word_start, start);
-          word_start = std::string_view::npos;
-          glued = false;  // white space after a cut: the next word is set off by a space
-        } else if (word_start == std::string_view::npos) {
-          word_start = start;
-        }
-        if (c >= 0x80 && utf8::is_breaking_space(c)) {
-          add_word(word_start, end);
-          word_start = std::string_view::npos;
-          glued = true;
-        } else if (c >= 0x1100) {
-          holds_cjk = holds_cjk || is_cjk_char(c);
-        }
-      });
-      if (word_start != std::string_view::npos) add_word(word_start, line_text.size());
+      }
+      line.word_count = words.size();
       needs_space = needs_space || line.word_count >= 2;
     }
     r.lines.push_back(line);

@@ -1,6 +1,6 @@
 #pragma once
 // The measured pieces of a table cell's text that do not depend on the width the cell is laid out at: each hard
-// line (the text between line feeds), each word of it (a run without White_Space) and a space. Column widths and
+// line (the text between line feeds), each word of it (as append_words cuts it) and a space. Column widths and
 // every layout of the cell read them, so each piece is measured once per cell rather than once per question.
 #include <atomic>
 #include <cstddef>
@@ -19,7 +19,8 @@ struct CellTextWidths {
     size_t start = 0;  // byte offset in text
     size_t size = 0;
     Pt width;
-    bool glued = false;  // follows the word before with no space: a cut after a typographic space
+    bool glued = false;  // follows the word before with no space: a cut inside a word or after a typographic space
+    Pt glued_advance;    // for a glued word, what it adds to a line after the word before (glued_piece_advance)
   };
   struct HardLine {
     size_t start = 0;  // byte offset in text

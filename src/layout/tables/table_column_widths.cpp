@@ -138,13 +138,7 @@ class AutoWidths {
         cleast = least;
       } else {
         cmax = cell.max_line_width();
-        if (cell.no_wrap) {
-          cmin = cmax;
-        } else if (cell.preserve_spaces) {
-          cmin = cell.widest_character();
-        } else {
-          cmin = cell.narrowest_text_width();
-        }
+        cmin = cell.no_wrap ? cmax : cell.narrowest_text_width();
       }
       if (cell.width) {
         // A width given as a length is the content's: the padding and borders come on top of it. A percentage

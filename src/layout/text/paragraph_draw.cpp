@@ -8,7 +8,7 @@
 #include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "core/utf8.h"
-#include "layout/text/cjk_line_breaks.h"
+#include "layout/text/word_line_breaks.h"
 #include "layout/text/paragraph.h"
 #include "layout/text/sideways_runs.h"
 #include "layout/pagination/wide_content.h"
@@ -261,7 +261,8 @@ void draw_chars_spread(const Paragraph& p, canvas::Canvas& canvas, const LinePla
     xk = xk + w;
     if (++index < n) {
       const Pt spacing =
-          (c == U' ' && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing : st.letter_spacing;
+          (utf8::is_word_separator(c) && st.word_spacing != Pt{}) ? st.letter_spacing + st.word_spacing
+                                                                  : st.letter_spacing;
       xk = xk + spacing + gap;
     }
   });

@@ -74,23 +74,14 @@ class Widths {
   // Spaces kept: a line may end after any white space (or between any characters), and line breaking adds the
   // characters' widths one by one.
   Pt narrowest_preserved(std::string_view seg, bool anywhere) const {
+    if (anywhere) return widest_char(seg);
     const BreakAnywhereRanges* ranges = ranges_;
     const size_t offset = ranges ? static_cast<size_t>(seg.data() - p_.text.data()) : 0;
     // Letter spacing stands between the characters of a piece, as line breaking counts it.
     const Pt between = p_.style.font_size > Pt{} ? p_.style.letter_spacing : Pt{};
-    const CjkBreakPoints cjk_breaks(seg, cjk_breaking(p_.style));
-    Pt narrowest;
-    Pt piece;
-    bool piece_open = false;
-    for_each_char(seg, [&](char32_t c, size_t start, size_t end) {
-      const Pt w = (*this)(seg.substr(start, end - start));
-      if ((ranges && ranges->allows_cut(offset + start)) || cjk_breaks.before(start)) piece_open = false;
-      piece = piece_open ? piece + between + w : w;
-      piece_open = true;
-      narrowest = pt_max(narrowest, anywhere ? w : piece);
-      if (utf8::is_breaking_space(c)) piece_open = false;
-    });
-    return narrowest;
+    return widest_unbroken_piece(
+        seg, cjk_breaking(p_.style), between, [&](char32_t, std::string_view ch) { return (*this)(ch); },
+        [&](size_t pos) { return ranges && ranges->allows_cut(offset + pos); });
   }
 
   // White space collapsed: lines break between words.

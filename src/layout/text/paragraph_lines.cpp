@@ -162,12 +162,12 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
       raw.push_back({std::string(seg.text), seg.forced});
       continue;
     }
-    // Where CJK text lets a line break before a character (none in text without CJK characters).
-    const CjkBreakPoints cjk_breaks(seg.text, cjk);
+    // Where a line may break before a character inside a word: in CJK text, after a hyphen or a dash.
+    const WordBreakPoints word_breaks(seg.text, cjk);
     std::string current;
     Pt running;            // the width of `current` as drawn: its characters and the spacing between them
     bool has_break = false;
-    size_t break_pos = 0;  // byte position of the last break in `current`: after white space, or inside CJK text
+    size_t break_pos = 0;  // byte position of the last break in `current`: after white space, or inside a word
     Pt break_width;        // the width of `current` up to that position
     bool f = seg.forced;
 
@@ -182,7 +182,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
     for_each_char(seg.text, [&](char32_t c, size_t start, size_t end) {
       const std::string_view ch = seg.text.substr(start, end - start);
       const Pt w = measure(ch);
-      if (!current.empty() && cjk_breaks.before(start)) {
+      if (!current.empty() && word_breaks.before(start)) {
         has_break = true;
         break_pos = current.size();
         break_width = running;
@@ -355,6 +355,11 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     // words' widths added one by one can round past a line that fits (its max-content width, say).
     const auto is_glued = [&](size_t k) { return !glued.empty() && glued[k]; };
     const auto gap = [&](size_t k) { return is_glued(k) ? between : space; };
+    // The width word k (of width ww) adds after word k - 1 on the same line.
+    const auto advance = [&](size_t k, Pt ww) {
+      if (!is_glued(k)) return space + ww;
+      return glued_piece_advance(words[k - 1], word_width(words[k - 1]), words[k], ww, between, word_width);
+    };
     const auto join = [&](std::string& line, size_t k) {
       if (!is_glued(k)) line += ' ';
       line.append(words[k]);
@@ -374,7 +379,7 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
       const Pt ww = word_width(word);
       const Pt limit = rule.limit(raw.size(), f);
       if (!current.empty()) {
-        const Pt candidate = line_w + gap(k) + ww;
+        const Pt candidate = line_w + advance(k, ww);
         if (candidate <= limit) {
           join(current, k);
           current_widths.push_back(ww);

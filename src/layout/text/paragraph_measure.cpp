@@ -67,9 +67,8 @@ Pt text_width_with_spacing(Pt base, Pt letter_spacing, Pt word_spacing, std::str
     if (n >= 2) extra = pt_times_count(letter_spacing, n - 1);
   }
   if (word_spacing != Pt{} && !s.empty()) {
-    size_t spaces = 0;
-    for (char c : s) spaces += c == ' ';
-    if (spaces > 0) extra = extra + pt_times_count(word_spacing, spaces);
+    const size_t separators = utf8::count_word_separators(s);
+    if (separators > 0) extra = extra + pt_times_count(word_spacing, separators);
   }
   const Pt total = base + extra;
   return total < Pt{} ? Pt{} : total;

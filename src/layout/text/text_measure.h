@@ -12,7 +12,7 @@
 #include "core/types.h"
 #include "core/utf8.h"
 #include "layout/text/break_anywhere_ranges.h"
-#include "layout/text/cjk_line_breaks.h"
+#include "layout/text/word_line_breaks.h"
 #include "layout/text/text_style.h"
 
 namespace vellumdex::flowable {
@@ -39,31 +39,37 @@ void for_each_char(std::string_view s, F&& f) {
 // White space that collapses (ASCII only: a no-break or typographic space is part of its word, with its width).
 inline bool is_white_space_char(char32_t c) { return utf8::is_collapsible_space(c); }
 
-// Appends `word`, which holds CJK characters, cut where a line may break inside it (append_cjk_breaks), each
-// piece after the first glued to the one before; `glued` and `first` as append_words keeps them.
-void append_cjk_word(std::string_view word, CjkBreaking mode, std::vector<std::string_view>& out,
-                     std::vector<bool>* glued, size_t first);
+// Appends `word`, which holds a CJK character, a hyphen or a dash, cut where a line may break inside it
+// (append_word_breaks), each piece after the first glued to the one before; `glued` and `first` as append_words
+// keeps them.
+void append_word_pieces(std::string_view word, CjkBreaking mode, std::vector<std::string_view>& out,
+                        std::vector<bool>* glued, size_t first);
 
 // Appends the words of s to out: maximal runs of characters that are not collapsible white space, cut as well
 // after a typographic space that allows a break (an em space, say), which stays with the piece before the cut,
-// and inside runs of Chinese, Japanese or Korean text where Unicode line breaking allows it (with `cjk`).
+// and inside a run where Unicode line breaking allows a break beside a CJK character, a hyphen or a dash (with
+// `cjk` for runs of CJK letters). Paragraphs and table cells, their lines and their least widths, all cut their
+// text into words here.
 // With `glued`, records for each word appended whether it follows the one before with no white space between
 // them (it starts at such a cut); it is left empty when no word does, as in nearly all text, so that the common
 // case pays no flag per word. Inline: line breaking calls it for every line of text.
 //
-// Read byte by byte, not decoded: collapsible white space is ASCII, and every breaking typographic space and
-// every CJK character is led by a byte from 0xE1 to 0xED, 0xEF or 0xF0, bytes that never continue a character, so
-// only those are decoded (Latin, Greek and Cyrillic text has next to none). An invalid byte is part of a word
-// either way, as its U+FFFD would be.
+// Read byte by byte, not decoded: collapsible white space is ASCII, and every breaking typographic space, every
+// CJK character and every dash but the ASCII hyphen is led by a byte 0xD6, from 0xE1 to 0xED, 0xEF or 0xF0, bytes
+// that never continue a character, so only those (and the hyphen) are decoded (Latin, Greek and Cyrillic text has
+// next to none). An invalid byte is part of a word either way, as its U+FFFD would be.
 namespace word_bytes {
-// What a byte is to append_words: part of a word, collapsible white space, or the lead byte of a character that
-// may be a breaking typographic space or a CJK character. A table: the word loop then costs one look-up per byte.
+// What a byte is to append_words: part of a word, collapsible white space, or a character (or the lead byte of
+// one) that may be a breaking typographic space, a CJK character, a hyphen or a dash. A table: the word loop then
+// costs one look-up per byte.
 enum Kind : uint8_t { kWord = 0, kSpace = 1, kDecode = 2 };
 inline constexpr std::array<uint8_t, 256> kKind = [] {
   std::array<uint8_t, 256> t{};
   for (int b = 0; b < 0x80; ++b) {
     if (utf8::is_collapsible_space(static_cast<char32_t>(b))) t[b] = kSpace;
   }
+  t['-'] = kDecode;
+  t[0xD6] = kDecode;
   for (int b = 0xE1; b <= 0xED; ++b) t[b] = kDecode;
   t[0xEF] = kDecode;
   t[0xF0] = kDecode;
@@ -93,7 +99,7 @@ inline void append_words(std::string_view s, std::vector<std::string_view>& out,
     }
     const size_t word_start = i;
     after_cut = false;
-    bool holds_cjk = false;
+    bool holds_breaks = false;
     while (i < n) {
       const uint8_t kind = kKind[static_cast<unsigned char>(s[i])];
       if (kind == word_bytes::kWord) {
@@ -106,16 +112,59 @@ inline void append_words(std::string_view s, std::vector<std::string_view>& out,
           after_cut = true;
           break;
         }
-        holds_cjk = holds_cjk || is_cjk_char(c);
+        holds_breaks = holds_breaks || may_break_beside(c);
       }
     }
     const std::string_view word = s.substr(word_start, i - word_start);
-    if (holds_cjk) {
-      append_cjk_word(word, cjk, out, glued, first);
+    if (holds_breaks) {
+      append_word_pieces(word, cjk, out, glued, first);
     } else {
       out.push_back(word);
     }
   }
+}
+
+// The width a piece of a word adds to a line after the piece before it, to which it is glued (append_words cut
+// them apart, with nothing between them). Beside a hyphen or a dash, the two measured together less the one
+// before, so that kerning across the join (`-t`, `-o`) counts as the line is drawn; elsewhere (CJK text and
+// after typographic spaces, which the glyphs' own widths set side by side) the piece's width and the letter
+// spacing `between`. `measure` gives the width of a text.
+template <typename Measure>
+Pt glued_piece_advance(std::string_view before, Pt before_width, std::string_view piece, Pt piece_width, Pt between,
+                       Measure&& measure) {
+  size_t last = before.size();
+  while (last > 0 && (static_cast<unsigned char>(before[last - 1]) & 0xC0) == 0x80) --last;
+  if (last > 0) --last;
+  size_t pos = last;
+  const char32_t a = before.empty() ? 0 : utf8::decode_next(before, pos);
+  pos = 0;
+  const char32_t b = piece.empty() ? 0 : utf8::decode_next(piece, pos);
+  if ((!is_breaking_dash(a) && !is_breaking_dash(b)) || before.data() + before.size() != piece.data()) {
+    return piece_width + between;
+  }
+  return pt_max(measure(std::string_view(before.data(), before.size() + piece.size())) - before_width, Pt{});
+}
+
+// The widest piece of a text whose white space is kept (white-space: pre-wrap) that no line break divides, as
+// paragraphs and table cells wrap such text: a piece ends after white space that lets a line break, where a line
+// may break inside a word (WordBreakPoints, CJK runs as `mode` says), and before each byte offset `cut_before`
+// allows. Its characters are measured one by one by `width(code point, character)`, with `between` (the letter
+// spacing) between them, as line breaking adds them up.
+template <typename Width, typename CutBefore>
+Pt widest_unbroken_piece(std::string_view s, CjkBreaking mode, Pt between, Width&& width, CutBefore&& cut_before) {
+  const WordBreakPoints word_breaks(s, mode);
+  Pt widest;
+  Pt piece;
+  bool piece_open = false;
+  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
+    const Pt w = width(c, s.substr(start, end - start));
+    if (cut_before(start) || word_breaks.before(start)) piece_open = false;
+    piece = piece_open ? piece + between + w : w;
+    piece_open = true;
+    widest = pt_max(widest, piece);
+    if (utf8::is_breaking_space(c)) piece_open = false;
+  });
+  return widest;
 }
 
 // How the style breaks runs of CJK text (word-break: keep-all keeps their letters together).
@@ -133,7 +182,7 @@ bool contains_soft_hyphen(std::string_view s);
 // The text with every U+00AD removed.
 std::string strip_soft_hyphens(std::string_view s);
 
-// base + letter spacing between characters + word spacing per U+0020; never negative.
+// base + letter spacing between characters + word spacing per word-separator character; never negative.
 Pt text_width_with_spacing(Pt base, Pt letter_spacing, Pt word_spacing, std::string_view s);
 // The advance of one tab for the style's tab size, given the advance of a space; never negative.
 Pt resolve_tab_advance(const TextStyle& style, Pt space_advance);

@@ -315,18 +315,24 @@ void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std
   out.push_back(std::move(current));
 }
 
-void fill_preserved(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out) {
+void fill_preserved(std::string_view s, CjkBreaking mode, Pt limit, CharWidthMemo& widths,
+                    std::vector<std::string>& out) {
   std::string current;
   Pt running;
-  size_t break_pos = 0;  // just after the last breaking white space of `current`; 0 when it has none
+  size_t break_pos = 0;  // the last break in `current`: after white space or inside a word; 0 when it has none
   Pt break_width;        // the width of `current` up to there
   const Pt between = widths.between();
+  const WordBreakPoints word_breaks(s, mode);
   for_each_char(s, [&](char32_t c, size_t start, size_t end) {
     const std::string_view ch = s.substr(start, end - start);
     const Pt w = widths(c, ch);
+    if (!current.empty() && word_breaks.before(start)) {
+      break_pos = current.size();
+      break_width = running;
+    }
     if (!current.empty() && running + between + w > limit) {
       if (break_pos > 0 && break_pos < current.size()) {
-        // What follows the white space moves down; it holds no white space of its own.
+        // What follows the break moves down; it holds no break of its own.
         out.push_back(current.substr(0, break_pos));
         current.erase(0, break_pos);
         running = pt_max(running - break_width - between, Pt{});

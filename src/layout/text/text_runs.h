@@ -14,6 +14,7 @@
 #include "layout/text/text_font_resolution.h"
 #include "layout/text/text_layout_records.h"
 #include "layout/text/text_style.h"
+#include "layout/text/word_line_breaks.h"
 
 namespace vellumdex::canvas {
 class Canvas;
@@ -99,9 +100,11 @@ class CharWidthMemo {
 // character stands alone); an empty text gives one empty piece.
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
 // Appends a line of text whose spaces are kept cut into pieces that fit limit as fill_by_characters measures
-// them, each ending after its last white space that lets it fit; a piece with no such space is cut between
+// them, each ending at its last break that lets it fit: after white space, or inside a word where a paragraph
+// breaks it (WordBreakPoints, CJK runs broken as `mode` says); a piece with no such break is cut between
 // characters.
-void fill_preserved(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
+void fill_preserved(std::string_view s, CjkBreaking mode, Pt limit, CharWidthMemo& widths,
+                    std::vector<std::string>& out);
 // The word cut by fill_by_characters with its own memo.
 std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, std::string_view word, Pt limit);
 

@@ -34,7 +34,7 @@ struct TextStyle {
   flowable::FontStyleSpec font_style;
   Color color = Color::black();
   Pt letter_spacing;  // after each character but the last
-  Pt word_spacing;    // after each U+0020
+  Pt word_spacing;    // after each word-separator character (utf8::is_word_separator)
   Pt root_font_size = Pt::new_pt(12);  // base of rem lengths
   flowable::TabSizeSpec tab_size;
   LengthSpec text_indent = LengthSpec::Points(Pt{});

@@ -90,8 +90,8 @@ TEST(ParagraphLines, CjkTextBreaksBetweenCharacters) {
        {"日本語の文", "章です。日", "本語の文章", "です。"}, 14.4},
       {"brackets and commas stay with their neighbours", "「かぎ」、です。「かぎ」", 21.6,
        {"「か", "ぎ」、", "です。", "「か", "ぎ」"}, 21.6},
-      {"words of other scripts are kept whole, spaces still break", "日本abc-def語 x", 36,
-       {"日本", "abc-def", "語 x"}, 50.4},
+      {"words of other scripts are kept whole, spaces still break", "日本abc/def語 x", 36,
+       {"日本", "abc/def", "語 x"}, 50.4},
       {"Korean breaks between its syllables as well", "한국어 문장은 단어를", 36, {"한국어 문", "장은 단어", "를"}, 7.2},
       {"keep-all keeps Korean words whole", "한국어 문장은 단어를", 36, {"한국어", "문장은", "단어를"}, 21.6,
        WordBreakMode::KeepAll},
@@ -119,6 +119,40 @@ TEST(ParagraphLines, CjkTextBreaksWithWhiteSpaceKept) {
   p.preserve_spaces = true;
   EXPECT_THAT(line_texts(p.layout_lines(pt(36))), ElementsAre("日本語の文", "章です。 ", "「かぎ」"));
   EXPECT_EQ(p.min_content_width(), pt(7.2 * 3));  // "す。 " and "ぎ」"
+}
+
+// A line may end after a hyphen or a dash inside a word, as Unicode line breaking allows it: not where the hyphen
+// belongs to a number (`-5`, `a-5`, `10-20`), nor after a slash or a no-break hyphen. 7.2 pt per character.
+TEST(ParagraphLines, HyphensAndDashesLetLinesBreakAfterThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    double width;
+    std::vector<std::string> lines;
+    double min_content;
+    bool preserve = false;
+    WordBreakMode word_break = WordBreakMode::Normal;
+  };
+  const Case cases[] = {
+      {"after each hyphen", "google-cloud-cli", 50.4, {"google-", "cloud-", "cli"}, 50.4},
+      {"pieces fill a line as words do, joined without a space", "well-known words", 72, {"well-known", "words"},
+       36},
+      {"a hyphen before a digit holds", "-5 a-5 5-5 10-20", 7.2, {"-5", "a-5", "5-5", "10-20"}, 36},
+      {"a slash and a no-break hyphen hold", "a/b-c x\u2011y", 7.2, {"a/b-", "c", "x\u2011y"}, 28.8},
+      {"after the hyphen, en dash and em dash, and before the em dash", "a\u2010b\u2013c\u2014d", 7.2,
+       {"a\u2010", "b\u2013", "c", "\u2014", "d"}, 14.4},
+      {"keep-all keeps its breaks after hyphens", "aa-bb", 7.2, {"aa-", "bb"}, 21.6, false,
+       WordBreakMode::KeepAll},
+      {"with white space kept", "ii-jj kk", 21.6, {"ii-", "jj ", "kk"}, 21.6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Paragraph p = para(c.text);
+    p.preserve_spaces = c.preserve;
+    p.style.word_break = c.word_break;
+    EXPECT_EQ(line_texts(p.layout_lines(pt(c.width))), c.lines);
+    EXPECT_EQ(p.min_content_width(), pt(c.min_content));
+  }
 }
 
 TEST(ParagraphLines, SoftHyphenCutsEvenWithNormalWordBreak) {

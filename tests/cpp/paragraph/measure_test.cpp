@@ -30,7 +30,11 @@ TEST(ParagraphMeasure, SpacingAddsBetweenCharactersAndAfterSpaces) {
   EXPECT_EQ(text_width_with_spacing(pt(30), pt(1), Pt{}, "abc"), pt(32));
   EXPECT_EQ(text_width_with_spacing(pt(10), pt(1), Pt{}, "a"), pt(10));
   EXPECT_EQ(text_width_with_spacing(pt(50), Pt{}, pt(2), "a b c"), pt(54));
-  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\xC2\xA0" "b"), pt(30));  // no-break space gets none
+  // Word spacing goes after each word-separator character: the no-break space and the separators of other
+  // scripts too, not the typographic spaces.
+  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\u00A0b"), pt(32));
+  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\u1361b\U00010100\U0001091F"), pt(36));
+  EXPECT_EQ(text_width_with_spacing(pt(30), Pt{}, pt(2), "a\u2003b\u202Fc"), pt(30));
   EXPECT_EQ(text_width_with_spacing(pt(10), pt(-20), Pt{}, "abc"), Pt{});          // never negative
   Paragraph p = para("");
   p.style.letter_spacing = pt(1);
@@ -229,10 +233,15 @@ TEST(ParagraphMeasure, AppendWordsCutsAndGluedFlags) {
       {"a\xF0\xE2\x80\x83" "b", {"a\xF0\xE2\x80\x83", "b"}, "ft"},  // a stray lead byte does not hide the space
       {"a\x80\x83" "b c", {"a\x80\x83" "b", "c"}, ""},
       // Chinese and Japanese break between characters, glued, but never before closing punctuation nor after
-      // opening punctuation; Latin text among them keeps its own breaks (none after a hyphen or a slash).
+      // opening punctuation; Latin text among them keeps its own breaks (after a hyphen, not after a slash).
       {"日本語。", {"日", "本", "語。"}, "ftt"},
       {"「か」、で", {"「か」、", "で"}, "ft"},
-      {"ab-c日本d/e", {"ab-c", "日", "本", "d/e"}, "fttt"},
+      {"ab-c日本d/e", {"ab-", "c", "日", "本", "d/e"}, "ftttt"},
+      // A hyphen or a dash cuts after it (the em dash before it too), but not before a digit, and not the soft
+      // nor the no-break hyphen.
+      {"co-op re-do", {"co-", "op", "re-", "do"}, "ftft"},
+      {"-5 a-5 a\u2011b ex\u00ADam", {"-5", "a-5", "a\u2011b", "ex\u00ADam"}, ""},
+      {"a\u2014b", {"a", "\u2014", "b"}, "ftt"},
       {"日本\u3000語", {"日", "本\u3000", "語"}, "ftt"},
       // Korean breaks between its syllables too; emoji are no CJK text.
       {"한국어 문장", {"한", "국", "어", "문", "장"}, "fttft"},

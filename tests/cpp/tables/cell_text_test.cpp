@@ -10,6 +10,7 @@
 #include "core/perf.h"
 #include "core/spaced_text.h"
 #include "layout/perf_context.h"
+#include "layout/text/paragraph.h"
 #include "table_test_support.h"
 
 namespace vellumdex::flowable {
@@ -124,6 +125,37 @@ TEST(TableCellText, NarrowestWidthOfCjkText) {
   TableCell kept = text_cell("日本語の文章です。「かぎ」");
   kept.style.word_break = WordBreakMode::KeepAll;
   EXPECT_EQ(kept.narrowest_text_width(), pt(7.2 * 9));
+}
+
+// A cell cuts its text into words as a paragraph does: the same lines at a width (no narrower than its widest
+// piece: a cell cuts a wider word between characters, a paragraph lets it overflow) and the same narrowest width,
+// whatever breaks the text inside its words (hyphens, dashes, CJK text, typographic spaces) or keeps it whole
+// (a number's hyphen, a slash, a no-break space). A cell's narrowest width is its widest piece between breaks.
+TEST(TableCellText, CellsBreakTheirTextAsParagraphsDo) {
+  struct Case {
+    std::string text;
+    double width;
+    double narrowest;  // 0: not asked (white space kept)
+    bool preserve = false;
+  };
+  const Case cases[] = {
+      {"libgoogle-cloud-cli-app-engine-python-extras-data", 72, 7.2 * 10},  // "libgoogle-"
+      {"2:2.6.2+dfsg-0+deb12u4 co-op", 160, 7.2 * 22},
+      {"a/b-c x\u2011y\u00A0z \u2014 e\u2013f", 36, 7.2 * 5},
+      {"日本語の文章です。ab-cd", 36, 7.2 * 3},
+      {"ab\u2003cd-ef gh", 22, 7.2 * 3},
+      {"ii-jj kk-ll", 22, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TableCell cell = cell_in(c.preserve ? Mode::Preserve : Mode::Collapse, c.text);
+    Paragraph p(c.text);
+    p.preserve_spaces = c.preserve;
+    EXPECT_EQ(line_texts(cell.layout_lines(pt(c.width))), line_texts(p.layout_lines(pt(c.width))));
+    if (c.preserve) continue;
+    EXPECT_EQ(cell.narrowest_text_width(), pt(c.narrowest));
+    EXPECT_EQ(cell.narrowest_text_width(), p.min_content_width());
+  }
 }
 
 TEST(TableCellText, WidestLineAndNestedContent) {

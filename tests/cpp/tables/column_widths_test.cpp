@@ -43,14 +43,14 @@ TEST(ColumnWidths, AutoDistributionCases) {
   // Narrower than the minimum: the minimum widths stand.
   EXPECT_THAT(widths_of(between, 20), ElementsAre(pt(14.4), pt(28.8)));
 
-  // A word-less text falls back to its whole width; preserved spaces take the widest character; no-wrap the
-  // widest line.
+  // A word-less text falls back to its whole width; preserved spaces take the widest piece between breaks (here
+  // "a " with its space); no-wrap the widest line.
   TableCell pre = text_cell("a  b");
   pre.preserve_spaces = true;
   TableCell nowrap = text_cell("ab cd");
   nowrap.no_wrap = true;
   const TableFlowable modes({row({text_cell("   "), std::move(pre), std::move(nowrap)})});
-  EXPECT_THAT(widths_of(modes, 1), ElementsAre(pt(21.6), pt(7.2), pt(36)));
+  EXPECT_THAT(widths_of(modes, 1), ElementsAre(pt(21.6), pt(14.4), pt(36)));
 }
 
 TEST(ColumnWidths, SpanningCellsAddTheirExcess) {

@@ -1,4 +1,4 @@
-#include "layout/text/cjk_line_breaks.h"
+#include "layout/text/word_line_breaks.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -62,7 +62,7 @@ bool kept_shut(char32_t before, char32_t after, CjkBreaking mode) {
 
 }  // namespace
 
-void append_cjk_breaks(std::string_view word, CjkBreaking mode, std::vector<size_t>& out) {
+void append_word_breaks(std::string_view word, CjkBreaking mode, std::vector<size_t>& out) {
   if (word.size() < 2 || word.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return;
   UBreakIterator* breaks = thread_line_breaks();
   if (breaks == nullptr) return;
@@ -81,7 +81,7 @@ void append_cjk_breaks(std::string_view word, CjkBreaking mode, std::vector<size
       if (cursor != pos) continue;  // not on a character boundary as the engine reads invalid bytes
       size_t next = pos;
       const char32_t after = utf8::decode_next(word, next);
-      if (!is_cjk_char(before) && !is_cjk_char(after)) continue;
+      if (!may_break_beside(before) && !may_break_beside(after)) continue;
       if (kept_shut(before, after, mode)) continue;
       out.push_back(pos);
     }
@@ -90,11 +90,11 @@ void append_cjk_breaks(std::string_view word, CjkBreaking mode, std::vector<size
   utext_close(&text);
 }
 
-void append_cjk_word(std::string_view word, CjkBreaking mode, std::vector<std::string_view>& out,
-                     std::vector<bool>* glued, size_t first) {
+void append_word_pieces(std::string_view word, CjkBreaking mode, std::vector<std::string_view>& out,
+                        std::vector<bool>* glued, size_t first) {
   thread_local std::vector<size_t> breaks;
   breaks.clear();
-  append_cjk_breaks(word, mode, breaks);
+  append_word_breaks(word, mode, breaks);
   size_t start = 0;
   for (const size_t at : breaks) {
     out.push_back(word.substr(start, at - start));
@@ -108,20 +108,20 @@ void append_cjk_word(std::string_view word, CjkBreaking mode, std::vector<std::s
   out.push_back(word.substr(start));
 }
 
-CjkBreakPoints::CjkBreakPoints(std::string_view text, CjkBreaking mode) {
-  bool holds_cjk = false;
-  for (size_t pos = 0; pos < text.size() && !holds_cjk;) {
-    // Every CJK character is led by a byte from 0xE1 on; other bytes need no decoding.
-    if (static_cast<unsigned char>(text[pos]) < 0xE1) {
+WordBreakPoints::WordBreakPoints(std::string_view text, CjkBreaking mode) {
+  bool holds_breaks = false;
+  for (size_t pos = 0; pos < text.size() && !holds_breaks;) {
+    // Only the bytes append_words decodes may start such a character.
+    if (word_bytes::kKind[static_cast<unsigned char>(text[pos])] != word_bytes::kDecode) {
       ++pos;
       continue;
     }
-    holds_cjk = is_cjk_char(utf8::decode_next(text, pos));
+    holds_breaks = may_break_beside(utf8::decode_next(text, pos));
   }
-  if (holds_cjk) append_cjk_breaks(text, mode, breaks_);
+  if (holds_breaks) append_word_breaks(text, mode, breaks_);
 }
 
-bool CjkBreakPoints::before(size_t pos) const {
+bool WordBreakPoints::before(size_t pos) const {
   return !breaks_.empty() && std::binary_search(breaks_.begin(), breaks_.end(), pos);
 }
 
