@@ -39,6 +39,9 @@ std::string unread_subfolders_line(const std::filesystem::path& dir, const FontD
     line += text_form::quoted_form(names[i]);
   }
   if (n > kNamesShown) line += " and " + std::to_string(n - kNamesShown) + " more";
+  if (!found.all_read) {
+    line += "; its " + std::to_string(contents.subfolders.size()) + " subfolders were not all searched";
+  }
   line += "): name in font_dirs each folder whose fonts the CSS uses";
   if (const std::filesystem::path offered = first_subfolder_with_fonts(dir); !offered.empty()) {
     line += " (such as " + quoted_path(offered) + ")";
