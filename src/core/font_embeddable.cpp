@@ -112,13 +112,16 @@ Reason cff_reason(const FontFace& face) {
   if (!face.has_table(sfnt_tag("CFF "))) return std::nullopt;
   const cff::Bytes table = face.table(sfnt_tag("CFF "));
   if (Reason fault = cff_program_fault(table)) return "its CFF table cannot be read: " + *fault;
-  // The program alone is what a CID-keyed subset, and every CFF font under PDF/A-1, embeds: viewers built on
-  // FreeType open it so, where a fault the whole file hides (an offset reaching before the table) shows.
-  if (Reason fault = freetype_reason(table)) {
-    return "its CFF table cannot be read on its own, as it is embedded: " + *fault;
-  }
   const std::optional<CffProgramFacts> facts = read_cff_program_facts(table);
   if (!facts) return std::string("its CFF table cannot be read");
+  // A CID-keyed program is embedded on its own (a subset, whose CIDs are not its glyph ids, and any under PDF/A-1):
+  // viewers built on FreeType open it so, where a fault the whole file hides (an offset reaching before the table)
+  // shows. A name-keyed one goes whole, or rewritten.
+  if (facts->cid_keyed) {
+    if (Reason fault = freetype_reason(table)) {
+      return "its CFF table cannot be read on its own, as it is embedded: " + *fault;
+    }
+  }
   if (facts->glyph_count < face.glyph_count()) {
     return "its CFF table holds " + std::to_string(facts->glyph_count) + " glyphs, fewer than the " +
            std::to_string(face.glyph_count()) + " the font counts";
