@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -101,19 +102,17 @@ bool walk_font_folders(const std::filesystem::path& dir, size_t max_folders, Vis
 }
 
 FontSubfolders font_subfolders(const std::filesystem::path& dir, size_t max_folders) {
-  FontSubfolders out;
+  std::set<std::string> names;
   const bool whole = walk_font_folders(dir, max_folders, [&](const std::filesystem::path& folder,
                                                              const FontDirContents& contents) {
     // The subfolder of `dir` the folder lies in: once it is known to hold fonts, nothing below it is read.
-    const std::string name = utf8::sanitize(folder.lexically_relative(dir).begin()->native());
-    if (std::find(out.names.begin(), out.names.end(), name) != out.names.end()) return WalkStep::SkipBelow;
+    std::string name = utf8::sanitize(folder.lexically_relative(dir).begin()->native());
+    if (names.count(name) > 0) return WalkStep::SkipBelow;
     if (contents.font_files == 0) return WalkStep::Descend;
-    out.names.push_back(name);
+    names.insert(std::move(name));
     return WalkStep::SkipBelow;
   });
-  out.all_read = whole;
-  std::sort(out.names.begin(), out.names.end());
-  return out;
+  return FontSubfolders{std::vector<std::string>(names.begin(), names.end()), whole};
 }
 
 }  // namespace
