@@ -12,9 +12,6 @@ using cff::Bytes;
 using cff::DictEntry;
 using Fault = std::optional<std::string>;
 
-// FreeType, and so the viewers built on it, refuse a charset range starting at an identifier from here on.
-constexpr uint32_t kFirstRefusedRangeStart = 65000;
-
 std::string num(size_t v) { return std::to_string(v); }
 
 // An offset operand of the entry (operand `k`; the last when none is given, as the program reader takes it) as a
@@ -22,6 +19,32 @@ std::string num(size_t v) { return std::to_string(v); }
 std::optional<size_t> entry_offset(const DictEntry& e, std::optional<size_t> k, size_t table_size) {
   if (e.operands.empty() || (k && e.operands.size() <= *k)) return std::nullopt;
   return cff::offset_operand(k ? e.operands[*k] : e.operands.back(), table_size);
+}
+
+// The operators whose operands say where the program's parts lie, and how many operands each takes: a reader
+// given more takes one of them (FreeType and poppler the first, this engine the last), so readers part ways.
+struct PartEntry {
+  int op;
+  size_t operands;
+  const char* name;
+};
+constexpr PartEntry kPartEntries[] = {
+    {cff::kCharsetOp, 1, "charset"},   {cff::kEncodingOp, 1, "Encoding"}, {cff::kCharStringsOp, 1, "CharStrings"},
+    {cff::kPrivateOp, 2, "Private"},   {cff::kSubrsOp, 1, "Subrs"},       {cff::kRosOp, 3, "ROS"},
+    {cff::kFdArrayOp, 1, "FDArray"},   {cff::kFdSelectOp, 1, "FDSelect"},
+};
+
+Fault operand_count_fault(const std::vector<DictEntry>& dict, const std::string& whose) {
+  for (const DictEntry& e : dict) {
+    for (const PartEntry& part : kPartEntries) {
+      if (e.op == part.op && e.operands.size() != part.operands) {
+        return whose + " gives its " + part.name + " entry " + num(e.operands.size()) +
+               (e.operands.size() == 1 ? " operand (" : " operands (") + num(part.operands) +
+               (part.operands == 1 ? " is defined)" : " are defined)");
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // The Private DICT a Top DICT or a Font DICT points to, and its local subroutines.
@@ -35,6 +58,7 @@ Fault private_fault(Bytes cff, const std::vector<DictEntry>& dict, const std::st
   }
   const std::optional<std::vector<DictEntry>> entries = cff::read_dict(cff.subspan(*at, *size));
   if (!entries) return "the Private DICT of " + whose + " cannot be parsed";
+  if (Fault f = operand_count_fault(*entries, "the Private DICT of " + whose)) return f;
   if (const DictEntry* subrs = cff::find_entry(*entries, cff::kSubrsOp)) {
     const std::optional<size_t> rel = entry_offset(*subrs, std::nullopt, cff.size() - *at);
     std::string why = "lies outside the table";
@@ -43,17 +67,37 @@ Fault private_fault(Bytes cff, const std::vector<DictEntry>& dict, const std::st
   return std::nullopt;
 }
 
-Fault fd_select_fault(Bytes cff, size_t at, size_t glyphs) {
+// The FDSelect gives each glyph a font of the FDArray: poppler refuses one whose ranges run backwards or past the
+// glyphs, and a font past the FDArray gives its glyph another font's Private DICT (FreeType takes the last).
+Fault fd_select_fault(Bytes cff, size_t at, size_t glyphs, size_t fonts) {
   const std::optional<uint8_t> format = sfnt::u8(cff, at);
   if (!format) return "the FDSelect lies outside the table";
+  const auto font_fault = [&](size_t glyph, uint8_t fd) -> Fault {
+    if (fd < fonts) return std::nullopt;
+    return "the FDSelect gives glyph " + num(glyph) + " font " + num(fd) + ", but the FDArray holds " + num(fonts);
+  };
   if (*format == 0) {
     if (!sfnt::has_bytes(cff, at + 1, glyphs)) return "the FDSelect runs past the end of the table";
+    for (size_t glyph = 0; glyph < glyphs; ++glyph) {
+      if (Fault f = font_fault(glyph, cff[at + 1 + glyph])) return f;
+    }
     return std::nullopt;
   }
   if (*format != 3) return "the FDSelect is of format " + num(*format) + " (0 and 3 are defined)";
   const std::optional<uint16_t> ranges = sfnt::u16(cff, at + 1);
   if (!ranges || *ranges == 0 || !sfnt::has_bytes(cff, at + 3, size_t{*ranges} * 3 + 2)) {
     return "the FDSelect runs past the end of the table";
+  }
+  // Range i runs from its first glyph to the next range's (the sentinel after the last).
+  for (size_t i = 0; i < *ranges; ++i) {
+    const size_t first = *sfnt::u16(cff, at + 3 + 3 * i);
+    const size_t next = *sfnt::u16(cff, at + 6 + 3 * i);
+    if (next < first || next > glyphs) {
+      return "the FDSelect's ranges run backwards or past the " + num(glyphs) + " glyphs";
+    }
+    if (next > first) {
+      if (Fault f = font_fault(first, cff[at + 5 + 3 * i])) return f;
+    }
   }
   return std::nullopt;
 }
@@ -86,11 +130,9 @@ Fault charset_fault(Bytes cff, const DictEntry* charset, size_t glyphs) {
         format == 1 ? std::optional<uint16_t>(sfnt::u8(cff, pos + 2)) : sfnt::u16(cff, pos + 2);
     if (!first || !left) return "the charset runs past the end of the table";
     pos += format == 1 ? 3 : 4;
-    if (*first >= kFirstRefusedRangeStart) {
-      return "a charset range starts at CID " + num(*first) + ", and viewers refuse ranges from " +
-             num(kFirstRefusedRangeStart) + " on";
-    }
-    // A range longer than the glyphs left ends with the last glyph.
+    // A CID-keyed charset holds CIDs, which run to 65535 (a subset of a CJK font keeps its alternates' CIDs past
+    // 65000); the bound of 64999 is for the string ids of a name-keyed font's charset. A range longer than the
+    // glyphs left ends with the last glyph.
     for (uint32_t k = 0; k <= *left && glyph < glyphs; ++k, ++glyph) {
       if (Fault f = cid_fault(glyph, uint32_t{*first} + k)) return f;
     }
@@ -120,6 +162,7 @@ std::optional<std::string> cff_program_fault(std::span<const uint8_t> cff) {
   const std::optional<std::vector<DictEntry>> top =
       top_bytes ? cff::read_dict(*top_bytes) : std::optional<std::vector<DictEntry>>();
   if (!top) return "the Top DICT cannot be parsed";
+  if (Fault f = operand_count_fault(*top, "the Top DICT")) return f;
   const std::optional<cff::Index> strings = cff::read_index(cff, tops->end, &why);
   if (!strings) return "the String INDEX " + why;
   if (!cff::read_index(cff, strings->end, &why)) return "the Global Subr INDEX " + why;
@@ -147,13 +190,14 @@ std::optional<std::string> cff_program_fault(std::span<const uint8_t> cff) {
     const std::optional<std::vector<DictEntry>> fd =
         fd_bytes ? cff::read_dict(*fd_bytes) : std::optional<std::vector<DictEntry>>();
     if (!fd) return "font " + num(i) + " of the FDArray cannot be parsed";
+    if (Fault f = operand_count_fault(*fd, "font " + num(i) + " of the FDArray")) return f;
     if (Fault f = private_fault(cff, *fd, "font " + num(i) + " of the FDArray")) return f;
   }
   const DictEntry* fd_select_entry = cff::find_entry(*top, cff::kFdSelectOp);
   const std::optional<size_t> fd_select_at =
       fd_select_entry ? entry_offset(*fd_select_entry, std::nullopt, cff.size()) : std::optional<size_t>();
   if (!fd_select_at) return "the program is CID-keyed but its FDSelect is missing or outside the table";
-  if (Fault f = fd_select_fault(cff, *fd_select_at, glyphs)) return f;
+  if (Fault f = fd_select_fault(cff, *fd_select_at, glyphs, fd_array->count)) return f;
   return charset_fault(cff, cff::find_entry(*top, cff::kCharsetOp), glyphs);
 }
 

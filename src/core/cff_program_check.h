@@ -11,9 +11,10 @@ namespace vellumdex::font {
 
 // What in the program cannot be read, as "the charset is of format 7 (0, 1 and 2 are defined)"; none when it
 // reads whole: its header (version 1), Name, Top DICT, String and Global Subr INDEXes, Top DICT, CharStrings (at
-// least one glyph), Private DICT and local subroutines; for a CID-keyed program also its FDArray (each font's
-// Private DICT), its FDSelect, and a charset giving every glyph past the first a CID of its own (not 0, none past
-// 65535, no range starting from 65000 on, which viewers refuse).
+// least one glyph), Private DICT and local subroutines, each DICT entry that places a part with the operands it
+// takes; for a CID-keyed program also its FDArray (each font's Private DICT), its FDSelect (ranges in order within
+// the glyphs, fonts of the FDArray), and a charset giving every glyph past the first a CID of its own (not 0,
+// none past 65535).
 std::optional<std::string> cff_program_fault(std::span<const uint8_t> cff);
 
 }  // namespace vellumdex::font

@@ -9,6 +9,7 @@
 #include "core/cff_program.h"
 #include "core/cff_program_check.h"
 #include "core/cff_parts.h"
+#include "core/cmap_check.h"
 #include "core/font_sfnt_read.h"
 
 namespace vellumdex::font {
@@ -66,19 +67,6 @@ Reason glyf_reason(const FontFace& face) {
   return std::nullopt;
 }
 
-Reason cff_reason(const FontFace& face) {
-  if (!face.has_table(sfnt_tag("CFF "))) return std::nullopt;
-  const cff::Bytes table = face.table(sfnt_tag("CFF "));
-  if (Reason fault = cff_program_fault(table)) return "its CFF table cannot be read: " + *fault;
-  const std::optional<CffProgramFacts> facts = read_cff_program_facts(table);
-  if (!facts) return std::string("its CFF table cannot be read");
-  if (facts->glyph_count < face.glyph_count()) {
-    return "its CFF table holds " + std::to_string(facts->glyph_count) + " glyphs, fewer than the " +
-           std::to_string(face.glyph_count()) + " the font counts";
-  }
-  return std::nullopt;
-}
-
 // FreeType's messages by error code (the library is built without its own texts), made from its error list.
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {v, s},
@@ -120,9 +108,32 @@ Reason freetype_reason(std::span<const uint8_t> file) {
   return std::nullopt;
 }
 
+Reason cff_reason(const FontFace& face) {
+  if (!face.has_table(sfnt_tag("CFF "))) return std::nullopt;
+  const cff::Bytes table = face.table(sfnt_tag("CFF "));
+  if (Reason fault = cff_program_fault(table)) return "its CFF table cannot be read: " + *fault;
+  const std::optional<CffProgramFacts> facts = read_cff_program_facts(table);
+  if (!facts) return std::string("its CFF table cannot be read");
+  // A CID-keyed program is embedded on its own (a subset, whose CIDs are not its glyph ids, and any under PDF/A-1):
+  // viewers built on FreeType open it so, where a fault the whole file hides (an offset reaching before the table)
+  // shows. A name-keyed one goes whole, or rewritten.
+  if (facts->cid_keyed) {
+    if (Reason fault = freetype_reason(table)) {
+      return "its CFF table cannot be read on its own, as it is embedded: " + *fault;
+    }
+  }
+  if (facts->glyph_count < face.glyph_count()) {
+    return "its CFF table holds " + std::to_string(facts->glyph_count) + " glyphs, fewer than the " +
+           std::to_string(face.glyph_count()) + " the font counts";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> cut_short_font_reason(std::span<const uint8_t> file) {
+  // A font file left empty (a download or copy that failed) is as much a lost font as one cut short.
+  if (file.empty()) return std::string("the file is empty (0 bytes)");
   const std::optional<uint32_t> magic = sfnt::u32(file, 0);
   if (!magic || (*magic != 0x00010000 && *magic != sfnt_tag("OTTO") && *magic != sfnt_tag("true"))) {
     return std::nullopt;
@@ -151,6 +162,7 @@ std::optional<std::string> unembeddable_font_reason(const FontFace& face, std::s
   if (Reason r = cut_short_reason(face)) return r;
   if (Reason r = cff_reason(face)) return r;
   if (Reason r = glyf_reason(face)) return r;
+  if (Reason r = cmap_reading_fault(face, file)) return r;
   return freetype_reason(file);
 }
 

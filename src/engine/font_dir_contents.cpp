@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -14,9 +15,13 @@ namespace vellumdex::engine {
 namespace {
 
 // How far a refused folder is searched for one to offer: /usr/share/fonts holds its fonts two levels down
-// (truetype/dejavu); the cap on folders keeps a huge tree from being walked at engine build.
+// (truetype/dejavu).
 constexpr size_t kOfferDepth = 4;
-constexpr size_t kOfferFolders = 512;
+// How many folders a walk reads: enough for a font tree of a thousand families, few enough that a huge tree is not
+// walked whole at engine build (a walk stopped here says so).
+constexpr size_t kWalkFolders = 4096;
+// How many folders the check that an offered folder holds no fonts below it reads.
+constexpr size_t kBelowCheckFolders = 512;
 
 // How many font files a refusal reads in search of a folder of letters: enough for a system's font folders,
 // few enough that a tree of large fonts is not read whole to word a message.
@@ -70,21 +75,44 @@ bool holds_letter_font(const std::filesystem::path& folder, size_t& budget) {
   return false;
 }
 
-// Walks the folders below `dir` breadth first, subfolders in name order, within the offer's depth and folder caps,
-// until `visit` (given a folder holding font files of its own) says to stop.
+enum class WalkStep { Descend, SkipBelow, Stop };
+
+// Walks the folders below `dir` breadth first, subfolders in name order, within the offer's depth and `max_folders`
+// folders read, giving `visit` each folder below `dir` with what it holds, until it says to stop. False when the
+// walk stopped at `max_folders` with folders left unread.
 template <typename Visit>
-void walk_font_folders(const std::filesystem::path& dir, Visit visit) {
+bool walk_font_folders(const std::filesystem::path& dir, size_t max_folders, Visit visit) {
   std::deque<std::pair<std::filesystem::path, size_t>> queue{{dir, 0}};
   size_t visited = 0;
-  while (!queue.empty() && visited < kOfferFolders) {
+  while (!queue.empty()) {
+    if (visited == max_folders) return false;
     auto [folder, depth] = std::move(queue.front());
     queue.pop_front();
     ++visited;
     const FontDirContents contents = read_font_dir_contents(folder);
-    if (depth > 0 && contents.font_files > 0 && !visit(folder)) return;
+    if (depth > 0) {
+      const WalkStep step = visit(folder, contents);
+      if (step == WalkStep::Stop) return true;
+      if (step == WalkStep::SkipBelow) continue;
+    }
     if (depth + 1 > kOfferDepth) continue;
     for (const std::string& name : contents.subfolders) queue.emplace_back(folder / name, depth + 1);
   }
+  return true;
+}
+
+FontSubfolders font_subfolders(const std::filesystem::path& dir, size_t max_folders) {
+  std::set<std::string> names;
+  const bool whole = walk_font_folders(dir, max_folders, [&](const std::filesystem::path& folder,
+                                                             const FontDirContents& contents) {
+    // The subfolder of `dir` the folder lies in: once it is known to hold fonts, nothing below it is read.
+    std::string name = utf8::sanitize(folder.lexically_relative(dir).begin()->native());
+    if (names.count(name) > 0) return WalkStep::SkipBelow;
+    if (contents.font_files == 0) return WalkStep::Descend;
+    names.insert(std::move(name));
+    return WalkStep::SkipBelow;
+  });
+  return FontSubfolders{std::vector<std::string>(names.begin(), names.end()), whole};
 }
 
 }  // namespace
@@ -113,26 +141,29 @@ FontDirContents read_font_dir_contents(const std::filesystem::path& dir) {
 }
 
 std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& dir) {
-  std::filesystem::path first, letters;
+  std::filesystem::path first, letters, one_step;
   size_t budget = kOfferFontsRead;
-  walk_font_folders(dir, [&](const std::filesystem::path& folder) {
+  walk_font_folders(dir, kWalkFolders, [&](const std::filesystem::path& folder, const FontDirContents& contents) {
+    if (contents.font_files == 0) return WalkStep::Descend;
     if (first.empty()) first = folder;
-    if (holds_letter_font(folder, budget)) letters = folder;
-    return letters.empty() && budget > 0;
+    if (!holds_letter_font(folder, budget)) return budget > 0 ? WalkStep::Descend : WalkStep::Stop;
+    if (letters.empty()) letters = folder;
+    // A folder of letters that also holds folders of fonts (a system's truetype folder, where a package put two
+    // links) would register those and send its user one step further: one holding none is offered before it.
+    if (contents.subfolders.empty()) {
+      one_step = folder;
+    } else {
+      const FontSubfolders below = font_subfolders(folder, kBelowCheckFolders);
+      if (below.all_read && below.names.empty()) one_step = folder;
+    }
+    return !one_step.empty() || budget == 0 ? WalkStep::Stop : WalkStep::Descend;
   });
+  if (!one_step.empty()) return one_step;
   return letters.empty() ? first : letters;
 }
 
-std::vector<std::string> subfolders_holding_fonts(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  walk_font_folders(dir, [&](const std::filesystem::path& folder) {
-    // The subfolder of `dir` the folder lies in.
-    const std::string name = utf8::sanitize(folder.lexically_relative(dir).begin()->native());
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    return true;
-  });
-  std::sort(names.begin(), names.end());
-  return names;
+FontSubfolders subfolders_holding_fonts(const std::filesystem::path& dir) {
+  return font_subfolders(dir, kWalkFolders);
 }
 
 }  // namespace vellumdex::engine

@@ -18,13 +18,20 @@ struct FontDirContents {
 FontDirContents read_font_dir_contents(const std::filesystem::path& dir);
 
 // The folder below `dir` that a refusal of a folder of font folders offers instead: the first (breadth first,
-// subfolders in name order) holding a .ttf or .otf file of its own that draws letters (A to Z and a to z), so an
-// icon font's folder is passed over; else the first holding any such file. Empty when none does within a few
-// levels.
+// subfolders in name order) holding a .ttf or .otf file of its own that draws letters (A to Z and a to z) and no
+// folders of fonts below it, so that naming it registers them in one step; else the first holding such a file
+// (an icon font's folder is passed over); else the first holding any font file. Empty when none does within a
+// few levels.
 std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& dir);
 
-// The names of the subfolders of `dir` (sorted) that hold a .ttf or .otf file, in them or a few levels below:
-// fonts that naming `dir` leaves out, as its subfolders are not read.
-std::vector<std::string> subfolders_holding_fonts(const std::filesystem::path& dir);
+// The subfolders of a folder that hold fonts.
+struct FontSubfolders {
+  std::vector<std::string> names;  // sorted
+  bool all_read = true;            // false when the walk stopped at its bound: there may be more
+};
+
+// The subfolders of `dir` that hold a .ttf or .otf file, in them or a few levels below: fonts that naming `dir`
+// leaves out, as its subfolders are not read. The walk reads a few thousand folders at most.
+FontSubfolders subfolders_holding_fonts(const std::filesystem::path& dir);
 
 }  // namespace vellumdex::engine

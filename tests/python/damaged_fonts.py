@@ -1,9 +1,11 @@
-"""Fonts damaged on purpose, made from the small fixtures of tests/data/pdf_fonts: CFF programs whose charset or
-INDEXes cannot be read, files cut short, TrueType tables that do not fit each other. Each damage is a few bytes
+"""Fonts damaged on purpose, made from the small fixtures of tests/data/pdf_fonts: CFF programs whose charset,
+INDEXes, DICT entries or FDSelect cannot be read, files cut short, TrueType tables that do not fit each other, and
+the edits the font fuzz target made to its CJK seed that other readers do not read. Each damage is a few bytes
 written where fontTools says the part lies."""
 import struct
 from pathlib import Path
 
+from fontTools.misc.psCharStrings import encodeIntCFF
 from fontTools.ttLib import TTFont
 
 FONTS = Path(__file__).resolve().parents[1] / "data" / "pdf_fonts"
@@ -43,13 +45,28 @@ def cid_charset(name, fixture="cjk_cid.otf"):
 
 def cff_damage(name, fixture="cjk_cid.otf"):
     """The fixture with its CFF table damaged: "CharStrings count 65535", "offset size 5" (of the CharStrings
-    INDEX), "major version 2", "Name INDEX count 65535", or "cut" (the file ends half-way through the table)."""
+    INDEX), "major version 2", "Name INDEX count 65535", "cut" (the file ends half-way through the table),
+    "CharStrings two operands" (the Top DICT's CharStrings entry given two operands), or, for a fixture whose
+    FDSelect is of format 3, "FDSelect past the glyphs" (its sentinel past the glyph count)."""
     path = FONTS / fixture
     at, header_size, raw = _cff_parts(path)
     char_strings = at + raw["CharStrings"]
     if name == "cut":
         _, length = _table(path, "CFF ")
         return Path(path).read_bytes()[:at + length // 2]
+    if name == "CharStrings two operands":
+        # The offset's operand bytes become two one-byte operands (0 and 0) before the operator (17).
+        data = bytearray(Path(path).read_bytes())
+        operand = encodeIntCFF(raw["CharStrings"])
+        entry = data.index(operand + b"\x11", at)
+        data[entry:entry + len(operand)] = b"\x8b" * len(operand)
+        return bytes(data)
+    if name == "FDSelect past the glyphs":
+        fd_select = at + raw["FDSelect"]
+        data = Path(path).read_bytes()
+        assert data[fd_select] == 3
+        ranges = struct.unpack(">H", data[fd_select + 1:fd_select + 3])[0]
+        return _patched(path, [(fd_select + 3 + 3 * ranges, b"\xff\xff")])
     patch = {"CharStrings count 65535": (char_strings, b"\xff\xff"),
              "offset size 5": (char_strings + 2, b"\x05"),
              "major version 2": (at, b"\x02"),
@@ -75,3 +92,30 @@ def truetype_damage(name, fixture="winansi.ttf"):
     long_offsets = TTFont(str(path))["head"].indexToLocFormat == 1
     entry = struct.pack(">I", glyf_length + 64) if long_offsets else struct.pack(">H", (glyf_length + 64) // 2)
     return _patched(path, [(loca_at + len(entry), entry)])
+
+
+# The font fuzz target's edits to its CJK seed (cjk_cid.otf), found by scripts/font_reader_agreement.py: each font
+# registered, and poppler drew or read nothing of its text (or FreeType did not open its CFF program on its own).
+# name: (table, [(offset in the table, byte the fuzzer wrote)])
+FUZZ_EDITS = {
+    # 130 encoding records in a cmap of two: HarfBuzz reads no cmap, the engine its first records.
+    "cmap records": ("cmap", [(3, 0x82)]),
+    "cmap version": ("cmap", [(1, 141), (46, 50), (123, 128)]),
+    # The (3, 1) record points into the middle of the format 4 subtable, which HarfBuzz takes and the engine,
+    # asking the (0, 3) record first, does not.
+    "cmap subtable offset": ("cmap", [(19, 86), (38, 73), (121, 72)]),
+    # No Unicode record left: the engine maps through the first subtable, HarfBuzz through none.
+    "cmap no unicode": ("cmap", [(9, 211), (14, 228), (99, 202)]),
+    # The CharStrings offset read as two operands (-19 and 31): FreeType takes the first, the engine the last.
+    "CharStrings operands": ("CFF ", [(93, 120), (414, 70), (443, 233)]),
+    # The FDSelect moved into the CharStrings: glyph 0 of font 66 of 7.
+    "FDSelect offset": ("CFF ", [(85, 175), (291, 255), (456, 58)]),
+}
+
+
+def fuzz_made(name):
+    """cjk_cid.otf with the fuzz target's edits named."""
+    path = FONTS / "cjk_cid.otf"
+    tag, edits = FUZZ_EDITS[name]
+    at, _ = _table(path, tag)
+    return _patched(path, [(at + offset, bytes([value])) for offset, value in edits])

@@ -3,6 +3,7 @@ their text is drawn in them, in the text layer, on poppler's pages, on the engin
 of the PDF back, and passes the validators. With unicode_support off, the characters a font has but that its
 simple font cannot hold are named as limited to Windows Latin-1, not as missing from the font."""
 import io
+import re
 import shutil
 import subprocess
 from pathlib import Path
@@ -10,6 +11,7 @@ from pathlib import Path
 import page
 import pdfua
 from fontTools.cffLib import CFFFontSet
+from fontTools.misc.psCharStrings import T2WidthExtractor
 import pikepdf
 import pytest
 from PIL import Image
@@ -195,3 +197,67 @@ def test_shared_glyph_reads_back_as_written(tmp_path, profile, text, twin):
     for d in ("drawn", "twin"):
         (tmp_path / d).mkdir()
     assert poppler_page(path, tmp_path / "drawn").tobytes() == poppler_page(twin_path, tmp_path / "twin").tobytes()
+
+
+# Subsets made by fontTools' subsetter with its default options (tests/data/pdf_fonts/subset_fonts.py): their
+# charsets hold ranges from CID 65000 on (the alternates of kana, punctuation and full-width forms), which CID-keyed
+# programs may hold. fixture, text drawn
+FONTTOOLS_CJK_SUBSETS = [
+    pytest.param("noto_cjk_kana_subset.otf", "mk1 「あア」、。 mk2", id="kana-format-1"),
+    pytest.param("noto_cjk_fullwidth_subset.otf", "ｍｋ１ （ＡＢＣ） ｍｋ２", id="full-width-format-1"),
+    pytest.param("noto_cjk_format2_subset.otf", "mk1 「あア」、。 mk2", id="kana-format-2"),
+]
+
+
+def program_width(program, cid):
+    """The advance of the CID's glyph in a bare CID-keyed CFF program, as fontTools reads it (through FDSelect to the
+    glyph's own Private DICT, and through subroutines to the first stack-clearing operator)."""
+    top = cff_top_dict(program)
+    char_string, fd = top.CharStrings.getItemAndSelector(".notdef" if cid == 0 else f"cid{cid:05d}")
+    private = top.FDArray[fd].Private
+    extractor = T2WidthExtractor(getattr(private, "Subrs", []), top.GlobalSubrs, private.nominalWidthX,
+                                 private.defaultWidthX)
+    extractor.execute(char_string)
+    return extractor.width
+
+
+WIDTH_FINDING = re.compile(r"rendered CID (\d+) width (-?[\d.]+) in its embedded CIDFontType0C program but "
+                           r"(-?[\d.]+) in /W or /DW")
+
+
+def refusals_fonttools_upholds(path, profile):
+    """The validator's findings less the glyph widths it misreads: page-validation 0.11 takes a glyph's Private
+    DICT from a neighbouring range of an FDSelect of format 3, and misses a width given before a subroutine call
+    (the form fontTools' subsetter writes by default). A width finding stands when fontTools reads the program's
+    width otherwise than the font's /W gives it."""
+    with pikepdf.open(path) as doc:
+        (font,) = doc.pages[0].Resources.Font.values()
+        program = font.DescendantFonts[0].FontDescriptor.FontFile3.read_bytes()
+    kept = []
+    for rule, message in refusals(path, profile):
+        width = WIDTH_FINDING.search(message)
+        if width and program_width(program, int(width[1])) == float(width[3]):
+            continue
+        kept.append((rule, message))
+    return kept
+
+
+@pytest.mark.parametrize("road", ["font_files", "font_dirs"])
+@pytest.mark.parametrize("fixture, text", FONTTOOLS_CJK_SUBSETS)
+def test_cjk_subset_made_by_fonttools_registers_and_draws(tmp_path, capfd, road, fixture, text):
+    fonts = tmp_path / "fonts"
+    fonts.mkdir()
+    shutil.copy(FONTS / fixture, fonts)
+    options = dict(pdf_profile="pdfa2b", output_intent_icc=SRGB_ICC)
+    if road == "font_files":
+        e = PdfEngine(font_files=[str(fonts / fixture)], **options)
+    else:
+        e = PdfEngine(font_dirs=[str(fonts)], **options)
+    html, css = f"<p>{text}</p>", "p { font-family: 'Noto Sans CJK JP'; font-size: 24pt }"
+    path = written(tmp_path, e.render_pdf(html, css))
+    assert capfd.readouterr().err == ""
+    assert subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout.split() == text.split()
+    assert pdffonts(path)[0][1:] == ("CID Type 0C", "yes", "yes")
+    assert refusals_fonttools_upholds(path, "pdfa2b") == []
+    ours = Image.open(io.BytesIO(e.render_image_pages(html, css, 72)[0]))
+    assert_same_ink(ours, poppler_page(path, tmp_path), "poppler")

@@ -98,6 +98,64 @@ def test_a_font_folder_that_also_holds_folders_of_fonts_is_read_and_names_those_
     assert "subfolder" not in capfd.readouterr().err
 
 
+# subfolders, which of them hold a font, what the line says of them
+SUBFOLDER_COUNTS = [
+    pytest.param(600, range(600), "and 600 subfolders of fonts, which are not read", id="600-of-600"),
+    pytest.param(1000, range(5, 1000, 100), "and 10 subfolders of fonts, which are not read", id="10-of-1000"),
+    # Past the walk's bound of 4,096 folders: what it found, said as a least count.
+    pytest.param(4200, range(4200), "and at least 4095 subfolders of fonts, which are not read (\"s0000\", "
+                 "\"s0001\", \"s0002\" and 4092 more; its 4200 subfolders were not all searched)", id="past-the-bound"),
+]
+
+
+@pytest.mark.parametrize("subfolders, holding, said", SUBFOLDER_COUNTS)
+def test_a_font_folder_counts_the_subfolders_of_fonts_it_leaves_out(tmp_path, capfd, subfolders, holding, said):
+    shutil.copy(DEJAVU_SANS, tmp_path)
+    holding = set(holding)
+    for i in range(subfolders):
+        folder = tmp_path / f"s{i:04d}"
+        folder.mkdir()
+        if i in holding:
+            (folder / "DejaVuSans.ttf").symlink_to(DEJAVU_SANS)
+    _vellumdex.PdfEngine(font_dirs=[str(tmp_path)])
+    lines = [line for line in capfd.readouterr().err.splitlines() if "subfolder" in line]
+    assert len(lines) == 1 and said in lines[0], lines
+    first = min(holding)
+    assert lines[0].endswith(f'(such as "{tmp_path}/s{first:04d}")'), lines
+
+
+def test_the_system_font_folder_is_refused_offering_a_folder_that_registers_letters_in_one_step(tmp_path, capfd):
+    # /usr/share/fonts as a Debian machine lays it out: the truetype folder holds two links to Japanese fonts beside
+    # the folders of fonts, so naming it would register those and send the user on to a subfolder.
+    root = tmp_path / "fonts"
+    (root / "opentype" / "noto").mkdir(parents=True)
+    (root / "opentype" / "noto" / "NotoSansCJK-Regular.ttc").write_bytes(b"ttcf" + bytes(60))
+    (root / "truetype" / "dejavu").mkdir(parents=True)
+    (root / "truetype" / "font-awesome").mkdir()
+    shutil.copy(DEJAVU_SANS, root / "truetype" / "dejavu")
+    icon_font(root / "truetype" / "font-awesome" / "FontAwesome.otf")
+    for link in ("fonts-japanese-gothic.ttf", "fonts-japanese-mincho.ttf"):
+        (root / "truetype" / link).symlink_to(DEJAVU_SANS)
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(root)]))
+    assert message == (f'font_dirs: "{root}" holds no .ttf or .otf file of its own, and its subfolders are not '
+                       f'read: name the folder that holds the font files (such as "{root}/truetype/dejavu")'), message
+    # The folder offered registers fonts that draw letters, with no further line.
+    engine = _vellumdex.PdfEngine(font_dirs=[f"{root}/truetype/dejavu"])
+    assert capfd.readouterr().err == ""
+    out = tmp_path / "out.pdf"
+    out.write_bytes(engine.render_pdf("<p>Hello world</p>", "p { font-family: 'DejaVu Sans' }"))
+    assert subprocess.run(["pdftotext", str(out), "-"], capture_output=True, text=True).stdout.split() == \
+        ["Hello", "world"]
+    # The truetype folder itself registers its links and offers the same folder for the rest.
+    _vellumdex.PdfEngine(font_dirs=[f"{root}/truetype"])
+    assert capfd.readouterr().err.rstrip().endswith(f'(such as "{root}/truetype/dejavu")')
+    # Where the only folder of letters holds folders of fonts too, it is still offered.
+    shutil.rmtree(root / "truetype" / "dejavu")
+    (root / "truetype" / "dejavu").mkdir()
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(root)]))
+    assert message.endswith(f'(such as "{root}/truetype")'), message
+
+
 def test_font_collections_in_a_font_folder_are_named_once_as_not_read(tmp_path, capfd):
     shutil.copy(DEJAVU_SANS, tmp_path)
     (tmp_path / "NotoSansCJK-Regular.ttc").write_bytes(b"ttcf" + bytes(60))

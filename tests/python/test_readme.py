@@ -52,6 +52,17 @@ def test_the_cjk_font_example_draws_every_character_in_its_fonts(capfd):
     assert "DejaVuSans" in fonts and "DroidSansFallback" in fonts
 
 
+def test_the_system_font_folder_offers_the_folder_the_readme_names():
+    # "font_dirs": the folder of folders of a Debian machine is refused, offering one that registers fonts of letters
+    # in one step.
+    named, offered = re.search(r"`PdfEngine\(font_dirs=\s*\[\"(.*?)\"\]\)` offers `(.*?)`", README).groups()
+    if not pathlib.Path(offered).is_dir():
+        pytest.skip(f"{offered} is not installed")
+    with pytest.raises(ValueError) as refused:
+        _vellumdex.PdfEngine(font_dirs=[named])
+    assert str(refused.value).endswith(f'(such as "{offered}")'), refused.value
+
+
 def test_the_korean_font_example_draws_korean(capfd):
     # The block after it: Korean in the font the README names for it (Droid's fallback font holds 3 syllables).
     block, = [b for b in BLOCKS if "NanumGothic" in b]

@@ -22,19 +22,26 @@ std::string font_not_registered_line(std::string_view file, std::string_view rea
 
 std::string unread_subfolders_line(const std::filesystem::path& dir, const FontDirContents& contents) {
   if (contents.font_files == 0 || contents.subfolders.empty()) return {};
-  const std::vector<std::string> names = subfolders_holding_fonts(dir);
+  const FontSubfolders found = subfolders_holding_fonts(dir);
+  const std::vector<std::string>& names = found.names;
   if (names.empty()) return {};
   const size_t n = names.size();
+  // A walk stopped at its bound gives what it found as a least count.
+  const bool many = !found.all_read || n > 1;
   std::string line = "font_dirs: " + quoted_path(dir) + " holds " +
                      std::to_string(contents.font_files) + (contents.font_files == 1 ? " font file" : " font files") +
                      ", which " + (contents.font_files == 1 ? "is" : "are") + " registered, and " +
-                     std::to_string(n) + (n == 1 ? " subfolder" : " subfolders") + " of fonts, which " +
-                     (n == 1 ? "is" : "are") + " not read (";
+                     (found.all_read ? "" : "at least ") + std::to_string(n) +
+                     (many ? " subfolders" : " subfolder") + " of fonts, which " + (many ? "are" : "is") +
+                     " not read (";
   for (size_t i = 0; i < n && i < kNamesShown; ++i) {
     if (i > 0) line += ", ";
     line += text_form::quoted_form(names[i]);
   }
   if (n > kNamesShown) line += " and " + std::to_string(n - kNamesShown) + " more";
+  if (!found.all_read) {
+    line += "; its " + std::to_string(contents.subfolders.size()) + " subfolders were not all searched";
+  }
   line += "): name in font_dirs each folder whose fonts the CSS uses";
   if (const std::filesystem::path offered = first_subfolder_with_fonts(dir); !offered.empty()) {
     line += " (such as " + quoted_path(offered) + ")";

@@ -14,7 +14,8 @@ std::string font_not_registered_line(std::string_view file, std::string_view rea
 
 // "[vellumdex][fonts] font_dirs: "/x" holds font files, which are registered, and 9 subfolders of fonts, which
 // are not read ("a", "b", "c" and 6 more): name each one whose fonts the CSS uses (such as "/x/a")"; empty when the
-// folder holds no font files of its own (it is refused then) or no subfolder holds fonts.
+// folder holds no font files of its own (it is refused then) or no subfolder holds fonts. A search of a tree too
+// large to walk whole says "at least N subfolders" and "its M subfolders were not all searched".
 std::string unread_subfolders_line(const std::filesystem::path& dir, const FontDirContents& contents);
 
 // "holds 2 font collections that are not read (a.ttc, b.ttc): only .ttf and .otf files are registered; ...";
