@@ -61,7 +61,7 @@ std::vector<const RuleEntry*> document_entries(const std::vector<RuleEntry>& rul
 }
 
 TEST(StyleResolver, BuiltInSheet) {
-  EXPECT_EQ(kUserAgentStyleSheet.size(), 1789u);
+  EXPECT_EQ(user_agent_style_sheet().size(), 1789u);
   const Logged empty("   \n ");
   EXPECT_EQ(empty.of_type("css.rule").size(), 93u);
   const StyleResolver& r = *empty.resolver;
