@@ -326,7 +326,8 @@ TEST(DomTree, FlushMarkerNameIsOneTheSourceLacks) {
 }
 
 // A comment listing every name the search would try (hostile input) is read a bounded number of times however
-// many names it lists: doubling the list at most doubles the work.
+// many names it lists: doubling the list (a little more than doubling the text: its numbers grow longer) at most
+// doubles the work, give or take that tenth.
 TEST(DomTree, FlushMarkerNameSearchIsLinear) {
   using vellumdex::html::unused_marker_name;
   const auto listing = [](size_t n) {
@@ -338,7 +339,7 @@ TEST(DomTree, FlushMarkerNameSearchIsLinear) {
   const auto large = unused_marker_name(listing(4000));
   EXPECT_EQ(small.name, "vellumdex-flush-2001");
   EXPECT_EQ(large.name, "vellumdex-flush-4001");
-  EXPECT_LE(large.characters_read, 2 * small.characters_read + 64);
+  EXPECT_LE(large.characters_read * 10, small.characters_read * 22);
   const DomTree t = DomTree::parse(listing(4000));
   EXPECT_EQ(t.text_content(t.first_element_named("form")), "x");
 }
