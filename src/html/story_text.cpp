@@ -868,7 +868,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
       continue;
     }
     if (!tree.is_element(child)) continue;
-    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "iframe", "object"})) return false;
+    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "object"})) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
     if (look.breaks) return false;

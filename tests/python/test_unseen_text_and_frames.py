@@ -52,6 +52,9 @@ CASES = {
         '<p>Diagram</p><iframe src="{graph}" width="220" height="80"><p><b>This browser is not able to show SVG</b>'
         "</p></iframe><p>After</p>", "", ["Diagram", "After"],
         '<p>Diagram</p><img src="{graph}" width="220" height="80"><p>After</p>'),
+    "an iframe in a line of text": (
+        '<p>See <iframe src="{graph}" width="100" height="40">fallback</iframe> the graph</p>', "",
+        ["See", "the", "graph"], '<p>See <img src="{graph}" width="100" height="40"> the graph</p>'),
     "inline divs in a table cell": (
         '<table><tr><td><div style="display:inline">Gamma</div><div style="display:inline">Delta</div></td></tr>'
         "</table>", "", ["GammaDelta"], "<table><tr><td>GammaDelta</td></tr></table>"),
