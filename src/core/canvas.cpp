@@ -4,6 +4,9 @@
 #include <charconv>
 #include <limits>
 
+#include "core/drawn_extent.h"
+#include "core/unseen_drawing.h"
+
 namespace vellumdex::canvas {
 
 Canvas::Canvas(Size page_size)
@@ -241,6 +244,18 @@ void Canvas::end_repeatable_run(size_t from,
     current_.erase(start, current_.end());
   }
   current_.emplace_back(cmd::DrawForm{Pt{}, Pt{}, page_size_.width, page_size_.height, last_run_->form_id});
+}
+
+void Canvas::end_clip_run(const ClipRun& run) {
+  if (run.page != pages_.size() || run.from >= current_.size()) return;
+  const std::span<const Command> drawn(current_.data() + run.from, current_.size() - run.from);
+  const std::vector<CommandSight> sights = command_sights(drawn, run.to_page, text_registry_,
+                                                          font_names_[run.font_name], run.font_size, run.line_width);
+  const UnseenDropped dropped = drop_unseen_drawing(current_, run.from, sights);
+  if (dropped.commands == 0) return;
+  next_mcid_ -= std::min(next_mcid_, dropped.mcids);
+  // A repeatable run recorded inside moved: it is no longer where it was noted.
+  if (last_run_ && last_run_->page == pages_.size() && last_run_->from + last_run_->size > run.from) last_run_.reset();
 }
 
 size_t Canvas::begin_decoration() {

@@ -107,6 +107,22 @@ class Canvas {
   // page: true the first time `form_id` is noted on the current page, when the caller records its DefineForm.
   // Each page starts with none noted, so every page defines the forms it draws and stands alone.
   bool note_page_form(std::string_view form_id) { return page_forms_.emplace(form_id).second; }
+  // Drawing that a box clips (its overflow, its clip path): a run is begun before the clip is recorded and ended
+  // after what the clip holds, while the clip still holds. The end drops what shows nothing inside the clip, with
+  // the tags left holding nothing (see drop_unseen_drawing), and gives back the marked-content ids they took. A run
+  // that a page break crossed is left as it is.
+  struct ClipRun {
+    size_t page = 0;
+    size_t from = 0;
+    PageMatrix to_page;
+    uint32_t font_name = 0;
+    Pt font_size;
+    Pt line_width;
+  };
+  ClipRun begin_clip_run() const {
+    return ClipRun{pages_.size(), current_.size(), to_page_, state_.font_name, state_.font_size, state_.line_width};
+  }
+  void end_clip_run(const ClipRun& run);
   // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.
   void record_flowable_bounds(Pt x, Pt y, Pt width, Pt height);
   // Appends any command unchanged; the remembered state is not touched.

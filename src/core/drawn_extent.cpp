@@ -8,6 +8,7 @@
 
 #include "core/canvas.h"
 #include "core/spaced_text.h"
+#include "core/standard_font_widths.h"
 
 namespace vellumdex::canvas {
 
@@ -47,11 +48,21 @@ size_t character_count(std::string_view text) {
   return n;
 }
 
+// The highest and lowest reach of the faces of a standard font's family (their published font boxes), in ems.
+std::pair<double, double> standard_font_reach(std::string_view name) {
+  if (name.starts_with("Helvetica")) return {0.962, 0.228};
+  if (name.starts_with("Times")) return {0.935, 0.218};
+  if (name.starts_with("Courier")) return {0.805, 0.250};
+  if (name == "Symbol") return {1.010, 0.293};
+  return {0.820, 0.143};  // ZapfDingbats
+}
+
 struct State {
   PageMatrix m;
   std::optional<Box> clip;  // none: nothing clips
   std::string_view font_name = kDefaultFontName;
   Pt font_size = Pt::new_pt(12);
+  Pt line_width = Pt::new_pt(1);
 };
 
 struct FormContent {
@@ -63,11 +74,15 @@ class Walker {
  public:
   explicit Walker(const font::FontRegistry* fonts) : fonts_(fonts) {}
   Box drawn;
+  // When set, what each command of the outermost list shows (see CommandSight), one entry per command.
+  std::vector<CommandSight>* sights = nullptr;
 
   void walk(std::span<const Command> commands, State state, size_t depth) {
     std::vector<State> saved;
     std::vector<std::pair<double, double>> path;  // points of the path being built, on the page
-    for (const Command& c : commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const Command& c = commands[i];
+      if (depth == 0) current_ = i;
       switch (c.kind()) {
         case CommandKind::SaveState: saved.push_back(state); break;
         case CommandKind::RestoreState:
@@ -94,6 +109,7 @@ class Walker {
         }
         case CommandKind::SetFontName: state.font_name = c.get<cmd::SetFontName>().name; break;
         case CommandKind::SetFontSize: state.font_size = c.get<cmd::SetFontSize>().size; break;
+        case CommandKind::SetLineWidth: state.line_width = c.get<cmd::SetLineWidth>().width; break;
         case CommandKind::MoveTo: add_point(path, state, c.get<cmd::MoveTo>().x, c.get<cmd::MoveTo>().y); break;
         case CommandKind::LineTo: add_point(path, state, c.get<cmd::LineTo>().x, c.get<cmd::LineTo>().y); break;
         case CommandKind::CurveTo: {
@@ -106,12 +122,17 @@ class Walker {
         }
         case CommandKind::Fill:
         case CommandKind::FillEvenOdd:
-        case CommandKind::Stroke:
-        case CommandKind::FillStroke:
-        case CommandKind::FillStrokeEvenOdd:
           mark(state, hull(path));
           path.clear();
           break;
+        case CommandKind::Stroke:
+        case CommandKind::FillStroke:
+        case CommandKind::FillStrokeEvenOdd: {
+          const Box b = hull(path);
+          mark(state, b, sights ? stroked(state, b) : b);
+          path.clear();
+          break;
+        }
         case CommandKind::ClipRect: {
           const auto& r = c.get<cmd::ClipRect>();
           clip_to(state, rect_on_page(state, r.x.to_f64(), r.y.to_f64(), r.width.to_f64(), r.height.to_f64()));
@@ -151,7 +172,14 @@ class Walker {
         case CommandKind::DrawString: {
           const auto& s = c.get<cmd::DrawString>();
           const auto [from, to] = text_span(state, s);
-          mark(state, rect_on_page(state, from, s.y.to_f64(), to - from, state.font_size.to_f64()));
+          const double y = s.y.to_f64();
+          const Box em = rect_on_page(state, from, y, to - from, state.font_size.to_f64());
+          if (!sights) {
+            mark(state, em);
+            break;
+          }
+          const auto [top, bottom] = text_rows(state, y);
+          mark(state, em, rect_on_page(state, from, top, to - from, bottom - top));
           break;
         }
         case CommandKind::DrawStringTransformed: {
@@ -178,7 +206,14 @@ class Walker {
             ly = std::fmin(ly, py);
             hy = std::fmax(hy, py);
           }
-          mark(state, rect_on_page(state, lx, ly, hx - lx + size, hy - ly + size));
+          const Box em = rect_on_page(state, lx, ly, hx - lx + size, hy - ly + size);
+          if (!sights || ly != hy) {
+            mark(state, em);
+            break;
+          }
+          // A run along its line reaches as far up and down as its font does.
+          const auto [top, bottom] = text_rows(state, ly);
+          mark(state, em, rect_on_page(state, lx, top, hx - lx + size, bottom - top));
           break;
         }
         default: break;  // colours, line style, fonts, tags, records: no mark of their own
@@ -189,6 +224,7 @@ class Walker {
  private:
   const font::FontRegistry* fonts_;
   std::unordered_map<std::string_view, FormContent> forms_;
+  size_t current_ = 0;  // the command of the outermost list being walked
 
   // Where the text runs along its line, from its start to the end of its last character, wherever its spacing
   // takes its characters.
@@ -245,7 +281,57 @@ class Walker {
     c.x1 = std::fmin(c.x1, b.x1);
     c.y1 = std::fmin(c.y1, b.y1);
   }
-  void mark(const State& state, Box b) {
+  // How far above and below a line of text at `y` (the top of its em box) its glyphs reach: the font's ascent and
+  // descent where the registry knows the font (an ascent under half an em, which no real font has, counts as a
+  // whole em), a standard font's published box, else the em box and a quarter em below it.
+  std::pair<double, double> text_rows(const State& state, double y) const {
+    const double size = state.font_size.to_f64();
+    std::pair<double, double> reach{1.0, 0.25};  // ascent and descent, in ems
+    const font::RegisteredFont* f = fonts_ ? fonts_->resolve(state.font_name) : nullptr;
+    if (f) {
+      reach = {f->metrics.ascent / 1000.0, -f->metrics.descent / 1000.0};
+      if (!(reach.first >= 0.5)) reach.first = 1.0;
+    } else if (const font::StandardFontWidths* standard = font::standard_font_for_name(state.font_name)) {
+      reach = standard_font_reach(standard->name);
+    }
+    const double baseline = y + size;
+    return {baseline - reach.first * size, std::fmax(baseline, baseline + reach.second * size)};
+  }
+  // A stroked path's box grown by half its line width on the page.
+  static Box stroked(const State& state, Box b) {
+    if (!b.set) return b;
+    const double scale = std::fmax(std::fmax(std::fabs(state.m.a), std::fabs(state.m.b)),
+                                   std::fmax(std::fabs(state.m.c), std::fabs(state.m.d)));
+    const double half = std::fabs(state.line_width.to_f64()) * scale / 2;
+    if (!std::isfinite(half)) return b;
+    return Box{true, b.x0 - half, b.y0 - half, b.x1 + half, b.y1 + half};
+  }
+  // Whether a mark covers some of the clip: a mark of some area must overlap it by some area, a line (no extent
+  // across) must lie within it; a clip of no area shows nothing.
+  static bool shows_within(const Box& b, const std::optional<Box>& clip) {
+    if (!clip) return true;
+    const Box& c = *clip;
+    const auto axis = [](double lo, double hi, double clip_lo, double clip_hi) {
+      if (!(clip_hi > clip_lo)) return false;
+      const double from = std::fmax(lo, clip_lo), to = std::fmin(hi, clip_hi);
+      return hi > lo ? to > from : from <= to;
+    };
+    return axis(b.x0, b.x1, c.x0, c.x1) && axis(b.y0, b.y1, c.y0, c.y1);
+  }
+  // `seen` is where the mark's paint may reach (its glyphs, its stroke's width), for the sights alone.
+  void mark(const State& state, Box b, const Box& seen) {
+    if (sights && seen.set) {
+      CommandSight& sight = (*sights)[current_];
+      if (shows_within(seen, state.clip)) {
+        sight = CommandSight::Shows;
+      } else if (sight == CommandSight::NoMark) {
+        sight = CommandSight::Unseen;
+      }
+    }
+    mark_drawn(state, b);
+  }
+  void mark(const State& state, Box b) { mark(state, b, b); }
+  void mark_drawn(const State& state, Box b) {
     if (!b.set) return;
     if (state.clip) {
       const Box& c = *state.clip;
@@ -273,6 +359,21 @@ class Walker {
 };
 
 }  // namespace
+
+std::vector<CommandSight> command_sights(std::span<const Command> commands, const PageMatrix& to_page,
+                                         const font::FontRegistry* fonts, std::string_view font_name, Pt font_size,
+                                         Pt line_width) {
+  std::vector<CommandSight> sights(commands.size(), CommandSight::NoMark);
+  Walker walker(fonts);
+  walker.sights = &sights;
+  State start;
+  start.m = to_page;
+  start.font_name = font_name;
+  start.font_size = font_size;
+  start.line_width = line_width;
+  walker.walk(commands, start, 0);
+  return sights;
+}
 
 std::optional<Rect> drawn_extent(std::span<const Command> commands, const PageMatrix& to_page,
                                  const font::FontRegistry* fonts) {

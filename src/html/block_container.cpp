@@ -177,6 +177,8 @@ std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems childr
   box.background_blend_modes = s.background_blend_modes;
   if (s.clip_path) box = std::move(box).with_clip_path(s.clip_path);
   box.clip_path_box = s.clip_path_box;
+  // clip cuts absolutely positioned boxes alone.
+  if (s.position == style::PositionMode::Absolute || s.position == style::PositionMode::Fixed) box.clip_rect = s.clip_rect;
   if (!s.box_shadows.empty()) box = std::move(box).with_box_shadows(s.box_shadows);
   if (s.paint_filter) box = std::move(box).with_paint_filter(s.paint_filter);
   if (s.backdrop_filter) box = std::move(box).with_backdrop_filter(s.backdrop_filter);

@@ -412,8 +412,14 @@ struct DomBuilder {
             break;
           }
           const NodeId id = add_element(p.node->v.element, p.parent);
+          // An iframe's content is raw text that only browsers without frames ever showed: it is left out, so
+          // that nothing reads it as text of the page.
+          const bool frame = p.node->type == GUMBO_NODE_ELEMENT && p.node->v.element.tag == GUMBO_TAG_IFRAME &&
+                             p.node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
           // A template's contents belong to a separate fragment that is never rendered.
-          if (p.node->type == GUMBO_NODE_ELEMENT) {
+          if (frame) {
+            // Nothing of its content is kept.
+          } else if (p.node->type == GUMBO_NODE_ELEMENT) {
             const GumboVector& children = p.node->v.element.children;
             // Where deeper content would go matters only past the cap.
             const bool past_cap = p.depth + 1 > kMaxDomDepth;

@@ -10,14 +10,57 @@ constexpr std::string_view kOpen = "<![CDATA[";
 constexpr std::string_view kClose = "]]>";
 constexpr std::string_view kFormEnd = "</form";
 
-// A name found nowhere in the source, so that no comment, attribute or text of its own can be taken for a marker.
-std::string unused_name(std::string_view source) {
-  std::string name = "vellumdex-flush";
-  for (size_t n = 0; source.find(name) != std::string_view::npos; ++n) {
-    name = "vellumdex-flush-" + std::to_string(n);
+constexpr std::string_view kMarkerBase = "vellumdex-flush";
+
+}  // namespace
+
+// The candidates are the base name, then the base followed by "-0", "-1", ...; a candidate is taken when the
+// source holds it anywhere, also as the start of a longer name ("vellumdex-flush-12" holds "-1" and "-12"). One
+// pass finds every base name and reads the digits after it: n occurrences with d digits in all take at most d
+// numbers, so one of 0..d is free.
+MarkerName unused_marker_name(std::string_view source) {
+  MarkerName out;
+  out.characters_read = source.size();
+  std::vector<size_t> starts;
+  for (size_t at = source.find(kMarkerBase); at != std::string_view::npos;
+       at = source.find(kMarkerBase, at + kMarkerBase.size())) {
+    starts.push_back(at + kMarkerBase.size());
   }
-  return name;
+  if (starts.empty()) {
+    out.name = kMarkerBase;
+    return out;
+  }
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t digits = 0;
+  for (const size_t at : starts) {
+    if (at < source.size() && source[at] == '-') {
+      for (size_t i = at + 1; i < source.size() && is_digit(source[i]); ++i) {
+        ++digits;
+        ++out.characters_read;
+      }
+    }
+  }
+  std::vector<bool> taken(digits + 1, false);
+  for (const size_t at : starts) {
+    if (at >= source.size() || source[at] != '-') continue;
+    size_t value = 0;
+    for (size_t i = at + 1; i < source.size() && is_digit(source[i]); ++i) {
+      ++out.characters_read;
+      value = value * 10 + static_cast<size_t>(source[i] - '0');
+      // Past the last number that can be free, longer prefixes take nothing that matters.
+      if (value > digits) break;
+      taken[value] = true;
+      // Numbers are written without leading zeros: "-05" holds only "-0".
+      if (value == 0) break;
+    }
+  }
+  size_t n = 0;
+  while (taken[n]) ++n;
+  out.name = std::string(kMarkerBase) + "-" + std::to_string(n);
+  return out;
 }
+
+namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -62,7 +105,7 @@ std::optional<FlushMarks> mark_flush_points(std::string_view source) {
   const std::vector<size_t> points = flush_points(source);
   if (points.empty()) return std::nullopt;
   FlushMarks marks;
-  const std::string name = unused_name(source);
+  const std::string name = unused_marker_name(source).name;
   marks.marker = "<?" + name + ">";
   marks.comment = "?" + name;
   marks.text.reserve(source.size() + points.size() * marks.marker.size());

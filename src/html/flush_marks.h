@@ -15,6 +15,7 @@
 // the tree is the one the text itself gives, except that whitespace right after such a marker among a table's
 // rows stays in the table rather than moving before it (the marker ends the table's pending text, which is then
 // judged apart from what follows).
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ struct FlushMarks {
   std::string marker;   // "<?name>", as inserted
   std::string comment;  // "?name": the data of a marker read as a bogus comment
 };
+
+// A name the source never holds (as a whole or as the start of a longer text), and the characters of the source
+// read to find it: each once, and the digits after each occurrence of the base name twice more.
+struct MarkerName {
+  std::string name;
+  size_t characters_read = 0;
+};
+MarkerName unused_marker_name(std::string_view source);
 
 // The marked text, or nothing when the source holds no "<![CDATA[" that ends and no "</form" end tag.
 std::optional<FlushMarks> mark_flush_points(std::string_view source);

@@ -156,7 +156,7 @@ std::vector<flowable::FlowableBox> item_body_flowables(NodeId node, const style:
   } else if (!pseudo.hold_box() && inline_children_only(node, style, state, context)) {
     std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
     std::string text = pseudo_text(pseudo.before_text) +
-                       extract_text(*context.tree, node, style.white_space, hook_of(generated), &state.undisplayed);
+                       extract_text(*context.tree, node, style.white_space, hook_of(generated), &state);
     text += live_after_text(pseudo);
     if (!text.empty()) {
       flowables.push_back(std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "P", context)));
@@ -187,7 +187,7 @@ std::optional<flowable::FlowableBox> inside_paragraph(NodeId item, const ListMar
   if (pseudo.hold_box() || !inline_children_only(item, style, state, context)) return std::nullopt;
   std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   std::string text = marker.text + pseudo_text(pseudo.before_text) +
-                     extract_text(*context.tree, item, style.white_space, hook_of(generated), &state.undisplayed);
+                     extract_text(*context.tree, item, style.white_space, hook_of(generated), &state);
   text += live_after_text(pseudo);
   return std::make_unique<flowable::Paragraph>(build_paragraph(std::move(text), style, "LBody", context));
 }

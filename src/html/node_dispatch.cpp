@@ -50,12 +50,15 @@ bool is_listed_block_tag(std::string_view tag) {
   return false;
 }
 
+// Elements drawn as a picture in place of their content.
+bool is_replaced_picture(std::string_view tag) { return tag == "img" || tag == "svg" || tag == "iframe"; }
+
 bool is_list_tag(std::string_view tag) { return tag == "ul" || tag == "ol" || tag == "menu"; }
 
 // Elements whose children the flex or grid path may lay out: not the replaced ones (their content is no items),
 // the rule, nor a table, which keeps its own rows and cells whatever its display.
 bool lays_out_own_children(std::string_view tag) {
-  return tag != "br" && tag != "hr" && tag != "img" && tag != "svg" && tag != "table" &&
+  return tag != "br" && tag != "hr" && tag != "img" && tag != "svg" && tag != "iframe" && tag != "table" &&
          !is_form_control_with_shown_text(tag);
 }
 
@@ -260,15 +263,15 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
         parent_style.display == DisplayMode::Grid || parent_style.display == DisplayMode::InlineGrid;
     // A grid item keeps its width on its box, inside its column.
     if (!grid_parent && has_width && parent_style.flex_direction == flowable::FlexDirectionMode::Row &&
-        info.tag != "img" && info.tag != "svg") {
+        !is_replaced_picture(info.tag)) {
       if (node_has_renderable_content(tree, node) || !paints_or_sizes_nothing(*current, true)) {
         writable().width = flowable::LengthSpec::Auto();
       }
     }
     // The row resolved the item's percentage limits against the container: kept on the box as well, they would be
     // taken again of the item's own main size (a quarter of a quarter).
-    if (!grid_parent && parent_style.flex_direction == flowable::FlexDirectionMode::Row && info.tag != "img" &&
-        info.tag != "svg") {
+    if (!grid_parent && parent_style.flex_direction == flowable::FlexDirectionMode::Row &&
+        !is_replaced_picture(info.tag)) {
       const auto relative = [](const flowable::LengthSpec& l) { return !l.is_unset() && l.depends_on_reference(); };
       if (relative(current->max_width)) writable().max_width = flowable::LengthSpec::Auto();
       if (relative(current->min_width)) writable().min_width = flowable::LengthSpec::Auto();
@@ -318,14 +321,14 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
 
   const std::string& tag = info.tag;
   const bool form_control = is_form_control_with_shown_text(tag);
-  const bool replaced = tag == "br" || tag == "img" || tag == "svg" || form_control;
+  const bool replaced = tag == "br" || is_replaced_picture(tag) || form_control;
 
   // ::before is the element's first child: its counter changes stay for the children and what follows. ::after
   // is its last: the paths below take it live once the children are walked. Replaced elements never show them.
   LayoutItems before;
   std::string before_text;
   AfterPseudo after;
-  if (context.resolver->has_pseudo_element_rules && tag != "img" && tag != "svg" && !form_control) {
+  if (context.resolver->has_pseudo_element_rules && !is_replaced_picture(tag) && !form_control) {
     before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
                               &before_text);
     after = AfterPseudo(info, style, state.counters, state, context, depth + 1);
@@ -382,6 +385,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = image_element_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "svg") {
     items = inline_svg_items(node, style, context, definite_content_height(parent_style));
+  } else if (tag == "iframe") {
+    items = iframe_element_items(node, style, context, definite_content_height(parent_style));
   } else if (form_control) {
     items = form_control_items(node, tag, style, context);
   } else if (tag == "table") {
@@ -417,8 +422,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       // outside the structure tree.
       items = inline_text_block_items(node, style, text_role, text_in_role_box ? box_role : std::nullopt, context,
                                       pseudo,
-                                      extract_text(tree, node, style.white_space, hook_of(generated),
-                                                   &state.undisplayed));
+                                      extract_text(tree, node, style.white_space, hook_of(generated), &state));
     } else if (std::optional<std::string> text =
                    (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
                            !pseudo.hold_box()

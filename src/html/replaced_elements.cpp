@@ -12,6 +12,7 @@
 #include "html/story_text.h"
 #include "html/svg_serialize.h"
 #include "layout/boxes/image_flowable.h"
+#include "layout/boxes/spacer_flowable.h"
 #include "svg/svg_flowable.h"
 #include "svg/svg_raster.h"
 
@@ -226,17 +227,14 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                       size, style, context);
 }
 
-LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                                std::optional<Pt> containing_height) {
-  const DomTree& tree = *context.tree;
-  const assets::AssetBundle* bundle = context.bundle.get();
-  const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
-  std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
-  const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
-  const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
-  const std::optional<std::string_view> height_attr = attribute_text(tree, element, "height");
-  const bool decorative = decorative_image(tree, element);
+namespace {
 
+// The picture a source names, drawn as an img draws it: an SVG drawing (rasterized where the walk asks for it),
+// else the raster image. `size_of` sizes the box from the picture's own size in CSS pixels (none when unknown).
+template <class SizeOf>
+LayoutItems picture_items(NodeId element, const std::string& source, std::optional<std::string> alt, bool decorative,
+                          const style::ComputedStyle& style, const WalkContext& context, SizeOf size_of) {
+  const assets::AssetBundle* bundle = context.bundle.get();
   if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
     // A drawing's own size is what its root element says. That size is only what the image is sized from: a
     // drawing sized by its width and height alone is scaled to the box as if its viewBox said so.
@@ -249,7 +247,7 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
         }
       }
     }
-    const ReplacedSize size = resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
+    const ReplacedSize size = size_of(own);
     if (std::optional<std::string> uri = raster_fallback(*svg, size, context)) {
       return one_replaced(std::make_unique<flowable::ImageFlowable>(
                               image_flowable(std::move(*uri), size, true, style, std::move(alt), decorative)),
@@ -259,18 +257,53 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
                             svg_flowable(element, std::move(*svg), size, style, alt, decorative, context)),
                         size, style, context);
   }
-  if (const std::string* alt_text = tree.attribute(element, "alt"); alt_text && image_undrawable(context, source)) {
-    return alt_text_items(*alt_text, style, context);
-  }
   std::optional<std::pair<float, float>> pixels;
   if (const auto raster = assets::raster_image_intrinsic_dimensions(bundle, source)) {
     pixels = std::pair{static_cast<float>(raster->first), static_cast<float>(raster->second)};
   }
-  const ReplacedSize size = resolve_image_dimensions(given, width_attr, height_attr, pixels, style, containing_height);
+  const ReplacedSize size = size_of(pixels);
   std::string renderable = assets::renderable_image_source(bundle, source).value_or(source);
   return one_replaced(std::make_unique<flowable::ImageFlowable>(
                           image_flowable(std::move(renderable), size, true, style, std::move(alt), decorative)),
                       size, style, context);
+}
+
+}  // namespace
+
+LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                                std::optional<Pt> containing_height) {
+  const DomTree& tree = *context.tree;
+  const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
+  std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
+  const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
+  const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
+  const std::optional<std::string_view> height_attr = attribute_text(tree, element, "height");
+  const bool decorative = decorative_image(tree, element);
+  const auto size_of = [&](std::optional<std::pair<float, float>> own) {
+    return resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
+  };
+  // An SVG drawing is never undrawable here (svg images are drawn).
+  if (const std::string* alt_text = tree.attribute(element, "alt"); alt_text && image_undrawable(context, source)) {
+    return alt_text_items(*alt_text, style, context);
+  }
+  return picture_items(element, source, std::move(alt), decorative, style, context, size_of);
+}
+
+LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                                 std::optional<Pt> containing_height) {
+  const DomTree& tree = *context.tree;
+  const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
+  const ReplacedSize size = resolve_iframe_dimensions(given, attribute_text(tree, element, "width"),
+                                                      attribute_text(tree, element, "height"), style,
+                                                      containing_height);
+  const std::optional<std::string> source = first_attribute(tree, element, {"src"});
+  if (source && !image_undrawable(context, *source)) {
+    std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
+    return picture_items(element, *source, std::move(alt), decorative_image(tree, element), style, context,
+                         [&](std::optional<std::pair<float, float>>) { return size; });
+  }
+  // A page or anything else an img would not draw: the frame keeps its room and shows nothing.
+  return one_replaced(std::make_unique<flowable::BlankBox>(Size{size.width, size.height}), size, style, context);
 }
 
 }  // namespace vellumdex::html

@@ -1,6 +1,6 @@
 #pragma once
-// Replaced elements of the story: an inline svg element and an img element, each one block item holding a
-// vector SVG flowable or an image flowable (a PNG data URI when an SVG must be rasterized), role "Figure".
+// Replaced elements of the story: an inline svg element, an img element and an iframe, each one block item holding
+// a vector SVG flowable or an image flowable (a PNG data URI when an SVG must be rasterized), role "Figure".
 #include "html/story_items.h"
 
 namespace vellumdex::html {
@@ -11,6 +11,12 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
                                 std::optional<Pt> containing_height);
+
+// An iframe: never its content (HTML reads it as raw text, the fallback of browsers without frames). It keeps the
+// room its width and height give (300 x 150 CSS pixels when neither its attributes nor its style say), and where
+// its source names a picture an img would draw (SVG, PNG, JPEG), that picture is drawn in it as by an img.
+LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
+                                 std::optional<Pt> containing_height);
 
 // An image that carries no meaning: alt="" (or blank), a first role token of presentation or none, or
 // aria-hidden="true". It is drawn as decoration, not as a Figure.

@@ -279,6 +279,18 @@ ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::
   return finish(sizing, intrinsic);
 }
 
+ReplacedSize resolve_iframe_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
+                                       std::optional<std::string_view> height_attr, const style::ComputedStyle& style,
+                                       std::optional<Pt> containing_height) {
+  flowable::ReplacedSizing sizing;
+  given_width(sizing, inline_dims.width, width_attr, style);
+  given_height(sizing, inline_dims.height, height_attr, style, containing_height);
+  limits(sizing, style, containing_height);
+  sizing.fallback = Size{pt_from_px(300.0f), pt_from_px(150.0f)};
+  sizing.natural = sizing.fallback;
+  return finish(sizing, std::nullopt);
+}
+
 std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root) {
   constexpr float kDefaultWidth = 300.0f;
   constexpr float kDefaultHeight = 150.0f;

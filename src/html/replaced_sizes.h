@@ -58,6 +58,12 @@ ReplacedSize resolve_image_dimensions(const InlineDimensions& inline_dims, std::
                                       const style::ComputedStyle& style,
                                       std::optional<Pt> containing_height = std::nullopt);
 
+// The iframe element's size: given sides, each missing one the default object size's (300 x 150 CSS pixels); no
+// ratio ties them.
+ReplacedSize resolve_iframe_dimensions(const InlineDimensions& inline_dims, std::optional<std::string_view> width_attr,
+                                       std::optional<std::string_view> height_attr, const style::ComputedStyle& style,
+                                       std::optional<Pt> containing_height);
+
 // The size in CSS pixels of an SVG drawn as an image: the root's width and height where they are absolute
 // lengths, a missing one from the view box's ratio, else the default object size (300 x 150).
 std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root);

@@ -106,6 +106,9 @@ struct WalkState {
   // that gather a line's text met them: the text gathered across them passes over them, as over what the built-in
   // sheet hides. A node's display never changes during the walk, so the set only grows.
   std::unordered_set<NodeId> undisplayed;
+  // Elements those tests styled whose display is block-level where the built-in sheet's is not, or the reverse (a
+  // div displayed inline): the text gathered across them breaks its lines as their computed display says.
+  std::unordered_set<NodeId> display_unlike_sheet;
 };
 
 // The row alignment of an inline item from the style's vertical-align.

@@ -112,7 +112,7 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
   if (inline_children_only(element, style, state, context)) {
     // The test found which children are not displayed: without them, a lone element keeps its own style.
     if (inline_content_pieces(tree, element, style.white_space, &state.undisplayed) < 2) return std::nullopt;
-    text = extract_text(tree, element, style.white_space, hook_of(generated), &state.undisplayed);
+    text = extract_text(tree, element, style.white_space, hook_of(generated), &state);
   } else {
     text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));
   }
@@ -191,7 +191,7 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
     if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2) {
       const std::span<const NodeId> run = children.subspan(i, j - i);
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
-      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state.undisplayed);
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state);
       if (lead || tail) {
         std::string raw;
         for (NodeId node : run) raw += tree.text_content(node);
@@ -320,7 +320,7 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     if (starts_with_space(raw)) gap = true;
     if (pieces >= 2) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
-      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state.undisplayed);
+      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state);
       if (!text.empty()) {
         LayoutItems one_item;
         one_item.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
@@ -362,7 +362,7 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
   } else if (inline_children_only(element, style, state, context) &&
              !lone_element_beside_undisplayed(*context.tree, element, style.white_space, state.undisplayed)) {
     const auto start = walk_clock(context);
-    inline_text = extract_text(*context.tree, element, style.white_space, hook_of(generated), &state.undisplayed);
+    inline_text = extract_text(*context.tree, element, style.white_space, hook_of(generated), &state);
     log_walk_span(context, "story.text.extract", start);
   } else {
     inline_text = inline_text_with_line_breaks(element, style, state, context, hook_of(generated));

@@ -15,6 +15,7 @@
 #include "html/block_container.h"
 #include "html/break_marks.h"
 #include "layout/text/paragraph.h"
+#include "style/builtin_display.h"
 
 namespace vellumdex::html {
 
@@ -22,21 +23,6 @@ using style::DisplayMode;
 using style::WhiteSpaceMode;
 
 namespace {
-
-// Elements that lay out as blocks of their own. When the text below a node is gathered into one paragraph (an
-// inline-block holding paragraphs, say), each of them keeps its own lines instead of running into its neighbours'
-// words.
-bool is_block_text_element(const DomTree& tree, NodeId node) {
-  static constexpr std::string_view kBlocks[] = {
-      "address", "article", "aside", "blockquote", "caption", "center", "dd", "details", "dialog", "dir", "div", "dl",
-      "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
-      "hgroup", "legend", "li", "listing", "main", "nav", "ol", "optgroup", "p", "pre", "search", "section", "summary",
-      "table", "tr", "ul", "xmp"};
-  for (std::string_view tag : kBlocks) {
-    if (tree.is_element_named(node, tag)) return true;
-  }
-  return false;
-}
 
 bool has_text(std::string_view text) { return !utf8::trim_ascii_whitespace(text).empty(); }
 
@@ -79,11 +65,24 @@ namespace {
 struct TextGather {
   bool break_pending = false;
   GeneratedTextHook* generated = nullptr;
-  const std::unordered_set<NodeId>* undisplayed = nullptr;  // elements an author's rule hides
+  const WalkState* walk = nullptr;  // what the walk knows of computed styles
 };
 
 bool undisplayed_in(const TextGather& gather, NodeId node) {
-  return gather.undisplayed != nullptr && gather.undisplayed->contains(node);
+  return gather.walk != nullptr && gather.walk->undisplayed.contains(node);
+}
+
+// The built-in sheet makes the element block-level (its rules name HTML elements).
+bool sheet_block_level(const DomTree& tree, NodeId node) {
+  return tree.element_namespace(node) == ElementNamespace::Html && style::builtin_block_level(tree.tag(node));
+}
+
+// An element laid out as a block of its own below the gathering node: when the text below a node is gathered into
+// one paragraph (an inline-block holding paragraphs, say), it keeps its own lines instead of running into its
+// neighbours' words. Its computed display decides where the walk styled it, the built-in sheet's otherwise.
+bool is_block_text_element(const DomTree& tree, NodeId node, const TextGather& gather) {
+  const bool sheet = sheet_block_level(tree, node);
+  return gather.walk != nullptr && gather.walk->display_unlike_sheet.contains(node) ? !sheet : sheet;
 }
 
 // Text added by the hook, as text nodes add theirs.
@@ -123,7 +122,7 @@ void collect_text_into(const DomTree& tree, NodeId node, std::string& out, TextG
     case NodeKind::Document:
       break;
   }
-  const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node);
+  const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node, gather);
   if (block && !out.empty() && out.back() != '\n') out += '\n';
   // The node's own generated text belongs to whoever builds the node; below it, it is gathered here.
   const bool generated = gather.generated != nullptr && (!root || gather.generated->own) && tree.is_element(node);
@@ -155,7 +154,7 @@ void collect_text_lines(const DomTree& tree, NodeId node, std::vector<std::strin
     return;
   }
   if (tree.kind(node) == NodeKind::Comment) return;
-  const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node);
+  const bool block = !root && tree.is_element(node) && is_block_text_element(tree, node, gather);
   if (block && has_text(lines.back())) lines.emplace_back();
   const bool generated = gather.generated != nullptr && (!root || gather.generated->own) && tree.is_element(node);
   const auto add = [&](std::string text) {
@@ -184,10 +183,10 @@ namespace {
 // The text of the nodes read as one; `siblings` (a run of a block's children) passes over those the built-in
 // sheet hides, as the text below them does.
 std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode, bool siblings,
-                        GeneratedTextHook* generated, const std::unordered_set<NodeId>* undisplayed) {
+                        GeneratedTextHook* generated, const WalkState* walk) {
   const auto shown = [&](NodeId node) {
     return !siblings || (!hidden_by_builtin_sheet(tree, node) && !hidden_in_closed_details(tree, node) &&
-                         (undisplayed == nullptr || !undisplayed->contains(node)));
+                         (walk == nullptr || !walk->undisplayed.contains(node)));
   };
   // Siblings gathered as one text are built by nobody else: their own generated text comes in here.
   if (generated != nullptr) generated->own = siblings;
@@ -195,7 +194,7 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
     std::string text;
     TextGather gather;
     gather.generated = generated;
-    gather.undisplayed = undisplayed;
+    gather.walk = walk;
     for (NodeId node : nodes) {
       if (shown(node)) collect_text_into(tree, node, text, gather, true);
     }
@@ -206,7 +205,7 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
   std::vector<std::string> lines(1);
   TextGather gather;
   gather.generated = generated;
-  gather.undisplayed = undisplayed;
+  gather.walk = walk;
   for (NodeId node : nodes) {
     if (shown(node)) collect_text_lines(tree, node, lines, gather, true);
   }
@@ -228,13 +227,13 @@ std::string gather_text(const DomTree& tree, std::span<const NodeId> nodes, Whit
 }  // namespace
 
 std::string extract_text(const DomTree& tree, NodeId node, WhiteSpaceMode mode, GeneratedTextHook* generated,
-                         const std::unordered_set<NodeId>* undisplayed) {
-  return gather_text(tree, std::span<const NodeId>(&node, 1), mode, false, generated, undisplayed);
+                         const WalkState* walk) {
+  return gather_text(tree, std::span<const NodeId>(&node, 1), mode, false, generated, walk);
 }
 
 std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode,
-                                  GeneratedTextHook* generated, const std::unordered_set<NodeId>* undisplayed) {
-  return gather_text(tree, nodes, mode, true, generated, undisplayed);
+                                  GeneratedTextHook* generated, const WalkState* walk) {
+  return gather_text(tree, nodes, mode, true, generated, walk);
 }
 
 namespace {
@@ -480,7 +479,9 @@ bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string
 bool holds_drawn_replaced_element(const DomTree& tree, NodeId node) {
   for (NodeId child : tree.children(node)) {
     if (!tree.is_element(child)) continue;
-    if (name_in(tree, child, {"img", "svg", "input", "select"}) && !is_hidden_input(tree, child)) return true;
+    if (name_in(tree, child, {"img", "svg", "iframe", "input", "select"}) && !is_hidden_input(tree, child)) {
+      return true;
+    }
     if (holds_drawn_replaced_element(tree, child)) return true;
   }
   return false;
@@ -629,6 +630,10 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
             : std::make_shared<const style::ComputedStyle>(
                   context.resolver->compute_style(info, parent_style, inline_style, state.ancestors));
   look.display = style->display;
+  if (style->display != DisplayMode::None &&
+      !is_inline_level(style->display) != sheet_block_level(tree, child)) {
+    state.display_unlike_sheet.insert(child);
+  }
   look.out_of_flow =
       style->position == style::PositionMode::Absolute || style->position == style::PositionMode::Fixed;
   const bool gathering_skips = hidden_by_builtin_sheet(tree, child);
@@ -842,7 +847,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     }
   }
   if (!has_break || inline_content_pieces(tree, node, style.white_space, &state.undisplayed) < 2) return std::nullopt;
-  std::string text = extract_text(tree, node, style.white_space, generated, &state.undisplayed);
+  std::string text = extract_text(tree, node, style.white_space, generated, &state);
   if (text.find_first_not_of('\n') == std::string::npos) return std::nullopt;
   return text;
 }
@@ -863,7 +868,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
       continue;
     }
     if (!tree.is_element(child)) continue;
-    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "iframe", "object"})) return false;
+    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "object"})) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.skipped) continue;
     if (look.breaks) return false;

@@ -31,15 +31,14 @@ class GeneratedTextHook {
 
 // collect_text into an empty buffer, then normalize_text; under the modes that turn line feeds into spaces
 // (normal, nowrap, preserve-spaces) each br still breaks the line: the lines between breaks are normalized one
-// by one and joined with line feeds, and a break at the very end is dropped. The elements in `undisplayed` (the
-// walk's, see WalkState) add nothing either.
+// by one and joined with line feeds, and a break at the very end is dropped. With the walk's state, what its tests
+// learned of computed styles counts: the elements it found undisplayed add nothing, and an element stands on lines
+// of its own as its computed display says (the built-in sheet's display where the walk styled none).
 std::string extract_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode,
-                         GeneratedTextHook* generated = nullptr,
-                         const std::unordered_set<NodeId>* undisplayed = nullptr);
+                         GeneratedTextHook* generated = nullptr, const WalkState* walk = nullptr);
 // extract_text over several sibling nodes read as one text; siblings the built-in sheet hides add nothing.
 std::string extract_text_of_nodes(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode,
-                                  GeneratedTextHook* generated = nullptr,
-                                  const std::unordered_set<NodeId>* undisplayed = nullptr);
+                                  GeneratedTextHook* generated = nullptr, const WalkState* walk = nullptr);
 // White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
 // become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
 // single line feeds under pre-line) and trim the ends.

@@ -43,7 +43,7 @@ std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedS
   std::optional<flowable::ContainerFlowable> box;
   if (inline_children_only(caption, caption_style, state, context)) {
     std::string text =
-        extract_text(*context.tree, caption, caption_style.white_space, nullptr, &state.undisplayed);
+        extract_text(*context.tree, caption, caption_style.white_space, nullptr, &state);
     if (!before.empty() || !after.empty()) text = std::string(before) + text + std::string(after);
     const std::string_view trimmed = utf8::trim_ascii_whitespace(text);
     LayoutItems items;

@@ -534,7 +534,7 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
       if (inline_children_only(cell, cs, state_, context_)) {
         // The test found which children are not displayed: without them, a lone element keeps its own style.
         if (inline_content_pieces(tree_, cell, cs.white_space, &state_.undisplayed) >= 2) {
-          inline_text = extract_text(tree_, cell, cs.white_space, hook_of(generated), &state_.undisplayed);
+          inline_text = extract_text(tree_, cell, cs.white_space, hook_of(generated), &state_);
         }
       } else {
         inline_text = inline_text_with_line_breaks(cell, cs, state_, context_, hook_of(generated));

@@ -15,6 +15,7 @@
 #include "layout/border_spec.h"
 #include "layout/box_shadow_spec.h"
 #include "layout/clip_path_spec.h"
+#include "layout/clip_rect_spec.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
 #include "layout/table_modes.h"
@@ -162,6 +163,7 @@ struct ComputedStyle {
   std::optional<flowable::ClipPathShapeSpec> clip_path;  // ReferenceBox alone for a geometry box given alone
   ClipPathBoxMode clip_path_box = ClipPathBoxMode::BorderBox;
   std::optional<flowable::ClipPathShapeSpec::Inset> clip_path_inset;  // present exactly for an inset() shape
+  std::optional<flowable::ClipRectSpec> clip_rect;  // clip; absent is auto (it clips absolute and fixed boxes)
   std::optional<PaintFilterSpec> paint_filter;
   std::optional<PaintFilterSpec> backdrop_filter;
   bool will_change_backdrop_root = false;

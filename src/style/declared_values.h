@@ -10,6 +10,7 @@
 #include "core/types.h"
 #include "layout/box_shadow_spec.h"
 #include "layout/clip_path_spec.h"
+#include "layout/clip_rect_spec.h"
 #include "layout/transform_op.h"
 #include "style/box_values.h"
 #include "style/style_enums.h"
@@ -133,5 +134,6 @@ using TransformSpec = DeclaredKeyword<std::vector<flowable::TransformOp>>;
 using TextUnderlineOffsetSpec = DeclaredKeyword<std::optional<LengthSpec>>;  // an absent length is auto
 using LineCountSpec = DeclaredKeyword<uint32_t>;                             // orphans, widows: at least 1
 using ObjectPositionSpec = DeclaredKeyword<ObjectPosition>;
+using ClipRectDeclared = DeclaredKeyword<std::optional<flowable::ClipRectSpec>>;  // an absent rectangle is auto
 
 }  // namespace vellumdex::style

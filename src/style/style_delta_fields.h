@@ -222,6 +222,7 @@
   X(grid_template_areas, DeclaredKeyword<GridTemplateAreas>, none)                 \
   X(gap_var, std::string, none)                                                    \
   X(object_position, ObjectPositionSpec, none)                                     \
+  X(clip_rect, ClipRectDeclared, none)                                             \
   X(flex_grow, DeclaredKeyword<float>, none)                                       \
   X(flex_shrink, DeclaredKeyword<float>, none)                                     \
   X(overflow_x, OverflowMode, overflow_x)                                          \

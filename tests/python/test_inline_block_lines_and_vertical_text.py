@@ -51,14 +51,16 @@ TOC = "<div class=toc><ul>" + "".join(f"<li><a href='#{i}'>{t}</a></li>" for i, 
 TOC_CSS = PAGE + " .toc{width:120px} ul{margin:0;padding:0;list-style:none} p{margin:0}" \
                  " li a{display:inline-block;height:1.6rem;background:#ff0}"
 
-# name: (extra CSS, the link's top padding in pt, whether each link's line holds its text); a box that clips its
-# text, or is not set on its baseline, keeps its line at its own height, and what overflows it meets the next line,
-# as in a browser.
+# name: (extra CSS, the link's top padding in pt, whether each link's line holds its text, the words written when
+# not all); a box that clips its text, or is not set on its baseline, keeps its line at its own height, and what
+# overflows it meets the next line, as in a browser. A link that clips its text shows its first line and the top of
+# its second: the lines wholly below it are not written.
 TOC_CASES = {
-    "on the baseline, the default": ("", 0, True),
-    "with padding": (" li a{padding:4px 0}", 3, True),
-    "clipped by overflow: hidden": (" li a{overflow:hidden}", 0, False),
-    "vertical-align: middle": (" li a{vertical-align:middle}", 0, False),
+    "on the baseline, the default": ("", 0, True, None),
+    "with padding": (" li a{padding:4px 0}", 3, True, None),
+    "clipped by overflow: hidden": (" li a{overflow:hidden}", 0, False,
+                                    "Nested Handling and Decorating Commands Group Invocation After"),
+    "vertical-align: middle": (" li a{vertical-align:middle}", 0, False, None),
 }
 LINE = 14.4
 
@@ -67,10 +69,10 @@ def top_of(words, text):
     return next(w[1] for w in words if w[4] == text)
 
 
-@pytest.mark.parametrize("css, padding, holds", TOC_CASES.values(), ids=TOC_CASES.keys())
-def test_inline_block_line_holds_text_past_its_height(css, padding, holds, tmp_path):
+@pytest.mark.parametrize("css, padding, holds, written", TOC_CASES.values(), ids=TOC_CASES.keys())
+def test_inline_block_line_holds_text_past_its_height(css, padding, holds, written, tmp_path):
     words = first_page_words(engine().render_pdf(f"<html><body>{TOC}</body></html>", TOC_CSS + css), tmp_path)
-    assert sorted(w[4] for w in words) == sorted(" ".join(ITEMS + ["After"]).split())
+    assert sorted(w[4] for w in words) == sorted((written or " ".join(ITEMS + ["After"])).split())
     assert top_of(words, "Handling") - top_of(words, "Nested") == pytest.approx(LINE, abs=0.01)
     if holds:
         # Each link starts one line (and its padding) below the last line of the one before: no word over another.

@@ -62,10 +62,10 @@ WORDS = {
     "a border-box height taller than the page": (
         "<div style='height:400pt;box-sizing:border-box;padding:10pt;border:5pt solid red'><p>a</p></div>"
         "<p>after</p>", "", [["a"], [], ["after"]]),
-    # Clipped on purpose: nothing goes on; the lines starting above the page's bottom edge (P0 to P9, P9 at y = 190)
-    # are in the page's text, the clip showing only the first 50 pt (below).
+    # Clipped on purpose: nothing goes on, and only the lines the clip shows (its first 50 pt: P0 to P2) are in the
+    # page's text; those wholly below it are not written.
     "overflow hidden": (f"<div style='height:50pt;overflow:hidden'>{PARAS}</div>", "",
-                        [[f"P{i}" for i in range(10)]]),
+                        [[f"P{i}" for i in range(3)]]),
 }
 
 

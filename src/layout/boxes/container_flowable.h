@@ -16,6 +16,7 @@
 #include "layout/border_spec.h"
 #include "layout/box_shadow_spec.h"
 #include "layout/clip_path_spec.h"
+#include "layout/clip_rect_spec.h"
 #include "layout/boxes/container_layout.h"
 #include "layout/flowable.h"
 #include "layout/intrinsic_widths_memo.h"
@@ -199,6 +200,7 @@ struct ContainerFields {
   // Effects.
   std::optional<ClipPathShapeSpec> clip_path;
   ClipPathBox clip_path_box = ClipPathBox::BorderBox;
+  std::optional<ClipRectSpec> clip_rect;  // the clip property of an absolutely positioned box
   std::optional<PaintFilterSpec> paint_filter;     // never an identity filter
   std::optional<PaintFilterSpec> backdrop_filter;  // never an identity filter
   std::vector<TransformOp> transforms;

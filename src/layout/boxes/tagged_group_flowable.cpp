@@ -27,7 +27,7 @@ bool adds_nothing(const ContainerFlowable& b) {
   const bool paints_nothing = !b.background_color && !b.background_paint && b.background_layers.empty() &&
                               b.box_shadows.empty() && !b.box_shadow && !b.outline_visible;
   // As the form levels read it: a NaN opacity counts as opaque.
-  const bool no_effects = b.transforms.empty() && !b.clip_path && !b.paint_filter && !b.backdrop_filter &&
+  const bool no_effects = b.transforms.empty() && !b.clip_path && !b.clip_rect && !b.paint_filter && !b.backdrop_filter &&
                           !(std::clamp(b.opacity, 0.0f, 1.0f) < 0.999999f) &&
                           b.mix_blend_mode == MixBlendMode::Normal && !b.isolation && !b.will_change_backdrop_root &&
                           !b.mask_backdrop_root;

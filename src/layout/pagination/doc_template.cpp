@@ -246,9 +246,11 @@ void Paginator::draw_clipped(const flowable::Continuation& c, Pt top, Draw draw)
     draw();
     return;
   }
+  const canvas::Canvas::ClipRun run = canvas_.begin_clip_run();
   canvas_.save_state();
   canvas_.clip_rect(c.x + c.clip->x, top + c.clip->y, c.clip->width, c.clip->height);
   draw();
+  canvas_.end_clip_run(run);
   canvas_.restore_state();
 }
 

@@ -1,6 +1,6 @@
-// The block container's painting order: structure tag, transforms, clip path, outer shadows, background colour
-// and layers, inset shadows, border, outline, overflow clip, containing block, then the children in stacking
-// order at their static positions.
+// The block container's painting order: structure tag, transforms, clip path, clip rectangle, outer shadows,
+// background colour and layers, inset shadows, border, outline, overflow clip, containing block, then the children
+// in stacking order at their static positions.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -57,6 +57,10 @@ bool ContainerFlowable::transformed_out_of_page_area(const canvas::Canvas& canva
 
 void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const Pt zero{};
+  // What the box's clips (its overflow, its clip path) hide wholly is not written at all: no ink, no text a reader
+  // would find where nothing shows, no structure element left holding nothing (the box's own included).
+  std::optional<canvas::Canvas::ClipRun> clip_run;
+  if (overflow_clip || clip_path || clip_rect) clip_run = canvas.begin_clip_run();
   const bool tagged = tag_role != nullptr;
   if (tagged && table_part) {
     const size_t first = table_part->col_index.value_or(0);
@@ -95,6 +99,16 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     const ClipBoxGeometry geometry{x,      y,      layout.margin, layout.border, layout.padding, layout.content_width,
                                    layout.content_height, b};
     apply_clip_path(canvas, *clip_path, clip_path_box, geometry, radii, font_size, root_font_size);
+  }
+  if (clip_rect) {
+    // Its edges from the border box's top left corner; auto ones are the border box's own.
+    const auto edge = [&](const LengthSpec& l, Pt automatic) {
+      return l.kind() == LengthKind::Auto ? automatic : l.resolve_width(zero, font_size, root_font_size);
+    };
+    const Pt top = edge(clip_rect->top, zero), right = edge(clip_rect->right, b.width);
+    const Pt bottom = edge(clip_rect->bottom, b.height), left = edge(clip_rect->left, zero);
+    canvas.save_state();
+    canvas.clip_rect(b.x + left, b.y + top, types::pt_max(right - left, zero), types::pt_max(bottom - top, zero));
   }
 
   if (visible) {
@@ -163,9 +177,11 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
 
   if (containing_block) canvas.pop_containing_block();
   if (overflow_clip) canvas.restore_state();
+  if (clip_rect) canvas.restore_state();
   if (clipped) canvas.restore_state();
   if (transformed) canvas.restore_state();
   if (tagged) canvas.end_tag();
+  if (clip_run) canvas.end_clip_run(*clip_run);
 }
 
 void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLayout& layout, Pt x, Pt y) const {

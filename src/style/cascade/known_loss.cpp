@@ -37,8 +37,8 @@ constexpr std::array<std::string_view, 16> kNoEffectProperties = {
     "grid-area"};
 
 // Unknown names that the engine reads elsewhere or reports through another event.
-constexpr std::array<std::string_view, 151> kExemptNames = {
-    "top", "gap", "left", "mask", "size", "right", "inset", "order", "border", "widows", "bottom", "filter",
+constexpr std::array<std::string_view, 152> kExemptNames = {
+    "top", "gap", "clip", "left", "mask", "size", "right", "inset", "order", "border", "widows", "bottom", "filter",
     "quotes", "margin", "outline", "orphans", "display", "z-index", "row-gap", "columns", "opacity", "content",
     "padding", "position", "flex-wrap", "flex-flow", "clip-path", "isolation", "text-wrap", "border-top",
     "align-self", "box-sizing", "column-gap", "mask-image", "box-shadow", "line-break", "margin-top", "block-size",

@@ -6,6 +6,7 @@
 #include "core/utf8.h"
 #include "css/stylesheet.h"
 #include "css/tokenizer.h"
+#include "style/builtin_display.h"
 #include "style/declarations/declaration_blocks.h"
 #include "style/deferred_declaration.h"
 #include "style/cascade/dropped_css.h"
@@ -15,40 +16,61 @@
 
 namespace vellumdex::style {
 
-const std::string_view kUserAgentStyleSheet =
-    "\n"
-    "    body { font-size: 16px; line-height: 1.2; color: #000; }\n"
-    "    h1 { font-size: 2em; }\n"
-    "    h2 { font-size: 1.5em; }\n"
-    "    h3 { font-size: 1.17em; }\n"
-    "    h4 { font-size: 1em; }\n"
-    "    h5 { font-size: 0.83em; }\n"
-    "    h6 { font-size: 0.67em; }\n"
-    "    pre { white-space: pre; }\n"
-    "    code, kbd, samp, tt { white-space: pre; }\n"
-    "    span, a, em, strong, i, b, u, small, label { display: inline; }\n"
-    "    /* Treat <svg> like a replaced inline element so it participates in inline layout. */\n"
-    "    svg { display: inline-block; }\n"
-    "    /* Treat <img> like a replaced inline element so it is rendered as an atomic box. */\n"
-    "    img { display: inline-block; }\n"
-    "    /* Form controls are drawn as the text they show in a plain box. */\n"
-    "    input, select, button { display: inline-block; border: 1px solid #767676; padding: 1px 4px; }\n"
-    "    input[type=checkbox i], input[type=radio i] { width: 13px; height: 13px; padding: 0; }\n"
-    "    div, p, section, article, header, footer, aside, nav, main, blockquote,\n"
-    "    h1, h2, h3, h4, h5, h6,\n"
-    "    ul, ol, menu, dl, dt, dd, table, thead, tbody, tfoot, tr, td, th, pre, hr,\n"
-    "    details, summary, fieldset, legend, address, figure, figcaption, form, center, hgroup, search, dir,\n"
-    "    listing, xmp, optgroup, dialog { display: block; }\n"
-    "    listing, xmp { white-space: pre; }\n"
-    "    li { display: list-item; }\n"
-    "    table, thead { break-inside: avoid; }\n"
-    "    /* A table's width is that of its border box, as browsers have it. */\n"
-    "    table { box-sizing: border-box; }\n"
-    "    /* What a browser never draws (noscript stays: no script runs here). */\n"
-    "    head, title, meta, link, base, script, style, template, [hidden], input[type=hidden i] { display: none; }\n"
-    "    /* A dialog nobody opened and a popover are shown only by script. */\n"
-    "    dialog:not([open]), [popover]:not(dialog[open]) { display: none; }\n"
-    "    ";
+namespace {
+
+// The built-in sheet, with its display rules written from the lists builtin_display holds.
+std::string built_in_sheet() {
+  std::string sheet =
+      "\n"
+      "    body { font-size: 16px; line-height: 1.2; color: #000; }\n"
+      "    h1 { font-size: 2em; }\n"
+      "    h2 { font-size: 1.5em; }\n"
+      "    h3 { font-size: 1.17em; }\n"
+      "    h4 { font-size: 1em; }\n"
+      "    h5 { font-size: 0.83em; }\n"
+      "    h6 { font-size: 0.67em; }\n"
+      "    pre { white-space: pre; }\n"
+      "    code, kbd, samp, tt { white-space: pre; }\n"
+      "    span, a, em, strong, i, b, u, small, label { display: inline; }\n"
+      "    /* Treat <svg> like a replaced inline element so it participates in inline layout. */\n"
+      "    svg { display: inline-block; }\n"
+      "    /* Treat <img> and <iframe> like replaced inline elements so they are rendered as atomic boxes. */\n"
+      "    img, iframe { display: inline-block; }\n"
+      "    /* Form controls are drawn as the text they show in a plain box. */\n"
+      "    input, select, button { display: inline-block; border: 1px solid #767676; padding: 1px 4px; }\n"
+      "    input[type=checkbox i], input[type=radio i] { width: 13px; height: 13px; padding: 0; }\n";
+  const auto rule = [&](std::span<const std::string_view> tags, std::string_view display) {
+    sheet += "    ";
+    for (size_t i = 0; i < tags.size(); ++i) {
+      if (i > 0) sheet += ", ";
+      sheet += tags[i];
+    }
+    sheet += " { display: ";
+    sheet += display;
+    sheet += "; }\n";
+  };
+  rule(builtin_block_tags(), "block");
+  sheet +=
+      "    listing, xmp { white-space: pre; }\n";
+  rule(builtin_list_item_tags(), "list-item");
+  sheet +=
+      "    table, thead { break-inside: avoid; }\n"
+      "    /* A table's width is that of its border box, as browsers have it. */\n"
+      "    table { box-sizing: border-box; }\n"
+      "    /* What a browser never draws (noscript stays: no script runs here). */\n"
+      "    head, title, meta, link, base, script, style, template, [hidden], input[type=hidden i] { display: none; }\n"
+      "    /* A dialog nobody opened and a popover are shown only by script. */\n"
+      "    dialog:not([open]), [popover]:not(dialog[open]) { display: none; }\n"
+      "    ";
+  return sheet;
+}
+
+}  // namespace
+
+std::string_view user_agent_style_sheet() {
+  static const std::string sheet = built_in_sheet();
+  return sheet;
+}
 
 namespace {
 
@@ -308,7 +330,7 @@ StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view docume
 
   // The built-in sheet is read strictly: it is ours, and a flaw in it is a fault to find, not to recover from.
   // It never changes, so it is read once per process and only walked per resolver.
-  static const auto ua = css::parse_stylesheet(kUserAgentStyleSheet);
+  static const auto ua = css::parse_stylesheet(user_agent_style_sheet());
   std::optional<css::StyleSheet> doc;
   if (!utf8::trim_white_space(document_css).empty()) {
     css::RecoveredStyleSheet read = css::parse_stylesheet_recovering(document_css);

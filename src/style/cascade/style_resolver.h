@@ -136,6 +136,6 @@ class StyleResolver {
 };
 
 // The built-in user-agent sheet.
-extern const std::string_view kUserAgentStyleSheet;
+std::string_view user_agent_style_sheet();
 
 }  // namespace vellumdex::style

@@ -763,6 +763,7 @@ void apply_effects(ComputedStyle& s, const Context& c) {
     }
   }
   apply_keyword(s.container_type, d.container_type(), c.parent.container_type, ContainerTypeMode::Normal);
+  apply_keyword(s.clip_rect, d.clip_rect(), c.parent.clip_rect, std::optional<flowable::ClipRectSpec>{});
   if (const ClipPathSpec* v = d.clip_path()) {
     switch (v->kind) {
       case ClipPathSpec::Kind::Value:

@@ -205,6 +205,10 @@ void apply_isolation(std::string_view, const TokenList& tokens, StyleDelta& d) {
   if (std::optional<IsolationSpec> v = parse_isolation_spec_str(keyword_text(tokens))) d.set_isolation(*v);
 }
 
+void apply_clip(std::string_view, const TokenList& tokens, StyleDelta& d) {
+  if (std::optional<ClipRectDeclared> v = parse_clip_rect_str(value_text(tokens))) d.set_clip_rect(std::move(*v));
+}
+
 void apply_mix_blend_mode(std::string_view, const TokenList& tokens, StyleDelta& d) {
   if (is_revert_layer(tokens)) {
     d.request_revert_layer(RevertFlag::mix_blend_mode);
@@ -395,6 +399,7 @@ constexpr Entry kRows[] = {
     {"overflow-block", apply_overflow_axis<F::overflow_block>},
     {"overflow", apply_overflow},
     {"isolation", apply_isolation},
+    {"clip", apply_clip},
     {"mix-blend-mode", apply_mix_blend_mode},
     // Value grammars stored directly.
     {"opacity", apply_opacity},

@@ -1,5 +1,6 @@
 #include "style/values/value_effects.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,46 @@ std::optional<IsolationSpec> parse_isolation_spec_str(std::string_view text) {
   if (t == "inherit") return IsolationSpec::Inherit();
   if (t == "initial" || t == "unset" || t == "revert" || t == "revert-layer") return IsolationSpec::Initial();
   return std::nullopt;
+}
+
+std::optional<ClipRectDeclared> parse_clip_rect_str(std::string_view text) {
+  const std::string t = ascii_lower(utf8::trim_white_space(text));
+  if (t == "auto") return ClipRectDeclared::of(std::nullopt);
+  if (t == "inherit") return ClipRectDeclared::Inherit();
+  if (t == "initial" || t == "unset" || t == "revert" || t == "revert-layer") return ClipRectDeclared::Initial();
+  constexpr std::string_view kOpen = "rect(";
+  if (!t.starts_with(kOpen) || !t.ends_with(')')) return std::nullopt;
+  const std::string_view inner = std::string_view(t).substr(kOpen.size(), t.size() - kOpen.size() - 1);
+  std::vector<std::string_view> parts;
+  const bool commas = inner.find(',') != std::string_view::npos;
+  size_t from = 0;
+  while (from <= inner.size()) {
+    size_t end = from;
+    if (commas) {
+      end = inner.find(',', from);
+      if (end == std::string_view::npos) end = inner.size();
+    } else {
+      while (from < inner.size() && utf8::is_collapsible_space(static_cast<unsigned char>(inner[from]))) ++from;
+      if (from == inner.size()) break;
+      end = from;
+      while (end < inner.size() && !utf8::is_collapsible_space(static_cast<unsigned char>(inner[end]))) ++end;
+    }
+    parts.push_back(utf8::trim_white_space(inner.substr(from, end - from)));
+    from = end + 1;
+  }
+  if (parts.size() != 4) return std::nullopt;
+  std::array<LengthSpec, 4> edges;
+  for (size_t i = 0; i < 4; ++i) {
+    if (parts[i] == "auto") continue;
+    const std::optional<LengthSpec> l = length_spec_from_string(parts[i]);
+    // The edges are lengths: a percentage has nothing to be taken of.
+    if (!l || l->kind() == LengthKind::Auto || l->kind() == LengthKind::Percent || l->kind() == LengthKind::Inherit ||
+        l->kind() == LengthKind::Initial) {
+      return std::nullopt;
+    }
+    edges[i] = *l;
+  }
+  return ClipRectDeclared::of(flowable::ClipRectSpec{edges[0], edges[1], edges[2], edges[3]});
 }
 
 std::optional<MixBlendMode> parse_mix_blend_mode_str(std::string_view text) {

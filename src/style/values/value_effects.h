@@ -20,6 +20,9 @@ std::optional<LengthPair> parse_border_spacing_str(std::string_view text);
 // A number or percentage clamped to 0..1, none (1), or a CSS-wide keyword.
 std::optional<OpacitySpec> parse_opacity_spec_str(std::string_view text);
 std::optional<IsolationSpec> parse_isolation_spec_str(std::string_view text);
+// The clip property: rect(top, right, bottom, left) (commas or, as older sheets write it, spaces between the four),
+// each a length or auto; auto; or a CSS-wide keyword (unset and revert as initial: it is not inherited).
+std::optional<ClipRectDeclared> parse_clip_rect_str(std::string_view text);
 // One of the 18 blend-mode keywords.
 std::optional<MixBlendMode> parse_mix_blend_mode_str(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "../common/temp_dir.h"
 #include "core/debug.h"
 #include "html/dom.h"
+#include "html/flush_marks.h"
 
 #include <fstream>
 #include <sstream>
@@ -301,4 +302,44 @@ TEST(DomTree, TextThatEndsAFormIsTheForms) {
   const DomTree t = DomTree::parse("<form title='</form>'>t</form><p>vellumdex-flush<?vellumdex-flush></p>");
   EXPECT_EQ(*t.attribute(t.first_element_named("form"), "title"), "</form>");
   EXPECT_NE(dump(t).find("<!?vellumdex-flush>"), std::string::npos);
+}
+
+// The marker's name is one the source does not hold, also as the start of a longer name.
+TEST(DomTree, FlushMarkerNameIsOneTheSourceLacks) {
+  using vellumdex::html::unused_marker_name;
+  struct Case {
+    const char* source;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"<form>a</form>", "vellumdex-flush"},
+      {"vellumdex-flush", "vellumdex-flush-0"},
+      {"vellumdex-flush-0 vellumdex-flush-2", "vellumdex-flush-1"},
+      {"vellumdex-flush-05 vellumdex-flush-", "vellumdex-flush-1"},
+      {"vellumdex-flush-0 vellumdex-flush-12", "vellumdex-flush-2"},
+      {"vellumdex-flush-10vellumdex-flush-0", "vellumdex-flush-2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(unused_marker_name(c.source).name, c.name);
+  }
+}
+
+// A comment listing every name the search would try (hostile input) is read a bounded number of times however
+// many names it lists: doubling the list (a little more than doubling the text: its numbers grow longer) at most
+// doubles the work, give or take that tenth.
+TEST(DomTree, FlushMarkerNameSearchIsLinear) {
+  using vellumdex::html::unused_marker_name;
+  const auto listing = [](size_t n) {
+    std::string s = "<!-- vellumdex-flush";
+    for (size_t i = 0; i <= n; ++i) s += " vellumdex-flush-" + std::to_string(i);
+    return s + " --><form>x</form>";
+  };
+  const auto small = unused_marker_name(listing(2000));
+  const auto large = unused_marker_name(listing(4000));
+  EXPECT_EQ(small.name, "vellumdex-flush-2001");
+  EXPECT_EQ(large.name, "vellumdex-flush-4001");
+  EXPECT_LE(large.characters_read * 10, small.characters_read * 22);
+  const DomTree t = DomTree::parse(listing(4000));
+  EXPECT_EQ(t.text_content(t.first_element_named("form")), "x");
 }

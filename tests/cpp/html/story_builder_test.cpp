@@ -325,7 +325,7 @@ TEST(StoryText, InlineChildTests) {
     EXPECT_EQ(inline_children_only(div, parent, state, context), c.inline_only) << c.html;
     EXPECT_EQ(inline_or_replaced_children_only(div, parent, state, context), c.inline_or_replaced) << c.html;
     if (c.inline_only && tree.first_element_named("span") != kNoNode) {
-      EXPECT_EQ(extract_text(tree, div, style::WhiteSpaceMode::Normal, nullptr, &state.undisplayed),
+      EXPECT_EQ(extract_text(tree, div, style::WhiteSpaceMode::Normal, nullptr, &state),
                 std::string(c.html).find("none") != std::string::npos ? "a b" : "text s");
     }
   }

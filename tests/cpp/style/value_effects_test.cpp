@@ -1,4 +1,4 @@
-// Corner radii, border-spacing, opacity, isolation and blend modes.
+// Corner radii, border-spacing, opacity, isolation, blend modes and the clip rectangle.
 #include <gtest/gtest.h>
 
 #include "style/values/value_effects.h"
@@ -58,6 +58,30 @@ TEST(EffectKeywords, OpacityIsolationBlend) {
   EXPECT_EQ(parse_mix_blend_mode_str("color"), MixBlendMode::Color);
   EXPECT_FALSE(parse_mix_blend_mode_str("inherit"));
   EXPECT_FALSE(parse_mix_blend_mode_str(""));
+}
+
+// rect() with commas or, as older sheets write it, spaces; each edge a length or auto; percentages have nothing to
+// be taken of.
+TEST(ClipRect, FourEdgesOrAuto) {
+  const flowable::ClipRectSpec none{pt_millis(0), pt_millis(0), pt_millis(0), pt_millis(0)};
+  const flowable::ClipRectSpec line{pt_millis(0), LengthSpec::Auto(), pt_millis(15000), LengthSpec::Em(1)};
+  struct Case {
+    const char* text;
+    std::optional<ClipRectDeclared> want;
+  };
+  const Case cases[] = {
+      {"rect(0,0,0,0)", ClipRectDeclared::of(none)},
+      {"RECT(0px 0 0 0)", ClipRectDeclared::of(none)},
+      {"rect(0, auto, 20px, 1em)", ClipRectDeclared::of(line)},
+      {"auto", ClipRectDeclared::of(std::nullopt)},
+      {"inherit", ClipRectDeclared::Inherit()},
+      {"unset", ClipRectDeclared::Initial()},
+      {"rect(0, 0, 0)", std::nullopt},
+      {"rect(0, 10%, 0, 0)", std::nullopt},
+      {"rect(0,,0,0)", std::nullopt},
+      {"inset(0)", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_clip_rect_str(c.text), c.want) << c.text;
 }
 
 }  // namespace

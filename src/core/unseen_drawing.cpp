@@ -1,0 +1,114 @@
+#include "core/unseen_drawing.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vellumdex::canvas {
+
+namespace {
+
+bool builds_path(CommandKind k) {
+  return k == CommandKind::MoveTo || k == CommandKind::LineTo || k == CommandKind::CurveTo ||
+         k == CommandKind::ClosePath;
+}
+
+bool ends_path(CommandKind k) {
+  return k == CommandKind::Fill || k == CommandKind::FillEvenOdd || k == CommandKind::Stroke ||
+         k == CommandKind::FillStroke || k == CommandKind::FillStrokeEvenOdd || k == CommandKind::ClipPath;
+}
+
+// The marks to remove, with the paths they paint (state set between a path and its painting stays).
+std::vector<bool> kept_marks(std::span<const Command> run, std::span<const CommandSight> sights) {
+  std::vector<bool> keep(run.size(), true);
+  std::vector<size_t> path;
+  for (size_t i = 0; i < run.size(); ++i) {
+    const CommandKind k = run[i].kind();
+    if (builds_path(k)) {
+      path.push_back(i);
+      continue;
+    }
+    if (sights[i] == CommandSight::Unseen) {
+      keep[i] = false;
+      if (ends_path(k)) {
+        for (const size_t p : path) keep[p] = false;
+      }
+    }
+    if (ends_path(k)) path.clear();
+  }
+  return keep;
+}
+
+// Brackets (tags, artifacts, optional content) that held removed drawing and hold nothing shown: removed too, unless
+// the run's brackets do not pair up.
+void drop_emptied_brackets(std::span<const Command> run, std::span<const CommandSight> sights, std::vector<bool>& keep) {
+  struct Open {
+    size_t index;
+    bool tag;
+    bool dropped = false;
+    bool shown = false;
+  };
+  std::vector<Open> open;
+  std::vector<size_t> emptied;
+  for (size_t i = 0; i < run.size(); ++i) {
+    const CommandKind k = run[i].kind();
+    if (k == CommandKind::BeginTag || k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
+      open.push_back(Open{i, k == CommandKind::BeginTag});
+    } else if (k == CommandKind::EndTag || k == CommandKind::EndMarkedContent) {
+      if (open.empty() || open.back().tag != (k == CommandKind::EndTag)) return;
+      const Open closed = open.back();
+      open.pop_back();
+      if (closed.dropped && !closed.shown) {
+        emptied.push_back(closed.index);
+        emptied.push_back(i);
+      }
+      if (!open.empty()) {
+        open.back().dropped = open.back().dropped || closed.dropped;
+        open.back().shown = open.back().shown || closed.shown;
+      }
+    } else if (!open.empty() && sights[i] != CommandSight::NoMark) {
+      (sights[i] == CommandSight::Unseen ? open.back().dropped : open.back().shown) = true;
+    }
+  }
+  for (const size_t i : emptied) keep[i] = false;
+}
+
+}  // namespace
+
+UnseenDropped drop_unseen_drawing(std::vector<Command>& commands, size_t from, std::span<const CommandSight> sights) {
+  UnseenDropped out;
+  if (from > commands.size() || sights.size() != commands.size() - from) return out;
+  if (std::find(sights.begin(), sights.end(), CommandSight::Unseen) == sights.end()) return out;
+  const std::span<const Command> run(commands.data() + from, commands.size() - from);
+  std::vector<bool> keep = kept_marks(run, sights);
+  drop_emptied_brackets(run, sights, keep);
+
+  // Ids are taken in recording order: each kept one moves down by the removed ones below it.
+  std::vector<uint32_t> removed_ids;
+  for (size_t i = 0; i < run.size(); ++i) {
+    if (keep[i]) continue;
+    if (const auto* tag = run[i].get_if<cmd::BeginTag>(); tag && tag->mcid) removed_ids.push_back(*tag->mcid);
+  }
+  std::sort(removed_ids.begin(), removed_ids.end());
+  if (!removed_ids.empty()) {
+    for (size_t i = 0; i < run.size(); ++i) {
+      if (!keep[i]) continue;
+      if (auto* tag = commands[from + i].get_if<cmd::BeginTag>(); tag && tag->mcid) {
+        const auto below = std::lower_bound(removed_ids.begin(), removed_ids.end(), *tag->mcid) - removed_ids.begin();
+        *tag->mcid -= static_cast<uint32_t>(below);
+      }
+    }
+  }
+  out.mcids = static_cast<uint32_t>(removed_ids.size());
+
+  size_t write = from;
+  for (size_t i = 0; i < keep.size(); ++i) {
+    if (!keep[i]) continue;
+    if (write != from + i) commands[write] = std::move(commands[from + i]);
+    ++write;
+  }
+  out.commands = commands.size() - write;
+  commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(write), commands.end());
+  return out;
+}
+
+}  // namespace vellumdex::canvas
