@@ -281,10 +281,10 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
                     const IndentRule& rule, std::vector<RawLine>& raw) {
   const BreakAnywhereRanges* ranges = p.anywhere_ranges_in_text();
   const bool anywhere = !ranges && breaks_anywhere(p.style);
-  // Between two words: the letter spacing after the first word's last character, the space, and the spacing
-  // after it; between glued words only the spacing.
+  // Between two words: the letter spacing after the first word's last character (none after a letter of a
+  // joining script), the space, and the spacing after it; between glued words only the first.
   const Pt between = spacing_between_characters(p.style);
-  const Pt space = measure(" ") + between + between;
+  const Pt space = measure(" ") + between;
   const Pt wrap_limit = rule.wrap_limit();
   const CjkBreaking cjk = cjk_breaking(p.style);
   WordWidthMemo word_widths;
@@ -354,7 +354,10 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     // Whether the line so far with every word from k on fits `limit` as the line is drawn, measured whole: the
     // words' widths added one by one can round past a line that fits (its max-content width, say).
     const auto is_glued = [&](size_t k) { return !glued.empty() && glued[k]; };
-    const auto gap = [&](size_t k) { return is_glued(k) ? between : space; };
+    const auto gap = [&](size_t k) {
+      const Pt after = letter_spacing_after(between, words[k - 1]);
+      return is_glued(k) ? after : after + space;
+    };
     const auto join = [&](std::string& line, size_t k) {
       if (!is_glued(k)) line += ' ';
       line.append(words[k]);
