@@ -31,6 +31,23 @@ Pt spacing_after(std::u32string_view chars, size_t begin, size_t end, Pt letter_
 
 }  // namespace
 
+bool shapes_with_neighbours(char32_t c) {
+  if (c < 0x0300) return false;
+  switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_EXTEND:
+    case U_GCB_SPACING_MARK:
+    case U_GCB_PREPEND:
+    case U_GCB_ZWJ:
+    case U_GCB_L:
+    case U_GCB_V:
+    case U_GCB_T:
+    case U_GCB_REGIONAL_INDICATOR:
+      return true;
+    default:
+      return joins_letters(c);
+  }
+}
+
 bool joins_letters(char32_t c) {
   if (c < 0x0600) return false;  // before Arabic: no joining script, and every Latin letter
   UErrorCode status = U_ZERO_ERROR;
@@ -61,10 +78,15 @@ bool joins_letters(char32_t c) {
 }
 
 bool set_character_by_character(std::string_view text) {
-  // U+0300 is the first character whose UTF-8 lead byte is 0xCC; 0xC0 and 0xC1 lead nothing valid.
-  for (const char ch : text) {
+  // U+0300 is the first character whose UTF-8 lead byte is 0xCC: text below it is Latin letters, digits and signs.
+  const auto past_latin = [](char ch) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0xCC || b == 0xC0 || b == 0xC1) return false;
+    return b >= 0xCC || b == 0xC0 || b == 0xC1;
+  };
+  if (std::none_of(text.begin(), text.end(), past_latin)) return true;
+  for (size_t i = 0; i < text.size();) {
+    if (!shapes_with_neighbours(utf8::decode_next(text, i))) continue;
+    return false;
   }
   return true;
 }
@@ -79,6 +101,17 @@ Pt spacing_after_text(std::string_view text, Pt letter_spacing, Pt word_spacing)
   }
   const std::u32string chars = utf8::decode(text);
   return spacing_after(chars, 0, chars.size(), letter_spacing, word_spacing);
+}
+
+Pt spacing_after_first_letter(std::string_view text, Pt letter_spacing, Pt word_spacing) {
+  if (text.empty()) return letter_spacing;
+  std::u32string first;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = utf8::decode_next(text, i);
+    if (!first.empty() && !is_mark(c)) break;
+    first.push_back(c);
+  }
+  return spacing_after(first, 0, first.size(), letter_spacing, word_spacing);
 }
 
 bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view font_name, std::string_view text,
@@ -126,17 +159,24 @@ bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view f
     out.right_to_left = right_to_left;
     return true;
   }
-  // A piece gathers clusters up to one that spacing follows. The first cluster takes in any characters before it.
-  size_t piece_begin = 0;  // characters
+  // A piece gathers clusters up to a cluster that spacing follows, on its right: after it left to right, before it
+  // right to left. The first cluster takes in any characters before it.
+  const auto gap_of = [&](size_t i) {
+    const size_t end = i + 1 < clusters.size() ? clusters[i + 1].start : chars.size();
+    return spacing_after(chars, i == 0 ? 0 : clusters[i].start, end, letter_spacing, word_spacing);
+  };
+  size_t first = 0;  // the piece's first cluster
   int64_t units = 0;
   for (size_t i = 0; i < clusters.size(); ++i) {
-    const size_t end = i + 1 < clusters.size() ? clusters[i + 1].start : chars.size();
     units += clusters[i].units;
-    const Pt gap = spacing_after(chars, i == 0 ? 0 : clusters[i].start, end, letter_spacing, word_spacing);
-    if (i + 1 < clusters.size() && gap == Pt{}) continue;
-    out.pieces.push_back({offsets[piece_begin], offsets[end], chars[piece_begin],
-                          static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX)), gap});
-    piece_begin = end;
+    const bool last = i + 1 == clusters.size();
+    if (!last && (right_to_left ? gap_of(i + 1) : gap_of(i)) == Pt{}) continue;
+    const size_t begin = first == 0 ? 0 : clusters[first].start;
+    const size_t end = last ? chars.size() : clusters[i + 1].start;
+    out.pieces.push_back({offsets[begin], offsets[end], chars[begin],
+                          static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX)),
+                          right_to_left ? gap_of(first) : gap_of(i)});
+    first = i + 1;
     units = 0;
   }
   out.right_to_left = right_to_left;
@@ -146,9 +186,11 @@ bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view f
 Pt shaped_pieces_width(const ShapedPieces& shaped, Pt size) {
   int64_t units = 0;
   Pt gaps;
+  // The spacing on the right of every piece but the one drawn last, rightmost.
+  const size_t rightmost = shaped.right_to_left ? 0 : shaped.pieces.size() - 1;
   for (size_t k = 0; k < shaped.pieces.size(); ++k) {
     units += shaped.pieces[k].units;
-    if (k + 1 < shaped.pieces.size()) gaps = gaps + shaped.pieces[k].gap;
+    if (k != rightmost) gaps = gaps + shaped.pieces[k].gap;
   }
   return size.mul_ratio(static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX)), 1000) + gaps;
 }

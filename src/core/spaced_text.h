@@ -3,10 +3,11 @@
 // carrying its spacing; the readers that draw it (the PDF writer, the rasterizer) place its pieces with this same
 // walk, so that every output sets them where layout measured them.
 //
-// Latin text is set character by character, each character measured alone. Other text is shaped as a whole and
+// Text whose characters stand alone (Latin, Greek, Cyrillic, CJK ...) is set character by character, each
+// character measured alone. Text with marks or of scripts whose shaping joins characters is shaped as a whole and
 // cut where spacing goes: between the clusters shaping keeps together (a letter with its marks, a conjunct), and
-// never inside a word of a script whose letters join (Arabic, Syriac, N'Ko ...), which spacing would part. Each
-// piece is drawn on its own, shaped as it stands, where the whole text's shaping puts it.
+// never inside a word of a script whose letters join (Arabic, Syriac, N'Ko ...), which spacing would part. Its
+// glyphs are those of the whole text's shaping, each piece's moved by the spacing before it.
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -38,8 +39,13 @@ inline Pt spaced_character_advance(const font::FontRegistry* registry, std::stri
 // with it: no letter spacing follows it.
 bool joins_letters(char32_t c);
 
-// Whether spaced text is set character by character: every character of it stands before U+0300 (Latin letters,
-// digits and signs: no marks, nothing that shaping joins or reorders).
+// Whether shaping draws the character otherwise beside its neighbours: a mark or another character that extends
+// a grapheme cluster (a virama, a joiner, a variation selector, a prepended or spacing vowel), a conjoining Hangul
+// jamo, a regional indicator, or a letter of a joining script.
+bool shapes_with_neighbours(char32_t c);
+
+// Whether spaced text is set character by character, each character measured and drawn alone: none of its
+// characters shapes with its neighbours (Latin, Greek, Cyrillic, Hebrew without points, CJK ... and their signs).
 bool set_character_by_character(std::string_view text);
 
 // The room spacing adds after a text, as after its last piece: none after a letter of a joining script (or a mark
@@ -47,7 +53,8 @@ bool set_character_by_character(std::string_view text);
 Pt spacing_after_text(std::string_view text, Pt letter_spacing, Pt word_spacing);
 
 // A piece of spaced text shaped as a whole: a byte range of the text, its first character, its advance in the
-// whole text's shaping (1/1000 em) and the spacing after it.
+// whole text's shaping (1/1000 em) and the spacing on its right (after its last cluster left to right, after its
+// first right to left: the spacing that follows a cluster stands on its right in either direction).
 struct SpacedPiece {
   uint32_t start = 0;
   uint32_t end = 0;
@@ -61,7 +68,8 @@ struct ShapedPieces {
   bool right_to_left = false;       // set right to left: drawn from the last piece on
 };
 
-// The pieces of the text shaped as a whole in the named font, cut after every cluster that spacing follows.
+// The pieces of the text shaped as a whole in the named font, cut on the right of every cluster that spacing
+// follows.
 // False, leaving `out` empty, when the text is set character by character: by its characters, or because no
 // registered font shapes it (no registry, a font without a file, measuring without shaping).
 bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view font_name, std::string_view text,
@@ -75,16 +83,18 @@ struct SpacedPlace {
   char32_t first = 0;     // its first character
   std::string_view piece;  // its bytes, a view of the text
   Pt x;                    // where it starts
-  Pt gaps;                 // the spacing that stands before it, left of it
+  Pt gaps;                 // the spacing that stands left of it
   bool shaped = false;     // the text is shaped as a whole (else set character by character)
   bool reversed = false;   // shaped right to left: the pieces are met from the text's end
 };
 
+// The room spacing adds after the text's first character and the marks on it.
+Pt spacing_after_first_letter(std::string_view text, Pt letter_spacing, Pt word_spacing);
+
 // Calls f(place) for each piece of `text` in the order it is drawn, left to right, from `x` on. Text set
 // character by character gives its characters in order, each followed by its own width and the spacing after
-// it. Text shaped as a whole gives its pieces where its shaping puts them, the spacing between; right to left,
-// the spacing after a piece stands on its left, before the piece drawn next, and each piece is in the text's
-// own order. Readers that can draw the whole text's glyphs draw each piece's glyphs moved by `gaps`; drawn
+// it. Text shaped as a whole gives its pieces where its shaping puts them, with the spacing on the right of each
+// but the last drawn; right to left, the pieces are met from the text's end, each in the text's own order. Readers that can draw the whole text's glyphs draw each piece's glyphs moved by `gaps`; drawn
 // alone, a piece may shape otherwise (a consonant's half form without the consonant it joins).
 template <typename F>
 void for_each_spaced_piece(const font::FontRegistry* registry, std::string_view font_name, Pt size, Pt x,
@@ -114,7 +124,7 @@ void for_each_spaced_piece(const font::FontRegistry* registry, std::string_view 
   Pt gaps;
   for (size_t j = 0; j < n; ++j) {
     const size_t k = shaped.right_to_left ? n - 1 - j : j;
-    if (j > 0) gaps = gaps + (shaped.right_to_left ? pieces[k].gap : pieces[k - 1].gap);
+    if (j > 0) gaps = gaps + (shaped.right_to_left ? pieces[k + 1].gap : pieces[k - 1].gap);
     const SpacedPiece& p = pieces[k];
     const auto before = static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX));
     f(SpacedPlace{p.first, text.substr(p.start, p.end - p.start), x + size.mul_ratio(before, 1000) + gaps, gaps,

@@ -119,12 +119,8 @@ void for_each_spaced_run(const TextStyle& st, const font::FontRegistry& reg, con
     Pt advance;
     if (by_shaping && (!last || last_width)) {
       advance = canvas::shaped_pieces_width(shaped, st.font_size);
-      // Right to left, the spacing after the run drawn next (the one before in the text) stands on its left.
-      if (!last) {
-        advance = advance + (right_to_left ? canvas::spacing_after_text(runs[n - 2 - k].text, st.letter_spacing,
-                                                                        st.word_spacing)
-                                           : shaped.pieces.back().gap);
-      }
+      // The spacing on the right of its rightmost piece: its last left to right, its first right to left.
+      if (!last) advance = advance + (right_to_left ? shaped.pieces.front().gap : shaped.pieces.back().gap);
     } else if (!last || last_width) {
       for_each_char(drawn, [&](char32_t c, size_t start, size_t end) {
         const std::string_view ch = drawn.substr(start, end - start);
@@ -173,14 +169,11 @@ Pt spaced_run_width(const TextStyle& st, const font::FontRegistry& reg, const Fo
   return width;
 }
 
-// The spacing between two runs of a line that mixes directions, side by side: what follows the last character of
-// a left-to-right run stands on its right, what follows the last of a right-to-left run on its left.
-Pt spacing_between_runs(const TextStyle& st, std::string_view left, bool left_right_to_left, std::string_view right,
-                        bool right_right_to_left) {
-  Pt gap;
-  if (!left_right_to_left) gap = gap + canvas::spacing_after_text(left, st.letter_spacing, st.word_spacing);
-  if (right_right_to_left) gap = gap + canvas::spacing_after_text(right, st.letter_spacing, st.word_spacing);
-  return gap;
+// The spacing between two runs of a line that mixes directions, side by side: the spacing that follows the left
+// run's rightmost character (its last left to right, its first right to left) stands on that character's right.
+Pt spacing_between_runs(const TextStyle& st, std::string_view left, bool left_right_to_left) {
+  return left_right_to_left ? canvas::spacing_after_first_letter(left, st.letter_spacing, st.word_spacing)
+                            : canvas::spacing_after_text(left, st.letter_spacing, st.word_spacing);
 }
 
 // A line of spaced text not set character by character, as wide as draw_plain_text sets it: each run of one
@@ -196,11 +189,7 @@ Pt spaced_line_width(const TextStyleContext& ctx, const font::FontRegistry& reg,
   for (size_t i = 0; i < runs.size(); ++i) {
     const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
     width = width + spaced_run_width(st, reg, stack, piece, runs[i].right_to_left);
-    if (i + 1 < runs.size()) {
-      width = width + spacing_between_runs(st, piece, runs[i].right_to_left,
-                                           s.substr(runs[i + 1].start, runs[i + 1].end - runs[i + 1].start),
-                                           runs[i + 1].right_to_left);
-    }
+    if (i + 1 < runs.size()) width = width + spacing_between_runs(st, piece, runs[i].right_to_left);
   }
   return width;
 }
@@ -253,9 +242,7 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
       if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, st);
       const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
       x = x + spaced_run_width(st, *ctx.registry, stack, piece, runs[i].right_to_left) +
-          spacing_between_runs(st, piece, runs[i].right_to_left,
-                               s.substr(runs[i + 1].start, runs[i + 1].end - runs[i + 1].start),
-                               runs[i + 1].right_to_left);
+          spacing_between_runs(st, piece, runs[i].right_to_left);
     } else {
       x = x + measure_text_in_style(ctx, piece) + between;
     }
@@ -327,6 +314,28 @@ bool primary_draws_all(const font::FontRegistry& registry, const FontStack& stac
 Pt letter_spacing_after(Pt between, std::string_view text) {
   if (between == Pt{} || text.empty()) return between;
   return canvas::spacing_after_text(text, between, Pt{});
+}
+
+size_t letter_spacing_points(const TextStyleContext& ctx, std::string_view s) {
+  if (canvas::set_character_by_character(s)) {
+    const size_t n = char_count(s);
+    return n == 0 ? 0 : n - 1;
+  }
+  // The width grows by the count for each point of letter spacing, word spacing apart.
+  FontStackMemo::Ref memo;
+  if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, ctx.style);
+  const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+  TextStyle one = ctx.style;
+  one.letter_spacing = Pt::new_pt(1);
+  one.word_spacing = Pt::new_pt(1);
+  TextStyle two = one;
+  two.letter_spacing = Pt::new_pt(2);
+  TextStyleContext with_one{one, ctx.registry, ctx.font_stack_memo, ctx.width_cache, ctx.width_counter, &stack};
+  TextStyleContext with_two{two, ctx.registry, ctx.font_stack_memo, ctx.width_cache, ctx.width_counter, &stack};
+  with_one.left_to_right_only = with_two.left_to_right_only = ctx.left_to_right_only;
+  const Pt grown = spaced_line_width(with_two, *ctx.registry, stack, s) - spaced_line_width(with_one, *ctx.registry, stack, s);
+  const int64_t points = grown.to_millis() / 1000;
+  return points > 0 ? static_cast<size_t>(points) : 0;
 }
 
 Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {
