@@ -49,10 +49,10 @@ bool shapes_with_neighbours(char32_t c) {
 }
 
 bool joins_letters(char32_t c) {
-  if (c < 0x0600) return false;  // before Arabic: no joining script, and every Latin letter
+  if (c < 0x0600) return false;  // nothing before the Arabic block belongs to a joining script
   UErrorCode status = U_ZERO_ERROR;
-  UScriptCode scripts[16];
-  const int32_t count = uscript_getScriptExtensions(static_cast<UChar32>(c), scripts, 16, &status);
+  UScriptCode scripts[32];
+  const int32_t count = uscript_getScriptExtensions(static_cast<UChar32>(c), scripts, 32, &status);
   if (U_FAILURE(status)) return false;
   for (int32_t i = 0; i < count; ++i) {
     switch (scripts[i]) {
@@ -193,26 +193,6 @@ Pt shaped_pieces_width(const ShapedPieces& shaped, Pt size) {
     if (k != rightmost) gaps = gaps + shaped.pieces[k].gap;
   }
   return size.mul_ratio(static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX)), 1000) + gaps;
-}
-
-Pt spaced_text_width(const font::FontRegistry* registry, std::string_view font_name, Pt size, std::string_view text,
-                     Pt letter_spacing, Pt word_spacing) {
-  ShapedPieces shaped;
-  if (!set_character_by_character(text) &&
-      shaped_spaced_pieces(registry, font_name, text, letter_spacing, word_spacing, shaped)) {
-    return shaped_pieces_width(shaped, size);
-  }
-  // Each character measured alone, with the spacing after every one but the last.
-  Pt end;
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    const char32_t c = utf8::decode_next(text, i);
-    const std::string_view character = text.substr(start, i - start);
-    end = end + (i < text.size() ? spaced_character_advance(registry, font_name, size, c, character, letter_spacing,
-                                                            word_spacing)
-                                 : spaced_character_advance(registry, font_name, size, c, character, Pt{}, Pt{}));
-  }
-  return end;
 }
 
 }  // namespace vellumdex::canvas

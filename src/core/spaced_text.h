@@ -51,6 +51,8 @@ bool set_character_by_character(std::string_view text);
 // The room spacing adds after a text, as after its last piece: none after a letter of a joining script (or a mark
 // on one), else spacing_after_character of its last character.
 Pt spacing_after_text(std::string_view text, Pt letter_spacing, Pt word_spacing);
+// The same after the text's first character and the marks on it.
+Pt spacing_after_first_letter(std::string_view text, Pt letter_spacing, Pt word_spacing);
 
 // A piece of spaced text shaped as a whole: a byte range of the text, its first character, its advance in the
 // whole text's shaping (1/1000 em) and the spacing on its right (after its last cluster left to right, after its
@@ -69,18 +71,18 @@ struct ShapedPieces {
 };
 
 // The pieces of the text shaped as a whole in the named font, cut on the right of every cluster that spacing
-// follows.
-// False, leaving `out` empty, when the text is set character by character: by its characters, or because no
-// registered font shapes it (no registry, a font without a file, measuring without shaping).
+// follows. False, leaving `out` empty, when the text is set character by character: by its characters, or
+// because no registered font shapes it (no registry, a font without a file, measuring without shaping).
 bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view font_name, std::string_view text,
                           Pt letter_spacing, Pt word_spacing, ShapedPieces& out);
 
-// How far the pieces reach, from the first one's start to the last one's end (no spacing after the last).
+// How far the pieces reach, from the leftmost one's start to the rightmost one's end (the spacing on the right of
+// each but the rightmost).
 Pt shaped_pieces_width(const ShapedPieces& shaped, Pt size);
 
 // One piece of spaced text where it is drawn.
 struct SpacedPlace {
-  char32_t first = 0;     // its first character
+  char32_t first = 0;      // its first character
   std::string_view piece;  // its bytes, a view of the text
   Pt x;                    // where it starts
   Pt gaps;                 // the spacing that stands left of it
@@ -88,14 +90,12 @@ struct SpacedPlace {
   bool reversed = false;   // shaped right to left: the pieces are met from the text's end
 };
 
-// The room spacing adds after the text's first character and the marks on it.
-Pt spacing_after_first_letter(std::string_view text, Pt letter_spacing, Pt word_spacing);
-
 // Calls f(place) for each piece of `text` in the order it is drawn, left to right, from `x` on. Text set
 // character by character gives its characters in order, each followed by its own width and the spacing after
 // it. Text shaped as a whole gives its pieces where its shaping puts them, with the spacing on the right of each
-// but the last drawn; right to left, the pieces are met from the text's end, each in the text's own order. Readers that can draw the whole text's glyphs draw each piece's glyphs moved by `gaps`; drawn
-// alone, a piece may shape otherwise (a consonant's half form without the consonant it joins).
+// but the last drawn; right to left, the pieces are met from the text's end, each in the text's own order.
+// Readers that can draw the whole text's glyphs draw each piece's glyphs moved by `gaps`; drawn alone, a piece
+// may shape otherwise (a consonant's half form without the consonant it joins).
 template <typename F>
 void for_each_spaced_piece(const font::FontRegistry* registry, std::string_view font_name, Pt size, Pt x,
                            std::string_view text, Pt letter_spacing, Pt word_spacing, F&& f) {
@@ -132,10 +132,5 @@ void for_each_spaced_piece(const font::FontRegistry* registry, std::string_view 
     units += p.units;
   }
 }
-
-// How far spaced text reaches, from its first piece's start to its last piece's end, as for_each_spaced_piece
-// places them (no spacing after the last).
-Pt spaced_text_width(const font::FontRegistry* registry, std::string_view font_name, Pt size, std::string_view text,
-                     Pt letter_spacing, Pt word_spacing);
 
 }  // namespace vellumdex::canvas

@@ -86,7 +86,7 @@ TEST(SpacedPieces, CutBetweenClustersButNeverInsideAJoinedWord) {
     for (size_t k = 0; k < gaps.size(); ++k) {
       if (k != (c.right_to_left ? 0 : gaps.size() - 1)) between = between + gaps[k];
     }
-    EXPECT_EQ(spaced_text_width(&r, c.font, size, c.text, ls, ws), r.measure_text_width(c.font, size, c.text) + between);
+    EXPECT_EQ(shaped_pieces_width(shaped, size), r.measure_text_width(c.font, size, c.text) + between);
   }
   // Nothing to shape with: no pieces, and the walk goes character by character.
   ShapedPieces none;
