@@ -143,8 +143,9 @@ bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view f
   bool ordered = true;
   for (const font::ShapingFace::Glyph& g : glyphs) {
     if (clusters.empty() || clusters.back().start != g.cluster) {
-      if (!clusters.empty() && (right_to_left ? g.cluster > clusters.back().start : g.cluster < clusters.back().start)) {
-        ordered = false;
+      if (!clusters.empty()) {
+        const size_t before = clusters.back().start;
+        ordered = ordered && (right_to_left ? g.cluster < before : g.cluster > before);
       }
       clusters.push_back({g.cluster, 0});
     }

@@ -139,12 +139,13 @@ void for_each_spaced_run(const TextStyle& st, const font::FontRegistry& reg, con
 // The pen moves on over a run as its pieces are set, with spacing after each but the whole text's last.
 void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
                       const FontStack& stack, const std::vector<TextFontRun>& runs, Pt x, Pt y, bool right_to_left) {
-  for_each_spaced_run(st, reg, runs, right_to_left, false, [&](const TextFontRun& run, std::string_view drawn, Pt advance) {
+  const auto draw = [&](const TextFontRun& run, std::string_view drawn, Pt advance) {
     emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
     canvas.set_font_name(*run.font_name);
     canvas.push_command(cmd::DrawString{x, y, std::string(drawn), st.letter_spacing, st.word_spacing});
     x = x + advance;
-  });
+  };
+  for_each_spaced_run(st, reg, runs, right_to_left, false, draw);
 }
 
 // The width of spaced text of one direction as draw_run sets it (its font runs, and the spacing between them).
@@ -182,7 +183,8 @@ Pt spaced_line_width(const TextStyleContext& ctx, const font::FontRegistry& reg,
                      std::string_view s) {
   const TextStyle& st = ctx.style;
   std::vector<bidi::BidiRun> runs;
-  if (ctx.left_to_right_only || !bidi::needs_runs(s, st.right_to_left) || !bidi::visual_runs(s, st.right_to_left, runs)) {
+  if (ctx.left_to_right_only || !bidi::needs_runs(s, st.right_to_left) ||
+      !bidi::visual_runs(s, st.right_to_left, runs)) {
     return spaced_run_width(st, reg, stack, s, false);
   }
   Pt width;
@@ -333,7 +335,8 @@ size_t letter_spacing_points(const TextStyleContext& ctx, std::string_view s) {
   TextStyleContext with_one{one, ctx.registry, ctx.font_stack_memo, ctx.width_cache, ctx.width_counter, &stack};
   TextStyleContext with_two{two, ctx.registry, ctx.font_stack_memo, ctx.width_cache, ctx.width_counter, &stack};
   with_one.left_to_right_only = with_two.left_to_right_only = ctx.left_to_right_only;
-  const Pt grown = spaced_line_width(with_two, *ctx.registry, stack, s) - spaced_line_width(with_one, *ctx.registry, stack, s);
+  const Pt grown =
+      spaced_line_width(with_two, *ctx.registry, stack, s) - spaced_line_width(with_one, *ctx.registry, stack, s);
   const int64_t points = grown.to_millis() / 1000;
   return points > 0 ? static_cast<size_t>(points) : 0;
 }
