@@ -226,8 +226,8 @@ class Walker {
   std::unordered_map<std::string_view, FormContent> forms_;
   size_t current_ = 0;  // the command of the outermost list being walked
 
-  // Where the text runs along its line, from its start to the end of its last character, wherever its spacing
-  // takes its characters.
+  // Where the text runs along its line, from its start to the end of its last piece, wherever its spacing takes
+  // its pieces.
   std::pair<double, double> text_span(const State& state, const cmd::DrawString& s) const {
     const double x = s.x.to_f64();
     if (!fonts_) {
@@ -236,12 +236,12 @@ class Walker {
     }
     if (!s.spaced()) return {x, x + fonts_->measure_text_width(state.font_name, state.font_size, s.text).to_f64()};
     double from = x, to = x;
-    for_each_spaced_character(fonts_, state.font_name, state.font_size, s.x, s.text, s.letter_spacing,
-                              s.word_spacing, [&](char32_t, std::string_view character, Pt at) {
-                                const Pt w = fonts_->measure_text_width(state.font_name, state.font_size, character);
-                                from = std::fmin(from, at.to_f64());
-                                to = std::fmax(to, (at + w).to_f64());
-                              });
+    for_each_spaced_piece(fonts_, state.font_name, state.font_size, s.x, s.text, s.letter_spacing, s.word_spacing,
+                          [&](const SpacedPlace& place) {
+                            const Pt w = fonts_->measure_text_width(state.font_name, state.font_size, place.piece);
+                            from = std::fmin(from, place.x.to_f64());
+                            to = std::fmax(to, (place.x + w).to_f64());
+                          });
     return {from, to};
   }
 

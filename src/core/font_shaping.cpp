@@ -54,10 +54,16 @@ hb_font_t* ShapingFace::font() const {
 
 bool ShapingFace::usable() const { return font() != nullptr; }
 
-std::optional<int32_t> ShapingFace::shaped_units(std::u32string_view text, bool right_to_left) const {
-  hb_font_t* f = font();
+namespace {
+
+// Shapes the text into the thread's buffer as one run (no features requested; script from the text; language
+// pinned) and calls f(info, position, units) for each glyph in the buffer's order, units being its advance rounded
+// to 1/1000 em (a character the font has no glyph for takes the placeholder's advance, when the font has one).
+// False when there is nothing to shape with or nothing comes out.
+template <typename F>
+bool for_each_shaped_glyph(hb_font_t* f, std::u32string_view text, bool right_to_left, F&& each) {
   // The shaping library counts in int; a longer text is measured from the simple metrics instead.
-  if (f == nullptr || text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  if (f == nullptr || text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
   hb_buffer_t* buffer = thread_buffer();
   hb_buffer_reset(buffer);
   hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
@@ -69,9 +75,8 @@ std::optional<int32_t> ShapingFace::shaped_units(std::u32string_view text, bool 
   unsigned count = 0;
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, nullptr);
-  if (count == 0 || positions == nullptr || infos == nullptr) return std::nullopt;
+  if (count == 0 || positions == nullptr || infos == nullptr) return false;
   const int64_t upem = std::max<int64_t>(hb_face_get_upem(hb_font_get_face(f)), 1);
-  int64_t sum = 0;
   for (unsigned i = 0; i < count; ++i) {
     int64_t a = positions[i].x_advance;
     if (infos[i].codepoint == 0 && infos[i].cluster < text.size() &&
@@ -82,10 +87,38 @@ std::optional<int32_t> ShapingFace::shaped_units(std::u32string_view text, bool 
         a = hb_font_get_glyph_h_advance(f, question);
       }
     }
-    const int64_t units = (a * 1000 + upem / 2) / upem;
-    sum = std::clamp<int64_t>(sum + units, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    each(infos[i], positions[i], (a * 1000 + upem / 2) / upem);
   }
-  return static_cast<int32_t>(sum);
+  return true;
+}
+
+int32_t saturating_sum(int64_t sum, int64_t units) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum + units, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+std::optional<int32_t> ShapingFace::shaped_units(std::u32string_view text, bool right_to_left) const {
+  int32_t sum = 0;
+  if (!for_each_shaped_glyph(font(), text, right_to_left,
+                             [&](const hb_glyph_info_t&, const hb_glyph_position_t&, int64_t units) {
+                               sum = saturating_sum(sum, units);
+                             })) {
+    return std::nullopt;
+  }
+  return sum;
+}
+
+bool ShapingFace::shaped_glyphs(std::u32string_view text, bool right_to_left, std::vector<Glyph>& out) const {
+  out.clear();
+  const bool shaped = for_each_shaped_glyph(
+      font(), text, right_to_left,
+      [&](const hb_glyph_info_t& info, const hb_glyph_position_t& position, int64_t units) {
+        out.push_back({info.codepoint, info.cluster, saturating_sum(0, units), position.x_offset, position.y_offset});
+      });
+  if (!shaped) out.clear();
+  return shaped;
 }
 
 bool missing_char_takes_placeholder(char32_t c) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 struct hb_font_t;
 
@@ -45,6 +46,21 @@ class ShapingFace {
   // (a * 1000 + upem / 2) / upem and the sum saturating at the 32-bit range. None when the bytes build no
   // shaping face or the text shapes to no glyphs.
   std::optional<int32_t> shaped_units(std::u32string_view text, bool right_to_left) const;
+
+  // One glyph of a shaped run: its id, the character it starts from (an index into the run's characters; the
+  // glyphs of a cluster share it), its advance in 1/1000 em rounded as shaped_units rounds it, and its offsets in
+  // font units.
+  struct Glyph {
+    uint32_t id = 0;
+    uint32_t cluster = 0;
+    int32_t units = 0;
+    int32_t x_offset = 0;
+    int32_t y_offset = 0;
+  };
+  // The text shaped as shaped_units shapes it, as its glyphs in the order they are drawn (left to right; clusters
+  // run backwards through right-to-left text); their advances add up to shaped_units' answer. False, leaving
+  // `out` empty, where shaped_units gives none.
+  bool shaped_glyphs(std::u32string_view text, bool right_to_left, std::vector<Glyph>& out) const;
 
   // Whether the bytes build a usable shaping face (one with glyphs).
   bool usable() const;

@@ -91,12 +91,12 @@ struct Walker {
     add_rect(x.to_f32(), y.to_f32(), width, font_size.to_f32());
   }
 
-  // Spaced text reaches from its start to the end of its last character, wherever the spacing takes it.
+  // Spaced text reaches from its start to the end of its last piece, wherever the spacing takes it.
   void add_spaced_text(const cmd::DrawString& s) {
-    canvas::for_each_spaced_character(fonts, font_name, font_size, s.x, s.text, s.letter_spacing, s.word_spacing,
-                                      [&](char32_t, std::string_view character, Pt x) {
-                                        add_text(x, s.y, std::string(character));
-                                      });
+    canvas::for_each_spaced_piece(fonts, font_name, font_size, s.x, s.text, s.letter_spacing, s.word_spacing,
+                                  [&](const canvas::SpacedPlace& place) {
+                                    add_text(place.x, s.y, std::string(place.piece));
+                                  });
   }
 
   void add_glyph_run(const cmd::DrawGlyphRun& run) {

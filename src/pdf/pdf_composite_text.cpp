@@ -95,6 +95,30 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
   write_unshaped_glyphs(font, glyphs, text, local, spans, out);
 }
 
+bool PdfStreamWriter::shape_spaced_glyphs(RenderState& st, StreamFont& font, std::string_view text,
+                                          std::vector<ShapedGlyph>& glyphs, std::vector<uint16_t>& codes,
+                                          bool& draw_missing) {
+  if (!font.uses_cid || !options_.shape_text || font.registered == nullptr || !font.sharing) return false;
+  PageTextContext* local = st.text;
+  PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
+  if (face == nullptr) return false;
+  GlyphTexts& texts = local ? local->glyphs_for(font) : font.used_glyphs;
+  draw_missing = font.missing_glyph_placeholder && !forbids_missing_glyph(options_.pdf_profile);
+  bool plain = true;
+  if (!face->shape_coded_glyphs(text, *font.sharing, texts, draw_missing, glyphs, codes, plain)) return false;
+  // As write_composite_text writes a line with codes: a page translated aside leaves spare codes to the writer.
+  if (local && !plain && !font.sharing->spans_other_texts()) local->needs_writer_codes = true;
+  if (face->drew_placeholder()) {
+    if (face->placeholder_glyph() != 0) texts.add(face->placeholder_glyph(), kPlaceholderText);
+    if (font.missing_glyph_placeholder && draw_missing) texts.add(0, kPlaceholderText);
+    if (font.missing_glyph_placeholder && !draw_missing && face->blank_glyph() != 0 &&
+        font.sharing->spans_other_texts()) {
+      texts.add(face->blank_glyph(), face->blank_glyph_text());
+    }
+  }
+  return true;
+}
+
 void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
                                             PageTextContext* local, bool spans, std::string& out) {
   const auto glyph_of = [&](char32_t c) -> uint16_t {

@@ -1,12 +1,15 @@
 // A drawn string as one PDF text object: WinAnsi literal strings in standard and simple fonts, glyph ids
-// (shaped, or mapped character by character) in composite fonts; spaced text placed character by character.
+// (shaped, or mapped character by character) in composite fonts; spaced text placed piece by piece.
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/json_text.h"
 #include "core/spaced_text.h"
 #include "core/utf8.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
+#include "pdf/pdf_text_run.h"
 #include "pdf/winansi.h"
 
 namespace vellumdex::pdf {
@@ -40,6 +43,33 @@ size_t spaced_word_end(std::string_view text, size_t start) {
     if (utf8::is_white_space(utf8::decode_next(text, i))) return at;
   }
   return text.size();
+}
+
+// The start of the word of spaced text whose character starts at `at`: just after the white space before it, or
+// the start of the text.
+size_t spaced_word_start(std::string_view text, size_t at) {
+  while (at > 0) {
+    size_t before = at - 1;
+    while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+    size_t i = before;
+    if (utf8::is_white_space(utf8::decode_next(text, i))) return at;
+    at = before;
+  }
+  return 0;
+}
+
+// The text's characters in reverse order.
+std::string reversed_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t end = text.size();
+  while (end > 0) {
+    size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    out.append(text.substr(start, end - start));
+    end = start;
+  }
+  return out;
 }
 
 }  // namespace
@@ -107,49 +137,98 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
 
 void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const canvas::cmd::DrawString& c,
                                         int64_t baseline, std::string& out) {
-  // One text object whose characters are each placed where the layout set them. Readers take a gap of a tenth
-  // of an em between glyphs for a word break, and a negative one for letters drawn over each other: each word of
-  // letter-spaced text is marked with its characters as replacement text, so that it reads as the word it is (as
-  // drawn: a right-to-left word stands in visual order, as its glyphs do, and readers put it in order as they put
-  // glyphs). The character spacing is the letter spacing as well, for readers that measure glyphs with it (the
-  // placing does not depend on it); it is reset before the end, as the text state outlives the text object.
+  // One text object whose pieces (characters, or clusters of shaped text) are each placed where the layout set
+  // them. Text shaped as a whole is written as its whole shaping's glyphs, each piece's at the piece's place, so
+  // that it draws as it draws unspaced (a consonant's half form stays one). Readers take a gap of a tenth of an em
+  // between glyphs for a word break, and a negative one for letters drawn over each other: each word of
+  // letter-spaced text drawn in several pieces is marked with its characters as replacement text, so that it
+  // reads as the word it is (as drawn: a right-to-left word stands in visual order, as its glyphs do, and readers
+  // put it in order as they put glyphs). The character spacing is the letter spacing as well where a piece is one
+  // character, for readers that measure glyphs with it (the placing does not depend on it); a piece of several
+  // would have it between its glyphs, and is drawn without. It is reset before the end, as the text state
+  // outlives the text object.
   const bool hidden = st.hidden_text_depth > 0;
   const bool char_spacing = c.letter_spacing != Pt{};
-  if (char_spacing) {
-    append_pt(out, c.letter_spacing);
-    out += " Tc\n";
-  }
   const std::string_view text = c.text;
-  size_t word_end = 0;  // the end of the word whose span is open; 0 when none is
-  size_t offset = 0;
-  canvas::for_each_spaced_character(
-      font_registry_.get(), st.current_font_name, st.current_font_size, c.x, text, c.letter_spacing,
-      c.word_spacing, [&](char32_t ch, std::string_view character, Pt x) {
-        const size_t start = offset;
-        offset += character.size();
-        // Each character at its own place, set outright rather than moved to: a viewer then places it exactly as it
-        // places a string of its own.
-        out += "1 0 0 1 ";
-        append_pt(out, x);
-        out += ' ';
-        append_milli(out, baseline);
-        out += " Tm\n";
-        if (char_spacing && !hidden && word_end == 0 && !utf8::is_white_space(ch)) {
-          const size_t end = spaced_word_end(text, start);
-          if (end - start > character.size()) {
-            out += "/Span <</ActualText ";
-            out += pdf_text_string(utf8::sanitize(text.substr(start, end - start)));
-            out += ">> BDC\n";
-            word_end = end;
-          }
+  std::vector<canvas::SpacedPlace> places;
+  canvas::for_each_spaced_piece(font_registry_.get(), st.current_font_name, st.current_font_size, c.x, text,
+                                c.letter_spacing, c.word_spacing,
+                                [&](const canvas::SpacedPlace& place) { places.push_back(place); });
+  // Per piece, the range of the whole shaping's glyphs it draws: the glyphs are met piece after piece in the
+  // order the pieces are drawn, or the pieces are drawn each on its own.
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<uint16_t> codes;
+  std::vector<size_t> glyph_ends;
+  bool draw_missing = false;
+  if (places.size() > 1 && places.front().shaped &&
+      shape_spaced_glyphs(st, font, text, glyphs, codes, draw_missing)) {
+    size_t g = 0;
+    for (const canvas::SpacedPlace& place : places) {
+      const size_t start = static_cast<size_t>(place.piece.data() - text.data());
+      while (g < glyphs.size() && glyphs[g].cluster >= start && glyphs[g].cluster < start + place.piece.size()) ++g;
+      glyph_ends.push_back(g);
+    }
+    if (g != glyphs.size()) glyph_ends.clear();
+  }
+  bool spacing_set = false;
+  size_t word_start = 0;  // the word whose span is open, as a byte range of the text
+  size_t word_end = 0;    // 0 when no span is open
+  for (size_t k = 0; k < places.size(); ++k) {
+    const canvas::SpacedPlace& place = places[k];
+    const std::string_view piece = place.piece;
+    const size_t start = static_cast<size_t>(piece.data() - text.data());
+    const size_t end = start + piece.size();
+    if (char_spacing) {
+      size_t one = 0;
+      utf8::decode_next(piece, one);
+      if ((one == piece.size()) != spacing_set) {
+        spacing_set = !spacing_set;
+        if (spacing_set) {
+          append_pt(out, c.letter_spacing);
+          out += " Tc\n";
+        } else {
+          out += "0 Tc\n";
         }
-        write_text_showing(st, font, character, !hidden && word_end == 0, out);
-        if (word_end != 0 && offset == word_end) {
-          out += "EMC\n";
-          word_end = 0;
-        }
-      });
-  if (char_spacing) out += "0 Tc\n";
+      }
+    }
+    // Each piece at its own place, set outright rather than moved to: a viewer then places it exactly as it
+    // places a string of its own.
+    out += "1 0 0 1 ";
+    append_pt(out, place.x);
+    out += ' ';
+    append_milli(out, baseline);
+    out += " Tm\n";
+    if (char_spacing && !hidden && word_end == 0 && !utf8::is_white_space(place.first)) {
+      // The word the piece belongs to, when it goes on into the pieces drawn after this one: after it in the
+      // text, or before it when the pieces are met from the text's end.
+      const size_t from = place.reversed ? spaced_word_start(text, start) : start;
+      const size_t to = spaced_word_end(text, start);
+      if (place.reversed ? from < start : to > end) {
+        out += "/Span <</ActualText ";
+        const std::string word = utf8::sanitize(text.substr(from, to - from));
+        out += pdf_text_string(place.reversed ? reversed_characters(word) : word);
+        out += ">> BDC\n";
+        word_start = from;
+        word_end = to;
+      }
+    }
+    const bool spans = !hidden && word_end == 0;
+    if (!glyph_ends.empty()) {
+      const size_t g0 = k == 0 ? 0 : glyph_ends[k - 1];
+      const size_t g1 = glyph_ends[k];
+      const std::span<const ShapedGlyph> part(glyphs.data() + g0, g1 - g0);
+      const std::span<const uint16_t> part_codes =
+          codes.empty() ? std::span<const uint16_t>() : std::span<const uint16_t>(codes.data() + g0, g1 - g0);
+      append_tj_lines(out, part, text, font.registered->face().units_per_em(), part_codes, spans, draw_missing);
+    } else {
+      write_text_showing(st, font, piece, spans, out);
+    }
+    if (word_end != 0 && (place.reversed ? start <= word_start : end >= word_end)) {
+      out += "EMC\n";
+      word_end = 0;
+    }
+  }
+  if (spacing_set) out += "0 Tc\n";
   out += "ET\n";
 }
 

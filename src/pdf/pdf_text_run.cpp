@@ -599,6 +599,23 @@ bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing&
   return write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, true), spans, draw_missing_glyph);
 }
 
+bool PdfShapingFace::shape_coded_glyphs(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
+                                        bool draw_missing_glyph, std::vector<ShapedGlyph>& glyphs,
+                                        std::vector<uint16_t>& codes, bool& plain) {
+  glyphs.clear();
+  codes.clear();
+  if (shape_glyphs(text).empty()) return false;
+  if (!draw_missing_glyph) blank_missing_glyphs();
+  drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
+  std::vector<GlyphTextSpan> spans;
+  plain = shaped_glyph_text_spans(glyphs_, text, sharing, spans, bounds_);
+  glyph_codes(glyphs_, text, sharing, glyph_texts, codes_, bounds_, blank_text_);
+  const std::span<const uint16_t> written = table_codes(glyphs_, true);
+  glyphs.assign(glyphs_.begin(), glyphs_.end());
+  codes.assign(written.begin(), written.end());
+  return true;
+}
+
 std::optional<ShapedText> PdfShapingFace::shape(std::string_view text) {
   ShapedText shaped;
   std::vector<GlyphTextSpan> spans;

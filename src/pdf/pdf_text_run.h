@@ -188,6 +188,13 @@ class PdfShapingFace {
   // own unless `spans` is false.
   bool shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
                         std::string& tj_line, bool spans = true, bool draw_missing_glyph = false);
+  // The text shaped as shape_coded_line shapes it, for writing in parts: its glyphs (placeholders as that line
+  // draws them) into `glyphs` and per glyph the code to write into `codes`, recording the glyphs' texts as that
+  // line does; `plain` tells whether every glyph could be written as its id (shape_line). False when it shapes to
+  // nothing.
+  bool shape_coded_glyphs(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
+                          bool draw_missing_glyph, std::vector<ShapedGlyph>& glyphs, std::vector<uint16_t>& codes,
+                          bool& plain);
   // The glyphs of the text as shaped, with their nominal advances. A character the font has no glyph for comes
   // out as the placeholder glyph with its own advance (as measuring counts it), marked as such.
   std::span<const ShapedGlyph> shape_glyphs(std::string_view text);

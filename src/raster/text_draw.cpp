@@ -136,7 +136,7 @@ std::vector<GlyphPlacement> layout_unshaped(const ParsedFont& font, std::string_
   float pen = 0;
   size_t i = 0;
   const uint16_t placeholder = font::glyph_index_for_codepoint(*font.face, font::kPlaceholderChar, nullptr).value_or(0);
-  while (i < text.size()) {
+  for (uint32_t index = 0; i < text.size(); ++index) {
     const char32_t c = utf8::decode_next(text, i);
     uint16_t gid = font::glyph_index_for_codepoint(*font.face, c, nullptr).value_or(0);
     if (gid == 0) {
@@ -154,7 +154,7 @@ std::vector<GlyphPlacement> layout_unshaped(const ParsedFont& font, std::string_
       pen += fallback;
       continue;
     }
-    out.push_back({ox + pen, oy, scale, gid});
+    out.push_back({ox + pen, oy, scale, gid, index});
     const float advance = static_cast<float>(font.face->glyph_advance(gid).value_or(0)) / upem * size;
     pen += advance > 0 ? advance : fallback;
   }
@@ -194,14 +194,14 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
       // A character the font lacks: its placeholder (the question mark, or the font's missing-glyph glyph when it
       // has none), with the room measuring gave it.
       const hb_codepoint_t shown = has_placeholder ? placeholder : 0;
-      out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(shown)});
+      out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(shown), info[i].cluster});
       pen_x += hb_font_get_glyph_h_advance(font.hb, shown) / upem * size;
       continue;
     }
     const uint32_t gid = info[i].codepoint;
     if (gid != 0 && gid <= 0xFFFF) {
       out.push_back({ox + pen_x + pos[i].x_offset / upem * size, oy + pen_y + pos[i].y_offset / upem * size, scale,
-                     static_cast<uint16_t>(gid)});
+                     static_cast<uint16_t>(gid), info[i].cluster});
     }
     pen_x += pos[i].x_advance / upem * size;
     pen_y += pos[i].y_advance / upem * size;
@@ -304,9 +304,11 @@ void fill_batch(RasterContext& ctx, const RasterState& state, const GlyphBatch& 
 }
 
 // Lays out and fills a string under `text_matrix` (y-up text space to command space). `filled` receives the
-// number of glyphs drawn and `first` the first placement.
+// number of glyphs drawn and `first` the first placement. `shifts`, when given, moves each glyph right by the
+// shift of the character it is drawn for (per character of the text).
 Skip draw_text_with(RasterContext& ctx, const RasterState& state, ParsedFont& font, std::string_view text,
-                    float size, const Affine& text_matrix, size_t& filled, GlyphPlacement& first) {
+                    float size, const Affine& text_matrix, size_t& filled, GlyphPlacement& first,
+                    std::span<const float> shifts = {}) {
   if (!font.face) return Skip::ParseFailed;
   const auto placements = layout_shaped(font, text, ctx.resources->shape_text, size, 0, 0);
   if (placements.empty()) return Skip::NoPlacements;
@@ -315,7 +317,8 @@ Skip draw_text_with(RasterContext& ctx, const RasterState& state, ParsedFont& fo
   for (const auto& p : placements) {
     const PathRecord* outline = glyph_outline(font, p.glyph_id);
     if (!outline) continue;
-    batch.add(outline, text_matrix * Affine{p.scale, 0, 0, p.scale, p.x, p.y});
+    const float shift = p.character < shifts.size() ? shifts[p.character] : 0.0f;
+    batch.add(outline, text_matrix * Affine{p.scale, 0, 0, p.scale, p.x + shift, p.y});
   }
   if (batch.size() == 0) return Skip::NoOutlines;
   filled = batch.size();
@@ -323,16 +326,47 @@ Skip draw_text_with(RasterContext& ctx, const RasterState& state, ParsedFont& fo
   return Skip::None;
 }
 
+void draw_shaped_string(RasterContext& ctx, const RasterState& state, const DrawString& c,
+                        std::span<const float> shifts = {});
+
 void draw_string(RasterContext& ctx, const RasterState& state, const DrawString& c) {
-  if (c.spaced()) {
-    // Each character alone, where the layout set it.
-    canvas::for_each_spaced_character(ctx.resources->fonts, state.font_name, state.font_size, c.x, c.text,
-                                      c.letter_spacing, c.word_spacing,
-                                      [&](char32_t, std::string_view character, Pt x) {
-                                        draw_string(ctx, state, DrawString{x, c.y, std::string(character)});
-                                      });
+  if (!c.spaced()) {
+    draw_shaped_string(ctx, state, c);
     return;
   }
+  std::vector<canvas::SpacedPlace> places;
+  canvas::for_each_spaced_piece(ctx.resources->fonts, state.font_name, state.font_size, c.x, c.text,
+                                c.letter_spacing, c.word_spacing,
+                                [&](const canvas::SpacedPlace& place) { places.push_back(place); });
+  if (places.size() > 1 && places.front().shaped) {
+    // Text shaped as a whole: its glyphs as it draws unspaced, each moved by the spacing before its piece.
+    // Pieces are met in the order drawn: right to left, from the text's end.
+    const auto in_text_order = [&](size_t k) -> const canvas::SpacedPlace& {
+      return places.front().reversed ? places[places.size() - 1 - k] : places[k];
+    };
+    std::vector<float> shifts;  // per character
+    shifts.reserve(c.text.size());
+    size_t k = 0;
+    for (size_t i = 0; i < c.text.size();) {
+      const size_t at = i;
+      utf8::decode_next(c.text, i);
+      while (k + 1 < places.size() && at >= static_cast<size_t>(in_text_order(k).piece.data() - c.text.data()) +
+                                                in_text_order(k).piece.size()) {
+        ++k;
+      }
+      shifts.push_back(in_text_order(k).gaps.to_f32());
+    }
+    draw_shaped_string(ctx, state, DrawString{c.x, c.y, c.text}, shifts);
+    return;
+  }
+  // Each character alone, where the layout set it.
+  for (const canvas::SpacedPlace& place : places) {
+    draw_shaped_string(ctx, state, DrawString{place.x, c.y, std::string(place.piece)});
+  }
+}
+
+void draw_shaped_string(RasterContext& ctx, const RasterState& state, const DrawString& c,
+                        std::span<const float> shifts) {
   const float x = c.x.to_f32(), y = c.y.to_f32();
   const bool debug = raster_debug_text_enabled();
   const float size = command_font_size(state);
@@ -343,7 +377,7 @@ void draw_string(RasterContext& ctx, const RasterState& state, const DrawString&
   auto attempt = [&](ParsedFont& font, bool fallback) {
     size_t filled = 0;
     GlyphPlacement first;
-    const Skip r = draw_text_with(ctx, state, font, c.text, size, text_matrix, filled, first);
+    const Skip r = draw_text_with(ctx, state, font, c.text, size, text_matrix, filled, first, shifts);
     if (r == Skip::None && debug) {
       // Positions are reported in the y-up frame of the page (origin at the bottom-left corner).
       const float oy = ctx.extent_height - y - size;

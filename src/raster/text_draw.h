@@ -20,6 +20,7 @@ struct GlyphPlacement {
   float x = 0, y = 0;
   float scale = 0;  // font size / units per em
   uint16_t glyph_id = 0;
+  uint32_t character = 0;  // the character it is drawn for (the first of a ligature's), an index into the text's
   bool operator==(const GlyphPlacement&) const = default;
 };
 

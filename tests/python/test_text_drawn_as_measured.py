@@ -15,10 +15,18 @@ from pdf_words import first_page_words, lines_of
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 LIBERATION = "/usr/share/fonts/truetype/liberation"
+LOHIT = "/usr/share/fonts/truetype/lohit-devanagari"
 CFF2 = __file__.rsplit("/python/", 1)[0] + "/data/pdf_fonts/cff2.otf"
 PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-size:12pt} p{margin:0 0 6pt}"
 DPI = 100
 JUSTIFIED = "width:300px;text-align:justify;text-justify:inter-character"
+HINDI_WORDS = ("\u0939\u093f\u0928\u094d\u0926\u0940 \u0935\u093f\u0936\u094d\u0935 \u0915\u0940 "
+               "\u092a\u094d\u0930\u092e\u0941\u0916 \u092d\u093e\u0937\u093e\u0913\u0902 \u092e\u0947\u0902 "
+               "\u0938\u0947 \u090f\u0915 \u0939\u0948 \u092f\u0939 \u092d\u093e\u0930\u0924 \u0915\u0940 "
+               "\u0930\u093e\u091c\u092d\u093e\u0937\u093e \u0939\u0948 \u092a\u094d\u0930\u093e\u091a\u0940\u0928 "
+               "\u092d\u093e\u0930\u0924 \u092e\u0947\u0902 \u0938\u0902\u0938\u094d\u0915\u0943\u0924 "
+               "\u0915\u093e \u092a\u094d\u0930\u092f\u094b\u0917 \u0939\u094b\u0924\u093e "
+               "\u0925\u093e")  # हिन्दी विश्व की प्रमुख भाषाओं ...
 WORDS = "The cat sat extraordinarilylongcompoundwords and then some more words follow here to fill several lines"
 
 
@@ -58,6 +66,9 @@ CASES = [
     # Word spacing counts once per space: the line still ends at the right edge.
     ("justified-spaced", {}, f"<p>{WORDS}</p>",
      f"p{{{JUSTIFIED};letter-spacing:1px;word-spacing:4px;font-family:'DejaVu Sans'}}", WORDS, "edges"),
+    # Devanagari is spread between its clusters, its conjuncts whole: as many gaps as its letter spacing has.
+    ("justified-between-clusters", {"font_dirs": [LOHIT]}, f"<p>{HINDI_WORDS}</p>",
+     f"p{{{JUSTIFIED};font-family:'Lohit Devanagari'}}", HINDI_WORDS, "edges"),
     # A soft hyphen draws nothing and gets no gap of its own.
     ("justified-soft-hyphens", {}, "<p>" + WORDS.replace("then", "th&shy;en") + "</p>",
      f"p{{{JUSTIFIED};font-family:'DejaVu Sans'}}", WORDS, "edges"),

@@ -29,15 +29,19 @@ void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const
                 Pt limit, std::vector<std::string>& out) {
   std::string current;
   Pt current_w;
-  // Letter spacing follows every character of a line but its last: each word's last and the space after it too.
+  // Letter spacing follows every character of a line but its last: each word's last (but a letter of a joining
+  // script) and the space after it too.
   const Pt between = ctx.style.font_size > Pt{} ? ctx.style.letter_spacing : Pt{};
-  const Pt space = widths.space + between + between;
+  const Pt space = widths.space + between;
+  std::string_view previous;
   for (size_t i = line.first_word; i < line.first_word + line.word_count; ++i) {
     const std::string_view word = widths.word_text(widths.words[i]);
     const Pt ww = widths.words[i].width;
     const bool glued = widths.words[i].glued;
+    const Pt after = letter_spacing_after(between, previous);
+    previous = word;
     if (!current.empty()) {
-      const Pt candidate = current_w + (glued ? widths.words[i].glued_advance : space + ww);
+      const Pt candidate = current_w + (glued ? widths.words[i].glued_advance : after + space + ww);
       if (candidate <= limit) {
         if (!glued) current += ' ';
         current.append(word);

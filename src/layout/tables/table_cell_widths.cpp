@@ -7,6 +7,7 @@
 
 #include "core/bidi_runs.h"
 #include "layout/text/text_measure.h"
+#include "layout/text/text_runs.h"
 
 namespace vellumdex::flowable {
 
@@ -42,7 +43,9 @@ CellTextWidths measure_cell_text(std::string_view text, const TextStyleContext& 
         const Pt width = w.size() == line_text.size() ? line.width : measure(w);
         const bool is_glued = !glued.empty() && glued[k];
         const Pt advance =
-            is_glued ? glued_piece_advance(words[k - 1], r.words.back().width, w, width, between, measure) : Pt{};
+            is_glued ? glued_piece_advance(words[k - 1], r.words.back().width, w, width,
+                                        letter_spacing_after(between, words[k - 1]), measure)
+                    : Pt{};
         r.words.push_back({static_cast<size_t>(w.data() - t.data()), w.size(), width, is_glued, advance});
         r.widest_word = pt_max(r.widest_word, width);
       }

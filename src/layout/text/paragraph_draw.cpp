@@ -281,12 +281,13 @@ bool draw_char_justified(const Paragraph& p, canvas::Canvas& canvas, const LineP
   }
   // Characters spread one by one would stand in the order they were written: such a line is set at its start.
   if (has_right_to_left_runs(t, p.style.right_to_left)) return false;
-  const size_t n = char_count(t);
-  if (n < 2) return false;
+  // Text shaped as a whole is spread between its clusters, as its letter spacing is.
+  const size_t gaps = at.ctx.registry ? letter_spacing_points(at.ctx, t) : char_count(t) - 1;
+  if (char_count(t) < 2 || gaps == 0) return false;
   const Pt room = pt_max(at.avail - at.line.indent, Pt{});
   const Pt extra = room - at.line.text_width;
   if (extra <= kJustifyThreshold) return false;
-  const Pt gap = extra / clamp_count(n - 1);
+  const Pt gap = extra / clamp_count(gaps);
   const TextStyle& st = p.style;
   const Pt xl = at.x + at.line.indent;
   if (!at.ctx.registry) {

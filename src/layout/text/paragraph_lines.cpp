@@ -281,10 +281,10 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
                     const IndentRule& rule, std::vector<RawLine>& raw) {
   const BreakAnywhereRanges* ranges = p.anywhere_ranges_in_text();
   const bool anywhere = !ranges && breaks_anywhere(p.style);
-  // Between two words: the letter spacing after the first word's last character, the space, and the spacing
-  // after it; between glued words only the spacing.
+  // Between two words: the letter spacing after the first word's last character (none after a letter of a
+  // joining script), the space, and the spacing after it; between glued words only the first.
   const Pt between = spacing_between_characters(p.style);
-  const Pt space = measure(" ") + between + between;
+  const Pt space = measure(" ") + between;
   const Pt wrap_limit = rule.wrap_limit();
   const CjkBreaking cjk = cjk_breaking(p.style);
   WordWidthMemo word_widths;
@@ -354,11 +354,13 @@ void break_collapse(const Paragraph& p, const Measure& measure, const std::vecto
     // Whether the line so far with every word from k on fits `limit` as the line is drawn, measured whole: the
     // words' widths added one by one can round past a line that fits (its max-content width, say).
     const auto is_glued = [&](size_t k) { return !glued.empty() && glued[k]; };
-    const auto gap = [&](size_t k) { return is_glued(k) ? between : space; };
+    // The letter spacing after word k - 1 (none after a letter of a joining script).
+    const auto after = [&](size_t k) { return letter_spacing_after(between, words[k - 1]); };
+    const auto gap = [&](size_t k) { return is_glued(k) ? after(k) : after(k) + space; };
     // The width word k (of width ww) adds after word k - 1 on the same line.
     const auto advance = [&](size_t k, Pt ww) {
-      if (!is_glued(k)) return space + ww;
-      return glued_piece_advance(words[k - 1], word_width(words[k - 1]), words[k], ww, between, word_width);
+      if (!is_glued(k)) return after(k) + space + ww;
+      return glued_piece_advance(words[k - 1], word_width(words[k - 1]), words[k], ww, after(k), word_width);
     };
     const auto join = [&](std::string& line, size_t k) {
       if (!is_glued(k)) line += ' ';

@@ -40,6 +40,9 @@ void for_each_tab_piece(std::string_view s, F&& f) {
   return runs;
 }
 
+Pt spaced_line_width(const TextStyleContext& ctx, const font::FontRegistry& reg, const FontStack& stack,
+                     std::string_view s);
+
 Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   const TextStyle& style = ctx.style;
   if (s.find('\t') != std::string_view::npos) {
@@ -56,6 +59,9 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
     FontStackMemo::Ref memo;
     if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, style);
     const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+    if ((style.letter_spacing != Pt{} || style.word_spacing != Pt{}) && !canvas::set_character_by_character(s)) {
+      return pt_max(spaced_line_width(ctx, *reg, stack, s), Pt{});
+    }
     auto measure = [&](std::string_view t) {
       return stack.fallbacks.empty()
                  ? registry_measure(*reg, *stack.primary, style.font_size, t)
@@ -81,21 +87,27 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   return text_width_with_spacing(base, style.letter_spacing, style.word_spacing, s);
 }
 
-// Runs with letter or word spacing: one DrawString for each font run, carrying the spacing, whose characters every
-// reader sets one by one (canvas::for_each_spaced_character) so that text readers of the output still see words.
-// The pen moves on over a run as its characters are set, with spacing after each but the whole text's last.
-// Right-to-left text is drawn from its last character on, so that its characters stand right to left.
-void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
-                      const FontStack& stack, const std::vector<TextFontRun>& runs, size_t chars_left, Pt x, Pt y,
-                      bool right_to_left) {
+// Calls f(run, drawn, advance) for each font run of spaced text of one direction, in the order drawn, left to
+// right: the run, its text as recorded, and how far the pen moves on past it (its width and the spacing after it;
+// for the last run its width when `last_width` asks for it, else nothing). Right to left, text set character by
+// character is recorded reversed, so that its characters stand right to left; text shaped as a whole keeps its
+// order, and the readers set its pieces from its end. A font without a file (a standard PDF font) is measured by
+// its published widths, character by character as well: its characters are spaced like those of any other.
+template <typename F>
+void for_each_spaced_run(const TextStyle& st, const font::FontRegistry& reg, const std::vector<TextFontRun>& runs,
+                         bool right_to_left, bool last_width, F&& f) {
   std::string reversed;
   std::vector<size_t> bounds;
-  for (size_t k = 0; k < runs.size(); ++k) {
-    const TextFontRun& run = right_to_left ? runs[runs.size() - 1 - k] : runs[k];
-    emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
-    canvas.set_font_name(*run.font_name);
+  canvas::ShapedPieces shaped;
+  const size_t n = runs.size();
+  for (size_t k = 0; k < n; ++k) {
+    const TextFontRun& run = right_to_left ? runs[n - 1 - k] : runs[k];
+    const bool last = k + 1 == n;
+    const bool by_shaping =
+        !canvas::set_character_by_character(run.text) &&
+        canvas::shaped_spaced_pieces(&reg, *run.font_name, run.text, st.letter_spacing, st.word_spacing, shaped);
     std::string_view drawn = run.text;
-    if (right_to_left) {
+    if (right_to_left && !by_shaping) {
       bounds.clear();
       for_each_char(drawn, [&](char32_t, size_t start, size_t) { bounds.push_back(start); });
       reversed.clear();
@@ -104,18 +116,84 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
       }
       drawn = reversed;
     }
-    canvas.push_command(cmd::DrawString{x, y, std::string(drawn), st.letter_spacing, st.word_spacing});
-    if (k + 1 == runs.size()) break;
-    // A font without a file (a standard PDF font) is measured by its published widths, character by character as
-    // well: its characters are spaced like those of any other.
-    for_each_char(drawn, [&](char32_t c, size_t start, size_t end) {
-      const std::string_view ch = drawn.substr(start, end - start);
-      x = x + (chars_left >= 2 ? canvas::spaced_character_advance(&reg, *run.font_name, st.font_size, c, ch,
-                                                                   st.letter_spacing, st.word_spacing)
-                               : registry_measure(reg, *run.font_name, st.font_size, ch));
-      if (chars_left > 0) --chars_left;
-    });
+    Pt advance;
+    if (by_shaping && (!last || last_width)) {
+      advance = canvas::shaped_pieces_width(shaped, st.font_size);
+      // The spacing on the right of its rightmost piece: its last left to right, its first right to left.
+      if (!last) advance = advance + (right_to_left ? shaped.pieces.front().gap : shaped.pieces.back().gap);
+    } else if (!last || last_width) {
+      for_each_char(drawn, [&](char32_t c, size_t start, size_t end) {
+        const std::string_view ch = drawn.substr(start, end - start);
+        advance = advance + (!last || end < drawn.size()
+                                 ? canvas::spaced_character_advance(&reg, *run.font_name, st.font_size, c, ch,
+                                                                    st.letter_spacing, st.word_spacing)
+                                 : registry_measure(reg, *run.font_name, st.font_size, ch));
+      });
+    }
+    f(run, drawn, advance);
   }
+}
+
+// Runs with letter or word spacing: one DrawString for each font run, carrying the spacing, whose pieces every
+// reader sets one by one (canvas::for_each_spaced_piece) so that text readers of the output still see words.
+// The pen moves on over a run as its pieces are set, with spacing after each but the whole text's last.
+void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
+                      const FontStack& stack, const std::vector<TextFontRun>& runs, Pt x, Pt y, bool right_to_left) {
+  const auto draw = [&](const TextFontRun& run, std::string_view drawn, Pt advance) {
+    emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
+    canvas.set_font_name(*run.font_name);
+    canvas.push_command(cmd::DrawString{x, y, std::string(drawn), st.letter_spacing, st.word_spacing});
+    x = x + advance;
+  };
+  for_each_spaced_run(st, reg, runs, right_to_left, false, draw);
+}
+
+// The width of spaced text of one direction as draw_run sets it (its font runs, and the spacing between them).
+Pt spaced_run_width(const TextStyle& st, const font::FontRegistry& reg, const FontStack& stack, std::string_view s,
+                    bool right_to_left) {
+  std::string mirrored;
+  if (right_to_left && !bidi::holds_right_to_left_letter(s)) {
+    mirrored = bidi::reversed_mirrored(s);
+    s = mirrored;
+    right_to_left = false;
+  }
+  if (s.empty()) return Pt{};
+  std::vector<TextFontRun> runs;  // own buffer: the thread's may be in use by a drawing caller
+  if (stack.fallbacks.empty()) {
+    runs.push_back(TextFontRun{s, stack.primary.get()});
+  } else {
+    registry_split_runs(reg, stack.primary, stack.fallbacks, s, runs);
+  }
+  Pt width;
+  for_each_spaced_run(st, reg, runs, right_to_left, true,
+                      [&](const TextFontRun&, std::string_view, Pt advance) { width = width + advance; });
+  return width;
+}
+
+// The spacing between two runs of a line that mixes directions, side by side: the spacing that follows the left
+// run's rightmost character (its last left to right, its first right to left) stands on that character's right.
+Pt spacing_between_runs(const TextStyle& st, std::string_view left, bool left_right_to_left) {
+  return left_right_to_left ? canvas::spacing_after_first_letter(left, st.letter_spacing, st.word_spacing)
+                            : canvas::spacing_after_text(left, st.letter_spacing, st.word_spacing);
+}
+
+// A line of spaced text not set character by character, as wide as draw_plain_text sets it: each run of one
+// direction, and the spacing between runs.
+Pt spaced_line_width(const TextStyleContext& ctx, const font::FontRegistry& reg, const FontStack& stack,
+                     std::string_view s) {
+  const TextStyle& st = ctx.style;
+  std::vector<bidi::BidiRun> runs;
+  if (ctx.left_to_right_only || !bidi::needs_runs(s, st.right_to_left) ||
+      !bidi::visual_runs(s, st.right_to_left, runs)) {
+    return spaced_run_width(st, reg, stack, s, false);
+  }
+  Pt width;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
+    width = width + spaced_run_width(st, reg, stack, piece, runs[i].right_to_left);
+    if (i + 1 < runs.size()) width = width + spacing_between_runs(st, piece, runs[i].right_to_left);
+  }
+  return width;
 }
 
 // The calling thread's buffer for the runs of one piece (looked up once per piece: each access to a thread-local
@@ -152,11 +230,24 @@ void draw_plain_text(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, 
     return;
   }
   // Letter spacing follows every character but the text's last, so also the last of each run but the line's.
+  // Spaced text not set character by character moves on as spaced_line_width measures it.
   const Pt between = ctx.style.letter_spacing;
+  const TextStyle& st = ctx.style;
+  const bool by_pieces = ctx.registry && (st.letter_spacing != Pt{} || st.word_spacing != Pt{}) &&
+                         !canvas::set_character_by_character(s);
   for (size_t i = 0; i < runs.size(); ++i) {
     const std::string_view piece = s.substr(runs[i].start, runs[i].end - runs[i].start);
     draw_run(canvas, ctx, x, y, piece, runs[i].right_to_left);
-    if (i + 1 < runs.size()) x = x + measure_text_in_style(ctx, piece) + between;
+    if (i + 1 == runs.size()) break;
+    if (by_pieces) {
+      FontStackMemo::Ref memo;
+      if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, st);
+      const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+      x = x + spaced_run_width(st, *ctx.registry, stack, piece, runs[i].right_to_left) +
+          spacing_between_runs(st, piece, runs[i].right_to_left);
+    } else {
+      x = x + measure_text_in_style(ctx, piece) + between;
+    }
   }
 }
 
@@ -195,7 +286,7 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
     registry_split_runs(*reg, stack.primary, stack.fallbacks, s, runs);
   }
   if (spaced) {
-    draw_spaced_runs(canvas, style, *reg, stack, runs, char_count(s), x, y, right_to_left);
+    draw_spaced_runs(canvas, style, *reg, stack, runs, x, y, right_to_left);
     return;
   }
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -220,6 +311,34 @@ bool primary_draws_all(const font::FontRegistry& registry, const FontStack& stac
   runs.clear();
   registry_split_runs(registry, stack.primary, stack.fallbacks, s, runs);
   return runs.size() == 1 && runs.front().font_name == stack.primary.get();
+}
+
+Pt letter_spacing_after(Pt between, std::string_view text) {
+  if (between == Pt{} || text.empty()) return between;
+  return canvas::spacing_after_text(text, between, Pt{});
+}
+
+size_t letter_spacing_points(const TextStyleContext& ctx, std::string_view s) {
+  if (canvas::set_character_by_character(s)) {
+    const size_t n = char_count(s);
+    return n == 0 ? 0 : n - 1;
+  }
+  // The width grows by the count for each point of letter spacing, word spacing apart.
+  FontStackMemo::Ref memo;
+  if (!ctx.stack) memo = ctx.font_stack_memo.get(ctx.registry, ctx.style);
+  const FontStack& stack = ctx.stack ? *ctx.stack : memo->stack;
+  TextStyle one = ctx.style;
+  one.letter_spacing = Pt::new_pt(1);
+  one.word_spacing = Pt::new_pt(1);
+  TextStyle two = one;
+  two.letter_spacing = Pt::new_pt(2);
+  TextStyleContext with_one{one, ctx.registry, ctx.font_stack_memo, ctx.width_cache, ctx.width_counter, &stack};
+  TextStyleContext with_two{two, ctx.registry, ctx.font_stack_memo, ctx.width_cache, ctx.width_counter, &stack};
+  with_one.left_to_right_only = with_two.left_to_right_only = ctx.left_to_right_only;
+  const Pt grown =
+      spaced_line_width(with_two, *ctx.registry, stack, s) - spaced_line_width(with_one, *ctx.registry, stack, s);
+  const int64_t points = grown.to_millis() / 1000;
+  return points > 0 ? static_cast<size_t>(points) : 0;
 }
 
 Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s) {

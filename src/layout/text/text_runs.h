@@ -53,6 +53,15 @@ bool primary_draws_all(const font::FontRegistry& registry, const FontStack& stac
 // Soft hyphens are invisible and take no width. Never negative.
 Pt measure_text_in_style(const TextStyleContext& ctx, std::string_view s);
 
+// The letter spacing that follows a text's last character (`between`, the style's letter spacing where its font
+// size is above zero), but none after a letter of a script whose letters join.
+Pt letter_spacing_after(Pt between, std::string_view text);
+
+// How many times letter spacing stands inside the text drawn in the context's style: after every character but
+// the last, or for text shaped as a whole after every cluster but the last, never inside a word of a joining
+// script. The context's registry must be set.
+size_t letter_spacing_points(const TextStyleContext& ctx, std::string_view s);
+
 // Records a piece of text at (x, y) (the top of its line box) in the fonts of the chain that can draw it,
 // with soft hyphens removed and tabs expanded or advanced.
 void draw_text_in_style(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s);

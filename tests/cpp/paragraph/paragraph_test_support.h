@@ -63,8 +63,8 @@ inline std::vector<std::string> placed_characters(const canvas::Canvas& c, const
       put(d->text, d->x);
       continue;
     }
-    canvas::for_each_spaced_character(registry, font, size, d->x, d->text, d->letter_spacing, d->word_spacing,
-                                      [&](char32_t, std::string_view ch, Pt x) { put(ch, x); });
+    canvas::for_each_spaced_piece(registry, font, size, d->x, d->text, d->letter_spacing, d->word_spacing,
+                                  [&](const canvas::SpacedPlace& place) { put(place.piece, place.x); });
   }
   return out;
 }
