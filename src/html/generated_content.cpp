@@ -92,7 +92,10 @@ LayoutItems items_of_pseudo(const style::ComputedStyle& pseudo, const CounterSta
   // empty content (a rule drawn by ::after { content: ""; display: block; height: 1px; background: ... }).
   const bool own_box = !is_inline_level(pseudo.display) && !box_adds_nothing(pseudo);
   std::optional<flowable::Paragraph> paragraph;
-  if (!text->empty()) {
+  // White space alone collapses to nothing in a box of its own and holds no line there (a clearfix's
+  // `content: ' '; display: table`); in a line it still parts its neighbours.
+  const bool collapses_away = !is_inline_level(pseudo.display) && normalize_text(*text, pseudo.white_space).empty();
+  if (!text->empty() && !collapses_away) {
     // Generated text is content of its element: tagged output gives it a paragraph's element, as a text node's
     // run gets, so no text is left outside the structure tree where it stands beside block children.
     paragraph = build_paragraph(std::move(*text), pseudo, "P", context);

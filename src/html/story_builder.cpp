@@ -101,6 +101,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   }
   for (LayoutItem& item : state.lifted_fixed) items.push_back(std::move(item));
   log_walk_count(context, "story.items", "layout_items", items.size());
+  log_walk_count(context, "story.line_pieces", "visited", state.line_pieces_seen);
 
   const auto group_start = walk_clock(context);
   std::vector<flowable::FlowableBox> story = layout_children_to_flowables(std::move(items), std::nullopt, align_share);

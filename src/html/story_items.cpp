@@ -88,6 +88,17 @@ float line_align_share(const style::ComputedStyle& style) {
   return 0.0f;
 }
 
+ChildStyleShareScope::ChildStyleShareScope(WalkState& state, const style::ComputedStyle& parent)
+    : state_(state), share_{&parent, {}}, outer_(state.child_styles) {
+  if (outer_ != nullptr && outer_->parent == &parent) return;
+  state_.child_styles = &share_;
+  opened_ = true;
+}
+
+ChildStyleShareScope::~ChildStyleShareScope() {
+  if (opened_) state_.child_styles = outer_;
+}
+
 LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                              const WalkContext& context) {
   ChildStyleShare share{&parent_style, {}};

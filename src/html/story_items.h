@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -83,6 +84,24 @@ struct ChildStyleShare {
   style::StyleShareCache cache;
 };
 
+struct WalkState;
+
+// While alive, the elements styled under `parent` share their styles (ChildStyleShare), unless a share for that
+// parent is open already.
+class ChildStyleShareScope {
+ public:
+  ChildStyleShareScope(WalkState& state, const style::ComputedStyle& parent);
+  ~ChildStyleShareScope();
+  ChildStyleShareScope(const ChildStyleShareScope&) = delete;
+  ChildStyleShareScope& operator=(const ChildStyleShareScope&) = delete;
+
+ private:
+  WalkState& state_;
+  ChildStyleShare share_;
+  ChildStyleShare* outer_;
+  bool opened_ = false;
+};
+
 // What one walk threads by reference through every node.
 struct WalkState {
   std::vector<style::ElementInfo> ancestors;  // outermost first; the enclosing element last
@@ -109,6 +128,18 @@ struct WalkState {
   // Elements those tests styled whose display is block-level where the built-in sheet's is not, or the reverse (a
   // div displayed inline): the text gathered across them breaks its lines as their computed display says.
   std::unordered_set<NodeId> display_unlike_sheet;
+  // The first and last children that show of a box holding a line (text that is not white space alone, or an
+  // element), as the test for a hidden piece ending the line's content found them: found once per box, not once
+  // per hidden piece among its children.
+  struct ShownChildren {
+    style::WhiteSpaceMode mode = style::WhiteSpaceMode::Normal;
+    NodeId first = kNoNode;
+    NodeId last = kNoNode;
+  };
+  std::unordered_map<NodeId, ShownChildren> shown_children;
+  // The nodes the tests that gather a line's text looked at (a child styled for them, a sibling read when finding
+  // which show), logged once with the walk's other counts: their work grows with the document, never faster.
+  uint64_t line_pieces_seen = 0;
 };
 
 // The row alignment of an inline item from the style's vertical-align.

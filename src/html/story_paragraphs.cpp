@@ -292,6 +292,9 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     }
     return *space;
   };
+  // The children tested and built one by one share styles as collect_children's do (a row of thousands of
+  // hidden pieces alike is styled once).
+  const ChildStyleShareScope share(state, style);
   LayoutItems out;
   bool gap = false;  // white space since the last piece
   const auto add = [&](LayoutItems items) {

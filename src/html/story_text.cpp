@@ -520,14 +520,17 @@ struct ChildInLine {
   // Gathered into the line, something of it would be lost: a block-level box below an inline element (which
   // then splits around it), or content the built-in sheet hides that the author displays.
   bool breaks = false;
-  // Inline but hidden (visibility): it keeps its place in the line without being drawn, which one paragraph of
-  // one style cannot do, so it stands as a piece of its own beside the text.
+  // Inline but hidden (visibility), or shown inside a hidden parent: it keeps its place in the line and is drawn
+  // where the text beside it is not (or the other way round), which one paragraph of one style cannot do, so it
+  // stands as a piece of its own beside the text.
   bool hidden = false;
   // An inline-level box that draws or sizes something of its own (a background, a border, a width): gathered
   // into its parent's text, only its words would remain.
   bool drawn_box = false;
   // Positioned out of the line's flow (absolute, fixed): it takes no room among the line's pieces.
   bool out_of_flow = false;
+  // An inline element with such a box below it (a skip link inside a span).
+  bool holds_positioned = false;
 };
 
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
@@ -540,6 +543,11 @@ bool surely_inline(NodeId element, const style::ElementInfo& info, const WalkCon
   const DomTree& tree = *context.tree;
   return !tree.has_attribute(element, "style") && !hidden_by_builtin_sheet(tree, element) &&
          !context.resolver->may_display_other_than_inline(info);
+}
+
+// Whether the style hides its element by visibility, which a descendant may set back (opacity 0 hides all below).
+bool may_show_below_hidden(const style::ComputedStyle& style) {
+  return style.visibility != style::VisibilityMode::Visible && !style.fully_transparent;
 }
 
 bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& context) {
@@ -557,9 +565,11 @@ enum class BelowInline : uint8_t { Fits, Hidden, Breaks };
 
 BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo& info,
                                        const style::ComputedStyle& style, WalkState& state,
-                                       const WalkContext& context) {
+                                       const WalkContext& context, bool& holds_positioned) {
   const DomTree& tree = *context.tree;
-  if (style.font_size > Pt{} && surely_inline_below(element, state, context)) return BelowInline::Fits;
+  if (style.font_size > Pt{} && !may_show_below_hidden(style) && surely_inline_below(element, state, context)) {
+    return BelowInline::Fits;
+  }
   state.ancestors.push_back(info);
   BelowInline below = BelowInline::Fits;
   for (NodeId child : tree.children(element)) {
@@ -570,54 +580,82 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
       break;
     }
     if (look.hidden) below = BelowInline::Hidden;
+    if (!look.skipped && (look.out_of_flow || look.holds_positioned)) holds_positioned = true;
   }
   state.ancestors.pop_back();
   return below;
 }
 
 // Whether nothing below a hidden element can show again: opacity 0 keeps all it holds hidden; visibility can be
-// undone below, so only an element holding nothing but text passes.
-bool stays_hidden_below(const DomTree& tree, NodeId element, const style::ComputedStyle& style) {
+// set back below, so only an element holding nothing but text, whose ::before and ::after stay hidden too, passes
+// (a hidden word replaced by visible generated text shows that text).
+bool stays_hidden_below(NodeId element, const style::ElementInfo& info, const style::ComputedStyle& style,
+                        const WalkState& state, const WalkContext& context) {
   if (style.fully_transparent) return true;
+  const DomTree& tree = *context.tree;
   for (NodeId below : tree.children(element)) {
     if (tree.is_element(below)) return false;
+  }
+  const style::StyleResolver& resolver = *context.resolver;
+  if (!resolver.has_pseudo_element_rules || !resolver.may_generate_content(info)) return true;
+  for (const style::PseudoElement kind : {style::PseudoElement::Before, style::PseudoElement::After}) {
+    const std::optional<style::ComputedStyle> pseudo = resolver.compute_pseudo_style(info, style, state.ancestors, kind);
+    if (pseudo && pseudo->display != DisplayMode::None && pseudo->visibility == style::VisibilityMode::Visible) {
+      return false;
+    }
   }
   return true;
 }
 
-// Whether a hidden inline element comes after shown text and before nothing else that shows, among the children
-// of the box that holds the line.
-bool hidden_piece_ends_line_content(const DomTree& tree, NodeId child, const style::ComputedStyle& parent_style) {
-  // Last in an inline element, it may stand before more of the line's text.
-  if (parent_style.display == DisplayMode::Inline || parent_style.display == DisplayMode::Contents) return false;
-  const NodeId parent = tree.parent(child);
-  if (parent == kNoNode) return false;
-  auto shows = [&](NodeId node) {
-    return tree.is_element(node) || (tree.kind(node) == NodeKind::Text &&
-                                     !normalize_text(tree.text(node), parent_style.white_space).empty());
-  };
-  bool shown_before = false;
-  bool passed = false;
-  for (NodeId sibling : tree.children(parent)) {
-    if (sibling == child) {
-      passed = true;
-    } else if (shows(sibling)) {
-      if (passed) return false;
-      shown_before = true;
+// The first and last of the box's children that show (an element, or text that is not white space alone), found
+// once per box: every hidden piece among its children asks.
+const WalkState::ShownChildren& shown_children_of(NodeId parent, const style::ComputedStyle& parent_style,
+                                                  WalkState& state, const WalkContext& context) {
+  const auto [it, added] = state.shown_children.try_emplace(parent);
+  WalkState::ShownChildren& shown = it->second;
+  if (!added && shown.mode == parent_style.white_space) return shown;
+  const DomTree& tree = *context.tree;
+  shown = WalkState::ShownChildren{parent_style.white_space, kNoNode, kNoNode};
+  const std::span<const NodeId> children = tree.children(parent);
+  for (NodeId child : children) {
+    if (tree.is_element(child) ||
+        (tree.kind(child) == NodeKind::Text && !normalize_text(tree.text(child), shown.mode).empty())) {
+      if (shown.first == kNoNode) shown.first = child;
+      shown.last = child;
     }
   }
-  return shown_before;
+  state.line_pieces_seen += children.size();
+  return shown;
+}
+
+// Whether a hidden inline element comes after shown text and before nothing else that shows, among the children
+// of the box that holds the line.
+bool hidden_piece_ends_line_content(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+                                    const WalkContext& context) {
+  // Last in an inline element, it may stand before more of the line's text.
+  if (parent_style.display == DisplayMode::Inline || parent_style.display == DisplayMode::Contents) return false;
+  const NodeId parent = context.tree->parent(child);
+  if (parent == kNoNode) return false;
+  // The element shows among its siblings itself: it is the last that does, after another.
+  const WalkState::ShownChildren& shown = shown_children_of(parent, parent_style, state, context);
+  return shown.last == child && shown.first != child;
 }
 
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
+  ++state.line_pieces_seen;
   const style::ElementInfo info = walk_element_info(context, state, child);
   ChildInLine look;
   // In a line whose text has no size (font-size: 0 around boxes set side by side), what brings its own size
   // cannot be gathered into that text: its words would vanish.
   const bool sizeless_line = !(parent_style.font_size > Pt{});
-  if (!sizeless_line && surely_inline(child, info, context) && surely_inline_below(child, state, context)) return look;
+  // Under a parent hidden by visibility, a rule the quick test does not look at (visibility: visible) may show
+  // the child.
+  if (!sizeless_line && !may_show_below_hidden(parent_style) &&
+      surely_inline(child, info, context) && surely_inline_below(child, state, context)) {
+    return look;
+  }
   // Among siblings styled under one parent object, the test takes the style from their shared cache: the
   // dispatcher then finds it there rather than styling the child a second time.
   const std::optional<std::string_view> inline_style = inline_style_of(tree, child);
@@ -657,29 +695,85 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
   } else if (sizeless_line && style->font_size > Pt{}) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
-    const BelowInline below = inline_element_breaks_line(child, info, *style, state, context);
+    const BelowInline below = inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned);
     look.breaks = below == BelowInline::Breaks;
     look.hidden = below == BelowInline::Hidden;
   }
   const bool hidden_here = !look.skipped && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
                            parent_style.visibility == style::VisibilityMode::Visible;
-  if (hidden_here && !look.out_of_flow && stays_hidden_below(tree, child, *style) &&
-      hidden_piece_ends_line_content(tree, child, parent_style)) {
+  if (hidden_here && !look.out_of_flow && hidden_piece_ends_line_content(child, parent_style, state, context) &&
+      stays_hidden_below(child, info, *style, state, context)) {
     // A hidden piece after all the shown text (a heading's or a signature's permalink): passed over, the text
     // stays one paragraph that splits between its lines; only the room it would keep after the last word is lost.
     look.skipped = true;
     state.undisplayed.insert(child);
     return look;
   }
-  look.hidden = look.hidden || hidden_here;
+  // Shown inside a hidden parent (visibility set back): a piece of its own too, drawn where the rest is not.
+  const bool shown_here = !look.skipped && !look.breaks && style->visibility == style::VisibilityMode::Visible &&
+                          parent_style.visibility != style::VisibilityMode::Visible;
+  look.hidden = look.hidden || hidden_here || shown_here;
   return look;
 }
 
+// What a node adds to its parent's line. An inline element without text that shows, a box that pads or paints,
+// generated content or anything drawn in place adds nothing in flow (an empty icon element, a span wrapped around
+// a skip link); it holds positioned boxes or nothing at all.
+enum class LineShare : uint8_t { Adds, Nothing, PositionedOnly };
+
+LineShare line_share(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                     const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  ++state.line_pieces_seen;
+  if (tree.kind(node) == NodeKind::Text) {
+    return normalize_text(tree.text(node), parent_style.white_space).empty() ? LineShare::Nothing : LineShare::Adds;
+  }
+  if (!tree.is_element(node) || hidden_by_builtin_sheet(tree, node) || state.undisplayed.contains(node)) {
+    return LineShare::Nothing;
+  }
+  if (tree.is_element_named(node, "br") || drawn_in_place(tree, node)) return LineShare::Adds;
+  const style::ElementInfo info = walk_element_info(context, state, node);
+  // On the heap: a style is large, and this frame repeats at every level of the nesting checked.
+  const auto style = std::make_unique<const style::ComputedStyle>(
+      context.resolver->compute_style(info, parent_style, inline_style_of(tree, node), state.ancestors));
+  if (style->display == DisplayMode::None) return LineShare::Nothing;
+  if (style->position == style::PositionMode::Absolute || style->position == style::PositionMode::Fixed) {
+    return LineShare::PositionedOnly;
+  }
+  if (style->display != DisplayMode::Inline && style->display != DisplayMode::Contents) return LineShare::Adds;
+  const auto sideways = [&](const flowable::LengthSpec& l) { return !l.is_unset() && !length_is_zero_width(l); };
+  if (style->display == DisplayMode::Inline &&
+      (box_paints_or_pads(*style) || sideways(style->margin.left) || sideways(style->margin.right))) {
+    return LineShare::Adds;
+  }
+  if (context.resolver->has_pseudo_element_rules && context.resolver->may_generate_content(info)) {
+    return LineShare::Adds;
+  }
+  state.ancestors.push_back(info);
+  LineShare share = LineShare::Nothing;
+  for (NodeId child : tree.children(node)) {
+    const LineShare below = line_share(child, *style, state, context);
+    if (below == LineShare::Adds) {
+      share = below;
+      break;
+    }
+    if (below == LineShare::PositionedOnly) share = below;
+  }
+  state.ancestors.pop_back();
+  return share;
+}
+
 // Boxes taken out of the flow are all the element holds (a skip link fixed at the page's top, alone in its
-// block): built one by one, each is placed where its offsets put it and the element holds no line for them.
-bool only_positioned_boxes(const DomTree& tree, std::span<const NodeId> nodes, WhiteSpaceMode mode, bool positioned,
-                           bool in_flow) {
-  return positioned && !in_flow && !nodes_have_text(tree, nodes, mode);
+// block or inside an inline element that adds nothing else): built one by one, each is placed where its offsets
+// put it and the element holds no line for them. `positioned`: such a box among the nodes or below one of them;
+// `in_flow`: some node in the line's flow, which may still add nothing to it.
+bool only_positioned_boxes(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style, bool positioned,
+                           bool in_flow, WalkState& state, const WalkContext& context) {
+  if (!positioned || nodes_have_text(*context.tree, nodes, parent_style.white_space)) return false;
+  if (!in_flow) return true;
+  return std::none_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    return line_share(node, parent_style, state, context) == LineShare::Adds;
+  });
 }
 
 }  // namespace
@@ -709,8 +803,9 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
         return false;
     }
     (look.out_of_flow ? positioned : in_flow) = true;
+    positioned = positioned || look.holds_positioned;
   }
-  return !only_positioned_boxes(tree, tree.children(node), parent_style.white_space, positioned, in_flow);
+  return !only_positioned_boxes(tree.children(node), parent_style, positioned, in_flow, state, context);
 }
 
 
@@ -857,6 +952,8 @@ namespace {
 bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
                              WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
+  // Children alike (a row of hidden pieces) are styled once.
+  const ChildStyleShareScope share(state, parent_style);
   bool has_content = false;
   bool drawn_box = false;
   bool hidden = false;
@@ -876,6 +973,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
     drawn_box = drawn_box || (look.drawn_box && !hidden_in_line);
     hidden = hidden || hidden_in_line;
     (look.out_of_flow ? positioned : in_flow) = true;
+    positioned = positioned || look.holds_positioned;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -893,7 +991,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
   // hidden pieces in the line's flow (a permalink kept hidden after a signature's boxes) they stand in the row
   // too, as the hidden pieces would otherwise each take a line of their own.
   if (drawn_box && !hidden && !nodes_have_text(tree, nodes, parent_style.white_space)) return false;
-  if (only_positioned_boxes(tree, nodes, parent_style.white_space, positioned, in_flow)) return false;
+  if (only_positioned_boxes(nodes, parent_style, positioned, in_flow, state, context)) return false;
   return has_content;
 }
 

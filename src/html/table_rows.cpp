@@ -553,12 +553,15 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
     std::vector<flowable::FlowableBox> flowables =
         layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after.live_items()),
                                      std::nullopt, line_align_share(cs));
-    if (flowables.size() == 1) {
+    // A positioned cell is the containing block of the boxes positioned inside it: its content is a box of its
+    // own then, also around one child (a box placed by its offsets alone in the cell).
+    const bool containing_block = cs.position != style::PositionMode::Static || !cs.transform.empty();
+    if (flowables.size() == 1 && !containing_block) {
       content = std::move(flowables.front());
     } else if (!flowables.empty()) {
       auto box = std::make_unique<flowable::ContainerFlowable>(
           flowable::ContainerFlowable::new_pt(std::move(flowables), cs.font_size, cs.root_font_size));
-      box->containing_block = cs.position != style::PositionMode::Static || !cs.transform.empty();
+      box->containing_block = containing_block;
       box->visible = cs.visibility == style::VisibilityMode::Visible;
       content = std::move(box);
     }

@@ -110,3 +110,28 @@ def test_counters_in_scope_of_many_elements(tmp_path):
     css = "p::before{content:counter(c1) '-' counter(c1999) ' ';counter-increment:c1 10}"
     pdf, _ = render_with_perf(tmp_path, html, css)
     assert pdf_text(tmp_path, pdf).split() == [w for k in range(n) for w in (f"{11 + 10 * k}-1999", "x")]
+
+
+
+# One block holding thousands of hidden pieces among its text: (html for size n, the words it shows).
+HIDDEN_PIECES = {
+    "words each followed by a hidden span": lambda n: (
+        "<p>" + "".join(f"w{i} <span class=h>x</span> " for i in range(n)) + "</p>", [f"w{i}" for i in range(n)]),
+    "lines each ending in a hidden pilcrow": lambda n: (
+        "<p>" + "".join(f"line{i} <a class=h>\u00b6</a><br>" for i in range(n)) + "</p>",
+        [f"line{i}" for i in range(n)]),
+}
+
+
+@pytest.mark.parametrize("hide", ["visibility:hidden", "opacity:0"])
+@pytest.mark.parametrize("make", HIDDEN_PIECES.values(), ids=HIDDEN_PIECES.keys())
+def test_each_hidden_piece_is_told_apart_once(tmp_path, make, hide):
+    seen = {}
+    for n in (1000, 2000):
+        html, words = make(n)
+        pdf, records = render_with_perf(tmp_path, html, f".h{{{hide}}}")
+        seen[n] = sum(r["counts"]["visited"] for r in records if r.get("name") == "story.line_pieces")
+        # (Pieces set as a row of boxes: pdftotext may read a page's lines in another order.)
+        assert sorted(pdf_text(tmp_path, pdf).split()) == sorted(words)
+    # The siblings of every hidden piece read again for each of them make four times the work for twice the pieces.
+    assert 0 < seen[2000] <= 2.1 * seen[1000]

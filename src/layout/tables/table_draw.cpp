@@ -19,6 +19,13 @@ namespace {
 constexpr Color kHeaderShade{0.9f, 0.9f, 0.9f};
 constexpr Color kBodyShade{0.95f, 0.95f, 0.95f};
 
+// A row of no height takes no room, but a cell's content may still draw from it: a box placed by its offsets,
+// alone in the cell.
+bool row_places_content(const TableRow& cells) {
+  return table_row_visible(cells) &&
+         std::any_of(cells.begin(), cells.end(), [](const TableCell& cell) { return cell.content != nullptr; });
+}
+
 }  // namespace
 
 void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
@@ -102,7 +109,10 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
       const TableRow& cells = d.header_rows[i];
       const RowRef r = cache ? row_ref(i, cells, &cache->header_row_heights[i], &cache->header_row_lines[i])
                              : row_ref(i, cells, nullptr, nullptr);
-      if (r.height <= Pt{}) continue;
+      if (r.height <= Pt{}) {
+        if (row_places_content(cells)) draw_row_at(canvas, x, y, widths, g.spacing_h, cells, r.height, i, r.lines(), !repeated);
+        continue;
+      }
       if (shade_rows) {
         canvas.set_fill_color(kHeaderShade);
         canvas.draw_rect(x, y, avail_w, r.height);
@@ -130,9 +140,15 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
     const RowRef row = cache && !part
                            ? row_ref(draw_index, cells, &cache->body_row_heights[r], &cache->body_row_lines[r])
                            : row_ref(draw_index, cells, nullptr, nullptr);
-    if (row.height <= Pt{}) continue;
     // A row's metadata goes with its first part only.
     const bool continued = first_row_part && r == row_start;
+    if (row.height <= Pt{}) {
+      if (row_places_content(cells)) {
+        draw_row_at(canvas, x, y, widths, g.spacing_h, cells, row.height, draw_index, row.lines(), true, nh + r,
+                    continued);
+      }
+      continue;
+    }
     if (r < d.body_row_meta.size() && !continued) {
       for (const auto& [key, value] : d.body_row_meta[r]) canvas.meta(key, value);
     }

@@ -117,6 +117,12 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     if (v == 0 || box_width <= Pt{}) return std::nullopt;
     return box_width;
   };
+  const auto any_visible_in = [&](size_t start, size_t e) {
+    for (size_t j = start; j < e && j < n; ++j) {
+      if (!d.column_collapsed(j)) return true;
+    }
+    return false;
+  };
   if (std::any_of(cells.begin(), cells.end(), shows_row_background)) {
     const size_t decoration = canvas.begin_decoration();
     Pt cx = x;
@@ -155,7 +161,11 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const size_t e = start + span;
     k = e;
 
-    const std::optional<Pt> spanned = spanned_width(start, e);
+    std::optional<Pt> spanned = spanned_width(start, e);
+    // A column nothing in flow widens (a cell holding only a positioned box) is no room, but what the cell holds
+    // is still drawn from there: a positioned box stands where its offsets put it.
+    const bool zero_width = !spanned && content_of(cell) != nullptr && any_visible_in(start, e);
+    if (zero_width) spanned = Pt{};
     if (!spanned) continue;
     const Pt box_width = *spanned;
 
@@ -188,7 +198,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
     const CellBox box{x, y, box_width, row_height};
     // The cell's box is decoration, painted before its structure element opens: tagged output marks it as an
     // artifact and keeps the cell's marked content for what the cell holds.
-    if (!suppressed && cell.visible) {
+    if (!suppressed && cell.visible && !zero_width) {
       const size_t decoration = canvas.begin_decoration();
       if (cell.background) {
         canvas.set_fill_color(*cell.background);
