@@ -616,8 +616,11 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
     // the same text inside an element of the cell is.
     if (text_style.is_vertical()) {
       text_in_columns = true;
-      content = std::make_unique<flowable::Paragraph>(
+      auto paragraph = std::make_unique<flowable::Paragraph>(
           flowable::Paragraph(std::move(text)).with_style(text_style).with_font_registry(context_.fonts));
+      paragraph->column_limit =
+          column_limit_within(containing_height_of(cs, state_.containing_height), resolver_.page_area_height);
+      content = std::move(paragraph);
       text.clear();
     }
   }
