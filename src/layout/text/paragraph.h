@@ -111,7 +111,8 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // column_lines at column_length(avail_h), through the layout cache (keyed by that length).
   LineSpan column_span(Pt avail_h) const;
   // Columns stand side by side across the width, as many as it holds (at least one); the rest are set in further
-  // bands below, each as tall as its longest column, so that no column runs past the paragraph's width.
+  // bands below, each as tall as its longest column and one line height below the one before (so that no column
+  // is read on into the band below), and no column runs past the paragraph's width.
   size_t columns_per_band(Pt avail_w) const;
   // The height of one line (and the advance of one character in a vertical column).
   Pt line_height() const;

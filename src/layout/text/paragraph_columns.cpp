@@ -19,12 +19,12 @@ Pt band_height(const LineSpan& columns, size_t first, size_t per_band) {
   return longest;
 }
 
-// How many of the columns the whole bands that fit `room` hold.
-size_t columns_in_bands_within(const LineSpan& columns, size_t per_band, Pt room) {
+// How many of the columns the whole bands that fit `room` hold, `gap` apart.
+size_t columns_in_bands_within(const LineSpan& columns, size_t per_band, Pt gap, Pt room) {
   size_t taken = 0;
   Pt used;
   while (taken < columns.size()) {
-    const Pt h = band_height(columns, taken, per_band);
+    const Pt h = band_height(columns, taken, per_band) + (taken > 0 ? gap : Pt{});
     if (used + h > room) break;
     used = used + h;
     taken += std::min(per_band, columns.size() - taken);
@@ -53,18 +53,21 @@ size_t Paragraph::columns_per_band(Pt avail_w) const {
 Size Paragraph::wrap_columns(Pt avail_w, Pt avail_h) const {
   const LineSpan columns = column_span(avail_h);
   const size_t per_band = columns_per_band(avail_w);
-  Pt height;
-  for (size_t b = 0; b < columns.size(); b += per_band) height = height + band_height(columns, b, per_band);
   const Pt pitch = pt_max(line_height(), Pt::new_pt(1));
+  Pt height;
+  for (size_t b = 0; b < columns.size(); b += per_band) {
+    height = height + band_height(columns, b, per_band) + (b > 0 ? pitch : Pt{});
+  }
   return Size{pt_min(pt_times_count(pitch, std::min(columns.size(), per_band)), avail_w), height};
 }
 
 std::optional<SplitParts> Paragraph::split_columns(Pt avail_w, Pt avail_h) const {
   if (!(avail_h > Pt{})) return std::nullopt;
   const size_t per_band = columns_per_band(avail_w);
+  const Pt gap = pt_max(line_height(), Pt::new_pt(1));
   Pt length = column_length(avail_h);
   LineSpan columns = column_span(avail_h);
-  size_t taken = columns_in_bands_within(columns, per_band, avail_h);
+  size_t taken = columns_in_bands_within(columns, per_band, gap, avail_h);
   if (taken >= columns.size()) return std::nullopt;
   if (taken == 0) {
     // Its first band is taller than the room. Below other content it goes on whole to the next page; where
@@ -73,7 +76,7 @@ std::optional<SplitParts> Paragraph::split_columns(Pt avail_w, Pt avail_h) const
     if (frame::content_above() && !frame::oversized_first_part_allowed()) return std::nullopt;
     length = avail_h;
     columns = LineSpan(column_layout(length));
-    taken = columns_in_bands_within(columns, per_band, avail_h);
+    taken = columns_in_bands_within(columns, per_band, gap, avail_h);
     // A single column that still does not fit (one sideways word longer than the room) runs past the edge.
     if (taken == 0) return std::nullopt;
     // All of them fit now: the last column goes on to the next page, as the paragraph must give up something.

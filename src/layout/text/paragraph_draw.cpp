@@ -446,8 +446,8 @@ void Paragraph::draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt
   for (size_t j = 0; j < columns.size(); ++j) {
     const size_t in_band = j % per_band;
     if (in_band == 0) {
-      // A new band below the one before.
-      band_top = band_top + extent;
+      // A new band, a line height below the one before.
+      if (j > 0) band_top = band_top + extent + pitch;
       extent = Pt{};
       const size_t end = j + std::min(per_band, columns.size() - j);
       for (size_t k = j; k < end; ++k) extent = pt_max(extent, columns[k].width);

@@ -107,8 +107,9 @@ TEST(ParagraphFlowable, VerticalColumnsInBandsSplitBetweenBands) {
   p.style.writing_mode = flowable::WritingModeMode::VerticalRl;
   p.style.line_height_normal = false;
   p.style.line_height = pt(20);
-  // Columns "一二" "三四" "五" "六七" where 40 pt wide holds two of them: two bands, one below the other.
-  EXPECT_EQ(p.wrap(pt(50), pt(40)), (Size{pt(40), pt(80)}));
+  // Columns "一二" "三四" "五" "六七" where 40 pt wide holds two of them: two bands, one below the other, a line
+  // height apart.
+  EXPECT_EQ(p.wrap(pt(50), pt(40)), (Size{pt(40), pt(100)}));
   auto parts = p.split(pt(50), pt(40));
   ASSERT_TRUE(parts.has_value());
   EXPECT_THAT(column_texts(*parts->first), ElementsAre("一二", "三四"));
