@@ -37,8 +37,9 @@ ContainingHeight containing_height_of(const style::ComputedStyle& style, const C
 ContainingHeight containing_height_of_box(const style::ComputedStyle& style, const ContainingHeight& parent);
 
 // How long the columns of vertical text inside the block run (Paragraph::column_limit): its column room, or the
-// page area's height `page_area` where none is given (a browser's too), less the edges around the text; at least
-// a thousandth of a point. Zero when neither is known: the columns then take the height layout offers.
+// page area's height `page_area` where no block gives one (as long as a browser's run), less the edges around the
+// text; at least a thousandth of a point. Zero when neither is known: the columns then take the height layout
+// offers.
 Pt column_limit_within(const ContainingHeight& block, Pt page_area);
 
 }  // namespace vellumdex::html
