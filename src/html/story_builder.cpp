@@ -25,7 +25,7 @@ style::ComputedStyle style_outer_element(NodeId element, const style::ComputedSt
   // html refers to the page area, whose height is given; body to html. Neither draws a box, but the boxes inside
   // take their percentage heights through them.
   resolve_percent_heights(style, state.containing_height);
-  state.containing_height = containing_height_of_box(style);
+  state.containing_height = containing_height_of_box(style, state.containing_height);
   info.apply_computed_container_style(style);
   CounterStyleLookup lookup;
   lookup.child_style = [&](NodeId child, const style::ComputedStyle& parent_style) {
@@ -67,6 +67,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   style::ComputedStyle root = defaults;
   WalkState state;
   state.table_ids = &table_ids;
+  context.walk_height = &state.containing_height;
 
   if (const NodeId html_element = tree.first_element_named("html"); html_element != kNoNode) {
     root = style_outer_element(html_element, defaults, state, context, "story.style.root");

@@ -75,6 +75,9 @@ struct WalkContext {
   // Some rule or style attribute may set word-break, overflow-wrap or line-break: text gathered from inline
   // elements then carries break marks (html/break_marks.h). Off in most documents, which pay nothing for them.
   bool inline_word_breaks = false;
+  // The walk's containing height as it stands (WalkState::containing_height), where paragraphs of vertical text
+  // read how long their columns run; null outside a walk.
+  const ContainingHeight* walk_height = nullptr;
 };
 
 // The styles shared among the elements styled under one parent style while that parent's children are

@@ -83,6 +83,9 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
   paragraph.no_wrap = pre || style.text_wrap_mode == style::TextWrapMode::NoWrap;
   paragraph.anywhere_ranges = std::move(anywhere_ranges);
   paragraph.pagination_record = pagination_of(style);
+  if (paragraph.is_vertical() && context.walk_height && context.resolver) {
+    paragraph.column_limit = column_limit_within(*context.walk_height, context.resolver->page_area_height);
+  }
   if (context.fonts) paragraph = std::move(paragraph).with_font_registry(context.fonts);
   if (role) paragraph = std::move(paragraph).with_tag_role(*role);
   return paragraph;

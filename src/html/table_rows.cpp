@@ -619,8 +619,17 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
     // the same text inside an element of the cell is.
     if (text_style.is_vertical()) {
       text_in_columns = true;
-      content = std::make_unique<flowable::Paragraph>(
+      auto paragraph = std::make_unique<flowable::Paragraph>(
           flowable::Paragraph(std::move(text)).with_style(text_style).with_font_registry(context_.fonts));
+      // The border spacing above and below the row shares the page's height with it too.
+      ContainingHeight within = containing_height_of(cs, state_.containing_height);
+      const flowable::LengthSpec& spacing = table_style_.border_spacing.y;
+      if (table_style_.border_collapse == flowable::BorderCollapseMode::Separate && !spacing.depends_on_reference()) {
+        const Pt v = spacing.resolve_width(Pt{}, table_style_.font_size, table_style_.root_font_size);
+        within.column_edges += types::pt_max(v, Pt{}) + types::pt_max(v, Pt{});
+      }
+      paragraph->column_limit = column_limit_within(within, resolver_.page_area_height);
+      content = std::move(paragraph);
       text.clear();
     }
   }

@@ -39,6 +39,9 @@ LONG_PARAGRAPHS = {
     "one word broken anywhere": lambda n: (f"<p style='word-break:break-all'>{'ab' * 20 * n}</p>", None),
     "justified words": lambda n: (f"<p style='text-align:justify'>{' '.join(f'w{i:05}' for i in range(10 * n))}</p>",
                                   [f"w{i:05}" for i in range(10 * n)]),
+    # Its lines are its columns, in bands of a page each.
+    "vertical columns": lambda n: (f"<p style='writing-mode:vertical-rl'>{' '.join(f'w{i:05}' for i in range(10 * n))}"
+                                   "</p>", [f"w{i:05}" for i in range(10 * n)]),
 }
 
 

@@ -36,11 +36,7 @@ Size Paragraph::wrap(Pt avail_w, Pt avail_h) const {
     const LineSpan lines = line_span(avail_w);
     size = Size{pt_min(widest_line(lines), avail_w), pt_times_count(line_height(), lines.size())};
   } else {
-    const std::vector<std::string> columns = vertical_columns(avail_h);
-    const Pt advance = pt_max(line_height(), Pt::new_pt(1));
-    Pt longest;
-    for (const std::string& c : columns) longest = pt_max(longest, vertical_column_length(c));
-    size = Size{pt_min(pt_times_count(advance, columns.size()), avail_w), longest};
+    size = wrap_columns(avail_w, avail_h);
   }
   span.log("layout.text.wrap");
   return size;
@@ -105,6 +101,7 @@ Paragraph Paragraph::make_part(const std::shared_ptr<const SplitSource>& source,
                                       BreakAfter::Auto, pagination_record.break_inside};
   part.tag_role = tag_role;
   part.font_registry = font_registry;
+  part.column_limit = column_limit;
   part.preserve_spaces = preserve_spaces;
   part.no_wrap = no_wrap;
   part.is_continuation = is_continuation;
@@ -116,7 +113,7 @@ Paragraph Paragraph::make_part(const std::shared_ptr<const SplitSource>& source,
 }
 
 std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
-  if (is_vertical()) return std::nullopt;
+  if (is_vertical()) return split_columns(avail_w, avail_h);
   const LineSpan lines = line_span(avail_w);
   const uint64_t total = lines.size();
   const int64_t h = avail_h.to_millis();

@@ -99,8 +99,21 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // height and each run set sideways (sideways_runs.h) its measured length; a column breaks between upright
   // characters and at the spaces of a sideways run.
   std::vector<std::string> vertical_columns(Pt avail_h) const;
+  // The same columns as lines: each its text, its length down the page as width, and whether it starts a segment
+  // after a forced break. A length of zero or kUnboundedHeight and more is no limit.
+  std::vector<LineLayout> column_lines(Pt length) const;
   // The length of a column of vertical_columns down the page.
   Pt vertical_column_length(std::string_view column) const;
+  // How long the columns run where the given height is offered: column_limit when set, otherwise that height
+  // (none when it is unbounded).
+  Pt column_length(Pt avail_h) const;
+  // The columns wrap, split and draw use: a part of a split keeps the columns it was cut with; otherwise
+  // column_lines at column_length(avail_h), through the layout cache (keyed by that length).
+  LineSpan column_span(Pt avail_h) const;
+  // Columns stand side by side across the width, as many as it holds (at least one); the rest are set in further
+  // bands below, each as tall as its longest column and one line height below the one before (so that no column
+  // is read on into the band below), and no column runs past the paragraph's width.
+  size_t columns_per_band(Pt avail_w) const;
   // The height of one line (and the advance of one character in a vertical column).
   Pt line_height() const;
 
@@ -133,6 +146,10 @@ class Paragraph final : public FlowableClone<Paragraph> {
   SharedTextWidthCache width_cache = new_text_width_cache();
   std::shared_ptr<const std::string> tag_role;
   std::shared_ptr<const font::FontRegistry> font_registry;
+  // Vertical writing: the length of its columns, fixed when the text was placed in the document (the height of
+  // the page area, or of a box of given height around it): a column is then as long wherever the paragraph is
+  // measured, split or drawn. Zero: the columns take the height each of those offers.
+  Pt column_limit;
   bool preserve_spaces = false;  // white space kept; lines wrap between characters
   bool no_wrap = false;          // lines break only at line feeds
   // Where inline elements of their own word-breaking style hold the text: there, and only there, a word wider
@@ -176,6 +193,12 @@ class Paragraph final : public FlowableClone<Paragraph> {
   Pt widest_line(const LineSpan& lines) const;
   void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
   void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // The columns at `length`, through the layout cache.
+  LaidOutLines column_layout(Pt length) const;
+  Size wrap_columns(Pt avail_w, Pt avail_h) const;
+  std::optional<SplitParts> split_columns(Pt avail_w, Pt avail_h) const;
+  // The parts holding columns [0, n) and [n, end) of `columns`.
+  SplitParts column_parts(const LineSpan& columns, size_t n, Pt length) const;
   // The min-content (`min`) or max-content width of horizontal text, through the layout cache.
   Pt intrinsic_extent(bool min) const;
 };

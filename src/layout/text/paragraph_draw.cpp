@@ -435,24 +435,31 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
 }
 
 void Paragraph::draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
-  const std::vector<std::string> columns = vertical_columns(avail_h);
+  const LineSpan columns = column_span(avail_h);
+  const size_t per_band = columns_per_band(avail_w);
   const Pt pitch = pt_max(line_height(), Pt::new_pt(1));
   const bool left_to_right = style.writing_mode == flowable::WritingModeMode::VerticalLr ||
                              style.writing_mode == flowable::WritingModeMode::SidewaysLr;
-  // sideways-lr reads upwards: each column starts at the bottom of the paragraph, as long as its longest column.
+  // sideways-lr reads upwards: each column starts at the bottom of its band, as long as the band's longest column.
   const bool upwards = style.writing_mode == flowable::WritingModeMode::SidewaysLr;
+  Pt band_top = y;
   Pt extent;
-  if (upwards) {
-    for (const std::string& c : columns) extent = pt_max(extent, vertical_column_length(c));
-  }
   std::vector<SidewaysRun> runs;
   for (size_t j = 0; j < columns.size(); ++j) {
-    const Pt step = pt_times_count(pitch, j);
+    const size_t in_band = j % per_band;
+    if (in_band == 0) {
+      // A new band, a line height below the one before.
+      if (j > 0) band_top = band_top + extent + pitch;
+      extent = Pt{};
+      const size_t end = j + std::min(per_band, columns.size() - j);
+      for (size_t k = j; k < end; ++k) extent = pt_max(extent, columns[k].width);
+    }
+    const Pt step = pt_times_count(pitch, in_band);
     const Pt cx = left_to_right ? x + step : x + pt_max(avail_w - pitch - step, Pt{});
     Pt along;  // from the column's start
     // The top of a piece of the given length that starts `along` the column.
-    auto top_of = [&](Pt length) { return upwards ? y + extent - along - length : y + along; };
-    const std::string_view col = columns[j];
+    auto top_of = [&](Pt length) { return upwards ? band_top + extent - along - length : band_top + along; };
+    const std::string_view col = columns[j].text;
     auto upright = [&](std::string_view text) {
       for_each_char(text, [&](char32_t, size_t s, size_t e) {
         const std::string_view ch = text.substr(s, e - s);

@@ -138,8 +138,9 @@ Pt Paragraph::intrinsic_extent(bool min) const {
 
 std::optional<IntrinsicWidths> Paragraph::intrinsic_widths() const {
   if (is_vertical()) {
+    // Its columns side by side where nothing narrows it; one column at the least.
     const Pt column = pt_max(line_height(), Pt::new_pt(1));
-    return IntrinsicWidths{column, column};
+    return IntrinsicWidths{column, pt_max(pt_times_count(column, column_span(Pt{}).size()), column)};
   }
   const Pt max = intrinsic_extent(false);
   return IntrinsicWidths{pt_min(intrinsic_extent(true), max), max};

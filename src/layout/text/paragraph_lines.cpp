@@ -1,6 +1,6 @@
 // Paragraph line breaking: no-wrap (with ellipsis), preserve (wrap between characters, spaces kept) and
 // collapse (wrap between words, white space collapsed) modes, text indent, the layout cache, the paragraph line
-// height and vertical columns.
+// height and vertical columns (their lengths, and the text broken into them).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -515,34 +515,53 @@ void column_units(std::string_view seg, const std::vector<SidewaysRun>& runs, st
 }  // namespace
 
 std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
+  std::vector<std::string> out;
+  for (LineLayout& column : column_lines(avail_h)) out.push_back(std::move(column.text));
+  return out;
+}
+
+Pt Paragraph::column_length(Pt avail_h) const {
+  if (column_limit > Pt{}) return column_limit;
+  return avail_h > Pt{} && avail_h < kUnboundedHeight ? avail_h : kUnboundedHeight;
+}
+
+std::vector<LineLayout> Paragraph::column_lines(Pt length) const {
   const Pt advance = pt_max(line_height(), Pt::new_pt(1));
-  const bool bounded = avail_h > Pt{} && avail_h < kUnboundedHeight;
+  const bool bounded = length > Pt{} && length < kUnboundedHeight;
   size_t per_column = SIZE_MAX;
   if (bounded) {
-    const float n = std::floor(avail_h.to_f32() / advance.to_f32());
+    const float n = std::floor(length.to_f32() / advance.to_f32());
     per_column = n >= 1 ? static_cast<size_t>(n) : 1;
   }
-  std::vector<std::string> columns;
+  std::vector<LineLayout> columns;
+  // Each column with its length down the page; the first of a segment follows a forced break (or starts the text).
+  auto push = [&](std::string_view text, bool first_of_segment, bool forced) {
+    LineLayout& column = columns.emplace_back();
+    column.text.assign(text);
+    column.width = column.text_width = vertical_column_length(text);
+    column.after_forced_break = first_of_segment && forced;
+  };
   std::vector<SidewaysRun> runs;
   std::vector<ColumnUnit> units;
-  for_each_segment([&](std::string_view seg, bool) {
+  for_each_segment([&](std::string_view seg, bool forced) {
     runs.clear();
     append_sideways_runs(seg, runs);
     if (seg.empty()) {
-      columns.emplace_back();
+      push(seg, true, forced);
     } else if (runs.empty()) {
-      std::string column;
+      size_t from = 0;
       size_t in_column = 0;
-      for_each_char(seg, [&](char32_t, size_t start, size_t end) {
+      bool first = true;
+      for_each_char(seg, [&](char32_t, size_t start, size_t) {
         if (in_column == per_column) {
-          columns.push_back(std::move(column));
-          column.clear();
+          push(seg.substr(from, start - from), first, forced);
+          first = false;
+          from = start;
           in_column = 0;
         }
-        column.append(seg.substr(start, end - start));
         ++in_column;
       });
-      columns.push_back(std::move(column));
+      push(seg.substr(from), first, forced);
     } else {
       // Upright characters take a step each, sideways words their measured length; a word longer than the
       // column stands alone in one and runs past its end, as a word wider than its line does.
@@ -552,10 +571,12 @@ std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
       size_t kept_end = from;  // the column's text ends here: the spaces at a break are dropped
       Pt used;
       bool empty = true;
+      bool first = true;
       for (const ColumnUnit& u : units) {
         const Pt core = u.sideways ? measure_text_width(seg.substr(u.start, u.core_end - u.start)) : advance;
-        if (!empty && bounded && used + core > avail_h) {
-          columns.emplace_back(seg.substr(from, kept_end - from));
+        if (!empty && bounded && used + core > length) {
+          push(seg.substr(from, kept_end - from), first, forced);
+          first = false;
           from = u.start;
           used = Pt{};
         }
@@ -563,7 +584,7 @@ std::vector<std::string> Paragraph::vertical_columns(Pt avail_h) const {
         kept_end = u.core_end;
         empty = false;
       }
-      columns.emplace_back(seg.substr(from, seg.size() - from));
+      push(seg.substr(from, seg.size() - from), first, forced);
     }
   });
   return columns;

@@ -326,6 +326,7 @@ StyleResolver StyleResolver::new_with_debug_and_viewport(std::string_view docume
     out.viewport_width = viewport->first;
     out.viewport_height = viewport->second;
   }
+  if (media_area) out.page_area_height = media_area->second;
   const debug::DebugLogger* log = out.debug_logger ? &*out.debug_logger : nullptr;
 
   // The built-in sheet is read strictly: it is ours, and a flaw in it is a fault to find, not to recover from.

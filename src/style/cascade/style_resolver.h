@@ -118,6 +118,9 @@ class StyleResolver {
   Pt base_font_size = Pt::new_pt(12);
   Pt viewport_width;
   Pt viewport_height;
+  // The first page's page area height when the caller gave the area (zero otherwise): as long as a column of
+  // vertical text may run in a horizontal document.
+  Pt page_area_height;
   std::optional<debug::DebugLogger> debug_logger;
   std::size_t layer_count = 0;
   // Some selector of either sheet uses a position pseudo-class / a sibling combinator / an attribute selector

@@ -203,16 +203,18 @@ TEST(ParagraphDraw, VerticalColumns) {
   Paragraph q = para("一二三四五六");
   q.style = p.style;
   auto c2 = new_canvas();
-  q.draw(c2, pt(0), pt(0), pt(50), pt(20));  // one character per column: columns at 30, 10, then clamped at 0
-  EXPECT_EQ(drawn_strings(c2), (std::vector<std::string>{"一@30000,0", "二@10000,0", "三@0,0", "四@0,0", "五@0,0",
-                                                          "六@0,0"}));
+  // One character per column, two columns across 50 pt: the columns go on in bands below, a line height apart,
+  // none past the width.
+  q.draw(c2, pt(0), pt(0), pt(50), pt(20));
+  EXPECT_EQ(drawn_strings(c2), (std::vector<std::string>{"一@30000,0", "二@10000,0", "三@30000,40000",
+                                                          "四@10000,40000", "五@30000,80000", "六@10000,80000"}));
 
-  // sideways-lr: columns from the left, each read upwards from the bottom of the paragraph.
+  // sideways-lr: columns from the left, each read upwards from the bottom of its band.
   q.style.writing_mode = flowable::WritingModeMode::SidewaysLr;
   auto c3 = new_canvas();
   q.draw(c3, pt(5), pt(0), pt(50), pt(40));
   EXPECT_EQ(drawn_strings(c3), (std::vector<std::string>{"一@5000,20000", "二@5000,0", "三@25000,20000", "四@25000,0",
-                                                          "五@45000,20000", "六@45000,0"}));
+                                                          "五@5000,80000", "六@5000,60000"}));
 }
 
 }  // namespace

@@ -88,9 +88,48 @@ TEST(ParagraphFlowable, VerticalWrapSplitAndIntrinsicWidth) {
   EXPECT_EQ(p.wrap(pt(500), pt(40)), (Size{pt(80), pt(40)}));
   EXPECT_EQ(p.wrap(pt(50), pt(1'000'000'000)), (Size{pt(40), pt(100)}));
   EXPECT_FALSE(p.split(pt(500), pt(40)).has_value());
-  EXPECT_EQ(p.intrinsic_width(), pt(20));
+  // Its max-content width holds its columns side by side (two where nothing bounds them), its min-content one.
+  EXPECT_EQ(p.intrinsic_widths(), (IntrinsicWidths{pt(20), pt(40)}));
   p.style.line_height = pt(0.5);
-  EXPECT_EQ(p.intrinsic_width(), pt(1));
+  EXPECT_EQ(p.intrinsic_width(), pt(2));
+}
+
+// The text of each column of a part of a split.
+std::vector<std::string> column_texts(const Flowable& f) {
+  const auto& part = dynamic_cast<const Paragraph&>(f);
+  std::vector<std::string> out;
+  for (const LineLayout& column : part.column_span(Pt{})) out.push_back(column.text);
+  return out;
+}
+
+TEST(ParagraphFlowable, VerticalColumnsInBandsSplitBetweenBands) {
+  Paragraph p = para("一二三四五\n六七");
+  p.style.writing_mode = flowable::WritingModeMode::VerticalRl;
+  p.style.line_height_normal = false;
+  p.style.line_height = pt(20);
+  // Columns "一二" "三四" "五" "六七" where 40 pt wide holds two of them: two bands, one below the other, a line
+  // height apart.
+  EXPECT_EQ(p.wrap(pt(50), pt(40)), (Size{pt(40), pt(100)}));
+  auto parts = p.split(pt(50), pt(40));
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_THAT(column_texts(*parts->first), ElementsAre("一二", "三四"));
+  EXPECT_THAT(column_texts(*parts->rest), ElementsAre("五", "六七"));
+  // A part keeps its columns wherever it goes on.
+  EXPECT_EQ(parts->rest->wrap(pt(50), pt(1'000'000'000)), (Size{pt(40), pt(40)}));
+
+  // A fixed column length holds whatever height is offered; a band taller than the room moves on whole below
+  // content, and at the top of a page is set again as long as the room.
+  p.column_limit = pt(60);
+  EXPECT_EQ(p.wrap(pt(500), pt(1'000'000'000)), (Size{pt(60), pt(60)}));
+  EXPECT_EQ(p.wrap(pt(500), pt(20)), (Size{pt(60), pt(60)}));
+  EXPECT_FALSE(p.split(pt(50), pt(40)).has_value());
+  {
+    const frame::ContentAboveScope nothing_above(false);
+    auto top = p.split(pt(50), pt(40));
+    ASSERT_TRUE(top.has_value());
+    EXPECT_THAT(column_texts(*top->first), ElementsAre("一二", "三四"));
+    EXPECT_THAT(column_texts(*top->rest), ElementsAre("五", "六七"));
+  }
 }
 
 TEST(ParagraphFlowable, IntrinsicWidthIsTheWidestSegment) {
