@@ -22,6 +22,8 @@ import os
 from fontTools import subset
 from fontTools.ttLib import TTCollection, TTFont
 
+from cut_fonts import rename
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 LATIN_MODERN = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf"
@@ -41,17 +43,6 @@ def subset_of(font, text):
 
 def noto_cjk():
     return TTCollection(NOTO_CJK).fonts[0]
-
-
-def rename(font, family, postscript):
-    for record in font["name"].names:
-        if record.nameID in (1, 16):
-            record.string = family
-        elif record.nameID in (3, 4):
-            record.string = family + " Regular"
-        elif record.nameID == 6:
-            record.string = postscript
-    font["CFF "].cff.fontNames = [postscript]
 
 
 def main():
