@@ -45,6 +45,17 @@ def engine_text(pdf, tmp_path):
     return "\n".join(page["text"] for page in result["pages"])
 
 
+def engine_first_page_words(pdf, tmp_path):
+    """The words of the first page as the engine's own reader reads them."""
+    from _vellumdex import extract_pdf_page_texts
+
+    path = tmp_path / "engine_read.pdf"
+    path.write_bytes(pdf)
+    result = extract_pdf_page_texts(str(path))
+    assert result["ok"]
+    return result["pages"][0]["text"].split()
+
+
 PAGE = re.compile(r'<page width="[\d.]+" height="[\d.]+">(.*?)</page>', re.S)
 
 

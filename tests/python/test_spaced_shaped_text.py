@@ -9,8 +9,8 @@ import unicodedata
 import pytest
 from PIL import Image, ImageChops, ImageFilter
 
-from _vellumdex import PdfEngine, extract_pdf_page_texts
-from pdf_words import first_page_words, lines_of
+from _vellumdex import PdfEngine
+from pdf_words import engine_first_page_words, first_page_words, lines_of
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 LOHIT = "/usr/share/fonts/truetype/lohit-devanagari"
@@ -64,14 +64,6 @@ def poppler_page(pdf):
     return Image.open(io.BytesIO(png))
 
 
-def own_text(pdf, tmp_path):
-    path = tmp_path / "own.pdf"
-    path.write_bytes(pdf)
-    result = extract_pdf_page_texts(str(path))
-    assert result["ok"]
-    return result["pages"][0]["text"].split()
-
-
 @pytest.mark.parametrize("html, style, text", [c[1:] for c in HAIR_CASES], ids=[c[0] for c in HAIR_CASES])
 def test_a_hair_of_spacing_draws_and_reads_as_none(html, style, text, tmp_path):
     e = engine()
@@ -96,7 +88,7 @@ def test_a_hair_of_spacing_draws_and_reads_as_none(html, style, text, tmp_path):
     wide_pdf = e.render_pdf(html, PAGE + f"p,td{{{style};letter-spacing:.2em}}")
     for drawn in (spaced_pdf, wide_pdf):
         assert [w[4] for w in first_page_words(drawn, tmp_path)] == read
-        assert own_text(drawn, tmp_path) == read
+        assert engine_first_page_words(drawn, tmp_path) == read
 
 
 # Headings with letter spacing in a Hindi and an Arabic page: (id, html, style, per line the words as pdftotext

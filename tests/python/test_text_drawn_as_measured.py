@@ -10,8 +10,8 @@ import subprocess
 import pytest
 from PIL import Image, ImageChops
 
-from _vellumdex import PdfEngine, extract_pdf_page_texts
-from pdf_words import first_page_words, lines_of
+from _vellumdex import PdfEngine
+from pdf_words import engine_first_page_words, first_page_words, lines_of
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 LIBERATION = "/usr/share/fonts/truetype/liberation"
@@ -28,14 +28,6 @@ HINDI_WORDS = ("\u0939\u093f\u0928\u094d\u0926\u0940 \u0935\u093f\u0936\u094d\u0
                "\u0915\u093e \u092a\u094d\u0930\u092f\u094b\u0917 \u0939\u094b\u0924\u093e "
                "\u0925\u093e")  # हिन्दी विश्व की प्रमुख भाषाओं ...
 WORDS = "The cat sat extraordinarilylongcompoundwords and then some more words follow here to fill several lines"
-
-
-def own_words(pdf, tmp_path):
-    path = tmp_path / "own.pdf"
-    path.write_bytes(pdf)
-    result = extract_pdf_page_texts(str(path))
-    assert result["ok"]
-    return result["pages"][0]["text"].split()
 
 
 def poppler_page(pdf):
@@ -94,7 +86,7 @@ def test_text_stands_where_measured_and_reads_as_words(options, html, css, words
     pdf = engine.render_pdf(html, PAGE + css)
     placed = first_page_words(pdf, tmp_path)
     assert [w[4] for w in placed] == words.split()
-    assert own_words(pdf, tmp_path) == words.split()
+    assert engine_first_page_words(pdf, tmp_path) == words.split()
     ours, theirs = own_page(engine, html, css), poppler_page(pdf)
     if held == "edges":
         lines = lines_of(placed)
