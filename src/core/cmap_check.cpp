@@ -66,6 +66,42 @@ struct HbFace {
   HbFace& operator=(const HbFace&) = delete;
 };
 
+std::string subtable_text(const CmapSubtable& sub) {
+  return "its cmap subtable for platform " + std::to_string(sub.platform_id) + " encoding " +
+         std::to_string(sub.encoding_id) + " (format " + std::to_string(sub.format) + ")";
+}
+
+// A format 4 subtable whose segments do not read as the format defines: HarfBuzz takes such a subtable as none,
+// and the engine reads what it can, so that text is laid out with glyphs no reader draws, or with none at all.
+std::optional<std::string> format4_fault(const CmapSubtable& sub) {
+  const std::span<const uint8_t> d = sub.data;
+  const std::optional<uint16_t> seg_x2 = sfnt::u16(d, 6);
+  if (!seg_x2) return subtable_text(sub) + " is cut off";
+  if (*seg_x2 == 0 || *seg_x2 % 2 != 0) {
+    return subtable_text(sub) + " gives a segment count of " + std::to_string(*seg_x2) + " / 2 (an even number " +
+           "of at least 2 is defined)";
+  }
+  const size_t segments = *seg_x2 / 2;
+  const size_t start_at = 16 + 2 * segments, range_at = start_at + 4 * segments;
+  if (!sfnt::has_bytes(d, range_at, 2 * segments)) {
+    return subtable_text(sub) + " claims " + std::to_string(segments) + " segments, past the end of the table";
+  }
+  for (size_t i = 0; i < segments; ++i) {
+    const uint16_t end = *sfnt::u16(d, 14 + 2 * i), start = *sfnt::u16(d, start_at + 2 * i);
+    const uint16_t range_offset = *sfnt::u16(d, range_at + 2 * i);
+    if (start > end) {
+      return subtable_text(sub) + " has a segment from " + code_text(start) + " to " + code_text(end) +
+             ", which starts after its end";
+    }
+    if (range_offset != 0 &&
+        !sfnt::has_bytes(d, range_at + 2 * i + size_t{range_offset}, 2 * (size_t{end} - start + 1))) {
+      return subtable_text(sub) + " has a segment from " + code_text(start) + " to " + code_text(end) +
+             " whose glyph ids lie past the end of the table";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> cmap_reading_fault(const FontFace& face, std::span<const uint8_t> file) {
@@ -97,6 +133,8 @@ std::optional<std::string> cmap_reading_fault(const FontFace& face, std::span<co
   }
   hb_set_destroy(mapped);
   for (const CmapSubtable* sub : ours) add_segment_starts(*sub, characters);
+  // Printable ASCII is always compared: text of any document holds some of it.
+  for (uint32_t c = 0x20; c < 0x7F; ++c) characters.push_back(c);
   std::sort(characters.begin(), characters.end());
   characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
 
@@ -110,6 +148,11 @@ std::optional<std::string> cmap_reading_fault(const FontFace& face, std::span<co
       }
     }
     if (!glyph) continue;
+    if (*glyph >= face.glyph_count()) {
+      return "its cmap table maps " + code_text(c) + " to glyph " + std::to_string(*glyph) + ", past the " +
+             std::to_string(face.glyph_count()) + (face.glyph_count() == 1 ? " glyph" : " glyphs") +
+             " its maxp table counts";
+    }
     hb_codepoint_t theirs = 0;
     if (hb_font_get_nominal_glyph(hb.font, c, &theirs) && theirs == *glyph) continue;
     if (face.unicode_subtables().empty()) {
@@ -121,6 +164,12 @@ std::optional<std::string> cmap_reading_fault(const FontFace& face, std::span<co
            (theirs == 0 ? std::string(" to no glyph") : " to glyph " + std::to_string(theirs)) +
            ", where the subtable for platform " + std::to_string(by->platform_id) + " encoding " +
            std::to_string(by->encoding_id) + " gives glyph " + std::to_string(*glyph);
+  }
+  // Where both readers agree, a subtable whose segments do not read as defined may still have left both with no
+  // glyph for any character.
+  for (const CmapSubtable* sub : ours) {
+    if (sub->format != 4) continue;
+    if (std::optional<std::string> fault = format4_fault(*sub)) return fault;
   }
   return std::nullopt;
 }

@@ -108,6 +108,22 @@ Reason freetype_reason(std::span<const uint8_t> file) {
   return std::nullopt;
 }
 
+// Advances come from the hmtx table's long metrics, as many as hhea counts: none, or fewer bytes than counted,
+// and every glyph advances by 0, so that a line's letters are drawn on top of one another.
+Reason horizontal_metrics_reason(const FontFace& face) {
+  const std::optional<uint16_t> metrics = sfnt::u16(face.table(sfnt_tag("hhea")), 34);
+  if (!metrics) return std::nullopt;
+  if (*metrics == 0 && face.glyph_count() > 0) {
+    return std::string("its hhea table counts 0 horizontal metrics (at least 1 is needed for the glyphs' advances)");
+  }
+  const size_t hmtx = face.table(sfnt_tag("hmtx")).size();
+  if (hmtx < 4 * size_t{*metrics}) {
+    return "its hmtx table holds " + std::to_string(hmtx) + " bytes, too few for the " + std::to_string(*metrics) +
+           " horizontal metrics its hhea table counts";
+  }
+  return std::nullopt;
+}
+
 Reason cff_reason(const FontFace& face) {
   if (!face.has_table(sfnt_tag("CFF "))) return std::nullopt;
   const cff::Bytes table = face.table(sfnt_tag("CFF "));
@@ -162,6 +178,7 @@ std::optional<std::string> unembeddable_font_reason(const FontFace& face, std::s
   if (Reason r = cut_short_reason(face)) return r;
   if (Reason r = cff_reason(face)) return r;
   if (Reason r = glyf_reason(face)) return r;
+  if (Reason r = horizontal_metrics_reason(face)) return r;
   if (Reason r = cmap_reading_fault(face, file)) return r;
   return freetype_reason(file);
 }

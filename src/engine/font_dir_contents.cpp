@@ -26,6 +26,9 @@ constexpr size_t kBelowCheckFolders = 512;
 // How many font files a refusal reads in search of a folder of letters: enough for a system's font folders,
 // few enough that a tree of large fonts is not read whole to word a message.
 constexpr size_t kOfferFontsRead = 64;
+// How many of one folder's font files are read to judge its letters: a family's folder holds its faces side by
+// side, and the first few (in name order) tell its coverage without reading them all.
+constexpr size_t kOfferFontsReadPerFolder = 4;
 
 std::string lower_extension(const std::filesystem::path& p) {
   std::string ext = p.extension().string();
@@ -40,23 +43,37 @@ bool is_font_file_name(const std::filesystem::path& p) {
   return ext == ".ttf" || ext == ".otf";
 }
 
-// Whether the font's Unicode character map draws the Latin letters: a text font, not an icon or symbol font.
-bool draws_letters(const std::filesystem::path& file) {
+// The European letters a text font for a document in any of its languages draws: Latin-1 and Latin Extended-A/B,
+// Greek and Cyrillic. A folder offered for fonts of letters is the one whose font draws most of them, so that a
+// machine with a Japanese or Korean family installed beside DejaVu is still offered the folder of the broad one.
+bool is_probe_letter(char32_t c) {
+  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x391 && c <= 0x3C9 && c != 0x3A2) ||
+         (c >= 0x410 && c <= 0x44F);
+}
+
+// How many of the probe letters the font draws, or -1 when it does not draw A to Z and a to z (an icon or symbol
+// font, or one that cannot be read).
+int letter_coverage(const std::filesystem::path& file) {
   std::string bytes, error;
-  if (!file_read::read_regular_file(file.string(), bytes, error)) return false;
+  if (!file_read::read_regular_file(file.string(), bytes, error)) return -1;
   const auto face = font::FontFace::parse(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  if (!face) return false;
+  if (!face) return -1;
   for (char32_t c = U'A'; c <= U'Z'; ++c) {
     if (!font::glyph_index_for_codepoint(*face, c, nullptr) ||
         !font::glyph_index_for_codepoint(*face, c - U'A' + U'a', nullptr)) {
-      return false;
+      return -1;
     }
   }
-  return true;
+  int drawn = 0;
+  for (char32_t c = 0xC0; c <= 0x44F; ++c) {
+    if (is_probe_letter(c) && font::glyph_index_for_codepoint(*face, c, nullptr)) ++drawn;
+  }
+  return drawn;
 }
 
-// Whether one of the folder's own font files draws letters; `budget` counts the files still to be read.
-bool holds_letter_font(const std::filesystem::path& folder, size_t& budget) {
+// The best letter coverage among the folder's own font files (-1 when none draws letters); `budget` counts the
+// files still to be read.
+int folder_letter_coverage(const std::filesystem::path& folder, size_t& budget) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
@@ -67,12 +84,15 @@ bool holds_letter_font(const std::filesystem::path& folder, size_t& budget) {
     }
   }
   std::sort(files.begin(), files.end());
+  int best = -1;
+  size_t read = 0;
   for (const auto& file : files) {
-    if (budget == 0) return false;
+    if (budget == 0 || read == kOfferFontsReadPerFolder) break;
     --budget;
-    if (draws_letters(file)) return true;
+    ++read;
+    best = std::max(best, letter_coverage(file));
   }
-  return false;
+  return best;
 }
 
 enum class WalkStep { Descend, SkipBelow, Stop };
@@ -142,21 +162,29 @@ FontDirContents read_font_dir_contents(const std::filesystem::path& dir) {
 
 std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& dir) {
   std::filesystem::path first, letters, one_step;
+  int letters_coverage = -1, one_step_coverage = -1;
   size_t budget = kOfferFontsRead;
   walk_font_folders(dir, kWalkFolders, [&](const std::filesystem::path& folder, const FontDirContents& contents) {
     if (contents.font_files == 0) return WalkStep::Descend;
     if (first.empty()) first = folder;
-    if (!holds_letter_font(folder, budget)) return budget > 0 ? WalkStep::Descend : WalkStep::Stop;
-    if (letters.empty()) letters = folder;
+    const int coverage = folder_letter_coverage(folder, budget);
+    if (coverage < 0) return budget > 0 ? WalkStep::Descend : WalkStep::Stop;
+    if (coverage > letters_coverage) {
+      letters = folder;
+      letters_coverage = coverage;
+    }
     // A folder of letters that also holds folders of fonts (a system's truetype folder, where a package put two
     // links) would register those and send its user one step further: one holding none is offered before it.
-    if (contents.subfolders.empty()) {
-      one_step = folder;
-    } else {
+    bool registers_in_one_step = contents.subfolders.empty();
+    if (!registers_in_one_step) {
       const FontSubfolders below = font_subfolders(folder, kBelowCheckFolders);
-      if (below.all_read && below.names.empty()) one_step = folder;
+      registers_in_one_step = below.all_read && below.names.empty();
     }
-    return !one_step.empty() || budget == 0 ? WalkStep::Stop : WalkStep::Descend;
+    if (registers_in_one_step && coverage > one_step_coverage) {
+      one_step = folder;
+      one_step_coverage = coverage;
+    }
+    return budget == 0 ? WalkStep::Stop : WalkStep::Descend;
   });
   if (!one_step.empty()) return one_step;
   return letters.empty() ? first : letters;

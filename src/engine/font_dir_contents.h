@@ -17,11 +17,12 @@ struct FontDirContents {
 
 FontDirContents read_font_dir_contents(const std::filesystem::path& dir);
 
-// The folder below `dir` that a refusal of a folder of font folders offers instead: the first (breadth first,
-// subfolders in name order) holding a .ttf or .otf file of its own that draws letters (A to Z and a to z) and no
-// folders of fonts below it, so that naming it registers them in one step; else the first holding such a file
-// (an icon font's folder is passed over); else the first holding any font file. Empty when none does within a
-// few levels.
+// The folder below `dir` that a refusal of a folder of font folders offers instead: of those holding a .ttf or
+// .otf file of its own that draws letters (A to Z and a to z) and no folders of fonts below it, so that naming it
+// registers them in one step, the one whose font draws most of Latin-1, Latin Extended, Greek and Cyrillic (the
+// first, breadth first and subfolders in name order, among equals); else the same among folders holding such a
+// file (an icon font's folder is passed over); else the first holding any font file. Empty when none does within
+// a few levels; a few dozen font files are read at most.
 std::filesystem::path first_subfolder_with_fonts(const std::filesystem::path& dir);
 
 // The subfolders of a folder that hold fonts.

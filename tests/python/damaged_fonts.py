@@ -119,3 +119,48 @@ def fuzz_made(name):
     tag, edits = FUZZ_EDITS[name]
     at, _ = _table(path, tag)
     return _patched(path, [(at + offset, bytes([value])) for offset, value in edits])
+
+
+def _cmap_format4_at(path):
+    """The offset in the file of the (3, 1) format 4 subtable, and its segment count."""
+    cmap_at, _ = _table(path, "cmap")
+    data = Path(path).read_bytes()
+    records = struct.unpack(">H", data[cmap_at + 2:cmap_at + 4])[0]
+    for i in range(records):
+        platform, encoding, offset = struct.unpack(">HHI", data[cmap_at + 4 + 8 * i:cmap_at + 12 + 8 * i])
+        if (platform, encoding) == (0, 3):
+            at = cmap_at + offset
+            return at, struct.unpack(">H", data[at + 6:at + 8])[0] // 2
+    raise AssertionError("no (0, 3) subtable")
+
+
+def table_damage(name, fixture="dejavu_sans_subset.ttf"):
+    """The TrueType fixture whose tables disagree as HarfBuzz or a PDF viewer takes them: its format 4 cmap
+    subtable with "segCountX2 odd", "segCountX2 0xFFFE", "idRangeOffset past the table" (segment 0's), "start after
+    end" (segment 1's start past its end); "numGlyphs 1" (maxp, where the cmap maps ASCII to glyphs up to 100);
+    "numberOfHMetrics 0" (hhea); or "hmtx 4 bytes" (the hmtx table's length cut to one metric)."""
+    path = FONTS / fixture
+    at, segments = _cmap_format4_at(path)
+    if name == "segCountX2 odd":
+        return _patched(path, [(at + 6, struct.pack(">H", 2 * segments + 1))])
+    if name == "segCountX2 0xFFFE":
+        return _patched(path, [(at + 6, b"\xff\xfe")])
+    if name == "idRangeOffset past the table":
+        return _patched(path, [(at + 16 + 6 * segments, b"\xff\xf0")])
+    if name == "start after end":
+        return _patched(path, [(at + 16 + 2 * segments + 2, struct.pack(">H", 300))])
+    if name == "numGlyphs 1":
+        maxp_at, _ = _table(path, "maxp")
+        return _patched(path, [(maxp_at + 4, b"\x00\x01")])
+    if name == "numberOfHMetrics 0":
+        hhea_at, _ = _table(path, "hhea")
+        return _patched(path, [(hhea_at + 34, b"\x00\x00")])
+    assert name == "hmtx 4 bytes"
+    data = bytearray(Path(path).read_bytes())
+    tables = struct.unpack(">H", data[4:6])[0]
+    for i in range(tables):
+        record = 12 + 16 * i
+        if data[record:record + 4] == b"hmtx":
+            data[record + 12:record + 16] = struct.pack(">I", 4)
+            return bytes(data)
+    raise AssertionError("no hmtx table")

@@ -16,10 +16,10 @@ from fontTools.ttLib import TTFont
 from PIL import Image, ImageFont
 
 from _vellumdex import AssetBundle, PdfEngine, extract_pdf_page_texts
-from damaged_fonts import FONTS, cff_damage, cid_charset, fuzz_made, truetype_damage
+from damaged_fonts import FONTS, cff_damage, cid_charset, fuzz_made, table_damage, truetype_damage
 
 CFF = "its CFF table cannot be read: "
-CJK, LM, TT = "Noto Sans CJK JP", "LM Subset Test", "WinAnsi Test"
+CJK, LM, TT, DJ = "Noto Sans CJK JP", "LM Subset Test", "WinAnsi Test", "DejaVu Sans"
 
 # damaged bytes, file name, family, what the refusal says
 DAMAGED = [
@@ -76,6 +76,27 @@ DAMAGED = [
                  id="fuzz-charstrings-operands"),
     pytest.param(lambda: fuzz_made("FDSelect offset"), "Broken.otf", CJK,
                  CFF + "the FDSelect gives glyph 0 font 66, but the FDArray holds 7", id="fuzz-fdselect-offset"),
+    # Tables that do not fit each other: HarfBuzz reads no cmap, or viewers draw no glyph or advance none.
+    pytest.param(lambda: table_damage("segCountX2 odd"), "Broken.ttf", DJ,
+                 "its cmap table does not read alike in HarfBuzz, which sets the text: it maps U+0020 to no glyph, "
+                 "where the subtable for platform 0 encoding 3 gives glyph 1", id="cmap-format-4-odd-segments"),
+    pytest.param(lambda: table_damage("segCountX2 0xFFFE"), "Broken.ttf", DJ,
+                 "its cmap subtable for platform 0 encoding 3 (format 4) claims 32767 segments, past the end of the "
+                 "table", id="cmap-format-4-segments-past-the-table"),
+    pytest.param(lambda: table_damage("idRangeOffset past the table"), "Broken.ttf", DJ,
+                 "its cmap subtable for platform 0 encoding 3 (format 4) has a segment from U+0020 to U+007E whose "
+                 "glyph ids lie past the end of the table", id="cmap-format-4-range-offset-past-the-table"),
+    pytest.param(lambda: table_damage("start after end"), "Broken.ttf", DJ,
+                 "its cmap subtable for platform 0 encoding 3 (format 4) has a segment from U+012C to U+00D6, which "
+                 "starts after its end", id="cmap-format-4-start-after-end"),
+    pytest.param(lambda: table_damage("numGlyphs 1"), "Broken.ttf", DJ,
+                 "its cmap table maps U+0020 to glyph 1, past the 1 glyph its maxp table counts", id="maxp-one-glyph"),
+    pytest.param(lambda: table_damage("numberOfHMetrics 0"), "Broken.ttf", DJ,
+                 "its hhea table counts 0 horizontal metrics (at least 1 is needed for the glyphs' advances)",
+                 id="hhea-no-metrics"),
+    pytest.param(lambda: table_damage("hmtx 4 bytes"), "Broken.ttf", DJ,
+                 "its hmtx table holds 4 bytes, too few for the 190 horizontal metrics its hhea table counts",
+                 id="hmtx-cut-to-one-metric"),
 ]
 UNPARSED = {"the file is cut short: its head table runs past the end of the file",
             "the file is cut short: its table directory runs past the end of the file",
@@ -184,4 +205,10 @@ def test_every_system_font_registers_without_a_line(capfd):
         pytest.skip("no fonts in /usr/share/fonts")
     for folder in folders:
         PdfEngine(font_dirs=[str(folder)])
-        assert capfd.readouterr().err == "", folder
+        lines = capfd.readouterr().err.splitlines()
+        # A folder that also holds folders of fonts (a system's truetype folder, where a package put links beside
+        # the families' folders) is told of those: that line and no other.
+        if any(p.is_dir() and any(q.suffix.lower() in (".ttf", ".otf") for q in p.rglob("*")) for p in folder.iterdir()):
+            assert len(lines) == 1 and "subfolders of fonts, which are not read" in lines[0], (folder, lines)
+        else:
+            assert lines == [], folder

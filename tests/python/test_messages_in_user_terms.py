@@ -61,6 +61,17 @@ def icon_font(path):
     font.save(str(path))
 
 
+def ascii_only_font(path):
+    """DejaVu Sans cut to printable ASCII: a font of letters, but of fewer than DejaVu draws."""
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+    font = TTFont(DEJAVU_SANS)
+    subsetter = subset.Subsetter()
+    subsetter.populate(unicodes=range(0x20, 0x7F))
+    subsetter.subset(font)
+    font.save(str(path))
+
+
 def test_a_refused_folder_offers_a_subfolder_of_letters_over_one_of_icons(tmp_path):
     # By name the icon font's folder comes first; the letters' folder is offered, and failing one, the icons'.
     (tmp_path / "font-awesome").mkdir()
@@ -149,6 +160,13 @@ def test_the_system_font_folder_is_refused_offering_a_folder_that_registers_lett
     # The truetype folder itself registers its links and offers the same folder for the rest.
     _vellumdex.PdfEngine(font_dirs=[f"{root}/truetype"])
     assert capfd.readouterr().err.rstrip().endswith(f'(such as "{root}/truetype/dejavu")')
+    # A family of fewer letters in a folder met first (a Japanese font with ASCII alone, as fonts-ipaexfont lays
+    # out opentype/ipaexfont-gothic) is not offered over the broad one.
+    (root / "opentype" / "ipaexfont-gothic").mkdir()
+    ascii_only_font(root / "opentype" / "ipaexfont-gothic" / "ipaexg.ttf")
+    message = error_of(lambda: _vellumdex.PdfEngine(font_dirs=[str(root)]))
+    assert message.endswith(f'(such as "{root}/truetype/dejavu")'), message
+    shutil.rmtree(root / "opentype" / "ipaexfont-gothic")
     # Where the only folder of letters holds folders of fonts too, it is still offered.
     shutil.rmtree(root / "truetype" / "dejavu")
     (root / "truetype" / "dejavu").mkdir()
