@@ -44,10 +44,36 @@ def documents(count, seed, extra):
             out.append((f"random-{seed}-{i:04d}", doc, generator.CSS))
     for path in extra:
         path = pathlib.Path(path)
+        text = path.read_text(encoding="utf-8", errors="replace")
         css_path = path.with_suffix(".css")
-        css = css_path.read_text(encoding="utf-8") if css_path.exists() else ""
-        out.append((f"page-{path.stem}", path.read_text(encoding="utf-8", errors="replace"), css))
+        css = css_path.read_text(encoding="utf-8") if css_path.exists() else linked_css(path, text)
+        name = "page-" + "-".join(path.resolve().parts[-3:]).replace(".html", "")
+        out.append((name, text, css))
     return out
+
+
+LINK = re.compile(r"<link\b[^>]*>", re.I)
+HREF = re.compile(r"""href\s*=\s*["']?([^"' >]+)""", re.I)
+IMPORT = re.compile(r"""@import\s+(?:url\()?["']?([^"')\s;]+)["']?\)?[^;]*;""")
+
+
+def linked_css(path, text, depth=0):
+    """The style sheets a page links that lie beside it on disk (with their imports), as a user passes them."""
+    sheets = []
+    for link in LINK.findall(text):
+        if "stylesheet" not in link.lower() or "print" in link.lower() and "screen" not in link.lower():
+            continue
+        href = HREF.search(link)
+        if href and "://" not in href.group(1):
+            sheets.append(path.parent / href.group(1).split("?")[0])
+    return "\n".join(sheet_text(sheet) for sheet in sheets)
+
+
+def sheet_text(sheet, depth=0):
+    if depth > 4 or not sheet.is_file():
+        return ""
+    css = sheet.read_text(encoding="utf-8", errors="replace")
+    return IMPORT.sub(lambda m: "" if "://" in m.group(1) else sheet_text(sheet.parent / m.group(1), depth + 1), css)
 
 
 def render_worker(list_file, out_dir):
