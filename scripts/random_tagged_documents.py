@@ -56,6 +56,12 @@ LATIN_MODERN_FAMILY = "LM Roman 10"
 CJK_STACK = f"font-family:'{CJK_FAMILY}','DejaVu Sans'"
 LM_STACK = f"font-family:'{LATIN_MODERN_FAMILY}','DejaVu Sans'"
 
+# Shaped scripts: Devanagari in the font bootstrap installs, Arabic and decomposed Vietnamese in DejaVu Sans.
+LOHIT_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-devanagari")
+HINDI_WORDS = ["किताब", "हिन्दी", "क्षत्रिय", "धर्म", "कर्म", "पूर्व", "विद्यालय", "प्रिय", "कि", "नमस्ते", "भारत"]
+ARABIC_WORDS = ["مرحبا", "بالعالم", "كتاب", "مدرسة", "السلام", "عليكم"]
+VIETNAMESE_WORDS = ["Vie\u0323\u0302t", "Nam", "tie\u0301ng", "Vie\u0323\u0302t", "ngu\u031bo\u031b\u0300i", "xin", "cha\u0300o"]
+
 CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        "td,th{border:0.5pt solid #999;padding:2pt}"
        ".box{border:1pt solid #468;padding:4pt;margin:4pt 0;background:#eef}"
@@ -369,6 +375,22 @@ class DocumentMaker:
         options = [o for o in options if o]
         return self.r.choice(options) if options else self.paragraph()
 
+    # Text whose shaping sets glyphs out of their characters' order (Devanagari vowel signs and rephs), unspaced
+    # and letter- or word-spaced, and spaced joining and decomposed text: read back in the order it was written.
+    def shaped_scripts(self):
+        spacing = self.r.choice(["", "letter-spacing:3px", "letter-spacing:0.2em", "word-spacing:8pt",
+                                 "letter-spacing:2pt;word-spacing:4pt"])
+        if LOHIT_DIR.is_dir() and self.r.random() < 0.6:
+            words = " ".join(self.r.choice(HINDI_WORDS) for _ in range(self.r.randint(1, 8)))
+            tag = self.r.choice(["p", "p", "h2", "td"])
+            block = f'<{tag} lang="hi" style="font-family:\'Lohit Devanagari\';{spacing}">{words}</{tag}>'
+            return f"<table><tr>{block}</tr></table>" if tag == "td" else block
+        if self.r.random() < 0.5:
+            words = " ".join(self.r.choice(ARABIC_WORDS) for _ in range(self.r.randint(1, 6)))
+            return f'<p lang="ar" dir="rtl" style="{spacing}">{words}</p>'
+        words = " ".join(self.r.choice(VIETNAMESE_WORDS) for _ in range(self.r.randint(1, 8)))
+        return f'<p lang="vi" style="{spacing}">{words}</p>'
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -376,8 +398,8 @@ class DocumentMaker:
     def block(self, depth=0):
         kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth),
                  self.empty_translucent, self.navigation, self.loose_items, self.vertical, self.positioned_alone,
-                 self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text]
-        weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1]
+                 self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text, self.shaped_scripts]
+        weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1, 1]
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]
@@ -483,7 +505,8 @@ def engines(profiles=PROFILES, fonts=None):
     for profile in profiles:
         # The documents carry a title and a language, which the "a" and UA profiles ask for.
         extra = {"output_intent_icc": str(ICC)} if profile.startswith("pdfa") else {}
-        made[profile] = PdfEngine(font_dirs=[FONT_DIR], font_files=files, pdf_profile=profile, **extra)
+        dirs = [FONT_DIR] + ([str(LOHIT_DIR)] if LOHIT_DIR.is_dir() else [])
+        made[profile] = PdfEngine(font_dirs=dirs, font_files=files, pdf_profile=profile, **extra)
     return made
 
 

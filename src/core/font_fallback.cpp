@@ -173,10 +173,15 @@ Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary
 void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
                                          std::string_view text, glyph_report::MissingGlyphReport& report,
                                          std::string_view font_option) const {
-  // Asked for every text of every render: text without a byte from 0x80 on has nothing to report.
+  // Asked for every text of every render: text without a byte from 0x80 on has nothing to report when the first
+  // font of the chain draws every printable ASCII character (as nearly every font does, and the standard fonts
+  // and the default font do); in a font that lacks some, ASCII is looked up as any other character is.
   size_t first = printable_ascii_prefix(text);
   while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
-  if (first == text.size()) return;
+  if (first == text.size()) {
+    const RegisteredFont* font = resolve(name_text(primary));
+    if (font == nullptr || font->draws_printable_ascii_) return;
+  }
   std::vector<std::string_view> kept_names;
   std::vector<const RegisteredFont*> kept_fonts;
   // A character no font of the chain has is drawn by the first name that reaches a registered or a standard
@@ -228,8 +233,12 @@ void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::spa
     return;
   }
 
-  for (size_t pos = first; pos < text.size();) {
-    if (static_cast<uint8_t>(text[pos]) < 0x80) {  // ASCII is never reported
+  // ASCII is passed over where a standard font ahead of the registered ones, or one registered font of the chain,
+  // draws all of it.
+  bool ascii_drawn = drawing_font == nullptr;
+  for (const RegisteredFont* font : kept_fonts) ascii_drawn = ascii_drawn || font->draws_printable_ascii_;
+  for (size_t pos = ascii_drawn ? first : 0; pos < text.size();) {
+    if (ascii_drawn && static_cast<uint8_t>(text[pos]) < 0x80) {
       ++pos;
       continue;
     }
@@ -241,7 +250,9 @@ void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::spa
         break;
       }
     }
-    if (drawn || !missing_char_takes_placeholder(c)) continue;
+    // A font cut to the characters of its text often lacks the space, which draws as its empty missing glyph:
+    // like the other spaces a font lacks, it is not named.
+    if (drawn || !missing_char_takes_placeholder(c) || c == U' ') continue;
     if (drawing_font == nullptr) {
       // A standard font ahead of the registered ones draws what they lack.
       if (standard_draws(c)) continue;

@@ -219,7 +219,9 @@ void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const
       const std::span<const ShapedGlyph> part(glyphs.data() + g0, g1 - g0);
       const std::span<const uint16_t> part_codes =
           codes.empty() ? std::span<const uint16_t>() : std::span<const uint16_t>(codes.data() + g0, g1 - g0);
-      append_tj_lines(out, part, text, font.registered->face().units_per_em(), part_codes, spans, draw_missing);
+      // The text up to the piece's end: a span in the piece stands for no character of the pieces after it.
+      append_tj_lines(out, part, text.substr(0, end), font.registered->face().units_per_em(), part_codes, spans,
+                      draw_missing);
     } else {
       write_text_showing(st, font, piece, spans, out);
     }

@@ -308,6 +308,33 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
   return out.size() != begin;
 }
 
+bool mark_reordered_glyphs(std::span<ShapedGlyph> glyphs) {
+  const size_t n = glyphs.size();
+  size_t first_out = 1;
+  while (first_out < n && glyphs[first_out].cluster >= glyphs[first_out - 1].cluster) ++first_out;
+  if (first_out >= n) return false;  // the usual case: every glyph in the text's order
+  // A run ends where every glyph after it stands for later characters than every glyph in it.
+  std::vector<uint32_t> least_after(n + 1, std::numeric_limits<uint32_t>::max());
+  for (size_t i = n; i-- > 0;) least_after[i] = std::min(least_after[i + 1], glyphs[i].cluster);
+  size_t run_start = 0;
+  uint32_t run_most = 0;
+  bool in_order = true;
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > run_start && glyphs[i].cluster < glyphs[i - 1].cluster) in_order = false;
+    run_most = std::max(run_most, glyphs[i].cluster);
+    if (i + 1 < n && run_most >= least_after[i + 1]) continue;
+    if (!in_order) {
+      for (size_t k = run_start; k <= i; ++k) glyphs[k].reordered = true;
+      any = true;
+    }
+    run_start = i + 1;
+    run_most = 0;
+    in_order = true;
+  }
+  return any;
+}
+
 int64_t blank_scaling(int64_t measured, int64_t own) {
   if (measured <= 0 || own <= 0 || measured == own) return 0;
   // In thousandths of a percent, rounded half up.
@@ -319,7 +346,7 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
   std::vector<uint32_t> bounds;
-  const auto spanned = [](const ShapedGlyph& g) { return g.placeholder || g.other_text; };
+  const auto spanned = [](const ShapedGlyph& g) { return g.placeholder || g.other_text || g.reordered; };
   for (size_t i = 0; i < glyphs.size();) {
     size_t j = i + 1;
     // Glyphs in spans share one while their characters follow each other left to right; right-to-left text
@@ -331,8 +358,10 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
       return g.blank == first.blank && (!g.blank || (g.x_advance == first.x_advance &&
                                                      g.nominal_advance == first.nominal_advance));
     };
+    // Glyphs set out of order share one span with the glyphs of the same characters.
     while (j < glyphs.size() && spanned(glyphs[j]) == in_span && same_blank(glyphs[j]) &&
-           (!in_span || glyphs[j].cluster > glyphs[j - 1].cluster)) {
+           (!in_span || glyphs[j].cluster > glyphs[j - 1].cluster ||
+            (glyphs[j].reordered && glyphs[j - 1].reordered))) {
       ++j;
     }
     const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
@@ -472,6 +501,7 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   glyphs_.clear();
   drew_placeholder_ = false;
   drew_other_text_ = false;
+  drew_reordered_ = false;
   // The shaping library counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
   hb_buffer_t* buffer = impl_->buffer;
@@ -527,6 +557,9 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
       drew_placeholder_ = true;
     }
   }
+  // Right to left, glyphs come in visual order and readers put them back in the text's: only left-to-right
+  // text is read in the order drawn.
+  if (props.direction == HB_DIRECTION_LTR) drew_reordered_ = mark_reordered_glyphs(glyphs_);
   return glyphs_;
 }
 

@@ -36,7 +36,16 @@ struct ShapedGlyph {
   // with codes to spare, each character it stands for gets a code of its own whose text is that character, so
   // readers that take no replacement texts read it too.
   bool blank = false;
+  // Set by shaping in another order than its characters' (a vowel sign drawn before the consonant it follows, a
+  // reph after the consonant it precedes): readers that take glyphs in the order drawn would read the characters
+  // out of order, so the line gives the run's characters as the replacement text of a marked span.
+  bool reordered = false;
 };
+
+// Marks the glyphs of left-to-right text that shaping set out of their characters' order (ShapedGlyph::reordered):
+// each smallest run of glyphs that covers a range of the text by itself and is not in the text's order. Returns
+// whether any was.
+bool mark_reordered_glyphs(std::span<ShapedGlyph> glyphs);
 
 // Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
 // answers the "known yet?" test that every shaped glyph of running text makes.
@@ -129,8 +138,9 @@ void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, con
 int64_t blank_scaling(int64_t measured, int64_t own);
 
 // The TJ lines of the glyphs (as their codes, when given), appended to out: one "[...] TJ\n" line, cut where
-// placeholder glyphs and glyphs drawn for other texts stand; each run of those is written inside
-// "/Span <</ActualText (...)>> BDC" ... "EMC" with the characters it stands for, so copying and searching the text
+// placeholder glyphs, glyphs drawn for other texts and glyphs set out of order stand; each run of those is written
+// inside "/Span <</ActualText (...)>> BDC" ... "EMC" with the characters it stands for (those of the text's clusters
+// the run draws, a cluster reaching to the next one met or to the text's end), so copying and searching the text
 // find them (without `spans`, inside glyphs that are no text, they are written bare). A run of blank placeholders
 // is drawn under the horizontal scaling that gives them their measured widths (blank_scaling), then reset to 100.
 // Returns whether any element was written.
@@ -202,6 +212,8 @@ class PdfShapingFace {
   bool drew_placeholder() const { return drew_placeholder_; }
   // Whether the last line written drew a glyph for another text than its own, in a span (ShapedGlyph::other_text).
   bool drew_other_text() const { return drew_other_text_; }
+  // Whether the last shaped text set glyphs out of their characters' order (ShapedGlyph::reordered).
+  bool drew_reordered() const { return drew_reordered_; }
 
   uint16_t units_per_em() const { return units_per_em_; }
   size_t plan_count() const;
@@ -224,6 +236,7 @@ class PdfShapingFace {
   std::string blank_text_;
   bool drew_placeholder_ = false;
   bool drew_other_text_ = false;
+  bool drew_reordered_ = false;
   // Scratch space reused by every run.
   std::vector<ShapedGlyph> glyphs_;
   std::vector<uint32_t> bounds_;

@@ -30,6 +30,8 @@ struct CachedShapedLine {
   uint16_t placeholder = 0;
   // Some glyph is drawn for another text than its own, in a span (ShapedGlyph::other_text).
   bool other_texts = false;
+  // Some glyphs are set out of their characters' order, in a span (ShapedGlyph::reordered).
+  bool reordered = false;
 };
 
 class ShapedLineCache {

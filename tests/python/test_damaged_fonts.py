@@ -155,7 +155,7 @@ SOUND = [
     pytest.param("lm_roman_subset.otf", "LM Default Subset", "Hello abc world", id="fonttools-name-keyed-cff"),
     pytest.param("dejavu_sans_subset.ttf", "DejaVu Sans", "Hello àéô world", id="fonttools-truetype"),
     pytest.param("cjk_cid.otf", CJK, "日本語 abc", id="hand-cut-cid-keyed"),
-    pytest.param("latin_modern.otf", LM, "Hello abc world", id="hand-cut-name-keyed"),
+    pytest.param("latin_modern.otf", LM, "AV abc cab", id="hand-cut-name-keyed"),  # all it draws
     pytest.param("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans", "Hello world", id="system-dejavu"),
     pytest.param("/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", "LM Roman 10", "Hello world",
                  id="system-latin-modern"),

@@ -39,6 +39,28 @@ Pt right_on_page(const canvas::Canvas& canvas, const Rect& drawn) {
   return on_page.x + on_page.width;
 }
 
+Pt left_on_page(const canvas::Canvas& canvas, const Rect& drawn) {
+  const canvas::PageMatrix& m = canvas.to_page();
+  if (m.is_identity()) return drawn.x;
+  return m.bounds_of(drawn).x;
+}
+
+void note_drawn_left_edge(Pt left, std::string_view what) {
+  PageContinuations* pages = current_page_continuations();
+  // A box that clips its content hides what runs out of it, as the author asked.
+  if (!pages || tls_clip_right || !(left < Pt{} - kWideTolerance)) return;
+  WideContent& w = pages->wide;
+  if (w.left_pages == 0) {
+    w.left_name = tls_element ? *tls_element : std::string(what);
+    w.left_first_page = pages->page;
+  }
+  if (w.left_last_page != pages->page) {
+    ++w.left_pages;
+    w.left_last_page = pages->page;
+  }
+  w.left_reach = types::pt_max(w.left_reach, Pt{} - left);
+}
+
 ScopedDrawnElement::ScopedDrawnElement(const std::string* selector) : previous_(tls_element), named_(selector) {
   if (!selector) return;
   tls_element = selector;
@@ -112,8 +134,39 @@ std::string wide_content_line(const WideContent& w, std::optional<uint64_t> doc_
   return line;
 }
 
+std::string off_left_content_line(const WideContent& w, std::optional<uint64_t> doc_index) {
+  std::string line = "[vellumdex][layout] doc " + std::to_string(doc_index.value_or(0)) + ": ";
+  json_text::append_controls_escaped(line, w.left_name);
+  line += " reaches " + points(w.left_reach) + " past the sheet's left edge on " + std::to_string(w.left_pages) +
+          (w.left_pages == 1 ? " page" : " pages") + ", from page " + std::to_string(w.left_first_page) +
+          ": drawn off the sheet, where no page shows it; give it a letter-spacing, word-spacing or text-indent "
+          "that keeps it on the page";
+  return line;
+}
+
+namespace {
+
+void report_off_left_content(const WideContent& w, std::optional<uint64_t> doc_index,
+                             const debug::DebugLogger* logger) {
+  const std::string line = off_left_content_line(w, doc_index) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (!logger) return;
+  std::string out = R"({"type":"layout.content_past_left_edge","doc_id":)";
+  out += doc_index ? std::to_string(*doc_index) : "null";
+  out += R"(,"element":")";
+  json_text::append_json_escaped(out, w.left_name);
+  out += R"(","first_page":)" + std::to_string(w.left_first_page) + R"(,"pages":)" + std::to_string(w.left_pages) +
+         R"(,"reach":)";
+  json_text::append_json_f32(out, w.left_reach.to_f32());
+  out += '}';
+  logger->log_json(out);
+}
+
+}  // namespace
+
 void report_wide_content(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width,
                          const debug::DebugLogger* logger) {
+  if (w.left_pages != 0) report_off_left_content(w, doc_index, logger);
   if (w.pages == 0) return;
   const std::string line = wide_content_line(w, doc_index, content_width) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);

@@ -30,6 +30,13 @@ struct WideContent {
   std::string holder_name;  // the first element, while a box inside it may still be named
   Pt holder_right;
   bool named_inside = false;
+  // Text run out past the sheet's left edge (pulled there by a negative letter spacing or indent), where no
+  // page shows it: the first such line, how far the farthest reaches, on how many pages.
+  std::string left_name;
+  uint64_t left_first_page = 0;
+  Pt left_reach;
+  uint64_t left_pages = 0;
+  uint64_t left_last_page = 0;
 };
 
 // The right edge on the page of what is drawn in `drawn` (the canvas's current user space): the transforms of the
@@ -43,6 +50,13 @@ Pt right_on_page(const canvas::Canvas& canvas, const Rect& drawn);
 void note_drawn_right_edge(Pt right, std::string_view what, bool own = true);
 // Whether content drawn up to `right` would be noted: lets a caller word `what` only when it is needed.
 bool past_right_edge(Pt right);
+
+// The left edge on the page of what is drawn in `drawn`, as right_on_page gives the right one.
+Pt left_on_page(const canvas::Canvas& canvas, const Rect& drawn);
+// Notes text that runs out of its box to the left, drawn from `left` (an edge on the page) on: when it reaches
+// past the sheet's left edge (outside boxes that clip their content), `what` names it when no named element
+// encloses it.
+void note_drawn_left_edge(Pt left, std::string_view what);
 
 // The element being drawn (its selector), when one is named.
 const std::string* drawn_element_name();
@@ -79,7 +93,10 @@ bool inside_clipping_box();
 // "[vellumdex][layout] doc 0: div.wide reaches 181.5pt past the page's content width (523.3pt) on 3 pages, from
 // page 1: drawn past the right edge; ..."
 std::string wide_content_line(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width);
-// Writes the line to standard error and an event to the log (when there is one); nothing when nothing was found.
+// "[vellumdex][layout] doc 0: the text line "Some words" reaches 931.2pt past the sheet's left edge on 1 page, from
+// page 1: drawn off the sheet; ..."
+std::string off_left_content_line(const WideContent& w, std::optional<uint64_t> doc_index);
+// Writes the lines to standard error and an event to the log (when there is one); nothing when nothing was found.
 void report_wide_content(const WideContent& w, std::optional<uint64_t> doc_index, Pt content_width,
                          const debug::DebugLogger* logger);
 

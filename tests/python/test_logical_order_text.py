@@ -1,0 +1,172 @@
+"""Text read back in the order it was written, once, and never lost without a line.
+
+Shaping draws some glyphs in another order than their characters (a Devanagari vowel sign before the consonant it
+follows, a reph after the consonant it precedes): those runs carry their characters as replacement text, so that
+pdftotext and the engine's own reader read the words in logical order, spaced or not, tagged or not. A
+placeholder inside letter-spaced text shaped whole stands for its own characters only. A registered font that lacks
+ASCII letters is reported as for any other character, and text that spacing pulls off the sheet's left edge gets a
+line as text past the right edge does."""
+import io
+import re
+import subprocess
+from pathlib import Path
+
+import pikepdf
+
+import pytest
+from fontTools.ttLib import TTFont
+
+from _vellumdex import PdfEngine
+from pdf_words import engine_text
+
+ICC = str(Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc")
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+LOHIT = "/usr/share/fonts/truetype/lohit-devanagari"
+PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-size:16pt} p{margin:0 0 6pt}"
+DEVANAGARI = "font-family:'Lohit Devanagari'"
+DEJAVU_SANS = "font-family:'DejaVu Sans'"
+PROFILES = [None, "pdfua1", "pdfa2b"]
+
+
+def engine(profile=None, **fonts):
+    options = fonts or {"font_dirs": [DEJAVU, LOHIT]}
+    if profile is None:
+        return PdfEngine(**options)
+    extra = {"output_intent_icc": ICC} if profile.startswith("pdfa") else {}
+    return PdfEngine(**options, pdf_profile=profile, document_lang="hi", document_title="T", **extra)
+
+
+def pdftotext(pdf):
+    return subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+
+
+# (id, html, words read back): each rendered under no profile and the tagged ones.
+ORDER_CASES = [
+    ("pre-base-vowel-signs", f"<p style=\"{DEVANAGARI}\">किताब हिन्दी क्षत्रिय</p>", "किताब हिन्दी क्षत्रिय"),
+    ("reph", f"<p style=\"{DEVANAGARI}\">धर्म कर्म पूर्व</p>", "धर्म कर्म पूर्व"),
+    ("letter-spaced", f"<p style=\"{DEVANAGARI};letter-spacing:3px\">कि हिन्दी</p>", "कि हिन्दी"),
+    ("letter-spaced-long", f"<p style=\"{DEVANAGARI};letter-spacing:2pt\">किताब हिन्दी क्षत्रिय धर्म</p>",
+     "किताब हिन्दी क्षत्रिय धर्म"),
+    ("word-spaced", f"<p style=\"{DEVANAGARI};word-spacing:12pt\">किताब हिन्दी</p>", "किताब हिन्दी"),
+    ("in-a-cell-and-heading", f"<table><tr><td style=\"{DEVANAGARI}\">हिन्दी</td></tr></table>"
+     f"<h2 style=\"{DEVANAGARI}\">कि कि</h2>", "हिन्दी कि कि"),
+    ("with-a-shadow", f"<p style=\"{DEVANAGARI};text-shadow:1pt 1pt 0 red\">किताब</p>", "किताब"),
+    ("amid-latin", f"<p style=\"{DEVANAGARI}\">Book किताब ends</p>", "Book किताब ends"),
+    # Placeholders inside text shaped whole stand for their own characters, not for the rest of the text.
+    ("flag-in-spaced-heading", f"<h1 style=\"{DEJAVU_SANS};letter-spacing:3pt\">Vive la 🇫🇷 France</h1>",
+     "Vive la 🇫🇷 France"),
+    ("mark-in-spaced-heading", f"<h1 style=\"{DEJAVU_SANS};letter-spacing:3pt\">a\u0951 okay</h1>",
+     "a\u0951 okay"),
+    ("jamo-in-spaced-heading",
+     f"<h1 style=\"{DEJAVU_SANS};letter-spacing:3pt\">x \u1100\u1161\u11a8 y\U0001F600 end</h1>",
+     "x \u1100\u1161\u11a8 y\U0001F600 end"),
+]
+
+
+@pytest.mark.parametrize("profile", PROFILES, ids=lambda p: p or "none")
+@pytest.mark.parametrize("html,words", [pytest.param(h, w, id=i) for i, h, w in ORDER_CASES])
+def test_words_read_back_in_logical_order_once(html, words, profile, tmp_path):
+    pdf = engine(profile).render_pdf(html, PAGE)
+    assert pdftotext(pdf).split() == words.split()
+    assert engine_text(pdf, tmp_path).split() == words.split()
+
+
+def test_only_reordered_runs_carry_replacement_text():
+    """Latin text and Devanagari whose glyphs keep their characters' order are written without marked spans;
+    a reordered run has one span, standing for its characters alone."""
+    def content(html):
+        with pikepdf.open(io.BytesIO(engine().render_pdf(html, PAGE))) as doc:
+            return doc.pages[0].Contents.read_bytes()
+
+    assert b"ActualText" not in content(f"<p style=\"{DEJAVU_SANS}\">Plain words, read as drawn.</p>")
+    assert b"ActualText" not in content(f"<p style=\"{DEVANAGARI}\">नमस्ते भारत</p>")
+    spans = re.findall(rb"/ActualText <([0-9A-F]+)>", content(f"<p style=\"{DEVANAGARI}\">ताकि</p>"))
+    assert [bytes.fromhex(s.decode()).decode("utf-16") for s in spans] == ["कि"]
+
+
+@pytest.fixture(scope="module")
+def font_without_hello(tmp_path_factory):
+    """DejaVu Sans renamed "Holey Sans", its character map without H, e, l and o."""
+    font = TTFont(f"{DEJAVU}/DejaVuSans.ttf")
+    for table in font["cmap"].tables:
+        for c in "Helo":
+            table.cmap.pop(ord(c), None)
+    for record in font["name"].names:
+        if record.nameID in (1, 4, 16):
+            record.string = "Holey Sans"
+        elif record.nameID == 6:
+            record.string = "HoleySans"
+    path = tmp_path_factory.mktemp("fonts") / "HoleySans.ttf"
+    font.save(str(path))
+    return str(path)
+
+
+LINE = re.compile(r"^\[vellumdex\]\[fonts\] doc .*$", re.M)
+
+
+@pytest.mark.parametrize("profile", [None, "pdfua1"], ids=lambda p: p or "none")
+@pytest.mark.parametrize("text,missing", [
+    ("Hello", "Helo"),
+    ("Hello \u00c5 \u0416 \u4e2d", "Helo\u4e2d"),  # named beside a character DejaVu lacks too
+    ("dim wit", ""),
+])
+def test_ascii_letters_a_font_lacks_are_reported(font_without_hello, text, missing, profile, capfd):
+    eng = engine(profile, font_files=[font_without_hello])
+    pdf, report = eng.render_pdf_with_glyph_report(f"<p style=\"font-family:'Holey Sans'\">{text}</p>", PAGE)
+    assert sorted(entry["char"] for entry in report) == sorted(missing)
+    for entry in report:
+        assert entry["fonts_tried"] == ["Holey Sans"]
+        assert entry["count"] == text.count(entry["char"])
+    lines = LINE.findall(capfd.readouterr().err)
+    if not missing:
+        assert lines == []
+        return
+    assert len(lines) == 1
+    assert f"{sum(text.count(c) for c in missing)} characters ({len(missing)} distinct: " in lines[0]
+    assert "H U+0048" in lines[0] and "font-family 'Holey Sans'" in lines[0] and "drawn as '?'" in lines[0]
+    # Drawn as the font's question mark, the text layer keeps the letters.
+    assert pdftotext(pdf).split() == text.split()
+
+
+def test_ascii_in_a_font_that_has_it_is_not_reported(font_without_hello, capfd):
+    """A fallback that draws the letters the first font lacks draws them: nothing is missing."""
+    eng = engine(font_files=[font_without_hello, f"{DEJAVU}/DejaVuSans.ttf"])
+    _, report = eng.render_pdf_with_glyph_report("<p style=\"font-family:'Holey Sans','DejaVu Sans'\">Hello</p>",
+                                                 PAGE)
+    assert report == []
+    assert LINE.findall(capfd.readouterr().err) == []
+
+
+EDGE_LINE = re.compile(r"^\[vellumdex\]\[layout\] doc 0: .*$", re.M)
+
+
+# (id, style of a paragraph "Some words here", what the line on standard error says; None: no line)
+EDGE_CASES = [
+    ("negative-spacing", "letter-spacing:-100px", "past the sheet's left edge on 1 page"),
+    ("more-negative", "letter-spacing:-300px", "past the sheet's left edge on 1 page"),
+    ("negative-indent", "text-indent:-900pt", "past the sheet's left edge on 1 page"),
+    ("centred", "letter-spacing:-100px;text-align:center", "past the sheet's left edge on 1 page"),
+    ("into-the-margin-only", "letter-spacing:-1pt;text-indent:-30pt", None),
+    ("clipped", "letter-spacing:-100px;overflow:hidden", None),
+    ("right-edge", "letter-spacing:60px;white-space:nowrap", "past the page's content width"),
+    ("unspaced", "", None),
+]
+
+
+@pytest.mark.parametrize("style,said", [pytest.param(s, w, id=i) for i, s, w in EDGE_CASES])
+def test_text_pulled_off_the_sheet_gets_a_line(style, said, capfd):
+    engine(font_dirs=[DEJAVU]).render_pdf(f"<p style=\"{DEJAVU_SANS};{style}\">Some words here</p>", PAGE)
+    lines = EDGE_LINE.findall(capfd.readouterr().err)
+    if said is None:
+        assert lines == []
+    else:
+        assert len(lines) == 1 and said in lines[0], lines
+
+
+def test_left_edge_line_counts_pages(capfd):
+    """One line for a document, naming the first paragraph and counting every page with text off the sheet."""
+    body = "".join(f"<p style=\"letter-spacing:-100px\">Page {i}</p><div style=\"break-after:page\"></div>"
+                   for i in range(3))
+    engine(font_dirs=[DEJAVU]).render_pdf(body, PAGE)
+    lines = EDGE_LINE.findall(capfd.readouterr().err)
+    assert len(lines) == 1 and "on 3 pages, from page 1" in lines[0], lines
