@@ -20,9 +20,12 @@ python_compiler = $(shell $(PYTHON) -c "import sysconfig; print((sysconfig.get_c
 VD_CC := $(if $(filter environment command line,$(origin CC)),$(CC),$(call python_compiler,CC,cc))
 VD_CXX := $(if $(filter environment command line,$(origin CXX)),$(CXX),$(call python_compiler,CXX,c++))
 
+# Compiler warnings stop a CI build (CI=true), so that a fresh clone builds without any.
+WARNINGS_AS_ERRORS ?= $(if $(filter true 1,$(CI)),ON,OFF)
+
 configure: bootstrap
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DPython_EXECUTABLE=$$(command -v $(PYTHON)) \
-	  -DCMAKE_C_COMPILER=$(VD_CC) -DCMAKE_CXX_COMPILER=$(VD_CXX) >/dev/null
+	  -DCMAKE_C_COMPILER=$(VD_CC) -DCMAKE_CXX_COMPILER=$(VD_CXX) -DVD_WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -391,6 +391,32 @@ class DocumentMaker:
         words = " ".join(self.r.choice(VIETNAMESE_WORDS) for _ in range(self.r.randint(1, 8)))
         return f'<p lang="vi" style="{spacing}">{words}</p>'
 
+    # SVG shapes standing in links (as graph drawings wrap their nodes), inline, as an img and as an iframe's
+    # source; iframes showing pictures of several sizes at their own size, a page, and sources that cannot be read.
+    def linked_drawing(self):
+        w, h = self.r.choice([(60, 30), (100, 50), (240, 120), (400, 220)])
+        node = (f'<a xlink:href="#n{self.r.randint(1, 9)}"><rect x="4" y="4" width="{w // 2}" height="{h - 8}" '
+                f'fill="#c33"/></a>')
+        if self.r.random() < 0.5:
+            node = f'<g class="node">{node}</g>'
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{w}" '
+                f'height="{h}">{node}<path d="M{w // 2 + 4},{h // 2} L{w - 2},{h // 2}" stroke="#33c"/></svg>')
+
+    def svg_links_and_frames(self):
+        drawing = self.linked_drawing()
+        uri = "data:image/svg+xml;base64," + base64.b64encode(drawing.encode()).decode("ascii")
+        label = self.words(1, 3)
+        frame_size = self.r.choice(["", ' width="120" height="60"', ' style="width:80%"', ' width="40" height="20"'])
+        return self.r.choice([
+            drawing.replace("<svg ", f'<svg role="img" aria-label="{label}" ', 1),
+            f'<img src="{uri}" alt="{label}">',
+            f'<iframe style="border:0"{frame_size} title="{label}" src="{uri}"></iframe>',
+            f'<iframe{frame_size} title="{label}" src="{self.image_uri}"></iframe>',
+            f'<iframe title="{label}" src="data:text/html,%3Cp%3Epage%3C/p%3E"></iframe>',
+            f'<iframe title="{label}" src="nowhere/missing-{self.r.randint(1, 3)}.svg"></iframe>'
+            f'<img src="nowhere/missing.png" alt="{label}">',
+        ])
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -400,6 +426,8 @@ class DocumentMaker:
                  self.empty_translucent, self.navigation, self.loose_items, self.vertical, self.positioned_alone,
                  self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text, self.shaped_scripts]
         weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1, 1]
+        kinds.append(self.svg_links_and_frames)  # SVG links and framed pictures
+        weights.append(0.6)
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]

@@ -10,6 +10,7 @@
 #include "engine/builder_checks.h"
 #include "engine/font_dir_contents.h"
 #include "engine/messages/font_folder_lines.h"
+#include "engine/messages/font_option_lines.h"
 #include "engine/messages/placeholder_lines.h"
 #include "engine/vellum_dex.h"
 
@@ -58,9 +59,13 @@ Result<void> check_output_intent(const pdf::PdfOptions& o) {
   return {};
 }
 
-// One template is made per page number up to the largest key, so an unbounded key would exhaust memory.
+// Page numbers start at 1. One template is made per page number up to the largest key, so an unbounded key would
+// exhaust memory.
 Result<void> check_page_margins(const VellumDexBuilder& b) {
   if (b.page_margins.empty()) return {};
+  if (b.page_margins.begin()->first == 0) {
+    return VellumDexError::invalid_configuration("page_margins: page numbers start at 1, got 0");
+  }
   const uint64_t largest = b.page_margins.rbegin()->first;
   if (largest > kMaxPageMarginsPage) {
     return VellumDexError::invalid_configuration("page_margins: page number " + std::to_string(largest) +
@@ -136,6 +141,9 @@ Result<VellumDex> VellumDexBuilder::build() && {
   auto registry = build_font_registry(b);
   if (!registry) return std::move(registry).error();
   for (const std::string& line : unknown_placeholder_lines(b)) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : unknown_font_option_lines(b, *registry.value())) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   std::string bundle_css = b.assets.css_text();
 
   std::optional<debug::DebugLogger> debug_logger;

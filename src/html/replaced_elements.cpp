@@ -22,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr float kPointsPerCssPixel = 0.75f;
+
 bool visible(const style::ComputedStyle& s) { return s.visibility == style::VisibilityMode::Visible; }
 
 std::optional<std::string_view> attribute_text(const DomTree& tree, NodeId node, std::string_view name) {
@@ -230,32 +232,39 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
 namespace {
 
 // The picture a source names, drawn as an img draws it: an SVG drawing (rasterized where the walk asks for it),
-// else the raster image. `size_of` sizes the box from the picture's own size in CSS pixels (none when unknown).
+// else the raster image; with the size it was given. `size_of` sizes the box from the picture's own size in CSS
+// pixels (none when unknown). `frame` is the CSS pixel size of the frame that shows a drawing as a document of its
+// own, whose root's sides default to the frame's.
 template <class SizeOf>
-LayoutItems picture_items(NodeId element, const std::string& source, std::optional<std::string> alt, bool decorative,
-                          const style::ComputedStyle& style, const WalkContext& context, SizeOf size_of) {
+std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, const std::string& source,
+                                                                std::optional<std::string> alt, bool decorative,
+                                                                const style::ComputedStyle& style,
+                                                                const WalkContext& context, SizeOf size_of,
+                                                                std::optional<std::pair<float, float>> frame = {}) {
   const assets::AssetBundle* bundle = context.bundle.get();
   if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
     // A drawing's own size is what its root element says. That size is only what the image is sized from: a
     // drawing sized by its width and height alone is scaled to the box as if its viewBox said so.
     std::optional<std::pair<float, float>> own;
     if (const std::optional<svg::SvgRootSize> root = svg::svg_root_size(*svg)) {
-      own = svg_image_intrinsic_pixels(*root);
+      own = frame ? svg_frame_pixels(*root, *frame) : svg_image_intrinsic_pixels(*root);
       if (const std::optional<std::pair<float, float>> given = svg_image_given_pixels(*root)) {
         if (std::optional<std::string> scaled = svg::with_root_view_box(*svg, given->first, given->second)) {
           svg = std::move(scaled);
         }
       }
+    } else if (frame) {
+      own = frame;
     }
     const ReplacedSize size = size_of(own);
     if (std::optional<std::string> uri = raster_fallback(*svg, size, context)) {
-      return one_replaced(std::make_unique<flowable::ImageFlowable>(
-                              image_flowable(std::move(*uri), size, true, style, std::move(alt), decorative)),
-                          size, style, context);
+      return {std::make_unique<flowable::ImageFlowable>(
+                  image_flowable(std::move(*uri), size, true, style, std::move(alt), decorative)),
+              size};
     }
-    return one_replaced(std::make_unique<flowable::SvgFlowable>(
-                            svg_flowable(element, std::move(*svg), size, style, alt, decorative, context)),
-                        size, style, context);
+    return {std::make_unique<flowable::SvgFlowable>(
+                svg_flowable(element, std::move(*svg), size, style, alt, decorative, context)),
+            size};
   }
   std::optional<std::pair<float, float>> pixels;
   if (const auto raster = assets::raster_image_intrinsic_dimensions(bundle, source)) {
@@ -263,9 +272,41 @@ LayoutItems picture_items(NodeId element, const std::string& source, std::option
   }
   const ReplacedSize size = size_of(pixels);
   std::string renderable = assets::renderable_image_source(bundle, source).value_or(source);
-  return one_replaced(std::make_unique<flowable::ImageFlowable>(
-                          image_flowable(std::move(renderable), size, true, style, std::move(alt), decorative)),
-                      size, style, context);
+  return {std::make_unique<flowable::ImageFlowable>(
+              image_flowable(std::move(renderable), size, true, style, std::move(alt), decorative)),
+          size};
+}
+
+// A frame of fixed size showing a picture at the picture's own size from its top left, cut at its edges as a
+// browser's frame shows a document larger than itself (without the scroll bars).
+flowable::FlowableBox framed_picture(flowable::FlowableBox picture, const ReplacedSize& frame,
+                                     const style::ComputedStyle& style, const WalkContext& context) {
+  style::ComputedStyle b;
+  b.font_size = style.font_size;
+  b.root_font_size = style.root_font_size;
+  b.visibility = style.visibility;
+  b.width = flowable::LengthSpec::Points(frame.width);
+  b.height = flowable::LengthSpec::Points(frame.height);
+  b.overflow = style::OverflowMode::Hidden;
+  LayoutItem item;
+  item.flowable = std::move(picture);
+  LayoutItems children;
+  children.push_back(std::move(item));
+  std::optional<flowable::ContainerFlowable> box =
+      container_flowable_with_role(std::move(children), b, std::nullopt, context.bundle.get());
+  if (!box) return std::make_unique<flowable::BlankBox>(Size{frame.width, frame.height});
+  return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+}
+
+// Sources a frame names that no file stands behind and that say nothing when left out: none, a blank one, the
+// browser's own pages and scripts, and pages of the network (a frame shows no page).
+bool quiet_frame_source(std::string_view source) {
+  const std::string_view s = utf8::trim_white_space(source);
+  if (s.empty()) return true;
+  for (std::string_view scheme : {"about:", "javascript:", "http://", "https://"}) {
+    if (s.size() >= scheme.size() && ascii_case::equal_ignoring_case(s.substr(0, scheme.size()), scheme)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -286,7 +327,8 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
   if (const std::string* alt_text = tree.attribute(element, "alt"); alt_text && image_undrawable(context, source)) {
     return alt_text_items(*alt_text, style, context);
   }
-  return picture_items(element, source, std::move(alt), decorative, style, context, size_of);
+  auto [picture, size] = picture_flowable(element, source, std::move(alt), decorative, style, context, size_of);
+  return one_replaced(std::move(picture), size, style, context);
 }
 
 LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
@@ -299,8 +341,30 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
   const std::optional<std::string> source = first_attribute(tree, element, {"src"});
   if (source && !image_undrawable(context, *source)) {
     std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
-    return picture_items(element, *source, std::move(alt), decorative_image(tree, element), style, context,
-                         [&](std::optional<std::pair<float, float>>) { return size; });
+    const bool decorative = decorative_image(tree, element);
+    if (size.sizing) {
+      // A frame the line sizes: the picture fills it.
+      auto [picture, _] = picture_flowable(element, *source, std::move(alt), decorative, style, context,
+                                           [&](std::optional<std::pair<float, float>>) { return size; });
+      return one_replaced(std::move(picture), size, style, context);
+    }
+    // The picture is a document of its own in the frame: at its own size, from the frame's top left.
+    const std::pair<float, float> frame_px{size.width.to_f32() / kPointsPerCssPixel, size.height.to_f32() / kPointsPerCssPixel};
+    const auto own_size = [&](std::optional<std::pair<float, float>> own) {
+      const std::pair<float, float> px = own.value_or(frame_px);
+      const Size pt{Pt::from_f32(px.first * kPointsPerCssPixel), Pt::from_f32(px.second * kPointsPerCssPixel)};
+      return ReplacedSize{pt.width, pt.height, pt, std::nullopt};
+    };
+    auto [picture, own] =
+        picture_flowable(element, *source, std::move(alt), decorative, style, context, own_size, frame_px);
+    if (own.width != size.width || own.height != size.height) {
+      picture = framed_picture(std::move(picture), size, style, context);
+    }
+    return one_replaced(std::move(picture), size, style, context);
+  }
+  // A source that cannot be read is said as an img's is; a page leaves the frame empty without a word.
+  if (source && !quiet_frame_source(*source) && !assets::renderable_image_source(context.bundle.get(), *source)) {
+    note_image_reference(context, *source);
   }
   // A page or anything else an img would not draw: the frame keeps its room and shows nothing.
   return one_replaced(std::make_unique<flowable::BlankBox>(Size{size.width, size.height}), size, style, context);

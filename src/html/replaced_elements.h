@@ -14,7 +14,8 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
 
 // An iframe: never its content (HTML reads it as raw text, the fallback of browsers without frames). It keeps the
 // room its width and height give (300 x 150 CSS pixels when neither its attributes nor its style say), and where
-// its source names a picture an img would draw (SVG, PNG, JPEG), that picture is drawn in it as by an img.
+// its source names a picture an img would draw (SVG, PNG, JPEG), that picture is drawn in it at its own size from
+// its top left, as a browser shows the file on its own. A source that cannot be read is noted as an img's is.
 LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
                                  std::optional<Pt> containing_height);
 

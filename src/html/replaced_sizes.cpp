@@ -308,6 +308,21 @@ std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root)
   return {kDefaultWidth, ratio ? kDefaultWidth / *ratio : kDefaultHeight};
 }
 
+std::pair<float, float> svg_frame_pixels(const svg::SvgRootSize& root, std::pair<float, float> frame) {
+  const auto side = [](const std::optional<std::string>& text, float whole) {
+    if (const std::optional<float> px = svg_side_pixels(text)) return *px;
+    if (text) {
+      const auto lp = css::parse_length_percentage(trim(*text));
+      if (lp && lp->kind == css::LengthPercentage::Kind::Percentage && std::isfinite(lp->fraction) &&
+          lp->fraction >= 0.0f) {
+        return whole * lp->fraction;
+      }
+    }
+    return whole;
+  };
+  return {side(root.width, frame.first), side(root.height, frame.second)};
+}
+
 std::optional<std::pair<float, float>> svg_image_given_pixels(const svg::SvgRootSize& root) {
   if (root.view_box) return std::nullopt;
   const std::optional<float> width = svg_side_pixels(root.width);

@@ -68,6 +68,10 @@ ReplacedSize resolve_iframe_dimensions(const InlineDimensions& inline_dims, std:
 // lengths, a missing one from the view box's ratio, else the default object size (300 x 150).
 std::pair<float, float> svg_image_intrinsic_pixels(const svg::SvgRootSize& root);
 
+// The size in CSS pixels of an SVG drawing shown as the document of a frame of `frame` CSS pixels: each of the
+// root's width and height where it is an absolute length, a percentage of the frame's side, else the frame's side.
+std::pair<float, float> svg_frame_pixels(const svg::SvgRootSize& root, std::pair<float, float> frame);
+
 // The root's width and height in CSS pixels when both are absolute lengths above 0 and it has no viewBox: the
 // user space that such a drawing is scaled from when shown as an image.
 std::optional<std::pair<float, float>> svg_image_given_pixels(const svg::SvgRootSize& root);

@@ -200,6 +200,22 @@ void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
     raise_value_error("page_margins: must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}");
   }
   const auto dict = py::reinterpret_borrow<py::dict>(value);
+  // Page numbers start at 1: a key of 0 or below names no page (and no longer stands for the first).
+  for (auto [key, _] : dict) {
+    if (PyLong_Check(key.ptr())) {
+      const py::int_ number(py::reinterpret_borrow<py::object>(key));  // False reads as 0
+      if (number < py::int_(1)) {
+        raise_value_error("page_margins: page numbers start at 1, got " + py::str(number).cast<std::string>());
+      }
+    } else if (auto given = PyUnicode_Check(key.ptr()) ? as_str(key, "page_margins") : std::nullopt) {
+      const std::string text = keyword_text(*given);
+      const auto k = parse_page_margins_text_key(text);
+      const bool negative = text.size() > 1 && text[0] == '-' && parse_page_margins_text_key(text.substr(1));
+      if ((k && !k->is_next && k->page == 0) || negative) {
+        raise_value_error("page_margins: page numbers start at 1, got " + quoted_form(text));
+      }
+    }
+  }
   uint64_t highest = 1;
   for (auto [key, _] : dict) {
     if (auto n = unsigned_key(key)) {
@@ -225,7 +241,6 @@ void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
     } else {
       raise_value_error("page_margins: keys must be integers (1, 2, ...) or strings ('n'/'each')");
     }
-    if (page == 0) page = 1;
     b.page_margins[page] = parse_py_margins(margins, "page_margins[" + py::repr(key).cast<std::string>() + "]");
     b.margins_explicit = true;
   }

@@ -22,7 +22,8 @@ Page geometry:
         is a ValueError), each 0 pt or more. Default 36 pt. Margins that leave no room on the
         page are refused.
     page_margins (dict | None): margins per page: {1: ..., 2: ..., "n": ...}, keys are page
-        numbers from 1 and "n" (or "each") for every later page, values as for `margin`.
+        numbers from 1 and "n" (or "each") for every later page, values as for `margin`; a
+        page number of 0 or below is a ValueError.
 
 Fonts and text:
     font_dirs (list[str] | None): folders whose TrueType/OpenType fonts are registered by their

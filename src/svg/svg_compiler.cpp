@@ -218,8 +218,9 @@ class Compiler {
     if (auto t = attribute(el, "transform")) matrix = Matrix::mul(matrix, parse_transform(*t));
 
     const std::string_view name = local_name(el);
-    // Dispatch is on the local name, case-sensitive.
-    if (name == "g" || name == "svg") {
+    // Dispatch is on the local name, case-sensitive. A link draws its content as a group does (a graph drawing
+    // wraps each node's shapes in one).
+    if (name == "g" || name == "svg" || name == "a") {
       active_.push(el);
       for (pugi::xml_node child : el.children()) compile_element(child, matrix, style, depth + 1, use_depth);
       active_.pop(el);

@@ -69,7 +69,7 @@ CONSTRUCTOR_ERRORS = [
     # step 3: page_margins
     (dict(page_margins=[1]), PAGE_MARGINS_DICT),
     (dict(page_margins={1.5: 10}), PAGE_MARGINS_KEYS),
-    (dict(page_margins={-1: 10}), PAGE_MARGINS_KEYS),
+    (dict(page_margins={-1: 10}), "page_margins: page numbers start at 1, got -1"),
     (dict(page_margins={(1,): 10}), PAGE_MARGINS_KEYS),
     (dict(page_margins={" Next\t": 10}), "page_margins: a key must be an int page number or 'n'/'each', got \"next\""),
     (dict(page_margins={1: "x"}), 'page_margins[1]: invalid length "x"'),

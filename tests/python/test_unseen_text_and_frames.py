@@ -53,8 +53,8 @@ CASES = {
         "</p></iframe><p>After</p>", "", ["Diagram", "After"],
         '<p>Diagram</p><img src="{graph}" width="220" height="80"><p>After</p>'),
     "an iframe in a line of text": (
-        '<p>See <iframe src="{graph}" width="100" height="40">fallback</iframe> the graph</p>', "",
-        ["See", "the", "graph"], '<p>See <img src="{graph}" width="100" height="40"> the graph</p>'),
+        '<p>See <iframe src="{graph}" width="220" height="80">fallback</iframe> the graph</p>', "",
+        ["See", "the", "graph"], '<p>See <img src="{graph}" width="220" height="80"> the graph</p>'),
     "inline divs in a table cell": (
         '<table><tr><td><div style="display:inline">Gamma</div><div style="display:inline">Delta</div></td></tr>'
         "</table>", "", ["GammaDelta"], "<table><tr><td>GammaDelta</td></tr></table>"),
@@ -142,7 +142,7 @@ def test_tagged_output_keeps_no_element_of_what_was_left_out(name, graph, tmp_pa
 
 def test_iframe_keeps_its_room_and_draws_only_pictures(tmp_path):
     """Without a size an iframe is 300 x 150 CSS pixels; a source that is no picture (a page) shows nothing in it,
-    and a PNG is drawn as an img of the frame's size draws it."""
+    and a PNG is drawn at its own size (10 x 10 px) from the frame's top left, as a browser shows it."""
     png = tmp_path / "p.png"
     Image.new("RGB", (10, 10), (0, 0, 255)).save(png)
     (tmp_path / "page.html").write_text("<p>Inside</p>")
@@ -154,4 +154,8 @@ def test_iframe_keeps_its_room_and_draws_only_pictures(tmp_path):
         image = pixels(pdf)
         frame = image.crop((37, 52, 36 + 224, 50 + 112))
         colours = {c for _, c in frame.getcolors(1 << 16)}
-        assert colours == ({(255, 255, 255)} if ink is None else {ink})
+        assert colours == ({(255, 255, 255)} if ink is None else {ink, (255, 255, 255)})
+        if ink is not None:
+            inked = [(x, y) for y in range(image.height) for x in range(image.width) if image.getpixel((x, y)) == ink]
+            xs, ys = [x for x, _ in inked], [y for _, y in inked]
+            assert (min(xs), max(xs), min(ys), max(ys)) == (36, 43, 50, 57)

@@ -29,7 +29,12 @@ struct Case {
   const char* kept;
 };
 
-Command tag(uint32_t mcid) { return cmd::BeginTag{"P", mcid}; }
+Command tag(uint32_t mcid) {
+  cmd::BeginTag t;
+  t.role = "P";
+  t.mcid = mcid;
+  return t;
+}
 
 // What a clip hides wholly goes, with the path it paints and the brackets it leaves empty; what shows partly stays.
 TEST(UnseenDrawing, DropsWhatTheClipHidesWholly) {

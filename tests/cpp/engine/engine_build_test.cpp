@@ -140,6 +140,7 @@ TEST(VellumDexBuild, ChecksOptionsInOrder) {
       {profile(pdf::PdfProfile::Pdfa4, intent(3, "   ")),
        "invalid configuration: output_intent identifier cannot be empty"},
       {profile(pdf::PdfProfile::Tagged, intent(2, "")), "built"},
+      {margins_up_to(0), "invalid configuration: page_margins: page numbers start at 1, got 0"},
       {margins_up_to(kMaxPageMarginsPage), "built"},
       {margins_up_to(kMaxPageMarginsPage + 1),
        "invalid configuration: page_margins: page number 100001 exceeds the maximum of 100000"},

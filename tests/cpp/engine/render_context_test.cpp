@@ -93,9 +93,12 @@ TEST(RenderContext, PerPageMarginsMakeOneTemplatePerPage) {
   // CSS margins replace the engine's and drop the per-page ones.
   EXPECT_EQ(context(e, "@page { margin-left: 5pt }").page_templates.size(), 1u);
 
+  // Page numbers start at 1: a margin for page 0 is refused when the engine is built.
   VellumDexBuilder zero;
   zero.page_margins[0] = Margins{};
-  EXPECT_TRUE(context(engine_with(zero), "").page_templates.empty());
+  auto built = std::move(zero).build();
+  ASSERT_FALSE(built.ok());
+  EXPECT_EQ(built.error().display(), "invalid configuration: page_margins: page numbers start at 1, got 0");
 }
 
 TEST(RenderContext, RefusesPagesBeyondThePdfLimit) {

@@ -168,8 +168,10 @@ TEST(SvgCompiler, UseReferences) {
       "<svg viewBox='0 0 100 100'><defs><rect id='r' width='5' height='5' fill='#00ff00'/></defs><use href='#r' x='10'/>"
       "<symbol id='s'><rect width='1' height='1'/></symbol>"
       "<a><rect width='1' height='1'/></a></svg>");
-  ASSERT_EQ(items.size(), 1u);
+  // The symbol draws nothing on its own; the link draws its content as a group does.
+  ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(path_text(path_at(items, 0).segments), "M 10 0, L 15 0, L 15 5, L 10 5, Z");
+  EXPECT_EQ(path_text(path_at(items, 1).segments), "M 0 0, L 1 0, L 1 1, L 0 1, Z");
   // The use element's style is the parent of the referenced element's.
   items = compile("<svg><rect id='r' width='1' height='1'/><use xlink:href='#r' y='x' stroke='red'/></svg>");
   ASSERT_EQ(items.size(), 2u);
