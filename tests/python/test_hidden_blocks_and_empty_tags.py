@@ -3,6 +3,7 @@ whose content draws nothing (hidden text, a skip link parked off the page, a cli
 the tagged profiles, and CSS filters on boxes that draw nothing, which the line about filters leaves out."""
 import io
 import pathlib
+import subprocess
 
 import pikepdf
 import pytest
@@ -21,6 +22,13 @@ SHOWN_AFTER = ".va{visibility:hidden} .va::after{content:' after';visibility:vis
 def placed_words(html, css, tmp_path, **options):
     pdf = PdfEngine(font_dirs=[DEJAVU], **options).render_pdf(html, PAGE + css)
     return [(w[4], round(w[0], 1), round(w[1], 1)) for w in pdf_words.first_page_words(pdf, tmp_path)]
+
+
+def page_pixels(html, css):
+    """The first page as poppler draws it, in grey at 72 dpi."""
+    pdf = PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + css)
+    return subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", "1", "-l", "1", "-"], input=pdf,
+                          capture_output=True, check=True).stdout
 
 
 # name: (html, css, reference html, reference css). The hidden block's generated text shows where the reference,
@@ -57,6 +65,8 @@ def test_generated_text_of_a_hidden_block_shows_where_the_plain_document_puts_it
     got = placed_words(html, css, tmp_path, **options)
     assert got == placed_words(ref_html, ref_css, tmp_path, **options)
     assert "gone" not in [w[0] for w in got]
+    if profile is None:
+        assert page_pixels(html, css) == page_pixels(ref_html, ref_css)
 
 
 def structure_elements(pdf_bytes):
