@@ -85,7 +85,11 @@ CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        # Grids placed by named areas, through grid-template-areas and the shorthands.
        ".gta{display:grid;grid-template-areas:'head head' 'side main' 'foot foot';gap:4pt}"
        ".gts{display:grid;grid-template:'head' 'main' 'foot'}"
-       ".gtg{display:grid;grid:'head side' 'main main' / 1fr 1fr}")
+       ".gtg{display:grid;grid:'head side' 'main main' / 1fr 1fr}"
+       # Hidden blocks showing generated text, and filtered boxes that draw nothing.
+       ".hvb{visibility:hidden}.hvb::before{content:'Shown ';visibility:visible}"
+       ".hva{visibility:hidden}.hva::after{content:' shown';visibility:visible}"
+       ".hf{filter:blur(1px)}.hfh{filter:blur(1px);visibility:hidden}.hfo{filter:grayscale(1);opacity:0}")
 
 WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron", "sluice", "bank", "water",
          "count", "mud", "line", "report", "gate", "wind", "salt", "field", "dyke"]
@@ -434,7 +438,37 @@ class DocumentMaker:
         if depth == 0:
             kinds.append(self.long_single_item)
             weights.append(0.15)
+        kinds.append(self.hidden_blocks)
+        weights.append(0.7)
         return self.r.choices(kinds, weights)[0]()
+
+    def hidden_blocks(self):
+        """Blocks hidden by visibility whose ::before or ::after is visible; a paragraph holding only hidden text,
+        a skip link parked off the page or a clipped label; filtered boxes hidden or transparent beside shown ones."""
+        roll = self.r.random()
+        if roll < 0.35:
+            cls = self.r.choice(["hvb", "hva", "hvb hva"])
+            tag = self.r.choice(["p", "h", "div", "li"])
+            if tag == "h":
+                self.level = self.r.randint(1, min(3, self.level + 1))
+                tag = f"h{self.level}"
+            block = f'<{tag} class="{cls}">{self.words(1, 5)}</{tag}>'
+            return f"<ul>{block}</ul>" if tag == "li" else block
+        if roll < 0.7:
+            self.ids += 1
+            alone = self.r.choice([
+                f'<span style="visibility:hidden">{self.words(1, 3)}</span>',
+                f'<a class="skip" href="#h{self.ids}">{self.words(1, 3)}</a>',
+                f'<span class="sr">{self.words(1, 3)}</span>',
+            ])
+            around = self.r.choice(["p", "div"])
+            return f"{self.paragraph()}<{around}>{alone}</{around}>{self.paragraph()}"
+        boxes = [f'<div class="hf">{self.words(1, 4)}</div>', f'<div class="hfh">{self.words(1, 4)}</div>',
+                 f'<div class="hfo">{self.paragraph()}</div>',
+                 f'<div class="hfh"><p>{self.words(1, 3)} <b style="visibility:visible">{self.words(1, 2)}</b></p>'
+                 "</div>"]
+        self.r.shuffle(boxes)
+        return "".join(boxes[:self.r.randint(1, 4)])
 
     def document(self, index):
         self.level = 0

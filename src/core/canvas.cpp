@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 #include "core/drawn_extent.h"
 #include "core/unseen_drawing.h"
@@ -219,7 +221,35 @@ std::optional<uint32_t> Canvas::begin_tag(cmd::BeginTag tag) {
   return mcid;
 }
 
-void Canvas::end_tag() { current_.emplace_back(cmd::EndTag{}); }
+namespace {
+
+// A grouping element of running text that a reader would announce though it holds nothing. Table parts keep
+// their place in the table's grid, an element with alternate text says that text, and a heading keeps the
+// outline's levels whole.
+bool empty_group_is_dropped(const cmd::BeginTag& tag) {
+  if (!tag.group_only || tag.alt || tag.table_id || tag.col_index) return false;
+  static constexpr std::string_view kRoles[] = {"P", "Div", "Span"};
+  return std::find(std::begin(kRoles), std::end(kRoles), tag.role) != std::end(kRoles);
+}
+
+}  // namespace
+
+void Canvas::end_tag() {
+  // A paragraph whose content draws nothing (hidden text, content parked off the page or clipped away, lifted
+  // out of its flow) recorded no more than notes in its group: its tag is taken back, so it leaves no empty
+  // element in the structure tree, as an empty paragraph leaves none.
+  size_t open = current_.size();
+  while (open > 0 && current_[open - 1].kind() == CommandKind::Meta) --open;
+  if (open > 0) {
+    if (const auto* tag = current_[open - 1].get_if<cmd::BeginTag>(); tag && empty_group_is_dropped(*tag)) {
+      current_.erase(current_.begin() + static_cast<std::ptrdiff_t>(open - 1));
+      // A repeatable run noted inside moved with the notes.
+      if (last_run_ && last_run_->page == pages_.size() && last_run_->from + last_run_->size >= open) last_run_.reset();
+      return;
+    }
+  }
+  current_.emplace_back(cmd::EndTag{});
+}
 
 void Canvas::end_repeatable_run(size_t from,
                                 const std::function<std::string(const std::vector<Command>&)>& id_of) {

@@ -47,7 +47,9 @@ void report_image_warnings(const VellumDex& engine, size_t doc_index, const html
                            bool drawn_as_pdf, BatchWarningLines* warning_lines) {
   report_asset_warnings(doc_index, image_warnings.warnings, engine.debug_log(), warning_lines);
   report_svg_left_out(doc_index, image_warnings.svg_left_out, engine.debug_log(), warning_lines);
-  if (drawn_as_pdf) report_unfiltered_boxes(doc_index, image_warnings.filtered, engine.debug_log(), warning_lines);
+  if (drawn_as_pdf) {
+    report_unfiltered_boxes(doc_index, image_warnings.drawn_filtered(), engine.debug_log(), warning_lines);
+  }
   const pdf::PdfProfile profile = engine.pdf_options.pdf_profile;
   if (profile == pdf::PdfProfile::Pdfua1 || profile == pdf::PdfProfile::Pdfua2) {
     report_images_without_alt(doc_index, image_warnings.without_alt, engine.debug_log(), warning_lines);

@@ -312,7 +312,24 @@ std::string join_pseudo_text(std::string text, const style::ComputedStyle& style
   return before + text + after;
 }
 
+bool pseudo_item_shown(const LayoutItem& item) {
+  if (const auto* paragraph = dynamic_cast<const flowable::Paragraph*>(item.flowable.get())) {
+    return paragraph->style.visible;
+  }
+  const auto* box = dynamic_cast<const flowable::ContainerFlowable*>(item.flowable.get());
+  return box != nullptr && box->visible;
+}
+
 bool PseudoParts::hold_box() const {
+  const auto apart = [&](const LayoutItems* items) {
+    if (items == nullptr) return false;
+    return std::any_of(items->begin(), items->end(),
+                       [&](const LayoutItem& item) { return pseudo_item_shown(item) != element_shown; });
+  };
+  return boxed() || apart(before) || (after != nullptr && apart(&after->items()));
+}
+
+bool PseudoParts::boxed() const {
   const auto boxed = [](const LayoutItems* items) {
     if (items == nullptr) return false;
     return std::any_of(items->begin(), items->end(), [](const LayoutItem& item) {

@@ -130,11 +130,19 @@ struct PseudoParts {
   AfterPseudo* after = nullptr;
   // The element's depth in the walk (its pseudo-elements are one deeper).
   uint32_t depth = 0;
+  // Whether the element's text is drawn (its visibility; none for opacity 0, whose pseudo-elements never show).
+  bool element_shown = true;
 
-  // A ::before or ::after item is a box of its own: the paths that join the pseudo-elements' text into the
-  // element's paragraph would lose it, so they step aside.
+  // A ::before or ::after item is a box of its own, or shows where the element's text does not (a hidden heading
+  // whose ::before is made visible) or the reverse: the paths that join the pseudo-elements' text into the
+  // element's paragraph, in the element's style, would lose it, so they step aside.
   bool hold_box() const;
+  // A ::before or ::after item is a box of its own: it cannot stand in a row of inline items.
+  bool boxed() const;
 };
+
+// Whether an item of generated content is drawn: a paragraph by its text's visibility, a box by its own.
+bool pseudo_item_shown(const LayoutItem& item);
 
 // The ::before text, the text and the ::after text. `outside_element` styles the pseudo-elements against the
 // ancestor chain without the element's own info (the walk state holds it at its end).

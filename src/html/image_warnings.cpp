@@ -1,5 +1,7 @@
 #include "html/image_warnings.h"
 
+#include <algorithm>
+
 #include "core/image_source.h"
 #include "core/siphash.h"
 #include "core/utf8.h"
@@ -32,10 +34,47 @@ void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t ki
   notes->svg_left_out.emplace_back(selector_fragment(element_info(*context.tree, element, false)), kinds);
 }
 
-void note_filtered_box(const WalkContext& context, uint32_t element) {
+std::vector<std::string> ImageWarnings::drawn_filtered() const {
+  std::vector<std::string> out;
+  for (const FilteredBox& box : filtered) {
+    if (box.draws) out.push_back(box.selector);
+  }
+  return out;
+}
+
+FilteredBoxScope::FilteredBoxScope(const WalkContext& context, WalkState& state, uint32_t element,
+                                   const style::ComputedStyle& style)
+    : context_(context), state_(state) {
   ImageWarnings* notes = context.image_warnings;
-  if (notes == nullptr || !notes->filter_checked.insert(element).second) return;
-  notes->filtered.push_back(selector_fragment(element_info(*context.tree, element, false)));
+  if (notes == nullptr || style.fully_transparent) return;  // opacity 0 hides everything below
+  const bool visible = style.visibility == style::VisibilityMode::Visible;
+  if (visible) note_shown();
+  const auto filters = [](const std::optional<PaintFilterSpec>& f) { return f && !f->is_identity(); };
+  if (!filters(style.paint_filter) && !filters(style.backdrop_filter)) return;
+  const auto [it, fresh] = notes->filter_checked.try_emplace(element, notes->filtered.size());
+  if (fresh) notes->filtered.push_back({selector_fragment(element_info(*context.tree, element, false)), false});
+  ImageWarnings::FilteredBox& box = notes->filtered[it->second];
+  box.draws = box.draws || visible;
+  if (!box.draws) {
+    state.hidden_filtered.push_back(it->second);
+    pushed_ = true;
+  }
+}
+
+FilteredBoxScope::~FilteredBoxScope() {
+  if (!pushed_) return;
+  state_.hidden_filtered.pop_back();
+  state_.hidden_filtered_told = std::min(state_.hidden_filtered_told, state_.hidden_filtered.size());
+}
+
+void FilteredBoxScope::note_shown() {
+  ImageWarnings* notes = context_.image_warnings;
+  if (notes == nullptr) return;
+  // Those below the mark were told already: each open box is told once, however many visible elements it holds.
+  for (size_t k = state_.hidden_filtered_told; k < state_.hidden_filtered.size(); ++k) {
+    notes->filtered[state_.hidden_filtered[k]].draws = true;
+  }
+  state_.hidden_filtered_told = state_.hidden_filtered.size();
 }
 
 void note_image_without_alt(const WalkContext& context, uint32_t element) {

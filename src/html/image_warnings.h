@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "html/asset_warnings.h"
+#include "style/computed_style.h"
 
 namespace vellumdex::html {
 
 struct WalkContext;
+struct WalkState;
 
 struct ImageWarnings {
   // The references looked at, by the hash of the text as written: a data URI may be megabytes long.
@@ -30,9 +32,17 @@ struct ImageWarnings {
   std::unordered_set<uint32_t> svg_checked;
   std::vector<std::pair<std::string, uint32_t>> svg_left_out;
   // Boxes with a CSS filter or backdrop-filter, which the PDF draws unfiltered (PNG pages apply them): their
-  // selectors in document order, each element once.
-  std::unordered_set<uint32_t> filter_checked;
-  std::vector<std::string> filtered;
+  // selectors in document order, each element once, with whether the box draws something. A box hidden by
+  // visibility draws something once an element below it is visible again; one of opacity 0 never does.
+  struct FilteredBox {
+    std::string selector;
+    bool draws = false;
+  };
+  std::unordered_map<uint32_t, size_t> filter_checked;  // element -> its place in `filtered`
+  std::vector<FilteredBox> filtered;
+
+  // The selectors of the filtered boxes that draw something, in document order.
+  std::vector<std::string> drawn_filtered() const;
 };
 
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
@@ -45,8 +55,25 @@ bool image_undrawable(const WalkContext& context, std::string_view source);
 // Keeps an svg or img element whose drawing leaves out content of the `kinds` (see ImageWarnings::svg_left_out).
 void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t kinds);
 
-// Keeps an element with a CSS filter or backdrop-filter (see ImageWarnings::filtered).
-void note_filtered_box(const WalkContext& context, uint32_t element);
+// An element's part in telling which filtered boxes draw something (see ImageWarnings::filtered), held while the
+// walk is inside the element: the element is kept when it has a CSS filter or backdrop-filter, and an element
+// that is visible tells the filtered boxes hidden around it that they draw. A hidden filtered element stays open
+// on the walk state until the scope ends.
+class FilteredBoxScope {
+ public:
+  FilteredBoxScope(const WalkContext& context, WalkState& state, uint32_t element, const style::ComputedStyle& style);
+  ~FilteredBoxScope();
+  FilteredBoxScope(const FilteredBoxScope&) = delete;
+  FilteredBoxScope& operator=(const FilteredBoxScope&) = delete;
+
+  // A visible ::before or ::after of the element shows as the element would.
+  void note_shown();
+
+ private:
+  const WalkContext& context_;
+  WalkState& state_;
+  bool pushed_ = false;
+};
 
 // Keeps an img element that gives its Figure no alternate text (see ImageWarnings::without_alt).
 void note_image_without_alt(const WalkContext& context, uint32_t element);

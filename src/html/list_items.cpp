@@ -119,8 +119,10 @@ struct ItemPseudo {
   std::string before_text;
   AfterPseudo after;
 
-  PseudoParts parts(const style::ElementInfo& info, WalkState& state, uint32_t depth) {
-    return PseudoParts{&info, &state, &before, &before_text, &after, depth};
+  PseudoParts parts(const style::ElementInfo& info, const style::ComputedStyle& style, WalkState& state,
+                    uint32_t depth) {
+    return PseudoParts{&info,  &state, &before, &before_text,
+                       &after, depth,  style.visibility == style::VisibilityMode::Visible};
   }
 };
 
@@ -163,14 +165,13 @@ std::vector<flowable::FlowableBox> item_body_flowables(NodeId node, const style:
     }
     return flowables;
   }
-  // Text beside images is one line of inline items, as in a p.
-  if (!pseudo.hold_box() && inline_row_content(node, style, state, context)) {
-    const LayoutItems none;
+  // Text beside images is one line of inline items, as in a p; so is text beside generated text that shows
+  // where the item's text does not.
+  if (!pseudo.boxed() && (pseudo.hold_box() ? inline_or_replaced_children_only(node, style, state, context)
+                                            : inline_row_content(node, style, state, context))) {
     LayoutItems children = inline_row_children(node, style, state, context);
-    return layout_children_to_flowables(
-        inject_pseudo_items(pseudo.before ? *pseudo.before : none, std::move(children),
-                            pseudo.after ? pseudo.after->live_items() : none),
-        std::nullopt);
+    return layout_children_to_flowables(inject_pseudo_parts_in_row(pseudo, std::move(children), style, context),
+                                        std::nullopt);
   }
   return layout_children_to_flowables(children_with_pseudo(node, style, pseudo, state, context), std::nullopt);
 }
@@ -275,7 +276,7 @@ void list_item_of_list(NodeId node, const style::ElementInfo& info, const style:
   ItemPseudo generated;
   item_pseudo(info, style, depth, state, context, generated);
   state.ancestors.push_back(info);
-  const PseudoParts pseudo = generated.parts(info, state, depth);
+  const PseudoParts pseudo = generated.parts(info, style, state, depth);
   if (auto paragraph = inside_paragraph(node, marker, style, state, context, pseudo)) {
     wrap_item(std::move(*paragraph), style, inline_box, context, out, true);
   } else {

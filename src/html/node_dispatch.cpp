@@ -308,9 +308,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
         note_image_reference(context, image->source, false);
       }
     }
-    const auto filters = [](const std::optional<PaintFilterSpec>& f) { return f && !f->is_identity(); };
-    if (filters(style.paint_filter) || filters(style.backdrop_filter)) note_filtered_box(context, node);
   }
+  FilteredBoxScope filtered_scope(context, state, node, style);
 
   const bool list_item = style.display == DisplayMode::ListItem || style.display == DisplayMode::InlineListItem;
   const auto depth = static_cast<uint32_t>(state.ancestors.size());
@@ -332,6 +331,10 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
                               &before_text);
     after = AfterPseudo(info, style, state.counters, state, context, depth + 1);
+    const auto shown = [](const LayoutItems& items) {
+      return std::any_of(items.begin(), items.end(), pseudo_item_shown);
+    };
+    if (shown(before) || shown(after.items())) filtered_scope.note_shown();
   }
 
   state.ancestors.push_back(info);
@@ -350,7 +353,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   }
 
   const assets::AssetBundle* bundle = context.bundle.get();
-  const PseudoParts pseudo{&info, &state, &before, &before_text, &after, depth};
+  const PseudoParts pseudo{&info,  &state, &before, &before_text,
+                           &after, depth,  style.visibility == style::VisibilityMode::Visible};
   LayoutItems items;
   if (list_item) {
     items = list_item_element_items(node, info, style, pseudo, state, context);
@@ -436,7 +440,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
       // Text beside images (or other pieces a line holds whole) is one line of inline items, as in a p.
       // (Here a block's children are not all inline: those went to the paths above.)
       const bool row = (style.display == DisplayMode::Block || style.display == DisplayMode::InlineBlock) &&
-                       tag != "dl" && !pseudo.hold_box() &&
+                       tag != "dl" && !pseudo.boxed() &&
                        inline_or_replaced_children_only(node, style, state, context);
       LayoutItems children;
       if (tag == "dl") {
@@ -444,7 +448,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
         children = inject_pseudo_items(list_pseudo_items(before, style), std::move(terms),
                                        list_pseudo_items(after.live_items(), style));
       } else if (row) {
-        children = inject_pseudo_parts(pseudo, inline_row_children(node, style, state, context));
+        children = inject_pseudo_parts_in_row(pseudo, inline_row_children(node, style, state, context), style,
+                                              context);
       } else {
         children = children_with_pseudo(node, style, pseudo, state, context);
       }

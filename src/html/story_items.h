@@ -124,6 +124,11 @@ struct WalkState {
     flowable::AncestorGroup group;
   };
   std::vector<OpenGroup> open_groups;
+  // The filtered elements hidden by visibility open at this point of the walk (their places in the walk's
+  // ImageWarnings::filtered), outermost first; those below `hidden_filtered_told` already know something in them
+  // shows.
+  std::vector<size_t> hidden_filtered;
+  size_t hidden_filtered_told = 0;
   // Elements an author's rule does not display (display: none where the built-in sheet shows them), as the tests
   // that gather a line's text met them: the text gathered across them passes over them, as over what the built-in
   // sheet hides. A node's display never changes during the walk, so the set only grows.

@@ -249,12 +249,14 @@ LayoutItems collect_nodes_joining_inline_runs(std::span<const NodeId> children, 
 
 LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style, const PseudoParts& pseudo,
                                  WalkState& state, const WalkContext& context) {
-  const auto inline_text_of = [](const LayoutItems* items, const std::string* text) -> std::string_view {
+  const auto inline_text_of = [&](const LayoutItems* items, const std::string* text) -> std::string_view {
     if (items == nullptr || text == nullptr || items->size() != 1) return {};
     const LayoutItem& item = items->front();
     if (item.kind != ItemKind::Inline || dynamic_cast<const flowable::Paragraph*>(item.flowable.get()) == nullptr) {
       return {};
     }
+    // Generated text shown where the element's text is not (or the reverse) keeps its own visibility.
+    if (pseudo_item_shown(item) != pseudo.element_shown) return {};
     return *text;
   };
   RunEnds ends;
@@ -281,6 +283,17 @@ namespace {
 // elements): each run of text and inline elements between them is one paragraph (its elements' generated text
 // in it), as collect_nodes_joining_inline_runs gathers one, and where white space parted two pieces in the
 // source a space-wide blank keeps them apart: "<img> See <a>x</a>" is an image, a space and "See x".
+// A space-wide blank of the style's font, standing for collapsed white space between two pieces of a row.
+LayoutItem row_blank(const style::ComputedStyle& style, const WalkContext& context) {
+  // Measured only: not a text of the document, so nothing goes to the missing-glyph report.
+  flowable::Paragraph probe = flowable::Paragraph(" ").with_style(style.to_text_style());
+  if (context.fonts) probe = std::move(probe).with_font_registry(context.fonts);
+  LayoutItem blank;
+  blank.kind = ItemKind::Inline;
+  blank.flowable = std::make_unique<flowable::BlankBox>(Size{probe.measure_text_width(" "), Pt{}});
+  return blank;
+}
+
 LayoutItems inline_row_items(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context) {
   const DomTree& tree = *context.tree;
@@ -343,6 +356,21 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
 
 }  // namespace
 
+LayoutItems inject_pseudo_parts_in_row(const PseudoParts& pseudo, LayoutItems children,
+                                       const style::ComputedStyle& style, const WalkContext& context) {
+  if (pseudo.before == nullptr || pseudo.after == nullptr) return children;
+  const LayoutItems& after = pseudo.after->live_items();
+  // Generated text standing apart from the row (shown where the element's text is not) keeps the white space
+  // that parts it from the row: " (end)" after a hidden word starts a space after the word's room.
+  if (pseudo.hold_box() && !pseudo.boxed() && !children.empty() && !preserves_spaces(style.white_space)) {
+    if (!pseudo.before->empty() && pseudo.before_text != nullptr && ends_with_space(*pseudo.before_text)) {
+      children.insert(children.begin(), row_blank(style, context));
+    }
+    if (!after.empty() && starts_with_space(pseudo.after->live_text())) children.push_back(row_blank(style, context));
+  }
+  return inject_pseudo_items(*pseudo.before, std::move(children), after);
+}
+
 LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context) {
   return inline_row_nodes(context.tree->children(element), style, state, context);
@@ -384,10 +412,11 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
     return container_flowables_with_role(children_with_pseudo(element, style, pseudo, state, context), style, role,
                                          context.bundle.get());
   }
-  LayoutItems children = mixed ? inline_row_children(element, style, state, context)
-                               : collect_children_joining_inline_runs(element, style, state, context);
   // The pseudo-elements keep their own level: a block-level one stands on a line of its own around the row.
-  LayoutItems items = inject_pseudo_parts(pseudo, std::move(children));
+  LayoutItems items = mixed ? inject_pseudo_parts_in_row(pseudo, inline_row_children(element, style, state, context),
+                                                         style, context)
+                            : inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(element, style, state,
+                                                                                               context));
   return container_flowables_with_role(std::move(items), style, role, context.bundle.get());
 }
 

@@ -61,6 +61,10 @@ LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style,
 // The children of an element holding only inline content and replaced or atomic pieces (images, inline-blocks,
 // hidden inline text), as one row of inline items: each run of text between the pieces is one paragraph, and
 // white space between pieces in the source keeps a space-wide blank between them.
+// The element's ::before and ::after items around its row of inline items; generated text that shows where the
+// element's text does not keeps the white space between it and the row.
+LayoutItems inject_pseudo_parts_in_row(const PseudoParts& pseudo, LayoutItems children,
+                                       const style::ComputedStyle& style, const WalkContext& context);
 LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context);
 // The same for some of an element's children (in document order), `style` being the element's.

@@ -301,3 +301,35 @@ TEST(MergeBackgroundCommands, LaysBackgroundsUnderPages) {
   merge_background_commands(empty, {});
   EXPECT_TRUE(empty.empty());
 }
+
+TEST(CanvasTags, AGroupOfRunningTextHoldingOnlyNotesIsTakenBack) {
+  Canvas c(Size{pt(100), pt(100)});
+  const auto group = [&](std::string role) {
+    cmd::BeginTag tag;
+    tag.role = std::move(role);
+    tag.group_only = true;
+    return tag;
+  };
+  // A paragraph holding notes alone, and a Div around it: both go, the notes stay.
+  c.begin_tag(group("Div"));
+  c.begin_tag(group("P"));
+  c.meta("note", "x");
+  c.end_tag();
+  c.end_tag();
+  // A heading, a table cell and a paragraph that draws keep their tags.
+  c.begin_tag(group("H1"));
+  c.end_tag();
+  c.begin_tag("TD", none, none, 3u, static_cast<uint16_t>(0), true);
+  c.end_tag();
+  c.begin_tag(group("P"));
+  c.push_command(cmd::DrawString{pt(1), pt(1), "a"});
+  c.end_tag();
+  const std::vector<Command> commands = c.finish().pages[0].commands;
+  std::vector<std::string> tags;
+  for (const Command& command : commands) {
+    if (const auto* tag = command.get_if<cmd::BeginTag>()) tags.push_back(tag->role);
+    if (command.kind() == CommandKind::EndTag) tags.push_back("end");
+    if (command.kind() == CommandKind::Meta) tags.push_back("note");
+  }
+  EXPECT_EQ(tags, (std::vector<std::string>{"note", "H1", "end", "TD", "end", "P", "end"}));
+}

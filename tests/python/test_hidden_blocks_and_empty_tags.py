@@ -1,0 +1,179 @@
+"""Blocks that show less than they hold: the visible generated text of a block hidden by visibility, paragraphs
+whose content draws nothing (hidden text, a skip link parked off the page, a clipped screen-reader label) under
+the tagged profiles, and CSS filters on boxes that draw nothing, which the line about filters leaves out."""
+import io
+import pathlib
+import subprocess
+
+import pikepdf
+import pytest
+
+from _vellumdex import PdfEngine
+import pdf_words
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+ICC = pathlib.Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc"
+PAGE = "@page{size:600px 400px;margin:0} body{margin:0;font-family:'DejaVu Sans';font-size:16px} p,h3{margin:0} "
+HIDDEN = ".h{visibility:hidden} "
+SHOWN_BEFORE = ".vb{visibility:hidden} .vb::before{content:'shown ';visibility:visible} "
+SHOWN_AFTER = ".va{visibility:hidden} .va::after{content:' after';visibility:visible} "
+
+
+def placed_words(html, css, tmp_path, **options):
+    pdf = PdfEngine(font_dirs=[DEJAVU], **options).render_pdf(html, PAGE + css)
+    return [(w[4], round(w[0], 1), round(w[1], 1)) for w in pdf_words.first_page_words(pdf, tmp_path)]
+
+
+def page_pixels(html, css):
+    """The first page as poppler draws it, in grey at 72 dpi."""
+    pdf = PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + css)
+    return subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", "1", "-l", "1", "-"], input=pdf,
+                          capture_output=True, check=True).stdout
+
+
+# name: (html, css, reference html, reference css). The hidden block's generated text shows where the reference,
+# which writes the hidden words in a hidden span, puts it; the hidden words keep their room and are not read.
+AS_REFERENCE = {
+    "p with a visible ::before": (
+        "<p class=vb>gone</p><p>next</p>", SHOWN_BEFORE,
+        "<p>shown <span class=h>gone</span></p><p>next</p>", HIDDEN),
+    "h3 with a visible ::after": (
+        "<h3 class=va>gone</h3><p>next</p>", SHOWN_AFTER,
+        "<h3><span class=h>gone</span> after</h3><p>next</p>", HIDDEN),
+    "div with both": (
+        "<div class='vb va'>gone</div><p>next</p>", SHOWN_BEFORE + SHOWN_AFTER,
+        "<div>shown <span class=h>gone</span> after</div><p>next</p>", HIDDEN),
+    "li with a visible ::before": (
+        "<ul style='list-style:none'><li class=vb>gone</li></ul>", SHOWN_BEFORE,
+        "<ul style='list-style:none'><li>shown <span class=h>gone</span></li></ul>", HIDDEN),
+    # The reverse: a visible paragraph's hidden ::before is not drawn, its room kept.
+    "hidden ::before of a shown p": (
+        "<p class=x>shown</p>", ".x::before{content:'gone ';visibility:hidden}",
+        "<p><span class=h>gone</span> shown</p>", HIDDEN),
+    # Opacity 0 hides the generated text with its element, whatever its visibility.
+    "opacity 0 p with a visible ::before": (
+        "<p class=vb style='opacity:0'>gone</p><p>next</p>", SHOWN_BEFORE,
+        "<p class=h>x</p><p>next</p>", HIDDEN),
+}
+
+
+@pytest.mark.parametrize("name", AS_REFERENCE)
+@pytest.mark.parametrize("profile", [None, "pdfua1"])
+def test_generated_text_of_a_hidden_block_shows_where_the_plain_document_puts_it(name, profile, tmp_path):
+    html, css, ref_html, ref_css = AS_REFERENCE[name]
+    options = dict(pdf_profile=profile, document_title="t", document_lang="en") if profile else {}
+    got = placed_words(html, css, tmp_path, **options)
+    assert got == placed_words(ref_html, ref_css, tmp_path, **options)
+    assert "gone" not in [w[0] for w in got]
+    if profile is None:
+        assert page_pixels(html, css) == page_pixels(ref_html, ref_css)
+
+
+def structure_elements(pdf_bytes):
+    """(role, kids) of every structure element, in tree order."""
+    out = []
+    pdf = pikepdf.open(io.BytesIO(pdf_bytes))
+
+    def walk(node, depth):
+        assert depth < 64
+        kids = node.get("/K")
+        kids = [] if kids is None else list(kids) if isinstance(kids, pikepdf.Array) else [kids]
+        if "/S" in node:
+            out.append((str(node.S), len(kids)))
+        for kid in kids:
+            if isinstance(kid, pikepdf.Dictionary) and "/S" in kid:
+                walk(kid, depth + 1)
+
+    walk(pdf.Root.StructTreeRoot, 0)
+    return out
+
+
+SR_LABEL = ("position:absolute;width:1px;height:1px;margin:-1px;overflow:hidden;clip:rect(0,0,0,0);"
+            "white-space:nowrap")
+# name: the paragraph between two shown ones, which shows nothing.
+SHOWS_NOTHING = {
+    "hidden span": "<p><span style='visibility:hidden'>x</span></p>",
+    "skip link parked off the page": "<p><a href='#main' style='position:absolute;left:-9999px'>Skip</a></p>",
+    "clipped screen-reader label": f"<p><span style='{SR_LABEL}'>label</span></p>",
+    "hidden div around a p": "<div style='visibility:hidden'><p>x <b>y</b></p></div>",
+    "hidden text alone in a div": "<div><span style='visibility:hidden'>x</span></div>",
+    # The references the row is held to: these wrote no element before either.
+    "empty p": "<p></p>",
+    "opacity 0": "<p style='opacity:0'>x</p>",
+}
+TAGGED_PROFILES = ["tagged", "pdfua1", "pdfua2", "pdfa1a", "pdfa2a", "pdfa3a", "wtpdf1a"]
+
+
+@pytest.mark.parametrize("name", SHOWS_NOTHING)
+@pytest.mark.parametrize("profile", TAGGED_PROFILES)
+def test_a_paragraph_that_shows_nothing_has_no_structure_element(name, profile, tmp_path):
+    html = "<p>before</p>" + SHOWS_NOTHING[name] + "<p id=main>after</p>"
+    options = dict(output_intent_icc=str(ICC)) if profile.startswith("pdfa") else {}
+    engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile=profile, document_title="t", document_lang="en", **options)
+    pdf = engine.render_pdf(html, PAGE)
+    elements = structure_elements(pdf)
+    assert [e for e in elements if e[1] == 0] == [], elements
+    assert [e for e in elements if e[0] == "/P"] == [("/P", 1), ("/P", 1)], elements
+    assert [w[4] for w in pdf_words.first_page_words(pdf, tmp_path)] == ["before", "after"]
+
+
+def test_cells_keep_their_elements_and_a_paragraph_with_a_shown_word_its_own(tmp_path):
+    # A cell holding only hidden text keeps its element (the table's grid needs it); a paragraph holding one shown
+    # word beside a hidden one keeps its own.
+    html = ("<table><tr><th>h</th><th>i</th></tr><tr><td>a</td><td><span style='visibility:hidden'>x</span></td>"
+            "</tr></table><p><span style='visibility:hidden'>x</span> y</p>")
+    engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_title="t", document_lang="en")
+    elements = structure_elements(engine.render_pdf(html, PAGE))
+    assert [e for e in elements if e[0] == "/TD"] == [("/TD", 1), ("/TD", 0)], elements
+    assert ("/P", 1) in elements, elements
+
+
+FILTER_LINE = ("[vellumdex][pdf] doc 0: {first} {rest} CSS filter{s} (filter or backdrop-filter) that the PDF draws "
+               "unfiltered; PNG pages (render_image_pages) {them}")
+
+
+def filter_lines(capfd, html, css=""):
+    PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, css)
+    return [line for line in capfd.readouterr().err.splitlines() if "filter" in line]
+
+
+def one_box(first):
+    return FILTER_LINE.format(first=first, rest="has a", s="", them="apply it")
+
+
+# name: (html, css, the line said, or None)
+FILTERED = {
+    "hidden and transparent beside a shown one": (
+        "<div>a</div><div style='filter:blur(2px)'>b</div><div style='filter:blur(2px);visibility:hidden'>c</div>"
+        "<div style='filter:blur(2px);opacity:0'>d</div>", "", one_box("div:nth-child(2)")),
+    "two shown boxes": (
+        "<div>a</div><div style='filter:blur(2px)'>b</div><p style='filter:grayscale(1)'>c</p>", "",
+        FILTER_LINE.format(first="div:nth-child(2)", rest="and 1 more box have", s="s", them="apply them")),
+    "only hidden ones": (
+        "<div style='filter:blur(2px);visibility:hidden'>c</div><div style='opacity:0'>"
+        "<p style='filter:blur(2px)'>d</p></div>", "", None),
+    # A hidden box holding a visible element draws that element, filtered on PNG pages.
+    "hidden box with a visible child": (
+        "<p>a</p><div class=f><p>x <span style='visibility:visible'>y</span></p></div>",
+        ".f{filter:blur(2px);visibility:hidden}", one_box("div.f:nth-child(2)")),
+    "hidden box with a visible ::before": (
+        "<p>a</p><div class=f>x</div>",
+        ".f{filter:blur(2px);visibility:hidden} .f::before{content:'y';visibility:visible}",
+        one_box("div.f:nth-child(2)")),
+    "visible child inside opacity 0": (
+        "<p>a</p><div style='opacity:0;filter:blur(2px)'><p style='visibility:visible'>y</p></div>", "", None),
+}
+
+
+@pytest.mark.parametrize("name", FILTERED)
+def test_the_filter_line_counts_only_boxes_that_draw(name, capfd):
+    html, css, line = FILTERED[name]
+    assert filter_lines(capfd, html, css) == ([line] if line else [])
+
+
+@pytest.mark.parametrize("depth", [16, 64])
+def test_hidden_filtered_boxes_nested_deep_are_told_once(depth, capfd):
+    # Each level a hidden filtered box; the innermost holds a visible word: every level draws it.
+    html = "<div class=f>" * depth + "<span style='visibility:visible'>y</span>" + "</div>" * depth
+    lines = filter_lines(capfd, html, ".f{filter:blur(1px);visibility:hidden}")
+    assert len(lines) == 1 and f"and {depth - 1} more boxes" in lines[0], lines
