@@ -382,9 +382,11 @@ class DocumentMaker:
                                  "letter-spacing:2pt;word-spacing:4pt"])
         if LOHIT_DIR.is_dir() and self.r.random() < 0.6:
             words = " ".join(self.r.choice(HINDI_WORDS) for _ in range(self.r.randint(1, 8)))
-            tag = self.r.choice(["p", "p", "h2", "td"])
+            tag = self.r.choice(["p", "p", "h2" if self.level >= 1 else "p", "td"])  # headings nest as authored
             block = f'<{tag} lang="hi" style="font-family:\'Lohit Devanagari\';{spacing}">{words}</{tag}>'
-            return f"<table><tr>{block}</tr></table>" if tag == "td" else block
+            # A data table has its header.
+            return (f'<table style="font-family:\'Lohit Devanagari\'"><tr><th lang="hi">शब्द</th></tr>'
+                    f'<tr>{block}</tr></table>') if tag == "td" else block
         if self.r.random() < 0.5:
             words = " ".join(self.r.choice(ARABIC_WORDS) for _ in range(self.r.randint(1, 6)))
             return f'<p lang="ar" dir="rtl" style="{spacing}">{words}</p>'
