@@ -60,7 +60,8 @@ LM_STACK = f"font-family:'{LATIN_MODERN_FAMILY}','DejaVu Sans'"
 LOHIT_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-devanagari")
 HINDI_WORDS = ["किताब", "हिन्दी", "क्षत्रिय", "धर्म", "कर्म", "पूर्व", "विद्यालय", "प्रिय", "कि", "नमस्ते", "भारत"]
 ARABIC_WORDS = ["مرحبا", "بالعالم", "كتاب", "مدرسة", "السلام", "عليكم"]
-VIETNAMESE_WORDS = ["Vie\u0323\u0302t", "Nam", "tie\u0301ng", "Vie\u0323\u0302t", "ngu\u031bo\u031b\u0300i", "xin", "cha\u0300o"]
+VIETNAMESE_WORDS = ["Vie\u0323\u0302t", "Nam", "tie\u0301ng", "Vie\u0323\u0302t", "ngu\u031bo\u031b\u0300i", "xin",
+                    "cha\u0300o"]
 
 CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        "td,th{border:0.5pt solid #999;padding:2pt}"
@@ -386,9 +387,11 @@ class DocumentMaker:
                                  "letter-spacing:2pt;word-spacing:4pt"])
         if LOHIT_DIR.is_dir() and self.r.random() < 0.6:
             words = " ".join(self.r.choice(HINDI_WORDS) for _ in range(self.r.randint(1, 8)))
-            tag = self.r.choice(["p", "p", "h2", "td"])
+            tag = self.r.choice(["p", "p", "h2" if self.level >= 1 else "p", "td"])  # headings nest as authored
             block = f'<{tag} lang="hi" style="font-family:\'Lohit Devanagari\';{spacing}">{words}</{tag}>'
-            return f"<table><tr>{block}</tr></table>" if tag == "td" else block
+            # A data table has its header.
+            return (f'<table style="font-family:\'Lohit Devanagari\'"><tr><th lang="hi">शब्द</th></tr>'
+                    f'<tr>{block}</tr></table>') if tag == "td" else block
         if self.r.random() < 0.5:
             words = " ".join(self.r.choice(ARABIC_WORDS) for _ in range(self.r.randint(1, 6)))
             return f'<p lang="ar" dir="rtl" style="{spacing}">{words}</p>'
@@ -428,10 +431,12 @@ class DocumentMaker:
     def block(self, depth=0):
         kinds = [self.paragraph, self.heading, self.list_block, self.image, lambda: self.translucent(depth),
                  self.empty_translucent, self.navigation, self.loose_items, self.vertical, self.positioned_alone,
-                 self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text, self.shaped_scripts]
-        weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1, 1]
+                 self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text]
+        weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1]
         kinds.append(self.svg_links_and_frames)  # SVG links and framed pictures
         weights.append(0.6)
+        kinds.append(self.shaped_scripts)  # Devanagari, spaced Arabic and Vietnamese
+        weights.append(1)
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]
@@ -651,6 +656,19 @@ def failures_of(path, profile):
     return ids
 
 
+DEVANAGARI_WORD = re.compile("[\u0900-\u097f]+")
+
+
+def unread_devanagari(path, html):
+    """["read-back: Devanagari ..."] when pdftotext does not read every Devanagari word of the document whole and
+    in the order written (shaping reorders its glyphs), else []."""
+    written = set(DEVANAGARI_WORD.findall(html))
+    if not written:
+        return []
+    read = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+    return ["read-back: Devanagari words not read whole"] if written - set(DEVANAGARI_WORD.findall(read)) else []
+
+
 def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
     """{(profile, rule id): [document indices]} over `count` documents made from `seed`, set in `fonts` (those
     prepare_fonts gives when None). A refused font shows as ("fonts", "refused <name>: <message>") with no
@@ -674,7 +692,7 @@ def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
                 except ValueError as error:
                     failing[(profile, f"render: {error}")].append(index)
                     continue
-                for rule in sorted(set(failures_of(path, profile))):
+                for rule in sorted(set(failures_of(path, profile))) + unread_devanagari(path, html):
                     failing[(profile, rule)].append(index)
     return dict(failing)
 

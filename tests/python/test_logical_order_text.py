@@ -144,6 +144,7 @@ EDGE_LINE = re.compile(r"^\[vellumdex\]\[layout\] doc 0: .*$", re.M)
 EDGE_CASES = [
     ("negative-spacing", "letter-spacing:-100px", "past the sheet's left edge on 1 page"),
     ("more-negative", "letter-spacing:-300px", "past the sheet's left edge on 1 page"),
+    ("negative-word-spacing", "word-spacing:-300px", "past the sheet's left edge on 1 page"),
     ("negative-indent", "text-indent:-900pt", "past the sheet's left edge on 1 page"),
     ("centred", "letter-spacing:-100px;text-align:center", "past the sheet's left edge on 1 page"),
     ("into-the-margin-only", "letter-spacing:-1pt;text-indent:-30pt", None),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -114,6 +115,48 @@ TEST(TjArray, SharedGlyphsDrawnForOtherTextsStandInSpansWhereNoCodeIsSpare) {
   std::vector<ShapedGlyph> unmarked = {glyph(4, 0), glyph(7, 3), glyph(9, 6), glyph(4, 7)};
   EXPECT_FALSE(mark_other_texts(unmarked, text, spare, bounds));
   EXPECT_FALSE(shaped_glyph_text_spans(unmarked, text, spare, spans, bounds));
+}
+
+TEST(TjArray, GlyphsSetOutOfOrderStandInSpansOfTheirCharacters) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> clusters;  // per glyph in the order drawn; glyph ids count from 1
+    const char* text;
+    std::vector<bool> reordered;
+    std::string line;
+  };
+  // "कि" is 6 bytes: the vowel sign (cluster 3) drawn before its consonant (cluster 0).
+  const std::vector<Case> cases = {
+      {"in order", {0, 1, 2}, "abc", {false, false, false}, "[<0001> <0002> <0003>] TJ\n"},
+      {"a ligature's glyphs share a cluster", {0, 0, 2}, "ffi", {false, false, false}, "[<0001> <0002> <0003>] TJ\n"},
+      {"vowel sign before its consonant, then in order", {3, 0, 6}, "कित",
+       {true, true, false},
+       "/Span <</ActualText <FEFF0915093F>>> BDC\n[<0001> <0002>] TJ\nEMC\n[<0003>] TJ\n"},
+      {"two reordered clusters side by side share a span", {3, 0, 9, 6}, "किकि", {true, true, true, true},
+       "/Span <</ActualText <FEFF0915093F0915093F>>> BDC\n[<0001> <0002> <0003> <0004>] TJ\nEMC\n"},
+      // A reph: र् (clusters 0 and 3, one glyph) drawn after the म it precedes (cluster 6).
+      {"reph after its consonant", {6, 0}, "र्म", {true, true},
+       "/Span <</ActualText <FEFF0930094D092E>>> BDC\n[<0001> <0002>] TJ\nEMC\n"},
+      {"a glyph reaching back over several", {0, 2, 1, 3}, "abcd", {false, true, true, false},
+       "[<0001>] TJ\n/Span <</ActualText (bc)>> BDC\n[<0002> <0003>] TJ\nEMC\n[<0004>] TJ\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ShapedGlyph> glyphs;
+    for (size_t i = 0; i < c.clusters.size(); ++i) {
+      glyphs.push_back(ShapedGlyph{static_cast<uint32_t>(i + 1), c.clusters[i], 500, 0, 500});
+    }
+    const bool any = mark_reordered_glyphs(glyphs);
+    std::vector<bool> marked;
+    for (const ShapedGlyph& g : glyphs) marked.push_back(g.reordered);
+    EXPECT_EQ(marked, c.reordered) << c.name;
+    EXPECT_EQ(any, std::find(c.reordered.begin(), c.reordered.end(), true) != c.reordered.end()) << c.name;
+    std::string out;
+    ASSERT_TRUE(append_tj_lines(out, glyphs, c.text, 1000)) << c.name;
+    EXPECT_EQ(out, c.line) << c.name;
+    out.clear();
+    ASSERT_TRUE(append_tj_lines(out, glyphs, c.text, 1000, {}, false));
+    EXPECT_EQ(out.find("ActualText"), std::string::npos) << c.name << ": bare inside glyphs that are no text";
+  }
 }
 
 TEST(TjArray, GlyphUnitsRoundLikeTheLibraryAndSaturate) {
