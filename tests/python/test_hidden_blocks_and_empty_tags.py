@@ -95,6 +95,7 @@ SHOWS_NOTHING = {
     "hidden span": "<p><span style='visibility:hidden'>x</span></p>",
     "skip link parked off the page": "<p><a href='#main' style='position:absolute;left:-9999px'>Skip</a></p>",
     "clipped screen-reader label": f"<p><span style='{SR_LABEL}'>label</span></p>",
+    "clipped label in its place": f"<p><span style='{SR_LABEL.replace('margin:-1px;', '')}'>label</span></p>",
     "hidden div around a p": "<div style='visibility:hidden'><p>x <b>y</b></p></div>",
     "hidden text alone in a div": "<div><span style='visibility:hidden'>x</span></div>",
     # The references the row is held to: these wrote no element before either.
