@@ -232,18 +232,57 @@ bool empty_group_is_dropped(const cmd::BeginTag& tag) {
   return std::find(std::begin(kRoles), std::end(kRoles), tag.role) != std::end(kRoles);
 }
 
+// Commands that put no mark on the page: notes, graphics state, transforms and clips (with the paths they clip
+// to; a path that is painted ends in a command that marks).
+bool marks_nothing(CommandKind k) {
+  switch (k) {
+    case CommandKind::SaveState:
+    case CommandKind::RestoreState:
+    case CommandKind::Translate:
+    case CommandKind::Scale:
+    case CommandKind::Rotate:
+    case CommandKind::ConcatMatrix:
+    case CommandKind::Meta:
+    case CommandKind::SetFillColor:
+    case CommandKind::SetStrokeColor:
+    case CommandKind::SetLineWidth:
+    case CommandKind::SetLineCap:
+    case CommandKind::SetLineJoin:
+    case CommandKind::SetMiterLimit:
+    case CommandKind::SetDash:
+    case CommandKind::SetOpacity:
+    case CommandKind::SetBlendMode:
+    case CommandKind::SetFontName:
+    case CommandKind::SetFontSize:
+    case CommandKind::ClipRect:
+    case CommandKind::ClipPath:
+    case CommandKind::MoveTo:
+    case CommandKind::LineTo:
+    case CommandKind::CurveTo:
+    case CommandKind::ClosePath:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How far back the end of a tag looks for its start over commands that mark nothing: a clipped box records a
+// few, and nested groups each look again, so the look stays short; a longer run keeps its tag.
+constexpr size_t kMaxUnmarkedTagScan = 64;
+
 }  // namespace
 
 void Canvas::end_tag() {
-  // A paragraph whose content draws nothing (hidden text, content parked off the page or clipped away, lifted
-  // out of its flow) recorded no more than notes in its group: its tag is taken back, so it leaves no empty
-  // element in the structure tree, as an empty paragraph leaves none.
+  // A paragraph whose content draws nothing (hidden text, content parked off the page or clipped away) recorded
+  // no more than notes and graphics state in its group: its tag is taken back, so it leaves no empty element in
+  // the structure tree, as an empty paragraph leaves none. What it recorded stays, balanced as it was.
   size_t open = current_.size();
-  while (open > 0 && current_[open - 1].kind() == CommandKind::Meta) --open;
+  const size_t floor = open > kMaxUnmarkedTagScan ? open - kMaxUnmarkedTagScan : 0;
+  while (open > floor && marks_nothing(current_[open - 1].kind())) --open;
   if (open > 0) {
     if (const auto* tag = current_[open - 1].get_if<cmd::BeginTag>(); tag && empty_group_is_dropped(*tag)) {
       current_.erase(current_.begin() + static_cast<std::ptrdiff_t>(open - 1));
-      // A repeatable run noted inside moved with the notes.
+      // A repeatable run noted inside moved with the rest.
       if (last_run_ && last_run_->page == pages_.size() && last_run_->from + last_run_->size >= open) last_run_.reset();
       return;
     }

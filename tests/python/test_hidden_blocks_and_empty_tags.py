@@ -95,6 +95,7 @@ SHOWS_NOTHING = {
     "hidden span": "<p><span style='visibility:hidden'>x</span></p>",
     "skip link parked off the page": "<p><a href='#main' style='position:absolute;left:-9999px'>Skip</a></p>",
     "clipped screen-reader label": f"<p><span style='{SR_LABEL}'>label</span></p>",
+    "clipped label in its place": f"<p><span style='{SR_LABEL.replace('margin:-1px;', '')}'>label</span></p>",
     "hidden div around a p": "<div style='visibility:hidden'><p>x <b>y</b></p></div>",
     "hidden text alone in a div": "<div><span style='visibility:hidden'>x</span></div>",
     # The references the row is held to: these wrote no element before either.
@@ -177,3 +178,12 @@ def test_hidden_filtered_boxes_nested_deep_are_told_once(depth, capfd):
     html = "<div class=f>" * depth + "<span style='visibility:visible'>y</span>" + "</div>" * depth
     lines = filter_lines(capfd, html, ".f{filter:blur(1px);visibility:hidden}")
     assert len(lines) == 1 and f"and {depth - 1} more boxes" in lines[0], lines
+
+
+@pytest.mark.parametrize("count", [16, 64])
+def test_hidden_filtered_siblings_are_counted_by_what_each_holds(count, capfd):
+    # Every other hidden filtered box holds a visible word: those are named, the others are not.
+    boxes = "".join("<div class=f>" + ("<b style='visibility:visible'>y</b>" if k % 2 else "x") + "</div>"
+                    for k in range(count))
+    lines = filter_lines(capfd, boxes, ".f{filter:blur(1px);visibility:hidden}")
+    assert len(lines) == 1 and "div.f:nth-child(2) and " + str(count // 2 - 1) + " more boxes" in lines[0], lines

@@ -310,10 +310,14 @@ TEST(CanvasTags, AGroupOfRunningTextHoldingOnlyNotesIsTakenBack) {
     tag.group_only = true;
     return tag;
   };
-  // A paragraph holding notes alone, and a Div around it: both go, the notes stay.
+  // A paragraph holding notes and a clip alone (a box clipped away), and a Div around it: both go, what they
+  // held stays.
   c.begin_tag(group("Div"));
   c.begin_tag(group("P"));
   c.meta("note", "x");
+  c.push_command(cmd::SaveState{});
+  c.push_command(cmd::ClipRect{pt(1), pt(1), pt(0), pt(0)});
+  c.push_command(cmd::RestoreState{});
   c.end_tag();
   c.end_tag();
   // A heading, a table cell and a paragraph that draws keep their tags.
@@ -332,4 +336,5 @@ TEST(CanvasTags, AGroupOfRunningTextHoldingOnlyNotesIsTakenBack) {
     if (command.kind() == CommandKind::Meta) tags.push_back("note");
   }
   EXPECT_EQ(tags, (std::vector<std::string>{"note", "H1", "end", "TD", "end", "P", "end"}));
+  EXPECT_EQ(commands[1], Command(cmd::SaveState{}));
 }
