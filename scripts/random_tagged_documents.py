@@ -369,6 +369,20 @@ class DocumentMaker:
         options = [o for o in options if o]
         return self.r.choice(options) if options else self.paragraph()
 
+    # Words broken beside hyphens and dashes (a hyphen before digits, a dash opening a word) in narrow boxes and
+    # cells.
+    def dashed_words(self):
+        """Hyphenated numbers, versions and dates, and options opened by a hyphen or a dash, in a narrow box."""
+        pieces = ["10-20", "2024-01-15", "dfsg-0+deb12u4", "page-2", "-5", "x=-5", "a-5", "\u2013benchmark_filter=x",
+                  "\u2010opt", "-flag", "x\u2013y", "a \u2014b", "state-of-the-art", "1\u20135"]
+        text = " ".join(self.r.choice(pieces) if self.r.random() < 0.5 else self.words(1, 1) for _ in range(8))
+        width = self.r.choice(["1px", "60px", "120px", "30%"])
+        return self.r.choice([
+            f'<div style="width:{width}">{escape(text)}</div>',
+            f'<table style="width:{width}"><tr><td>{escape(text)}</td><td>{self.words(1, 3)}</td></tr></table>',
+            f'<div style="width:{width};white-space:pre-wrap">{escape(text)}</div>',
+        ])
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -378,6 +392,8 @@ class DocumentMaker:
                  self.empty_translucent, self.navigation, self.loose_items, self.vertical, self.positioned_alone,
                  self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text]
         weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1]
+        kinds += [self.dashed_words]  # breaks beside dashes
+        weights += [0.7]
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]
