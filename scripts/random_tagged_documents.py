@@ -379,7 +379,8 @@ class DocumentMaker:
         width = self.r.choice(["1px", "60px", "120px", "30%"])
         return self.r.choice([
             f'<div style="width:{width}">{escape(text)}</div>',
-            f'<table style="width:{width}"><tr><td>{escape(text)}</td><td>{self.words(1, 3)}</td></tr></table>',
+            f'<table style="width:{width}"><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>'
+            f'<tr><td>{escape(text)}</td><td>{self.words(1, 3)}</td></tr></table>',  # a data table has its header
             f'<div style="width:{width};white-space:pre-wrap">{escape(text)}</div>',
         ])
 
