@@ -370,7 +370,7 @@ class DocumentMaker:
         return self.r.choice(options) if options else self.paragraph()
 
     # Words broken beside hyphens and dashes (a hyphen before digits, a dash opening a word) in narrow boxes and
-    # cells.
+    # cells, and grid items spanning columns and rows by numbers, negative numbers, spans and area names.
     def dashed_words(self):
         """Hyphenated numbers, versions and dates, and options opened by a hyphen or a dash, in a narrow box."""
         pieces = ["10-20", "2024-01-15", "dfsg-0+deb12u4", "page-2", "-5", "x=-5", "a-5", "\u2013benchmark_filter=x",
@@ -384,6 +384,22 @@ class DocumentMaker:
             f'<div style="width:{width};white-space:pre-wrap">{escape(text)}</div>',
         ])
 
+    def grid_spans(self):
+        """A grid whose items span columns or rows, beside items placed automatically."""
+        columns = self.r.choice([2, 3, 4, 12])
+        places = ["grid-column:1 / -1", "grid-column:span 2", f"grid-column:span {columns} / span {columns}",
+                  "grid-column:-3 / -1", "grid-column:2 / 4", "grid-column-end:3", "grid-row:span 2",
+                  "grid-area:1 / 1 / 3 / 3", "grid-column:3", "grid-column:span 99", ""]
+        items = "".join(f'<div style="{self.r.choice(places)}">{self.words(1, 3)}</div>'
+                        for _ in range(self.r.randint(2, 8)))
+        inner = ""
+        if self.r.random() < 0.3:
+            inner = (f'<div style="grid-column:span {columns} / span {columns}"><div style="overflow-x:auto">'
+                     f"<table><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>"
+                     f"<tr><td>{self.words(1, 2)}</td><td>{self.words(1, 2)}</td></tr></table></div></div>")
+        return (f'<div style="display:grid;grid-template-columns:repeat({columns},minmax(0,1fr));gap:4pt">'
+                f"{items}{inner}</div>")
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -393,8 +409,8 @@ class DocumentMaker:
                  self.empty_translucent, self.navigation, self.loose_items, self.vertical, self.positioned_alone,
                  self.hidden_pieces, self.flex_image, self.grid_areas, self.cff_text]
         weights = [5, 2, 3, 1, 1, 0.5, 0.5, 0.5, 1, 0.7, 1, 0.5, 0.5, 1]
-        kinds += [self.dashed_words]  # breaks beside dashes
-        weights += [0.7]
+        kinds += [self.dashed_words, self.grid_spans]  # breaks beside dashes, grid items spanning tracks
+        weights += [0.7, 0.5]
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]
