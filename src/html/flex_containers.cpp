@@ -29,8 +29,8 @@ struct Entry {
   std::optional<LengthSpec> basis;
   std::optional<flowable::AlignItems> align;
   flowable::FlexMainSizes sizes;
-  uint64_t cell = 0;        // grids only
-  GridItemArea area;        // grids only
+  uint64_t cell = 0;  // grids only
+  GridItemArea area;  // grids only
 };
 
 std::optional<flowable::AlignItems> align_of(style::AlignSelfMode mode) {
