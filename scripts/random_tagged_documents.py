@@ -424,6 +424,37 @@ class DocumentMaker:
             f'<img src="nowhere/missing.png" alt="{label}">',
         ])
 
+    # Words broken beside hyphens and dashes (a hyphen before digits, a dash opening a word) in narrow boxes and
+    # cells, and grid items spanning columns and rows by numbers, negative numbers, spans and area names.
+    def dashed_words(self):
+        """Hyphenated numbers, versions and dates, and options opened by a hyphen or a dash, in a narrow box."""
+        pieces = ["10-20", "2024-01-15", "dfsg-0+deb12u4", "page-2", "-5", "x=-5", "a-5", "\u2013benchmark_filter=x",
+                  "\u2010opt", "-flag", "x\u2013y", "a \u2014b", "state-of-the-art", "1\u20135"]
+        text = " ".join(self.r.choice(pieces) if self.r.random() < 0.5 else self.words(1, 1) for _ in range(8))
+        width = self.r.choice(["1px", "60px", "120px", "30%"])
+        return self.r.choice([
+            f'<div style="width:{width}">{escape(text)}</div>',
+            f'<table style="width:{width}"><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>'
+            f'<tr><td>{escape(text)}</td><td>{self.words(1, 3)}</td></tr></table>',  # a data table has its header
+            f'<div style="width:{width};white-space:pre-wrap">{escape(text)}</div>',
+        ])
+
+    def grid_spans(self):
+        """A grid whose items span columns or rows, beside items placed automatically."""
+        columns = self.r.choice([2, 3, 4, 12])
+        places = ["grid-column:1 / -1", "grid-column:span 2", f"grid-column:span {columns} / span {columns}",
+                  "grid-column:-3 / -1", "grid-column:2 / 4", "grid-column-end:3", "grid-row:span 2",
+                  "grid-area:1 / 1 / 3 / 3", "grid-column:3", "grid-column:span 99", ""]
+        items = "".join(f'<div style="{self.r.choice(places)}">{self.words(1, 3)}</div>'
+                        for _ in range(self.r.randint(2, 8)))
+        inner = ""
+        if self.r.random() < 0.3:
+            inner = (f'<div style="grid-column:span {columns} / span {columns}"><div style="overflow-x:auto">'
+                     f"<table><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>"
+                     f"<tr><td>{self.words(1, 2)}</td><td>{self.words(1, 2)}</td></tr></table></div></div>")
+        return (f'<div style="display:grid;grid-template-columns:repeat({columns},minmax(0,1fr));gap:4pt">'
+                f"{items}{inner}</div>")
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -437,6 +468,8 @@ class DocumentMaker:
         weights.append(0.6)
         kinds.append(self.shaped_scripts)  # Devanagari, spaced Arabic and Vietnamese
         weights.append(1)
+        kinds += [self.dashed_words, self.grid_spans]  # breaks beside dashes, grid items spanning tracks
+        weights += [0.7, 0.5]
         if depth < 3:
             kinds += [self.table, lambda: self.nested(depth), lambda: self.generated(depth)]
             weights += [1, 2, 1.5]

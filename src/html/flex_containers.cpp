@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "html/block_container.h"
 #include "html/generated_content.h"
@@ -19,15 +17,8 @@ using flowable::LengthKind;
 using flowable::LengthSpec;
 using style::ComputedStyle;
 using style::DisplayMode;
-using style::GridTemplateAreas;
 
 namespace {
-
-// An item's grid lines as given (1-based, 0 counting as 1); absent: auto.
-struct GridLines {
-  std::optional<uint32_t> row;
-  std::optional<uint32_t> column;
-};
 
 struct Entry {
   int32_t order = 0;
@@ -39,7 +30,7 @@ struct Entry {
   std::optional<flowable::AlignItems> align;
   flowable::FlexMainSizes sizes;
   uint64_t cell = 0;  // grids only
-  GridLines lines;    // grids only
+  GridItemArea area;  // grids only
 };
 
 std::optional<flowable::AlignItems> align_of(style::AlignSelfMode mode) {
@@ -59,91 +50,10 @@ std::optional<flowable::AlignItems> align_of(style::AlignSelfMode mode) {
   return std::nullopt;
 }
 
-uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
-
 float non_negative(float v) { return std::isnan(v) ? 0.0f : std::max(v, 0.0f); }
 
 // A grid cell's sizes: its column is its width, whatever its content.
 const flowable::FlexMainSizes kFixedColumn{std::nullopt, LengthSpec::Points(Pt{}), std::nullopt};
-
-// Grid cells, numbered row by row, placed as CSS places items that span one cell: items with both lines first,
-// where they stand (two may share a cell), then items with a row line alone at the first free column of their
-// row, then the rest in document order by a cursor that starts at the first cell and never goes back, an item
-// with a column line alone keeping its column and moving down to the first free row.
-class GridPlacer {
- public:
-  GridPlacer(uint64_t columns, const style::StyleResolver& resolver) : columns_(columns), resolver_(resolver) {}
-
-  std::vector<uint64_t> place(const std::vector<GridLines>& lines) {
-    const size_t n = lines.size();
-    std::vector<std::optional<uint64_t>> cells(n);
-    // Cells past the cap that items asked for; they are placed as auto items and logged then.
-    std::vector<std::optional<uint64_t>> capped(n);
-    auto within_cap = [&](size_t i, uint64_t cell) -> std::optional<uint64_t> {
-      if (cell <= kMaxGridCellIndex) return cell;
-      capped[i] = cell;
-      return std::nullopt;
-    };
-    for (size_t i = 0; i < n; ++i) {
-      if (lines[i].row && lines[i].column) cells[i] = within_cap(i, cell_of(*lines[i].row, *lines[i].column));
-      if (cells[i]) occupied_.insert(*cells[i]);
-    }
-    // Per row, the column after the last item this step put there.
-    std::unordered_map<uint64_t, uint64_t> row_next;
-    for (size_t i = 0; i < n; ++i) {
-      if (!lines[i].row || lines[i].column) continue;
-      const uint64_t row = index_of(*lines[i].row);
-      uint64_t& next = row_next[row];
-      uint64_t column = next;
-      while (column < columns_ && occupied_.count(sat_add(sat_mul(row, columns_), column))) ++column;
-      // A full row takes the next free cell after it (the columns stay as many as the template lists).
-      uint64_t cell = sat_add(sat_mul(row, columns_), column);
-      while (occupied_.count(cell)) ++cell;
-      cells[i] = within_cap(i, cell);
-      if (!cells[i]) continue;
-      next = column + 1;
-      occupied_.insert(*cells[i]);
-    }
-    uint64_t cursor = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (cells[i]) continue;
-      if (lines[i].column && !lines[i].row) {
-        const uint64_t column = index_of(*lines[i].column);
-        uint64_t row = cursor / columns_;
-        if (column < cursor % columns_) ++row;
-        while (occupied_.count(sat_add(sat_mul(row, columns_), column))) ++row;
-        cells[i] = within_cap(i, sat_add(sat_mul(row, columns_), column));
-      }
-      if (!cells[i]) {
-        while (occupied_.count(cursor)) ++cursor;
-        cells[i] = cursor;
-        if (capped[i]) log_capped(*capped[i], cursor);
-      }
-      occupied_.insert(*cells[i]);
-      cursor = *cells[i];
-    }
-    std::vector<uint64_t> out(n);
-    for (size_t i = 0; i < n; ++i) out[i] = *cells[i];
-    return out;
-  }
-
- private:
-  static uint64_t index_of(uint32_t line) { return line == 0 ? 0 : line - 1; }
-  uint64_t cell_of(uint32_t row, uint32_t column) const {
-    return sat_add(sat_mul(index_of(row), columns_), index_of(column));
-  }
-  void log_capped(uint64_t cell, uint64_t placed) const {
-    if (!resolver_.debug_logger) return;
-    resolver_.debug_logger->log_json("{\"type\":\"grid.placement_capped\",\"cell\":" + std::to_string(cell) +
-                                     ",\"cap\":" + std::to_string(kMaxGridCellIndex) +
-                                     ",\"placed\":" + std::to_string(placed) + "}");
-  }
-
-  uint64_t columns_;
-  const style::StyleResolver& resolver_;
-  std::unordered_set<uint64_t> occupied_;
-};
 
 uint32_t grid_column_count(const ComputedStyle& style, size_t element_children) {
   const uint32_t template_columns = style.grid_template_areas.columns;
@@ -157,35 +67,6 @@ uint32_t grid_column_count(const ComputedStyle& style, size_t element_children) 
     return static_cast<uint32_t>(std::clamp<uint64_t>(columns, 1, UINT32_MAX));
   }
   return 1;
-}
-
-// The rows the template lists: its track list's or its areas' strings, whichever are more.
-uint32_t explicit_grid_rows(const ComputedStyle& style) {
-  return std::max(style.grid_rows.value_or(0), style.grid_template_areas.rows);
-}
-
-// The start line a name gives an item on one axis: the first track of the area of that name in the container's
-// template (`name-start` too; `name-end` the line after its last). A name the template lacks stands for the
-// lines past the explicit grid, as CSS reads a name no line carries: on the row axis the first of them, so the
-// item comes after every named area and never ahead of them; these columns are the template's only, so on the
-// column axis the item takes the first free cell of its row.
-std::optional<uint32_t> named_line(const ComputedStyle& container, std::string_view name, bool row) {
-  if (name.empty()) return std::nullopt;
-  const GridTemplateAreas& areas = container.grid_template_areas;
-  auto line = [&](uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); };
-  auto start_of = [&](const style::GridNamedArea& a) { return line(uint64_t{row ? a.row : a.column} + 1); };
-  auto end_of = [&](const style::GridNamedArea& a) {
-    return line(uint64_t{row ? a.row + a.rows : a.column + a.columns} + 1);
-  };
-  if (const style::GridNamedArea* a = areas.find(name)) return start_of(*a);
-  auto suffixed = [&](std::string_view suffix) -> const style::GridNamedArea* {
-    if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) return nullptr;
-    return areas.find(name.substr(0, name.size() - suffix.size()));
-  };
-  if (const style::GridNamedArea* a = suffixed("-start")) return start_of(*a);
-  if (const style::GridNamedArea* a = suffixed("-end")) return end_of(*a);
-  if (!row) return std::nullopt;
-  return line(uint64_t{explicit_grid_rows(container)} + 2);
 }
 
 // Adds a length to a calc sum, em and rem at the given font sizes; false when it adds nothing.
@@ -277,10 +158,11 @@ DisplayMode flex_item_display(DisplayMode display) {
   }
 }
 
-LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap) {
-  if (columns <= 1) return LengthSpec::Percent(1.0f);
-  const float t = 1.0f / static_cast<float>(columns);
-  const float z = static_cast<float>(columns - 1) / static_cast<float>(columns);
+LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap, uint32_t span) {
+  if (columns <= 1 || span >= columns) return LengthSpec::Percent(1.0f);
+  span = std::max<uint32_t>(span, 1);
+  const float t = static_cast<float>(span) / static_cast<float>(columns);
+  const float z = static_cast<float>(columns - span) / static_cast<float>(columns);
   flowable::CalcLength calc;
   calc.percent = t;
   switch (gap.kind()) {
@@ -392,17 +274,15 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       const ComputedStyle child_style =
           context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
       entry.align = align_of(child_style.align_self);
-      entry.lines = GridLines{child_style.grid_row_start, child_style.grid_column_start};
-      if (!entry.lines.row) entry.lines.row = named_line(style, child_style.grid_row_name, true);
-      if (!entry.lines.column) entry.lines.column = named_line(style, child_style.grid_column_name, false);
+      if (grid) entry.area = grid_item_area(child_style, style, columns);
     }
     entries.push_back(std::move(entry));
   }
   if (grid) {
-    std::vector<GridLines> lines;
-    lines.reserve(entries.size());
-    for (const Entry& e : entries) lines.push_back(e.lines);
-    const std::vector<uint64_t> cells = GridPlacer(columns, *context.resolver).place(lines);
+    std::vector<GridItemArea> areas;
+    areas.reserve(entries.size());
+    for (const Entry& e : entries) areas.push_back(e.area);
+    const std::vector<uint64_t> cells = place_grid_items(areas, columns, *context.resolver);
     for (size_t i = 0; i < entries.size(); ++i) {
       entries[i].cell = cells[i];
       entries[i].order = static_cast<int32_t>(std::min<uint64_t>(cells[i], INT32_MAX));
@@ -424,12 +304,18 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
     uint64_t last = 0;
     for (const Entry& e : entries) last = std::max(last, e.cell);
     size_t next = 0;
+    // The end of the columns an item spans in the row at hand: its cells after the first take no spacer.
+    uint64_t covered_end = 0;
     for (uint64_t cell = 0; cell <= last; ++cell) {
       if (next < entries.size() && entries[next].cell == cell) {
         Entry& e = entries[next];
         size_t last_in_cell = next + 1;
         while (last_in_cell < entries.size() && entries[last_in_cell].cell == cell) ++last_in_cell;
+        const uint64_t span = e.area.column.span;
+        covered_end = std::max(covered_end, cell + span);
         if (last_in_cell - next == 1) {
+          // An item spanning columns is as wide as they are with the gaps between them.
+          if (span > 1) e.basis = grid_column_basis(columns, style.gap, static_cast<uint32_t>(span));
           push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
         } else {
           // Items given the same cell share it, one under the other in document order, where a browser draws
@@ -439,14 +325,16 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
           auto box = std::make_shared<flowable::ContainerFlowable>(
               flowable::ContainerFlowable::new_pt(std::move(stacked), style.font_size, style.root_font_size));
           box->visible = visible;
-          push(std::move(box), 0.0f, 0.0f, column_basis, e.align, kFixedColumn);
+          const std::optional<LengthSpec> basis =
+              span > 1 ? grid_column_basis(columns, style.gap, static_cast<uint32_t>(span)) : column_basis;
+          push(std::move(box), 0.0f, 0.0f, basis, e.align, kFixedColumn);
         }
         next = last_in_cell;
-      } else {
+      } else if (cell >= covered_end) {
         push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 0.0f, column_basis, std::nullopt, kFixedColumn);
       }
     }
-    wrap = items.size() > columns;
+    wrap = last >= columns;
   } else {
     for (Entry& e : entries) push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
   }

@@ -1,26 +1,22 @@
 #pragma once
 // Flex and grid containers: the children become flex items, sorted by order (or grid cell), in one flex
 // flowable inside a box that carries the container's own box. A grid is a wrapping row of equal columns, its
-// cells placed one by one, with zero-height spacers filling the cells nobody occupies.
+// items placed cell by cell (an item spanning columns as wide as they are), with zero-height spacers filling the
+// cells nobody occupies.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "html/grid_placement.h"
 #include "html/story_items.h"
 
 namespace vellumdex::html {
 
 struct PseudoParts;
 
-// The largest grid cell an item may be placed in explicitly: every empty cell before the last occupied one
-// becomes a spacer laid out on every pass, so a placement far down (grid-row-start: 100000000) would make
-// millions of them. A placement past it is dropped (the item is auto-placed) and a "grid.placement_capped"
-// debug event says so.
-inline constexpr uint64_t kMaxGridCellIndex = 10000;
-
-// The column basis of a grid of `columns` equal columns separated by `gap`: n columns and n - 1 gaps fill the
-// width exactly.
-flowable::LengthSpec grid_column_basis(uint32_t columns, const flowable::LengthSpec& gap);
+// The basis of an item spanning `span` of a grid's `columns` equal columns separated by `gap` (the columns and
+// the gaps between them): n columns and n - 1 gaps fill the width exactly.
+flowable::LengthSpec grid_column_basis(uint32_t columns, const flowable::LengthSpec& gap, uint32_t span = 1);
 
 // What a flex container reads of a child's style: in a row, the basis (flex-basis, else the width) and the
 // width and limits as outer widths: margins, and for a content box padding and borders, added, em and rem taken

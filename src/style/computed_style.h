@@ -25,6 +25,7 @@
 #include "style/font_values.h"
 #include "style/generated_content.h"
 #include "style/grid_areas.h"
+#include "style/grid_item_lines.h"
 #include "style/list_style.h"
 #include "style/style_enums.h"
 #include "style/text_values.h"
@@ -222,6 +223,10 @@ struct ComputedStyle {
   std::optional<uint32_t> grid_row_start;
   std::string grid_column_name;  // a start line named (an area of the container's template); empty: none
   std::string grid_row_name;
+  GridLineSide grid_column_start_side;  // a start line counted back from the last, or a span; never a name
+  GridLineSide grid_row_start_side;
+  GridLineSide grid_column_end;  // the end line
+  GridLineSide grid_row_end;
   GridTemplateAreas grid_template_areas;
   FlexDirectionMode flex_direction = FlexDirectionMode::Row;
   FlexWrapMode flex_wrap = FlexWrapMode::NoWrap;

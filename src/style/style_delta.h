@@ -33,6 +33,7 @@
 #include "style/font_values.h"
 #include "style/generated_content.h"
 #include "style/grid_areas.h"
+#include "style/grid_item_lines.h"
 #include "style/list_style.h"
 #include "style/revert_layer_delta.h"
 #include "style/style_delta_fields.h"
@@ -54,7 +55,7 @@ inline constexpr unsigned kStyleDeltaFieldCount = 0
     VD_STYLE_DELTA_FIELDS(VD_X)
 #undef VD_X
     ;
-static_assert(kStyleDeltaFieldCount == 224 && kStyleDeltaFieldCount <= 256);
+static_assert(kStyleDeltaFieldCount == 228 && kStyleDeltaFieldCount <= 256);
 inline constexpr uint8_t kNoStyleDeltaField = 0xFF;
 
 // The member's name as text ("border_top_color_var").

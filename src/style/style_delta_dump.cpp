@@ -193,6 +193,14 @@ void put(std::string& out, E e) {
   }
 }
 
+// A grid line as written: a number, `span N` or a name.
+void put(std::string& out, const GridLineSide& v) {
+  if (v.span != 0) out += "span " + std::to_string(v.span);
+  else if (v.line != 0) out += std::to_string(v.line);
+  else if (!v.name.empty()) out += v.name;
+  else out += "auto";
+}
+
 template <typename T>
 void put(std::string& out, const std::optional<T>& v);
 template <typename T>

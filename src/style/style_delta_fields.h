@@ -219,6 +219,10 @@
   X(grid_row_start, DeclaredKeyword<uint32_t>, none)                               \
   X(grid_column_name, DeclaredKeyword<std::string>, none)                          \
   X(grid_row_name, DeclaredKeyword<std::string>, none)                             \
+  X(grid_column_start_side, DeclaredKeyword<GridLineSide>, none)                   \
+  X(grid_row_start_side, DeclaredKeyword<GridLineSide>, none)                      \
+  X(grid_column_end, DeclaredKeyword<GridLineSide>, none)                          \
+  X(grid_row_end, DeclaredKeyword<GridLineSide>, none)                             \
   X(grid_template_areas, DeclaredKeyword<GridTemplateAreas>, none)                 \
   X(gap_var, std::string, none)                                                    \
   X(object_position, ObjectPositionSpec, none)                                     \

@@ -1,8 +1,7 @@
 """Lines break after hyphens and dashes inside words as Unicode line breaking allows, in paragraphs and table cells,
 and a cell's least width is its widest piece between such breaks, so that package lists with long hyphenated names
-fit the page. A browser breaks these texts at the same places (DejaVu Sans, 12pt), but for the hyphen before a
-digit, which holds here as Unicode line breaking has it. Words and positions are read with pdftotext -bbox (after
-qpdf --check)."""
+fit the page. A browser breaks these texts at the same places (DejaVu Sans, 12pt). Words and positions are read with
+pdftotext -bbox (after qpdf --check)."""
 import pytest
 
 from _vellumdex import PdfEngine
@@ -17,9 +16,9 @@ CASES = [
     # The box is 90pt wide, from x 36 to 126.
     ("hyphenated name in a narrow box", "<div style='width:120px'>google-cloud-cli-app-engine-python-extras</div>",
      "", ["google-cloud-", "cli-app-engine-", "python-extras"], 126),
-    ("a hyphen before a digit, a slash and a no-break hyphen hold",
+    ("a number's sign, a slash and a no-break hyphen hold",
      "<div style='width:1px'>-5 a-5 10-20 and/or x&#x2011;y</div>", "",
-     ["-5", "a-5", "10-20", "and/or", "x\u2011y"], None),
+     ["-5", "a-", "5", "10-", "20", "and/or", "x\u2011y"], None),
     ("dashes", "<div style='width:1px'>a&#x2010;b c&#x2013;d e&#x2014;f</div>", "",
      ["a\u2010", "b", "c\u2013", "d", "e", "\u2014", "f"], None),
     ("keep-all and hyphens: none still break after a hyphen",
@@ -55,8 +54,8 @@ def test_lines_of_hyphenated_words_stay_inside_their_box(tmp_path, capfd):
 
 
 def test_a_package_table_fits_the_page(tmp_path, capfd):
-    # The first column is as narrow as its longest piece, the version (whose hyphen stands before a digit) stays
-    # whole, and the description takes the rest of the page.
+    # The first column is as narrow as its longest piece, the version breaks after the hyphen before its digit
+    # (`dfsg-` / `0+deb12u4`, as a browser breaks it), and the description takes the rest of the page.
     html = ("<table><tr><td>libgoogle-cloud-cli-app-engine-python-extras-data</td>"
             f"<td>2:2.6.2+samba4.17.12+dfsg-0+deb12u4</td><td>{DESCRIPTION}</td></tr></table>")
     pdf = PdfEngine(font_dirs=[DEJAVU]).render_pdf(f"<html><body>{html}</body></html>", PAGE + "td{padding:2px}")
@@ -66,5 +65,7 @@ def test_a_package_table_fits_the_page(tmp_path, capfd):
     first_column = [w for w in words if w[2] < 112]
     assert "".join(w[4] for w in first_column) == "libgoogle-cloud-cli-app-engine-python-extras-data"
     assert max(w[2] - w[0] for w in first_column) < 75  # "extras-data", the widest piece, is 69pt
-    assert "2:2.6.2+samba4.17.12+dfsg-0+deb12u4" in [w[4] for w in words]
+    version = [w for w in words if w[4] in ("2:2.6.2+samba4.17.12+dfsg-", "0+deb12u4")]
+    assert [w[4] for w in version] == ["2:2.6.2+samba4.17.12+dfsg-", "0+deb12u4"]
+    assert version[0][0] == version[1][0] and version[1][1] > version[0][1]
     assert [w[4] for w in words if w[4].startswith("word")] == DESCRIPTION.split()

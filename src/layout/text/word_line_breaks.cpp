@@ -60,34 +60,97 @@ bool kept_shut(char32_t before, char32_t after, CjkBreaking mode) {
   return mode == CjkBreaking::KeepAll && is_letter_unit(before) && is_letter_unit(after);
 }
 
+// Whether a character standing after `previous` opens a word: at the start of the text, or after white space, a
+// zero width space or a no-break space.
+bool opens_word_after(char32_t previous) {
+  if (previous == 0 || is_white_space_char(previous)) return true;
+  switch (line_break_class(previous)) {
+    case U_LB_SPACE:
+    case U_LB_MANDATORY_BREAK:
+    case U_LB_CARRIAGE_RETURN:
+    case U_LB_LINE_FEED:
+    case U_LB_NEXT_LINE:
+    case U_LB_ZWSPACE:
+    case U_LB_GLUE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A hyphen or en dash that opens a word holds to the letter after it (`–benchmark_filter`, an option written
+// with an en dash), as Unicode line breaking reads these dashes since version 16; the iterator at hand breaks
+// after the en dash and the hyphen U+2010 (it holds the hyphen-minus itself).
+bool opening_dash_holds(char32_t previous, char32_t dash, char32_t after) {
+  if (dash != U'-' && dash != 0x2010 && dash != 0x2013) return false;
+  if (!opens_word_after(previous)) return false;
+  switch (line_break_class(after)) {
+    case U_LB_ALPHABETIC:
+    case U_LB_HEBREW_LETTER:
+    case U_LB_AMBIGUOUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_ascii_alphanumeric(char32_t c) {
+  return is_ascii_digit(c) || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// Unicode line breaking keeps a hyphen-minus with the digit after it, as the sign of a number; after a letter or
+// a digit it is rather a joint (`10-20`, `2024-01-15`, `dfsg-0+deb12u4`, `page-2`) and a line may break after it,
+// as browsers break it. `-5`, `a -5` and `x=-5` still hold.
+void append_hyphen_digit_breaks(std::string_view word, size_t from, std::vector<size_t>& out) {
+  for (size_t at = 1; at + 1 < word.size(); ++at) {
+    if (word[at] != '-') continue;
+    if (is_ascii_alphanumeric(static_cast<unsigned char>(word[at - 1])) &&
+        is_ascii_digit(static_cast<unsigned char>(word[at + 1]))) {
+      out.push_back(at + 1);
+    }
+  }
+  if (out.size() > from) {
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
+  }
+}
+
 }  // namespace
 
 void append_word_breaks(std::string_view word, CjkBreaking mode, std::vector<size_t>& out) {
   if (word.size() < 2 || word.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return;
   UBreakIterator* breaks = thread_line_breaks();
   if (breaks == nullptr) return;
+  const size_t from = out.size();
   UErrorCode status = U_ZERO_ERROR;
   UText text = UTEXT_INITIALIZER;
   // Indexes over UTF-8 text are its byte offsets.
   utext_openUTF8(&text, word.data(), static_cast<int64_t>(word.size()), &status);
   ubrk_setUText(breaks, &text, &status);
   if (U_SUCCESS(status)) {
-    size_t cursor = 0;   // the end of `before`
-    char32_t before = 0;  // the character that ends at `cursor`
+    size_t cursor = 0;      // the end of `before`
+    char32_t previous = 0;  // the character before `before`
+    char32_t before = 0;    // the character that ends at `cursor`
     for (int32_t at = ubrk_following(breaks, 0); at != UBRK_DONE; at = ubrk_next(breaks)) {
       const auto pos = static_cast<size_t>(at);
       if (pos >= word.size()) break;
-      while (cursor < pos) before = utf8::decode_next(word, cursor);
+      while (cursor < pos) {
+        previous = before;
+        before = utf8::decode_next(word, cursor);
+      }
       if (cursor != pos) continue;  // not on a character boundary as the engine reads invalid bytes
       size_t next = pos;
       const char32_t after = utf8::decode_next(word, next);
       if (!may_break_beside(before) && !may_break_beside(after)) continue;
       if (kept_shut(before, after, mode)) continue;
+      if (opening_dash_holds(previous, before, after)) continue;
       out.push_back(pos);
     }
   }
   // The iterator still points at the word, but is read again only after the next word is set.
   utext_close(&text);
+  append_hyphen_digit_breaks(word, from, out);
 }
 
 void append_word_pieces(std::string_view word, CjkBreaking mode, std::vector<std::string_view>& out,

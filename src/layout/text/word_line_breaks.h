@@ -1,10 +1,10 @@
 #pragma once
 // Line breaks inside a run of text without white space, by the break opportunities of Unicode line breaking (ICU's
 // line break iterator): between the characters of Chinese, Japanese and Korean text, which is written without
-// spaces between words, and after hyphens and dashes (`google-cloud-` / `cli`; not in `-5` or `a-5`, where the
-// hyphen belongs to the number). Only breaks beside a CJK character, a hyphen or a dash are taken: a slash, a
-// question mark or the Thai the iterator cuts by dictionary keep the text whole as before, and words holding none
-// of those characters pay nothing for the iterator.
+// spaces between words, and after hyphens and dashes (`google-cloud-` / `cli`, `10-` / `20`; not in `-5` or `a -5`,
+// where the hyphen is a sign, nor after a dash that opens a word). Only breaks beside a CJK character, a hyphen or
+// a dash are taken: a slash, a question mark or the Thai the iterator cuts by dictionary keep the text whole as
+// before, and words holding none of those characters pay nothing for the iterator.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

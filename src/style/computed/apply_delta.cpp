@@ -853,6 +853,11 @@ void apply_layout(ComputedStyle& s, const Context& c) {
   count(s.grid_row_start, d.grid_row_start(), c.parent.grid_row_start);
   apply_keyword(s.grid_column_name, d.grid_column_name(), c.parent.grid_column_name, std::string{});
   apply_keyword(s.grid_row_name, d.grid_row_name(), c.parent.grid_row_name, std::string{});
+  apply_keyword(s.grid_column_start_side, d.grid_column_start_side(), c.parent.grid_column_start_side,
+                GridLineSide{});
+  apply_keyword(s.grid_row_start_side, d.grid_row_start_side(), c.parent.grid_row_start_side, GridLineSide{});
+  apply_keyword(s.grid_column_end, d.grid_column_end(), c.parent.grid_column_end, GridLineSide{});
+  apply_keyword(s.grid_row_end, d.grid_row_end(), c.parent.grid_row_end, GridLineSide{});
   apply_keyword(s.grid_template_areas, d.grid_template_areas(), c.parent.grid_template_areas, GridTemplateAreas{});
   if (apply_length(s.gap, d.gap(), c.parent.gap, LengthSpec::Points(Pt{}), c.parent)) s.gap_var.reset();
   park(s.gap_var, d.gap_var());

@@ -146,31 +146,85 @@ std::optional<std::string> line_name_of(const css::GridLine& line) {
   return line.name;
 }
 
-// A start line is a number or a name: writing one resets the other, so that the last declaration decides.
+// What a typed grid line says as a start beyond a positive number or a name: a line counted back from the last,
+// or a span (`span name` spans one track, as a name no line carries).
+GridLineSide start_side_of(const css::GridLine& line) {
+  GridLineSide side;
+  if (line.is_auto) return side;
+  if (line.span) {
+    side.span = line.integer > 0 ? static_cast<uint32_t>(line.integer) : 1u;
+  } else if (line.integer < 0) {
+    side.line = line.integer;
+  }
+  return side;
+}
+
+// A typed grid line as an end: a line number (negative counting back), a span or a name alone.
+GridLineSide end_side_of(const css::GridLine& line) {
+  GridLineSide side = start_side_of(line);
+  if (line.is_auto || line.span) return side;
+  if (line.integer > 0) side.line = line.integer;
+  else if (line.integer == 0) side.name = line.name;
+  return side;
+}
+
+// A start line is a number, a name, a line counted back or a span: writing one resets the others, so that the
+// last declaration decides.
 void store_line_start(StyleDelta& d, StyleDeltaField field, std::optional<int32_t> line,
-                      std::optional<std::string> name = std::nullopt) {
+                      std::optional<std::string> name = std::nullopt, GridLineSide side = {}) {
   const bool column = field == StyleDeltaField::grid_column_start;
   const StyleDeltaField name_field = column ? StyleDeltaField::grid_column_name : StyleDeltaField::grid_row_name;
-  if (!line && !name) {
+  const StyleDeltaField side_field =
+      column ? StyleDeltaField::grid_column_start_side : StyleDeltaField::grid_row_start_side;
+  if (!line && !name && side.is_auto()) {
     d.clear(field);
     d.clear(name_field);
+    d.clear(side_field);
     return;
   }
   const auto v = line ? static_cast<uint32_t>(*line) : 0u;
   const DeclaredKeyword<uint32_t> number = line ? declared(v) : DeclaredKeyword<uint32_t>::Initial();
   const DeclaredKeyword<std::string> named =
       name ? DeclaredKeyword<std::string>::of(std::move(*name)) : DeclaredKeyword<std::string>::Initial();
+  const DeclaredKeyword<GridLineSide> rest =
+      side.is_auto() ? DeclaredKeyword<GridLineSide>::Initial() : DeclaredKeyword<GridLineSide>::of(side);
   if (column) {
     d.set_grid_column_start(number);
     d.set_grid_column_name(named);
+    d.set_grid_column_start_side(rest);
   } else {
     d.set_grid_row_start(number);
     d.set_grid_row_name(named);
+    d.set_grid_row_start_side(rest);
   }
 }
 
 void store_typed_line(StyleDelta& d, StyleDeltaField field, const css::GridLine& line) {
-  store_line_start(d, field, line_start_of(line), line_name_of(line));
+  store_line_start(d, field, line_start_of(line), line_name_of(line), start_side_of(line));
+}
+
+// The end line of an item on one axis; auto is the initial value.
+void store_line_end(StyleDelta& d, bool column, const css::GridLine& line) {
+  const GridLineSide side = end_side_of(line);
+  const DeclaredKeyword<GridLineSide> v =
+      side.is_auto() ? DeclaredKeyword<GridLineSide>::Initial() : DeclaredKeyword<GridLineSide>::of(side);
+  if (column) d.set_grid_column_end(v);
+  else d.set_grid_row_end(v);
+}
+
+// The end lines of grid-column-end, grid-row-end, grid-column, grid-row and grid-area written as tokens (their
+// start lines are read as before): parsed as the typed values are.
+void store_token_line_ends(K kind, const css::TokenList& tokens, StyleDelta& d) {
+  const std::optional<css::TypedValue> value = css::parse_typed_value(kind, printed(tokens));
+  if (!value) return;
+  if (const auto* v = value->get<css::GridLine>()) {
+    if (kind == K::GridColumnEnd || kind == K::GridRowEnd) store_line_end(d, kind == K::GridColumnEnd, *v);
+  } else if (const auto* v = value->get<css::GridLinePair>()) {
+    store_line_end(d, kind == K::GridColumn, v->end);
+  } else if (const auto* v = value->get<css::GridArea>()) {
+    store_line_end(d, false, v->row_end);
+    store_line_end(d, true, v->column_end);
+  }
 }
 
 // The names standing alone in the "/"-separated parts of a grid line token list (case kept, as names are
@@ -371,19 +425,24 @@ void typed_flex_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
     case K::GridRowStart:
       if (const auto* v = value.get<css::GridLine>()) store_typed_line(d, line_field(kind), *v);
       break;
+    case K::GridColumnEnd:
+    case K::GridRowEnd:
+      if (const auto* v = value.get<css::GridLine>()) store_line_end(d, kind == K::GridColumnEnd, *v);
+      break;
     case K::GridColumn:
     case K::GridRow:
-      if (const auto* v = value.get<css::GridLinePair>()) store_typed_line(d, line_field(kind), v->start);
+      if (const auto* v = value.get<css::GridLinePair>()) {
+        store_typed_line(d, line_field(kind), v->start);
+        store_line_end(d, kind == K::GridColumn, v->end);
+      }
       break;
     case K::GridArea:
       if (const auto* v = value.get<css::GridArea>()) {
-        // A line that is neither a number nor a name leaves what an earlier declaration set, as before names.
-        if (line_start_of(v->row_start) || line_name_of(v->row_start)) {
-          store_typed_line(d, StyleDeltaField::grid_row_start, v->row_start);
-        }
-        if (line_start_of(v->column_start) || line_name_of(v->column_start)) {
-          store_typed_line(d, StyleDeltaField::grid_column_start, v->column_start);
-        }
+        // A start line that is auto leaves what an earlier declaration set, as before names.
+        if (!v->row_start.is_auto) store_typed_line(d, StyleDeltaField::grid_row_start, v->row_start);
+        if (!v->column_start.is_auto) store_typed_line(d, StyleDeltaField::grid_column_start, v->column_start);
+        store_line_end(d, false, v->row_end);
+        store_line_end(d, true, v->column_end);
       }
       break;
     default: break;
@@ -429,11 +488,20 @@ bool apply_wide_keyword(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::GridTemplate:
     case K::Grid: mark<F::grid_rows, F::grid_columns, F::grid_template_areas>(d, inherit); return true;
     case K::GridColumnStart:
-    case K::GridColumn: mark<F::grid_column_start, F::grid_column_name>(d, inherit); return true;
-    case K::GridRowStart:
-    case K::GridRow: mark<F::grid_row_start, F::grid_row_name>(d, inherit); return true;
+      mark<F::grid_column_start, F::grid_column_name, F::grid_column_start_side>(d, inherit);
+      return true;
+    case K::GridColumn:
+      mark<F::grid_column_start, F::grid_column_name, F::grid_column_start_side, F::grid_column_end>(d, inherit);
+      return true;
+    case K::GridRowStart: mark<F::grid_row_start, F::grid_row_name, F::grid_row_start_side>(d, inherit); return true;
+    case K::GridRow:
+      mark<F::grid_row_start, F::grid_row_name, F::grid_row_start_side, F::grid_row_end>(d, inherit);
+      return true;
+    case K::GridColumnEnd: mark<F::grid_column_end>(d, inherit); return true;
+    case K::GridRowEnd: mark<F::grid_row_end>(d, inherit); return true;
     case K::GridArea:
-      mark<F::grid_row_start, F::grid_column_start, F::grid_row_name, F::grid_column_name>(d, inherit);
+      mark<F::grid_row_start, F::grid_column_start, F::grid_row_name, F::grid_column_name, F::grid_row_start_side,
+           F::grid_column_start_side, F::grid_row_end, F::grid_column_end>(d, inherit);
       return true;
     default: return false;
   }
@@ -522,9 +590,18 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::GridColumnStart:
     case K::GridRowStart:
     case K::GridColumn:
-    case K::GridRow:
-      store_line_start(d, line_field(kind), parse_grid_track_start(printed(tokens)), line_names(tokens).front());
+    case K::GridRow: {
+      const std::optional<css::TypedValue> typed = css::parse_typed_value(kind, printed(tokens));
+      GridLineSide side;
+      if (const auto* v = typed ? typed->get<css::GridLine>() : nullptr) side = start_side_of(*v);
+      if (const auto* v = typed ? typed->get<css::GridLinePair>() : nullptr) side = start_side_of(v->start);
+      store_line_start(d, line_field(kind), parse_grid_track_start(printed(tokens)), line_names(tokens).front(),
+                       side);
+      store_token_line_ends(kind, tokens, d);
       break;
+    }
+    case K::GridColumnEnd:
+    case K::GridRowEnd: store_token_line_ends(kind, tokens, d); break;
     case K::GridArea: {
       const auto starts = parse_grid_area_starts(printed(tokens));
       const std::vector<std::optional<std::string>> names = line_names(tokens);
@@ -534,6 +611,7 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
       if (starts.column || column_name) {
         store_line_start(d, StyleDeltaField::grid_column_start, starts.column, column_name);
       }
+      store_token_line_ends(kind, tokens, d);
       break;
     }
     default: break;
@@ -562,7 +640,7 @@ void register_flex_grid_arms(DeclarationArms& arms) {
                  K::AlignContent, K::JustifyContent, K::PlaceContent, K::AlignSelf, K::PlaceSelf, K::AlignItems,
                  K::PlaceItems, K::RowGap, K::ColumnGap, K::Gap, K::GridTemplateColumns, K::GridTemplateRows,
                  K::GridTemplateAreas, K::GridTemplate, K::Grid, K::GridRowStart, K::GridColumnStart, K::GridRow,
-                 K::GridColumn, K::GridArea}) {
+                 K::GridColumn, K::GridArea, K::GridRowEnd, K::GridColumnEnd}) {
     arms.set(kind, typed_flex_arm, token_flex_arm);
   }
   // Unparsed grow and shrink values have no reading beyond the CSS-wide keywords.

@@ -158,14 +158,37 @@ TEST(GridDeclarations, TrackCountsAndLines) {
             testing::dump_css("grid-template-rows: [a] 10px [b] 1fr 2fr"));
 
   EXPECT_EQ(*delta_of("grid-row-start: 2 header").grid_row_start(), kw(2u));
-  EXPECT_FALSE(delta_of("grid-row-start: 2; grid-row-start: span 2").grid_row_start());
-  EXPECT_FALSE(delta_of("grid-column: 3; grid-column: span 2 / 4").grid_column_start());
+  // A span or a negative number replaces the number before it, and end lines are kept as written.
+  const auto initial_line = DeclaredKeyword<uint32_t>::Initial();
+  const auto side = [](int32_t line, uint32_t span, std::string name = {}) {
+    return DeclaredKeyword<GridLineSide>::of(GridLineSide{line, span, std::move(name)});
+  };
+  StyleDelta d = delta_of("grid-row-start: 2; grid-row-start: span 2");
+  EXPECT_EQ(*d.grid_row_start(), initial_line);
+  EXPECT_EQ(*d.grid_row_start_side(), side(0, 2));
+  d = delta_of("grid-column: 3; grid-column: span 2 / 4");
+  EXPECT_EQ(*d.grid_column_start(), initial_line);
+  EXPECT_EQ(*d.grid_column_start_side(), side(0, 2));
+  EXPECT_EQ(*d.grid_column_end(), side(4, 0));
+  d = delta_of("grid-column: 1 / -1; grid-row-end: span 3");
+  EXPECT_EQ(*d.grid_column_start(), kw(1u));
+  EXPECT_EQ(*d.grid_column_end(), side(-1, 0));
+  EXPECT_EQ(*d.grid_row_end(), side(0, 3));
+  EXPECT_EQ(*delta_of("grid-column-start: -2").grid_column_start_side(), side(-2, 0));
   EXPECT_EQ(*delta_of("grid-column: 2 / auto").grid_column_start(), kw(2u));
-  StyleDelta d = delta_of("grid-column-start: 7; grid-area: 2 / span 3");
+  EXPECT_EQ(*delta_of("grid-column: 2 / auto").grid_column_end(), DeclaredKeyword<GridLineSide>::Initial());
+  d = delta_of("grid-column-start: 7; grid-area: 2 / span 3");
   EXPECT_EQ(*d.grid_row_start(), kw(2u));
-  EXPECT_EQ(*d.grid_column_start(), kw(7u));
+  EXPECT_EQ(*d.grid_column_start(), initial_line);
+  EXPECT_EQ(*d.grid_column_start_side(), side(0, 3));
   d = delta_of("grid-area: 2 / 3 / 4 / 5");
   EXPECT_EQ(*d.grid_column_start(), kw(3u));
+  EXPECT_EQ(*d.grid_row_end(), side(4, 0));
+  EXPECT_EQ(*d.grid_column_end(), side(5, 0));
+  EXPECT_EQ(*delta_of("grid-area: main").grid_column_end(), side(0, 0, "main"));
+  // Written as tokens (through var()), the end lines read alike.
+  EXPECT_EQ(testing::dump_substituted("grid-column: var(--c)", {{"--c", "span 2 / -1"}}),
+            testing::dump_css("grid-column: span 2 / -1"));
   d = delta_of("grid-row: var(--r); grid-area: 4 / var(--c)");
   EXPECT_FALSE(d.grid_row_start());
   ASSERT_TRUE(d.deferred());
@@ -282,7 +305,7 @@ TEST(GridDeclarations, NamedStartLines) {
   EXPECT_EQ(*d.grid_column_start(), kw(2u));
   EXPECT_EQ(*d.grid_column_name(), initial_name);
   EXPECT_EQ(*delta_of("grid-row-start: header").grid_row_name(), *d.grid_row_name());
-  EXPECT_FALSE(delta_of("grid-row-start: span header").grid_row_name());
+  EXPECT_EQ(*delta_of("grid-row-start: span header").grid_row_name(), initial_name);
   EXPECT_EQ(delta_of("grid-area: inherit").grid_column_name()->kind, DeclaredKeyword<std::string>::Kind::Inherit);
   // Through var() the names read alike.
   EXPECT_EQ(testing::dump_substituted("grid-area: var(--a)", {{"--a", "side / Main"}}),

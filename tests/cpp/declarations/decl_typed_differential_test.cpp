@@ -77,34 +77,63 @@ std::optional<std::string> name_alone(const std::string& part) {
   if (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '-' || part[0] == '+') return std::nullopt;
   return part;
 }
-// A start line read as a number, else as a name; each resets the other.
-void row_line(StyleDelta& d, std::optional<int32_t> n, std::optional<std::string> name) {
-  if (n) {
-    d.set_grid_row_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*n)));
-    d.set_grid_row_name(DeclaredKeyword<std::string>::Initial());
-  } else if (name) {
-    d.set_grid_row_start(DeclaredKeyword<uint32_t>::Initial());
-    d.set_grid_row_name(DeclaredKeyword<std::string>::of(*name));
+// A line part as a span, a number (at the start only a negative one: a positive start is a number of its own) or,
+// at the end, a name.
+GridLineSide line_side(const std::string& part, bool end) {
+  GridLineSide side;
+  if (part.empty() || part == "auto") return side;
+  if (part.rfind("span", 0) == 0) {
+    const std::string rest = part.size() > 5 ? part.substr(5) : "";
+    side.span = !rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0])) ? std::stoul(rest) : 1u;
+    return side;
   }
+  if (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '-' || part[0] == '+') {
+    const int v = std::stoi(part);
+    if (v < 0 || end) side.line = v;
+    return side;
+  }
+  if (end) side.name = part;
+  return side;
 }
-void column_line(StyleDelta& d, std::optional<int32_t> n, std::optional<std::string> name) {
-  if (n) {
-    d.set_grid_column_start(DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*n)));
-    d.set_grid_column_name(DeclaredKeyword<std::string>::Initial());
-  } else if (name) {
-    d.set_grid_column_start(DeclaredKeyword<uint32_t>::Initial());
-    d.set_grid_column_name(DeclaredKeyword<std::string>::of(*name));
-  }
+DeclaredKeyword<GridLineSide> side_value(const GridLineSide& side) {
+  return side.is_auto() ? DeclaredKeyword<GridLineSide>::Initial() : DeclaredKeyword<GridLineSide>::of(side);
+}
+// A start line read as a number, a name, or a span or a negative number; each resets the others.
+void row_line(StyleDelta& d, std::optional<int32_t> n, std::optional<std::string> name, const GridLineSide& side) {
+  if (!n && !name && side.is_auto()) return;
+  d.set_grid_row_start(n ? DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*n))
+                         : DeclaredKeyword<uint32_t>::Initial());
+  d.set_grid_row_name(name ? DeclaredKeyword<std::string>::of(*name) : DeclaredKeyword<std::string>::Initial());
+  d.set_grid_row_start_side(side_value(side));
+}
+void column_line(StyleDelta& d, std::optional<int32_t> n, std::optional<std::string> name, const GridLineSide& side) {
+  if (!n && !name && side.is_auto()) return;
+  d.set_grid_column_start(n ? DeclaredKeyword<uint32_t>::of(static_cast<uint32_t>(*n))
+                            : DeclaredKeyword<uint32_t>::Initial());
+  d.set_grid_column_name(name ? DeclaredKeyword<std::string>::of(*name) : DeclaredKeyword<std::string>::Initial());
+  d.set_grid_column_start_side(side_value(side));
 }
 void row_start_road(StyleDelta& d, const std::string& text) {
-  row_line(d, parse_grid_track_start(text), name_alone(line_parts(text)[0]));
+  const std::vector<std::string> parts = line_parts(text);
+  row_line(d, parse_grid_track_start(text), name_alone(parts[0]), line_side(parts[0], false));
+}
+// grid-row: the start, and the end as written, else the start's name, else auto.
+void row_road(StyleDelta& d, const std::string& text) {
+  row_start_road(d, text);
+  const std::vector<std::string> parts = line_parts(text);
+  const std::string end = parts.size() > 1 ? parts[1] : name_alone(parts[0]).value_or("");
+  d.set_grid_row_end(side_value(line_side(end, true)));
 }
 void grid_area_road(StyleDelta& d, const std::string& text) {
   const auto s = parse_grid_area_starts(text);
-  const std::vector<std::string> parts = line_parts(text);
-  const std::optional<std::string> row_name = name_alone(parts[0]);
-  row_line(d, s.row, row_name);
-  column_line(d, s.column, parts.size() > 1 ? name_alone(parts[1]) : row_name);
+  std::vector<std::string> parts = line_parts(text);
+  if (parts.size() < 2) parts.push_back(name_alone(parts[0]).value_or(""));
+  if (parts.size() < 3) parts.push_back(name_alone(parts[0]).value_or(""));
+  if (parts.size() < 4) parts.push_back(name_alone(parts[1]).value_or(""));
+  row_line(d, s.row, name_alone(parts[0]), line_side(parts[0], false));
+  column_line(d, s.column, name_alone(parts[1]), line_side(parts[1], false));
+  d.set_grid_row_end(side_value(line_side(parts[2], true)));
+  d.set_grid_column_end(side_value(line_side(parts[3], true)));
 }
 
 void container_road(StyleDelta& d, const std::string& text) { apply_container_shorthand_from_raw(text, d); }
@@ -194,10 +223,13 @@ TEST(TypedDifferential, DirectEqualsWrittenBackText) {
       {"grid-row-start: header", row_start_road},
       {"grid-row-start: -3", row_start_road},
       {"grid-row-start: auto", row_start_road},
-      {"grid-row: 1 / 3", row_start_road},
-      {"grid-row: span 2 / 4", row_start_road},
-      {"grid-row: a / a", row_start_road},
-      {"grid-row: 2 / auto", row_start_road},
+      {"grid-row: 1 / -1", row_road},
+      {"grid-row: a", row_road},
+      {"grid-area: a", grid_area_road},
+      {"grid-row: 1 / 3", row_road},
+      {"grid-row: span 2 / 4", row_road},
+      {"grid-row: a / a", row_road},
+      {"grid-row: 2 / auto", row_road},
       {"grid-area: 2 / span 3", grid_area_road},
       {"grid-area: 2 / 3 / 4 / 5", grid_area_road},
       {"grid-area: a / b", grid_area_road},

@@ -64,11 +64,12 @@ TEST(Dispatch, SkippedKindsChangeNothing) {
   ASSERT_EQ(css::kPropertyKindCount - first_skipped, 169u);
   const auto& arms = declaration_arms();
   for (size_t k = first_skipped; k < css::kPropertyKindCount; ++k) {
-    // Read although listed among the skipped kinds: the named areas (and the shorthands that set them) place grid
-    // items.
+    // Read although listed among the skipped kinds: the named areas (and the shorthands that set them) and the
+    // end lines place grid items.
     const auto kind = static_cast<css::PropertyKind>(k);
     if (kind == css::PropertyKind::GridTemplateAreas || kind == css::PropertyKind::GridTemplate ||
-        kind == css::PropertyKind::Grid) {
+        kind == css::PropertyKind::Grid || kind == css::PropertyKind::GridRowEnd ||
+        kind == css::PropertyKind::GridColumnEnd) {
       continue;
     }
     const std::string name(css::property_name(static_cast<css::PropertyKind>(k)));

@@ -237,10 +237,11 @@ TEST(ParagraphMeasure, AppendWordsCutsAndGluedFlags) {
       {"日本語。", {"日", "本", "語。"}, "ftt"},
       {"「か」、で", {"「か」、", "で"}, "ft"},
       {"ab-c日本d/e", {"ab-", "c", "日", "本", "d/e"}, "ftttt"},
-      // A hyphen or a dash cuts after it (the em dash before it too), but not before a digit, and not the soft
-      // nor the no-break hyphen.
+      // A hyphen or a dash cuts after it (the em dash before it too), before a digit only after a letter or a
+      // digit, and not the soft nor the no-break hyphen, nor a hyphen or an en dash that opens a word.
       {"co-op re-do", {"co-", "op", "re-", "do"}, "ftft"},
-      {"-5 a-5 a\u2011b ex\u00ADam", {"-5", "a-5", "a\u2011b", "ex\u00ADam"}, ""},
+      {"-5 a-5 a\u2011b ex\u00ADam", {"-5", "a-", "5", "a\u2011b", "ex\u00ADam"}, "fftff"},
+      {"\u2013opt x\u2013y", {"\u2013opt", "x\u2013", "y"}, "fft"},
       {"a\u2014b", {"a", "\u2014", "b"}, "ftt"},
       {"日本\u3000語", {"日", "本\u3000", "語"}, "ftt"},
       // Korean breaks between its syllables too; emoji are no CJK text.

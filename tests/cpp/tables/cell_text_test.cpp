@@ -140,7 +140,7 @@ TEST(TableCellText, CellsBreakTheirTextAsParagraphsDo) {
   };
   const Case cases[] = {
       {"libgoogle-cloud-cli-app-engine-python-extras-data", 72, 7.2 * 10},  // "libgoogle-"
-      {"2:2.6.2+dfsg-0+deb12u4 co-op", 160, 7.2 * 22},
+      {"2:2.6.2+dfsg-0+deb12u4 co-op", 160, 7.2 * 13},  // "2:2.6.2+dfsg-"
       {"a/b-c x\u2011y\u00A0z \u2014 e\u2013f", 36, 7.2 * 5},
       {"日本語の文章です。ab-cd", 36, 7.2 * 3},
       {"ab\u2003cd-ef gh", 22, 7.2 * 3},

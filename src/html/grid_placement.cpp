@@ -1,0 +1,208 @@
+#include "html/grid_placement.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vellumdex::html {
+namespace {
+
+using style::ComputedStyle;
+using style::GridLineSide;
+using style::GridTemplateAreas;
+
+uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
+
+// The line a name gives an item on one axis, from 1: the first track of the area of that name in the container's
+// template for a start (`name-start` too), the line after its last for an end (`name-end` too). At the start, a
+// name the template lacks stands for the lines past the explicit grid, as CSS reads a name no line carries: on
+// the row axis the first of them, so the item comes after every named area and never ahead of them; these
+// columns are the template's only, so on the column axis the item takes the first free cell of its row. At the
+// end such a name says nothing.
+std::optional<uint64_t> named_line(const ComputedStyle& container, std::string_view name, bool row, bool end) {
+  if (name.empty()) return std::nullopt;
+  const GridTemplateAreas& areas = container.grid_template_areas;
+  auto start_of = [&](const style::GridNamedArea& a) { return uint64_t{row ? a.row : a.column} + 1; };
+  auto end_of = [&](const style::GridNamedArea& a) {
+    return uint64_t{row ? a.row : a.column} + uint64_t{row ? a.rows : a.columns} + 1;
+  };
+  if (const style::GridNamedArea* a = areas.find(name)) return end ? end_of(*a) : start_of(*a);
+  auto suffixed = [&](std::string_view suffix) -> const style::GridNamedArea* {
+    if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) return nullptr;
+    return areas.find(name.substr(0, name.size() - suffix.size()));
+  };
+  if (const style::GridNamedArea* a = suffixed("-start")) return start_of(*a);
+  if (const style::GridNamedArea* a = suffixed("-end")) return end_of(*a);
+  if (!row || end) return std::nullopt;
+  return uint64_t{explicit_grid_rows(container)} + 2;
+}
+
+// A line number, negative counting back from the last of `tracks` explicit tracks, as a line from 1; lines
+// before the first stand at the first.
+uint64_t numbered_line(int32_t line, uint64_t tracks) {
+  if (line > 0) return static_cast<uint64_t>(line);
+  const int64_t from_start = static_cast<int64_t>(tracks) + 2 + int64_t{line};
+  return from_start < 1 ? 1 : static_cast<uint64_t>(from_start);
+}
+
+// One axis: the start as a positive number or a name (the style's start fields), the rest of the start and the
+// end, over `tracks` explicit tracks.
+GridTrackSpan track_span(const ComputedStyle& container, std::optional<uint32_t> start_number,
+                         const std::string& start_name, const GridLineSide& start_side, const GridLineSide& end,
+                         bool row, uint64_t tracks) {
+  std::optional<uint64_t> first;  // lines, from 1
+  if (start_number) first = std::max<uint64_t>(*start_number, 1);
+  else if (!start_name.empty()) first = named_line(container, start_name, row, false);
+  else if (start_side.line != 0) first = numbered_line(start_side.line, tracks);
+  std::optional<uint64_t> last;
+  if (end.line != 0) last = numbered_line(end.line, tracks);
+  else if (!end.name.empty()) last = named_line(container, end.name, row, true);
+  GridTrackSpan out;
+  if (first && last) {
+    if (*last < *first) std::swap(first, last);
+    out.span = std::max<uint64_t>(*last - *first, 1);
+  } else if (first) {
+    out.span = std::max<uint64_t>(end.span, 1);
+  } else if (last) {
+    out.span = std::max<uint64_t>(start_side.span, 1);
+    first = *last > out.span ? *last - out.span : 1;
+  } else {
+    out.span = std::max<uint64_t>(start_side.span != 0 ? start_side.span : end.span, 1);
+  }
+  if (first) out.start = *first - 1;
+  return out;
+}
+
+}  // namespace
+
+uint32_t explicit_grid_rows(const ComputedStyle& container) {
+  return std::max(container.grid_rows.value_or(0), container.grid_template_areas.rows);
+}
+
+GridItemArea grid_item_area(const ComputedStyle& item, const ComputedStyle& container, uint32_t columns) {
+  GridItemArea out;
+  out.row = track_span(container, item.grid_row_start, item.grid_row_name, item.grid_row_start_side,
+                       item.grid_row_end, true, explicit_grid_rows(container));
+  out.column = track_span(container, item.grid_column_start, item.grid_column_name, item.grid_column_start_side,
+                          item.grid_column_end, false, columns);
+  out.row.span = std::min(out.row.span, kMaxGridRowSpan);
+  const uint64_t column_count = std::max<uint32_t>(columns, 1);
+  out.column.span = std::min(out.column.span, column_count);
+  // The columns are the template's only: a span past the last starts early enough to end at it.
+  if (out.column.span > 1 && out.column.start && *out.column.start + out.column.span > column_count) {
+    out.column.start = column_count - out.column.span;
+  }
+  return out;
+}
+
+namespace {
+
+class GridPlacer {
+ public:
+  GridPlacer(uint64_t columns, const style::StyleResolver& resolver) : columns_(columns), resolver_(resolver) {}
+
+  std::vector<uint64_t> place(const std::vector<GridItemArea>& areas) {
+    const size_t n = areas.size();
+    std::vector<std::optional<uint64_t>> cells(n);
+    // Cells past the cap that items asked for; they are placed as auto items and logged then.
+    std::vector<std::optional<uint64_t>> capped(n);
+    auto within_cap = [&](size_t i, uint64_t cell) -> std::optional<uint64_t> {
+      if (cell <= kMaxGridCellIndex) return cell;
+      capped[i] = cell;
+      return std::nullopt;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const GridItemArea& a = areas[i];
+      if (a.row.start && a.column.start) {
+        cells[i] = within_cap(i, sat_add(sat_mul(*a.row.start, columns_), *a.column.start));
+      }
+      if (cells[i]) occupy(*cells[i], a);
+    }
+    // Per row, the column after the last item this step put there.
+    std::unordered_map<uint64_t, uint64_t> row_next;
+    for (size_t i = 0; i < n; ++i) {
+      const GridItemArea& a = areas[i];
+      if (!a.row.start || a.column.start) continue;
+      const uint64_t row = *a.row.start;
+      uint64_t& next = row_next[row];
+      uint64_t column = next;
+      while (column < columns_ && !fits(sat_add(sat_mul(row, columns_), column), a)) ++column;
+      // A full row takes the next free cells after it (the columns stay as many as the template lists).
+      uint64_t cell = sat_add(sat_mul(row, columns_), column);
+      while (!fits(cell, a)) ++cell;
+      cells[i] = within_cap(i, cell);
+      if (!cells[i]) continue;
+      next = sat_add(column, a.column.span);
+      occupy(*cells[i], a);
+    }
+    uint64_t cursor = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (cells[i]) continue;
+      const GridItemArea& a = areas[i];
+      if (a.column.start && !a.row.start) {
+        const uint64_t column = *a.column.start;
+        uint64_t row = cursor / columns_;
+        if (column < cursor % columns_) ++row;
+        while (!fits(sat_add(sat_mul(row, columns_), column), a)) ++row;
+        cells[i] = within_cap(i, sat_add(sat_mul(row, columns_), column));
+      }
+      if (!cells[i]) {
+        while (!fits(cursor, a)) ++cursor;
+        cells[i] = cursor;
+        if (capped[i]) log_capped(*capped[i], cursor);
+      }
+      occupy(*cells[i], a);
+      cursor = *cells[i];
+    }
+    std::vector<uint64_t> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = *cells[i];
+    return out;
+  }
+
+ private:
+  // Calls f on each cell the item covers from `cell` up to the cap, until f returns false; false then.
+  template <typename F>
+  bool each_cell(uint64_t cell, const GridItemArea& a, F&& f) const {
+    for (uint64_t r = 0; r < a.row.span; ++r) {
+      const uint64_t row_first = sat_add(cell, sat_mul(r, columns_));
+      if (row_first > kMaxGridCellIndex) break;
+      for (uint64_t c = 0; c < a.column.span; ++c) {
+        if (!f(sat_add(row_first, c))) return false;
+      }
+    }
+    return true;
+  }
+  // Whether the item fits at `cell`: within its row's columns and on no cell another item covers.
+  bool fits(uint64_t cell, const GridItemArea& a) const {
+    if (a.column.span > 1 && cell % columns_ + a.column.span > columns_) return false;
+    return each_cell(cell, a, [&](uint64_t c) { return occupied_.count(c) == 0; });
+  }
+  void occupy(uint64_t cell, const GridItemArea& a) {
+    each_cell(cell, a, [&](uint64_t c) {
+      occupied_.insert(c);
+      return true;
+    });
+  }
+  void log_capped(uint64_t cell, uint64_t placed) const {
+    if (!resolver_.debug_logger) return;
+    resolver_.debug_logger->log_json("{\"type\":\"grid.placement_capped\",\"cell\":" + std::to_string(cell) +
+                                     ",\"cap\":" + std::to_string(kMaxGridCellIndex) +
+                                     ",\"placed\":" + std::to_string(placed) + "}");
+  }
+
+  uint64_t columns_;
+  const style::StyleResolver& resolver_;
+  std::unordered_set<uint64_t> occupied_;
+};
+
+}  // namespace
+
+std::vector<uint64_t> place_grid_items(const std::vector<GridItemArea>& areas, uint64_t columns,
+                                       const style::StyleResolver& resolver) {
+  return GridPlacer(std::max<uint64_t>(columns, 1), resolver).place(areas);
+}
+
+}  // namespace vellumdex::html

@@ -1,0 +1,94 @@
+"""Grid items cover the tracks their lines and spans give, as a browser places them (A4, 36pt margins, DejaVu Sans
+12pt; each figure checked in one): start and end lines as numbers, negative numbers counting back from the last
+line, `span N` and an area's name, in rows as in columns. Words and positions are read with pdftotext -bbox."""
+import pytest
+
+from _vellumdex import PdfEngine
+import pdf_words
+
+FONTS = ["/usr/share/fonts/truetype/dejavu"]
+PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans';font-size:12pt} "
+G3 = ".g{display:grid;grid-template-columns:1fr 1fr 1fr;width:450px} "
+# The three columns of a 450px (337.5pt) grid start at x 36, 148.5 and 261; its rows are 14.25pt apart.
+X = [36.0, 148.5, 261.0]
+
+
+def placed(body, css):
+    words = pdf_words.first_page_text_words(PdfEngine(font_dirs=FONTS).render_pdf(f"<html><body>{body}</body></html>",
+                                                                                  PAGE + css))
+    return {w: (x, top) for w, x, top, _ in words}
+
+
+# (name, body, css, {word: (column, row)}), rows counted from the grid's first.
+CASES = [
+    ("an invoice's totals", "<div class=g><div style='grid-column:1 / -1'>Wide</div><div>Aone</div><div>Atwo</div>"
+     "<div>Athree</div><div style='grid-column:span 2'>Total</div><div style='grid-column:3'>Value</div></div>", G3,
+     {"Wide": (0, 0), "Aone": (0, 1), "Atwo": (1, 1), "Athree": (2, 1), "Total": (0, 2), "Value": (2, 2)}),
+    ("a row span keeps its cells below", "<div class=g><div style='grid-row:span 2'>Tall</div><div>Bone</div>"
+     "<div>Btwo</div><div>Bthree</div><div>Bfour</div><div>Bfive</div></div>", G3,
+     {"Tall": (0, 0), "Bone": (1, 0), "Btwo": (2, 0), "Bthree": (1, 1), "Bfour": (2, 1), "Bfive": (0, 2)}),
+    ("negative lines, an end line alone and both lines given",
+     "<div class=g><div style='grid-column:-3 / -1'>Neg</div><div>Cone</div>"
+     "<div style='grid-column:2 / 4;grid-row:3'>Crow</div><div style='grid-column-end:3'>Cend</div></div>", G3,
+     {"Neg": (1, 0), "Cone": (0, 1), "Cend": (1, 1), "Crow": (1, 2)}),
+    ("areas spanning columns", "<div class=g style=\"grid-template-areas:'a a b' 'c d d'\">"
+     "<div style='grid-area:d'>Darea</div><div style='grid-area:a'>Aarea</div><div>Free</div></div>", G3,
+     {"Aarea": (0, 0), "Free": (2, 0), "Darea": (1, 1)}),
+    ("grid-area's four lines", "<div class=g><div style='grid-area:1 / 2 / 3 / 4'>Big</div><div>Left</div>"
+     "<div>Under</div><div>Full</div></div>", G3, {"Big": (1, 0), "Left": (0, 0), "Under": (0, 1), "Full": (0, 2)}),
+]
+
+
+@pytest.mark.parametrize("body, css, cells", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
+def test_items_cover_their_lines_and_spans(body, css, cells):
+    at = placed(body, css)
+    top = min(y for _, y in at.values())
+    for word, (column, row) in cells.items():
+        x, y = at[word]
+        assert x == pytest.approx(X[column], abs=0.5), word
+        assert y - top == pytest.approx(14.25 * row, abs=0.5), word
+
+
+def test_an_item_spanning_the_columns_is_as_wide_as_they_are():
+    # A Tailwind card spans the twelve columns of its grid: its scroll box, as wide, shows its table whole.
+    body = ("<div class=g><div class=c><div class=s><table><tr><td>Item</td><td>Quantity</td><td>Price</td></tr>"
+            "<tr><td>Widget</td><td>3</td><td>12.00</td></tr></table></div></div></div>")
+    css = (".g{display:grid;grid-template-columns:repeat(12,minmax(0,1fr))} .c{grid-column:span 12 / span 12} "
+           ".s{overflow-x:auto}")
+    at = placed(body, css)
+    assert set(at) == {"Item", "Quantity", "Price", "Widget", "3", "12.00"}
+    # One column is 43.6pt wide: the table's columns stand well past it.
+    assert at["Price"][0] == pytest.approx(at["12.00"][0], abs=0.5)
+    assert at["Price"][0] > at["Quantity"][0] > 80 > at["Item"][0]
+
+
+def test_spans_keep_a_gap_between_their_columns():
+    # Two columns and the gap between them: the item after a span of two stands where the third column starts.
+    css = ".g{display:grid;grid-template-columns:1fr 1fr 1fr;width:450px;gap:15px}"
+    at = placed("<div class=g><div style='grid-column:span 2'>Pair</div><div>Third</div><div>Next</div></div>", css)
+    # Columns of (337.5 - 2 * 11.25) / 3 = 105pt: the third starts at 36 + 2 * (105 + 11.25).
+    assert at["Third"][0] == pytest.approx(268.5, abs=0.5)
+    assert at["Next"][0] == pytest.approx(36.0, abs=0.5)
+    assert at["Next"][1] > at["Pair"][1] + 14
+
+
+def test_nested_spanning_grids_cost_in_proportion_to_their_depth(tmp_path):
+    # Grids nested 16 and 64 deep, each spanning its parent's columns: lines are laid out once per level.
+    import json
+
+    def lines_laid_out(depth):
+        inner = "Deep"
+        for i in range(depth):
+            inner = (f"<div style='display:grid;grid-template-columns:1fr 1fr;grid-column:1 / -1'>{inner}"
+                     f"<div>a{i}</div><div style='grid-column:span 2'>b{i}</div></div>")
+        log = tmp_path / f"perf{depth}.log"
+        engine = PdfEngine(font_dirs=FONTS, perf_out=str(log))
+        pdf = engine.render_pdf(f"<html><body>{inner}</body></html>", PAGE)
+        del engine  # flushes the log
+        words = {w for w, _, _, _ in pdf_words.first_page_text_words(pdf)}
+        assert {"Deep", "a0", "b0"} <= words
+        records = [json.loads(line) for line in log.read_text().splitlines()]
+        return sum(r["counts"]["lines"] for r in records
+                   if r.get("name") == "layout.text.counts" and "cache_miss" in r["counts"])
+
+    assert lines_laid_out(64) <= 4 * lines_laid_out(16) + 4
