@@ -25,6 +25,10 @@ namespace {
 
 bool collapsed(const ComputedStyle& style) { return style.visibility == style::VisibilityMode::Collapse; }
 
+bool out_of_flow(const ComputedStyle& style) {
+  return style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed;
+}
+
 // Text among the nodes that does not collapse away (white space between table parts makes no cell).
 bool has_own_text(const DomTree& tree, const std::vector<NodeId>& nodes, style::WhiteSpaceMode mode) {
   return std::any_of(nodes.begin(), nodes.end(), [&](NodeId node) {
@@ -421,7 +425,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     return tagged(std::move(flowable), "TBody", table_id);
   };
 
-  std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
+  std::vector<flowable::FlowableBox> top, headers, body, footers, bottom, positioned;
   std::vector<CssRowCell> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
@@ -464,6 +468,14 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     const ComputedStyle& child_style = *child_held;
     const DisplayMode display = child_style.display;
     if (display == DisplayMode::None) continue;
+    if (out_of_flow(child_style)) {
+      // Placed by its offsets against the table (or a box around it), it takes no cell and parts no run of
+      // content: a chart's axis labels beside its bars leave the bars their whole row.
+      for (auto& f : layout_children_to_flowables(node_to_flowables(child, style, state, context), std::nullopt)) {
+        positioned.push_back(std::move(f));
+      }
+      continue;
+    }
     if (display == DisplayMode::TableCell) {
       flush_loose(true);
       // Its counters are applied when the dispatcher builds it.
@@ -557,7 +569,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
 
   LayoutItems top_items, table_items, bottom_items;
   for (auto& f : top) top_items.push_back(block_item(std::move(f)));
-  for (auto* list : {&headers, &body, &footers}) {
+  for (auto* list : {&headers, &body, &footers, &positioned}) {
     for (auto& f : *list) table_items.push_back(block_item(std::move(f)));
   }
   for (auto& f : bottom) bottom_items.push_back(block_item(std::move(f)));
