@@ -401,7 +401,11 @@ class DocumentMaker:
                         for _ in range(self.r.randint(1, 3)))
         axis = f'<div style="position:{position};top:0;left:0">{self.words(1, 2)}</div>'
         parts = [axis, cells] if self.r.random() < 0.5 else [cells, axis]
-        return f'<div style="display:table;width:450px;position:relative">{"".join(parts)}</div>'
+        if self.r.random() < 0.4:
+            parts = [f'<div style="display:table-row">{"".join(parts)}</div>']
+        head = (f'<div style="display:table-header-group"><div style="display:table-row">'
+                f'<div style="display:table-cell">{self.words(1, 2)}</div></div></div>')
+        return f'<div style="display:table;width:450px;position:relative">{head}{"".join(parts)}</div>'
 
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))

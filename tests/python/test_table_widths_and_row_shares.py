@@ -38,6 +38,10 @@ CASES = {
                                                                       "FEB": (148.5, None), "MAR": (261.0, None)}),
     "fixed child of a CSS table": (CHART, CHART_CSS % "fixed", {"AX": (36.0, None), "JAN": (36.0, None),
                                                                 "FEB": (148.5, None)}),
+    "absolute child of a CSS row": ("<div class='w'><div class='r'><div class='c'>JAN</div><div class='axis'>AX</div>"
+                                    "<div class='c'>FEB</div></div></div>",
+                                    CHART_CSS % "absolute" + " .r{display:table-row} .axis{top:20px;left:100px}",
+                                    {"JAN": (36.0, 36.1), "AX": (111.0, 51.1)}),
     # A cell's width is its content's: its words wrap inside it, the next column starts after it.
     "cell of given width": ("<table><tr><td style='width:50pt'>alpha beta gamma</td><td>xylo</td></tr></table>", "",
                             {"alpha": (36.0, 36.1), "beta": (36.0, 50.4), "gamma": (36.0, 64.6),
@@ -95,3 +99,26 @@ def test_a_row_taller_than_its_share_keeps_its_words_over_pages(tmp_path):
     for i in range(80):
         assert f"line {i}\n" in text
     assert "lastrow" in text
+
+
+HEAD = "<div class='h'><div class='r'><div class='c'>Month</div></div></div>"
+
+
+@pytest.mark.parametrize("html", [
+    f"<div class='w'>{HEAD}<div class='axis'>AX</div><div class='c'>JAN</div></div>",
+    f"<div class='w'>{HEAD}<div class='r'><div class='axis'>AX</div></div></div>",
+    f"<div class='w'>{HEAD}<div class='r'><div class='c'>JAN</div><div class='axis'>AX</div></div></div>",
+], ids=["in the table", "alone in a row", "in a row"])
+def test_positioned_children_of_css_tables_keep_the_table_structure(tmp_path, html):
+    """The positioned box stands in a cell of the structure: a table holds rows and cells only."""
+    import page
+    import pdfua
+
+    path = tmp_path / "tagged.pdf"
+    path.write_bytes(PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_lang="en", document_title="T")
+                     .render_pdf("<h1>Chart</h1>" + html, PAGE + CHART_CSS % "absolute" + " .r{display:table-row}"
+                                 " .h{display:table-header-group}"))
+    failures = [f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures]
+    failures += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
+    assert failures == []
+    assert "AX" in {w[4] for w in first_page_words(path.read_bytes(), tmp_path)}
