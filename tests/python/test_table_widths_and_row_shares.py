@@ -122,3 +122,28 @@ def test_positioned_children_of_css_tables_keep_the_table_structure(tmp_path, ht
     failures += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
     assert failures == []
     assert "AX" in {w[4] for w in first_page_words(path.read_bytes(), tmp_path)}
+
+
+def test_positioned_children_of_css_tables_cost_in_proportion_to_their_depth(tmp_path):
+    """CSS tables each holding the next in an absolute child, 16 and 64 deep: four times the depth, at most about
+    four times the work the engine logs, and every level's word drawn."""
+    import json
+
+    def nest(depth):
+        html = "core"
+        for i in range(depth):
+            html = (f"<div style='display:table;position:relative'><div style='display:table-cell'>w{i}</div>"
+                    f"<div style='position:absolute;top:0;left:0'>{html}</div></div>")
+        return html
+
+    work = {}
+    for depth in (16, 64):
+        log = tmp_path / f"perf{depth}.log"
+        engine = PdfEngine(font_dirs=[DEJAVU], perf_out=str(log))
+        pdf = engine.render_pdf(nest(depth), PAGE)
+        del engine  # flushes the log
+        records = [json.loads(line) for line in log.read_text().splitlines()]
+        work[depth] = sum(1 for r in records if r.get("name") in ("layout.text.wrap", "story.elements"))
+        words = {w[4] for w in first_page_words(pdf, tmp_path)}
+        assert {f"w{i}" for i in range(depth)} | {"core"} <= words
+    assert work[64] <= 4.5 * work[16], work
