@@ -278,6 +278,7 @@ class AutoWidths {
   void raise_to_given_widths() {
     floor_ = least_;
     wanted_ = max_;
+    hint_length_.assign(n_, 0);
     for (size_t i = 0; i < n_; ++i) {
       if (length_pref_[i] > 0) max_[i] = std::max(min_[i], length_pref_[i]);
     }
@@ -290,6 +291,7 @@ class AutoWidths {
         min_[i] = std::max(min_[i], w);
         max_[i] = std::max(max_[i], w);
         pref_[i] = std::max(pref_[i], w);
+        if (hint->width.kind() != LengthKind::Percent) hint_length_[i] = std::max(hint_length_[i], w);
       }
     }
     for (size_t i = 0; i < n_; ++i) {
@@ -312,7 +314,8 @@ class AutoWidths {
   void give_way_to_the_line(Millis& out, int64_t a, int64_t tmin) const {
     Millis mid = min_;
     for (size_t i = 0; i < n_; ++i) {
-      if (length_pref_[i] > 0 && length_pref_[i] >= pref_[i]) mid[i] = floor_[i];
+      const int64_t length = std::max(length_pref_[i], hint_length_[i]);
+      if (length > 0 && length >= pref_[i]) mid[i] = floor_[i];
     }
     const int64_t tmid = sum_of(mid, 0, n_);
     if (tmid < a && tmid < tmin) {
@@ -410,6 +413,7 @@ class AutoWidths {
   Millis length_pref_;  // widths given as lengths by cells one column wide
   Millis least_;        // the cells' min-content widths with their edges
   Millis wanted_;       // max_ before widths given as lengths held it: what the columns' content asks for
+  Millis hint_length_;  // column hints' widths given as lengths
   Millis floor_;        // each column's least width: its cells' min-content widths, at most min_
   const TableFlowable* collapsed_;
   std::vector<Pt> approx_widths_;  // every column at its fair share, for the collapsed borders' percentages
