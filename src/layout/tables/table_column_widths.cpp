@@ -303,14 +303,12 @@ class AutoWidths {
     }
   }
 
-  // The columns' least widths do not fit. They may hold more than their content's min-content widths: a block in
-  // a cell at the width it wraps to in the column's fair share, a percentage of the table, a width given as a
-  // length. Such a column gives up as much of that as the others need, in proportion to what it holds above its
+  // The columns' least widths do not fit. They may hold more than their content's min-content widths: a width
+  // given as a length, a block in a cell at the width it wraps to in the column's fair share, a percentage of the
+  // table. Such a column gives up as much of that as the others need, in proportion to what it holds above its
   // content's longest word and never below that word, so a table whose words fit the line is not pushed past it
-  // (three cells of 300px each share a line of 523pt).
-  // Columns whose width is a length give way first, down to their longest word, as the percentages and the
-  // wrapped blocks of the others still fit (a 150 pt cell beside a cell of 90% keeps what the 90% leaves); then
-  // all give way together.
+  // (three cells of 300px each share a line of 523pt). Widths given as lengths give way first, while the others
+  // still fit (a 150 pt cell beside one of 90% takes what the 90% leaves); then all columns give way together.
   void give_way_to_the_line(Millis& out, int64_t a, int64_t tmin) const {
     Millis mid = min_;
     for (size_t i = 0; i < n_; ++i) {
