@@ -8,7 +8,8 @@ U+FEFF, combining marks, links, generated text and counters beside block childre
 translucent boxes, navigation lists laid out as flex or grid rows of inline items, list items outside lists,
 header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with Latin and Arabic runs, positioned
 boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
-percentage images in flex items, grid template areas, one-item rows longer than a page; and text in two CFF fonts:
+percentage images in flex items, grid template areas, one-item rows longer than a page, tables sized by their
+cells and given heights; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -455,6 +456,43 @@ class DocumentMaker:
         return (f'<div style="display:grid;grid-template-columns:repeat({columns},minmax(0,1fr));gap:4pt">'
                 f"{items}{inner}</div>")
 
+    # Tables sized by what their cells hold and by given sizes: positioned, sticky and transformed cells and cells
+    # holding a block, cells with widths (of lengths, some adding up past the line), tables and rows of given and
+    # percentage height running over pages, and CSS tables with absolute and fixed children.
+    def sized_table(self):
+        def cell_style():
+            return self.r.choice(["", "position:relative", "position:sticky", "transform:translateX(0)",
+                                  f"width:{self.r.choice([40, 120, 300])}px", "width:50pt", "width:30%"])
+
+        def cell():
+            content = self.r.choice([self.words(1, 3), f"<span>{self.words(1, 2)}</span>",
+                                     f"<b>{self.words(1, 2)}</b>", f"<p>{self.words(1, 4)}</p>"])
+            return f'<td style="{cell_style()}">{content}</td>'
+
+        kind = self.r.random()
+        if kind < 0.45:
+            width = self.r.choice(["", "width:100%", "width:300pt"])
+            rows = "".join(f"<tr>{''.join(cell() for _ in range(self.r.randint(2, 7)))}</tr>"
+                           for _ in range(self.r.randint(1, 4)))
+            return f'<table style="{width}"><tr><th>{self.words(1, 2)}</th></tr>{rows}</table>'
+        if kind < 0.75:
+            height = self.r.choice(["height:400px", "height:1200px", "height:30em"])
+            rows = "".join(f'<tr style="height:{self.r.choice(["50%", "30%", "40px", "auto"])}">'
+                           f"<td>{self.words(1, 6)}</td><td>{self.words(1, 3)}</td></tr>"
+                           for _ in range(self.r.randint(1, 5)))
+            head = f"<tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+            return f'<table style="{height}">{head}{rows}</table>'
+        position = self.r.choice(["absolute", "fixed"])
+        cells = "".join(f'<div style="display:table-cell">{self.words(1, 3)}</div>'
+                        for _ in range(self.r.randint(1, 3)))
+        axis = f'<div style="position:{position};top:0;left:0">{self.words(1, 2)}</div>'
+        parts = [axis, cells] if self.r.random() < 0.5 else [cells, axis]
+        if self.r.random() < 0.4:
+            parts = [f'<div style="display:table-row">{"".join(parts)}</div>']
+        head = (f'<div style="display:table-header-group"><div style="display:table-row">'
+                f'<div style="display:table-cell">{self.words(1, 2)}</div></div></div>')
+        return f'<div style="display:table;width:450px;position:relative">{head}{"".join(parts)}</div>'
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -478,6 +516,8 @@ class DocumentMaker:
             weights.append(0.15)
         kinds.append(self.hidden_blocks)
         weights.append(0.7)
+        kinds.append(self.sized_table)
+        weights.append(0.6)
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):

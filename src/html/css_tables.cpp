@@ -25,6 +25,10 @@ namespace {
 
 bool collapsed(const ComputedStyle& style) { return style.visibility == style::VisibilityMode::Collapse; }
 
+bool out_of_flow(const ComputedStyle& style) {
+  return style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed;
+}
+
 // Text among the nodes that does not collapse away (white space between table parts makes no cell).
 bool has_own_text(const DomTree& tree, const std::vector<NodeId>& nodes, style::WhiteSpaceMode mode) {
   return std::any_of(nodes.begin(), nodes.end(), [&](NodeId node) {
@@ -107,6 +111,22 @@ flowable::FlowableBox tagged(flowable::FlowableBox flowable, std::string_view ro
 std::shared_ptr<const flowable::TablePartTag> table_part(uint32_t table_id) {
   return std::make_shared<const flowable::TablePartTag>(
       flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr});
+}
+
+// A box placed by its offsets among a table's parts, in a cell of its own in the structure (a table holds rows
+// and cells only): a box that takes no room, spanning every column of the table.
+flowable::FlowableBox positioned_cell(flowable::FlowableBox f, const ComputedStyle& parent,
+                                      std::optional<uint32_t> table_id, const std::shared_ptr<size_t>& table_width) {
+  std::vector<flowable::FlowableBox> one;
+  one.push_back(std::move(f));
+  auto box = std::make_unique<flowable::ContainerFlowable>(
+      flowable::ContainerFlowable::new_pt(std::move(one), parent.font_size, parent.root_font_size));
+  box->tag_role = role_string("TD");
+  if (table_id) {
+    box->table_part = std::make_shared<const flowable::TablePartTag>(
+        flowable::TablePartTag{*table_id, uint16_t{0}, std::nullopt, table_width});
+  }
+  return tagged(std::move(box), "TR");
 }
 
 // The styles of one table's parts. Parts styled under one parent style with the same matched rules share one
@@ -224,6 +244,7 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
   std::vector<NodeId> loose;
   std::vector<CssRowCell> loose_cells;
   bool loose_block = false;
+  std::vector<flowable::FlowableBox> positioned;  // joins the row's last cell
   const auto flush_loose = [&] {
     if (has_own_text(tree, loose, row_style.white_space) || (loose_block && loose_cells.size() > 1)) {
       cells.push_back(CssRowCell::of_nodes(std::exchange(loose, {})));
@@ -243,6 +264,13 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
     }
     const std::shared_ptr<const ComputedStyle> style = styles.of(child, row_style, state, context);
     if (style->display == DisplayMode::None) continue;
+    if (out_of_flow(*style)) {
+      // Placed by its offsets, it takes no cell of the row.
+      for (auto& f : layout_children_to_flowables(node_to_flowables(child, row_style, state, context), std::nullopt)) {
+        positioned.push_back(std::move(f));
+      }
+      continue;
+    }
     if (style->display == DisplayMode::TableCell) {
       flush_loose();
       cells.push_back(CssRowCell::element(child, *style));
@@ -253,10 +281,14 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
     loose_block = loose_block || !is_inline_level(style->display);
   }
   flush_loose();
+  if (!cells.empty()) {
+    for (auto& f : positioned) cells.back().positioned.push_back(std::move(f));
+    positioned.clear();
+  }
   const CellStyleScope cell_styles(state, styles, row_style);
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
       std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
-      table_width);
+      table_width, false, std::move(positioned));
   state.ancestors.pop_back();
   return out;
 }
@@ -300,12 +332,22 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
                                                                    std::optional<uint32_t> table_id,
                                                                    LayoutItems before, LayoutItems after,
                                                                    std::shared_ptr<size_t> table_width,
-                                                                   bool anonymous_row) {
+                                                                   bool anonymous_row,
+                                                                   std::vector<flowable::FlowableBox> positioned) {
   // Generated content stands in anonymous cells before and after the row's own.
   if (!before.empty()) cells.insert(cells.begin(), CssRowCell::of_items(std::move(before)));
   if (!after.empty()) cells.push_back(CssRowCell::of_items(std::move(after)));
+  // A row of positioned boxes alone keeps them, in a box that takes no room.
+  const auto positioned_only = [&]() -> std::optional<flowable::FlowableBox> {
+    if (positioned.empty()) return std::nullopt;
+    std::vector<flowable::FlowableBox> boxes;
+    for (auto& f : positioned) boxes.push_back(positioned_cell(std::move(f), parent_style, table_id, table_width));
+    if (boxes.size() == 1) return std::move(boxes.front());
+    return std::make_unique<flowable::ContainerFlowable>(
+        flowable::ContainerFlowable::new_pt(std::move(boxes), parent_style.font_size, parent_style.root_font_size));
+  };
   const size_t n = cells.size();
-  if (n == 0) return std::nullopt;
+  if (n == 0) return positioned_only();
   bool any_collapsed = false;
   for (size_t i = 0; i < n && i < collapsed_columns.size(); ++i) any_collapsed = any_collapsed || collapsed_columns[i];
   size_t last_kept = n;  // the last cell drawn: its structure element spans the columns the row lacks
@@ -328,6 +370,8 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
         : cell.content.empty() ? std::move(cell.items)
                                : anonymous_cell_items(cell.content, parent_style, state, context),
         std::nullopt);
+    // Positioned children of the row stand in its last cell: they take no column.
+    for (auto& f : cell.positioned) flowables.push_back(std::move(f));
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
     auto* own_box = flowables.size() == 1 && !generated
                         ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())
@@ -373,7 +417,7 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     item.main_sizes.min = flowable::LengthSpec::Points(Pt{});
     items.push_back(std::move(item));
   }
-  if (items.empty()) return std::nullopt;
+  if (items.empty()) return positioned_only();
 
   auto flex = std::make_unique<flowable::FlexFlowable>();
   flex->items = flowable::FlexItemList(std::move(items));
@@ -421,7 +465,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     return tagged(std::move(flowable), "TBody", table_id);
   };
 
-  std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
+  std::vector<flowable::FlowableBox> top, headers, body, footers, bottom, positioned;
   std::vector<CssRowCell> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
@@ -464,6 +508,14 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     const ComputedStyle& child_style = *child_held;
     const DisplayMode display = child_style.display;
     if (display == DisplayMode::None) continue;
+    if (out_of_flow(child_style)) {
+      // Placed by its offsets against the table (or a box around it), it takes no cell and parts no run of
+      // content: a chart's axis labels beside its bars leave the bars their whole row.
+      for (auto& f : layout_children_to_flowables(node_to_flowables(child, style, state, context), std::nullopt)) {
+        positioned.push_back(in_body(positioned_cell(std::move(f), style, table_id, table_width)));
+      }
+      continue;
+    }
     if (display == DisplayMode::TableCell) {
       flush_loose(true);
       // Its counters are applied when the dispatcher builds it.
@@ -557,7 +609,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
 
   LayoutItems top_items, table_items, bottom_items;
   for (auto& f : top) top_items.push_back(block_item(std::move(f)));
-  for (auto* list : {&headers, &body, &footers}) {
+  for (auto* list : {&headers, &body, &footers, &positioned}) {
     for (auto& f : *list) table_items.push_back(block_item(std::move(f)));
   }
   for (auto& f : bottom) bottom_items.push_back(block_item(std::move(f)));

@@ -34,6 +34,7 @@ struct CssRowCell {
   CssCellStyle style;
   std::vector<NodeId> content;  // an anonymous cell's nodes
   LayoutItems items;            // an anonymous cell's items
+  std::vector<flowable::FlowableBox> positioned;  // absolute or fixed children of the row, set in this cell
 
   static CssRowCell element(NodeId node, const style::ComputedStyle& style);
   static CssRowCell of_nodes(std::vector<NodeId> nodes);
@@ -47,11 +48,13 @@ struct CssRowCell {
 // row draws no box of the table's own again); without a box the bare flex row is returned. Each cell is tagged
 // `cell_role` ("TD", or "TH" in a header group); with a `table_id`, by their column in that table as well, so that
 // data cells name their column's header cell. With a `table_width`, the row's cell count raises it, and the last
-// cell's structure element spans up to its final value.
+// cell's structure element spans up to its final value. The `positioned` boxes (absolute or fixed children of a
+// row without cells) stand in a cell of the structure of their own, taking no room.
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
     std::vector<CssRowCell> cells, const style::ComputedStyle& parent_style,
     WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns,
     std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt, LayoutItems before = {},
-    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr, bool anonymous_row = false);
+    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr, bool anonymous_row = false,
+    std::vector<flowable::FlowableBox> positioned = {});
 
 }  // namespace vellumdex::html

@@ -263,6 +263,11 @@ void widen_short_rows_in_structure(std::vector<TableRow>& header, std::vector<Ta
   }
 }
 
+std::optional<Pt> given_height(const ComputedStyle& style) {
+  if (style.height.is_unset() || style.height.depends_on_reference()) return std::nullopt;
+  return types::pt_max(style.height.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
+}
+
 class TableBuilder {
  public:
   TableBuilder(NodeId table, const ComputedStyle& table_style, WalkState& state, const WalkContext& context)
@@ -274,7 +279,8 @@ class TableBuilder {
         context_(context),
         share_(!resolver_.has_positional_selectors && !resolver_.has_sibling_selectors &&
                !resolver_.has_attribute_selectors),
-        siblings_(resolver_.has_sibling_selectors) {}
+        siblings_(resolver_.has_sibling_selectors),
+        table_height_(given_height(table_style)) {}
 
   flowable::TableFlowable build();
 
@@ -312,6 +318,9 @@ class TableBuilder {
   const WalkContext& context_;
   const bool share_;     // no selector can tell apart rows or cells that differ only in position or attributes
   const bool siblings_;  // infos carry their previous siblings
+  // The table's own height when lengths give it (a percentage was resolved when its style was): what the rows'
+  // percentage heights are shares of.
+  const std::optional<Pt> table_height_;
 
   std::vector<TableRow> header_;
   std::vector<TableRow> body_;
@@ -437,7 +446,9 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.background = shown_background(rs);
   if (!row.background) row.background = shown_background(group.style);
   if (rs.height.kind() != flowable::LengthKind::Auto) {
-    row.min_height = types::pt_max(rs.height.resolve_width(Pt{}, rs.font_size, rs.root_font_size), Pt{});
+    // A percentage is one of the table's given height; with none it counts for nothing.
+    row.min_height =
+        types::pt_max(rs.height.resolve_height(table_height_.value_or(Pt{}), rs.font_size, rs.root_font_size), Pt{});
   }
 
   // The row's generated content: anonymous cells before and after its own.

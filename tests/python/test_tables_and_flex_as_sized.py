@@ -136,10 +136,11 @@ GIVING_WAY = {
     "percentages on the cells": (
         f"<table><tr><td style='width:20%'>{LONG_WORD}</td><td style='width:80%'>{FORTY}</td></tr></table>",
         [40, 36 + 188.6 + 4], RIGHT - 4),
-    # A width given as a length holds (150 pt with its padding), the percentage column taking the rest.
+    # A width given as a length gives way first: the percentage column keeps its 90%, the 150 pt column takes
+    # the rest, 52.33 pt (more than its longest word), as Chromium prints it.
     "a length beside a percentage": (
         "<table><tr><td style='width:150pt;box-sizing:border-box'>short</td>"
-        f"<td style='width:90%'>{FORTY}</td></tr></table>", [40, 36 + 150 + 4], RIGHT - 4),
+        f"<td style='width:90%'>{FORTY}</td></tr></table>", [40, 36 + 523.28 * 0.1 + 4], RIGHT - 4),
 }
 
 

@@ -134,7 +134,10 @@ class AutoWidths {
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
         const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
         cmin = pt_max(pt_min(one_line, wrapped), least);
-        cmax = pt_max(pt_max(one_line, wrapped), cmin);
+        // A block fills the width it is laid out at, so its wrapped width says nothing of what its content asks:
+        // the content's one-line width is the cell's widest. Only content that cannot tell its own widths (a
+        // percentage of the cell) asks for the share it was laid out in.
+        cmax = pt_max(w ? one_line : wrapped, cmin);
         cleast = least;
       } else {
         cmax = cell.max_line_width();
@@ -160,7 +163,7 @@ class AutoWidths {
 
   void apply(const CellMeasure& m) {
     if (m.pref > 0) add_spanning(pref_, m.cur, m.span, m.pref);
-    if (m.pref > 0 && !m.pref_percent) add_spanning(length_pref_, m.cur, m.span, m.pref);
+    if (m.pref > 0 && !m.pref_percent && m.span == 1) add_spanning(length_pref_, m.cur, m.span, m.pref);
     if (m.least > 0) add_spanning(least_, m.cur, m.span, m.least);
     if (m.min > 0) add_spanning(min_, m.cur, m.span, m.min);
     if (m.max > 0) add_spanning(max_, m.cur, m.span, m.max);
@@ -228,16 +231,17 @@ class AutoWidths {
       share_evenly(out, a);
     } else if (a >= tmax) {
       // The room left goes to the columns without a width of their own, in proportion to their content, so a
-      // column given 100 pt stays 100 pt; only when no such column has content do all columns grow.
+      // column given 100 pt stays 100 pt. When every column has one, it goes to those whose content asks for
+      // more than their width (a long text under a header cell of given width); only when none does do all
+      // columns grow.
       std::vector<bool> takes(n_);
       __int128 takers_max = 0;
-      for (size_t i = 0; i < n_; ++i) {
-        takes[i] = pref_[i] <= 0;
-        if (takes[i]) takers_max += max_[i];
-      }
-      if (takers_max <= 0) {
-        takes.assign(n_, true);
-        takers_max = tmax;
+      for (int pass = 0; pass < 3 && takers_max <= 0; ++pass) {
+        takers_max = 0;
+        for (size_t i = 0; i < n_; ++i) {
+          takes[i] = pass == 0 ? pref_[i] <= 0 : pass == 1 ? wanted_[i] > max_[i] : true;
+          if (takes[i]) takers_max += max_[i];
+        }
       }
       const __int128 e = static_cast<__int128>(a) - tmax;
       __int128 given = 0;
@@ -268,9 +272,16 @@ class AutoWidths {
     return to_points(out);
   }
 
-  // Width hints raise all three lists; the cells' own widths raise the minimum and maximum of their columns.
+  // Width hints raise all three lists; the cells' own widths raise the minimum and maximum of their columns. A
+  // column given a length is as wide as that length asks and no wider, unless a word in it is wider: the one-line
+  // widths of its other cells no longer count.
   void raise_to_given_widths() {
     floor_ = least_;
+    wanted_ = max_;
+    hint_length_.assign(n_, 0);
+    for (size_t i = 0; i < n_; ++i) {
+      if (length_pref_[i] > 0) max_[i] = std::max(min_[i], length_pref_[i]);
+    }
     for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
       const auto& hint = data_.column_width_hints[i];
       if (!hint) continue;
@@ -280,7 +291,7 @@ class AutoWidths {
         min_[i] = std::max(min_[i], w);
         max_[i] = std::max(max_[i], w);
         pref_[i] = std::max(pref_[i], w);
-        if (hint->width.kind() != LengthKind::Percent) length_pref_[i] = std::max(length_pref_[i], w);
+        if (hint->width.kind() != LengthKind::Percent) hint_length_[i] = std::max(hint_length_[i], w);
       }
     }
     for (size_t i = 0; i < n_; ++i) {
@@ -288,21 +299,33 @@ class AutoWidths {
         min_[i] = std::max(min_[i], pref_[i]);
         max_[i] = std::max(max_[i], pref_[i]);
       }
-      floor_[i] = std::min(std::max(floor_[i], length_pref_[i]), min_[i]);
+      floor_[i] = std::min(floor_[i], min_[i]);
     }
   }
 
-  // The columns' least widths do not fit. They may hold more than their content's min-content widths: a block in
-  // a cell at the width it wraps to in the column's fair share, a percentage of the table. Such a column gives up
-  // as much of that as the others need, never going below its content's longest word (nor a width given as a
-  // length), so a table whose words fit the line is not pushed past it.
+  // The columns' least widths do not fit. They may hold more than their content's min-content widths: a width
+  // given as a length, a block in a cell at the width it wraps to in the column's fair share, a percentage of the
+  // table. Such a column gives up as much of that as the others need, in proportion to what it holds above its
+  // content's longest word and never below that word, so a table whose words fit the line is not pushed past it
+  // (three cells of 300px each share a line of 523pt). Widths given as lengths give way first, while the others
+  // still fit (a 150 pt cell beside one of 90% takes what the 90% leaves); then all columns give way together.
   void give_way_to_the_line(Millis& out, int64_t a, int64_t tmin) const {
-    const int64_t tfloor = sum_of(floor_, 0, n_);
-    if (tfloor >= a || tfloor >= tmin) {
-      out = tfloor >= tmin ? min_ : floor_;
+    Millis mid = min_;
+    for (size_t i = 0; i < n_; ++i) {
+      const int64_t length = std::max(length_pref_[i], hint_length_[i]);
+      if (length > 0 && length >= pref_[i]) mid[i] = floor_[i];
+    }
+    const int64_t tmid = sum_of(mid, 0, n_);
+    if (tmid < a && tmid < tmin) {
+      share_between(out, mid, min_, static_cast<__int128>(a) - tmid, static_cast<__int128>(tmin) - tmid);
       return;
     }
-    share_between(out, floor_, min_, static_cast<__int128>(a) - tfloor, static_cast<__int128>(tmin) - tfloor);
+    const int64_t tfloor = sum_of(floor_, 0, n_);
+    if (tfloor >= a || tfloor >= tmid) {
+      out = tfloor >= tmid ? mid : floor_;
+      return;
+    }
+    share_between(out, floor_, mid, static_cast<__int128>(a) - tfloor, static_cast<__int128>(tmid) - tfloor);
   }
 
   // Each column gets its low width and its part of `room` in proportion to how far its high width lies above
@@ -385,9 +408,11 @@ class AutoWidths {
   int64_t approx_;
   bool intrinsic_;
   Millis min_, max_, pref_;
-  Millis length_pref_;  // the part of pref_ given as lengths, not percentages
+  Millis length_pref_;  // widths given as lengths by cells one column wide
   Millis least_;        // the cells' min-content widths with their edges
-  Millis floor_;        // each column's least width: min-content and widths given as lengths, at most min_
+  Millis wanted_;       // max_ before widths given as lengths held it: what the columns' content asks for
+  Millis hint_length_;  // column hints' widths given as lengths
+  Millis floor_;        // each column's least width: its cells' min-content widths, at most min_
   const TableFlowable* collapsed_;
   std::vector<Pt> approx_widths_;  // every column at its fair share, for the collapsed borders' percentages
 };

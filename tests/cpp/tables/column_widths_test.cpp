@@ -77,10 +77,13 @@ TEST(ColumnWidths, WrappingContentIsNoWiderThanItsShareAtMinimum) {
   EXPECT_EQ(widths[0], pt(36));  // "label", its minimum and maximum
 }
 
-TEST(ColumnWidths, HintsAndCellWidthsAreFloors) {
+TEST(ColumnWidths, HintsAndCellWidthsRaiseTheirColumns) {
   TableFlowable t({row({text_cell("a"), text_cell("abc")})});
   t = std::move(t).with_column_width_hints({ColumnWidthHint{len(50)}});
-  EXPECT_THAT(widths_of(t, 30), ElementsAre(pt(50), pt(21.6)));
+  // Too little room for the hint: the hinted column gives way first, down to its longest word (7.2 pt), and takes
+  // what the other column's word leaves.
+  EXPECT_THAT(widths_of(t, 30), ElementsAre(pt(8.4), pt(21.6)));
+  EXPECT_THAT(widths_of(t, 20), ElementsAre(pt(7.2), pt(21.6)));
   // With room to spare the hinted column keeps its 50 pt and the other column takes the rest.
   EXPECT_THAT(widths_of(t, 200), ElementsAre(pt(50), pt(150)));
 
