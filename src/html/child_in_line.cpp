@@ -3,9 +3,11 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "html/block_container.h"
 #include "html/builtin_hidden_elements.h"
+#include "html/line_test_memo.h"
 #include "html/trailing_hidden_pieces.h"
 
 namespace vellumdex::html {
@@ -33,13 +35,46 @@ bool may_show_below_hidden(const style::ComputedStyle& style) {
   return style.visibility != style::VisibilityMode::Visible && !style.fully_transparent;
 }
 
+// Every element below the node passes surely_inline. Asked at every level of a nesting, the answer comes from what
+// earlier scans found: each id is scanned once in the walk.
 bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  for (NodeId id = node + 1; id < tree.subtree_end(node); ++id) {
-    if (!tree.is_element(id) || tree.is_element_named(id, "br")) continue;
-    if (!surely_inline(id, walk_element_info(context, state, id), context)) return false;
+  const NodeId end = tree.subtree_end(node);
+  auto& memo = line_test_memo(state).not_surely_inline;
+  std::vector<NodeId> scanned;
+  NodeId found = kNoNode;
+  for (NodeId id = node + 1; id < end;) {
+    if (const auto it = memo.find(id); it != memo.end()) {
+      if (it->second.at != kNoNode) {
+        found = it->second.at;
+        break;
+      }
+      id = it->second.until;  // nothing up to there
+      continue;
+    }
+    scanned.push_back(id);
+    ++state.line_pieces_seen;
+    if (tree.is_element(id) && !tree.is_element_named(id, "br") &&
+        !surely_inline(id, walk_element_info(context, state, id), context)) {
+      found = id;
+      break;
+    }
+    ++id;
   }
-  return true;
+  for (NodeId id : scanned) memo[id] = {found, found == kNoNode ? end : found};
+  return found == kNoNode || found >= end;
+}
+
+// A positioned box whose `clip` rectangle holds nothing (rect(0 0 0 0), the usual screen-reader class): it shows
+// nothing wherever it stands. Only edges given in points are compared; an auto edge is the box's own.
+bool clipped_to_nothing(const style::ComputedStyle& style) {
+  if (!style.clip_rect) return false;
+  const auto empty = [](const flowable::LengthSpec& from, const flowable::LengthSpec& to) {
+    return from.kind() == flowable::LengthKind::Points && to.kind() == flowable::LengthKind::Points &&
+           !(to.points() > from.points());
+  };
+  const flowable::ClipRectSpec& clip = *style.clip_rect;
+  return empty(clip.left, clip.right) || empty(clip.top, clip.bottom);
 }
 
 // Something below an inline element that a line of text cannot hold (Breaks), or hidden inline text below it,
@@ -69,12 +104,9 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
   return below;
 }
 
-}  // namespace
-
-ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  ++state.line_pieces_seen;
   const style::ElementInfo info = walk_element_info(context, state, child);
   ChildInLine look;
   // In a line whose text has no size (font-size: 0 around boxes set side by side), what brings its own size
@@ -112,6 +144,11 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
     if (!gathering_skips) state.undisplayed.insert(child);
   } else if (gathering_skips) {
     look.breaks = true;
+  } else if (look.out_of_flow && clipped_to_nothing(*style)) {
+    // Clipped to nothing (a screen-reader label): it shows nothing, and its words are no part of the line.
+    look.clipped_away = true;
+    state.undisplayed.insert(child);
+    return look;
   }
   // An inline flex or grid container lays its children out as items (apart by its gap, its alignment, its
   // columns): only beside the parent's own text is it gathered into the line's words.
@@ -129,7 +166,8 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
     look.breaks = below == BelowInline::Breaks;
     look.visibility_apart = below == BelowInline::VisibilityApart;
   }
-  const bool hidden_here = !look.passed_over() && !look.breaks && style->visibility != style::VisibilityMode::Visible &&
+  const bool in_line = !look.passed_over() && !look.breaks;
+  const bool hidden_here = in_line && style->visibility != style::VisibilityMode::Visible &&
                            parent_style.visibility == style::VisibilityMode::Visible;
   if (hidden_here && !look.out_of_flow && hidden_piece_ends_line_content(child, parent_style, state, context) &&
       stays_hidden_below(child, info, *style, state, context)) {
@@ -140,9 +178,24 @@ ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style
     return look;
   }
   // Shown inside a hidden parent (visibility set back): a piece of its own too, drawn where the rest is not.
-  const bool shown_here = !look.passed_over() && !look.breaks && style->visibility == style::VisibilityMode::Visible &&
+  const bool shown_here = in_line && style->visibility == style::VisibilityMode::Visible &&
                           parent_style.visibility != style::VisibilityMode::Visible;
   look.visibility_apart = look.visibility_apart || hidden_here || shown_here;
+  return look;
+}
+
+}  // namespace
+
+ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+                          const WalkContext& context) {
+  ++state.line_pieces_seen;
+  const uint32_t key = line_parent_key(parent_style);
+  if (const auto it = line_test_memo(state).looks.find(child);
+      it != line_test_memo(state).looks.end() && it->second.parent_key == key) {
+    return it->second.value;
+  }
+  const ChildInLine look = look_at_child(child, parent_style, state, context);
+  line_test_memo(state).looks[child] = {key, look};
   return look;
 }
 

@@ -15,6 +15,9 @@ struct ChildInLine {
   // Hidden by visibility after all the shown text of its line (a heading's permalink): passed over, the text stays
   // one paragraph; only the room it would keep after the last word is lost.
   bool trailing_hidden = false;
+  // Positioned out of the flow and clipped to nothing by its `clip` rectangle (a screen-reader label): it shows
+  // nothing wherever it stands, and its words are no part of the line.
+  bool clipped_away = false;
   // Gathered into the line, something of it would be lost: a block-level box below an inline element (which
   // then splits around it), or content the built-in sheet hides that the author displays.
   bool breaks = false;
@@ -32,9 +35,11 @@ struct ChildInLine {
   bool holds_positioned = false;
 
   // The gathering passes over it: the line runs on as if it were not there.
-  bool passed_over() const { return not_displayed || trailing_hidden; }
+  bool passed_over() const { return not_displayed || trailing_hidden || clipped_away; }
 };
 
+// Each child is looked at once in a walk (line_test_memo.h): asked again under a parent of the same key, the first
+// answer is given.
 ChildInLine child_in_line(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context);
 

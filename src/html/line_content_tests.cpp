@@ -21,12 +21,11 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
   for (NodeId child : tree.children(node)) {
     if (!tree.is_element(child)) continue;
     if (tree.is_element_named(child, "br") || drawn_in_place(tree, child)) return false;
-    if (holds_drawn_replaced_element(tree, child)) return false;
+    if (holds_drawn_replaced_element(tree, child, state)) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
-    if (look.breaks || look.visibility_apart || (look.drawn_box && !has_own_text(tree, node, parent_style.white_space))) {
-      return false;
-    }
+    const bool box_without_text = look.drawn_box && !has_own_text(tree, node, parent_style.white_space);
+    if (look.breaks || look.visibility_apart || box_without_text) return false;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -50,7 +49,7 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   if (!tree.is_element(child)) return true;
   if (tree.is_element_named(child, "br")) return true;
   if (drawn_in_place(tree, child)) return false;
-  if (holds_drawn_replaced_element(tree, child)) return false;
+  if (holds_drawn_replaced_element(tree, child, state)) return false;
   const ChildInLine look = child_in_line(child, parent_style, state, context);
   if (look.passed_over()) return true;
   if (look.breaks || look.visibility_apart) return false;
@@ -79,7 +78,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
       continue;
     }
     if (drawn_in_place(tree, child)) return std::nullopt;
-    if (holds_drawn_replaced_element(tree, child)) return std::nullopt;
+    if (holds_drawn_replaced_element(tree, child, state)) return std::nullopt;
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.passed_over()) continue;
     if (look.breaks || look.visibility_apart || (look.drawn_box && !has_own_text(tree, node, style.white_space))) {
@@ -164,6 +163,21 @@ bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::Comput
     return is_inline_content_child(node, parent_style, state, context, own_text);
   });
   return !all_gathered && inline_or_replaced_only(nodes, parent_style, state, context);
+}
+
+bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                                 WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  bool positioned = false;
+  bool in_flow = false;
+  for (NodeId node : nodes) {
+    if (!tree.is_element(node) || tree.is_element_named(node, "br")) continue;
+    const ChildInLine look = child_in_line(node, parent_style, state, context);
+    if (look.passed_over()) continue;
+    (look.out_of_flow ? positioned : in_flow) = true;
+    positioned = positioned || look.holds_positioned;
+  }
+  return only_positioned_boxes(nodes, parent_style, positioned, in_flow, state, context);
 }
 
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

@@ -6,6 +6,7 @@
 #include "html/block_container.h"
 #include "html/builtin_hidden_elements.h"
 #include "html/drawn_in_place.h"
+#include "html/line_test_memo.h"
 #include "html/own_text.h"
 #include "html/text_normalization.h"
 
@@ -15,15 +16,12 @@ using style::DisplayMode;
 
 namespace {
 
-// What a node adds to its parent's line. An inline element without text that shows, a box that pads or paints,
-// generated content or anything drawn in place adds nothing in flow (an empty icon element, a span wrapped around
-// a skip link); it holds positioned boxes or nothing at all.
-enum class LineShare : uint8_t { Adds, Nothing, PositionedOnly };
-
 LineShare line_share(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
-                     const WalkContext& context) {
+                     const WalkContext& context);
+
+LineShare find_line_share(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                          const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  ++state.line_pieces_seen;
   if (tree.kind(node) == NodeKind::Text) {
     return normalize_text(tree.text(node), parent_style.white_space).empty() ? LineShare::Nothing : LineShare::Adds;
   }
@@ -59,6 +57,20 @@ LineShare line_share(NodeId node, const style::ComputedStyle& parent_style, Walk
     if (below == LineShare::PositionedOnly) share = below;
   }
   state.ancestors.pop_back();
+  return share;
+}
+
+// Each node is looked at once in a walk: the test runs again at every level of a nesting the walk enters.
+LineShare line_share(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                     const WalkContext& context) {
+  ++state.line_pieces_seen;
+  const uint32_t key = line_parent_key(parent_style);
+  if (const auto it = line_test_memo(state).shares.find(node);
+      it != line_test_memo(state).shares.end() && it->second.parent_key == key) {
+    return it->second.value;
+  }
+  const LineShare share = find_line_share(node, parent_style, state, context);
+  line_test_memo(state).shares[node] = {key, share};
   return share;
 }
 
