@@ -3,7 +3,10 @@ link, in running text, alone in a paragraph or a block), positioned boxes standi
 their line (each placed by its offsets), and elements nested past the parse's depth limit, whose own styles the
 warning says are lost. Positions are those Chromium prints for the same input (A4, 36 pt margins, DejaVu Sans),
 read with pdftotext -bbox."""
+import io
+
 import pytest
+from PIL import Image
 
 from _vellumdex import PdfEngine
 import pdf_words
@@ -34,7 +37,8 @@ CASES = {
         "<p>Close <span class=sr>Close dialog</span>now</p>", ["Close", "now"], {"now": (72.5, 36.1)}),
     "label alone in a paragraph": ("<p><span class=sr>Alone</span></p><p>After</p>", ["After"], {}),
     "label as a block": ("<div class=sr>Block label</div><p>After</p>", ["After"], {}),
-    "label in a list item": ("<ul><li>Item <span class=sr>hidden words</span>end</li></ul>", ["\u2022", "Item", "end"], {}),
+    "label in a list item": (
+        "<ul><li>Item <span class=sr>hidden words</span>end</li></ul>", ["\u2022", "Item", "end"], {}),
     "three positioned boxes standing together": (
         "<div class=t><span class=a>TICKET</span><span class=b>pass</span><span class=c>PRICE</span></div>",
         ["TICKET", "pass", "PRICE"],
@@ -60,11 +64,19 @@ def test_line_pieces_show_and_stand_as_printed(name, tmp_path):
 
 
 def test_a_label_clipped_to_nothing_draws_no_ink():
-    """The label's words are not drawn where they stood: the line is drawn as the text without it."""
-    css = PAGE + SR
-    with_label = engine().render_image_pages("<p>Read <a>more<span class=sr> about cats</span></a> here</p>", css, 72)
-    without = engine().render_image_pages("<p>Read <a>more</a> here</p>", css, 72)
-    assert with_label == without
+    """The line is drawn as the text without the label: nothing of it shows."""
+    labelled = "<p>Read <a>more<span class=sr> about cats</span></a> here</p>"
+    plain = "<p>Read <a>more</a> here</p>"
+    assert engine().render_image_pages(labelled, PAGE + SR, 72) == engine().render_image_pages(plain, PAGE + SR, 72)
+
+
+def test_the_icon_beside_a_label_is_drawn_and_the_label_not():
+    """As Chromium prints it: the icon's 12 px square at the top left of the page area, no ink to its right."""
+    png = engine().render_image_pages("<p><a href='#x'><i class=ic></i><span class=sr>Label</span></a></p>",
+                                      PAGE + SR, 72)[0]
+    image = Image.open(io.BytesIO(png)).convert("L")
+    dark = [(x, y) for y in range(30, 60) for x in range(30, 200) if image.getpixel((x, y)) < 128]
+    assert {x for x, _ in dark} == set(range(36, 45)) and {y for _, y in dark} == set(range(36, 45))
 
 
 def visible_under_hidden(depth):
