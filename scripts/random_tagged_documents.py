@@ -394,7 +394,8 @@ class DocumentMaker:
     SR = "position:absolute;width:1px;height:1px;margin:-1px;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap"
 
     def screen_reader_labels(self):
-        label = f'<span style="{self.SR}">{self.words(1, 3)}</span>'
+        clip = self.SR if self.r.random() < 0.8 else self.SR.replace("clip:rect(0,0,0,0)", "clip-path:inset(50%)")
+        label = f'<span style="{clip}">{self.words(1, 3)}</span>'
         icon = self.r.choice(['<i style="display:inline-block;width:12px;height:12px;background:#468"></i>',
                               "<i></i>", f'<img alt="" src="{self.image_uri}" width="12" height="12">'])
         return self.r.choice([

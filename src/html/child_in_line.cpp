@@ -65,16 +65,27 @@ bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& conte
   return found == kNoNode || found >= end;
 }
 
-// A positioned box whose `clip` rectangle holds nothing (rect(0 0 0 0), the usual screen-reader class): it shows
-// nothing wherever it stands. Only edges given in points are compared; an auto edge is the box's own.
+// A positioned box clipped to nothing: its `clip` rectangle holds nothing (rect(0 0 0 0), the usual screen-reader
+// class), or its `clip-path` is an inset of half its size or more from both sides of an axis (inset(50%)). It shows
+// nothing wherever it stands. Only rectangle edges given in points are compared; an auto edge is the box's own.
 bool clipped_to_nothing(const style::ComputedStyle& style) {
-  if (!style.clip_rect) return false;
-  const auto empty = [](const flowable::LengthSpec& from, const flowable::LengthSpec& to) {
-    return from.kind() == flowable::LengthKind::Points && to.kind() == flowable::LengthKind::Points &&
-           !(to.points() > from.points());
-  };
-  const flowable::ClipRectSpec& clip = *style.clip_rect;
-  return empty(clip.left, clip.right) || empty(clip.top, clip.bottom);
+  using flowable::LengthKind;
+  using flowable::LengthSpec;
+  if (style.clip_rect) {
+    const auto empty = [](const LengthSpec& from, const LengthSpec& to) {
+      return from.kind() == LengthKind::Points && to.kind() == LengthKind::Points && !(to.points() > from.points());
+    };
+    const flowable::ClipRectSpec& clip = *style.clip_rect;
+    if (empty(clip.left, clip.right) || empty(clip.top, clip.bottom)) return true;
+  }
+  if (style.clip_path_inset) {
+    const auto meet = [](const LengthSpec& a, const LengthSpec& b) {
+      return a.kind() == LengthKind::Percent && b.kind() == LengthKind::Percent && a.factor() + b.factor() >= 1.0f;
+    };
+    const flowable::ClipPathShapeSpec::Inset& inset = *style.clip_path_inset;
+    if (meet(inset.top, inset.bottom) || meet(inset.left, inset.right)) return true;
+  }
+  return false;
 }
 
 // Something below an inline element that a line of text cannot hold (Breaks), or hidden inline text below it,

@@ -15,8 +15,8 @@ struct ChildInLine {
   // Hidden by visibility after all the shown text of its line (a heading's permalink): passed over, the text stays
   // one paragraph; only the room it would keep after the last word is lost.
   bool trailing_hidden = false;
-  // Positioned out of the flow and clipped to nothing by its `clip` rectangle (a screen-reader label): it shows
-  // nothing wherever it stands, and its words are no part of the line.
+  // Positioned out of the flow and clipped to nothing by its `clip` rectangle or an inset `clip-path` (a
+  // screen-reader label): it shows nothing wherever it stands, and its words are no part of the line.
   bool clipped_away = false;
   // Gathered into the line, something of it would be lost: a block-level box below an inline element (which
   // then splits around it), or content the built-in sheet hides that the author displays.

@@ -14,7 +14,8 @@ import pdf_words
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'} "
 SR = (".sr{position:absolute;width:1px;height:1px;margin:-1px;overflow:hidden;clip:rect(0,0,0,0);"
-      "white-space:nowrap} .ic{display:inline-block;width:12px;height:12px;background:#000} ")
+      "white-space:nowrap} .vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%)} "
+      ".ic{display:inline-block;width:12px;height:12px;background:#000} ")
 TICKET = (".t{position:relative;height:100px} .a,.b,.c{position:absolute} .a{top:5px;left:5px} "
           ".b{top:5px;left:264px} .c{top:60px;left:150px} ")
 
@@ -35,6 +36,9 @@ CASES = {
         {"Home": (46.9, 36.1), "y": (86.2, 36.1)}),
     "label between words of a paragraph": (
         "<p>Close <span class=sr>Close dialog</span>now</p>", ["Close", "now"], {"now": (72.5, 36.1)}),
+    "label clipped by an inset of half its size": (
+        "<p>Read <a href='#x'>more<span class=vh> about cats</span></a> here</p>", ["Read", "more", "here"],
+        {"here": (104.9, 36.1)}),
     "label alone in a paragraph": ("<p><span class=sr>Alone</span></p><p>After</p>", ["After"], {}),
     "label as a block": ("<div class=sr>Block label</div><p>After</p>", ["After"], {}),
     "label in a list item": (
