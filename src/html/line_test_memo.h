@@ -27,10 +27,10 @@ struct LineTestMemo {
   };
   std::unordered_map<NodeId, Found<ChildInLine>> looks;
   std::unordered_map<NodeId, Found<LineShare>> shares;
-  // For the ids scanned so far, whether an element (br aside) the quick test cannot call inline stands at or
-  // after the id, before `until` (an element past the scanned range, which stops no scan reaching only to it).
+  // For each id a scan has passed, the first element at or after it (br aside) that the quick test cannot call
+  // inline: `at`, or, where the scan stopped at the end of a subtree without meeting one, none before `until`.
   struct NotSurelyInline {
-    NodeId at = kNoNode;  // the first such element, or kNoNode: none before `until`
+    NodeId at = kNoNode;
     NodeId until = 0;
   };
   std::unordered_map<NodeId, NotSurelyInline> not_surely_inline;
