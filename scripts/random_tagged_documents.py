@@ -518,6 +518,8 @@ class DocumentMaker:
         weights.append(0.7)
         kinds.append(self.sized_table)
         weights.append(0.6)
+        kinds += [self.screen_reader_labels, self.positioned_together, self.deep_visible_under_hidden]
+        weights += [0.6, 0.4, 0.2]
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):
@@ -547,6 +549,40 @@ class DocumentMaker:
                  "</div>"]
         self.r.shuffle(boxes)
         return "".join(boxes[:self.r.randint(1, 4)])
+
+    # Pieces a line leaves out or places apart: screen-reader labels clipped to nothing (in lines and as blocks),
+    # several positioned boxes standing together in one line, and visible content under hidden inline elements
+    # nested deep (now and then past the parse's nesting limit, where it stays hidden and the warning says so).
+    SR = "position:absolute;width:1px;height:1px;margin:-1px;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap"
+
+    def screen_reader_labels(self):
+        clip = self.SR if self.r.random() < 0.8 else self.SR.replace("clip:rect(0,0,0,0)", "clip-path:inset(50%)")
+        label = f'<span style="{clip}">{self.words(1, 3)}</span>'
+        icon = self.r.choice(['<i style="display:inline-block;width:12px;height:12px;background:#468"></i>',
+                              "<i></i>", f'<img alt="" src="{self.image_uri}" width="12" height="12">'])
+        return self.r.choice([
+            f'<p><a href="#x">{icon}{label}</a> {self.words(1, 4)}</p>',
+            f'<p>{self.words(1, 4)} <a href="https://example.org/c">{self.words(1, 2)}{label}</a> '
+            f"{self.words(1, 4)}</p>",
+            f"<p>{label}</p>",
+            f'<div style="{self.SR}">{self.words(2, 5)}</div>',
+            f"<ul><li>{self.words(1, 3)} {label}</li><li>{self.words(1, 3)}</li></ul>",
+            f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{self.words(1, 2)} {label}</td></tr></table>",
+        ])
+
+    def positioned_together(self):
+        spans = "".join(f'<span style="position:absolute;top:{self.r.randint(0, 60)}px;'
+                        f'left:{self.r.randint(0, 300)}px">{self.words(1, 2)}</span>'
+                        for _ in range(self.r.randint(2, 5)))
+        if self.r.random() < 0.3:
+            spans = f"<span>{spans}</span>"
+        return f'<div style="position:relative;height:80px">{spans}</div>'
+
+    def deep_visible_under_hidden(self):
+        depth = 520 if self.r.random() < 0.05 else self.r.randint(8, 48)
+        shown = f'<b style="visibility:visible">{self.words(1, 3)}</b>'
+        return (f'<p style="visibility:hidden">{self.words(1, 3)} ' + "<span>" * depth + shown + "</span>" * depth +
+                "</p>")
 
     def document(self, index):
         self.level = 0

@@ -121,7 +121,13 @@ std::vector<HtmlAssetWarning> scan_html_asset_warnings(std::string_view html) {
     out.push_back({"depth-cap",
                    "HTML nests elements deeper than " + std::to_string(kMaxDomDepth) + " levels; " +
                        std::to_string(t.flattened_elements()) +
-                       " deeper element(s) were placed at that depth, their content kept.",
+                       " deeper element(s) were placed at that depth, their content kept" +
+                       (t.unparsed_elements() > 0
+                            ? "; " + std::to_string(t.unparsed_elements()) + " of them nested deeper than " +
+                                  std::to_string(kMaxParsedNesting) +
+                                  " levels kept only their text, in the style of the element around them (their own "
+                                  "classes and styles, visibility: visible among them, do not apply)."
+                            : std::string(".")),
                    {}});
   }
   return out;

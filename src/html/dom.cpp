@@ -520,9 +520,11 @@ DomTree DomTree::parse_with_stats(std::string_view html, const StandInLimits* st
   }
   if (!parsed) parse_and_copy(html, nullptr);
   tree.flattened_elements_ += scan.cut_elements;
+  tree.unparsed_elements_ = scan.cut_elements;
   if (logger != nullptr && tree.flattened_elements_ > 0) {
     logger->log_json(R"({"type":"html.depth_cap","max_depth":)" + std::to_string(kMaxDomDepth) +
-                     R"(,"flattened_elements":)" + std::to_string(tree.flattened_elements_) + "}");
+                     R"(,"flattened_elements":)" + std::to_string(tree.flattened_elements_) +
+                     R"(,"unparsed_elements":)" + std::to_string(tree.unparsed_elements_) + "}");
   }
   return tree;
 }

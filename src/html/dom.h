@@ -101,6 +101,9 @@ class DomTree {
   // How many elements sat deeper than the depth cap (moved up to it, or left out of the parse when nested far
   // deeper still, their text kept).
   size_t flattened_elements() const { return flattened_elements_; }
+  // How many of those were left out of the parse (nested past kMaxParsedNesting): their text is kept, but not the
+  // elements, so their classes and styles do not apply (a `visibility: visible` inside hidden ancestors stays hidden).
+  size_t unparsed_elements() const { return unparsed_elements_; }
 
  private:
   struct Node {
@@ -118,6 +121,7 @@ class DomTree {
 
   std::vector<Node> nodes_;
   size_t flattened_elements_ = 0;
+  size_t unparsed_elements_ = 0;
 };
 
 // Equality after ASCII lower-casing, the comparison of tag, attribute, id and class names.

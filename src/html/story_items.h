@@ -88,6 +88,7 @@ struct ChildStyleShare {
 };
 
 struct WalkState;
+struct LineTestMemo;
 
 // While alive, the elements styled under `parent` share their styles (ChildStyleShare), unless a share for that
 // parent is open already.
@@ -129,9 +130,10 @@ struct WalkState {
   // shows.
   std::vector<size_t> hidden_filtered;
   size_t hidden_filtered_told = 0;
-  // Elements an author's rule does not display (display: none where the built-in sheet shows them), as the tests
-  // that gather a line's text met them: the text gathered across them passes over them, as over what the built-in
-  // sheet hides. A node's display never changes during the walk, so the set only grows.
+  // Elements the tests that gather a line's text pass over, as they met them: those an author's rule does not
+  // display (display: none where the built-in sheet shows them), a hidden piece after all of a line's shown text,
+  // and a positioned box clipped to nothing. The text gathered across them passes over them, as over what the
+  // built-in sheet hides. A node's style never changes during the walk, so the set only grows.
   std::unordered_set<NodeId> undisplayed;
   // Elements those tests styled whose display is block-level where the built-in sheet's is not, or the reverse (a
   // div displayed inline): the text gathered across them breaks its lines as their computed display says.
@@ -148,6 +150,8 @@ struct WalkState {
   // The nodes the tests that gather a line's text looked at (a child styled for them, a sibling read when finding
   // which show), logged once with the walk's other counts: their work grows with the document, never faster.
   uint64_t line_pieces_seen = 0;
+  // What those tests found of each element, so that none is tested twice (line_test_memo.h); made on first use.
+  std::shared_ptr<LineTestMemo> line_tests;
 };
 
 // The row alignment of an inline item from the style's vertical-align.

@@ -191,8 +191,10 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
     const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
     const bool lead = j > i && i == 0 && !ends.lead.empty();
     const bool tail = j > i && j == children.size() && !ends.tail.empty();
-    if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2) {
-      const std::span<const NodeId> run = children.subspan(i, j - i);
+    const std::span<const NodeId> run = children.subspan(i, j - i);
+    // Positioned boxes standing together with nothing else in the line are each placed by their offsets.
+    if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2 &&
+        (lead || tail || !only_positioned_boxes_among(run, style, state, context))) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
       std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state);
       if (lead || tail) {
@@ -337,7 +339,7 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     std::string raw;
     for (NodeId node : run) raw += tree.text_content(node);
     if (starts_with_space(raw)) gap = true;
-    if (pieces >= 2) {
+    if (pieces >= 2 && !only_positioned_boxes_among(run, style, state, context)) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
       std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state);
       if (!text.empty()) {

@@ -7,6 +7,7 @@
 #include "core/debug.h"
 #include "html/dom.h"
 #include "html/flush_marks.h"
+#include "html/nesting_cut.h"
 
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 using vellumdex::html::DomTree;
 using vellumdex::html::ElementNamespace;
 using vellumdex::html::kMaxDomDepth;
+using vellumdex::html::kMaxParsedNesting;
 using vellumdex::html::kNoNode;
 using vellumdex::html::NodeId;
 using vellumdex::html::NodeKind;
@@ -133,8 +135,13 @@ TEST(DomTree, FlattensNestingBeyondTheCapKeepingTextAndReportsIt) {
   std::ifstream in(dir / "debug.log");
   std::stringstream log;
   log << in.rdbuf();
+  // Those nested past the parse's own limit lose their tags before the tree is built: counted apart, as their
+  // styles no longer apply.
+  const size_t unparsed = kLevels - kMaxParsedNesting;
+  EXPECT_EQ(t.unparsed_elements(), unparsed);
   EXPECT_EQ(log.str(), R"({"type":"html.depth_cap","max_depth":128,"flattened_elements":)" +
-                           std::to_string(flattened) + "}\n");
+                           std::to_string(flattened) + R"(,"unparsed_elements":)" + std::to_string(unparsed) +
+                           "}\n");
 
   // Without a logger the flattening still happens, silently.
   EXPECT_EQ(DomTree::parse(html).flattened_elements(), flattened);

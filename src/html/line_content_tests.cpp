@@ -1,0 +1,189 @@
+#include "html/line_content_tests.h"
+
+#include <algorithm>
+
+#include "html/child_in_line.h"
+#include "html/drawn_in_place.h"
+#include "html/own_text.h"
+#include "html/positioned_only_lines.h"
+#include "html/shown_pieces.h"
+#include "html/text_normalization.h"
+
+namespace vellumdex::html {
+
+using style::DisplayMode;
+
+bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                          const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  bool in_flow = false;
+  bool positioned = false;
+  for (NodeId child : tree.children(node)) {
+    if (!tree.is_element(child)) continue;
+    if (tree.is_element_named(child, "br") || drawn_in_place(tree, child)) return false;
+    if (holds_drawn_replaced_element(tree, child, state)) return false;
+    const ChildInLine look = child_in_line(child, parent_style, state, context);
+    if (look.passed_over()) continue;
+    const bool box_without_text = look.drawn_box && !has_own_text(tree, node, parent_style.white_space);
+    if (look.breaks || look.visibility_apart || box_without_text) return false;
+    switch (look.display) {
+      case DisplayMode::Inline:
+      case DisplayMode::InlineBlock:
+      case DisplayMode::InlineFlex:
+      case DisplayMode::InlineGrid:
+      case DisplayMode::Contents:
+        break;
+      default:
+        return false;
+    }
+    (look.out_of_flow ? positioned : in_flow) = true;
+    positioned = positioned || look.holds_positioned;
+  }
+  return !only_positioned_boxes(tree.children(node), parent_style, positioned, in_flow, state, context);
+}
+
+
+bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
+                             const WalkContext& context, bool parent_has_own_text) {
+  const DomTree& tree = *context.tree;
+  if (!tree.is_element(child)) return true;
+  if (tree.is_element_named(child, "br")) return true;
+  if (drawn_in_place(tree, child)) return false;
+  if (holds_drawn_replaced_element(tree, child, state)) return false;
+  const ChildInLine look = child_in_line(child, parent_style, state, context);
+  if (look.passed_over()) return true;
+  if (look.breaks || look.visibility_apart) return false;
+  switch (look.display) {
+    case DisplayMode::Inline:
+    case DisplayMode::Contents:
+      return true;
+    case DisplayMode::InlineBlock:
+    case DisplayMode::InlineFlex:
+    case DisplayMode::InlineGrid:
+      return parent_has_own_text;
+    default:
+      return false;
+  }
+}
+
+std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style::ComputedStyle& style,
+                                                        WalkState& state, const WalkContext& context,
+                                                        GeneratedTextHook* generated) {
+  const DomTree& tree = *context.tree;
+  bool has_break = false;
+  for (NodeId child : tree.children(node)) {
+    if (!tree.is_element(child)) continue;
+    if (tree.is_element_named(child, "br")) {
+      has_break = true;
+      continue;
+    }
+    if (drawn_in_place(tree, child)) return std::nullopt;
+    if (holds_drawn_replaced_element(tree, child, state)) return std::nullopt;
+    const ChildInLine look = child_in_line(child, style, state, context);
+    if (look.passed_over()) continue;
+    if (look.breaks || look.visibility_apart || (look.drawn_box && !has_own_text(tree, node, style.white_space))) {
+      return std::nullopt;
+    }
+    switch (look.display) {
+      case DisplayMode::Inline:
+      case DisplayMode::InlineBlock:
+      case DisplayMode::InlineFlex:
+      case DisplayMode::InlineGrid:
+      case DisplayMode::Contents:
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (!has_break || inline_content_pieces(tree, node, style.white_space, &state.undisplayed) < 2) return std::nullopt;
+  std::string text = extract_text(tree, node, style.white_space, generated, &state);
+  if (text.find_first_not_of('\n') == std::string::npos) return std::nullopt;
+  return text;
+}
+
+namespace {
+
+bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                             WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  // Children alike (a row of hidden pieces) are styled once.
+  const ChildStyleShareScope share(state, parent_style);
+  bool has_content = false;
+  bool drawn_box = false;
+  bool visibility_apart = false;
+  bool positioned = false;
+  bool in_flow = false;
+  for (NodeId child : nodes) {
+    if (tree.kind(child) == NodeKind::Text) {
+      if (!has_content && !normalize_text(tree.text(child), parent_style.white_space).empty()) has_content = true;
+      continue;
+    }
+    if (!tree.is_element(child)) continue;
+    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "object"})) return false;
+    const ChildInLine look = child_in_line(child, parent_style, state, context);
+    if (look.passed_over()) continue;
+    if (look.breaks) return false;
+    const bool apart_in_flow = look.visibility_apart && !look.out_of_flow;
+    drawn_box = drawn_box || (look.drawn_box && !apart_in_flow);
+    visibility_apart = visibility_apart || apart_in_flow;
+    (look.out_of_flow ? positioned : in_flow) = true;
+    positioned = positioned || look.holds_positioned;
+    switch (look.display) {
+      case DisplayMode::Inline:
+      case DisplayMode::InlineBlock:
+      case DisplayMode::InlineTable:
+      case DisplayMode::InlineFlex:
+      case DisplayMode::InlineGrid:
+      case DisplayMode::Contents:
+        has_content = true;
+        break;
+      default:
+        return false;
+    }
+  }
+  // Boxes that draw or size something, with no text of the parent's beside them, are laid out as boxes; beside
+  // hidden pieces in the line's flow (a permalink kept hidden after a signature's boxes) they stand in the row
+  // too, as the hidden pieces would otherwise each take a line of their own.
+  if (drawn_box && !visibility_apart && !nodes_have_text(tree, nodes, parent_style.white_space)) return false;
+  if (only_positioned_boxes(nodes, parent_style, positioned, in_flow, state, context)) return false;
+  return has_content;
+}
+
+}  // namespace
+
+bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                                      const WalkContext& context) {
+  return inline_or_replaced_only(context.tree->children(node), parent_style, state, context);
+}
+
+bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                              WalkState& state, const WalkContext& context) {
+  const bool own_text = nodes_have_text(*context.tree, nodes, parent_style.white_space);
+  const bool all_gathered = std::all_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    return is_inline_content_child(node, parent_style, state, context, own_text);
+  });
+  return !all_gathered && inline_or_replaced_only(nodes, parent_style, state, context);
+}
+
+bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
+                                 WalkState& state, const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  bool positioned = false;
+  bool in_flow = false;
+  for (NodeId node : nodes) {
+    if (!tree.is_element(node) || tree.is_element_named(node, "br")) continue;
+    const ChildInLine look = child_in_line(node, parent_style, state, context);
+    if (look.passed_over()) continue;
+    (look.out_of_flow ? positioned : in_flow) = true;
+    positioned = positioned || look.holds_positioned;
+  }
+  return only_positioned_boxes(nodes, parent_style, positioned, in_flow, state, context);
+}
+
+bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                        const WalkContext& context) {
+  return !inline_children_only(node, parent_style, state, context) &&
+         inline_or_replaced_children_only(node, parent_style, state, context);
+}
+
+}  // namespace vellumdex::html

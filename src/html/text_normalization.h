@@ -1,0 +1,17 @@
+#pragma once
+// White space by the CSS white-space mode, text-transform, and the tests of whether text shows once normalized.
+#include <string>
+#include <string_view>
+
+#include "style/computed_style.h"
+
+namespace vellumdex::html {
+
+// White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
+// become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
+// single line feeds under pre-line) and trim the ends.
+std::string normalize_text(std::string_view text, style::WhiteSpaceMode mode);
+// Full Unicode case mappings (root locale); capitalize upper-cases the first character after white space.
+std::string apply_text_transform(std::string_view text, style::TextTransformMode mode);
+
+}  // namespace vellumdex::html
