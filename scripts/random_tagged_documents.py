@@ -403,7 +403,7 @@ class DocumentMaker:
             kinds.append(self.long_single_item)
             weights.append(0.15)
             kinds += [self.off_area_nest, self.margin_fixed]  # boxes moved out of the page area
-            weights += [0.3, 0.1]
+            weights += [0.6, 0.1]
         return self.r.choices(kinds, weights)[0]()
 
     def document(self, index):
