@@ -91,6 +91,11 @@ LEFT_OUT_OR_SHOWN = {
     "relative, carried down, a child moved back in": (
         "<p>Stay</p><div style='position:relative;left:-200pt;top:2000pt;width:100pt'>"
         "<div style='position:relative;left:200pt'>Shown</div></div>", ["Stay", "Shown"]),
+    # Measured aside, the inner box is not cut at the sheet's bottom edge: past it, it goes on to the next pages.
+    "relative, nested left, the inner one carried down, its child moved back in": (
+        "<p>Stay</p><div style='position:relative;left:-60pt;width:40pt'>"
+        "<div style='position:relative;left:-60pt;top:900pt;width:40pt'>"
+        "<div style='position:relative;left:120pt;width:200pt'>Shown</div></div></div>", ["Stay", "Shown"]),
 }
 
 

@@ -64,6 +64,8 @@ std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const std::functio
   return canvas::drawn_extent(aside.current_commands(), canvas.to_page(), aside.text_registry());
 }
 
+bool measuring_aside() { return tls_measuring > 0; }
+
 std::optional<Rect> reach_of_box_out_of_area(const canvas::Canvas& canvas, DrawnExtentMemo& memo, const Rect& placed,
                                              const Rect& area, PastBottom below,
                                              const std::function<void(canvas::Canvas&)>& draw) {
@@ -82,7 +84,7 @@ std::optional<Rect> reach_of_box_out_of_area(const canvas::Canvas& canvas, Drawn
 
 void draw_box_let_in(canvas::Canvas& canvas, const Rect& drawn, const std::function<void(canvas::Canvas&)>& draw) {
   const std::optional<canvas::PageMatrix> back = canvas.to_page().inverted();
-  if (tls_measuring == 0 || !back) {
+  if (!measuring_aside() || !back) {
     draw(canvas);
     return;
   }

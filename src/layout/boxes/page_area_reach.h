@@ -33,6 +33,9 @@ bool reaches_into(const Rect& drawn, const Rect& area, PastBottom below = PastBo
 // notes, logs). None when it draws nothing.
 std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const std::function<void(canvas::Canvas&)>& draw);
 
+// Whether what is being drawn is drawn aside to be measured (by drawn_aside, on this thread).
+bool measuring_aside();
+
 // The off-area test, for a box whose own rectangle lies wholly out of `area` (where a road judges it): where on
 // the page what `draw` draws lies when something of it reaches in, none when the box is left out. `placed` is the
 // box's place and room in the canvas's user space; the drawing is measured aside once for it and kept in `memo`,

@@ -25,11 +25,13 @@ namespace {
 bool is_set(const LengthSpec& l) { return l.kind() != LengthKind::Auto; }
 
 // Clips what follows to the page area's left and top edges, taken on the page whatever transform is current:
-// nothing is cut at the right and bottom edges, past which content stays drawn as flow content does.
+// nothing is cut at the right and bottom edges, past which content stays drawn as flow content does. Drawn aside
+// to be measured, content below the sheet is not cut either: there it goes on over the next pages.
 void clip_at_area_left_and_top(canvas::Canvas& canvas) {
   const Rect area = canvas.page_area();
   const Size page = canvas.page_size();
-  const Pt w = pt_max(page.width - area.x, Pt{}), h = pt_max(page.height - area.y, Pt{});
+  const Pt w = pt_max(page.width - area.x, Pt{});
+  const Pt h = measuring_aside() ? kUnboundedHeight : pt_max(page.height - area.y, Pt{});
   const canvas::PageMatrix& m = canvas.to_page();
   if (m.is_translation()) {
     canvas.clip_rect(area.x - Pt::from_f64(m.e), area.y - Pt::from_f64(m.f), w, h);
