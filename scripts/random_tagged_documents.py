@@ -9,7 +9,8 @@ translucent boxes, navigation lists laid out as flex or grid rows of inline item
 header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with Latin and Arabic runs, positioned
 boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
 percentage images in flex items, grid template areas, one-item rows longer than a page, tables sized by their
-cells and given heights; and text in two CFF fonts:
+cells and given heights, boxes nested out of the page area by offsets and transforms with the innermost moved back,
+fixed boxes in the page margins; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -493,6 +494,23 @@ class DocumentMaker:
                 f'<div style="display:table-cell">{self.words(1, 2)}</div></div></div>')
         return f'<div style="display:table;width:450px;position:relative">{head}{"".join(parts)}</div>'
 
+    # Boxes moved out of the page area, nested, each by an offset or a transform (one also carried down past the
+    # page's bottom edge), the innermost moved back in; fixed boxes standing in the page margins.
+    OFF_AREA_MOVES = ["position:relative;left:-60pt", "transform:translateX(-60pt)",
+                      "position:absolute;left:-60pt;top:0", "position:relative;left:-60pt;top:900pt"]
+
+    def off_area_nest(self):
+        depth = self.r.randint(1, 8)
+        opened = "".join(f'<div style="{self.r.choice(self.OFF_AREA_MOVES)};width:40pt">' for _ in range(depth))
+        back = self.r.choice([f"position:relative;left:{60 * depth}pt", f"transform:translateX({60 * depth}pt)",
+                              f"position:absolute;left:{60 * depth}pt;top:0"])
+        return f'<div>{opened}<div style="{back};width:200pt">{self.words(1, 4)}</div>{"</div>" * depth}</div>'
+
+    def margin_fixed(self):
+        side = self.r.choice(["bottom:-30px", "top:-30px", "bottom:-2000px"])
+        return (f'<footer style="position:fixed;{side};left:0;right:0;height:24px;background:#e4e8f3">'
+                f"{self.words(1, 3)}</footer>")
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -514,6 +532,8 @@ class DocumentMaker:
         if depth == 0:
             kinds.append(self.long_single_item)
             weights.append(0.15)
+            kinds += [self.off_area_nest, self.margin_fixed]  # boxes moved out of the page area
+            weights += [0.6, 0.1]
         kinds.append(self.hidden_blocks)
         weights.append(0.7)
         kinds.append(self.sized_table)

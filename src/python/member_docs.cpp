@@ -65,6 +65,9 @@ Start with PdfEngine: build one with the page size, fonts and options you need, 
 CSS comes only through the css argument (and a registered AssetBundle): <style> and <link> in
 the HTML are not read. Lengths are points (1/72 in) or texts with pt, in, px, mm or cm.
 Wrong argument types raise TypeError, bad values and engine errors ValueError.
+A render makes at most 100,000 pages: a box whose given height or offset alone needs more is
+refused naming it (give it a smaller height or offset), content that itself runs past them
+with the advice to split the document into several renders.
 
 Classes: PdfEngine, WatermarkSpec, AssetBundle, Asset, AssetKind.
 Functions: inspect_pdf, finalize_stamp_pdf, finalize_compose_pdf, inspect_template_catalog,

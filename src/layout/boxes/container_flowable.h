@@ -18,6 +18,8 @@
 #include "layout/clip_path_spec.h"
 #include "layout/clip_rect_spec.h"
 #include "layout/boxes/container_layout.h"
+#include "layout/boxes/drawn_extent_memo.h"
+#include "layout/boxes/page_area_reach.h"
 #include "layout/flowable.h"
 #include "layout/intrinsic_widths_memo.h"
 #include "layout/length_spec.h"
@@ -153,6 +155,8 @@ struct ContainerFields {
   Pagination pagination_record;
   // Shared by every copy of one container; each half of a split gets a new one.
   std::shared_ptr<ContainerLayoutCache> layout_cache = std::make_shared<ContainerLayoutCache>();
+  // Where the box drew when its own transform moved it out of the page area (each copy its own).
+  mutable DrawnExtentMemo drawn_extent_memo;
 
   // Box model.
   EdgeSpecs margin;        // percentages of the available width, also top and bottom; Auto left/right centre
@@ -335,8 +339,10 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   // When the box needs a form (group opacity or blending, isolation, a filter, a clip-path root, a backdrop
   // root), draws a copy without that need into a form, records the form and its painting, and returns true.
   bool draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
-  // Whether the box's own transform moves it wholly out of the page area with nothing it draws reaching in.
-  bool transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
+  // When the box's own transform moves it wholly out of the page area: what lies past the area's bottom edge for
+  // it (see PastBottom); none when it stays in.
+  std::optional<PastBottom> transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w,
+                                                         Pt avail_h) const;
   // The box itself: tag, transforms, clip path, shadows, backgrounds, borders, outline, overflow clip, children.
   void paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // Sets which parts come before and after `first` and `rest`, the halves split before child `at`, and hands

@@ -4,6 +4,7 @@
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/page_continuations.h"
 #include "layout/paint_log.h"
+#include "layout/perf_context.h"
 
 namespace vellumdex::flowable {
 
@@ -12,6 +13,23 @@ namespace {
 // Less than this inside the area is rounding (text set flush against a sidebar's edge, measured again), not
 // content a reader sees.
 const Pt kReachTolerance = Pt::from_millis(500);
+
+// How many measurements aside are running on this thread around what is being drawn.
+thread_local uint32_t tls_measuring = 0;
+
+struct Measuring {
+  Measuring() { ++tls_measuring; }
+  ~Measuring() { --tls_measuring; }
+  Measuring(const Measuring&) = delete;
+  Measuring& operator=(const Measuring&) = delete;
+};
+
+void log_measured(const canvas::Canvas& aside) {
+  if (const PerfContext* perf = current_perf_context()) {
+    perf->logger.log_counts("layout.off_area.counts", perf->doc_index,
+                            {{"measured", 1}, {"commands", aside.current_commands().size()}});
+  }
+}
 
 }  // namespace
 
@@ -39,9 +57,48 @@ std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const std::functio
     const ScopedPageContinuations no_pages(nullptr);
     const ScopedPaintLog no_log(nullptr, std::nullopt);
     const FirstDrawnElement unnamed;
+    const Measuring measuring;
     draw(aside);
   }
+  log_measured(aside);
   return canvas::drawn_extent(aside.current_commands(), canvas.to_page(), aside.text_registry());
+}
+
+bool measuring_aside() { return tls_measuring > 0; }
+
+std::optional<Rect> reach_of_box_out_of_area(const canvas::Canvas& canvas, DrawnExtentMemo& memo, const Rect& placed,
+                                             const Rect& area, PastBottom below,
+                                             const std::function<void(canvas::Canvas&)>& draw) {
+  const DrawnExtentKey key{canvas.to_page(), placed, canvas.page_size(), canvas.page_area(),
+                           canvas.containing_block()};
+  std::optional<Rect> drawn;
+  if (std::optional<std::optional<Rect>> kept = memo.find(key)) {
+    drawn = *kept;
+  } else {
+    drawn = drawn_aside(canvas, draw);
+    memo.store(key, drawn);
+  }
+  if (!drawn || !reaches_into(*drawn, area, below)) return std::nullopt;
+  return drawn;
+}
+
+void draw_box_let_in(canvas::Canvas& canvas, const Rect& drawn, const std::function<void(canvas::Canvas&)>& draw) {
+  const std::optional<canvas::PageMatrix> back = canvas.to_page().inverted();
+  if (!measuring_aside() || !back) {
+    draw(canvas);
+    return;
+  }
+  // The mark is set on the page: the map back from the page undone inside a saved state.
+  canvas.save_state();
+  if (back->is_translation()) {
+    canvas.translate(Pt::from_f64(back->e), Pt::from_f64(back->f));
+  } else {
+    canvas.push_command(canvas::cmd::ConcatMatrix{static_cast<float>(back->a), static_cast<float>(back->b),
+                                                static_cast<float>(back->c), static_cast<float>(back->d),
+                                                  Pt::from_f64(back->e), Pt::from_f64(back->f)});
+  }
+  canvas.draw_rect(drawn.x, drawn.y, drawn.width, drawn.height);
+  canvas.restore_state();
 }
 
 }  // namespace vellumdex::flowable

@@ -1,12 +1,15 @@
 #pragma once
 // Whether what a box draws shows in the page area. A box that its offsets, margins or own transform move out of
 // the area is left out only when nothing it draws reaches in: the area's left, right and top edges bound what a
-// reader sees, while past the bottom edge content goes on over the next pages.
+// reader sees, while past the bottom edge content goes on over the next pages. Every road that moves a box
+// (absolute and fixed offsets, relative offsets, transforms, the carry to the page where a box lands) asks the
+// one test below.
 #include <functional>
 #include <optional>
 
 #include "core/canvas.h"
 #include "core/rect.h"
+#include "layout/boxes/drawn_extent_memo.h"
 
 namespace vellumdex::flowable {
 
@@ -29,5 +32,21 @@ bool reaches_into(const Rect& drawn, const Rect& area, PastBottom below = PastBo
 // offsets put them, its text wherever it runs. Nothing of the drawing reaches the pages' records (continuations,
 // notes, logs). None when it draws nothing.
 std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const std::function<void(canvas::Canvas&)>& draw);
+
+// Whether what is being drawn is drawn aside to be measured (by drawn_aside, on this thread).
+bool measuring_aside();
+
+// The off-area test, for a box whose own rectangle lies wholly out of `area` (where a road judges it): where on
+// the page what `draw` draws lies when something of it reaches in, none when the box is left out. `placed` is the
+// box's place and room in the canvas's user space; the drawing is measured aside once for it and kept in `memo`,
+// so that a box measured and then drawn (at every level of boxes nested so) is not drawn aside again.
+std::optional<Rect> reach_of_box_out_of_area(const canvas::Canvas& canvas, DrawnExtentMemo& memo, const Rect& placed,
+                                             const Rect& area, PastBottom below,
+                                             const std::function<void(canvas::Canvas&)>& draw);
+
+// Draws a box the off-area test let in (`drawn`: what the test found it draws). While a box around it is being
+// measured aside, a mark as large as that drawing stands in for it: measuring a box costs its own drawing, not
+// its whole subtree's once more at every level.
+void draw_box_let_in(canvas::Canvas& canvas, const Rect& drawn, const std::function<void(canvas::Canvas&)>& draw);
 
 }  // namespace vellumdex::flowable

@@ -25,11 +25,13 @@ namespace {
 bool is_set(const LengthSpec& l) { return l.kind() != LengthKind::Auto; }
 
 // Clips what follows to the page area's left and top edges, taken on the page whatever transform is current:
-// nothing is cut at the right and bottom edges, past which content stays drawn as flow content does.
+// nothing is cut at the right and bottom edges, past which content stays drawn as flow content does. Drawn aside
+// to be measured, content below the sheet is not cut either: there it goes on over the next pages.
 void clip_at_area_left_and_top(canvas::Canvas& canvas) {
   const Rect area = canvas.page_area();
   const Size page = canvas.page_size();
-  const Pt w = pt_max(page.width - area.x, Pt{}), h = pt_max(page.height - area.y, Pt{});
+  const Pt w = pt_max(page.width - area.x, Pt{});
+  const Pt h = measuring_aside() ? kUnboundedHeight : pt_max(page.height - area.y, Pt{});
   const canvas::PageMatrix& m = canvas.to_page();
   if (m.is_translation()) {
     canvas.clip_rect(area.x - Pt::from_f64(m.e), area.y - Pt::from_f64(m.f), w, h);
@@ -163,15 +165,6 @@ AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedF
       root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups),
       drawn_extent_memo_(o.drawn_extent_memo_) {}
 
-std::optional<Rect> AbsolutePositionedFlowable::drawn_on_page(const canvas::Canvas& canvas, const Flowable& content,
-                                                              Pt px, Pt py, Pt w, Pt h) const {
-  const DrawnExtentKey key{canvas.to_page(), Rect{px, py, w, h}, canvas.page_size(), canvas.page_area()};
-  if (std::optional<std::optional<Rect>> kept = drawn_extent_memo_->find(key)) return *kept;
-  const std::optional<Rect> drawn = drawn_aside(canvas, [&](canvas::Canvas& c) { content.draw(c, px, py, w, h); });
-  drawn_extent_memo_->store(key, drawn);
-  return drawn;
-}
-
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
 
 bool AbsolutePositionedFlowable::placed_from_bottom() const { return !is_set(top) && is_set(bottom); }
@@ -285,9 +278,13 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   // drawn, one reaching in is clipped to the area's left and top edges. A box wholly right of the area (a drawer
   // waiting to slide in from the right) is not drawn either; past the right and bottom edges, content reaching out
   // of the area stays drawn, as flow content does. A fixed box, repeated on every page, has no later page to go on
-  // to: wholly below the area it is not drawn either.
+  // to: it is drawn where it lies on the sheet (a footer band in the bottom margin), and wholly below the sheet it
+  // is not drawn.
   // All is judged on the page, after the ancestors' transforms and the box's own.
-  const Rect area = canvas.page_area();
+  const Rect page_area = canvas.page_area();
+  const Rect area = fixed ? Rect{page_area.x, page_area.y, page_area.width,
+                                 pt_max(canvas.page_size().height - page_area.y, page_area.height)}
+                          : page_area;
   const PastBottom below = fixed ? PastBottom::Outside : PastBottom::GoesOn;
   const Size reach = paint_reach(content, w, h);
   const Rect own = own_box(content, px, py, w, h, wrapped);
@@ -300,27 +297,30 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
     const Rect box = painted_on_page(canvas, content, px, py, w, h, own);
     own_box_out = (off_left && !(box.x + box.width > area.x)) || (off_top && !(box.y + box.height > area.y));
   }
+  std::optional<Rect> let_in;
   if (own_box_out) {
     // What the box draws may still reach in past its own rectangle (its content moved back by a negative margin,
     // a positioned child, text running out of a narrow box): it is left out only when nothing of it does.
-    const std::optional<Rect> drawn = drawn_on_page(canvas, content, px, py, w, h);
-    if (!drawn || !reaches_into(*drawn, area, below)) return;
-    off_left = drawn->x < area.x;
-    off_top = drawn->y < area.y;
+    let_in = reach_of_box_out_of_area(canvas, *drawn_extent_memo_, Rect{px, py, w, h}, area, below,
+                                      [&](canvas::Canvas& c) { content.draw(c, px, py, w, h); });
+    if (!let_in) return;
+    off_left = let_in->x < area.x;
+    off_top = let_in->y < area.y;
   }
   if (off_left || off_top) {
     canvas.save_state();
     clip_at_area_left_and_top(canvas);
-    draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content, placing);
+    draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content, placing, let_in, off_left);
     canvas.restore_state();
     return;
   }
-  draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content, placing);
+  draw_placed(canvas, content, px, py, w, h, wrapped, height_from_content, placing, let_in, false);
 }
 
 void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
                                              Pt h, Size wrapped, bool height_from_content,
-                                             const std::optional<WholeBoxPlacing>& placing) const {
+                                             const std::optional<WholeBoxPlacing>& placing,
+                                             const std::optional<Rect>& let_in, bool clip_left) const {
   // Content taller than the room below its top on this page continues on the next pages; a fixed box, drawn on
   // every page, is cut at the edge instead, and the cut is noted.
   PageContinuations* pages = current_page_continuations();
@@ -336,7 +336,8 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
     // unless it is the box split over pages that placed it: its parts there hold it.
     if (const std::optional<Pt> page_y = page_y_of(canvas, py); page_y && *page_y >= pages->content_bottom) {
       const Pt page_x = px + Pt::from_f64(canvas.to_page().e);
-      carry_to_landing_page(canvas, *pages, content, px, py, w, h, placing_clip(page_x, *page_y));
+      carry_to_landing_page(canvas, *pages, content, px, py, w, h, placing_clip(page_x, *page_y),
+                            Carrier{*this, py - canvas.containing_block().y, clip_left});
       return;
     }
   }
@@ -370,7 +371,14 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
   }
   const bool was_fixed = pages && pages->drawing_fixed;
   if (pages && fixed) pages->drawing_fixed = true;
-  draw_in_ancestor_groups(canvas, ancestor_groups, [&](canvas::Canvas& c) { content.draw(c, px, py, w, h); });
+  draw_in_ancestor_groups(canvas, ancestor_groups, [&](canvas::Canvas& c) {
+    const auto draw = [&](canvas::Canvas& on) { content.draw(on, px, py, w, h); };
+    if (let_in) {
+      draw_box_let_in(c, *let_in, draw);
+    } else {
+      draw(c);
+    }
+  });
   if (pages) pages->drawing_fixed = was_fixed;
 }
 
@@ -429,37 +437,43 @@ void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
     return;
   }
   const Pt sx = x + dx, sy = y + dy;
+  const auto draw_shifted = [&](canvas::Canvas& c) { inner->draw(c, sx, sy, avail_w, avail_h); };
+  // Shifted wholly left of, right of or above the page area, it is left out unless something it draws (a
+  // positioned child, text running out of it) still reaches in; so too when the shift also carries it past the
+  // bottom edge.
+  const Rect area = canvas.page_area();
+  const Size size = inner->wrap(avail_w, avail_h);
+  std::optional<Rect> let_in;
+  if (outside_page_area(on_page(canvas, Rect{sx, sy, size.width, size.height}), area)) {
+    let_in = reach_of_box_out_of_area(canvas, drawn_extent_memo_, Rect{sx, sy, avail_w, avail_h}, area,
+                                      PastBottom::GoesOn, draw_shifted);
+    if (!let_in) return;
+  }
+  // Shifted left of or above the page area, it is clipped to the area's left and top edges, as absolutely
+  // positioned boxes are: where the shift moves it on the page, after the ancestors' transforms.
+  const Rect from = on_page(canvas, Rect{x, y, Pt{}, Pt{}});
+  const Rect to = on_page(canvas, Rect{sx, sy, Pt{}, Pt{}});
+  const bool clip = (to.x < from.x && to.x < area.x) || (to.y < from.y && to.y < area.y);
   // Shifted down past the page's bottom edge: drawn on the page where it lands, as an absolutely positioned box
   // placed there is. Not from a box that repeats on every page or clips, nor while drawn aside for what lands
   // earlier (there it stands where its shift puts it).
   if (PageContinuations* pages = current_page_continuations();
       dy > Pt{} && pages && !pages->drawing_fixed && !pages->earlier_landing && !inside_clipping_box()) {
     if (const std::optional<Pt> page_y = page_y_of(canvas, sy); page_y && *page_y >= pages->content_bottom) {
-      carry_to_landing_page(canvas, *pages, *inner, sx, sy, avail_w, avail_h, std::nullopt);
+      carry_to_landing_page(canvas, *pages, *inner, sx, sy, avail_w, avail_h, std::nullopt, Carrier{*this, dy, clip});
       return;
     }
   }
-  // Shifted wholly left of, right of or above the page area, it is left out unless something it draws (a
-  // positioned child, text running out of it) still reaches in.
-  const Rect area = canvas.page_area();
-  const Size size = inner->wrap(avail_w, avail_h);
-  if (outside_page_area(on_page(canvas, Rect{sx, sy, size.width, size.height}), area)) {
-    const std::optional<Rect> drawn =
-        drawn_aside(canvas, [&](canvas::Canvas& c) { inner->draw(c, sx, sy, avail_w, avail_h); });
-    if (!drawn || !reaches_into(*drawn, area)) return;
-  }
-  // Shifted left of or above the page area, it is clipped to the area's left and top edges, as absolutely
-  // positioned boxes are: where the shift moves it on the page, after the ancestors' transforms.
-  const Rect from = on_page(canvas, Rect{x, y, Pt{}, Pt{}});
-  const Rect to = on_page(canvas, Rect{sx, sy, Pt{}, Pt{}});
-  if ((to.x < from.x && to.x < area.x) || (to.y < from.y && to.y < area.y)) {
+  if (clip) {
     canvas.save_state();
     clip_at_area_left_and_top(canvas);
-    inner->draw(canvas, sx, sy, avail_w, avail_h);
-    canvas.restore_state();
-    return;
   }
-  inner->draw(canvas, sx, sy, avail_w, avail_h);
+  if (let_in) {
+    draw_box_let_in(canvas, *let_in, draw_shifted);
+  } else {
+    draw_shifted(canvas);
+  }
+  if (clip) canvas.restore_state();
 }
 
 }  // namespace vellumdex::flowable

@@ -62,13 +62,13 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   // the page that box lands on.
   void draw_if_landing_earlier(canvas::Canvas& aside, Pt x, Pt y, Pt avail_w, Pt avail_h,
                                const EarlierLanding& landing) const;
-  // Where what the box draws lies on the page, when its own rectangle stands outside the page area.
-  std::optional<Rect> drawn_on_page(const canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w,
-                                    Pt h) const;
   // The content at its place, cut or carried over at the page's bottom edge when it runs past it.
-  // `placing`: what the box split over pages that places this child says of it, when one does.
+  // `placing`: what the box split over pages that places this child says of it, when one does; `let_in`: what
+  // the off-area test found the box draws, when its own rectangle stands out of the page area; `clip_left`:
+  // whether it is clipped to the page area's left edge (carried with it to the page where it lands).
   void draw_placed(canvas::Canvas& canvas, const Flowable& content, Pt px, Pt py, Pt w, Pt h, Size wrapped,
-                   bool height_from_content, const std::optional<WholeBoxPlacing>& placing) const;
+                   bool height_from_content, const std::optional<WholeBoxPlacing>& placing,
+                   const std::optional<Rect>& let_in, bool clip_left) const;
 
   std::shared_ptr<DrawnExtentMemo> drawn_extent_memo_ = std::make_shared<DrawnExtentMemo>();
 };
@@ -116,6 +116,9 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
 
  private:
   RelativePositionedFlowable with_inner(FlowableBox content) const;
+
+  // Where the content drew when its shift moved it out of the page area (each copy its own).
+  mutable DrawnExtentMemo drawn_extent_memo_;
 };
 
 }  // namespace vellumdex::flowable

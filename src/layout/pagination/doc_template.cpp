@@ -362,6 +362,8 @@ Result<void> Paginator::place_trailing_statics(uint64_t flow_index) {
 }
 
 Result<void> Paginator::next_page_for_positioned() {
+  // A box whose offset alone lands past the cap was refused while it was drawn.
+  if (std::optional<VellumDexError> breach = take_page_cap_breach()) return std::move(*breach);
   if (page_ >= kMaxPagesPerRender) {
     return page_cap_error("positioned content");
   }
@@ -540,6 +542,7 @@ Result<canvas::Document> Paginator::run() {
     if (auto r = next_page_for_positioned(); !r) return std::move(r).error();
     page_content_end();
   }
+  if (std::optional<VellumDexError> breach = take_page_cap_breach()) return std::move(*breach);
   page_close(/*last=*/true);
   // The first frame's width stands for the page's content width in the report.
   const Pt content_width = templates_.front().frames.empty() ? Pt{} : templates_.front().frames.front().width;

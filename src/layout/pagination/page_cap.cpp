@@ -30,6 +30,18 @@ bool given_height_within_page_cap(Pt height, const flowable::Flowable* box, std:
   return false;
 }
 
+bool carried_offset_within_page_cap(Pt below, Pt room, std::string_view name, Pt offset) {
+  if (!(room > Pt::zero()) || !(below > Pt::zero())) return true;
+  const int64_t pages = below.to_millis() / room.to_millis();
+  if (pages < static_cast<int64_t>(kMaxPagesPerRender)) return true;
+  if (!tls_breach) {
+    tls_breach = VellumDexError::refused(std::string(name) + " has an offset of " +
+                                         std::to_string(offset.to_millis() / 1000) + "pt, past " + kLimit +
+                                         ": give it a smaller offset");
+  }
+  return false;
+}
+
 std::optional<VellumDexError> take_page_cap_breach() {
   std::optional<VellumDexError> out = std::move(tls_breach);
   tls_breach.reset();

@@ -28,6 +28,11 @@ VellumDexError page_cap_error(std::string_view what);
 // The error names `box` by its element (flowable::element_of_box), `unnamed` ("a box") outside a named one.
 bool given_height_within_page_cap(Pt height, const flowable::Flowable* box, std::string_view unnamed);
 
+// Whether a box its offset carries `below` past the bottom edge of a page whose content area is `room` tall lands
+// within the page cap. When it does not, the breach is recorded as above, naming the box (`name`) and its offset:
+// more pages would not hold it, a smaller offset would. The caller should not carry it.
+bool carried_offset_within_page_cap(Pt below, Pt room, std::string_view name, Pt offset);
+
 // The recorded breach's error, cleared; none when there was none.
 std::optional<VellumDexError> take_page_cap_breach();
 

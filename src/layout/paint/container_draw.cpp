@@ -23,9 +23,19 @@
 namespace vellumdex::flowable {
 
 void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
-  if (!transforms.empty() && transformed_out_of_page_area(canvas, x, y, avail_w, avail_h)) return;
-  if (draw_into_form(canvas, x, y, avail_w, avail_h)) return;
-  paint_box(canvas, x, y, avail_w, avail_h);
+  const auto draw_box = [&](canvas::Canvas& c) {
+    if (!draw_into_form(c, x, y, avail_w, avail_h)) paint_box(c, x, y, avail_w, avail_h);
+  };
+  if (!transforms.empty()) {
+    if (const std::optional<PastBottom> below = transformed_out_of_page_area(canvas, x, y, avail_w, avail_h)) {
+      // Something it draws may still reach in: a child moved back by its offsets, text running out of it.
+      const std::optional<Rect> let_in = reach_of_box_out_of_area(
+          canvas, drawn_extent_memo, Rect{x, y, avail_w, avail_h}, canvas.page_area(), *below, draw_box);
+      if (let_in) draw_box_let_in(canvas, *let_in, draw_box);
+      return;
+    }
+  }
+  draw_box(canvas);
 }
 
 canvas::PageMatrix ContainerFlowable::own_transform_map(Pt x, Pt y, Pt avail_w, Pt avail_h) const {
@@ -37,8 +47,8 @@ canvas::PageMatrix ContainerFlowable::own_transform_map(Pt x, Pt y, Pt avail_w, 
   return scratch.to_page();
 }
 
-bool ContainerFlowable::transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w,
-                                                     Pt avail_h) const {
+std::optional<PastBottom> ContainerFlowable::transformed_out_of_page_area(const canvas::Canvas& canvas, Pt x, Pt y,
+                                                                         Pt avail_w, Pt avail_h) const {
   const ContainerLayout layout = cached_layout(avail_w, avail_h);
   const Rect b{x + layout.margin.left, y + layout.margin.top, layout.border_box_width, layout.border_box_height};
   const Rect area = canvas.page_area();
@@ -47,12 +57,8 @@ bool ContainerFlowable::transformed_out_of_page_area(const canvas::Canvas& canva
   // later page shows. A box already standing there was put there by the flow, which draws it on.
   const PastBottom below =
       outside_page_area(on_page(canvas, b), area, PastBottom::Outside) ? PastBottom::GoesOn : PastBottom::Outside;
-  if (!outside_page_area(moved, area, below)) return false;
-  // Something it draws may still reach in: a child moved back by its offsets, text running out of it.
-  const std::optional<Rect> drawn = drawn_aside(canvas, [&](canvas::Canvas& c) {
-    if (!draw_into_form(c, x, y, avail_w, avail_h)) paint_box(c, x, y, avail_w, avail_h);
-  });
-  return !drawn || !reaches_into(*drawn, area, below);
+  if (!outside_page_area(moved, area, below)) return std::nullopt;
+  return below;
 }
 
 void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
