@@ -349,7 +349,8 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
       return one_replaced(std::move(picture), size, style, context);
     }
     // The picture is a document of its own in the frame: at its own size, from the frame's top left.
-    const std::pair<float, float> frame_px{size.width.to_f32() / kPointsPerCssPixel, size.height.to_f32() / kPointsPerCssPixel};
+    const std::pair<float, float> frame_px{size.width.to_f32() / kPointsPerCssPixel,
+                                           size.height.to_f32() / kPointsPerCssPixel};
     const auto own_size = [&](std::optional<std::pair<float, float>> own) {
       const std::pair<float, float> px = own.value_or(frame_px);
       const Size pt{Pt::from_f32(px.first * kPointsPerCssPixel), Pt::from_f32(px.second * kPointsPerCssPixel)};
