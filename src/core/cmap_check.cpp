@@ -93,7 +93,9 @@ std::optional<std::string> format4_fault(const CmapSubtable& sub) {
       return subtable_text(sub) + " has a segment from " + code_text(start) + " to " + code_text(end) +
              ", which starts after its end";
     }
-    if (range_offset != 0 &&
+    // The closing segment (U+FFFF alone) maps no character text holds, and an offset of 0xFFFF is the mark
+    // font tools write for "no glyph" (FreeType reads it so): neither is a fault.
+    if (range_offset != 0 && range_offset != 0xFFFF && start != 0xFFFF &&
         !sfnt::has_bytes(d, range_at + 2 * i + size_t{range_offset}, 2 * (size_t{end} - start + 1))) {
       return subtable_text(sub) + " has a segment from " + code_text(start) + " to " + code_text(end) +
              " whose glyph ids lie past the end of the table";

@@ -164,3 +164,11 @@ def table_damage(name, fixture="dejavu_sans_subset.ttf"):
             data[record + 12:record + 16] = struct.pack(">I", 4)
             return bytes(data)
     raise AssertionError("no hmtx table")
+
+
+def closing_segment_without_glyph(fixture="dejavu_sans_subset.ttf"):
+    """The sound fixture whose closing format 4 segment (U+FFFF alone) carries idRangeOffset 0xFFFF, the mark some
+    font tools write for "no glyph": every reader maps the text as before."""
+    path = FONTS / fixture
+    at, segments = _cmap_format4_at(path)
+    return _patched(path, [(at + 16 + 6 * segments + 2 * (segments - 1), b"\xff\xff")])

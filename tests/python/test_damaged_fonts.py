@@ -16,7 +16,8 @@ from fontTools.ttLib import TTFont
 from PIL import Image, ImageFont
 
 from _vellumdex import AssetBundle, PdfEngine, extract_pdf_page_texts
-from damaged_fonts import FONTS, cff_damage, cid_charset, fuzz_made, table_damage, truetype_damage
+from damaged_fonts import (FONTS, cff_damage, cid_charset, closing_segment_without_glyph, fuzz_made, table_damage,
+                           truetype_damage)
 
 CFF = "its CFF table cannot be read: "
 CJK, LM, TT, DJ = "Noto Sans CJK JP", "LM Subset Test", "WinAnsi Test", "DejaVu Sans"
@@ -212,3 +213,15 @@ def test_every_system_font_registers_without_a_line(capfd):
             assert len(lines) == 1 and "subfolders of fonts, which are not read" in lines[0], (folder, lines)
         else:
             assert lines == [], folder
+
+
+def test_a_closing_cmap_segment_marked_without_glyph_registers(tmp_path, capfd):
+    # The format 4 checks refuse segments that map characters past the table, not the closing U+FFFF segment.
+    path = tmp_path / "Closing.ttf"
+    path.write_bytes(closing_segment_without_glyph())
+    engine = PdfEngine(font_files=[str(path)])
+    out = tmp_path / "out.pdf"
+    out.write_bytes(engine.render_pdf("<p>Hello world</p>", "p { font-family: 'DejaVu Sans' }"))
+    assert capfd.readouterr().err == ""
+    assert subprocess.run(["pdftotext", str(out), "-"], capture_output=True, text=True).stdout.split() == \
+        ["Hello", "world"]
