@@ -41,8 +41,28 @@ bool holds_content(const DomTree& tree, const std::vector<NodeId>& nodes, style:
 // What an anonymous cell holds of some of an element's children, as the element's own block would: its runs of
 // text and inline elements as paragraphs, or, where pieces stand alone in the line (an image, a permalink kept
 // hidden in its place), one row of inline items.
+// While it lives, what is built stands in an anonymous cell. Its height is auto, as a cell element's without a
+// height of its own: percentages of it act as auto (the row's or table's height is a minimum of theirs, not the
+// cell's), so that a theme's block of height 100% in a full-height row grows with its content and splits over
+// pages.
+class AnonymousCellScope {
+ public:
+  explicit AnonymousCellScope(WalkState& state) : state_(state), around_(state.containing_height) {
+    state.containing_height.definite = false;
+    state.containing_height.content_height.reset();
+  }
+  ~AnonymousCellScope() { state_.containing_height = around_; }
+  AnonymousCellScope(const AnonymousCellScope&) = delete;
+  AnonymousCellScope& operator=(const AnonymousCellScope&) = delete;
+
+ private:
+  WalkState& state_;
+  ContainingHeight around_;
+};
+
 LayoutItems anonymous_cell_items(std::span<const NodeId> nodes, const ComputedStyle& style, WalkState& state,
                                  const WalkContext& context) {
+  const AnonymousCellScope cell(state);
   return inline_row_nodes_content(nodes, style, state, context) ? inline_row_nodes(nodes, style, state, context)
                                                                 : collect_nodes_joining_inline_runs(nodes, style,
                                                                                                     state, context);
@@ -277,6 +297,7 @@ CssRowCell CssRowCell::element(NodeId node, const ComputedStyle& style) {
   CssRowCell out;
   out.node = node;
   out.style = CssCellStyle::of(style);
+  out.anonymous = style.display != DisplayMode::TableCell;
   return out;
 }
 
@@ -323,11 +344,14 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     CssRowCell& cell = cells[i];
     const bool generated = cell.node == kNoNode;
     const CssCellStyle cell_style = generated ? CssCellStyle::of(parent_style) : cell.style;
+    std::optional<AnonymousCellScope> anonymous;
+    if (cell.anonymous) anonymous.emplace(state);
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
         !generated             ? node_to_flowables(cell.node, parent_style, state, context)
         : cell.content.empty() ? std::move(cell.items)
                                : anonymous_cell_items(cell.content, parent_style, state, context),
         std::nullopt);
+    anonymous.reset();
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
     auto* own_box = flowables.size() == 1 && !generated
                         ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())

@@ -34,6 +34,7 @@ struct CssRowCell {
   CssCellStyle style;
   std::vector<NodeId> content;  // an anonymous cell's nodes
   LayoutItems items;            // an anonymous cell's items
+  bool anonymous = false;       // an element that is no cell, standing in an anonymous cell of its own
 
   static CssRowCell element(NodeId node, const style::ComputedStyle& style);
   static CssRowCell of_nodes(std::vector<NodeId> nodes);

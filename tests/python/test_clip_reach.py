@@ -182,3 +182,31 @@ TABLE_PARTS = {
 def test_rows_and_row_groups_clip_nothing(tmp_path, html, shown):
     words = words_of(render(html.format(MOVED.format("Moved")) + "<p>After</p>"), tmp_path)
     assert ("Moved" in words) == shown and "After" in words
+
+
+# A documentation theme's frame: a CSS table of full height whose row of full height holds the page's main block,
+# of full height too, its top padding clearing a fixed header; overflow on the table and its row.
+THEME = ("html,body{height:100%} .md-container{display:table;table-layout:fixed;width:100%;height:100%;{table}}"
+         ".md-main{display:table-row;height:100%;{row}} .md-main__inner{height:100%;{padding}}")
+
+
+@pytest.mark.parametrize("table, row, padding", [
+    ("overflow:auto", "overflow:auto", "padding-top:56pt"),
+    ("overflow:auto", "overflow:auto", ""),
+    ("", "overflow:hidden", "padding-top:56pt"),
+    ("overflow:hidden", "", "padding-top:56pt"),
+    ("", "", ""),
+])
+def test_a_full_height_theme_table_prints_every_paragraph_over_pages(tmp_path, table, row, padding):
+    paragraphs = "".join(f"<p>Para{i} Motivation text words here</p>" for i in range(200))
+    html = f'<div class="md-container"><main class="md-main"><div class="md-main__inner">{paragraphs}</div></main></div>'
+    css = THEME.replace("{table}", table).replace("{row}", row).replace("{padding}", padding)
+    path = tmp_path / "theme.pdf"
+    path.write_bytes(render(html, css))
+    subprocess.run(["qpdf", "--check", str(path)], capture_output=True, check=True)
+    text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, check=True, text=True).stdout
+    pages = text.split("\f")[:-1]
+    assert len(pages) > 3
+    # Every paragraph once, in order, each page going on where the one before stopped.
+    assert [w for w in text.split() if w.startswith("Para")] == [f"Para{i}" for i in range(200)]
+    assert all(page.split()[0].startswith("Para") for page in pages)
