@@ -199,7 +199,8 @@ THEME = ("html,body{height:100%} .md-container{display:table;table-layout:fixed;
 ])
 def test_a_full_height_theme_table_prints_every_paragraph_over_pages(tmp_path, table, row, padding):
     paragraphs = "".join(f"<p>Para{i} Motivation text words here</p>" for i in range(200))
-    html = f'<div class="md-container"><main class="md-main"><div class="md-main__inner">{paragraphs}</div></main></div>'
+    html = (f'<div class="md-container"><main class="md-main"><div class="md-main__inner">{paragraphs}</div>'
+            "</main></div>")
     css = THEME.replace("{table}", table).replace("{row}", row).replace("{padding}", padding)
     path = tmp_path / "theme.pdf"
     path.write_bytes(render(html, css))

@@ -86,7 +86,9 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   if (overflow_clip || clip_path || clip_rect) clip_run = canvas.begin_clip_run();
   // Positioned boxes inside whose containing block lies outside this box show past its overflow clip.
   std::optional<PositionedPastClips> past_clips;
-  if ((overflow_clip || clip_path) && !containing_block) past_clips.emplace(canvas, overflow_clip, clip_path.has_value());
+  if ((overflow_clip || clip_path) && !containing_block) {
+    past_clips.emplace(canvas, overflow_clip, clip_path.has_value());
+  }
   const bool tagged = tag_role != nullptr;
   if (tagged && table_part) {
     const size_t first = table_part->col_index.value_or(0);
