@@ -412,8 +412,9 @@ class DocumentMaker:
             shadow = self.r.choice(["0 -24pt 0 red", "0 24pt 0 red", "0 -20pt 3pt #888", "1pt 1pt 0 #999"])
             return (f'<div style="overflow:hidden;height:30pt"><p style="margin:0;padding-top:40pt;'
                     f'text-shadow:{shadow}">{self.words(1, 3)}</p></div>')
-        # A theme's CSS table of full height with overflow on the table and its row, over pages. (Its header
-        # cell: the engine tags a table made of display values as a data table, which must have one.)
+        # A theme's CSS table of full height with overflow on the table and its row, over pages. Its header cell
+        # stands straight in its group (the engine tags a table made of display values as a data table, which
+        # must have one).
         table = self.r.choice(["display:table;width:100%;height:100%", "display:table;width:100%"])
         row = self.r.choice(["display:table-row;height:100%", "display:table-row"])
         inner = self.r.choice(["height:100%;padding-top:24pt", "height:100%", "padding-top:24pt"])

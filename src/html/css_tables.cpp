@@ -524,12 +524,34 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         generated_row(style::PseudoElement::Before);
         // The rows see the group as their parent.
         state.ancestors.push_back(child_info);
+        // Cells standing in the group itself, between its rows, and other elements there (each in a cell of its
+        // own, as in a row): one anonymous row holds each run of them.
+        std::vector<CssRowCell> group_cells;
+        const auto flush_group_cells = [&] {
+          if (group_cells.empty() || collapsed(child_style)) {
+            group_cells.clear();
+            return;
+          }
+          const CellStyleScope cell_styles(state, styles, child_style);
+          if (auto f = table_row_flowable_from_cells(std::move(group_cells), child_style, state, context, columns,
+                                                     cell_role, table_id, {}, {}, table_width,
+                                                     /*anonymous_row=*/true)) {
+            rows.push_back(block_item(std::move(*f)));
+          }
+          group_cells.clear();
+        };
         for (NodeId row : tree.children(child)) {
           if (!tree.is_element(row)) continue;
           style::ElementInfo row_info;
           const std::shared_ptr<const ComputedStyle> row_held = styles.of(row, child_style, state, context, &row_info);
           const ComputedStyle& row_style = *row_held;
+          if (row_style.display == DisplayMode::TableCell ||
+              (row_style.display != DisplayMode::None && !is_table_part(row_style.display))) {
+            group_cells.push_back(CssRowCell::element(row, row_style));
+            continue;
+          }
           if (row_style.display != DisplayMode::TableRow) continue;
+          flush_group_cells();
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
           if (auto f = row_from_node(row, row_info, row_style, styles, state, context, columns, table_id, table_width,
@@ -537,6 +559,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
             rows.push_back(block_item(std::move(*f)));
           }
         }
+        flush_group_cells();
         state.ancestors.pop_back();
         generated_row(style::PseudoElement::After);
         if (rows.empty()) break;

@@ -211,3 +211,14 @@ def test_a_full_height_theme_table_prints_every_paragraph_over_pages(tmp_path, t
     # Every paragraph once, in order, each page going on where the one before stopped.
     assert [w for w in text.split() if w.startswith("Para")] == [f"Para{i}" for i in range(200)]
     assert all(page.split()[0].startswith("Para") for page in pages)
+
+
+@pytest.mark.parametrize("group", ["table-header-group", "table-row-group", "table-footer-group"])
+def test_cells_and_blocks_standing_in_a_row_group_keep_their_words(tmp_path, group):
+    # A theme's header cell put straight in its group, a block beside a row: each stands in an anonymous row.
+    html = (f'<div style="display:table;width:100%"><div style="display:{group}"><div style="display:table-cell">'
+            'Head</div><div style="display:table-cell">Cells</div><div style="display:table-row">'
+            '<div style="display:table-cell">Row</div></div><p>Block</p></div></div>')
+    words = first_page_words(render(html), tmp_path)
+    # Top to bottom: the two cells side by side, then the row, then the block.
+    assert [w[4] for w in sorted(words, key=lambda w: (round(w[1]), w[0]))] == ["Head", "Cells", "Row", "Block"]
