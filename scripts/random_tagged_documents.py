@@ -511,6 +511,60 @@ class DocumentMaker:
         return (f'<footer style="position:fixed;{side};left:0;right:0;height:24px;background:#e4e8f3">'
                 f"{self.words(1, 3)}</footer>")
 
+    # Clips: every overflow mode (both axes, each alone, clip beside visible), clip paths, clip rectangles and boxes
+    # of zero size, with positioned boxes inside them whose containing block lies outside or inside, words whose
+    # shadow alone falls in the clip, and overflow on CSS tables and their rows.
+    OVERFLOWS = ["overflow:hidden", "overflow:auto", "overflow:scroll", "overflow:clip", "overflow-x:hidden",
+                 "overflow-y:hidden", "overflow-x:clip", "overflow-y:clip", "overflow:clip visible",
+                 "overflow:visible clip", "overflow-x:clip;overflow-y:hidden"]
+    CLIP_SIZES = ["", "height:0", "max-height:0", "height:14pt", "height:30pt;width:60pt", "width:0;height:0"]
+
+    def clipped_box(self):
+        """A box that clips (one of the overflow modes, a clip path, or both), of some size, holding text and a
+        positioned box placed from the page area, from a positioned box inside, or fixed."""
+        clip = self.r.choice(self.OVERFLOWS + ["clip-path:inset(0)", "clip-path:inset(0 0 50% 0)"])
+        if self.r.random() < 0.2:
+            clip += ";" + self.r.choice(self.OVERFLOWS)
+        size = self.r.choice(self.CLIP_SIZES)
+        placed = self.r.choice(["", "top:0", f"top:{self.r.randint(20, 300)}pt;left:{self.r.randint(0, 200)}pt",
+                                "bottom:0;right:0"])
+        scheme = self.r.choice(["absolute", "absolute", "fixed"])
+        positioned = f'<div style="position:{scheme};{placed}">{self.words(1, 3)}</div>'
+        roll = self.r.random()
+        if roll < 0.25:
+            positioned = f'<div style="position:relative">{positioned}</div>'  # its containing block inside
+        elif roll < 0.4:
+            positioned = f"<div><p>{self.words(1, 4)}</p>{positioned}</div>"  # deeper in the clipped flow
+        lines = "<br>".join(self.words(1, 5) for _ in range(self.r.randint(1, 4)))
+        own = ";position:relative" if self.r.random() < 0.2 else ""
+        inner = f"<p>{lines}</p>{positioned}" if self.r.random() < 0.7 else positioned  # a clearfix wrapper
+        return f'<div style="{clip};{size}{own}">{inner}</div>'
+
+    def clip_roads(self):
+        roll = self.r.random()
+        if roll < 0.55:
+            return self.clipped_box()
+        if roll < 0.7:
+            # A clipped rectangle of a positioned box, screen-reader style or of one line.
+            rect = self.r.choice(["rect(0,0,0,0)", "rect(0,200px,14pt,0)", "rect(auto,auto,auto,auto)"])
+            return (f'<div style="position:relative;height:20pt"><div style="position:absolute;clip:{rect}">'
+                    f"{self.words(1, 3)}<br>{self.words(1, 3)}</div></div>")
+        if roll < 0.85:
+            # A word below a clipping box's height whose shadow falls inside it, or below it too.
+            shadow = self.r.choice(["0 -24pt 0 red", "0 24pt 0 red", "0 -20pt 3pt #888", "1pt 1pt 0 #999"])
+            return (f'<div style="overflow:hidden;height:30pt"><p style="margin:0;padding-top:40pt;'
+                    f'text-shadow:{shadow}">{self.words(1, 3)}</p></div>')
+        # A theme's CSS table of full height with overflow on the table and its row, over pages. Its header cell
+        # stands straight in its group (the engine tags a table made of display values as a data table, which
+        # must have one).
+        table = self.r.choice(["display:table;width:100%;height:100%", "display:table;width:100%"])
+        row = self.r.choice(["display:table-row;height:100%", "display:table-row"])
+        inner = self.r.choice(["height:100%;padding-top:24pt", "height:100%", "padding-top:24pt"])
+        paragraphs = "".join(self.paragraph() for _ in range(self.r.randint(3, 60)))
+        head = f'<div style="display:table-header-group"><div style="display:table-cell">{self.words(1, 2)}</div></div>'
+        return (f'<div style="{table};{self.r.choice(self.OVERFLOWS)}">{head}<div style="{row};'
+                f'{self.r.choice(self.OVERFLOWS)}"><div style="{inner}">{paragraphs}</div></div></div>')
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -540,6 +594,8 @@ class DocumentMaker:
         weights.append(0.6)
         kinds += [self.screen_reader_labels, self.positioned_together, self.deep_visible_under_hidden]
         weights += [0.6, 0.4, 0.2]
+        kinds.append(self.clip_roads)
+        weights.append(0.7)
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):

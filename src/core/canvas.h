@@ -155,6 +155,8 @@ class Canvas {
   void pop_containing_block();
   // The innermost containing block, or the page area when there is none.
   Rect containing_block() const;
+  // How many containing blocks are pushed: a box drawn at the same count stands in the same one.
+  size_t containing_block_count() const { return containing_blocks_.size(); }
   // The containing block of boxes with no positioned ancestor: the page's content box inside its margins, as
   // printed CSS has it. The whole page until set.
   void set_page_area(Rect area) { page_area_ = area; }

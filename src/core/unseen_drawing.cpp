@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace vellumdex::canvas {
 
@@ -36,6 +38,53 @@ std::vector<bool> kept_marks(std::span<const Command> run, std::span<const Comma
     if (ends_path(k)) path.clear();
   }
   return keep;
+}
+
+// The text a command draws, for text commands.
+const std::string* text_of(const Command& c) {
+  if (const auto* s = c.get_if<cmd::DrawString>()) return &s->text;
+  if (const auto* t = c.get_if<cmd::DrawStringTransformed>()) return &t->text;
+  return nullptr;
+}
+
+// A text shadow draws copies of its text (a `not_text` artifact) just before the text itself. Where a copy shows,
+// the text it copies is read there: the text commands right after such a bracket that draw what its copies draw
+// count as shown, their own glyphs hidden or not. The sights are changed in place.
+void show_text_of_shown_shadows(std::span<const Command> run, std::vector<CommandSight>& sights) {
+  std::unordered_set<std::string_view> copied;  // the texts of the last shadow bracket, when a copy of it shows
+  for (size_t i = 0; i < run.size(); ++i) {
+    const auto* artifact = run[i].get_if<cmd::BeginArtifact>();
+    if (artifact == nullptr || !artifact->not_text) {
+      if (copied.empty()) continue;
+      if (const std::string* text = text_of(run[i])) {
+        if (copied.count(*text) == 0) {
+          copied.clear();
+        } else if (sights[i] == CommandSight::Unseen) {
+          sights[i] = CommandSight::Shows;
+        }
+      } else if (sights[i] != CommandSight::NoMark || run[i].kind() == CommandKind::BeginArtifact) {
+        copied.clear();  // other drawing (a decoration line) or another bracket: the copied text is behind
+      }
+      continue;
+    }
+    copied.clear();
+    bool shows = false;
+    size_t depth = 0;
+    size_t j = i;
+    for (; j < run.size(); ++j) {
+      const CommandKind k = run[j].kind();
+      if (k == CommandKind::BeginArtifact || k == CommandKind::BeginTag || k == CommandKind::BeginOptionalContent) {
+        ++depth;
+      } else if (k == CommandKind::EndMarkedContent || k == CommandKind::EndTag) {
+        if (--depth == 0) break;
+      } else if (const std::string* text = text_of(run[j])) {
+        copied.insert(*text);
+        shows = shows || sights[j] == CommandSight::Shows;
+      }
+    }
+    if (!shows) copied.clear();
+    i = j;
+  }
 }
 
 // Brackets (tags, artifacts, optional content) that held removed drawing and hold nothing shown: removed too, unless
@@ -79,8 +128,10 @@ UnseenDropped drop_unseen_drawing(std::vector<Command>& commands, size_t from, s
   if (from > commands.size() || sights.size() != commands.size() - from) return out;
   if (std::find(sights.begin(), sights.end(), CommandSight::Unseen) == sights.end()) return out;
   const std::span<const Command> run(commands.data() + from, commands.size() - from);
-  std::vector<bool> keep = kept_marks(run, sights);
-  drop_emptied_brackets(run, sights, keep);
+  std::vector<CommandSight> seen(sights.begin(), sights.end());
+  show_text_of_shown_shadows(run, seen);
+  std::vector<bool> keep = kept_marks(run, seen);
+  drop_emptied_brackets(run, seen, keep);
 
   // Ids are taken in recording order: each kept one moves down by the removed ones below it.
   std::vector<uint32_t> removed_ids;

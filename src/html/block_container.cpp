@@ -95,6 +95,14 @@ flowable::EdgeSpecs edges(const style::SideLengths& sides) {
   return {sides.top, sides.right, sides.bottom, sides.left};
 }
 
+// Rows, row groups and columns: overflow does not apply to them (what their cells hold shows past them, as in
+// browsers); tables and cells clip theirs.
+bool is_table_track(style::DisplayMode d) {
+  using style::DisplayMode;
+  return d == DisplayMode::TableRow || d == DisplayMode::TableRowGroup || d == DisplayMode::TableHeaderGroup ||
+         d == DisplayMode::TableFooterGroup || d == DisplayMode::TableColumn || d == DisplayMode::TableColumnGroup;
+}
+
 void set_positioning(ContainerFlowable& box, const style::ComputedStyle& s) {
   box.containing_block = s.position != style::PositionMode::Static || !s.transform.empty();
   box.transforms = s.transform;
@@ -187,7 +195,9 @@ std::optional<ContainerFlowable> container_flowable_with_role(LayoutItems childr
   box.mix_blend_mode = s.mix_blend_mode;
   box.isolation = s.isolation;
   box.opacity = std::isnan(s.opacity) ? 1.0f : std::clamp(s.opacity, 0.0f, 1.0f);
-  box.overflow_clip = s.overflow == style::OverflowMode::Hidden;
+  box.overflow_clip = s.overflow == style::OverflowMode::Hidden && !is_table_track(s.display);
+  if (s.overflow_x == style::OverflowMode::Visible) box.overflow_clip_axes = flowable::OverflowClipAxes::Y;
+  if (s.overflow_y == style::OverflowMode::Visible) box.overflow_clip_axes = flowable::OverflowClipAxes::X;
   if (role) box = std::move(box).with_tag_role(*role);
   return box;
 }

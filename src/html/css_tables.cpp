@@ -45,8 +45,28 @@ bool holds_content(const DomTree& tree, const std::vector<NodeId>& nodes, style:
 // What an anonymous cell holds of some of an element's children, as the element's own block would: its runs of
 // text and inline elements as paragraphs, or, where pieces stand alone in the line (an image, a permalink kept
 // hidden in its place), one row of inline items.
+// While it lives, what is built stands in an anonymous cell. Its height is auto, as a cell element's without a
+// height of its own: percentages of it act as auto (the row's or table's height is a minimum of theirs, not the
+// cell's), so that a theme's block of height 100% in a full-height row grows with its content and splits over
+// pages.
+class AnonymousCellScope {
+ public:
+  explicit AnonymousCellScope(WalkState& state) : state_(state), around_(state.containing_height) {
+    state.containing_height.definite = false;
+    state.containing_height.content_height.reset();
+  }
+  ~AnonymousCellScope() { state_.containing_height = around_; }
+  AnonymousCellScope(const AnonymousCellScope&) = delete;
+  AnonymousCellScope& operator=(const AnonymousCellScope&) = delete;
+
+ private:
+  WalkState& state_;
+  ContainingHeight around_;
+};
+
 LayoutItems anonymous_cell_items(std::span<const NodeId> nodes, const ComputedStyle& style, WalkState& state,
                                  const WalkContext& context) {
+  const AnonymousCellScope cell(state);
   return inline_row_nodes_content(nodes, style, state, context) ? inline_row_nodes(nodes, style, state, context)
                                                                 : collect_nodes_joining_inline_runs(nodes, style,
                                                                                                     state, context);
@@ -309,6 +329,7 @@ CssRowCell CssRowCell::element(NodeId node, const ComputedStyle& style) {
   CssRowCell out;
   out.node = node;
   out.style = CssCellStyle::of(style);
+  out.anonymous = style.display != DisplayMode::TableCell;
   return out;
 }
 
@@ -365,11 +386,14 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     CssRowCell& cell = cells[i];
     const bool generated = cell.node == kNoNode;
     const CssCellStyle cell_style = generated ? CssCellStyle::of(parent_style) : cell.style;
+    std::optional<AnonymousCellScope> anonymous;
+    if (cell.anonymous) anonymous.emplace(state);
     std::vector<flowable::FlowableBox> flowables = layout_children_to_flowables(
         !generated             ? node_to_flowables(cell.node, parent_style, state, context)
         : cell.content.empty() ? std::move(cell.items)
                                : anonymous_cell_items(cell.content, parent_style, state, context),
         std::nullopt);
+    anonymous.reset();
     // Positioned children of the row stand in its last cell: they take no column.
     for (auto& f : cell.positioned) flowables.push_back(std::move(f));
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
@@ -552,12 +576,34 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
         generated_row(style::PseudoElement::Before);
         // The rows see the group as their parent.
         state.ancestors.push_back(child_info);
+        // Cells standing in the group itself, between its rows, and other elements there (each in a cell of its
+        // own, as in a row): one anonymous row holds each run of them.
+        std::vector<CssRowCell> group_cells;
+        const auto flush_group_cells = [&] {
+          if (group_cells.empty() || collapsed(child_style)) {
+            group_cells.clear();
+            return;
+          }
+          const CellStyleScope cell_styles(state, styles, child_style);
+          if (auto f = table_row_flowable_from_cells(std::move(group_cells), child_style, state, context, columns,
+                                                     cell_role, table_id, {}, {}, table_width,
+                                                     /*anonymous_row=*/true)) {
+            rows.push_back(block_item(std::move(*f)));
+          }
+          group_cells.clear();
+        };
         for (NodeId row : tree.children(child)) {
           if (!tree.is_element(row)) continue;
           style::ElementInfo row_info;
           const std::shared_ptr<const ComputedStyle> row_held = styles.of(row, child_style, state, context, &row_info);
           const ComputedStyle& row_style = *row_held;
+          if (row_style.display == DisplayMode::TableCell ||
+              (row_style.display != DisplayMode::None && !is_table_part(row_style.display))) {
+            group_cells.push_back(CssRowCell::element(row, row_style));
+            continue;
+          }
           if (row_style.display != DisplayMode::TableRow) continue;
+          flush_group_cells();
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
           if (auto f = row_from_node(row, row_info, row_style, styles, state, context, columns, table_id, table_width,
@@ -565,6 +611,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
             rows.push_back(block_item(std::move(*f)));
           }
         }
+        flush_group_cells();
         state.ancestors.pop_back();
         generated_row(style::PseudoElement::After);
         if (rows.empty()) break;

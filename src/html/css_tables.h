@@ -35,6 +35,7 @@ struct CssRowCell {
   std::vector<NodeId> content;  // an anonymous cell's nodes
   LayoutItems items;            // an anonymous cell's items
   std::vector<flowable::FlowableBox> positioned;  // absolute or fixed children of the row, set in this cell
+  bool anonymous = false;       // an element that is no cell, standing in an anonymous cell of its own
 
   static CssRowCell element(NodeId node, const style::ComputedStyle& style);
   static CssRowCell of_nodes(std::vector<NodeId> nodes);

@@ -76,7 +76,7 @@ struct ComputedStyle {
   types::BoxSizingMode box_sizing = types::BoxSizingMode::ContentBox;
   OverflowMode overflow_x = OverflowMode::Visible;
   OverflowMode overflow_y = OverflowMode::Visible;
-  OverflowMode overflow = OverflowMode::Visible;  // Hidden when either axis is Hidden
+  OverflowMode overflow = OverflowMode::Visible;  // Hidden when either axis clips (see settle_overflow_axes)
   ObjectFitMode object_fit = ObjectFitMode::Fill;
   ObjectPosition object_position;  // inherited; center center
 

@@ -22,7 +22,7 @@ VD_NAMES(DisplayMode, "Block", "Inline", "InlineBlock", "ListItem", "InlineListI
          "TableColumn", "TableCaption", "Flex", "InlineFlex", "Grid", "InlineGrid", "None", "Contents")
 VD_NAMES(HyphensMode, "None", "Manual", "Auto")
 VD_NAMES(FlexWrapMode, "NoWrap", "Wrap")
-VD_NAMES(OverflowMode, "Visible", "Hidden")
+VD_NAMES(OverflowMode, "Visible", "Hidden", "Clip")
 VD_NAMES(PositionMode, "Static", "Relative", "Absolute", "Fixed")
 VD_NAMES(TextWrapMode, "Wrap", "NoWrap")
 VD_NAMES(AlignSelfMode, "Auto", "FlexStart", "FlexEnd", "Center", "Stretch")

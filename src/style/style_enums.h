@@ -29,7 +29,9 @@ enum class DisplayMode : uint8_t {
   TableFooterGroup, TableRow, TableCell, TableColumnGroup, TableColumn, TableCaption, Flex, InlineFlex, Grid,
   InlineGrid, None, Contents,
 };
-enum class OverflowMode : uint8_t { Visible, Hidden };  // clip, scroll and auto are stored as Hidden
+// scroll and auto are stored as Hidden (a page does not scroll); clip is kept apart: beside visible it clips its own
+// axis alone.
+enum class OverflowMode : uint8_t { Visible, Hidden, Clip };
 enum class PositionMode : uint8_t { Static, Relative, Absolute, Fixed };  // sticky is stored as Relative
 enum class TextWrapMode : uint8_t { Wrap, NoWrap };  // the reverse order of a flex container's wrap mode
 enum class AlignSelfMode : uint8_t { Auto, FlexStart, FlexEnd, Center, Stretch };
@@ -104,7 +106,7 @@ constexpr size_t enum_value_count();
 template <> constexpr size_t enum_value_count<DisplayMode>() { return 21; }
 template <> constexpr size_t enum_value_count<HyphensMode>() { return 3; }
 template <> constexpr size_t enum_value_count<FlexWrapMode>() { return 2; }
-template <> constexpr size_t enum_value_count<OverflowMode>() { return 2; }
+template <> constexpr size_t enum_value_count<OverflowMode>() { return 3; }
 template <> constexpr size_t enum_value_count<PositionMode>() { return 4; }
 template <> constexpr size_t enum_value_count<TextWrapMode>() { return 2; }
 template <> constexpr size_t enum_value_count<AlignSelfMode>() { return 5; }

@@ -146,6 +146,8 @@ struct TablePartTag {
 
 // Every field of a container but its children. Lengths are resolved with the container's own font sizes;
 // per-side quadruples are in the order top, right, bottom, left.
+enum class OverflowClipAxes : uint8_t { Both, X, Y };
+
 struct ContainerFields {
   // Content and identity.
   Pt font_size;       // base of every em length of this box
@@ -216,6 +218,10 @@ struct ContainerFields {
   bool will_change_backdrop_root = false;
   bool mask_backdrop_root = false;
   bool overflow_clip = false;     // children are clipped to the padding box
+  // The axes that clip: both, or one alone (overflow: clip beside visible), the other showing its overflow.
+  OverflowClipAxes overflow_clip_axes = OverflowClipAxes::Both;
+  bool clips_x() const { return overflow_clip && overflow_clip_axes != OverflowClipAxes::Y; }
+  bool clips_y() const { return overflow_clip && overflow_clip_axes != OverflowClipAxes::X; }
   bool visible = true;            // the box's own decorations are painted; children are painted either way
   bool containing_block = false;  // the box is the containing block of absolutely positioned descendants
   // The parts of a box split over pages. In a box whose content decides its height, out-of-flow children placed

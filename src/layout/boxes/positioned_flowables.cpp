@@ -7,6 +7,7 @@
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/landing_page.h"
 #include "layout/boxes/page_area_reach.h"
+#include "layout/boxes/positioned_past_clips.h"
 #include "layout/paint/ancestor_groups.h"
 #include "layout/paint_log.h"
 #include "layout/pagination/element_names.h"
@@ -260,6 +261,8 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
     draw_if_landing_earlier(canvas, x, y, avail_w, avail_h, *pages->earlier_landing);
     return;
   }
+  // Inside a box that clips its overflow but is not its containing block: drawn once that clip is undone.
+  if (PositionedPastClips::hold(canvas, *this, x, y, avail_w, avail_h)) return;
   // Placed by a box split over pages for this child alone: the boxes inside it place their own children.
   const std::optional<WholeBoxPlacing> placing = pages ? std::exchange(pages->placing, std::nullopt) : std::nullopt;
   const Placement at = place(canvas, x, y);

@@ -13,6 +13,7 @@
 #include "layout/paint/clip_path_painter.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/page_area_reach.h"
+#include "layout/boxes/positioned_past_clips.h"
 #include "layout/paint/outer_shadow_painter.h"
 #include "layout/paint/outline_painter.h"
 #include "layout/paint/rounded_corners.h"
@@ -21,6 +22,28 @@
 #include "layout/pagination/page_continuations.h"
 
 namespace vellumdex::flowable {
+
+namespace {
+
+// The padding box `p` as a box clipping one axis alone cuts it: along the other axis it reaches a page beyond the
+// page's edges on both sides, in the current user space, so that nothing drawn there is cut.
+Rect one_axis_clip(const canvas::Canvas& canvas, const Rect& p, OverflowClipAxes axes) {
+  Rect page = p;
+  if (const std::optional<canvas::PageMatrix> back = canvas.to_page().inverted()) {
+    const Size size = canvas.page_size();
+    page = back->bounds_of(Rect{Pt{}, Pt{}, size.width, size.height});
+  }
+  if (axes == OverflowClipAxes::X) {
+    const Pt top = types::pt_min(page.y, p.y), bottom = types::pt_max(page.y + page.height, p.y + p.height);
+    const Pt reach = bottom - top;
+    return Rect{p.x, top - reach, p.width, reach * 3};
+  }
+  const Pt left = types::pt_min(page.x, p.x), right = types::pt_max(page.x + page.width, p.x + p.width);
+  const Pt reach = right - left;
+  return Rect{left - reach, p.y, reach * 3, p.height};
+}
+
+}  // namespace
 
 void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const auto draw_box = [&](canvas::Canvas& c) {
@@ -67,6 +90,11 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   // would find where nothing shows, no structure element left holding nothing (the box's own included).
   std::optional<canvas::Canvas::ClipRun> clip_run;
   if (overflow_clip || clip_path || clip_rect) clip_run = canvas.begin_clip_run();
+  // Positioned boxes inside whose containing block lies outside this box show past its overflow clip.
+  std::optional<PositionedPastClips> past_clips;
+  if ((overflow_clip || clip_path) && !containing_block) {
+    past_clips.emplace(canvas, overflow_clip, clip_path.has_value());
+  }
   const bool tagged = tag_role != nullptr;
   if (tagged && table_part) {
     const size_t first = table_part->col_index.value_or(0);
@@ -165,7 +193,10 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   if (overflow_clip) {
     canvas.save_state();
     // The box's outer smallest radius, not reduced by the border widths.
-    if (r_min > zero) {
+    if (overflow_clip_axes != OverflowClipAxes::Both) {
+      const Rect c = one_axis_clip(canvas, Rect{p.x, p.y, p.width, placing_h}, overflow_clip_axes);
+      canvas.clip_rect(c.x, c.y, c.width, c.height);
+    } else if (r_min > zero) {
       rounded_rect_path(canvas, p.x, p.y, p.width, placing_h, r_min);
       canvas.clip_path(false);
     } else {
@@ -177,13 +208,19 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   {
     // What the clip cuts at the padding box's right edge is not drawn past the page.
     std::optional<ScopedClipRight> clip_right;
-    if (overflow_clip) clip_right.emplace(right_on_page(canvas, p));
+    // One clipping the y axis alone cuts nothing at the right, but still clips what it holds.
+    if (clips_x()) {
+      clip_right.emplace(right_on_page(canvas, p));
+    } else if (overflow_clip) {
+      clip_right.emplace(Pt::max());
+    }
     draw_children(canvas, layout, x, y);
   }
 
   if (containing_block) canvas.pop_containing_block();
   if (overflow_clip) canvas.restore_state();
   if (clip_rect) canvas.restore_state();
+  if (past_clips) past_clips->draw_held(canvas);
   if (clipped) canvas.restore_state();
   if (transformed) canvas.restore_state();
   if (tagged) canvas.end_tag();
@@ -270,7 +307,7 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   std::optional<WholeBoxPlacing> placing;
   if (placing_pages) {
     placing.emplace();
-    if (overflow_clip && canvas.to_page().is_translation()) {
+    if (clips_y() && canvas.to_page().is_translation()) {
       const canvas::PageMatrix& m = canvas.to_page();
       placing->clip = Rect{px + Pt::from_f64(m.e), py + Pt::from_f64(m.f), pw,
                            types::pt_max(*whole_padding_height, ph)};
@@ -300,7 +337,7 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   // Children overflowing a given height (or a maximum) are visible; where they would run past the page's bottom
   // edge they continue on the next pages instead, as the flow would.
   const PageContinuations* pages = nullptr;
-  if (!overflow_clip && layout.flow_height > layout.content_height) {
+  if (!clips_y() && layout.flow_height > layout.content_height) {
     pages = current_page_continuations();
     if (pages && (pages->drawing_fixed || !(cy < pages->content_bottom &&
                                              cy + layout.flow_height > pages->content_bottom))) {

@@ -5,6 +5,7 @@
 #include "style/computed/box_edges.h"
 #include "style/computed/custom_fonts.h"
 #include "style/computed/element_backgrounds.h"
+#include "style/computed/overflow_axes.h"
 #include "style/values/value_shadows_filters.h"
 #include "style/values/value_split.h"
 
@@ -870,10 +871,7 @@ void apply_layout(ComputedStyle& s, const Context& c) {
   if (const auto* v = d.overflow_y()) s.overflow_y = *v, overflow = true;
   if (const auto* v = d.overflow_inline()) (horizontal ? s.overflow_x : s.overflow_y) = *v, overflow = true;
   if (const auto* v = d.overflow_block()) (horizontal ? s.overflow_y : s.overflow_x) = *v, overflow = true;
-  if (overflow) {
-    s.overflow = s.overflow_x == OverflowMode::Hidden || s.overflow_y == OverflowMode::Hidden ? OverflowMode::Hidden
-                                                                                             : OverflowMode::Visible;
-  }
+  if (overflow) settle_overflow_axes(s);
   apply_keyword(s.object_fit, d.object_fit(), c.parent.object_fit, ObjectFitMode::Fill);
   apply_keyword(s.object_position, d.object_position(), c.parent.object_position, ObjectPosition{});
 }

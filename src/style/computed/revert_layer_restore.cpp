@@ -1,5 +1,7 @@
 #include "style/computed/revert_layer_restore.h"
 
+#include "style/computed/overflow_axes.h"
+
 namespace vellumdex::style {
 namespace {
 
@@ -148,10 +150,7 @@ void apply_revert_layer_delta(ComputedStyle& s, const RevertLayerDelta& r, const
   restore_leading_flags(s, r, snap);
   restore<&S::direction>(s, r, F::direction, snap);
   restore<&S::writing_mode>(s, r, F::writing_mode, snap);
-  if (restore_trailing_flags(s, r, snap)) {
-    s.overflow = (s.overflow_x == OverflowMode::Hidden || s.overflow_y == OverflowMode::Hidden) ? OverflowMode::Hidden
-                                                                                             : OverflowMode::Visible;
-  }
+  if (restore_trailing_flags(s, r, snap)) settle_overflow_axes(s);
 
   auto inset = [&](BoxSide side) { copy_revert_layer_inset(s, side, snap); };
   restore_sides(r, RevertGroup::inset, inset);

@@ -46,7 +46,8 @@ DisplayMode display_of(const css::Display& v) {
 }
 
 OverflowMode overflow_of(css::OverflowKeyword k) {
-  return k == css::OverflowKeyword::Visible ? OverflowMode::Visible : OverflowMode::Hidden;
+  if (k == css::OverflowKeyword::Visible) return OverflowMode::Visible;
+  return k == css::OverflowKeyword::Clip ? OverflowMode::Clip : OverflowMode::Hidden;
 }
 
 void typed_display_arm(css::PropertyKind kind, const css::TypedValue& value, StyleDelta& d) {

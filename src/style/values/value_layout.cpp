@@ -77,7 +77,8 @@ std::optional<std::pair<FlexDirectionMode, FlexWrapMode>> parse_flex_flow_str(st
 std::optional<OverflowMode> parse_overflow_mode_str(std::string_view text) {
   const std::string k = ascii_lower(trim(text));
   if (k == "visible") return OverflowMode::Visible;
-  if (k == "hidden" || k == "clip" || k == "scroll" || k == "auto") return OverflowMode::Hidden;
+  if (k == "clip") return OverflowMode::Clip;
+  if (k == "hidden" || k == "scroll" || k == "auto") return OverflowMode::Hidden;
   return std::nullopt;
 }
 

@@ -39,6 +39,7 @@ Command tag(uint32_t mcid) {
 // What a clip hides wholly goes, with the path it paints and the brackets it leaves empty; what shows partly stays.
 TEST(UnseenDrawing, DropsWhatTheClipHidesWholly) {
   const Command clip = cmd::ClipRect{pt(0), pt(0), pt(100), pt(20)};
+  const Command shadow = cmd::BeginArtifact{std::nullopt, false, false, true};  // a text shadow's copies
   const Case cases[] = {
       {"a line below the clip, with its tag; the next tag's id closes up",
        {clip, tag(3), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{}, tag(4),
@@ -63,6 +64,18 @@ TEST(UnseenDrawing, DropsWhatTheClipHidesWholly) {
       {"brackets that do not pair up in the run stay", {clip, cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{}},
        "ClipRect; EndTag"},
       {"marks before the clip show", {cmd::DrawString{pt(0), pt(40), "Before"}, clip}, "DrawString Before; ClipRect"},
+      {"a word whose shadow shows keeps its text",
+       {clip, shadow, cmd::DrawString{pt(0), pt(0), "Word"}, cmd::EndMarkedContent{},
+        cmd::DrawString{pt(0), pt(40), "Word"}},
+       "ClipRect; BeginArtifact; DrawString Word; EndMarkedContent; DrawString Word"},
+      {"a shadow hidden too goes with its word",
+       {clip, shadow, cmd::DrawString{pt(0), pt(45), "Word"}, cmd::EndMarkedContent{},
+        cmd::DrawString{pt(0), pt(40), "Word"}},
+       "ClipRect"},
+      {"text after a shown shadow that it does not copy goes",
+       {clip, shadow, cmd::DrawString{pt(0), pt(0), "Word"}, cmd::EndMarkedContent{},
+        cmd::DrawString{pt(0), pt(40), "Other"}, cmd::DrawString{pt(0), pt(40), "Word"}},
+       "ClipRect; BeginArtifact; DrawString Word; EndMarkedContent"},
   };
   for (const Case& c : cases) {
     std::vector<Command> commands{cmd::Meta{"k", "v"}};

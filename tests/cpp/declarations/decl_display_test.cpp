@@ -101,7 +101,11 @@ TEST(DisplayDeclarations, ZIndex) {
 }
 
 TEST(DisplayDeclarations, Overflow) {
+  // clip is kept apart from hidden (beside visible it clips its own axis alone); scroll and auto are hidden.
   StyleDelta d = delta_of("overflow: clip");
+  EXPECT_EQ(*d.overflow_x(), OverflowMode::Clip);
+  EXPECT_EQ(*d.overflow_y(), OverflowMode::Clip);
+  d = delta_of("overflow: scroll auto");
   EXPECT_EQ(*d.overflow_x(), OverflowMode::Hidden);
   EXPECT_EQ(*d.overflow_y(), OverflowMode::Hidden);
   d = delta_of("overflow: visible auto; overflow-y: visible");

@@ -381,7 +381,7 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
       "<div class='r'><div class='c'>1</div><div class='c' style='width:100pt'>2</div><p>3</p><div class='c'>4</div>"
       "<p>5</p>drop</div>"
       "<div class='c'>z</div>"
-      "<div class='h'><div class='r'><div class='c'>head</div></div><div class='c'>ignored</div></div>"
+      "<div class='h'><div class='r'><div class='c'>head</div></div><div class='c'>kept</div></div>"
       "</div>",
       css);
   ASSERT_EQ(b.story.size(), 1u);
@@ -435,7 +435,9 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
     EXPECT_EQ(cell.part->col_index, i);
     EXPECT_FALSE(cell.part->scope);
   }
-  EXPECT_EQ(head.children.size(), 1u);  // the group's direct cell is ignored
+  // The group's direct cell stands in an anonymous row of its own, after the group's row.
+  ASSERT_EQ(head.children.size(), 2u);
+  EXPECT_EQ(part_of(*flex_of_row(head.children[1]).items[0].flowable).role, "TH");
   const TablePart head_cell = part_of(*flex_of_row(head.children[0]).items[0].flowable);
   EXPECT_EQ(head_cell.role, "TH");
   ASSERT_TRUE(head_cell.part);

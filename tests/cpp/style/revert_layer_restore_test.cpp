@@ -75,8 +75,17 @@ TEST(RevertLayerRestore, OverflowAxesAndCombinedValue) {
   ComputedStyle s;
   apply_revert_layer_delta(s, flags({F::overflow_x}), snap);
   EXPECT_EQ(s.overflow_x, OverflowMode::Hidden);
-  EXPECT_EQ(s.overflow_y, OverflowMode::Visible);
+  // Visible beside hidden computes to auto: both axes hide.
+  EXPECT_EQ(s.overflow_y, OverflowMode::Hidden);
   EXPECT_EQ(s.overflow, OverflowMode::Hidden);
+  // Clip beside visible stays on its own axis.
+  ComputedStyle c;
+  ComputedStyle csnap;
+  csnap.overflow_x = OverflowMode::Clip;
+  apply_revert_layer_delta(c, flags({F::overflow_x}), csnap);
+  EXPECT_EQ(c.overflow_x, OverflowMode::Clip);
+  EXPECT_EQ(c.overflow_y, OverflowMode::Visible);
+  EXPECT_EQ(c.overflow, OverflowMode::Hidden);
 
   // The inline axis is y in a vertical writing mode.
   ComputedStyle v;
@@ -85,7 +94,7 @@ TEST(RevertLayerRestore, OverflowAxesAndCombinedValue) {
   vsnap.overflow_y = OverflowMode::Hidden;
   apply_revert_layer_delta(v, flags({F::overflow_inline}), vsnap);
   EXPECT_EQ(v.overflow_y, OverflowMode::Hidden);
-  EXPECT_EQ(v.overflow_x, OverflowMode::Visible);
+  EXPECT_EQ(v.overflow_x, OverflowMode::Hidden);
 }
 
 TEST(RevertLayerRestore, BorderColours) {

@@ -23,7 +23,8 @@ TEST(LayoutValues, FlexFlowAndOverflow) {
   EXPECT_FALSE(parse_flex_flow_str(" "));
 
   using OO = std::pair<OverflowMode, OverflowMode>;
-  EXPECT_EQ(parse_overflow_mode_str(" CLIP "), OverflowMode::Hidden);
+  EXPECT_EQ(parse_overflow_mode_str(" CLIP "), OverflowMode::Clip);
+  EXPECT_EQ(parse_overflow_axis_modes_str("clip visible"), (OO{OverflowMode::Clip, OverflowMode::Visible}));
   EXPECT_EQ(parse_overflow_axis_modes_str("visible scroll"), (OO{OverflowMode::Visible, OverflowMode::Hidden}));
   EXPECT_EQ(parse_overflow_axis_modes_str("auto"), (OO{OverflowMode::Hidden, OverflowMode::Hidden}));
   EXPECT_FALSE(parse_overflow_axis_modes_str("visible scroll auto"));
