@@ -145,7 +145,11 @@ EDGE_CASES = [
     ("negative-spacing", "letter-spacing:-100px", "past the sheet's left edge on 1 page"),
     ("more-negative", "letter-spacing:-300px", "past the sheet's left edge on 1 page"),
     ("negative-word-spacing", "word-spacing:-300px", "past the sheet's left edge on 1 page"),
-    ("negative-indent", "text-indent:-900pt", "past the sheet's left edge on 1 page"),
+    # A large negative indent is how pictures replace text: it moves the line off on purpose.
+    ("negative-indent", "text-indent:-900pt", None),
+    ("image-replacement", "display:block;text-indent:-9999px;width:100px;height:30px;background:red", None),
+    ("indent-off-then-spaced", "text-indent:-9999px;letter-spacing:-100px", None),
+    ("indent-in-margin-then-spaced", "text-indent:-30pt;letter-spacing:-100px", "past the sheet's left edge on 1 page"),
     ("centred", "letter-spacing:-100px;text-align:center", "past the sheet's left edge on 1 page"),
     ("into-the-margin-only", "letter-spacing:-1pt;text-indent:-30pt", None),
     ("clipped", "letter-spacing:-100px;overflow:hidden", None),

@@ -1,6 +1,7 @@
 // Paragraph drawing: tags, colour and size, then each line aligned, justified between words or characters, or
 // set in vertical columns, with its shadows, text and decorations.
 #include <climits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -396,7 +397,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   Pt yi = y;
   Pt widest;
   size_t widest_line = 0;
-  Pt least_left;  // the leftmost start of a line's drawing, from the paragraph's left edge, when left of it
+  std::optional<Pt> least_left;  // on the page: the leftmost reach of a line that spacing pulls left
   size_t least_left_line = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LineLayout& line = lines[i];
@@ -438,12 +439,17 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     const uint8_t start = style.right_to_left ? kAlignRight : kAlignLeft;
     if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? start : align);
     // Spacing that pulls each letter left of the one before gives a line a negative width: it runs out to the
-    // left from where it starts, as a negative indent moves it.
-    const Pt line_left = plain_line_start(*this, at, align == kAlignJustify ? start : align) +
-                         leftward_reach(line_ctx, line.text);
-    if (line_left < least_left) {
-      least_left = line_left;
-      least_left_line = i;
+    // left from where it starts. A line whose start is already off the sheet was put there on purpose (a large
+    // negative indent hides text that a picture replaces): only spacing that pulls text off is worth a line.
+    if (const Pt reach = leftward_reach(line_ctx, line.text); reach < Pt{}) {
+      const Pt xl = x + plain_line_start(*this, at, align == kAlignJustify ? start : align);
+      if (!(left_on_page(canvas, Rect{xl, yi, Pt{}, lh}) < Pt{})) {
+        const Pt left = left_on_page(canvas, Rect{xl + reach, yi, Pt{} - reach, lh});
+        if (!least_left || left < *least_left) {
+          least_left = left;
+          least_left_line = i;
+        }
+      }
     }
     yi = yi + lh;
   }
@@ -460,10 +466,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     what += '"';
     return what;
   };
-  if (least_left < Pt{}) {
-    const Pt left = left_on_page(canvas, Rect{x + least_left, y, -least_left, drawn_height});
-    if (left < Pt{}) note_drawn_left_edge(left, line_name(least_left_line));
-  }
+  if (least_left && *least_left < Pt{}) note_drawn_left_edge(*least_left, line_name(least_left_line));
   // A right-to-left line wider than the box runs out to the left: its right end stays at the box's.
   const Pt left = style.right_to_left ? pt_min(avail_w - widest, Pt{}) : Pt{};
   if (const Pt right = right_on_page(canvas, Rect{x + left, y, widest, drawn_height}); past_right_edge(right)) {
