@@ -128,6 +128,27 @@ def test_ascii_letters_a_font_lacks_are_reported(font_without_hello, text, missi
     assert pdftotext(pdf).split() == text.split()
 
 
+# (font-family of "Hello", what is missing): ASCII is checked in the font that draws it, the chain's first that
+# resolves, whatever names before it reach no font.
+CHAIN_CASES = [
+    ("'Nope', 'Holey Sans'", "Helo"),
+    ("'Nope', 'Also Nope', 'Holey Sans', 'DejaVu Sans'", ""),
+    ("'Nope', Helvetica, 'Holey Sans'", ""),
+    ("'Nope', 'DejaVu Sans', 'Holey Sans'", ""),
+]
+
+
+@pytest.mark.parametrize("family,missing", CHAIN_CASES)
+def test_ascii_is_checked_in_the_font_that_draws_it(font_without_hello, family, missing, capfd):
+    eng = engine(font_files=[font_without_hello, f"{DEJAVU}/DejaVuSans.ttf"])
+    _, report = eng.render_pdf_with_glyph_report(f"<p style=\"font-family:{family}\">Hello</p>", PAGE)
+    assert sorted(entry["char"] for entry in report) == sorted(missing)
+    lines = LINE.findall(capfd.readouterr().err)
+    assert len(lines) == (1 if missing else 0), lines
+    if missing:
+        assert "font-family 'Holey Sans'" in lines[0] and "drawn as '?'" in lines[0]
+
+
 def test_ascii_in_a_font_that_has_it_is_not_reported(font_without_hello, capfd):
     """A fallback that draws the letters the first font lacks draws them: nothing is missing."""
     eng = engine(font_files=[font_without_hello, f"{DEJAVU}/DejaVuSans.ttf"])
