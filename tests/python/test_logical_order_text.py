@@ -189,6 +189,28 @@ def test_text_pulled_off_the_sheet_gets_a_line(style, said, capfd):
         assert len(lines) == 1 and said in lines[0], lines
 
 
+# (id, a table cell holding "Some words here" as text, or a paragraph, and what the line says; None: no line)
+CELL_CASES = [
+    ("cell", "<td style=\"letter-spacing:-100px\">{}</td>", "past the sheet's left edge on 1 page"),
+    ("cell-right", "<td style=\"letter-spacing:-100px;text-align:right\">{}</td>", "past the sheet's left edge"),
+    ("cell-word-spacing", "<td style=\"word-spacing:-300px\">{}</td>", "past the sheet's left edge on 1 page"),
+    ("cell-slight", "<td style=\"letter-spacing:-1px\">{}</td>", None),
+    ("cell-indent", "<td style=\"text-indent:-9999px\">{}</td>", None),
+    ("cell-paragraph", "<td><p style=\"letter-spacing:-100px\">{}</p></td>", "past the sheet's left edge on 1 page"),
+]
+
+
+@pytest.mark.parametrize("cell,said", [pytest.param(c, w, id=i) for i, c, w in CELL_CASES])
+def test_text_pulled_off_the_sheet_in_a_table_cell(cell, said, capfd):
+    html = f"<table style=\"{DEJAVU_SANS}\"><tr>{cell.format('Some words here')}</tr></table>"
+    engine(font_dirs=[DEJAVU]).render_pdf(html, PAGE)
+    lines = EDGE_LINE.findall(capfd.readouterr().err)
+    if said is None:
+        assert lines == []
+    else:
+        assert len(lines) == 1 and said in lines[0], lines
+
+
 def test_left_edge_line_counts_pages(capfd):
     """One line for a document, naming the first paragraph and counting every page with text off the sheet."""
     body = "".join(f"<p style=\"letter-spacing:-100px\">Page {i}</p><div style=\"break-after:page\"></div>"
