@@ -1,7 +1,6 @@
 // Paragraph drawing: tags, colour and size, then each line aligned, justified between words or characters, or
 // set in vertical columns, with its shadows, text and decorations.
 #include <climits>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -418,8 +417,8 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     // A line left unjustified sits at the start: the right edge of a right-to-left paragraph.
     const uint8_t start = style.right_to_left ? kAlignRight : kAlignLeft;
     if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? start : align);
-    pulled_left.note(canvas, line_ctx, line.text, x + plain_line_start(*this, at, align == kAlignJustify ? start : align),
-                     yi, lh);
+    const Pt line_start = x + plain_line_start(*this, at, align == kAlignJustify ? start : align);
+    pulled_left.note(canvas, line_ctx, line.text, line_start, yi, lh);
     yi = yi + lh;
   }
   const Pt drawn_height = pt_times_count(lh, lines.size());
