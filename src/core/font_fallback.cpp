@@ -173,14 +173,23 @@ Pt FontRegistry::measure_text_width_with_fallbacks(const SharedFontName& primary
 void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
                                          std::string_view text, glyph_report::MissingGlyphReport& report,
                                          std::string_view font_option) const {
-  // Asked for every text of every render: text without a byte from 0x80 on has nothing to report when the first
-  // font of the chain draws every printable ASCII character (as nearly every font does, and the standard fonts
-  // and the default font do); in a font that lacks some, ASCII is looked up as any other character is.
+  // Asked for every text of every render: text without a byte from 0x80 on has nothing to report when the font
+  // that draws it (the first of the chain that is registered or standard) draws every printable ASCII character,
+  // as nearly every font does, and the standard fonts and the default font do; in a font that lacks some, ASCII
+  // is looked up as any other character is.
   size_t first = printable_ascii_prefix(text);
   while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
   if (first == text.size()) {
-    const RegisteredFont* font = resolve(name_text(primary));
-    if (font == nullptr || font->draws_printable_ascii_) return;
+    // Whether a name draws all printable ASCII; none when it reaches no font and the chain goes on.
+    const auto name_draws_ascii = [&](const SharedFontName& name) -> std::optional<bool> {
+      const std::string_view text_of_name = name_text(name);
+      if (const RegisteredFont* font = resolve(text_of_name)) return font->draws_printable_ascii_;
+      if (standard_font_for_name(text_of_name) != nullptr) return true;
+      return std::nullopt;
+    };
+    std::optional<bool> drawn = name_draws_ascii(primary);
+    for (size_t i = 0; !drawn && i < fallbacks.size(); ++i) drawn = name_draws_ascii(fallbacks[i]);
+    if (drawn.value_or(true)) return;
   }
   std::vector<std::string_view> kept_names;
   std::vector<const RegisteredFont*> kept_fonts;

@@ -128,6 +128,27 @@ def test_ascii_letters_a_font_lacks_are_reported(font_without_hello, text, missi
     assert pdftotext(pdf).split() == text.split()
 
 
+# (font-family of "Hello", what is missing): ASCII is checked in the font that draws it, the chain's first that
+# resolves, whatever names before it reach no font.
+CHAIN_CASES = [
+    ("'Nope', 'Holey Sans'", "Helo"),
+    ("'Nope', 'Also Nope', 'Holey Sans', 'DejaVu Sans'", ""),
+    ("'Nope', Helvetica, 'Holey Sans'", ""),
+    ("'Nope', 'DejaVu Sans', 'Holey Sans'", ""),
+]
+
+
+@pytest.mark.parametrize("family,missing", CHAIN_CASES)
+def test_ascii_is_checked_in_the_font_that_draws_it(font_without_hello, family, missing, capfd):
+    eng = engine(font_files=[font_without_hello, f"{DEJAVU}/DejaVuSans.ttf"])
+    _, report = eng.render_pdf_with_glyph_report(f"<p style=\"font-family:{family}\">Hello</p>", PAGE)
+    assert sorted(entry["char"] for entry in report) == sorted(missing)
+    lines = LINE.findall(capfd.readouterr().err)
+    assert len(lines) == (1 if missing else 0), lines
+    if missing:
+        assert "font-family 'Holey Sans'" in lines[0] and "drawn as '?'" in lines[0]
+
+
 def test_ascii_in_a_font_that_has_it_is_not_reported(font_without_hello, capfd):
     """A fallback that draws the letters the first font lacks draws them: nothing is missing."""
     eng = engine(font_files=[font_without_hello, f"{DEJAVU}/DejaVuSans.ttf"])
@@ -145,7 +166,11 @@ EDGE_CASES = [
     ("negative-spacing", "letter-spacing:-100px", "past the sheet's left edge on 1 page"),
     ("more-negative", "letter-spacing:-300px", "past the sheet's left edge on 1 page"),
     ("negative-word-spacing", "word-spacing:-300px", "past the sheet's left edge on 1 page"),
-    ("negative-indent", "text-indent:-900pt", "past the sheet's left edge on 1 page"),
+    # A large negative indent is how pictures replace text: it moves the line off on purpose.
+    ("negative-indent", "text-indent:-900pt", None),
+    ("image-replacement", "display:block;text-indent:-9999px;width:100px;height:30px;background:red", None),
+    ("indent-off-then-spaced", "text-indent:-9999px;letter-spacing:-100px", None),
+    ("indent-in-margin-then-spaced", "text-indent:-30pt;letter-spacing:-100px", "past the sheet's left edge on 1 page"),
     ("centred", "letter-spacing:-100px;text-align:center", "past the sheet's left edge on 1 page"),
     ("into-the-margin-only", "letter-spacing:-1pt;text-indent:-30pt", None),
     ("clipped", "letter-spacing:-100px;overflow:hidden", None),
@@ -157,6 +182,28 @@ EDGE_CASES = [
 @pytest.mark.parametrize("style,said", [pytest.param(s, w, id=i) for i, s, w in EDGE_CASES])
 def test_text_pulled_off_the_sheet_gets_a_line(style, said, capfd):
     engine(font_dirs=[DEJAVU]).render_pdf(f"<p style=\"{DEJAVU_SANS};{style}\">Some words here</p>", PAGE)
+    lines = EDGE_LINE.findall(capfd.readouterr().err)
+    if said is None:
+        assert lines == []
+    else:
+        assert len(lines) == 1 and said in lines[0], lines
+
+
+# (id, a table cell holding "Some words here" as text, or a paragraph, and what the line says; None: no line)
+CELL_CASES = [
+    ("cell", "<td style=\"letter-spacing:-100px\">{}</td>", "past the sheet's left edge on 1 page"),
+    ("cell-right", "<td style=\"letter-spacing:-100px;text-align:right\">{}</td>", "past the sheet's left edge"),
+    ("cell-word-spacing", "<td style=\"word-spacing:-300px\">{}</td>", "past the sheet's left edge on 1 page"),
+    ("cell-slight", "<td style=\"letter-spacing:-1px\">{}</td>", None),
+    ("cell-indent", "<td style=\"text-indent:-9999px\">{}</td>", None),
+    ("cell-paragraph", "<td><p style=\"letter-spacing:-100px\">{}</p></td>", "past the sheet's left edge on 1 page"),
+]
+
+
+@pytest.mark.parametrize("cell,said", [pytest.param(c, w, id=i) for i, c, w in CELL_CASES])
+def test_text_pulled_off_the_sheet_in_a_table_cell(cell, said, capfd):
+    html = f"<table style=\"{DEJAVU_SANS}\"><tr>{cell.format('Some words here')}</tr></table>"
+    engine(font_dirs=[DEJAVU]).render_pdf(html, PAGE)
     lines = EDGE_LINE.findall(capfd.readouterr().err)
     if said is None:
         assert lines == []

@@ -139,8 +139,8 @@ std::string off_left_content_line(const WideContent& w, std::optional<uint64_t> 
   json_text::append_controls_escaped(line, w.left_name);
   line += " reaches " + points(w.left_reach) + " past the sheet's left edge on " + std::to_string(w.left_pages) +
           (w.left_pages == 1 ? " page" : " pages") + ", from page " + std::to_string(w.left_first_page) +
-          ": drawn off the sheet, where no page shows it; give it a letter-spacing, word-spacing or text-indent "
-          "that keeps it on the page";
+          ": drawn off the sheet, where no page shows it; give it a letter-spacing or word-spacing that keeps it "
+          "on the page";
   return line;
 }
 

@@ -30,7 +30,7 @@ struct WideContent {
   std::string holder_name;  // the first element, while a box inside it may still be named
   Pt holder_right;
   bool named_inside = false;
-  // Text run out past the sheet's left edge (pulled there by a negative letter spacing or indent), where no
+  // Text run out past the sheet's left edge (pulled there by a negative letter or word spacing), where no
   // page shows it: the first such line, how far the farthest reaches, on how many pages.
   std::string left_name;
   uint64_t left_first_page = 0;

@@ -13,6 +13,7 @@
 #include "layout/tables/table_flowable.h"
 #include "layout/text/text_decoration.h"
 #include "layout/text/text_measure.h"
+#include "layout/text/text_runs.h"
 
 namespace vellumdex::flowable {
 namespace {
@@ -261,6 +262,7 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
         if (cell.visible) {
           canvas.set_fill_color(cell.style.color);
           canvas.set_font_size(cell.style.font_size);
+          LinesPulledLeft pulled_left;
           for (const LineLayout& line : *cell_lines) {
             const Pt w = pt_min(line.width, content_w);
             Pt offset;
@@ -272,8 +274,11 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
             offset = pt_max(offset, Pt{});
             cell.draw_text_line(canvas, content_x + offset, line_top, line.text);
             draw_text_decorations(canvas, cell.style, cell.registry(), content_x + offset, line_top, w);
+            pulled_left.note(canvas, cell.text_style_context(), line.text, content_x + offset, line_top,
+                             cell.line_height);
             line_top = line_top + cell.line_height;
           }
+          pulled_left.report();
         }
       }
     }

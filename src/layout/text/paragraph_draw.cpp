@@ -48,25 +48,6 @@ struct LinePlace {
   Pt avail;
 };
 
-// How far a line's drawing runs left of where it starts (0 or less): a negative letter or word spacing stronger
-// than the letters' widths pulls each letter left of the one before, though measuring counts such a line as no
-// width.
-Pt leftward_reach(const TextStyleContext& ctx, std::string_view text) {
-  const TextStyle& style = ctx.style;
-  if (!(style.letter_spacing < Pt{}) && !(style.word_spacing < Pt{})) return Pt{};
-  TextStyle unspaced = style;
-  unspaced.letter_spacing = Pt{};
-  unspaced.word_spacing = Pt{};
-  const SharedTextWidthCache no_cache;
-  const TextStyleContext unspaced_ctx{unspaced, ctx.registry, ctx.font_stack_memo, no_cache, ctx.width_counter,
-                                      ctx.stack, ctx.primary_draws_all, ctx.left_to_right_only};
-  Pt reach = measure_text_in_style(unspaced_ctx, text);
-  const size_t characters = char_count(text);
-  if (characters >= 2) reach = reach + pt_times_count(style.letter_spacing, characters - 1);
-  if (style.word_spacing != Pt{}) reach = reach + pt_times_count(style.word_spacing, utf8::count_word_separators(text));
-  return pt_min(reach, Pt{});
-}
-
 // Where a line drawn as it stands starts, from the paragraph's left edge.
 Pt plain_line_start(const Paragraph& p, const LinePlace& at, uint8_t align) {
   Pt offset;
@@ -396,8 +377,7 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   Pt yi = y;
   Pt widest;
   size_t widest_line = 0;
-  Pt least_left;  // the leftmost start of a line's drawing, from the paragraph's left edge, when left of it
-  size_t least_left_line = 0;
+  LinesPulledLeft pulled_left;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LineLayout& line = lines[i];
     if (line.width > widest) {
@@ -437,38 +417,17 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
     // A line left unjustified sits at the start: the right edge of a right-to-left paragraph.
     const uint8_t start = style.right_to_left ? kAlignRight : kAlignLeft;
     if (!drawn) draw_plain(*this, canvas, at, align == kAlignJustify ? start : align);
-    // Spacing that pulls each letter left of the one before gives a line a negative width: it runs out to the
-    // left from where it starts, as a negative indent moves it.
-    const Pt line_left = plain_line_start(*this, at, align == kAlignJustify ? start : align) +
-                         leftward_reach(line_ctx, line.text);
-    if (line_left < least_left) {
-      least_left = line_left;
-      least_left_line = i;
-    }
+    const Pt line_start = x + plain_line_start(*this, at, align == kAlignJustify ? start : align);
+    pulled_left.note(canvas, line_ctx, line.text, line_start, yi, lh);
     yi = yi + lh;
   }
   const Pt drawn_height = pt_times_count(lh, lines.size());
-  // Named by its start as below.
-  const auto line_name = [&](size_t i) {
-    const std::string_view text = lines[i].text;
-    // Its first 32 characters, cut at a character's start.
-    size_t end = 0;
-    for (int n = 0; n < 32 && end < text.size(); ++n) utf8::decode_next(text, end);
-    std::string what = "the text line \"";
-    what.append(text.substr(0, end));
-    if (end < text.size()) what += "...";
-    what += '"';
-    return what;
-  };
-  if (least_left < Pt{}) {
-    const Pt left = left_on_page(canvas, Rect{x + least_left, y, -least_left, drawn_height});
-    if (left < Pt{}) note_drawn_left_edge(left, line_name(least_left_line));
-  }
+  pulled_left.report();
   // A right-to-left line wider than the box runs out to the left: its right end stays at the box's.
   const Pt left = style.right_to_left ? pt_min(avail_w - widest, Pt{}) : Pt{};
   if (const Pt right = right_on_page(canvas, Rect{x + left, y, widest, drawn_height}); past_right_edge(right)) {
     // Named by its start when no element with a selector holds it.
-    const std::string what = line_name(widest_line);
+    const std::string what = text_line_name(lines[widest_line].text);
     // Lines wrapped at a width they were given are wide by their container; an unbreakable piece past the edge
     // is wide by itself.
     const Pt least = min_content_width().value_or(widest);

@@ -8,6 +8,8 @@
 #include "core/bidi_runs.h"
 #include "core/canvas.h"
 #include "core/spaced_text.h"
+#include "core/utf8.h"
+#include "layout/pagination/wide_content.h"
 #include "layout/perf_context.h"
 #include "layout/text/text_font_access.h"
 #include "layout/text/text_measure.h"
@@ -476,6 +478,51 @@ std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, 
   std::vector<std::string> pieces;
   fill_by_characters(word, limit, widths, pieces);
   return pieces;
+}
+
+Pt leftward_reach(const TextStyleContext& ctx, std::string_view text) {
+  const TextStyle& style = ctx.style;
+  if (!(style.letter_spacing < Pt{}) && !(style.word_spacing < Pt{})) return Pt{};
+  TextStyle unspaced = style;
+  unspaced.letter_spacing = Pt{};
+  unspaced.word_spacing = Pt{};
+  const SharedTextWidthCache no_cache;
+  const TextStyleContext unspaced_ctx{unspaced, ctx.registry, ctx.font_stack_memo, no_cache, ctx.width_counter,
+                                      ctx.stack, ctx.primary_draws_all, ctx.left_to_right_only};
+  Pt reach = measure_text_in_style(unspaced_ctx, text);
+  const size_t characters = char_count(text);
+  if (characters >= 2) reach = reach + pt_times_count(style.letter_spacing, characters - 1);
+  if (style.word_spacing != Pt{}) reach = reach + pt_times_count(style.word_spacing, utf8::count_word_separators(text));
+  return pt_min(reach, Pt{});
+}
+
+std::string text_line_name(std::string_view text) {
+  // Its first 32 characters, cut at a character's start.
+  size_t end = 0;
+  for (int n = 0; n < 32 && end < text.size(); ++n) utf8::decode_next(text, end);
+  std::string what = "the text line \"";
+  what.append(text.substr(0, end));
+  if (end < text.size()) what += "...";
+  what += '"';
+  return what;
+}
+
+void LinesPulledLeft::note(const canvas::Canvas& canvas, const TextStyleContext& ctx, std::string_view text,
+                           Pt start, Pt y, Pt height) {
+  const Pt reach = leftward_reach(ctx, text);
+  // A line whose start is already off the sheet was put there on purpose (a large negative indent hides text a
+  // picture replaces): only spacing that pulls text off is worth a line.
+  if (!(reach < Pt{}) || left_on_page(canvas, Rect{start, y, Pt{}, height}) < Pt{}) return;
+  const Pt left = left_on_page(canvas, Rect{start + reach, y, Pt{} - reach, height});
+  if (!least_ || left < *least_) {
+    least_ = left;
+    text_ = text;
+  }
+}
+
+void LinesPulledLeft::report() const {
+  if (!least_ || !(*least_ < Pt{})) return;
+  note_drawn_left_edge(*least_, text_line_name(text_));
 }
 
 }  // namespace vellumdex::flowable

@@ -117,4 +117,25 @@ void fill_preserved(std::string_view s, CjkBreaking mode, Pt limit, CharWidthMem
 // The word cut by fill_by_characters with its own memo.
 std::vector<std::string> split_by_character_widths(const TextStyleContext& ctx, std::string_view word, Pt limit);
 
+// How far a line's drawing runs left of where it starts (0 or less): a negative letter or word spacing stronger
+// than the letters' widths pulls each letter left of the one before, though measuring counts such a line as no
+// width.
+Pt leftward_reach(const TextStyleContext& ctx, std::string_view text);
+// A line named by its start, when no element with a selector holds it: `the text line "Some words..."`.
+std::string text_line_name(std::string_view text);
+
+// The lines of a block, in a paragraph or a table cell, that spacing pulls off the sheet's left edge: noted line by
+// line as drawn (`start`: where the line's drawing starts in the canvas's user space), reported once for the block
+// by its leftmost.
+class LinesPulledLeft {
+ public:
+  void note(const canvas::Canvas& canvas, const TextStyleContext& ctx, std::string_view text, Pt start, Pt y,
+            Pt height);
+  void report() const;
+
+ private:
+  std::optional<Pt> least_;  // on the page
+  std::string_view text_;
+};
+
 }  // namespace vellumdex::flowable
