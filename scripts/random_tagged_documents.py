@@ -393,6 +393,9 @@ class DocumentMaker:
             f'<iframe title="{label}" src="data:text/html,%3Cp%3Epage%3C/p%3E"></iframe>',
             f'<iframe title="{label}" src="nowhere/missing-{self.r.randint(1, 3)}.svg"></iframe>'
             f'<img src="nowhere/missing.png" alt="{label}">',
+            # Pages of other hosts and links a frame leaves empty without a word.
+            f'<iframe title="{label}" src="{self.r.choice(["//www.example.org/embed/1", "mailto:a@example.org"])}">'
+            '</iframe>',
         ])
 
     def nested(self, depth):
