@@ -11,6 +11,7 @@
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/svg_serialize.h"
+#include "layout/boxes/framed_picture_flowable.h"
 #include "layout/boxes/image_flowable.h"
 #include "layout/boxes/spacer_flowable.h"
 #include "svg/svg_flowable.h"
@@ -277,27 +278,6 @@ std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, 
           size};
 }
 
-// A frame of fixed size showing a picture at the picture's own size from its top left, cut at its edges as a
-// browser's frame shows a document larger than itself (without the scroll bars).
-flowable::FlowableBox framed_picture(flowable::FlowableBox picture, const ReplacedSize& frame,
-                                     const style::ComputedStyle& style, const WalkContext& context) {
-  style::ComputedStyle b;
-  b.font_size = style.font_size;
-  b.root_font_size = style.root_font_size;
-  b.visibility = style.visibility;
-  b.width = flowable::LengthSpec::Points(frame.width);
-  b.height = flowable::LengthSpec::Points(frame.height);
-  b.overflow = style::OverflowMode::Hidden;
-  LayoutItem item;
-  item.flowable = std::move(picture);
-  LayoutItems children;
-  children.push_back(std::move(item));
-  std::optional<flowable::ContainerFlowable> box =
-      container_flowable_with_role(std::move(children), b, std::nullopt, context.bundle.get());
-  if (!box) return std::make_unique<flowable::BlankBox>(Size{frame.width, frame.height});
-  return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
-}
-
 // Sources a frame names that no file stands behind and that say nothing when left out: none, a blank one, a place
 // in the page (#...), a host's page without its scheme (//host/...), and any URL scheme but file: and data:image/
 // (the browser's own pages, scripts, pages of the network, mail and call links, blobs): a frame shows no page. A
@@ -369,7 +349,7 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
     auto [picture, own] =
         picture_flowable(element, *source, std::move(alt), decorative, style, context, own_size, frame_px);
     if (own.width != size.width || own.height != size.height) {
-      picture = framed_picture(std::move(picture), size, style, context);
+      picture = std::make_unique<flowable::FramedPicture>(std::move(picture), Size{size.width, size.height});
     }
     return one_replaced(std::move(picture), size, style, context);
   }

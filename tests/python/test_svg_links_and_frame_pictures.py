@@ -145,6 +145,21 @@ def test_frame_keeps_its_room_around_its_picture(files):
     assert len(ys) == 1 and 36 + 112.5 < ys.pop() < 36 + 112.5 + 3, ys
 
 
+def test_frame_taller_than_the_page_is_cut_as_a_replaced_box(files, capfd):
+    """A frame is a replaced box whatever it shows: 5000 px tall, it is not split but cut at the first page's bottom
+    edge (with its line), the paragraph after it on page 2; its picture drawn at its own size at the top."""
+    for src in ("own.svg", "small.png", "page.html"):
+        html = f'<iframe style="border:0;height:5000px" src="{files}/{src}"></iframe><p>After</p>'
+        pdf = engine().render_pdf(html, PAGE)
+        lines = stderr_lines(capfd)
+        pages = subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True, check=True).stdout
+        assert pages.decode().split("\f")[:2] == ["", "After\n\n"], src
+        assert len(lines) == 1 and "iframe" in lines[0] and "cut at the page's bottom edge" in lines[0], lines
+        if src != "page.html":
+            want = (36, 110, 36, 72) if src == "own.svg" else (36, 65, 36, 50)
+            assert near(ink(pdf_page(pdf), RED)[1], want), (src, ink(pdf_page(pdf), RED))
+
+
 def stderr_lines(capfd):
     return [line for line in capfd.readouterr().err.splitlines() if line.startswith("[vellumdex]")]
 
