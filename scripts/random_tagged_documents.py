@@ -424,6 +424,11 @@ class DocumentMaker:
             f'<iframe title="{label}" src="data:text/html,%3Cp%3Epage%3C/p%3E"></iframe>',
             f'<iframe title="{label}" src="nowhere/missing-{self.r.randint(1, 3)}.svg"></iframe>'
             f'<img src="nowhere/missing.png" alt="{label}">',
+            # A frame taller than the page, cut at its bottom edge rather than split.
+            f'<iframe style="border:0;height:{self.r.choice([1200, 5000])}px" title="{label}" src="{uri}"></iframe>',
+            # Pages of other hosts and links a frame leaves empty without a word.
+            f'<iframe title="{label}" src="{self.r.choice(["//www.example.org/embed/1", "mailto:a@example.org"])}">'
+            '</iframe>',
         ])
 
     # Words broken beside hyphens and dashes (a hyphen before digits, a dash opening a word) in narrow boxes and

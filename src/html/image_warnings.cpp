@@ -11,13 +11,26 @@
 
 namespace vellumdex::html {
 
-void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn) {
+namespace {
+
+void note_source(const WalkContext& context, std::unordered_set<uint64_t> ImageWarnings::*checked,
+                 std::string_view what, std::string_view source, bool svg_drawn) {
   ImageWarnings* notes = context.image_warnings;
-  if (notes == nullptr || !notes->checked.insert(siphash::siphash13(source)).second) return;
+  if (notes == nullptr || !(notes->*checked).insert(siphash::siphash13(source)).second) return;
   std::optional<std::string> problem = assets::image_source_problem(context.bundle.get(), source, svg_drawn);
   if (!problem) return;
-  notes->warnings.push_back({"image", "Image left out: " + std::move(*problem) + ".",
+  notes->warnings.push_back({"image", std::string(what) + " left out: " + std::move(*problem) + ".",
                              {assets::display_source_uri(utf8::trim_white_space(source))}});
+}
+
+}  // namespace
+
+void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn) {
+  note_source(context, &ImageWarnings::checked, "Image", source, svg_drawn);
+}
+
+void note_frame_source(const WalkContext& context, std::string_view source) {
+  note_source(context, &ImageWarnings::frames_checked, "Frame source", source, true);
 }
 
 bool image_undrawable(const WalkContext& context, std::string_view source) {

@@ -20,8 +20,13 @@ struct WalkState;
 struct ImageWarnings {
   // The references looked at, by the hash of the text as written: a data URI may be megabytes long.
   std::unordered_set<uint64_t> checked;
+  std::unordered_set<uint64_t> frames_checked;  // the same for frames' sources, said in a frame's words
   std::vector<HtmlAssetWarning> warnings;   // code "image", in the order first met
-  // Whether an img source cannot be drawn, by the hash of its text: looked up once per render.
+  // The same for an iframe's source, worded as a frame's ("Frame source left out: ..."); kept apart from the
+// images' references so that an img naming the same file is still said.
+void note_frame_source(const WalkContext& context, std::string_view source);
+
+// Whether an img source cannot be drawn, by the hash of its text: looked up once per render.
   std::unordered_map<uint64_t, bool> img_undrawable;
   // img elements that name nothing for their Figure (no alt, aria-label or title, and not decorative), as their
   // src for display, in document order; each element once, however many layout passes build the story.
@@ -48,6 +53,10 @@ struct ImageWarnings {
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
 // draw it. `svg_drawn` is false for background images, which draw no SVG. Nothing without warnings to fill.
 void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn = true);
+
+// The same for an iframe's source, worded as a frame's ("Frame source left out: ..."); kept apart from the
+// images' references so that an img naming the same file is still said.
+void note_frame_source(const WalkContext& context, std::string_view source);
 
 // Whether an img source is one the engine cannot draw (its alt text then stands in its place).
 bool image_undrawable(const WalkContext& context, std::string_view source);

@@ -11,6 +11,7 @@
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/svg_serialize.h"
+#include "layout/boxes/framed_picture_flowable.h"
 #include "layout/boxes/image_flowable.h"
 #include "layout/boxes/spacer_flowable.h"
 #include "svg/svg_flowable.h"
@@ -277,36 +278,25 @@ std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, 
           size};
 }
 
-// A frame of fixed size showing a picture at the picture's own size from its top left, cut at its edges as a
-// browser's frame shows a document larger than itself (without the scroll bars).
-flowable::FlowableBox framed_picture(flowable::FlowableBox picture, const ReplacedSize& frame,
-                                     const style::ComputedStyle& style, const WalkContext& context) {
-  style::ComputedStyle b;
-  b.font_size = style.font_size;
-  b.root_font_size = style.root_font_size;
-  b.visibility = style.visibility;
-  b.width = flowable::LengthSpec::Points(frame.width);
-  b.height = flowable::LengthSpec::Points(frame.height);
-  b.overflow = style::OverflowMode::Hidden;
-  LayoutItem item;
-  item.flowable = std::move(picture);
-  LayoutItems children;
-  children.push_back(std::move(item));
-  std::optional<flowable::ContainerFlowable> box =
-      container_flowable_with_role(std::move(children), b, std::nullopt, context.bundle.get());
-  if (!box) return std::make_unique<flowable::BlankBox>(Size{frame.width, frame.height});
-  return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
-}
-
-// Sources a frame names that no file stands behind and that say nothing when left out: none, a blank one, the
-// browser's own pages and scripts, and pages of the network (a frame shows no page).
+// Sources a frame names that no file stands behind and that say nothing when left out: none, a blank one, a place
+// in the page (#...), a host's page without its scheme (//host/...), and any URL scheme but file: and data:image/
+// (the browser's own pages, scripts, pages of the network, mail and call links, blobs): a frame shows no page. A
+// one-letter "scheme" is a drive letter, so C:/... stays a path.
 bool quiet_frame_source(std::string_view source) {
   const std::string_view s = utf8::trim_white_space(source);
-  if (s.empty()) return true;
-  for (std::string_view scheme : {"about:", "javascript:", "http://", "https://"}) {
-    if (s.size() >= scheme.size() && ascii_case::equal_ignoring_case(s.substr(0, scheme.size()), scheme)) return true;
+  if (s.empty() || s.starts_with('#') || s.starts_with("//")) return true;
+  const auto starts_ignoring_case = [&](std::string_view head) {
+    return s.size() >= head.size() && ascii_case::equal_ignoring_case(s.substr(0, head.size()), head);
+  };
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  size_t colon = 0;
+  if (!letter(s[0])) return false;
+  while (colon < s.size() && (letter(s[colon]) || (s[colon] >= '0' && s[colon] <= '9') || s[colon] == '+' ||
+                              s[colon] == '-' || s[colon] == '.')) {
+    ++colon;
   }
-  return false;
+  if (colon < 2 || colon >= s.size() || s[colon] != ':') return false;
+  return !starts_ignoring_case("file:") && !starts_ignoring_case("data:image/");
 }
 
 }  // namespace
@@ -359,13 +349,13 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
     auto [picture, own] =
         picture_flowable(element, *source, std::move(alt), decorative, style, context, own_size, frame_px);
     if (own.width != size.width || own.height != size.height) {
-      picture = framed_picture(std::move(picture), size, style, context);
+      picture = std::make_unique<flowable::FramedPicture>(std::move(picture), Size{size.width, size.height});
     }
     return one_replaced(std::move(picture), size, style, context);
   }
-  // A source that cannot be read is said as an img's is; a page leaves the frame empty without a word.
+  // A source that cannot be read is said, as a frame's; a page leaves the frame empty without a word.
   if (source && !quiet_frame_source(*source) && !assets::renderable_image_source(context.bundle.get(), *source)) {
-    note_image_reference(context, *source);
+    note_frame_source(context, *source);
   }
   // A page or anything else an img would not draw: the frame keeps its room and shows nothing.
   return one_replaced(std::make_unique<flowable::BlankBox>(Size{size.width, size.height}), size, style, context);

@@ -1,7 +1,7 @@
 """SVG shapes inside links are drawn as those of a group, and a frame shows its picture as a browser shows the file on
 its own: at the picture's own size from the frame's top left. A frame whose source cannot be read is said on
-standard error as an img's source is. Positions are Chromium's on the same pages (A4, 36 pt margins), read as the
-bounds of the drawing's colours at 72 dpi (pdftoppm and the engine's own PNG pages)."""
+standard error, worded as a frame's source. Positions are Chromium's on the same pages (A4, 36 pt margins), read as
+the bounds of the drawing's colours at 72 dpi (pdftoppm and the engine's own PNG pages)."""
 import io
 import os
 import re
@@ -145,6 +145,21 @@ def test_frame_keeps_its_room_around_its_picture(files):
     assert len(ys) == 1 and 36 + 112.5 < ys.pop() < 36 + 112.5 + 3, ys
 
 
+def test_frame_taller_than_the_page_is_cut_as_a_replaced_box(files, capfd):
+    """A frame is a replaced box whatever it shows: 5000 px tall, it is not split but cut at the first page's bottom
+    edge (with its line), the paragraph after it on page 2; its picture drawn at its own size at the top."""
+    for src in ("own.svg", "small.png", "page.html"):
+        html = f'<iframe style="border:0;height:5000px" src="{files}/{src}"></iframe><p>After</p>'
+        pdf = engine().render_pdf(html, PAGE)
+        lines = stderr_lines(capfd)
+        pages = subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True, check=True).stdout
+        assert pages.decode().split("\f")[:2] == ["", "After\n\n"], src
+        assert len(lines) == 1 and "iframe" in lines[0] and "cut at the page's bottom edge" in lines[0], lines
+        if src != "page.html":
+            want = (36, 110, 36, 72) if src == "own.svg" else (36, 65, 36, 50)
+            assert near(ink(pdf_page(pdf), RED)[1], want), (src, ink(pdf_page(pdf), RED))
+
+
 def stderr_lines(capfd):
     return [line for line in capfd.readouterr().err.splitlines() if line.startswith("[vellumdex]")]
 
@@ -157,24 +172,53 @@ def missing_sources(tmp_path):
             "a FIFO": str(fifo), "a device": "/dev/null"}
 
 
-def test_frame_source_that_cannot_be_read_is_said_as_an_img_source(tmp_path, capfd):
+def test_frame_source_that_cannot_be_read_is_said_as_a_frames_source(tmp_path, capfd):
     for name, src in missing_sources(tmp_path).items():
         engine().render_pdf(f'<img src="{src}">', PAGE)
         img_lines = stderr_lines(capfd)
         engine().render_pdf(f'<iframe src="{src}"></iframe>', PAGE)
         frame_lines = stderr_lines(capfd)
         assert len(img_lines) == 1 and "Image left out" in img_lines[0], (name, img_lines)
-        assert frame_lines == img_lines, name
-    # Beside an img naming another missing file: a line each; naming the same file: one line.
-    engine().render_pdf('<iframe src="nowhere/missing.svg"></iframe><img src="nowhere/missing.png">', PAGE)
-    lines = stderr_lines(capfd)
-    assert len(lines) == 2 and "(nowhere/missing.svg)" in lines[0] and "(nowhere/missing.png)" in lines[1], lines
-    engine().render_pdf('<iframe src="nowhere/missing.png"></iframe><img src="nowhere/missing.png">', PAGE)
+        assert frame_lines == [img_lines[0].replace("Image left out", "Frame source left out")], name
+    # Beside an img naming another missing file or the same one: a line for each element's kind; a source named
+    # twice by frames: one line.
+    for png in ("missing.png", "missing.svg"):
+        engine().render_pdf(f'<iframe src="nowhere/missing.svg"></iframe><img src="nowhere/{png}">', PAGE)
+        lines = stderr_lines(capfd)
+        assert len(lines) == 2 and "Frame source left out" in lines[0] and "(nowhere/missing.svg)" in lines[0], lines
+        assert "Image left out" in lines[1] and f"(nowhere/{png})" in lines[1], lines
+    engine().render_pdf('<iframe src="nowhere/missing.png"></iframe><iframe src="nowhere/missing.png"></iframe>', PAGE)
     assert len(stderr_lines(capfd)) == 1
 
 
-def test_frame_of_a_page_or_no_file_says_nothing(files, capfd):
-    for src in (f"{files}/page.html", "", "about:blank", "data:text/html,%3Cp%3Ex%3C/p%3E",
-                "https://example.org/embed/1", "javascript:void(0)"):
-        engine().render_pdf(f'<iframe src="{src}"></iframe><iframe></iframe>', PAGE)
-        assert stderr_lines(capfd) == [], src
+# Sources a frame names that are pages or no file at all: left empty without a word. (source, said)
+FRAME_SOURCES = {
+    "an html page": ("{dir}/page.html", False),
+    "none": ("", False),
+    "about:blank": ("about:blank", False),
+    "a data page": ("data:text/html,%3Cp%3Ex%3C/p%3E", False),
+    "a network page": ("https://example.org/embed/1", False),
+    "a script": ("javascript:void(0)", False),
+    "a protocol-relative page": ("//www.youtube.com/embed/x", False),
+    "a protocol-relative page, blanks around": ("  //host/frame.svg ", False),
+    "a mail link": ("mailto:someone@example.org", False),
+    "a call link": ("tel:+15550100", False),
+    "an ftp file": ("ftp://example.org/chart.svg", False),
+    "a blob": ("blob:https://example.org/0c3b-11", False),
+    "a place in the page": ("#top", False),
+    # A file or a picture that cannot be read is still said.
+    "a missing file: URL": ("file:///nowhere/missing.svg", True),
+    "a missing relative file": ("nowhere/chart.svg", True),
+    "a drive letter is a path": ("C:/nowhere/chart.svg", True),
+}
+
+
+@pytest.mark.parametrize("name", FRAME_SOURCES)
+def test_frame_of_a_page_or_no_file_says_nothing(name, files, capfd):
+    src, said = FRAME_SOURCES[name]
+    engine().render_pdf(f'<iframe src="{src.replace("{dir}", str(files))}"></iframe><iframe></iframe>', PAGE)
+    lines = stderr_lines(capfd)
+    if said:
+        assert len(lines) == 1 and "Frame source left out" in lines[0], lines
+    else:
+        assert lines == [], lines
