@@ -3,9 +3,10 @@
 
 Renders the examples and the random generator's documents (and any HTML files named) with two builds of the
 module, a base and a change, reads every word back with its place (pdftotext -bbox), and lists per document the
-words that vanish, the words that appear and the words that change line (their neighbours on the line differ).
-With --chromium, each vanished word is also looked for in what Chromium prints of the same document: a word lost
-that Chromium prints is the change's to mend. scripts/README.md says when to run it.
+words that vanish, the words that appear and the words that change line (their neighbours on the line differ); a vanished word whose
+characters the change's text no longer holds anywhere is lost (not only split at a new break or read together with
+a neighbour). With --chromium, each lost word is also looked for in what Chromium prints of the same document: a
+word lost that Chromium prints is the change's to mend. scripts/README.md says when to run it.
 
     python3 scripts/compare_builds.py --base /path/to/base/build/cmake --change build/cmake [--count 200]
                                       [--seed 1] [--chromium] [--keep DIR] [page.html ...]
@@ -147,6 +148,13 @@ def compare(base_words, change_words):
     return vanished, appeared, moved
 
 
+def lost_characters(vanished, change_words):
+    """The vanished words whose characters the change's text does not hold at all: a word split at a new break
+    (`2024-` / `01-15`) or read together with its neighbour (`NoteA`) vanishes as a word but is not lost."""
+    joined = "".join(text for _p, text, _x, _y in change_words)
+    return collections.Counter({text: n for text, n in vanished.items() if text not in joined})
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--base", help="the build folder of the base commit (holding _vellumdex)")
@@ -191,11 +199,17 @@ def main(argv=None):
                     f"appeared {sum(appeared.values())}, changed line {moved}")
             if vanished:
                 line += "; vanished: " + " ".join(sorted(vanished.elements())[:12])
-                if args.chromium:
+                lost = lost_characters(vanished, change_words)
+                totals["lost (characters gone)"] += sum(lost.values())
+                if lost:
+                    line += f"; lost: {' '.join(sorted(lost.elements())[:12])}"
+                if args.chromium and lost:
+                    # Chromium's text layer keeps what it clips away (a screen-reader label): such a word is
+                    # printed there though no one sees it; look at those by eye.
                     printed = chromium_words(name, html, css, work)
-                    lost = sum(min(n, printed[text]) for text, n in vanished.items())
-                    totals["vanished that Chromium prints"] += lost
-                    line += f" (Chromium prints {lost} of them)"
+                    in_chromium = sum(min(n, printed[text]) for text, n in lost.items())
+                    totals["lost that Chromium's text holds"] += in_chromium
+                    line += f" (Chromium's text holds {in_chromium} of them)"
             if appeared:
                 line += "; appeared: " + " ".join(sorted(appeared.elements())[:12])
             print(line)
