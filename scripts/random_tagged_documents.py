@@ -416,9 +416,13 @@ class DocumentMaker:
         boxes = [f'<div class="hf">{self.words(1, 4)}</div>', f'<div class="hfh">{self.words(1, 4)}</div>',
                  f'<div class="hfo">{self.paragraph()}</div>',
                  f'<div class="hfh"><p>{self.words(1, 3)} <b style="visibility:visible">{self.words(1, 2)}</b></p>'
-                 "</div>"]
+                 "</div>",
+                 f'<div class="hfh"><table><caption style="visibility:visible">{self.words(1, 2)}</caption><tr>'
+                 f'<td>{self.words(1, 2)}</td><td style="visibility:visible">{self.words(1, 2)}</td></tr></table></div>',
+                 f'<ul class="hfh"><li>{self.words(1, 2)}</li><li style="visibility:visible">{self.words(1, 2)}</li>'
+                 "</ul>"]
         self.r.shuffle(boxes)
-        return "".join(boxes[:self.r.randint(1, 4)])
+        return "".join(boxes[:self.r.randint(1, 6)])
 
     def document(self, index):
         self.level = 0

@@ -3,6 +3,7 @@
 #include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
@@ -84,6 +85,7 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkSt
     std::string before;
     std::string after;
     if (caption_style.display != style::DisplayMode::None) {
+      note_element_shown(context, state, caption_style);
       apply_counter_mutations(caption_style.counter_reset, caption_style, state.counters, depth);
       if (context.resolver->has_pseudo_element_rules) {
         before = pseudo_text_for(info, caption_style, style::PseudoElement::Before, state.counters, state, context,

@@ -13,6 +13,7 @@
 #include "html/block_container.h"
 #include "html/break_marks.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/owner_metadata.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
@@ -516,6 +517,7 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
   times_.cell_style += elapsed_ms(start);
   if (cs.display == style::DisplayMode::None) return;
   info.apply_computed_container_style(cs);
+  note_element_shown(context_, state_, cs);
 
   // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
   // link, an emphasised word) stays text too: laid out child by child, each piece would take a line of its own.

@@ -161,6 +161,19 @@ FILTERED = {
         "<p>a</p><div class=f>x</div>",
         ".f{filter:blur(2px);visibility:hidden} .f::before{content:'y';visibility:visible}",
         one_box("div.f:nth-child(2)")),
+    # The visible element is a table cell, a caption or an item of a list, which their own walks style.
+    "hidden box with a visible cell": (
+        "<div class=f><table><tr><td style='visibility:visible'>y</td></tr></table></div>",
+        ".f{filter:blur(2px);visibility:hidden}", one_box("div.f:nth-child(1)")),
+    "hidden box with a visible caption": (
+        "<div class=f><table><caption style='visibility:visible'>y</caption><tr><td>x</td></tr></table></div>",
+        ".f{filter:blur(2px);visibility:hidden}", one_box("div.f:nth-child(1)")),
+    "hidden list with a visible item": (
+        "<ul class=f><li>x</li><li style='visibility:visible'>y</li></ul>",
+        ".f{filter:blur(2px);visibility:hidden}", one_box("ul.f:nth-child(1)")),
+    "hidden table and list that show nothing": (
+        "<div class=f><table><caption>c</caption><tr><td>x</td></tr></table></div><ul class=f><li>x</li></ul>",
+        ".f{filter:blur(2px);visibility:hidden}", None),
     "visible child inside opacity 0": (
         "<p>a</p><div style='opacity:0;filter:blur(2px)'><p style='visibility:visible'>y</p></div>", "", None),
 }
