@@ -404,6 +404,14 @@ class DocumentMaker:
                 tag = f"h{self.level}"
             block = f'<{tag} class="{cls}">{self.words(1, 5)}</{tag}>'
             return f"<ul>{block}</ul>" if tag == "li" else block
+        if roll < 0.45:
+            # Text-only cells, captions and pre, whose generated text used to join their own.
+            cls = self.r.choice(["hvb", "hva", "hvb hva"])
+            return self.r.choice([
+                f'<table><caption class="{cls}">{self.words(1, 3)}</caption><tr><td class="{cls}">'
+                f'{self.words(1, 3)}</td><td>{self.words(1, 2)}</td></tr></table>',
+                f'<pre class="{cls}">{self.words(1, 3)}\n{self.words(1, 3)}</pre>',
+            ])
         if roll < 0.7:
             self.ids += 1
             alone = self.r.choice([

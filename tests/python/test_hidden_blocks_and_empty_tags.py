@@ -69,6 +69,33 @@ def test_generated_text_of_a_hidden_block_shows_where_the_plain_document_puts_it
         assert page_pixels(html, css) == page_pixels(ref_html, ref_css)
 
 
+# name: (html, css, the same document with the hidden words shown). Text-only cells, captions and pre join their
+# generated text into their own: text that shows where theirs does not keeps its visibility, and stands where the
+# plain document puts it.
+AS_PLAIN = {
+    "td with a visible ::before": (
+        "<table><tr><td class=vb>gone</td></tr></table><p>next</p>", SHOWN_BEFORE,
+        "<table><tr><td>shown gone</td></tr></table><p>next</p>"),
+    "td with a visible ::after": (
+        "<table><tr><td class=va>gone</td></tr></table><p>next</p>", SHOWN_AFTER,
+        "<table><tr><td>gone after</td></tr></table><p>next</p>"),
+    "caption with a visible ::before": (
+        "<table><caption class=vb>gone</caption><tr><td>x</td></tr></table>", SHOWN_BEFORE,
+        "<table><caption>shown gone</caption><tr><td>x</td></tr></table>"),
+    "pre with a visible ::before": ("<pre class=vb>gone</pre><p>next</p>", SHOWN_BEFORE,
+                                    "<pre>shown gone</pre><p>next</p>"),
+    "pre with a visible ::after": ("<pre class=va>gone</pre><p>next</p>", SHOWN_AFTER,
+                                   "<pre>gone after</pre><p>next</p>"),
+}
+
+
+@pytest.mark.parametrize("name", AS_PLAIN)
+def test_generated_text_of_a_hidden_cell_caption_or_pre_shows(name, tmp_path):
+    html, css, plain = AS_PLAIN[name]
+    got = placed_words(html, css, tmp_path)
+    assert sorted(got) == sorted(w for w in placed_words(plain, "", tmp_path) if w[0] != "gone")
+
+
 def structure_elements(pdf_bytes):
     """(role, kids) of every structure element, in tree order."""
     out = []
