@@ -145,6 +145,30 @@ def test_a_paragraph_that_shows_nothing_has_no_structure_element(name, profile, 
     assert [w[4] for w in pdf_words.first_page_words(pdf, tmp_path)] == ["before", "after"]
 
 
+HIDDEN_P = "<p><span style='visibility:hidden'>x</span></p>"
+# name: (list, the list's elements in tree order). An item's body that shows nothing leaves no element; an item
+# left with nothing (no marker either), and a list left with no item, leave none either.
+LIST_ITEMS = {
+    "hidden p in a marked item": (
+        f"<ul><li>{HIDDEN_P}</li><li>y</li></ul>", ["/L", "/LI", "/Lbl", "/LI", "/Lbl", "/LBody", "/P"]),
+    "hidden text alone in a marked item": (
+        "<ol><li><span style='visibility:hidden'>x</span></li><li>y</li></ol>",
+        ["/L", "/LI", "/Lbl", "/LI", "/Lbl", "/LBody", "/P"]),
+    "hidden p in an unmarked item": (
+        f"<ul style='list-style:none'><li>{HIDDEN_P}</li><li>y</li></ul>", ["/L", "/LI", "/LBody", "/P"]),
+    "unmarked list showing nothing": (f"<ul style='list-style:none'><li>{HIDDEN_P}</li></ul>", []),
+}
+
+
+@pytest.mark.parametrize("name", LIST_ITEMS)
+def test_list_items_that_show_nothing_leave_no_empty_element(name):
+    html, roles = LIST_ITEMS[name]
+    engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_title="t", document_lang="en")
+    elements = structure_elements(engine.render_pdf("<p>before</p>" + html, PAGE))
+    assert [e for e in elements if e[1] == 0] == [], elements
+    assert [e[0] for e in elements if e[0] not in ("/Document", "/Part", "/Sect")][1:] == roles, elements
+
+
 def test_cells_keep_their_elements_and_a_paragraph_with_a_shown_word_its_own(tmp_path):
     # A cell holding only hidden text keeps its element (the table's grid needs it); a paragraph holding one shown
     # word beside a hidden one keeps its own.
