@@ -84,6 +84,8 @@ AS_PLAIN = {
         "<table><caption>shown gone</caption><tr><td>x</td></tr></table>"),
     "pre with a visible ::before": ("<pre class=vb>gone</pre><p>next</p>", SHOWN_BEFORE,
                                     "<pre>shown gone</pre><p>next</p>"),
+    "empty pre with a visible ::before": ("<pre class=vb></pre><p>next</p>", SHOWN_BEFORE,
+                                          "<pre>shown</pre><p>next</p>"),
     "pre with a visible ::after": ("<pre class=va>gone</pre><p>next</p>", SHOWN_AFTER,
                                    "<pre>gone after</pre><p>next</p>"),
 }
