@@ -615,6 +615,14 @@ class DocumentMaker:
                 tag = f"h{self.level}"
             block = f'<{tag} class="{cls}">{self.words(1, 5)}</{tag}>'
             return f"<ul>{block}</ul>" if tag == "li" else block
+        if roll < 0.45:
+            # Text-only cells, captions and pre, whose generated text used to join their own.
+            cls = self.r.choice(["hvb", "hva", "hvb hva"])
+            return self.r.choice([
+                f'<table><caption class="{cls}">{self.words(1, 3)}</caption><tr><td class="{cls}">'
+                f'{self.words(1, 3)}</td><td>{self.words(1, 2)}</td></tr></table>',
+                f'<pre class="{cls}">{self.words(1, 3)}\n{self.words(1, 3)}</pre>',
+            ])
         if roll < 0.7:
             self.ids += 1
             alone = self.r.choice([
@@ -627,9 +635,13 @@ class DocumentMaker:
         boxes = [f'<div class="hf">{self.words(1, 4)}</div>', f'<div class="hfh">{self.words(1, 4)}</div>',
                  f'<div class="hfo">{self.paragraph()}</div>',
                  f'<div class="hfh"><p>{self.words(1, 3)} <b style="visibility:visible">{self.words(1, 2)}</b></p>'
-                 "</div>"]
+                 "</div>",
+                 f'<div class="hfh"><table><caption style="visibility:visible">{self.words(1, 2)}</caption><tr>'
+                 f'<td>{self.words(1, 2)}</td><td style="visibility:visible">{self.words(1, 2)}</td></tr></table></div>',
+                 f'<ul class="hfh"><li>{self.words(1, 2)}</li><li style="visibility:visible">{self.words(1, 2)}</li>'
+                 "</ul>"]
         self.r.shuffle(boxes)
-        return "".join(boxes[:self.r.randint(1, 4)])
+        return "".join(boxes[:self.r.randint(1, 6)])
 
     # Pieces a line leaves out or places apart: screen-reader labels clipped to nothing (in lines and as blocks),
     # several positioned boxes standing together in one line, and visible content under hidden inline elements

@@ -223,12 +223,13 @@ std::optional<uint32_t> Canvas::begin_tag(cmd::BeginTag tag) {
 
 namespace {
 
-// A grouping element of running text that a reader would announce though it holds nothing. Table parts keep
+// A grouping element of running text that a reader would announce though it holds nothing: a paragraph, a list
+// item's body, an item left with neither body nor label, a list left with no item. Table parts keep
 // their place in the table's grid, an element with alternate text says that text, and a heading keeps the
 // outline's levels whole.
 bool empty_group_is_dropped(const cmd::BeginTag& tag) {
   if (!tag.group_only || tag.alt || tag.table_id || tag.col_index) return false;
-  static constexpr std::string_view kRoles[] = {"P", "Div", "Span"};
+  static constexpr std::string_view kRoles[] = {"P", "Div", "Span", "L", "LI", "LBody"};
   return std::find(std::begin(kRoles), std::end(kRoles), tag.role) != std::end(kRoles);
 }
 

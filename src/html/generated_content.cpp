@@ -80,6 +80,22 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
   return transformed;
 }
 
+bool generated_text_shown_apart(const style::ElementInfo& element, const style::ComputedStyle& element_style,
+                                const WalkState& state, const WalkContext& context) {
+  if (!context.resolver->has_pseudo_element_rules || !context.resolver->may_generate_content(element)) return false;
+  const bool shown = element_style.visibility == style::VisibilityMode::Visible;
+  for (const style::PseudoElement kind : {style::PseudoElement::Before, style::PseudoElement::After}) {
+    const std::optional<style::ComputedStyle> pseudo =
+        context.resolver->compute_pseudo_style(element, element_style, state.ancestors, kind);
+    if (!pseudo || pseudo->display == style::DisplayMode::None || pseudo->display == style::DisplayMode::Contents) {
+      continue;
+    }
+    if (!pseudo->content && !pseudo->content_text) continue;
+    if ((pseudo->visibility == style::VisibilityMode::Visible) != shown) return true;
+  }
+  return false;
+}
+
 namespace {
 
 // The items of a displayed pseudo-element whose counters are applied.

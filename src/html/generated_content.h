@@ -27,6 +27,12 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
                             style::PseudoElement kind, CounterState& counters, const WalkState& state,
                             const WalkContext& context, uint32_t level);
 
+// Whether the element's ::before or ::after generates text shown where the element's text is not (a hidden cell
+// whose ::before is made visible) or the reverse: that text cannot join the element's own in its style. Styles
+// the pseudo-elements only; no counter changes.
+bool generated_text_shown_apart(const style::ElementInfo& element, const style::ComputedStyle& element_style,
+                                const WalkState& state, const WalkContext& context);
+
 // The pseudo-element's text as one paragraph item (inline for inline-level displays), or nothing; a block-level
 // pseudo-element whose box draws, sizes or spaces something gives that box (around the paragraph, or empty).
 // Hold a trial of the counter state when the pseudo-element's counters must not reach what follows. With

@@ -80,14 +80,26 @@ FilteredBoxScope::~FilteredBoxScope() {
   state_.hidden_filtered_told = std::min(state_.hidden_filtered_told, state_.hidden_filtered.size());
 }
 
-void FilteredBoxScope::note_shown() {
-  ImageWarnings* notes = context_.image_warnings;
+namespace {
+
+// Tells the hidden filtered boxes open on the walk that something in them shows. Those below the mark were told
+// already: each open box is told once, however many visible elements it holds.
+void tell_open_filtered_boxes(const WalkContext& context, WalkState& state) {
+  ImageWarnings* notes = context.image_warnings;
   if (notes == nullptr) return;
-  // Those below the mark were told already: each open box is told once, however many visible elements it holds.
-  for (size_t k = state_.hidden_filtered_told; k < state_.hidden_filtered.size(); ++k) {
-    notes->filtered[state_.hidden_filtered[k]].draws = true;
+  for (size_t k = state.hidden_filtered_told; k < state.hidden_filtered.size(); ++k) {
+    notes->filtered[state.hidden_filtered[k]].draws = true;
   }
-  state_.hidden_filtered_told = state_.hidden_filtered.size();
+  state.hidden_filtered_told = state.hidden_filtered.size();
+}
+
+}  // namespace
+
+void FilteredBoxScope::note_shown() { tell_open_filtered_boxes(context_, state_); }
+
+void note_element_shown(const WalkContext& context, WalkState& state, const style::ComputedStyle& style) {
+  if (style.fully_transparent || style.visibility != style::VisibilityMode::Visible) return;
+  tell_open_filtered_boxes(context, state);
 }
 
 void note_image_without_alt(const WalkContext& context, uint32_t element) {

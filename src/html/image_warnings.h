@@ -84,6 +84,10 @@ class FilteredBoxScope {
   bool pushed_ = false;
 };
 
+// A visible element met by a walk that keeps no FilteredBoxScope of its own (a table cell, a caption, an item
+// of a list): the filtered boxes hidden around it draw it.
+void note_element_shown(const WalkContext& context, WalkState& state, const style::ComputedStyle& style);
+
 // Keeps an img element that gives its Figure no alternate text (see ImageWarnings::without_alt).
 void note_image_without_alt(const WalkContext& context, uint32_t element);
 

@@ -267,6 +267,7 @@ void wrap_item(flowable::FlowableBox flowable, const style::ComputedStyle& style
 void list_item_of_list(NodeId node, const style::ElementInfo& info, const style::ComputedStyle& style, bool ordered,
                        uint64_t ordinal, WalkState& state, const WalkContext& context, LayoutItems& out) {
   // The item's scopes reach its later sibling items and end with the list; what its children open ends with it.
+  note_element_shown(context, state, style);
   const auto depth = static_cast<uint32_t>(state.ancestors.size());
   apply_counter_mutations(style.counter_reset, style, state.counters, depth);
   if (is_list_item(style)) apply_list_item_increment(style, state.counters);

@@ -427,12 +427,26 @@ LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const W
   const auto start = walk_clock(context);
   std::string text = extract_text(*context.tree, element, WhiteSpaceMode::Pre);
   log_walk_span(context, "story.text.extract", start);
-  text = join_pseudo_text(std::move(text), style, pseudo, context);
-  if (text.empty()) return container_flowables_with_role({}, style, std::nullopt, context.bundle.get());
-  flowable::Paragraph code = build_paragraph(std::move(text), style, "Code", context, /*pre=*/true);
-  // A pre whose author lets it wrap (white-space: pre-wrap, break-spaces) breaks long lines at its content edge.
-  code.no_wrap = style.text_wrap_mode == style::TextWrapMode::NoWrap;
-  return container_flowables_with_role(one(paragraph_item(std::move(code))), style, std::nullopt,
+  // Generated text shown where the pre's text is not (or the reverse) keeps its own visibility beside it.
+  const bool apart = pseudo.hold_box() && !pseudo.boxed();
+  if (!apart) text = join_pseudo_text(std::move(text), style, pseudo, context);
+  if (text.empty() && !apart) return container_flowables_with_role({}, style, std::nullopt, context.bundle.get());
+  const auto code_of = [&](std::string code_text) {
+    flowable::Paragraph code = build_paragraph(std::move(code_text), style, "Code", context, /*pre=*/true);
+    // A pre whose author lets it wrap (white-space: pre-wrap, break-spaces) breaks long lines at its content edge.
+    code.no_wrap = style.text_wrap_mode == style::TextWrapMode::NoWrap;
+    return paragraph_item(std::move(code));
+  };
+  if (apart) {
+    LayoutItems row;
+    if (!text.empty()) {
+      row.push_back(code_of(std::move(text)));
+      row.back().kind = ItemKind::Inline;
+    }
+    return container_flowables_with_role(inject_pseudo_parts_in_row(pseudo, std::move(row), style, context), style,
+                                         "Code", context.bundle.get());
+  }
+  return container_flowables_with_role(one(code_of(std::move(text))), style, std::nullopt,
                                        context.bundle.get());
 }
 

@@ -3,6 +3,7 @@
 #include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
@@ -70,6 +71,28 @@ std::optional<flowable::FlowableBox> caption_box(NodeId caption, const ComputedS
   return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
 }
 
+// A caption of inline content whose generated text keeps its own visibility: its ::before, its text and its
+// ::after as one row of inline items.
+std::optional<flowable::FlowableBox> caption_row_box(NodeId caption, const style::ElementInfo& info,
+                                                     const ComputedStyle& caption_style, uint32_t depth,
+                                                     WalkState& state, const WalkContext& context) {
+  std::string before_text;
+  const LayoutItems before = pseudo_items_for(info, caption_style, style::PseudoElement::Before, state.counters,
+                                              state, context, depth + 1, &before_text);
+  AfterPseudo after(info, caption_style, state.counters, state, context, depth + 1);
+  state.ancestors.push_back(info);
+  const PseudoParts pseudo{&info,  &state, &before, &before_text,
+                           &after, depth,  caption_style.visibility == style::VisibilityMode::Visible};
+  LayoutItems items =
+      inject_pseudo_parts_in_row(pseudo, inline_row_children(caption, caption_style, state, context), caption_style,
+                                 context);
+  state.ancestors.pop_back();
+  std::optional<flowable::ContainerFlowable> box =
+      container_flowable_with_role(std::move(items), caption_style, "Caption", context.bundle.get());
+  if (!box) return std::nullopt;
+  return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
+}
+
 LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkState& state,
                                 const WalkContext& context) {
   const DomTree& tree = *context.tree;
@@ -84,7 +107,18 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkSt
     std::string before;
     std::string after;
     if (caption_style.display != style::DisplayMode::None) {
+      note_element_shown(context, state, caption_style);
       apply_counter_mutations(caption_style.counter_reset, caption_style, state.counters, depth);
+      if (generated_text_shown_apart(info, caption_style, state, context) &&
+          inline_children_only(child, caption_style, state, context)) {
+        // Generated text shown where the caption's text is not (or the reverse) keeps its own visibility: the
+        // caption's line is a row of its pieces.
+        if (auto box = caption_row_box(child, info, caption_style, depth, state, context)) {
+          (caption_style.caption_side == style::CaptionSideMode::Top ? top : bottom).push_back(std::move(*box));
+        }
+        state.counters.close_scopes_deeper_than(depth);
+        continue;
+      }
       if (context.resolver->has_pseudo_element_rules) {
         before = pseudo_text_for(info, caption_style, style::PseudoElement::Before, state.counters, state, context,
                                  depth + 1);

@@ -13,6 +13,7 @@
 #include "html/block_container.h"
 #include "html/break_marks.h"
 #include "html/generated_content.h"
+#include "html/image_warnings.h"
 #include "html/owner_metadata.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
@@ -527,15 +528,20 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
   times_.cell_style += elapsed_ms(start);
   if (cs.display == style::DisplayMode::None) return;
   info.apply_computed_container_style(cs);
+  note_element_shown(context_, state_, cs);
 
   // Laid-out content for a cell with element children; text otherwise. Text mixed with inline elements only (a
   // link, an emphasised word) stays text too: laid out child by child, each piece would take a line of its own.
   flowable::FlowableBox content;
   std::optional<std::string> inline_text;
-  if (has_element_child(tree_, cell)) {
+  // Text alone whose generated text shows where the cell's does not (or the reverse) is laid out as a row of its
+  // pieces: joined, the generated text would take the cell's visibility.
+  const bool shown_apart = !has_element_child(tree_, cell) && generated_text_shown_apart(info, cs, state_, context_);
+  if (shown_apart || has_element_child(tree_, cell)) {
     const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
-    const LayoutItems before =
-        pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_, context_, level);
+    std::string before_text;
+    const LayoutItems before = pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_,
+                                                context_, level, &before_text);
     AfterPseudo after(info, cs, state_.counters, state_, context_, level);
     state_.ancestors.push_back(info);
     if (before.empty() && after.items().empty() && inline_content_pieces(tree_, cell, cs.white_space) >= 2) {
@@ -553,17 +559,21 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
     }
     const bool inline_only = inline_text.has_value();
     LayoutItems children;
-    if (!inline_only) {
+    if (shown_apart) {
+      const PseudoParts pseudo{&info, &state_, &before, &before_text, &after, level - 1,
+                               cs.visibility == style::VisibilityMode::Visible};
+      children = inject_pseudo_parts_in_row(pseudo, inline_row_children(cell, cs, state_, context_), cs, context_);
+    } else if (!inline_only) {
       // Text beside images is one line of inline items, as in a p.
       children = inline_row_content(cell, cs, state_, context_)
                      ? inline_row_children(cell, cs, state_, context_)
                      : collect_children_joining_inline_runs(cell, cs, state_, context_);
     }
     state_.ancestors.pop_back();
+    if (!shown_apart) children = inject_pseudo_items(before, std::move(children), after.live_items());
     // Inline boxes (images, a button link) stand in their line where the cell's text-align puts them.
     std::vector<flowable::FlowableBox> flowables =
-        layout_children_to_flowables(inject_pseudo_items(before, std::move(children), after.live_items()),
-                                     std::nullopt, line_align_share(cs));
+        layout_children_to_flowables(std::move(children), std::nullopt, line_align_share(cs));
     // A positioned cell is the containing block of the boxes positioned inside it: its content is a box of its
     // own then, also around one child (a box placed by its offsets alone in the cell).
     const bool containing_block = cs.position != style::PositionMode::Static || !cs.transform.empty();

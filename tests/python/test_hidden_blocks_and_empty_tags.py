@@ -69,6 +69,35 @@ def test_generated_text_of_a_hidden_block_shows_where_the_plain_document_puts_it
         assert page_pixels(html, css) == page_pixels(ref_html, ref_css)
 
 
+# name: (html, css, the same document with the hidden words shown). Text-only cells, captions and pre join their
+# generated text into their own: text that shows where theirs does not keeps its visibility, and stands where the
+# plain document puts it.
+AS_PLAIN = {
+    "td with a visible ::before": (
+        "<table><tr><td class=vb>gone</td></tr></table><p>next</p>", SHOWN_BEFORE,
+        "<table><tr><td>shown gone</td></tr></table><p>next</p>"),
+    "td with a visible ::after": (
+        "<table><tr><td class=va>gone</td></tr></table><p>next</p>", SHOWN_AFTER,
+        "<table><tr><td>gone after</td></tr></table><p>next</p>"),
+    "caption with a visible ::before": (
+        "<table><caption class=vb>gone</caption><tr><td>x</td></tr></table>", SHOWN_BEFORE,
+        "<table><caption>shown gone</caption><tr><td>x</td></tr></table>"),
+    "pre with a visible ::before": ("<pre class=vb>gone</pre><p>next</p>", SHOWN_BEFORE,
+                                    "<pre>shown gone</pre><p>next</p>"),
+    "empty pre with a visible ::before": ("<pre class=vb></pre><p>next</p>", SHOWN_BEFORE,
+                                          "<pre>shown</pre><p>next</p>"),
+    "pre with a visible ::after": ("<pre class=va>gone</pre><p>next</p>", SHOWN_AFTER,
+                                   "<pre>gone after</pre><p>next</p>"),
+}
+
+
+@pytest.mark.parametrize("name", AS_PLAIN)
+def test_generated_text_of_a_hidden_cell_caption_or_pre_shows(name, tmp_path):
+    html, css, plain = AS_PLAIN[name]
+    got = placed_words(html, css, tmp_path)
+    assert sorted(got) == sorted(w for w in placed_words(plain, "", tmp_path) if w[0] != "gone")
+
+
 def structure_elements(pdf_bytes):
     """(role, kids) of every structure element, in tree order."""
     out = []
@@ -118,6 +147,30 @@ def test_a_paragraph_that_shows_nothing_has_no_structure_element(name, profile, 
     assert [w[4] for w in pdf_words.first_page_words(pdf, tmp_path)] == ["before", "after"]
 
 
+HIDDEN_P = "<p><span style='visibility:hidden'>x</span></p>"
+# name: (list, the list's elements in tree order). An item's body that shows nothing leaves no element; an item
+# left with nothing (no marker either), and a list left with no item, leave none either.
+LIST_ITEMS = {
+    "hidden p in a marked item": (
+        f"<ul><li>{HIDDEN_P}</li><li>y</li></ul>", ["/L", "/LI", "/Lbl", "/LI", "/Lbl", "/LBody", "/P"]),
+    "hidden text alone in a marked item": (
+        "<ol><li><span style='visibility:hidden'>x</span></li><li>y</li></ol>",
+        ["/L", "/LI", "/Lbl", "/LI", "/Lbl", "/LBody", "/P"]),
+    "hidden p in an unmarked item": (
+        f"<ul style='list-style:none'><li>{HIDDEN_P}</li><li>y</li></ul>", ["/L", "/LI", "/LBody", "/P"]),
+    "unmarked list showing nothing": (f"<ul style='list-style:none'><li>{HIDDEN_P}</li></ul>", []),
+}
+
+
+@pytest.mark.parametrize("name", LIST_ITEMS)
+def test_list_items_that_show_nothing_leave_no_empty_element(name):
+    html, roles = LIST_ITEMS[name]
+    engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_title="t", document_lang="en")
+    elements = structure_elements(engine.render_pdf("<p>before</p>" + html, PAGE))
+    assert [e for e in elements if e[1] == 0] == [], elements
+    assert [e[0] for e in elements if e[0] not in ("/Document", "/Part", "/Sect")][1:] == roles, elements
+
+
 def test_cells_keep_their_elements_and_a_paragraph_with_a_shown_word_its_own(tmp_path):
     # A cell holding only hidden text keeps its element (the table's grid needs it); a paragraph holding one shown
     # word beside a hidden one keeps its own.
@@ -161,6 +214,19 @@ FILTERED = {
         "<p>a</p><div class=f>x</div>",
         ".f{filter:blur(2px);visibility:hidden} .f::before{content:'y';visibility:visible}",
         one_box("div.f:nth-child(2)")),
+    # The visible element is a table cell, a caption or an item of a list, which their own walks style.
+    "hidden box with a visible cell": (
+        "<div class=f><table><tr><td style='visibility:visible'>y</td></tr></table></div>",
+        ".f{filter:blur(2px);visibility:hidden}", one_box("div.f:nth-child(1)")),
+    "hidden box with a visible caption": (
+        "<div class=f><table><caption style='visibility:visible'>y</caption><tr><td>x</td></tr></table></div>",
+        ".f{filter:blur(2px);visibility:hidden}", one_box("div.f:nth-child(1)")),
+    "hidden list with a visible item": (
+        "<ul class=f><li>x</li><li style='visibility:visible'>y</li></ul>",
+        ".f{filter:blur(2px);visibility:hidden}", one_box("ul.f:nth-child(1)")),
+    "hidden table and list that show nothing": (
+        "<div class=f><table><caption>c</caption><tr><td>x</td></tr></table></div><ul class=f><li>x</li></ul>",
+        ".f{filter:blur(2px);visibility:hidden}", None),
     "visible child inside opacity 0": (
         "<p>a</p><div style='opacity:0;filter:blur(2px)'><p style='visibility:visible'>y</p></div>", "", None),
 }
