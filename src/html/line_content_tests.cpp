@@ -13,6 +13,29 @@ namespace vellumdex::html {
 
 using style::DisplayMode;
 
+namespace {
+
+// Whether a child, as the line tests see it, stands in one line of inline pieces beside its siblings: no break,
+// not set apart by its visibility, not a drawn box in a parent without text of its own, and of an inline-level
+// display.
+bool stands_among_inline_pieces(const ChildInLine& look, const DomTree& tree, NodeId parent,
+                                const style::ComputedStyle& parent_style) {
+  if (look.breaks || look.visibility_apart) return false;
+  if (look.drawn_box && !has_own_text(tree, parent, parent_style.white_space)) return false;
+  switch (look.display) {
+    case DisplayMode::Inline:
+    case DisplayMode::InlineBlock:
+    case DisplayMode::InlineFlex:
+    case DisplayMode::InlineGrid:
+    case DisplayMode::Contents:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
@@ -24,18 +47,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
     if (holds_drawn_replaced_element(tree, child, state)) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
-    const bool box_without_text = look.drawn_box && !has_own_text(tree, node, parent_style.white_space);
-    if (look.breaks || look.visibility_apart || box_without_text) return false;
-    switch (look.display) {
-      case DisplayMode::Inline:
-      case DisplayMode::InlineBlock:
-      case DisplayMode::InlineFlex:
-      case DisplayMode::InlineGrid:
-      case DisplayMode::Contents:
-        break;
-      default:
-        return false;
-    }
+    if (!stands_among_inline_pieces(look, tree, node, parent_style)) return false;
     (look.out_of_flow ? positioned : in_flow) = true;
     positioned = positioned || look.holds_positioned;
   }
@@ -81,19 +93,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     if (holds_drawn_replaced_element(tree, child, state)) return std::nullopt;
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.passed_over()) continue;
-    if (look.breaks || look.visibility_apart || (look.drawn_box && !has_own_text(tree, node, style.white_space))) {
-      return std::nullopt;
-    }
-    switch (look.display) {
-      case DisplayMode::Inline:
-      case DisplayMode::InlineBlock:
-      case DisplayMode::InlineFlex:
-      case DisplayMode::InlineGrid:
-      case DisplayMode::Contents:
-        break;
-      default:
-        return std::nullopt;
-    }
+    if (!stands_among_inline_pieces(look, tree, node, style)) return std::nullopt;
   }
   if (!has_break || inline_content_pieces(tree, node, style.white_space, &state.undisplayed) < 2) return std::nullopt;
   std::string text = extract_text(tree, node, style.white_space, generated, &state);

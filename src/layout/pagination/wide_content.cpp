@@ -146,20 +146,30 @@ std::string off_left_content_line(const WideContent& w, std::optional<uint64_t> 
 
 namespace {
 
+// The debug log's event for content past one edge of the sheet.
+void log_edge_event(const debug::DebugLogger& logger, const char* type, std::optional<uint64_t> doc_index,
+                    const std::string& element, uint64_t first_page, uint64_t pages, Pt reach) {
+  std::string out = R"({"type":")";
+  out += type;
+  out += R"(","doc_id":)";
+  out += doc_index ? std::to_string(*doc_index) : "null";
+  out += R"(,"element":")";
+  json_text::append_json_escaped(out, element);
+  out += R"(","first_page":)" + std::to_string(first_page) + R"(,"pages":)" + std::to_string(pages) +
+         R"(,"reach":)";
+  json_text::append_json_f32(out, reach.to_f32());
+  out += '}';
+  logger.log_json(out);
+}
+
 void report_off_left_content(const WideContent& w, std::optional<uint64_t> doc_index,
                              const debug::DebugLogger* logger) {
   const std::string line = off_left_content_line(w, doc_index) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
-  if (!logger) return;
-  std::string out = R"({"type":"layout.content_past_left_edge","doc_id":)";
-  out += doc_index ? std::to_string(*doc_index) : "null";
-  out += R"(,"element":")";
-  json_text::append_json_escaped(out, w.left_name);
-  out += R"(","first_page":)" + std::to_string(w.left_first_page) + R"(,"pages":)" + std::to_string(w.left_pages) +
-         R"(,"reach":)";
-  json_text::append_json_f32(out, w.left_reach.to_f32());
-  out += '}';
-  logger->log_json(out);
+  if (logger) {
+    log_edge_event(*logger, "layout.content_past_left_edge", doc_index, w.left_name, w.left_first_page,
+                   w.left_pages, w.left_reach);
+  }
 }
 
 }  // namespace
@@ -170,16 +180,10 @@ void report_wide_content(const WideContent& w, std::optional<uint64_t> doc_index
   if (w.pages == 0) return;
   const std::string line = wide_content_line(w, doc_index, content_width) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
-  if (!logger) return;
-  std::string out = R"({"type":"layout.content_past_right_edge","doc_id":)";
-  out += doc_index ? std::to_string(*doc_index) : "null";
-  out += R"(,"element":")";
-  json_text::append_json_escaped(out, w.first_name);
-  out += R"(","first_page":)" + std::to_string(w.first_page) + R"(,"pages":)" + std::to_string(w.pages) +
-         R"(,"reach":)";
-  json_text::append_json_f32(out, w.reach.to_f32());
-  out += '}';
-  logger->log_json(out);
+  if (logger) {
+    log_edge_event(*logger, "layout.content_past_right_edge", doc_index, w.first_name, w.first_page, w.pages,
+                   w.reach);
+  }
 }
 
 }  // namespace vellumdex::flowable
