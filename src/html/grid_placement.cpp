@@ -91,8 +91,9 @@ GridItemArea grid_item_area(const ComputedStyle& item, const ComputedStyle& cont
   out.row.span = std::min(out.row.span, kMaxGridRowSpan);
   const uint64_t column_count = std::max<uint32_t>(columns, 1);
   out.column.span = std::min(out.column.span, column_count);
-  // The columns are the template's only: a span past the last starts early enough to end at it.
-  if (out.column.span > 1 && out.column.start && *out.column.start + out.column.span > column_count) {
+  // The columns are the template's only: an item starting past the last, or spanning past it, starts early
+  // enough to end at it (a start left past it would wrap into the next row's cells).
+  if (out.column.start && *out.column.start + out.column.span > column_count) {
     out.column.start = column_count - out.column.span;
   }
   return out;

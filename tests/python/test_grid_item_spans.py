@@ -36,6 +36,11 @@ CASES = [
      {"Aarea": (0, 0), "Free": (2, 0), "Darea": (1, 1)}),
     ("grid-area's four lines", "<div class=g><div style='grid-area:1 / 2 / 3 / 4'>Big</div><div>Left</div>"
      "<div>Under</div><div>Full</div></div>", G3, {"Big": (1, 0), "Left": (0, 0), "Under": (0, 1), "Full": (0, 2)}),
+    # The template's columns only: a start past the last (-1 names the line after it) takes the last column of its
+    # row rather than wrapping into the next.
+    ("a start past the last column", "<div class=g><div>Eone</div><div style='grid-column:-1'>Elast</div>"
+     "<div>Ethree</div><div style='grid-column:5'>Efive</div></div>", G3,
+     {"Eone": (0, 0), "Elast": (2, 0), "Ethree": (0, 1), "Efive": (2, 1)}),
 ]
 
 
