@@ -482,12 +482,23 @@ class DocumentMaker:
                            for _ in range(self.r.randint(1, 4)))
             return f'<table style="{width}"><tr><th>{self.words(1, 2)}</th></tr>{rows}</table>'
         if kind < 0.75:
-            height = self.r.choice(["height:400px", "height:1200px", "height:30em"])
-            rows = "".join(f'<tr style="height:{self.r.choice(["50%", "30%", "40px", "auto"])}">'
-                           f"<td>{self.words(1, 6)}</td><td>{self.words(1, 3)}</td></tr>"
-                           for _ in range(self.r.randint(1, 5)))
+            # Rows sharing the table's given height: percentages (past the whole too), lengths, cells of given
+            # height, heights near a page's and past it, edges inside and outside the height, headers.
+            height = self.r.choice(["height:400px", "height:1200px", "height:30em", "height:700pt", "height:760pt",
+                                    "height:100pt", "min-height:300px;height:200px"])
+            edges = self.r.choice(["", "border:3px solid #333;padding:6px", "box-sizing:border-box;border:10px solid",
+                                   "border-spacing:12px", "border-collapse:collapse;border:2px solid"])
+            valign = self.r.choice(["", "vertical-align:top", "vertical-align:middle", "vertical-align:bottom"])
+            tall = self.r.choice(["", "height:90px", "height:1100px"]) if self.r.random() < 0.3 else ""
+            rows = "".join(f'<tr style="height:{self.r.choice(["50%", "30%", "40px", "auto", "auto"])}">'
+                           f'<td style="{valign}">{self.words(1, 6)}</td>'
+                           f'<td style="{tall if i == 0 else ""}">{self.words(1, 3)}</td></tr>'
+                           for i in range(self.r.randint(1, 5)))
             head = f"<tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
-            return f'<table style="{height}">{head}{rows}</table>'
+            if self.r.random() < 0.4:
+                head = f'<thead><tr style="height:{self.r.choice(["50%", "auto"])}">{head[4:-5]}</tr></thead>'
+                rows = f"<tbody>{rows}</tbody>"
+            return f'<table style="{height};{edges}">{head}{rows}</table>'
         position = self.r.choice(["absolute", "fixed"])
         cells = "".join(f'<div style="display:table-cell">{self.words(1, 3)}</div>'
                         for _ in range(self.r.randint(1, 3)))
@@ -619,7 +630,8 @@ class DocumentMaker:
             # Text-only cells, captions and pre, whose generated text used to join their own.
             cls = self.r.choice(["hvb", "hva", "hvb hva"])
             return self.r.choice([
-                f'<table><caption class="{cls}">{self.words(1, 3)}</caption><tr><td class="{cls}">'
+                f'<table><caption class="{cls}">{self.words(1, 3)}</caption>'
+                f'<tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr><tr><td class="{cls}">'
                 f'{self.words(1, 3)}</td><td>{self.words(1, 2)}</td></tr></table>',
                 f'<pre class="{cls}">{self.words(1, 3)}\n{self.words(1, 3)}</pre>',
             ])
@@ -636,7 +648,8 @@ class DocumentMaker:
                  f'<div class="hfo">{self.paragraph()}</div>',
                  f'<div class="hfh"><p>{self.words(1, 3)} <b style="visibility:visible">{self.words(1, 2)}</b></p>'
                  "</div>",
-                 f'<div class="hfh"><table><caption style="visibility:visible">{self.words(1, 2)}</caption><tr>'
+                 f'<div class="hfh"><table><caption style="visibility:visible">{self.words(1, 2)}</caption>'
+                 f'<tr><th style="visibility:visible">{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr><tr>'
                  f'<td>{self.words(1, 2)}</td><td style="visibility:visible">{self.words(1, 2)}</td></tr></table></div>',
                  f'<ul class="hfh"><li>{self.words(1, 2)}</li><li style="visibility:visible">{self.words(1, 2)}</li>'
                  "</ul>"]

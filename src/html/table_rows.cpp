@@ -20,6 +20,7 @@
 #include "html/table_columns.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/text/paragraph.h"
+#include "layout/text/text_measure.h"
 
 namespace vellumdex::html {
 
@@ -264,9 +265,29 @@ void widen_short_rows_in_structure(std::vector<TableRow>& header, std::vector<Ta
   }
 }
 
-std::optional<Pt> given_height(const ComputedStyle& style) {
+// The table box's content height when lengths give it (a percentage was resolved when its style was): its given
+// height, or its least height when that is more (the box takes its height as a least height), less its padding
+// and borders when these are inside it. What its rows and the spacing around them fill.
+std::optional<Pt> fill_height_of(const ComputedStyle& style) {
   if (style.height.is_unset() || style.height.depends_on_reference()) return std::nullopt;
-  return types::pt_max(style.height.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
+  const auto points = [&](const flowable::LengthSpec& l) {
+    return l.resolve_height(Pt{}, style.font_size, style.root_font_size);
+  };
+  Pt height = points(style.height);
+  if (!style.min_height.is_unset() && !style.min_height.depends_on_reference()) {
+    height = types::pt_max(height, points(style.min_height));
+  }
+  if (style.box_sizing == types::BoxSizingMode::BorderBox) {
+    // Collapsed borders are the table's own, drawn inside its rows' height.
+    const flowable::EdgeLengths borders = style.border_collapse == flowable::BorderCollapseMode::Collapse
+                                              ? flowable::zero_edge_lengths()
+                                              : side_borders_of(style).widths;
+    for (const flowable::LengthSpec* l : {&style.padding.top, &style.padding.bottom, &borders[0], &borders[2]}) {
+      height = height - types::pt_max(points(*l), Pt{});
+    }
+  }
+  if (!(height > Pt{})) return std::nullopt;
+  return height;
 }
 
 class TableBuilder {
@@ -281,7 +302,14 @@ class TableBuilder {
         share_(!resolver_.has_positional_selectors && !resolver_.has_sibling_selectors &&
                !resolver_.has_attribute_selectors),
         siblings_(resolver_.has_sibling_selectors),
-        table_height_(given_height(table_style)) {}
+        fill_height_(fill_height_of(table_style)) {
+    // A table taller than a page is not stretched: its rows keep their heights and its box runs on below them.
+    if (fill_height_ && resolver_.page_area_height > Pt{} && *fill_height_ > resolver_.page_area_height) {
+      table_fill_ = std::nullopt;
+    } else {
+      table_fill_ = fill_height_;
+    }
+  }
 
   flowable::TableFlowable build();
 
@@ -319,9 +347,13 @@ class TableBuilder {
   const WalkContext& context_;
   const bool share_;     // no selector can tell apart rows or cells that differ only in position or attributes
   const bool siblings_;  // infos carry their previous siblings
-  // The table's own height when lengths give it (a percentage was resolved when its style was): what the rows'
-  // percentage heights are shares of.
-  const std::optional<Pt> table_height_;
+  // The height the table's rows and spacing fill, when lengths give it (see fill_height_of).
+  const std::optional<Pt> fill_height_;
+  std::optional<Pt> table_fill_;  // the same for a table that fits a page: what its rows share
+  // What the body rows' percentage heights are shares of: that height less the spacing between and around the
+  // rows. Shares past the whole are cut: the first rows take theirs, the rows after them what is left.
+  Pt percent_base_;
+  Pt percent_left_;
 
   std::vector<TableRow> header_;
   std::vector<TableRow> body_;
@@ -447,9 +479,16 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.background = shown_background(rs);
   if (!row.background) row.background = shown_background(group.style);
   if (rs.height.kind() != flowable::LengthKind::Auto) {
-    // A percentage is one of the table's given height; with none it counts for nothing.
-    row.min_height =
-        types::pt_max(rs.height.resolve_height(table_height_.value_or(Pt{}), rs.font_size, rs.root_font_size), Pt{});
+    // A percentage is one of the rows' share of the table's given height; with none, and in a header row (as
+    // browsers print it), it counts for nothing.
+    const Pt own = rs.height.resolve_height(Pt{}, rs.font_size, rs.root_font_size);
+    Pt share;
+    if (!source.is_header && rs.height.depends_on_reference()) {
+      const Pt whole = rs.height.resolve_height(percent_base_, rs.font_size, rs.root_font_size);
+      share = types::pt_min(types::pt_max(whole - own, Pt{}), percent_left_);
+      percent_left_ = percent_left_ - share;
+    }
+    row.min_height = types::pt_max(own + share, Pt{});
   }
 
   // The row's generated content: anonymous cells before and after its own.
@@ -816,6 +855,16 @@ flowable::TableFlowable TableBuilder::build() {
                                      ",\"body\":" + std::to_string(rows.size() - header_total) + "}");
   }
   ColumnMetadata columns = collect_column_metadata(tree_, table_, table_style_, resolver_, state_.ancestors);
+  if (fill_height_) {
+    percent_base_ = *fill_height_;
+    const flowable::LengthSpec& spacing = table_style_.border_spacing.y;
+    if (table_style_.border_collapse == flowable::BorderCollapseMode::Separate && !spacing.depends_on_reference()) {
+      const Pt v = spacing.resolve_width(Pt{}, table_style_.font_size, table_style_.root_font_size);
+      percent_base_ = types::pt_max(percent_base_ - flowable::pt_times_count(types::pt_max(v, Pt{}), rows.size() + 1),
+                                    Pt{});
+    }
+    percent_left_ = percent_base_;
+  }
 
   size_t header_position = 0, body_position = 0;
   for (const RowSource& source : rows) {
@@ -861,6 +910,7 @@ flowable::TableFlowable TableBuilder::build() {
               .with_column_group_borders(std::move(columns.group_borders))
               .with_collapsed_columns(std::move(columns.collapsed));
   table.repeat_header = true;  // the header rows open every page the table continues on
+  table.fill_height = table_fill_;
   table.pagination_record = {table_style_.orphans, table_style_.widows, table_style_.break_before,
                              table_style_.break_after, table_style_.break_inside, /*avoid_only_when_fitting=*/true};
   if (std::vector<flowable::RowBreak> breaks = row_breaks(table.pagination_record); !breaks.empty()) {

@@ -12,6 +12,8 @@ CHART = ("<div class='w'><div class='axis'>AX</div><div class='c'><table><tr><td
          "</tr></table></div></div>")
 CHART_CSS = (".w{display:table;width:450px;position:relative} .axis{position:%s;top:0;left:0}"
              " .c{display:table-cell} .c table{table-layout:fixed;width:100%%}")
+SHARE = "<table style='height:400px'>{rows}</table>"
+TEN_LINES = "Arow" + "".join(f"<br>l{i}" for i in range(2, 11))
 FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><td>Born</td><td>Place</td>"
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
@@ -69,6 +71,39 @@ CASES = {
     "a fifth, then a length": ("<table style='height:30em'><tr style='height:20%'><td>Arow</td></tr>"
                                "<tr style='height:40px'><td>Brow</td></tr><tr><td>Crow</td></tr></table>",
                                "td{vertical-align:top}", {"Brow": (36.0, 108.1), "Crow": (36.0, 138.1)}),
+    # Height the rows leave over goes to the rows of no given height, in proportion to their content's height.
+    "auto rows share what is left": (SHARE.format(rows="<tr><td>Arow</td></tr><tr><td>Brow</td></tr>"
+                                                       "<tr><td>Crow</td></tr>"), "td{vertical-align:top}",
+                                     {"Arow": (36.0, 36.1), "Brow": (36.0, 135.9), "Crow": (36.0, 236.4)}),
+    "in proportion to content": (SHARE.format(rows=f"<tr><td>{TEN_LINES}</td></tr><tr><td>Brow</td></tr>"
+                                                   "<tr><td>Crow</td></tr>"), "td{vertical-align:top}",
+                                 {"Brow": (36.0, 285.9), "Crow": (36.0, 311.4)}),
+    "a fifth, a length and two auto rows": (SHARE.format(rows="<tr style='height:20%'><td>Arow</td></tr>"
+                                                              "<tr><td>Brow</td></tr><tr style='height:40px'><td>"
+                                                              "Crow</td></tr><tr><td>Drow</td></tr>"),
+                                            "td{vertical-align:top}", {"Brow": (36.0, 96.1), "Crow": (36.0, 201.1),
+                                                                       "Drow": (36.0, 231.1)}),
+    "a cell's height holds its row": (SHARE.format(rows="<tr><td style='height:100px'>Arow</td></tr>"
+                                                        "<tr><td>Brow</td></tr><tr><td>Crow</td></tr>"),
+                                      "td{vertical-align:top}", {"Brow": (36.0, 111.1), "Crow": (36.0, 223.6)}),
+    "rows all of given height share it by height": (SHARE.format(rows="<tr style='height:40px'><td>Arow</td></tr>"
+                                                                      "<tr style='height:80px'><td>Brow</td></tr>"),
+                                                    "td{vertical-align:top}", {"Brow": (36.0, 135.9)}),
+    # Header rows keep their content's height, a percentage one too.
+    "header rows take no share": (SHARE.format(rows="<thead><tr style='height:50%'><th>Hrow</th></tr></thead>"
+                                                    "<tbody><tr><td>Brow</td></tr><tr><td>Crow</td></tr></tbody>"),
+                                  "td{vertical-align:top}", {"Brow": (36.0, 50.4), "Crow": (36.0, 193.6)}),
+    # Percentages are of the height left after the spacing; borders and padding stand outside it.
+    "percentages after the spacing": ("<table style='height:400px;border-spacing:20px'><tr style='height:50%'>"
+                                      "<td>Arow</td></tr><tr style='height:50%'><td>Brow</td></tr></table>",
+                                      "td{vertical-align:top}", {"Arow": (51.0, 51.1), "Brow": (51.0, 193.6)}),
+    "shares inside borders and padding": ("<table style='height:400px;border-spacing:10px;border:5px solid;"
+                                          "padding:7px'><tr><td>Arow</td></tr><tr><td>Brow</td></tr></table>",
+                                          "td{vertical-align:top}", {"Arow": (52.5, 52.6), "Brow": (52.5, 189.9)}),
+    # Cells align in the row's whole height.
+    "aligned in the shared height": (SHARE.format(rows="<tr><td style='vertical-align:bottom'>Arow</td></tr>"
+                                                       "<tr><td style='vertical-align:middle'>Brow</td></tr>"), "",
+                                     {"Arow": (36.0, 171.9), "Brow": (36.0, 254.4)}),
 }
 
 
@@ -124,26 +159,75 @@ def test_positioned_children_of_css_tables_keep_the_table_structure(tmp_path, ht
     assert "AX" in {w[4] for w in first_page_words(path.read_bytes(), tmp_path)}
 
 
+def work_by_depth(tmp_path, level, depths, counted):
+    """The work the engine logs (records whose name `counted` accepts) rendering `depth` levels around "core",
+    level(i, inner, depth) wrapping level i around the ones inside it, for each depth, after checking that every
+    level's word (w0, w1, ... and core) is drawn."""
+    import json
+
+    work = {}
+    for depth in depths:
+        html = "core"
+        for i in range(depth):
+            html = level(i, html, depth)
+        log = tmp_path / f"perf{depth}.log"
+        engine = PdfEngine(font_dirs=[DEJAVU], perf_out=str(log))
+        pdf = engine.render_pdf(html, PAGE)
+        del engine  # flushes the log
+        records = [json.loads(line) for line in log.read_text().splitlines()]
+        work[depth] = sum(1 for r in records if counted(str(r.get("name", ""))))
+        words = {w[4] for w in first_page_words(pdf, tmp_path)}
+        assert {f"w{i}" for i in range(depth)} | {"core"} <= words
+    return work
+
+
 def test_positioned_children_of_css_tables_cost_in_proportion_to_their_depth(tmp_path):
     """CSS tables each holding the next in an absolute child, 16 and 64 deep: four times the depth, at most about
     four times the work the engine logs, and every level's word drawn."""
-    import json
 
-    def nest(depth):
-        html = "core"
-        for i in range(depth):
-            html = (f"<div style='display:table;position:relative'><div style='display:table-cell'>w{i}</div>"
-                    f"<div style='position:absolute;top:0;left:0'>{html}</div></div>")
-        return html
+    def level(i, inner, _):
+        return (f"<div style='display:table;position:relative'><div style='display:table-cell'>w{i}</div>"
+                f"<div style='position:absolute;top:0;left:0'>{inner}</div></div>")
 
-    work = {}
-    for depth in (16, 64):
-        log = tmp_path / f"perf{depth}.log"
-        engine = PdfEngine(font_dirs=[DEJAVU], perf_out=str(log))
-        pdf = engine.render_pdf(nest(depth), PAGE)
-        del engine  # flushes the log
-        records = [json.loads(line) for line in log.read_text().splitlines()]
-        work[depth] = sum(1 for r in records if r.get("name") in ("layout.text.wrap", "story.elements"))
-        words = {w[4] for w in first_page_words(pdf, tmp_path)}
-        assert {f"w{i}" for i in range(depth)} | {"core"} <= words
+    work = work_by_depth(tmp_path, level, (16, 64), lambda name: name in ("layout.text.wrap", "story.elements"))
     assert work[64] <= 4.5 * work[16], work
+
+
+@pytest.mark.parametrize("edges", ["", "border-collapse:collapse;border:2px solid"], ids=["separate", "collapsed"])
+def test_a_table_sharing_its_height_over_two_pages_keeps_its_rows_and_tags(tmp_path, edges):
+    """A table of given height that fits a page but starts low on one: it splits between rows that keep their
+    shares (three rows of a third each, as Chromium prints them), every word drawn once, the structure valid."""
+    import page
+    import pdfua
+    from pdf_words import words_by_page
+
+    html = ("<h1>Rows</h1><div style='height:300pt'>above</div>"
+            f"<table style='height:700pt;{edges}'><tr><th>Arow</th></tr><tr><td>Brow</td></tr>"
+            "<tr><td>Crow</td></tr></table><p>after</p>")
+    pdf = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_lang="en", document_title="T").render_pdf(
+        html, PAGE + "td,th{vertical-align:top;text-align:left} div{break-inside:auto}")
+    path = tmp_path / "split.pdf"
+    path.write_bytes(pdf)
+    failures = [f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures]
+    failures += [f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR]
+    assert failures == []
+    words, pages = words_by_page(pdf)
+    assert {"Arow", "Brow", "Crow", "after", "above"} <= set(words)
+    # Rows of about a third each (collapsed borders weigh the first and last rows a little apart).
+    top = {w: words[w] for w in ("Arow", "Brow", "Crow", "after")}
+    if top["Brow"][0] == top["Crow"][0]:
+        assert abs(top["Crow"][2] - top["Brow"][2] - 700 / 3) < 10, top
+    assert pages == top["after"][0] == top["Crow"][0] == 2, (top, pages)
+
+
+@pytest.mark.parametrize("edges", ["", "border-collapse:collapse;border:1px solid"], ids=["separate", "collapsed"])
+def test_nested_tables_sharing_their_height_cost_in_proportion_to_depth(tmp_path, edges):
+    """Tables of given height each holding the next in a cell, 6 and 24 deep (within the parse's nesting limit):
+    four times the depth, at most about four times the table layouts the engine logs, every level's word drawn."""
+
+    def level(i, inner, depth):
+        return (f"<table style='height:{200 + depth - i}pt;{edges}'><tr><td>w{i}</td></tr>"
+                f"<tr><td>{inner}</td></tr></table>")
+
+    work = work_by_depth(tmp_path, level, (6, 24), lambda name: name.startswith("layout.table"))
+    assert work[24] <= 4.5 * work[6], work

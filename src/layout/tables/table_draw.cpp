@@ -137,9 +137,9 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
   for (size_t r = row_start; r < end; ++r, ++draw_index) {
     const TableRow& cells = body_row(r);
     const bool part = body_row_is_part(r);
-    const RowRef row = cache && !part
-                           ? row_ref(draw_index, cells, &cache->body_row_heights[r], &cache->body_row_lines[r])
-                           : row_ref(draw_index, cells, nullptr, nullptr);
+    RowRef row = cache && !part ? row_ref(draw_index, cells, &cache->body_row_heights[r], &cache->body_row_lines[r])
+                                : row_ref(draw_index, cells, nullptr, nullptr);
+    row.height += rows.shared_extra(r);
     // A row's metadata goes with its first part only.
     const bool continued = first_row_part && r == row_start;
     if (row.height <= Pt{}) {

@@ -80,6 +80,14 @@ struct RowPosition {
   const RowPartReading* part = nullptr;  // how the row's cells are read when it is a part sharing its cells
 };
 
+// What each body row takes of the room a table's given height leaves below its rows, at one column space.
+struct FillShares {
+  int64_t width_milli = 0;
+  size_t columns = 0;
+  std::vector<Pt> extra;   // per body row
+  std::vector<Pt> prefix;  // running sums of extra, one entry more
+};
+
 // A cell's least height and content as a part reads them (all the cell's own without a reading).
 Pt part_least_height(const TableCell& cell, Pt least, const RowPartReading* part);
 inline bool part_holds_shells(const RowPartReading* part) { return part && part->shells; }
@@ -207,6 +215,12 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   Pt font_size = Pt::new_pt(12);
   Pt root_font_size = Pt::new_pt(12);
   Pagination pagination_record;
+  // The height the rows and the spacing around them fill when the table's own height leaves room below them: the
+  // table box's content height. The whole table shares what is left among its body rows (none for a table taller
+  // than a page, which the builder leaves without one).
+  std::optional<Pt> fill_height;
+  // The shares the whole table gave its body rows, carried into the pieces it splits into.
+  std::shared_ptr<const FillShares> fill_shares;
   SharedString tag_role;
   uint32_t table_id = 0;
 

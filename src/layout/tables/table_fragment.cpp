@@ -6,21 +6,94 @@
 
 namespace vellumdex::flowable {
 
+namespace {
+
+// A row takes a share of the room left below the rows when no height is given it, by itself or by one of its
+// cells; when every row has one, they all take shares.
+bool row_height_is_auto(const TableRow& row) {
+  return std::all_of(row.begin(), row.end(),
+                     [](const TableCell& cell) { return cell.min_height <= Pt{} && cell.given_height <= Pt{}; });
+}
+
+}  // namespace
+
 FragmentRows::FragmentRows(const TableFlowable& table, const TableGeometry& geometry) : t_(table), g_(geometry) {
   const TableFlowableData& data = *table.data;
   const int64_t width_milli = geometry.content_width.to_millis();
   if (table.border_collapse == BorderCollapseMode::Separate) {
     auto cache = data.layout_cache.get_or_build(data, geometry.content_width, geometry.columns, table.layout_mode);
-    if (cache->matches(width_milli, geometry.columns, table.layout_mode)) {
-      cache_ = std::move(cache);
-      return;
+    if (cache->matches(width_milli, geometry.columns, table.layout_mode)) cache_ = std::move(cache);
+  }
+  if (!cache_) {
+    memo_ = data.row_heights_memo.find(width_milli, geometry.columns, table.layout_mode, table.border_collapse);
+    if (!memo_) {
+      memo_ = build_body_row_heights(table, geometry.content_width, geometry.columns);
+      data.row_heights_memo.insert(memo_);
     }
   }
-  memo_ = data.row_heights_memo.find(width_milli, geometry.columns, table.layout_mode, table.border_collapse);
-  if (!memo_) {
-    memo_ = build_body_row_heights(table, geometry.content_width, geometry.columns);
-    data.row_heights_memo.insert(memo_);
+  const bool whole = table.row_start == 0 && table.row_end >= data.body_rows.size() && !table.first_row_part &&
+                     !table.last_row_part && !table.is_continuation &&
+                     (table.include_header || data.header_rows.empty());
+  const std::shared_ptr<const FillShares>& carried = table.fill_shares;
+  if (carried && carried->width_milli == width_milli && carried->columns == geometry.columns &&
+      carried->extra.size() == data.body_rows.size()) {
+    shares_ = carried;
+  } else if (whole && table.fill_height) {
+    shares_ = share_fill_height();
   }
+}
+
+Pt FragmentRows::shared_extra(size_t r) const {
+  if (!shares_ || r >= shares_->extra.size() || t_.body_row_is_part(r)) return Pt{};
+  return shares_->extra[r];
+}
+
+// The leftover goes to the rows of no given height in proportion to their heights (all alike when none has any),
+// as browsers share it; the last of them takes what rounding left, so the rows fill the height exactly.
+std::shared_ptr<const FillShares> FragmentRows::share_fill_height() const {
+  const size_t n = t_.data->body_rows.size();
+  const Pt left = *t_.fill_height - piece_height(n);
+  if (!(left > Pt{}) || n == 0) return nullptr;
+  std::vector<size_t> takers;
+  for (const bool any_height : {false, true}) {
+    for (size_t r = 0; r < n; ++r) {
+      const TableRow& row = t_.data->body_rows[r];
+      if (table_row_visible(row) && (any_height || row_height_is_auto(row))) takers.push_back(r);
+    }
+    if (!takers.empty()) break;
+  }
+  if (takers.empty()) return nullptr;
+  const auto base = [&](size_t r) { return cache_ ? cache_->body_row_heights[r] : memo_->heights[r]; };
+  __int128 weights = 0;
+  for (size_t r : takers) weights += pt_max(base(r), Pt{}).to_millis();
+  auto shares = std::make_shared<FillShares>();
+  shares->width_milli = g_.content_width.to_millis();
+  shares->columns = g_.columns;
+  std::vector<Pt>& extra = shares->extra;
+  extra.assign(n, Pt{});
+  const int64_t total = left.to_millis();
+  int64_t given = 0;
+  for (size_t i = 0; i < takers.size(); ++i) {
+    const size_t r = takers[i];
+    int64_t share = 0;
+    if (i + 1 == takers.size()) {
+      share = total - given;
+    } else if (weights > 0) {
+      share = static_cast<int64_t>(static_cast<__int128>(total) * pt_max(base(r), Pt{}).to_millis() / weights);
+    } else {
+      share = total / static_cast<int64_t>(takers.size());
+    }
+    extra[r] = Pt::from_millis(share);
+    given += share;
+  }
+  shares->prefix.reserve(n + 1);
+  Pt sum;
+  shares->prefix.push_back(sum);
+  for (const Pt e : extra) {
+    sum = sum + e;
+    shares->prefix.push_back(sum);
+  }
+  return shares;
 }
 
 uint32_t FragmentRows::visible_header_rows() const {
@@ -76,6 +149,7 @@ Pt FragmentRows::header_height(size_t end) const {
 Pt FragmentRows::body_height(size_t from, size_t to, size_t end) const {
   if (from >= to) return Pt{};
   Pt total = cache_ ? cache_->body_row_offsets[to] - cache_->body_row_offsets[from] : memo_->offsets[to] - memo_->offsets[from];
+  if (shares_) total += shares_->prefix[to] - shares_->prefix[from];
   auto base = [&](size_t r) { return cache_ ? cache_->body_row_heights[r] : memo_->heights[r]; };
   // Rows measured where they stand, each once: the parts of a cut row (which the cache and the memo do not
   // hold), and with collapsed borders the piece's first draw row and its last row, which take other borders
@@ -90,7 +164,9 @@ Pt FragmentRows::body_height(size_t from, size_t to, size_t end) const {
     measured[count++] = r;
     const size_t di = t_.draw_index_of_body_row(r);
     const Pt actual = t_.measure_row(t_.body_row(r), position_in_piece(di, end), widths()).height;
-    total = total - base(r) + actual;
+    // A part of a cut row takes no share (shared_extra says so): only its own height.
+    const Pt share = shares_ ? shares_->extra[r] : Pt{};
+    total = total - base(r) - share + actual + shared_extra(r);
   };
   if (t_.first_row_part) measure_at(t_.row_start);
   if (t_.last_row_part && t_.row_end > 0) measure_at(t_.row_end - 1);

@@ -20,6 +20,8 @@ std::shared_ptr<const BodyRowHeights> build_body_row_heights(const TableFlowable
 
 class FragmentRows {
  public:
+  // The whole table shares the height its given height leaves below its rows among its body rows (see
+  // TableFlowable::fill_height); its pieces read the shares it carried into them.
   FragmentRows(const TableFlowable& table, const TableGeometry& geometry);
 
   // The row-layout cache when it serves this fragment, else null.
@@ -38,9 +40,16 @@ class FragmentRows {
   Pt body_height(size_t from, size_t to, size_t end) const;
   // The height wrap reports for a piece of the fragment whose body rows end at `end`.
   Pt piece_height(size_t end) const;
+  // What body row r takes of the height the table's given height leaves over (0 when it takes none, and for the
+  // part of a cut row).
+  Pt shared_extra(size_t r) const;
+  // The shares of the whole table, for the pieces it splits into; null when it shares nothing.
+  const std::shared_ptr<const FillShares>& fill_shares() const { return shares_; }
 
  private:
   RowPosition position_in_piece(size_t draw_index, size_t end) const;
+  // Shares the room below the rows of the whole table among its body rows.
+  std::shared_ptr<const FillShares> share_fill_height() const;
   const std::vector<uint32_t>& visible_prefix() const {
     return cache_ ? cache_->body_visible_prefix : memo_->visible_prefix;
   }
@@ -49,6 +58,7 @@ class FragmentRows {
   TableGeometry g_;
   std::shared_ptr<const TableLayoutCache> cache_;
   std::shared_ptr<const BodyRowHeights> memo_;
+  std::shared_ptr<const FillShares> shares_;
 };
 
 }  // namespace vellumdex::flowable

@@ -60,6 +60,12 @@ Size TableFlowable::wrap(Pt avail_w, Pt avail_h) const {
 std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   const TableGeometry g = geometry(avail_w);
   const FragmentRows rows(*this, g);
+  // The pieces keep the heights the whole table gave its rows.
+  if (rows.fill_shares() && !fill_shares) {
+    TableFlowable shared(*this);
+    shared.fill_shares = rows.fill_shares();
+    return shared.split(avail_w, avail_h);
+  }
   const Pt sv = g.spacing_v;
   const size_t end = body_end();
 
