@@ -485,11 +485,12 @@ class DocumentMaker:
             # Rows sharing the table's given height: percentages (past the whole too), lengths, cells of given
             # height, heights near a page's and past it, edges inside and outside the height, headers.
             height = self.r.choice(["height:400px", "height:1200px", "height:30em", "height:700pt", "height:760pt",
-                                    "height:100pt", "min-height:300px;height:200px"])
+                                    "height:100pt", "min-height:300px;height:200px", "min-height:500px",
+                                    "height:1020px;box-sizing:content-box;padding:30px"])
             edges = self.r.choice(["", "border:3px solid #333;padding:6px", "box-sizing:border-box;border:10px solid",
                                    "border-spacing:12px", "border-collapse:collapse;border:2px solid"])
             valign = self.r.choice(["", "vertical-align:top", "vertical-align:middle", "vertical-align:bottom"])
-            tall = self.r.choice(["", "height:90px", "height:1100px"]) if self.r.random() < 0.3 else ""
+            tall = self.r.choice(["", "height:90px", "height:1100px", "height:40%"]) if self.r.random() < 0.3 else ""
             rows = "".join(f'<tr style="height:{self.r.choice(["50%", "30%", "40px", "auto", "auto"])}">'
                            f'<td style="{valign}">{self.words(1, 6)}</td>'
                            f'<td style="{tall if i == 0 else ""}">{self.words(1, 3)}</td></tr>'
@@ -498,7 +499,11 @@ class DocumentMaker:
             if self.r.random() < 0.4:
                 head = f'<thead><tr style="height:{self.r.choice(["50%", "auto"])}">{head[4:-5]}</tr></thead>'
                 rows = f"<tbody>{rows}</tbody>"
-            return f'<table style="{height};{edges}">{head}{rows}</table>'
+                if self.r.random() < 0.5:
+                    rows += f"<tfoot><tr><td>{self.words(1, 2)}</td><td>{self.words(1, 2)}</td></tr></tfoot>"
+            table = f'<table style="{height};{edges}">{head}{rows}</table>'
+            # In a padded box, a table that fits a page alone does not with the box's edges: its rows are cut.
+            return f'<div style="padding:30pt 0">{table}</div>' if self.r.random() < 0.2 else table
         position = self.r.choice(["absolute", "fixed"])
         cells = "".join(f'<div style="display:table-cell">{self.words(1, 3)}</div>'
                         for _ in range(self.r.randint(1, 3)))

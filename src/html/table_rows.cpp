@@ -266,17 +266,16 @@ void widen_short_rows_in_structure(std::vector<TableRow>& header, std::vector<Ta
 }
 
 // The table box's content height when lengths give it (a percentage was resolved when its style was): its given
-// height, or its least height when that is more (the box takes its height as a least height), less its padding
-// and borders when these are inside it. What its rows and the spacing around them fill.
+// height, or its least height when that is more or alone (the box takes its height as a least height), less its
+// padding and borders when these are inside it. What its rows and the spacing around them fill.
 std::optional<Pt> fill_height_of(const ComputedStyle& style) {
-  if (style.height.is_unset() || style.height.depends_on_reference()) return std::nullopt;
+  const auto given = [](const flowable::LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
+  if (!given(style.height) && !given(style.min_height)) return std::nullopt;
   const auto points = [&](const flowable::LengthSpec& l) {
     return l.resolve_height(Pt{}, style.font_size, style.root_font_size);
   };
-  Pt height = points(style.height);
-  if (!style.min_height.is_unset() && !style.min_height.depends_on_reference()) {
-    height = types::pt_max(height, points(style.min_height));
-  }
+  Pt height = given(style.height) ? points(style.height) : Pt{};
+  if (given(style.min_height)) height = types::pt_max(height, points(style.min_height));
   if (style.box_sizing == types::BoxSizingMode::BorderBox) {
     // Collapsed borders are the table's own, drawn inside its rows' height.
     const flowable::EdgeLengths borders = style.border_collapse == flowable::BorderCollapseMode::Collapse
@@ -320,6 +319,9 @@ class TableBuilder {
     bool eligible = true;
   };
   const Group& group_of(const RowSource& source);
+  bool in_footer(const RowSource& source) const {
+    return source.in_group && tree_.is_element_named(source.group, "tfoot");
+  }
   std::optional<TableRow> build_row(const RowSource& source, size_t position, size_t sibling_count,
                                     RowBreaks& breaks);
   // The forced breaks between the rows, and those the table takes from its first and last rows.
@@ -360,6 +362,7 @@ class TableBuilder {
   std::vector<RowBreaks> header_breaks_;  // one per row of header_, body_
   std::vector<RowBreaks> body_breaks_;
   std::vector<flowable::RowMeta> body_meta_;
+  std::vector<size_t> footer_rows_;  // the body rows standing in a tfoot
   PreviousInfos previous_rows_;
   std::map<NodeId, Group> groups_;
   // Shared styles: one row style per row group; one cell style per row group, cell kind and "num" class.
@@ -741,7 +744,9 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
   if (!cs.height.is_unset()) {
-    out.given_height = types::pt_max(cs.height.resolve_width(Pt{}, cs.font_size, cs.root_font_size), Pt{});
+    // A percentage is one of the rows' share of the table's height, as a row's is (none in a header row).
+    const Pt base = row.header ? Pt{} : percent_base_;
+    out.given_height = types::pt_max(cs.height.resolve_height(base, cs.font_size, cs.root_font_size), Pt{});
     out.given_height_border_box = cs.box_sizing == types::BoxSizingMode::BorderBox;
   }
   if (cs.width.kind() != flowable::LengthKind::Auto) {
@@ -813,6 +818,7 @@ void TableBuilder::add_group_row(const RowSource& source, style::PseudoElement k
     header_.push_back(std::move(out));
     header_breaks_.emplace_back();
   } else {
+    if (in_footer(source)) footer_rows_.push_back(body_.size());
     body_.push_back(std::move(out));
     body_breaks_.emplace_back();
     body_meta_.emplace_back();
@@ -883,6 +889,7 @@ flowable::TableFlowable TableBuilder::build() {
         header_.push_back(std::move(*row));
         header_breaks_.push_back(breaks);
       } else {
+        if (in_footer(source)) footer_rows_.push_back(body_.size());
         body_.push_back(std::move(*row));
         body_breaks_.push_back(breaks);
         body_meta_.push_back(std::move(meta));
@@ -921,6 +928,7 @@ flowable::TableFlowable TableBuilder::build() {
     if (body_breaks_[r].avoid_inside) avoiding.push_back(r);
   }
   if (!avoiding.empty()) table = std::move(table).with_avoid_break_rows(std::move(avoiding));
+  if (!footer_rows_.empty()) table = std::move(table).with_footer_rows(std::move(footer_rows_));
   std::vector<flowable::KeptRowRun> kept;
   for (size_t r = 0; r < body_breaks_.size(); ++r) {
     const std::optional<NodeId>& group = body_breaks_[r].kept_group;

@@ -89,7 +89,16 @@ CASES = {
     "rows all of given height share it by height": (SHARE.format(rows="<tr style='height:40px'><td>Arow</td></tr>"
                                                                       "<tr style='height:80px'><td>Brow</td></tr>"),
                                                     "td{vertical-align:top}", {"Brow": (36.0, 135.9)}),
-    # Header rows keep their content's height, a percentage one too.
+    # A cell's percentage height is one of the table's, as a row's is; a least height is shared as a height.
+    "a cell at half the table": (SHARE.format(rows="<tr><td style='height:50%'>Arow</td></tr><tr><td>Brow</td>"
+                                                   "</tr><tr><td>Crow</td></tr>"), "td{vertical-align:top}",
+                                 {"Brow": (36.0, 186.1), "Crow": (36.0, 261.1)}),
+    "a table of least height": ("<table style='min-height:400px'><tr><td>Arow</td></tr><tr><td>Brow</td></tr>"
+                                "</table>", "td{vertical-align:top}", {"Brow": (36.0, 186.1)}),
+    # Header and footer rows keep their content's height, a percentage header row too.
+    "footer rows take no share": (SHARE.format(rows="<tbody><tr><td>Arow</td></tr><tr><td>Brow</td></tr></tbody>"
+                                                    "<tfoot><tr><td>Frow</td></tr></tfoot>"), "td{vertical-align:top}",
+                                  {"Brow": (36.0, 179.4), "Frow": (36.0, 321.9)}),
     "header rows take no share": (SHARE.format(rows="<thead><tr style='height:50%'><th>Hrow</th></tr></thead>"
                                                     "<tbody><tr><td>Brow</td></tr><tr><td>Crow</td></tr></tbody>"),
                                   "td{vertical-align:top}", {"Brow": (36.0, 50.4), "Crow": (36.0, 193.6)}),
@@ -231,3 +240,33 @@ def test_nested_tables_sharing_their_height_cost_in_proportion_to_depth(tmp_path
 
     work = work_by_depth(tmp_path, level, (6, 24), lambda name: name.startswith("layout.table"))
     assert work[24] <= 4.5 * work[6], work
+
+
+BOXED = "<table style='height:{height};width:300px;border:{border} solid red;{more}'>{rows}</table><p>After</p>"
+ONE_ROW = "<tr><td style='background:#0f0'>a</td></tr>"
+
+
+@pytest.mark.parametrize("html", [
+    BOXED.format(height="1100px", border="40px", more="", rows=ONE_ROW),
+    BOXED.format(height="1013px", border="20px", more="box-sizing:content-box", rows=ONE_ROW),
+    BOXED.format(height="1000px", border="4px", more="padding:40px;box-sizing:content-box", rows=ONE_ROW),
+    "<div style='padding:30pt 0'>" + BOXED.format(height="1020px", border="4px", more="", rows=ONE_ROW) + "</div>",
+    BOXED.format(height="1020px", border="20px", more="box-sizing:content-box",
+                 rows="<thead><tr><th>h</th></tr></thead><tbody>" + ONE_ROW + "</tbody>"),
+], ids=["borders inside", "borders outside", "padding", "in a padded box", "under a header"])
+def test_a_row_stretched_past_the_room_left_is_cut_at_the_page_bottom(tmp_path, html):
+    """A table whose height fits a page but not with its edges or its parent's: the stretched row is cut across the
+    page bottom as any tall row is, the rest of its height and the table's bottom border on the next page, as
+    Chromium prints it. Nothing of the table is drawn past the bottom margin."""
+    import subprocess
+    from PIL import Image
+
+    path = tmp_path / "cut.pdf"
+    path.write_bytes(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE))
+    subprocess.run(["pdftoppm", "-r", "72", "-png", str(path), str(tmp_path / "p")], check=True)
+    pages = [Image.open(p).convert("RGB") for p in sorted(tmp_path.glob("p-*.png"))]
+    assert len(pages) == 2
+    below_margin = [pages[0].getpixel((100, y)) for y in range(808, pages[0].height)]
+    assert set(below_margin) == {(255, 255, 255)}, "drawn past the bottom margin"
+    column = [pages[1].getpixel((100, y)) for y in range(pages[1].height)]
+    assert (0, 255, 0) in column and (255, 0, 0) in column, "the row's rest and the bottom border on page 2"

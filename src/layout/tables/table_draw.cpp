@@ -139,7 +139,7 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
     const bool part = body_row_is_part(r);
     RowRef row = cache && !part ? row_ref(draw_index, cells, &cache->body_row_heights[r], &cache->body_row_lines[r])
                                 : row_ref(draw_index, cells, nullptr, nullptr);
-    row.height += rows.shared_extra(r);
+    if (!part) row.height += rows.shared_extra(r);
     // A row's metadata goes with its first part only.
     const bool continued = first_row_part && r == row_start;
     if (row.height <= Pt{}) {

@@ -101,6 +101,14 @@ TableFlowable TableFlowable::with_avoid_break_rows(std::vector<size_t> rows) && 
   return std::move(*this);
 }
 
+TableFlowable TableFlowable::with_footer_rows(std::vector<size_t> rows) && {
+  TableFlowableData& d = data_for_change();
+  std::erase_if(rows, [&](size_t r) { return r >= d.body_rows.size(); });
+  std::sort(rows.begin(), rows.end());
+  d.footer_rows = std::move(rows);
+  return std::move(*this);
+}
+
 TableFlowable TableFlowable::with_kept_row_runs(std::vector<KeptRowRun> runs) && {
   TableFlowableData& d = data_for_change();
   for (KeptRowRun& run : runs) run.end = std::min(run.end, d.body_rows.size());

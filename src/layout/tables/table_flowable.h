@@ -26,6 +26,8 @@ class Canvas;
 
 namespace vellumdex::flowable {
 
+class FragmentRows;
+
 // The four resolved border sides of a cell under the collapsing model (top, right, bottom, left); Inset comes
 // out as Ridge and Outset as Groove.
 struct CollapsedBorders {
@@ -119,6 +121,9 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   // Runs of body rows kept together (row groups that avoid breaks inside); runs of fewer than two rows, and
   // rows past the last body row, are dropped.
   TableFlowable with_kept_row_runs(std::vector<KeptRowRun> runs) &&;
+  // The body rows of a footer group (they keep their content's height where a table's given height is shared);
+  // rows past the last body row are dropped.
+  TableFlowable with_footer_rows(std::vector<size_t> rows) &&;
   TableFlowable with_tag_role(std::string_view role) &&;
 
   // Flowable. The table always takes the whole available width.
@@ -217,10 +222,9 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   Pagination pagination_record;
   // The height the rows and the spacing around them fill when the table's own height leaves room below them: the
   // table box's content height. The whole table shares what is left among its body rows (none for a table taller
-  // than a page, which the builder leaves without one).
+  // than a page, which the builder leaves without one); split hands the shares to its pieces as their rows' least
+  // heights.
   std::optional<Pt> fill_height;
-  // The shares the whole table gave its body rows, carried into the pieces it splits into.
-  std::shared_ptr<const FillShares> fill_shares;
   SharedString tag_role;
   uint32_t table_id = 0;
 
@@ -231,6 +235,9 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
                                              std::optional<Pt> page_room = std::nullopt) const;
   // The data, copied first when another table shares it, with its caches emptied.
   TableFlowableData& data_for_change();
+  // This table with the shares of its given height held as its rows' least heights (see fill_height), so that a
+  // row taller than the room left is cut across its cells as any row of given height is.
+  TableFlowable with_shares_as_least_heights(const FragmentRows& rows) const;
   // Whether the piece split off after this one draws the header rows.
   bool header_for_rest() const { return repeat_header && (include_header || header_held_back); }
   // The opening piece (body rows from 0) with its header rows drawn once as its first body rows, on a copy of

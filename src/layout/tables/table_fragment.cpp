@@ -34,18 +34,13 @@ FragmentRows::FragmentRows(const TableFlowable& table, const TableGeometry& geom
   const bool whole = table.row_start == 0 && table.row_end >= data.body_rows.size() && !table.first_row_part &&
                      !table.last_row_part && !table.is_continuation &&
                      (table.include_header || data.header_rows.empty());
-  const std::shared_ptr<const FillShares>& carried = table.fill_shares;
-  if (carried && carried->width_milli == width_milli && carried->columns == geometry.columns &&
-      carried->extra.size() == data.body_rows.size()) {
-    shares_ = carried;
-  } else if (whole && table.fill_height) {
-    shares_ = share_fill_height();
-  }
+  if (whole && table.fill_height) shares_ = share_fill_height();
 }
 
-Pt FragmentRows::shared_extra(size_t r) const {
-  if (!shares_ || r >= shares_->extra.size() || t_.body_row_is_part(r)) return Pt{};
-  return shares_->extra[r];
+Pt FragmentRows::height_with_share(size_t r) const {
+  const Pt extra = shared_extra(r);
+  if (!(extra > Pt{})) return Pt{};
+  return (cache_ ? cache_->body_row_heights[r] : memo_->heights[r]) + extra;
 }
 
 // The leftover goes to the rows of no given height in proportion to their heights (all alike when none has any),
@@ -55,10 +50,13 @@ std::shared_ptr<const FillShares> FragmentRows::share_fill_height() const {
   const Pt left = *t_.fill_height - piece_height(n);
   if (!(left > Pt{}) || n == 0) return nullptr;
   std::vector<size_t> takers;
+  const std::vector<size_t>& footer = t_.data->footer_rows;
   for (const bool any_height : {false, true}) {
     for (size_t r = 0; r < n; ++r) {
       const TableRow& row = t_.data->body_rows[r];
-      if (table_row_visible(row) && (any_height || row_height_is_auto(row))) takers.push_back(r);
+      // A row without cells has no box to hold a share; footer rows keep their content's height, as header rows do.
+      if (row.empty() || !table_row_visible(row) || std::binary_search(footer.begin(), footer.end(), r)) continue;
+      if (any_height || row_height_is_auto(row)) takers.push_back(r);
     }
     if (!takers.empty()) break;
   }
@@ -164,9 +162,7 @@ Pt FragmentRows::body_height(size_t from, size_t to, size_t end) const {
     measured[count++] = r;
     const size_t di = t_.draw_index_of_body_row(r);
     const Pt actual = t_.measure_row(t_.body_row(r), position_in_piece(di, end), widths()).height;
-    // A part of a cut row takes no share (shared_extra says so): only its own height.
-    const Pt share = shares_ ? shares_->extra[r] : Pt{};
-    total = total - base(r) - share + actual + shared_extra(r);
+    total = total - base(r) + actual;
   };
   if (t_.first_row_part) measure_at(t_.row_start);
   if (t_.last_row_part && t_.row_end > 0) measure_at(t_.row_end - 1);

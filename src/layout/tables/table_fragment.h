@@ -21,7 +21,7 @@ std::shared_ptr<const BodyRowHeights> build_body_row_heights(const TableFlowable
 class FragmentRows {
  public:
   // The whole table shares the height its given height leaves below its rows among its body rows (see
-  // TableFlowable::fill_height); its pieces read the shares it carried into them.
+  // TableFlowable::fill_height).
   FragmentRows(const TableFlowable& table, const TableGeometry& geometry);
 
   // The row-layout cache when it serves this fragment, else null.
@@ -40,11 +40,12 @@ class FragmentRows {
   Pt body_height(size_t from, size_t to, size_t end) const;
   // The height wrap reports for a piece of the fragment whose body rows end at `end`.
   Pt piece_height(size_t end) const;
-  // What body row r takes of the height the table's given height leaves over (0 when it takes none, and for the
-  // part of a cut row).
-  Pt shared_extra(size_t r) const;
-  // The shares of the whole table, for the pieces it splits into; null when it shares nothing.
-  const std::shared_ptr<const FillShares>& fill_shares() const { return shares_; }
+  // What body row r takes of the height the table's given height leaves over (0 when it takes none).
+  Pt shared_extra(size_t r) const { return shares_ && r < shares_->extra.size() ? shares_->extra[r] : Pt{}; }
+  // Whether the rows share such height.
+  bool shares_fill() const { return shares_ != nullptr; }
+  // Body row r's height with its share (0 when it takes none).
+  Pt height_with_share(size_t r) const;
 
  private:
   RowPosition position_in_piece(size_t draw_index, size_t end) const;

@@ -60,12 +60,8 @@ Size TableFlowable::wrap(Pt avail_w, Pt avail_h) const {
 std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   const TableGeometry g = geometry(avail_w);
   const FragmentRows rows(*this, g);
-  // The pieces keep the heights the whole table gave its rows.
-  if (rows.fill_shares() && !fill_shares) {
-    TableFlowable shared(*this);
-    shared.fill_shares = rows.fill_shares();
-    return shared.split(avail_w, avail_h);
-  }
+  // The pieces keep the heights the whole table gave its rows, as their least heights.
+  if (rows.shares_fill()) return with_shares_as_least_heights(rows).split(avail_w, avail_h);
   const Pt sv = g.spacing_v;
   const size_t end = body_end();
 
@@ -231,6 +227,18 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   rest->is_continuation = true;
   rest->pagination_record.break_before = BreakAfter::Auto;
   return SplitParts{std::move(first), std::move(rest)};
+}
+
+TableFlowable TableFlowable::with_shares_as_least_heights(const FragmentRows& rows) const {
+  TableFlowable out(*this);
+  out.fill_height.reset();
+  TableFlowableData& d = out.data_for_change();
+  for (size_t r = 0; r < d.body_rows.size(); ++r) {
+    const Pt least = rows.height_with_share(r);
+    if (!(least > Pt{})) continue;
+    for (TableCell& cell : d.body_rows[r]) cell.min_height = pt_max(cell.min_height, least);
+  }
+  return out;
 }
 
 std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height,
