@@ -362,7 +362,9 @@ class TableBuilder {
   std::vector<RowBreaks> header_breaks_;  // one per row of header_, body_
   std::vector<RowBreaks> body_breaks_;
   std::vector<flowable::RowMeta> body_meta_;
-  std::vector<size_t> footer_rows_;  // the body rows standing in a tfoot
+  std::vector<size_t> footer_rows_;   // the body rows standing in a tfoot
+  std::vector<size_t> percent_rows_;  // the body rows that took a share of the table's height by a percentage
+  bool row_took_percent_ = false;     // the row build_row made last did
   PreviousInfos previous_rows_;
   std::map<NodeId, Group> groups_;
   // Shared styles: one row style per row group; one cell style per row group, cell kind and "num" class.
@@ -490,6 +492,7 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
       const Pt whole = rs.height.resolve_height(percent_base_, rs.font_size, rs.root_font_size);
       share = types::pt_min(types::pt_max(whole - own, Pt{}), percent_left_);
       percent_left_ = percent_left_ - share;
+      row_took_percent_ = share > Pt{};
     }
     row.min_height = types::pt_max(own + share, Pt{});
   }
@@ -883,6 +886,7 @@ flowable::TableFlowable TableBuilder::build() {
     const bool group_content = source.in_group && resolver_.has_pseudo_element_rules;
     if (group_content && source.child_index == 1) add_group_row(source, style::PseudoElement::Before);
     RowBreaks breaks;
+    row_took_percent_ = false;
     std::optional<TableRow> row = build_row(source, position, siblings, breaks);
     if (row) {
       if (source.is_header) {
@@ -890,6 +894,7 @@ flowable::TableFlowable TableBuilder::build() {
         header_breaks_.push_back(breaks);
       } else {
         if (in_footer(source)) footer_rows_.push_back(body_.size());
+        if (row_took_percent_) percent_rows_.push_back(body_.size());
         body_.push_back(std::move(*row));
         body_breaks_.push_back(breaks);
         body_meta_.push_back(std::move(meta));
@@ -928,7 +933,9 @@ flowable::TableFlowable TableBuilder::build() {
     if (body_breaks_[r].avoid_inside) avoiding.push_back(r);
   }
   if (!avoiding.empty()) table = std::move(table).with_avoid_break_rows(std::move(avoiding));
-  if (!footer_rows_.empty()) table = std::move(table).with_footer_rows(std::move(footer_rows_));
+  if (!footer_rows_.empty() || !percent_rows_.empty()) {
+    table = std::move(table).with_height_rows(std::move(footer_rows_), std::move(percent_rows_));
+  }
   std::vector<flowable::KeptRowRun> kept;
   for (size_t r = 0; r < body_breaks_.size(); ++r) {
     const std::optional<NodeId>& group = body_breaks_[r].kept_group;

@@ -89,6 +89,18 @@ CASES = {
     "rows all of given height share it by height": (SHARE.format(rows="<tr style='height:40px'><td>Arow</td></tr>"
                                                                       "<tr style='height:80px'><td>Brow</td></tr>"),
                                                     "td{vertical-align:top}", {"Brow": (36.0, 135.9)}),
+    # Rows at percentages that pass the table's height with the rows after them give back what they hold above
+    # their content, in proportion to it: the table keeps its height where they can.
+    "three halves in a short table": ("<table style='height:100pt'><tr style='height:50%'><td>Arow</td></tr>"
+                                      "<tr style='height:50%'><td>Brow</td></tr><tr style='height:50%'><td>Crow</td>"
+                                      "</tr></table><p>After</p>", "td{vertical-align:top}",
+                                      {"Brow": (36.0, 78.9), "Crow": (36.0, 121.6), "After": (36.0, 136.1)}),
+    "two of 80% and an auto row": (SHARE.format(rows="<tr style='height:80%'><td>Arow</td></tr><tr style="
+                                                     "'height:80%'><td>Brow</td></tr><tr><td>Crow</td></tr>"),
+                                   "td{vertical-align:top}", {"Brow": (36.0, 264.1), "Crow": (36.0, 321.9)}),
+    "content past a percentage": ("<table style='height:200px'><tr style='height:60%'><td>Arow</td></tr><tr><td>"
+                                  + "<br>".join(f"B{i}" for i in range(1, 11)) + "</td></tr></table>",
+                                  "td{vertical-align:top}", {"B1": (36.0, 50.4), "B3": (36.0, 78.9)}),
     # A cell's percentage height is one of the table's, as a row's is; a least height is shared as a height.
     "a cell at half the table": (SHARE.format(rows="<tr><td style='height:50%'>Arow</td></tr><tr><td>Brow</td>"
                                                    "</tr><tr><td>Crow</td></tr>"), "td{vertical-align:top}",

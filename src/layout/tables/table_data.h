@@ -146,6 +146,7 @@ struct TableFlowableData {
   std::vector<size_t> avoid_break_rows;  // body rows that avoid breaks inside, ascending
   std::vector<KeptRowRun> kept_row_runs;  // runs of body rows kept on one page (a row group), ascending
   std::vector<size_t> footer_rows;        // body rows standing in a footer group, ascending
+  std::vector<size_t> percent_rows;       // body rows whose height is a percentage of the table's, ascending
   std::vector<std::optional<ColumnWidthHint>> column_width_hints;
   std::vector<std::optional<ColumnBorderSpec>> column_borders;
   std::vector<std::optional<ColumnGroupBorderSpec>> column_group_borders;

@@ -101,11 +101,14 @@ TableFlowable TableFlowable::with_avoid_break_rows(std::vector<size_t> rows) && 
   return std::move(*this);
 }
 
-TableFlowable TableFlowable::with_footer_rows(std::vector<size_t> rows) && {
+TableFlowable TableFlowable::with_height_rows(std::vector<size_t> footer, std::vector<size_t> percent) && {
   TableFlowableData& d = data_for_change();
-  std::erase_if(rows, [&](size_t r) { return r >= d.body_rows.size(); });
-  std::sort(rows.begin(), rows.end());
-  d.footer_rows = std::move(rows);
+  for (std::vector<size_t>* rows : {&footer, &percent}) {
+    std::erase_if(*rows, [&](size_t r) { return r >= d.body_rows.size(); });
+    std::sort(rows->begin(), rows->end());
+  }
+  d.footer_rows = std::move(footer);
+  d.percent_rows = std::move(percent);
   return std::move(*this);
 }
 

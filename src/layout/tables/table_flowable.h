@@ -121,9 +121,10 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   // Runs of body rows kept together (row groups that avoid breaks inside); runs of fewer than two rows, and
   // rows past the last body row, are dropped.
   TableFlowable with_kept_row_runs(std::vector<KeptRowRun> runs) &&;
-  // The body rows of a footer group (they keep their content's height where a table's given height is shared);
+  // The body rows of a footer group (they keep their content's height where a table's given height is shared)
+  // and those at a percentage of it (they give back what they hold above their content where the rows pass it);
   // rows past the last body row are dropped.
-  TableFlowable with_footer_rows(std::vector<size_t> rows) &&;
+  TableFlowable with_height_rows(std::vector<size_t> footer, std::vector<size_t> percent) &&;
   TableFlowable with_tag_role(std::string_view role) &&;
 
   // Flowable. The table always takes the whole available width.

@@ -39,50 +39,84 @@ FragmentRows::FragmentRows(const TableFlowable& table, const TableGeometry& geom
 
 Pt FragmentRows::height_with_share(size_t r) const {
   const Pt extra = shared_extra(r);
-  if (!(extra > Pt{})) return Pt{};
+  if (extra == Pt{}) return Pt{};
   return (cache_ ? cache_->body_row_heights[r] : memo_->heights[r]) + extra;
 }
 
-// The leftover goes to the rows of no given height in proportion to their heights (all alike when none has any),
-// as browsers share it; the last of them takes what rounding left, so the rows fill the height exactly.
-std::shared_ptr<const FillShares> FragmentRows::share_fill_height() const {
-  const size_t n = t_.data->body_rows.size();
-  const Pt left = *t_.fill_height - piece_height(n);
-  if (!(left > Pt{}) || n == 0) return nullptr;
-  std::vector<size_t> takers;
-  const std::vector<size_t>& footer = t_.data->footer_rows;
-  for (const bool any_height : {false, true}) {
-    for (size_t r = 0; r < n; ++r) {
-      const TableRow& row = t_.data->body_rows[r];
-      // A row without cells has no box to hold a share; footer rows keep their content's height, as header rows do.
-      if (row.empty() || !table_row_visible(row) || std::binary_search(footer.begin(), footer.end(), r)) continue;
-      if (any_height || row_height_is_auto(row)) takers.push_back(r);
-    }
-    if (!takers.empty()) break;
-  }
-  if (takers.empty()) return nullptr;
-  const auto base = [&](size_t r) { return cache_ ? cache_->body_row_heights[r] : memo_->heights[r]; };
+namespace {
+
+// Spreads `total` milli-points over `rows` in proportion to `weight(r)` (alike when every weight is 0) into
+// `extra`; the last row takes what rounding left, so the sum is exact.
+template <typename Weight>
+void spread(int64_t total, const std::vector<size_t>& rows, Weight&& weight, std::vector<Pt>& extra) {
   __int128 weights = 0;
-  for (size_t r : takers) weights += pt_max(base(r), Pt{}).to_millis();
+  for (size_t r : rows) weights += weight(r);
+  int64_t given = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    int64_t share = 0;
+    if (i + 1 == rows.size()) {
+      share = total - given;
+    } else if (weights > 0) {
+      share = static_cast<int64_t>(static_cast<__int128>(total) * weight(rows[i]) / weights);
+    } else {
+      share = total / static_cast<int64_t>(rows.size());
+    }
+    extra[rows[i]] = Pt::from_millis(share);
+    given += share;
+  }
+}
+
+}  // namespace
+
+// The leftover goes to the rows of no given height in proportion to their heights (all alike when none has any),
+// as browsers share it. Rows at percentages that add up past the height give back what they hold above their
+// content's height, in proportion to it, so that the table keeps its height where they can.
+std::shared_ptr<const FillShares> FragmentRows::share_fill_height() const {
+  const TableFlowableData& d = *t_.data;
+  const size_t n = d.body_rows.size();
+  const Pt left = *t_.fill_height - piece_height(n);
+  if (left == Pt{} || n == 0) return nullptr;
+  const auto base = [&](size_t r) { return pt_max(cache_ ? cache_->body_row_heights[r] : memo_->heights[r], Pt{}); };
+  const auto listed = [](const std::vector<size_t>& rows, size_t r) {
+    return std::binary_search(rows.begin(), rows.end(), r);
+  };
   auto shares = std::make_shared<FillShares>();
   shares->width_milli = g_.content_width.to_millis();
   shares->columns = g_.columns;
   std::vector<Pt>& extra = shares->extra;
   extra.assign(n, Pt{});
-  const int64_t total = left.to_millis();
-  int64_t given = 0;
-  for (size_t i = 0; i < takers.size(); ++i) {
-    const size_t r = takers[i];
-    int64_t share = 0;
-    if (i + 1 == takers.size()) {
-      share = total - given;
-    } else if (weights > 0) {
-      share = static_cast<int64_t>(static_cast<__int128>(total) * pt_max(base(r), Pt{}).to_millis() / weights);
-    } else {
-      share = total / static_cast<int64_t>(takers.size());
+  std::vector<size_t> rows;
+  if (left > Pt{}) {
+    for (const bool any_height : {false, true}) {
+      for (size_t r = 0; r < n; ++r) {
+        const TableRow& row = d.body_rows[r];
+        // A row without cells has no box to hold a share; footer rows keep their content's height, as header rows
+        // do.
+        if (row.empty() || !table_row_visible(row) || listed(d.footer_rows, r)) continue;
+        if (any_height || row_height_is_auto(row)) rows.push_back(r);
+      }
+      if (!rows.empty()) break;
     }
-    extra[r] = Pt::from_millis(share);
-    given += share;
+    if (rows.empty()) return nullptr;
+    spread(left.to_millis(), rows, [&](size_t r) { return base(r).to_millis(); }, extra);
+  } else {
+    // What each percentage row holds above its content: its height measured without the row's given height.
+    std::vector<int64_t> slack(n, 0);
+    int64_t held = 0;
+    for (size_t r : d.percent_rows) {
+      if (r >= n || !table_row_visible(d.body_rows[r])) continue;
+      TableRow content = d.body_rows[r];
+      for (TableCell& cell : content) cell.min_height = Pt{};
+      RowPosition p;
+      p.row = &d.body_rows[r];
+      p.next_row = r + 1 < n ? &d.body_rows[r + 1] : nullptr;
+      slack[r] = pt_max(base(r) - t_.measure_row(content, p, widths()).height, Pt{}).to_millis();
+      if (slack[r] > 0) rows.push_back(r);
+      held += slack[r];
+    }
+    if (rows.empty()) return nullptr;
+    const int64_t back = std::min(held, -left.to_millis());
+    spread(-back, rows, [&](size_t r) { return slack[r]; }, extra);
   }
   shares->prefix.reserve(n + 1);
   Pt sum;

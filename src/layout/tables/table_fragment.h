@@ -44,7 +44,8 @@ class FragmentRows {
   Pt shared_extra(size_t r) const { return shares_ && r < shares_->extra.size() ? shares_->extra[r] : Pt{}; }
   // Whether the rows share such height.
   bool shares_fill() const { return shares_ != nullptr; }
-  // Body row r's height with its share (0 when it takes none).
+  // Body row r's height with its share, which may be less than its own when rows at percentages give some back (0
+  // when it takes none).
   Pt height_with_share(size_t r) const;
 
  private:

@@ -236,7 +236,9 @@ TableFlowable TableFlowable::with_shares_as_least_heights(const FragmentRows& ro
   for (size_t r = 0; r < d.body_rows.size(); ++r) {
     const Pt least = rows.height_with_share(r);
     if (!(least > Pt{})) continue;
-    for (TableCell& cell : d.body_rows[r]) cell.min_height = pt_max(cell.min_height, least);
+    // A row at a percentage that gave some back is as tall as it kept.
+    const bool gave_back = rows.shared_extra(r) < Pt{};
+    for (TableCell& cell : d.body_rows[r]) cell.min_height = gave_back ? least : pt_max(cell.min_height, least);
   }
   return out;
 }
