@@ -301,14 +301,7 @@ class TableBuilder {
         share_(!resolver_.has_positional_selectors && !resolver_.has_sibling_selectors &&
                !resolver_.has_attribute_selectors),
         siblings_(resolver_.has_sibling_selectors),
-        fill_height_(fill_height_of(table_style)) {
-    // A table taller than a page is not stretched: its rows keep their heights and its box runs on below them.
-    if (fill_height_ && resolver_.page_area_height > Pt{} && *fill_height_ > resolver_.page_area_height) {
-      table_fill_ = std::nullopt;
-    } else {
-      table_fill_ = fill_height_;
-    }
-  }
+        fill_height_(fill_height_of(table_style)) {}
 
   flowable::TableFlowable build();
 
@@ -351,7 +344,6 @@ class TableBuilder {
   const bool siblings_;  // infos carry their previous siblings
   // The height the table's rows and spacing fill, when lengths give it (see fill_height_of).
   const std::optional<Pt> fill_height_;
-  std::optional<Pt> table_fill_;  // the same for a table that fits a page: what its rows share
   // What the body rows' percentage heights are shares of: that height less the spacing between and around the
   // rows. Shares past the whole are cut: the first rows take theirs, the rows after them what is left.
   Pt percent_base_;
@@ -922,7 +914,10 @@ flowable::TableFlowable TableBuilder::build() {
               .with_column_group_borders(std::move(columns.group_borders))
               .with_collapsed_columns(std::move(columns.collapsed));
   table.repeat_header = true;  // the header rows open every page the table continues on
-  table.fill_height = table_fill_;
+  // A table taller than a page is not stretched: its rows keep their heights and its box runs on below them.
+  if (!(fill_height_ && resolver_.page_area_height > Pt{} && *fill_height_ > resolver_.page_area_height)) {
+    table.fill_height = fill_height_;
+  }
   table.pagination_record = {table_style_.orphans, table_style_.widows, table_style_.break_before,
                              table_style_.break_after, table_style_.break_inside, /*avoid_only_when_fitting=*/true};
   if (std::vector<flowable::RowBreak> breaks = row_breaks(table.pagination_record); !breaks.empty()) {

@@ -84,8 +84,6 @@ struct RowPosition {
 
 // What each body row takes of the room a table's given height leaves below its rows, at one column space.
 struct FillShares {
-  int64_t width_milli = 0;
-  size_t columns = 0;
   std::vector<Pt> extra;   // per body row
   std::vector<Pt> prefix;  // running sums of extra, one entry more
 };

@@ -40,7 +40,7 @@ FragmentRows::FragmentRows(const TableFlowable& table, const TableGeometry& geom
 Pt FragmentRows::height_with_share(size_t r) const {
   const Pt extra = shared_extra(r);
   if (extra == Pt{}) return Pt{};
-  return (cache_ ? cache_->body_row_heights[r] : memo_->heights[r]) + extra;
+  return held_height(r) + extra;
 }
 
 namespace {
@@ -76,13 +76,11 @@ std::shared_ptr<const FillShares> FragmentRows::share_fill_height() const {
   const size_t n = d.body_rows.size();
   const Pt left = *t_.fill_height - piece_height(n);
   if (left == Pt{} || n == 0) return nullptr;
-  const auto base = [&](size_t r) { return pt_max(cache_ ? cache_->body_row_heights[r] : memo_->heights[r], Pt{}); };
+  const auto base = [&](size_t r) { return pt_max(held_height(r), Pt{}); };
   const auto listed = [](const std::vector<size_t>& rows, size_t r) {
     return std::binary_search(rows.begin(), rows.end(), r);
   };
   auto shares = std::make_shared<FillShares>();
-  shares->width_milli = g_.content_width.to_millis();
-  shares->columns = g_.columns;
   std::vector<Pt>& extra = shares->extra;
   extra.assign(n, Pt{});
   std::vector<size_t> rows;
@@ -182,7 +180,6 @@ Pt FragmentRows::body_height(size_t from, size_t to, size_t end) const {
   if (from >= to) return Pt{};
   Pt total = cache_ ? cache_->body_row_offsets[to] - cache_->body_row_offsets[from] : memo_->offsets[to] - memo_->offsets[from];
   if (shares_) total += shares_->prefix[to] - shares_->prefix[from];
-  auto base = [&](size_t r) { return cache_ ? cache_->body_row_heights[r] : memo_->heights[r]; };
   // Rows measured where they stand, each once: the parts of a cut row (which the cache and the memo do not
   // hold), and with collapsed borders the piece's first draw row and its last row, which take other borders
   // than the memo's rows between two draw rows.
@@ -196,7 +193,7 @@ Pt FragmentRows::body_height(size_t from, size_t to, size_t end) const {
     measured[count++] = r;
     const size_t di = t_.draw_index_of_body_row(r);
     const Pt actual = t_.measure_row(t_.body_row(r), position_in_piece(di, end), widths()).height;
-    total = total - base(r) + actual;
+    total = total - held_height(r) + actual;
   };
   if (t_.first_row_part) measure_at(t_.row_start);
   if (t_.last_row_part && t_.row_end > 0) measure_at(t_.row_end - 1);

@@ -50,6 +50,8 @@ class FragmentRows {
 
  private:
   RowPosition position_in_piece(size_t draw_index, size_t end) const;
+  // Body row r's height as the cache or the memo holds it (measured between two draw rows).
+  Pt held_height(size_t r) const { return cache_ ? cache_->body_row_heights[r] : memo_->heights[r]; }
   // Shares the room below the rows of the whole table among its body rows.
   std::shared_ptr<const FillShares> share_fill_height() const;
   const std::vector<uint32_t>& visible_prefix() const {
