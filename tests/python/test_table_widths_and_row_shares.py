@@ -282,3 +282,21 @@ def test_a_row_stretched_past_the_room_left_is_cut_at_the_page_bottom(tmp_path, 
     assert set(below_margin) == {(255, 255, 255)}, "drawn past the bottom margin"
     column = [pages[1].getpixel((100, y)) for y in range(pages[1].height)]
     assert (0, 255, 0) in column and (255, 0, 0) in column, "the row's rest and the bottom border on page 2"
+
+
+@pytest.mark.parametrize("row_height", ["", "height:3%"], ids=["auto rows", "percentages past the whole"])
+def test_sharing_a_tables_height_costs_in_proportion_to_its_rows(tmp_path, row_height):
+    """16 and 64 rows sharing a table's height (rows of no height taking the room left, or rows at percentages
+    that pass the table's height giving some back): four times the rows, at most about four times the records the
+    engine logs, every row drawn."""
+    work = {}
+    for count in (16, 64):
+        rows = "".join(f"<tr style='{row_height}'><td>r{i}</td></tr>" for i in range(count))
+        log = tmp_path / f"perf{count}.log"
+        engine = PdfEngine(font_dirs=[DEJAVU], perf_out=str(log))
+        pdf = engine.render_pdf(f"<table style='height:{300 if row_height else 700}pt'>{rows}</table>",
+                                PAGE + " body{font-size:6px}")
+        del engine  # flushes the log
+        work[count] = len(log.read_text().splitlines())
+        assert {f"r{i}" for i in range(count)} <= {w[4] for w in first_page_words(pdf, tmp_path)}
+    assert work[64] <= 4.5 * work[16], work
