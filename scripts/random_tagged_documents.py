@@ -491,7 +491,8 @@ class DocumentMaker:
                                    "border-spacing:12px", "border-collapse:collapse;border:2px solid"])
             valign = self.r.choice(["", "vertical-align:top", "vertical-align:middle", "vertical-align:bottom"])
             tall = self.r.choice(["", "height:90px", "height:1100px", "height:40%"]) if self.r.random() < 0.3 else ""
-            rows = "".join(f'<tr style="height:{self.r.choice(["50%", "30%", "40px", "auto", "auto"])}">'
+            rows = "".join(f'<tr style="height:{self.r.choice(["50%", "30%", "40px", "auto", "auto"])};'
+                           f'{"break-before:page" if i == 2 and self.r.random() < 0.2 else ""}">'
                            f'<td style="{valign}">{self.words(1, 6)}</td>'
                            f'<td style="{tall if i == 0 else ""}">{self.words(1, 3)}</td></tr>'
                            for i in range(self.r.randint(1, 5)))
@@ -501,6 +502,12 @@ class DocumentMaker:
                 rows = f"<tbody>{rows}</tbody>"
                 if self.r.random() < 0.5:
                     rows += f"<tfoot><tr><td>{self.words(1, 2)}</td><td>{self.words(1, 2)}</td></tr></tfoot>"
+            if self.r.random() < 0.15:
+                # A row given back to no height (its spacing stays), or a table of footer rows alone.
+                rows = self.r.choice(['<tr style="height:50%"><td style="font-size:0;line-height:0"></td><td></td>'
+                                      f"</tr>{rows}",
+                                      f"<tfoot><tr><td>{self.words(1, 2)}</td><td>{self.words(1, 2)}</td></tr>"
+                                      "</tfoot>"])
             table = f'<table style="{height};{edges}">{head}{rows}</table>'
             # In a padded box, a table that fits a page alone does not with the box's edges: its rows are cut.
             return f'<div style="padding:30pt 0">{table}</div>' if self.r.random() < 0.2 else table

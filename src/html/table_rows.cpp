@@ -178,6 +178,7 @@ struct RowContext {
   bool held = false;    // the row style lives as long as the builder (cells may share styles under it)
   NodeId group = 0;
   size_t rows_left_in_group = 1;  // this row and those after it in its group: where a rowspan ends
+  bool takes_percent = false;     // its own or its cells' percentage heights take a share of the table's
   std::optional<Color> background;  // the row's, else its group's: painted behind every cell of the row
 };
 
@@ -357,6 +358,16 @@ class TableBuilder {
   std::vector<size_t> footer_rows_;   // the body rows standing in a tfoot
   std::vector<size_t> percent_rows_;  // the body rows that took a share of the table's height by a percentage
   bool row_took_percent_ = false;     // the row build_row made last did
+  Pt row_share_;                      // what the row being built took by its percentage or its cells'
+  // Takes for the row being built up to `wanted` (what its own or a cell's percentage asks) of what is left of
+  // the rows' share; the row holds the most any of them asks.
+  void take_percent(Pt wanted) {
+    const Pt more = types::pt_min(types::pt_max(wanted - row_share_, Pt{}), percent_left_);
+    if (!(more > Pt{})) return;
+    percent_left_ = percent_left_ - more;
+    row_share_ = row_share_ + more;
+    row_took_percent_ = true;
+  }
   PreviousInfos previous_rows_;
   std::map<NodeId, Group> groups_;
   // Shared styles: one row style per row group; one cell style per row group, cell kind and "num" class.
@@ -475,19 +486,19 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   row.rows_left_in_group = source.child_count >= source.child_index ? source.child_count - source.child_index + 1 : 1;
   row.background = shown_background(rs);
   if (!row.background) row.background = shown_background(group.style);
+  // A percentage, of the row or of one of its cells, is one of the rows' share of the table's given height; with
+  // none, in a header row (as browsers print it) and in a collapsed row, it counts for nothing.
+  row_share_ = Pt{};
+  const bool takes_percent = !source.is_header && !row.collapsed;
+  Pt own_height;
   if (rs.height.kind() != flowable::LengthKind::Auto) {
-    // A percentage is one of the rows' share of the table's given height; with none, and in a header row (as
-    // browsers print it), it counts for nothing.
-    const Pt own = rs.height.resolve_height(Pt{}, rs.font_size, rs.root_font_size);
-    Pt share;
-    if (!source.is_header && rs.height.depends_on_reference()) {
-      const Pt whole = rs.height.resolve_height(percent_base_, rs.font_size, rs.root_font_size);
-      share = types::pt_min(types::pt_max(whole - own, Pt{}), percent_left_);
-      percent_left_ = percent_left_ - share;
-      row_took_percent_ = share > Pt{};
+    own_height = rs.height.resolve_height(Pt{}, rs.font_size, rs.root_font_size);
+    if (takes_percent && rs.height.depends_on_reference()) {
+      take_percent(rs.height.resolve_height(percent_base_, rs.font_size, rs.root_font_size) - own_height);
     }
-    row.min_height = types::pt_max(own + share, Pt{});
+    row.min_height = types::pt_max(own_height + row_share_, Pt{});
   }
+  row.takes_percent = takes_percent;
 
   // The row's generated content: anonymous cells before and after its own.
   const bool generates = resolver_.has_pseudo_element_rules && resolver_.may_generate_content(info);
@@ -505,12 +516,18 @@ std::optional<TableRow> TableBuilder::build_row(const RowSource& source, size_t 
   out.reserve(cells.size() + (before ? 1 : 0));
   if (before) out.push_back(std::move(*before));
   PreviousInfos previous_cells;
+  const Pt row_own_share = row_share_;
   for (size_t i = 0; i < cells.size(); ++i) build_cell(cells[i], i + 1, cells.size(), row, previous_cells, out);
   state_.ancestors.pop_back();
   if (generates) {
     if (std::optional<TableCell> after = generated_cell(info, rs, style::PseudoElement::After, row)) {
       out.push_back(std::move(*after));
     }
+  }
+  // A cell's percentage asked for more than the row's own: the whole row holds it.
+  if (row_share_ > row_own_share) {
+    const Pt least = types::pt_max(own_height + row_share_, Pt{});
+    for (TableCell& c : out) c.min_height = types::pt_max(c.min_height, least);
   }
   cap_row_spans(out, resolver_);
   state_.ancestors.pop_back();
@@ -739,9 +756,12 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
   if (!cs.height.is_unset()) {
-    // A percentage is one of the rows' share of the table's height, as a row's is (none in a header row).
-    const Pt base = row.header ? Pt{} : percent_base_;
-    out.given_height = types::pt_max(cs.height.resolve_height(base, cs.font_size, cs.root_font_size), Pt{});
+    // A percentage asks for a share of the table's height for the whole row, as the row's own does.
+    const Pt own = cs.height.resolve_height(Pt{}, cs.font_size, cs.root_font_size);
+    if (row.takes_percent && cs.height.depends_on_reference()) {
+      take_percent(cs.height.resolve_height(percent_base_, cs.font_size, cs.root_font_size) - own);
+    }
+    out.given_height = types::pt_max(own, Pt{});
     out.given_height_border_box = cs.box_sizing == types::BoxSizingMode::BorderBox;
   }
   if (cs.width.kind() != flowable::LengthKind::Auto) {

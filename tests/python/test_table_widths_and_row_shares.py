@@ -101,12 +101,22 @@ CASES = {
     "content past a percentage": ("<table style='height:200px'><tr style='height:60%'><td>Arow</td></tr><tr><td>"
                                   + "<br>".join(f"B{i}" for i in range(1, 11)) + "</td></tr></table>",
                                   "td{vertical-align:top}", {"B1": (36.0, 50.4), "B3": (36.0, 78.9)}),
+    "cells at percentages past the whole": ("<table style='height:300pt'><tr><td style='height:60%'>Arow</td></tr>"
+                                            "<tr><td style='height:60%'>Brow</td></tr><tr><td>Crow</td></tr>"
+                                            "</table>", "td{vertical-align:top}",
+                                            {"Brow": (36.0, 207.1), "Crow": (36.0, 321.9)}),
+    "given back to nothing, spacing kept": ("<table style='height:100pt;border-spacing:0 10pt'><tr style='height:"
+                                            "50%'><td style='font-size:0;line-height:0'></td></tr><tr><td><div "
+                                            "style='height:150pt'>Brow</div></td></tr></table>",
+                                            "td{vertical-align:top}", {"Brow": (36.0, 55.6)}),
     # A cell's percentage height is one of the table's, as a row's is; a least height is shared as a height.
     "a cell at half the table": (SHARE.format(rows="<tr><td style='height:50%'>Arow</td></tr><tr><td>Brow</td>"
                                                    "</tr><tr><td>Crow</td></tr>"), "td{vertical-align:top}",
                                  {"Brow": (36.0, 186.1), "Crow": (36.0, 261.1)}),
     "a table of least height": ("<table style='min-height:400px'><tr><td>Arow</td></tr><tr><td>Brow</td></tr>"
                                 "</table>", "td{vertical-align:top}", {"Brow": (36.0, 186.1)}),
+    "footer rows alone share it": (SHARE.format(rows="<tfoot><tr><td>Frow</td></tr><tr><td>Grow</td></tr>"
+                                                     "</tfoot>"), "td{vertical-align:top}", {"Grow": (36.0, 186.1)}),
     # Header and footer rows keep their content's height, a percentage header row too.
     "footer rows take no share": (SHARE.format(rows="<tbody><tr><td>Arow</td></tr><tr><td>Brow</td></tr></tbody>"
                                                     "<tfoot><tr><td>Frow</td></tr></tfoot>"), "td{vertical-align:top}",
@@ -300,3 +310,28 @@ def test_sharing_a_tables_height_costs_in_proportion_to_its_rows(tmp_path, row_h
         work[count] = len(log.read_text().splitlines())
         assert {f"r{i}" for i in range(count)} <= {w[4] for w in first_page_words(pdf, tmp_path)}
     assert work[64] <= 4.5 * work[16], work
+
+
+COLLAPSED_ROWS = ("<table style='height:{height};border-collapse:collapse'>"
+                  "<tr style='{a}'><td style='border:{border} solid red;vertical-align:bottom'>Arow<br>Atwo</td></tr>"
+                  "<tr style='{b}'><td style='border:{border} solid green;vertical-align:bottom'>Brow<br>Btwo</td></tr>"
+                  "<tr style='{c}'><td style='border:{border} solid blue'><div style='height:{tall}'>Crow</div></td>"
+                  "</tr></table><p>After</p>")
+
+
+@pytest.mark.parametrize("rows, same_as", [
+    # Rows at percentages giving back all they hold, with collapsed borders: as tall as with no percentages (the
+    # text stays clear of the borders between them).
+    (dict(height="200pt", a="height:60%", b="height:50%", c="", border="20pt", tall="150pt"),
+     dict(height="200pt", a="", b="", c="", border="20pt", tall="150pt")),
+    # A table sharing its height split by a forced break: its rows as far apart as unsplit.
+    (dict(height="300pt", a="", b="", c="break-before:page", border="10pt", tall="1em"),
+     dict(height="300pt", a="", b="", c="", border="10pt", tall="1em")),
+], ids=["collapsed rows giving back", "collapsed rows split"])
+def test_rows_sharing_a_height_stand_as_their_counterpart(tmp_path, rows, same_as):
+    """The words of the first two rows stand where the counterpart's do."""
+    def tops(fields):
+        words = words_of(COLLAPSED_ROWS.format(**fields), "", tmp_path)
+        return [round(words[w][1], 1) for w in ("Arow", "Atwo", "Brow", "Btwo")]
+
+    assert tops(rows) == tops(same_as)

@@ -109,8 +109,11 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
       const TableRow& cells = d.header_rows[i];
       const RowRef r = cache ? row_ref(i, cells, &cache->header_row_heights[i], &cache->header_row_lines[i])
                              : row_ref(i, cells, nullptr, nullptr);
+      const bool later_header = last_visible != nh && i < last_visible;
       if (r.height <= Pt{}) {
         if (row_places_content(cells)) draw_row_at(canvas, x, y, widths, g.spacing_h, cells, r.height, i, r.lines(), !repeated);
+        // A visible row of no height still has the spacing after it, as the table's height counts it.
+        if (table_row_visible(cells) && (later_header || any_body)) y = y + sv;
         continue;
       }
       if (shade_rows) {
@@ -119,7 +122,6 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
       }
       draw_row_at(canvas, x, y, widths, g.spacing_h, cells, r.height, i, r.lines(), !repeated);
       y = y + r.height;
-      const bool later_header = last_visible != nh && i < last_visible;
       if (later_header || any_body) y = y + sv;
     }
     if (tag_role && !repeated) canvas.end_tag();
@@ -147,6 +149,7 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
         draw_row_at(canvas, x, y, widths, g.spacing_h, cells, row.height, draw_index, row.lines(), true, nh + r,
                     continued);
       }
+      if (table_row_visible(cells) && last_visible != end && r < last_visible) y = y + sv;
       continue;
     }
     if (r < d.body_row_meta.size() && !continued) {

@@ -133,7 +133,9 @@ TableFlowable TableFlowable::with_header_as_body_rows() const {
   moved->body_row_meta.insert(moved->body_row_meta.begin(), nh, RowMeta{});
   // The break between the header and the body becomes one before the first body row, as every other break moves.
   for (RowBreak& b : moved->row_breaks) b.row += nh;
-  for (size_t& r : moved->avoid_break_rows) r += nh;
+  for (std::vector<size_t>* rows : {&moved->avoid_break_rows, &moved->footer_rows, &moved->percent_rows}) {
+    for (size_t& r : *rows) r += nh;
+  }
   for (KeptRowRun& run : moved->kept_row_runs) {
     run.first += nh;
     run.end += nh;

@@ -38,9 +38,10 @@ FragmentRows::FragmentRows(const TableFlowable& table, const TableGeometry& geom
 }
 
 Pt FragmentRows::height_with_share(size_t r) const {
-  const Pt extra = shared_extra(r);
-  if (extra == Pt{}) return Pt{};
-  return held_height(r) + extra;
+  if (shared_extra(r) == Pt{}) return Pt{};
+  // Where it stands in the whole table: with collapsed borders the first and last rows take the table's edges.
+  const size_t n = t_.data->body_rows.size();
+  return body_height(r, r + 1, n);
 }
 
 namespace {
@@ -85,12 +86,12 @@ std::shared_ptr<const FillShares> FragmentRows::share_fill_height() const {
   extra.assign(n, Pt{});
   std::vector<size_t> rows;
   if (left > Pt{}) {
-    for (const bool any_height : {false, true}) {
+    // Rows of no given height first, else every row; footer rows keep their content's height, as header rows do,
+    // unless the table has no other rows. A row without cells has no box to hold a share.
+    for (const auto& [any_height, footer_too] : {std::pair{false, false}, {true, false}, {true, true}}) {
       for (size_t r = 0; r < n; ++r) {
         const TableRow& row = d.body_rows[r];
-        // A row without cells has no box to hold a share; footer rows keep their content's height, as header rows
-        // do.
-        if (row.empty() || !table_row_visible(row) || listed(d.footer_rows, r)) continue;
+        if (row.empty() || !table_row_visible(row) || (!footer_too && listed(d.footer_rows, r))) continue;
         if (any_height || row_height_is_auto(row)) rows.push_back(r);
       }
       if (!rows.empty()) break;
@@ -98,17 +99,16 @@ std::shared_ptr<const FillShares> FragmentRows::share_fill_height() const {
     if (rows.empty()) return nullptr;
     spread(left.to_millis(), rows, [&](size_t r) { return base(r).to_millis(); }, extra);
   } else {
-    // What each percentage row holds above its content: its height measured without the row's given height.
+    // What each percentage row holds above its content: its height where it stands less its height measured there
+    // without the row's given height.
     std::vector<int64_t> slack(n, 0);
     int64_t held = 0;
     for (size_t r : d.percent_rows) {
       if (r >= n || !table_row_visible(d.body_rows[r])) continue;
       TableRow content = d.body_rows[r];
       for (TableCell& cell : content) cell.min_height = Pt{};
-      RowPosition p;
-      p.row = &d.body_rows[r];
-      p.next_row = r + 1 < n ? &d.body_rows[r + 1] : nullptr;
-      slack[r] = pt_max(base(r) - t_.measure_row(content, p, widths()).height, Pt{}).to_millis();
+      const Pt own = t_.measure_row(content, position_in_piece(t_.draw_index_of_body_row(r), n), widths()).height;
+      slack[r] = pt_max(body_height(r, r + 1, n) - own, Pt{}).to_millis();
       if (slack[r] > 0) rows.push_back(r);
       held += slack[r];
     }
