@@ -54,6 +54,7 @@ class AnonymousCellScope {
   explicit AnonymousCellScope(WalkState& state) : state_(state), around_(state.containing_height) {
     state.containing_height.definite = false;
     state.containing_height.content_height.reset();
+    state.containing_height.known_height.reset();
   }
   ~AnonymousCellScope() { state_.containing_height = around_; }
   AnonymousCellScope(const AnonymousCellScope&) = delete;

@@ -110,6 +110,8 @@ class ContainingHeightScope {
     state_.containing_height = inner;
   }
   ~ContainingHeightScope() { state_.containing_height = outer_; }
+  // What the element itself refers to.
+  const ContainingHeight& outer() const { return outer_; }
   ContainingHeightScope(const ContainingHeightScope&) = delete;
   ContainingHeightScope& operator=(const ContainingHeightScope&) = delete;
 
@@ -395,7 +397,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = form_control_items(node, tag, style, context);
   } else if (tag == "table") {
     // Generated content of the table stands before and after its box.
-    items = inject_pseudo_parts(pseudo, table_element_items(node, style, state, context));
+    items = inject_pseudo_parts(pseudo, table_element_items(node, style, containing_scope.outer(), state, context));
   } else if (tag == "li" && is_flex_or_grid(style.display)) {
     // An li the author lays out as a flex or grid box: that box is the item's body, in an item of its own.
     items = flex_container_flowables(node, style, state, context, "LBody", &pseudo);

@@ -21,7 +21,19 @@ struct ContainingHeight {
   // bottom margins, borders and padding of the blocks between that one and the text, which share its height.
   std::optional<Pt> column_room;
   Pt column_edges;
+  // Its content height in points wherever it is known here: `content_height`, or one the page area gives (html's,
+  // and that of the boxes of percentage heights through it). Blocks take such percentages of the room the page has
+  // left when they are laid out; a table needs its height in points here, to share it among its rows.
+  std::optional<Pt> known_height;
+  // The padding-box height, in points, of the block that absolutely positioned boxes inside refer to (the nearest
+  // positioned or transformed box; the page area at the top), when it is known here; and the page area's, which
+  // fixed boxes refer to.
+  std::optional<Pt> positioned_height;
+  std::optional<Pt> page_area;
 };
+
+// What the boxes at the top of a document refer to: the page area of height `page_area` (none when 0).
+ContainingHeight page_containing_height(Pt page_area);
 
 // True when resolve_percent_heights would change the style (so a shared style is copied only then).
 bool percent_heights_need_resolving(const style::ComputedStyle& style, const ContainingHeight& containing);
@@ -29,6 +41,20 @@ bool percent_heights_need_resolving(const style::ComputedStyle& style, const Con
 // An in-flow box's percentage height and limits against its containing block: auto where it is not definite,
 // points where its content height is known, left as they are otherwise.
 void resolve_percent_heights(style::ComputedStyle& style, const ContainingHeight& containing);
+
+// A table's percentage height and limits in points against its containing block, where the height of that is known
+// here (an in-flow table's through `known_height`, a positioned one's through `positioned_height` or the page
+// area): the table shares its height among its rows when it is built.
+void resolve_table_percent_heights(style::ComputedStyle& style, const ContainingHeight& containing);
+// True when resolve_table_percent_heights would change the style.
+bool percent_heights_need_table_resolving(const style::ComputedStyle& style, const ContainingHeight& containing);
+
+// What the content of a table element's cell refers to, in a table whose children refer to `table` (its content
+// height): in a table of one row, the cell is as tall as that less the border spacing `spacing` above and below the
+// row and its own padding and borders; in a table of several rows, the cell's share of the table's height is known
+// only when the rows are laid out, so percentages there act as auto, as in a cell of auto height.
+ContainingHeight cell_containing_height(const ContainingHeight& table, const style::ComputedStyle& cell, Pt spacing,
+                                        bool one_row);
 
 // What the box's in-flow children refer to: the box itself when it is a block, its own containing block when it
 // is inline (`parent` is then passed on).

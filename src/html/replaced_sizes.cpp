@@ -220,11 +220,13 @@ std::optional<Pt> definite_content_height(const style::ComputedStyle& style) {
   return given_content_height_of(style);
 }
 
-std::optional<Pt> given_content_height_of(const style::ComputedStyle& style) {
-  const auto fixed = [](const flowable::LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
+std::optional<Pt> given_content_height_of(const style::ComputedStyle& style, std::optional<Pt> reference) {
+  const auto fixed = [&](const flowable::LengthSpec& l) {
+    return !l.is_unset() && (reference || !l.depends_on_reference());
+  };
   if (!fixed(style.height)) return std::nullopt;
   auto r = [&](const flowable::LengthSpec& l) {
-    return types::pt_max(l.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
+    return types::pt_max(l.resolve_height(reference.value_or(Pt{}), style.font_size, style.root_font_size), Pt{});
   };
   Pt h = r(style.height);
   if (fixed(style.max_height)) h = types::pt_min(h, r(style.max_height));

@@ -36,8 +36,10 @@ std::optional<Pt> pixel_attribute_value(std::string_view text);
 // The height of the content box of an element with this style when its height is given as a length (a percentage
 // or auto gives none): what percentages of the heights of the boxes inside refer to.
 std::optional<Pt> definite_content_height(const style::ComputedStyle& style);
-// The same for a box whatever its display.
-std::optional<Pt> given_content_height_of(const style::ComputedStyle& style);
+// The same for a box whatever its display; with `reference`, percentages of the height and its limits are taken
+// of it.
+std::optional<Pt> given_content_height_of(const style::ComputedStyle& style,
+                                          std::optional<Pt> reference = std::nullopt);
 
 // Both sizes below: inline style, then attribute, then style sheets; percentages of the width refer to the width
 // the box is laid out in, percentages of the heights to `containing_height` (without it a height is auto and a

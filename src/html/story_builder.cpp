@@ -67,6 +67,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   style::ComputedStyle root = defaults;
   WalkState state;
   state.table_ids = &table_ids;
+  state.containing_height = page_containing_height(resolver.page_area_height);
   context.walk_height = &state.containing_height;
 
   if (const NodeId html_element = tree.first_element_named("html"); html_element != kNoNode) {

@@ -4,6 +4,7 @@
 #include "html/block_container.h"
 #include "html/generated_content.h"
 #include "html/image_warnings.h"
+#include "html/percent_heights.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
@@ -93,9 +94,17 @@ std::optional<flowable::FlowableBox> caption_row_box(NodeId caption, const style
   return std::make_unique<flowable::ContainerFlowable>(std::move(*box));
 }
 
-LayoutItems table_element_items(NodeId table, const ComputedStyle& style, WalkState& state,
-                                const WalkContext& context) {
+LayoutItems table_element_items(NodeId table, const ComputedStyle& given, const ContainingHeight& around,
+                                WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
+  // Its height in points where its containing block's is known (html's page area through a body of 100%, a
+  // positioned box), so that its rows share it; its children still refer to the style as given.
+  std::optional<ComputedStyle> sized;
+  if (percent_heights_need_table_resolving(given, around)) {
+    sized = given;
+    resolve_table_percent_heights(*sized, around);
+  }
+  const ComputedStyle& style = sized ? *sized : given;
   std::vector<flowable::FlowableBox> top, bottom;
   for (NodeId child : tree.children(table)) {
     if (!tree.is_element_named(child, "caption")) continue;

@@ -6,8 +6,9 @@
 namespace vellumdex::html {
 
 // One block item holding the outer box (the table element's info ends the ancestors list). Never empty.
-LayoutItems table_element_items(NodeId table, const style::ComputedStyle& style, WalkState& state,
-                                const WalkContext& context);
+// `around`: what the table's own percentage heights refer to (its containing block's height).
+LayoutItems table_element_items(NodeId table, const style::ComputedStyle& style, const ContainingHeight& around,
+                                WalkState& state, const WalkContext& context);
 
 // A caption's box (role Caption) holding its paragraph (role Caption), or its children laid out as blocks when
 // it holds any; none when the caption is empty and paints and sizes nothing. `before` and `after` are its

@@ -267,8 +267,9 @@ void widen_short_rows_in_structure(std::vector<TableRow>& header, std::vector<Ta
 }
 
 // The table box's content height when lengths give it (a percentage was resolved when its style was): its given
-// height, or its least height when that is more or alone (the box takes its height as a least height), less its
-// padding and borders when these are inside it. What its rows and the spacing around them fill.
+// height within its max-height, or its least height when that is more or alone (the box takes its height as a
+// least height), less its padding and borders when these are inside it. What its rows and the spacing around them
+// fill.
 std::optional<Pt> fill_height_of(const ComputedStyle& style) {
   const auto given = [](const flowable::LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
   if (!given(style.height) && !given(style.min_height)) return std::nullopt;
@@ -276,6 +277,8 @@ std::optional<Pt> fill_height_of(const ComputedStyle& style) {
     return l.resolve_height(Pt{}, style.font_size, style.root_font_size);
   };
   Pt height = given(style.height) ? points(style.height) : Pt{};
+  // The max-height bounds the height as a block's does, the min-height wins over both.
+  if (given(style.height) && given(style.max_height)) height = types::pt_min(height, points(style.max_height));
   if (given(style.min_height)) height = types::pt_max(height, points(style.min_height));
   if (style.box_sizing == types::BoxSizingMode::BorderBox) {
     // Collapsed borders are the table's own, drawn inside its rows' height.
@@ -289,6 +292,21 @@ std::optional<Pt> fill_height_of(const ComputedStyle& style) {
   if (!(height > Pt{})) return std::nullopt;
   return height;
 }
+
+// While it lives, the walk's percentage heights refer to a cell's content (see cell_containing_height).
+class CellContentScope {
+ public:
+  CellContentScope(WalkState& state, ContainingHeight cell) : state_(state), table_(state.containing_height) {
+    state.containing_height = cell;
+  }
+  ~CellContentScope() { state_.containing_height = table_; }
+  CellContentScope(const CellContentScope&) = delete;
+  CellContentScope& operator=(const CellContentScope&) = delete;
+
+ private:
+  WalkState& state_;
+  ContainingHeight table_;
+};
 
 class TableBuilder {
  public:
@@ -349,6 +367,9 @@ class TableBuilder {
   // rows. Shares past the whole are cut: the first rows take theirs, the rows after them what is left.
   Pt percent_base_;
   Pt percent_left_;
+  // The vertical border spacing, and whether the table has one row: what its cells' content refers to.
+  Pt cell_spacing_v_;
+  bool one_row_ = false;
 
   std::vector<TableRow> header_;
   std::vector<TableRow> body_;
@@ -592,6 +613,8 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
   // pieces: joined, the generated text would take the cell's visibility.
   const bool shown_apart = !has_element_child(tree_, cell) && generated_text_shown_apart(info, cs, state_, context_);
   if (shown_apart || has_element_child(tree_, cell)) {
+    const CellContentScope cell_height(state_, cell_containing_height(state_.containing_height, cs, cell_spacing_v_,
+                                                                      one_row_));
     const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
     std::string before_text;
     const LayoutItems before = pseudo_items_for(info, cs, style::PseudoElement::Before, state_.counters, state_,
@@ -876,14 +899,14 @@ flowable::TableFlowable TableBuilder::build() {
                                      ",\"body\":" + std::to_string(rows.size() - header_total) + "}");
   }
   ColumnMetadata columns = collect_column_metadata(tree_, table_, table_style_, resolver_, state_.ancestors);
+  one_row_ = rows.size() == 1;
+  if (const flowable::LengthSpec& spacing = table_style_.border_spacing.y;
+      table_style_.border_collapse == flowable::BorderCollapseMode::Separate && !spacing.depends_on_reference()) {
+    cell_spacing_v_ =
+        types::pt_max(spacing.resolve_width(Pt{}, table_style_.font_size, table_style_.root_font_size), Pt{});
+  }
   if (fill_height_) {
-    percent_base_ = *fill_height_;
-    const flowable::LengthSpec& spacing = table_style_.border_spacing.y;
-    if (table_style_.border_collapse == flowable::BorderCollapseMode::Separate && !spacing.depends_on_reference()) {
-      const Pt v = spacing.resolve_width(Pt{}, table_style_.font_size, table_style_.root_font_size);
-      percent_base_ = types::pt_max(percent_base_ - flowable::pt_times_count(types::pt_max(v, Pt{}), rows.size() + 1),
-                                    Pt{});
-    }
+    percent_base_ = types::pt_max(*fill_height_ - flowable::pt_times_count(cell_spacing_v_, rows.size() + 1), Pt{});
     percent_left_ = percent_base_;
   }
 

@@ -111,14 +111,26 @@ bool height_as_minimum(ComputedStyle& s) {
   return true;
 }
 
+void table_height_as_minimum(ComputedStyle& s) {
+  if (!s.max_height.is_unset()) {
+    const auto length = [](const LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
+    if (length(s.height) && length(s.max_height)) {
+      const auto points = [&](const LengthSpec& l) { return l.resolve_height(Pt{}, s.font_size, s.root_font_size); };
+      if (points(s.max_height) < points(s.height)) s.height = LengthSpec::Points(points(s.max_height));
+    }
+    s.max_height = LengthSpec::Auto();
+  }
+  height_as_minimum(s);
+}
+
 std::optional<flowable::ContainerFlowable> table_box_with_captions(LayoutItems top, LayoutItems table,
                                                                    LayoutItems bottom, const ComputedStyle& given,
                                                                    std::optional<std::string_view> role,
                                                                    const assets::AssetBundle* bundle) {
   std::optional<ComputedStyle> grown;
-  if (!given.height.is_unset()) {
+  if (!given.height.is_unset() || !given.max_height.is_unset()) {
     grown = given;
-    height_as_minimum(*grown);
+    table_height_as_minimum(*grown);
   }
   const ComputedStyle& style = grown ? *grown : given;
   if (top.empty() && bottom.empty()) return container_flowable_with_role(std::move(table), style, role, bundle);

@@ -13,11 +13,14 @@ namespace vellumdex::html {
 // min-height (the larger of two lengths; the height where either is a percentage) and the content decides above
 // it, so a part taller than its height splits over pages as any box does. False when the style gives no height.
 bool height_as_minimum(style::ComputedStyle& style);
+// A table's: its height first bounded by its max-height, as a block's is (where both are lengths), then a minimum
+// as above; the max-height bounds nothing else, since a table is never shorter than its rows.
+void table_height_as_minimum(style::ComputedStyle& style);
 
 // Without captions, the table's one box as container_flowable_with_role makes it. With captions, a wrapper box
 // (margins, position, transforms, effects, breaks and the role) holding the top captions, the table box
 // (background, borders, padding, heights, overflow) around `table` and the bottom captions; the wrapper is as
-// wide as the table's border box, so the captions are too. The table's height is a minimum (height_as_minimum).
+// wide as the table's border box, so the captions are too. The table's height is a minimum (table_height_as_minimum).
 std::optional<flowable::ContainerFlowable> table_box_with_captions(LayoutItems top, LayoutItems table,
                                                                    LayoutItems bottom,
                                                                    const style::ComputedStyle& style,
