@@ -100,10 +100,10 @@ std::optional<Pt> stretched_content_height(const style::ComputedStyle& style, Pt
 
 // The box's content height in points where it is known here (see ContainingHeight::known_height).
 std::optional<Pt> known_content_height(const style::ComputedStyle& style, const ContainingHeight& parent,
-                                       std::optional<Pt> own) {
+                                       std::optional<Pt> own, bool boxless) {
   if (own) return own;
   const std::optional<Pt> reference = reference_of(style, parent);
-  if (!reference) return std::nullopt;
+  if (!reference || (parent.known_from_page_area && !boxless && !out_of_flow(style))) return std::nullopt;
   if (!style.height.is_unset()) return given_content_height_of(style, reference);
   if (out_of_flow(style) && !style.inset_top.is_unset() && !style.inset_bottom.is_unset()) {
     return stretched_content_height(style, *reference);
@@ -116,6 +116,7 @@ std::optional<Pt> known_content_height(const style::ComputedStyle& style, const 
 ContainingHeight page_containing_height(Pt page_area) {
   ContainingHeight out;
   if (page_area > Pt{}) out.known_height = out.positioned_height = out.page_area = page_area;
+  out.known_from_page_area = true;
   return out;
 }
 
@@ -178,7 +179,8 @@ ContainingHeight containing_height_of(const style::ComputedStyle& style, const C
   return containing_height_of_box(style, parent);
 }
 
-ContainingHeight containing_height_of_box(const style::ComputedStyle& style, const ContainingHeight& parent) {
+ContainingHeight containing_height_of_box(const style::ComputedStyle& style, const ContainingHeight& parent,
+                                          bool boxless) {
   // An absolute or fixed box of auto height set between its top and bottom offsets is as tall as the room between
   // them, whatever its content: its children's percentages resolve at layout, against that height.
   const bool stretched =
@@ -186,7 +188,8 @@ ContainingHeight containing_height_of_box(const style::ComputedStyle& style, con
   ContainingHeight own;
   own.definite = stretched || !style.height.is_unset();
   if (!stretched) own.content_height = given_content_height_of(style);
-  own.known_height = known_content_height(style, parent, own.content_height);
+  own.known_height = known_content_height(style, parent, own.content_height, boxless);
+  own.known_from_page_area = own.known_height && !own.content_height && boxless && parent.known_from_page_area;
   own.page_area = parent.page_area;
   own.positioned_height = parent.positioned_height;
   if (style.position != style::PositionMode::Static || !style.transform.empty()) {

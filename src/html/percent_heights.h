@@ -21,10 +21,14 @@ struct ContainingHeight {
   // bottom margins, borders and padding of the blocks between that one and the text, which share its height.
   std::optional<Pt> column_room;
   Pt column_edges;
-  // Its content height in points wherever it is known here: `content_height`, or one the page area gives (html's,
-  // and that of the boxes of percentage heights through it). Blocks take such percentages of the room the page has
-  // left when they are laid out; a table needs its height in points here, to share it among its rows.
+  // Its content height in points wherever it is known here: `content_height`, one the page area gives through html
+  // and body, or a positioned box's (and that of the boxes of percentage heights inside such a box). Blocks take
+  // percentages of the last two when they are laid out; a table needs its height in points here, to share it
+  // among its rows.
   std::optional<Pt> known_height;
+  // The known height is the page area's taken through html and body, which have no boxes: a block in the flow
+  // takes a percentage of it from the room left on the page where it stands, so it reaches no further in.
+  bool known_from_page_area = false;
   // The padding-box height, in points, of the block that absolutely positioned boxes inside refer to (the nearest
   // positioned or transformed box; the page area at the top), when it is known here; and the page area's, which
   // fixed boxes refer to.
@@ -59,8 +63,10 @@ ContainingHeight cell_containing_height(const ContainingHeight& table, const sty
 // What the box's in-flow children refer to: the box itself when it is a block, its own containing block when it
 // is inline (`parent` is then passed on).
 ContainingHeight containing_height_of(const style::ComputedStyle& style, const ContainingHeight& parent);
-// The same for an element that is a block whatever its display says (html and body).
-ContainingHeight containing_height_of_box(const style::ComputedStyle& style, const ContainingHeight& parent);
+// The same for an element that is a block whatever its display says; `boxless` for html and body, which draw no
+// box and pass the page area's height on.
+ContainingHeight containing_height_of_box(const style::ComputedStyle& style, const ContainingHeight& parent,
+                                          bool boxless = false);
 
 // How long the columns of vertical text inside the block run (Paragraph::column_limit): its column room, or the
 // page area's height `page_area` where no block gives one (as long as a browser's run), less the edges around the

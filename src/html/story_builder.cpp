@@ -25,7 +25,7 @@ style::ComputedStyle style_outer_element(NodeId element, const style::ComputedSt
   // html refers to the page area, whose height is given; body to html. Neither draws a box, but the boxes inside
   // take their percentage heights through them.
   resolve_percent_heights(style, state.containing_height);
-  state.containing_height = containing_height_of_box(style, state.containing_height);
+  state.containing_height = containing_height_of_box(style, state.containing_height, /*boxless=*/true);
   info.apply_computed_container_style(style);
   CounterStyleLookup lookup;
   lookup.child_style = [&](NodeId child, const style::ComputedStyle& parent_style) {

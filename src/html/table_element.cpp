@@ -102,6 +102,15 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& given, const 
   std::optional<ComputedStyle> sized;
   if (percent_heights_need_table_resolving(given, around)) {
     sized = given;
+    const auto percentage = [](const flowable::LengthSpec& l) { return !l.is_unset() && l.depends_on_reference(); };
+    const bool in_flow = given.position != style::PositionMode::Absolute &&
+                         given.position != style::PositionMode::Fixed;
+    // A height of the page area's makes the table the page's layout rather than data to keep together: it starts
+    // where it stands, as in browsers. Kept whole, a table as tall as the page area would leave whatever stands
+    // above it (an e-mail's preheader line) alone on a page.
+    if (in_flow && around.known_from_page_area && (percentage(given.height) || percentage(given.min_height))) {
+      sized->break_inside = flowable::BreakInside::Auto;
+    }
     resolve_table_percent_heights(*sized, around);
   }
   const ComputedStyle& style = sized ? *sized : given;
@@ -110,7 +119,7 @@ LayoutItems table_element_items(NodeId table, const ComputedStyle& given, const 
     if (!tree.is_element_named(child, "caption")) continue;
     const style::ElementInfo info = walk_element_info(context, state, child);
     const ComputedStyle caption_style =
-        context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
+        context.resolver->compute_style(info, given, inline_style_of(tree, child), state.ancestors);
     // The caption's counters and generated text ("Table " counter(t) ". "), in document order before the rows.
     const auto depth = static_cast<uint32_t>(state.ancestors.size());
     std::string before;

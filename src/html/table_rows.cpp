@@ -367,7 +367,9 @@ class TableBuilder {
   // rows. Shares past the whole are cut: the first rows take theirs, the rows after them what is left.
   Pt percent_base_;
   Pt percent_left_;
-  // The vertical border spacing, and whether the table has one row: what its cells' content refers to.
+  // What its cells' content refers to: the table's content height, its vertical border spacing, and whether it has
+  // one row.
+  ContainingHeight table_containing_;
   Pt cell_spacing_v_;
   bool one_row_ = false;
 
@@ -613,7 +615,7 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
   // pieces: joined, the generated text would take the cell's visibility.
   const bool shown_apart = !has_element_child(tree_, cell) && generated_text_shown_apart(info, cs, state_, context_);
   if (shown_apart || has_element_child(tree_, cell)) {
-    const CellContentScope cell_height(state_, cell_containing_height(state_.containing_height, cs, cell_spacing_v_,
+    const CellContentScope cell_height(state_, cell_containing_height(table_containing_, cs, cell_spacing_v_,
                                                                       one_row_));
     const auto level = static_cast<uint32_t>(state_.ancestors.size() + 1);
     std::string before_text;
@@ -900,6 +902,12 @@ flowable::TableFlowable TableBuilder::build() {
   }
   ColumnMetadata columns = collect_column_metadata(tree_, table_, table_style_, resolver_, state_.ancestors);
   one_row_ = rows.size() == 1;
+  table_containing_ = state_.containing_height;
+  if (fill_height_ && !table_containing_.known_height) {
+    // A height of the page area's, resolved for the table alone: its rows fill it, whatever room the page has left.
+    table_containing_.known_height = fill_height_;
+    table_containing_.known_from_page_area = true;
+  }
   if (const flowable::LengthSpec& spacing = table_style_.border_spacing.y;
       table_style_.border_collapse == flowable::BorderCollapseMode::Separate && !spacing.depends_on_reference()) {
     cell_spacing_v_ =
