@@ -522,6 +522,58 @@ class DocumentMaker:
                 f'<div style="display:table-cell">{self.words(1, 2)}</div></div></div>')
         return f'<div style="display:table;width:450px;position:relative">{head}{"".join(parts)}</div>'
 
+    # Tables of percentage height where their containing block's height is known, their rows sharing it: an
+    # e-mail's outer table filling html and body of 100% (where the document has them), first or below a line of
+    # text or a hidden preheader, a nested table of 100% in its padded cell (one row or several); tables of
+    # percentage height in boxes of given height and in positioned boxes (between offsets, of a percentage, fixed);
+    # max-height and min-height on tables (lengths and percentages, below the rows' height, with a caption), with
+    # headers, footers, rows at percentages, borders, spacing and collapsed borders.
+    TABLE_HEIGHTS = ["height:100%", "height:100%", "min-height:100%", "height:50%", "height:100%;max-height:60%",
+                     "height:300px;max-height:100px", "max-height:5px", "height:300px;max-height:10%",
+                     "height:300px;max-height:100px;min-height:200px", "height:80%;min-height:700px"]
+
+    def height_table(self, nest=True):
+        height = self.r.choice(self.TABLE_HEIGHTS)
+        edges = self.r.choice(["", "", "border:4px solid #333;padding:6px", "border-collapse:collapse;border:2px solid",
+                               "border-spacing:8px", "box-sizing:content-box;border:6px solid;padding:10px"])
+        caption = f"<caption>{self.words(1, 3)}</caption>" if self.r.random() < 0.15 else ""
+        rows = self.r.randint(1, 4)
+        body = ""
+        for i in range(rows):
+            row = self.r.choice(["", "", "height:50%", "height:40px"]) if rows > 1 else ""
+            pad = self.r.choice(["", "padding:20px", "padding:6px 12px"])
+            if nest and i == rows // 2 and self.r.random() < 0.35:
+                content = self.height_table(nest=False)
+            else:
+                content = "".join(self.paragraph() for _ in range(self.r.randint(1, 3)))
+            body += f'<tr style="{row}"><td style="{pad};vertical-align:top">{content}</td></tr>'
+        if self.r.random() < 0.3:
+            body = (f"<thead><tr><th>{self.words(1, 2)}</th></tr></thead><tbody>{body}</tbody>"
+                    f"<tfoot><tr><td>{self.words(1, 3)}</td></tr></tfoot>")
+        elif self.r.random() < 0.6:
+            body = f"<tr><th>{self.words(1, 2)}</th></tr>{body}"
+        return f'<table style="{height};width:100%;{edges}">{caption}{body}</table>'
+
+    def height_tables(self):
+        table = self.height_table()
+        roll = self.r.random()
+        if roll < 0.35:
+            return table  # in the flow: of the page area's height where html and body have 100%
+        if roll < 0.5:
+            above = self.r.choice([f"<p>{self.words(1, 4)}</p>",
+                                   f'<span style="font-size:1px;color:#fff">{self.words(3, 8)}</span>',
+                                   f'<div style="display:none;max-height:0;overflow:hidden">{self.words(3, 8)}</div>'])
+            return above + table
+        if roll < 0.7:
+            return f'<div style="height:{self.r.choice([200, 500, 900])}px">{table}</div><p>{self.words(1, 3)}</p>'
+        if roll < 0.8:
+            return f'<div style="height:100%">{table}</div>'  # a block in the flow: of the room left on the page
+        place = self.r.choice(["position:absolute;top:0;left:0;width:300px;bottom:100px",
+                               "position:absolute;top:20px;left:0;width:300px;height:50%",
+                               "position:fixed;top:0;left:0;width:200px;height:30%"])
+        return (f'<div style="position:relative;height:{self.r.choice([300, 600])}px"><div style="{place}">'
+                f"{table}</div></div>")
+
     # Boxes moved out of the page area, nested, each by an offset or a transform (one also carried down past the
     # page's bottom edge), the innermost moved back in; fixed boxes standing in the page margins.
     OFF_AREA_MOVES = ["position:relative;left:-60pt", "transform:translateX(-60pt)",
@@ -624,6 +676,8 @@ class DocumentMaker:
         weights += [0.6, 0.4, 0.2]
         kinds.append(self.clip_roads)
         weights.append(0.7)
+        kinds += [self.height_tables]
+        weights += [0.6]
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):
@@ -707,8 +761,10 @@ class DocumentMaker:
         body = "".join(self.block() for _ in range(self.r.randint(3, 12)))
         if self.r.random() < 0.2:
             body = f'{self.skip_link()}<main id="main">{body}</main>'
-        return (f'<html lang="en"><head><title>Random document {index}</title></head>'
-                f"<body>{body}</body></html>")
+        # Some documents are as tall as the page (an e-mail's html and body of 100%), for the boxes in them.
+        full = ' style="height:100%"' if self.r.random() < 0.3 else ""
+        return (f'<html lang="en"{full}><head><title>Random document {index}</title></head>'
+                f"<body{full}>{body}</body></html>")
 
 
 class Fonts:
