@@ -538,6 +538,10 @@ class DocumentMaker:
                                "border-spacing:8px", "box-sizing:content-box;border:6px solid;padding:10px"])
         caption = f"<caption>{self.words(1, 3)}</caption>" if self.r.random() < 0.15 else ""
         rows = self.r.randint(1, 4)
+        # A table without a header row (one row alone holding a nested table, say) is made of header cells: a reader
+        # needs one to tell a data table's columns apart.
+        headed = self.r.random() < 0.6
+        cell = "td" if headed else "th"
         body = ""
         for i in range(rows):
             row = self.r.choice(["", "", "height:50%", "height:40px"]) if rows > 1 else ""
@@ -546,11 +550,11 @@ class DocumentMaker:
                 content = self.height_table(nest=False)
             else:
                 content = "".join(self.paragraph() for _ in range(self.r.randint(1, 3)))
-            body += f'<tr style="{row}"><td style="{pad};vertical-align:top">{content}</td></tr>'
-        if self.r.random() < 0.3:
+            body += f'<tr style="{row}"><{cell} style="{pad};vertical-align:top">{content}</{cell}></tr>'
+        if headed and self.r.random() < 0.4:
             body = (f"<thead><tr><th>{self.words(1, 2)}</th></tr></thead><tbody>{body}</tbody>"
                     f"<tfoot><tr><td>{self.words(1, 3)}</td></tr></tfoot>")
-        elif self.r.random() < 0.6:
+        elif headed:
             body = f"<tr><th>{self.words(1, 2)}</th></tr>{body}"
         return f'<table style="{height};width:100%;{edges}">{caption}{body}</table>'
 
