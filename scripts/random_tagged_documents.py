@@ -9,7 +9,8 @@ translucent boxes, navigation lists laid out as flex or grid rows of inline item
 header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with Latin and Arabic runs, positioned
 boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
 percentage images in flex items, grid template areas, one-item rows longer than a page, tables sized by their
-cells and given heights, boxes nested out of the page area by offsets and transforms with the innermost moved back,
+cells and given heights, tables of percentage heights (in html and body of 100%, boxes of given height, positioned
+boxes) and of max-heights, boxes nested out of the page area by offsets and transforms with the innermost moved back,
 fixed boxes in the page margins; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
