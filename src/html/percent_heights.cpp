@@ -61,16 +61,19 @@ std::optional<Pt> reference_of(const style::ComputedStyle& style, const Containi
   return containing.definite ? containing.known_height : std::nullopt;
 }
 
-// The box's top and bottom padding and borders that stand inside a height of border-box sizing; none where a
-// percentage (of the width) gives one.
+// The box's top and bottom padding; none where a percentage (of the width) gives one.
+std::optional<Pt> padding_height(const style::ComputedStyle& style) {
+  if (style.padding.top.depends_on_reference() || style.padding.bottom.depends_on_reference()) return std::nullopt;
+  const auto points = [&](const flowable::LengthSpec& l) {
+    return types::pt_max(l.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
+  };
+  return points(style.padding.top) + points(style.padding.bottom);
+}
+
+// The box's top and bottom padding and borders; none where a percentage (of the width) gives one.
 std::optional<Pt> vertical_box_edges(const style::ComputedStyle& style) {
-  Pt sum;
-  for (const flowable::LengthSpec* l :
-       {&style.border_width.top, &style.border_width.bottom, &style.padding.top, &style.padding.bottom}) {
-    if (l->depends_on_reference()) return std::nullopt;
-    sum += types::pt_max(l->resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
-  }
-  return sum;
+  if (style.padding.top.depends_on_reference() || style.padding.bottom.depends_on_reference()) return std::nullopt;
+  return vertical_edges(style, /*margins=*/false);
 }
 
 // The content height of a box of auto height placed between a top and a bottom offset in a containing block of
@@ -149,11 +152,10 @@ void resolve_percent_heights(style::ComputedStyle& style, const ContainingHeight
 ContainingHeight cell_containing_height(const ContainingHeight& table, const style::ComputedStyle& cell, Pt spacing,
                                         bool one_row) {
   ContainingHeight out = table;
-  const bool edges_known = !cell.padding.top.depends_on_reference() && !cell.padding.bottom.depends_on_reference();
-  if (one_row && edges_known) {
-    const Pt inside = spacing + spacing + vertical_edges(cell, /*margins=*/false);  // a cell has none
+  const std::optional<Pt> edges = vertical_box_edges(cell);
+  if (one_row && edges) {
     for (std::optional<Pt>* h : {&out.content_height, &out.known_height}) {
-      if (*h) **h = types::pt_max(**h - inside, Pt{});
+      if (*h) **h = types::pt_max(**h - spacing - spacing - *edges, Pt{});
     }
   } else {
     out.definite = false;
@@ -161,15 +163,10 @@ ContainingHeight cell_containing_height(const ContainingHeight& table, const sty
     out.known_height.reset();
   }
   if (cell.position != style::PositionMode::Static || !cell.transform.empty()) {
+    // Absolutely positioned boxes inside stand in its padding box.
     out.positioned_height.reset();
-    if (out.known_height) {
-      const auto padding = [&](const flowable::LengthSpec& l) {
-        return types::pt_max(l.resolve_height(Pt{}, cell.font_size, cell.root_font_size), Pt{});
-      };
-      if (edges_known) {
-        out.positioned_height = *out.known_height + padding(cell.padding.top) + padding(cell.padding.bottom);
-      }
-    }
+    const std::optional<Pt> padding = padding_height(cell);
+    if (out.known_height && padding) out.positioned_height = *out.known_height + *padding;
   }
   return out;
 }
@@ -195,13 +192,8 @@ ContainingHeight containing_height_of_box(const style::ComputedStyle& style, con
   if (style.position != style::PositionMode::Static || !style.transform.empty()) {
     // Absolutely positioned boxes inside stand in its padding box.
     own.positioned_height.reset();
-    const auto padding = [&](const flowable::LengthSpec& l) {
-      return types::pt_max(l.resolve_height(Pt{}, style.font_size, style.root_font_size), Pt{});
-    };
-    if (own.known_height && !style.padding.top.depends_on_reference() &&
-        !style.padding.bottom.depends_on_reference()) {
-      own.positioned_height = *own.known_height + padding(style.padding.top) + padding(style.padding.bottom);
-    }
+    const std::optional<Pt> padding = padding_height(style);
+    if (own.known_height && padding) own.positioned_height = *own.known_height + *padding;
   }
   return with_column_room(own, style, parent);
 }
