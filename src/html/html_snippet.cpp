@@ -18,9 +18,10 @@ std::vector<canvas::Command> render_html_snippet_to_commands(
   document += "</body></html>";
 
   flowable::TableIdCounter table_ids;
+  // Its html is as tall as the frame it is drawn in: a table of height 100% there fills the frame, not a page.
   std::vector<flowable::FlowableBox> story = html_to_story_with_resolver_and_fonts_and_report(
       document, resolver, std::move(fonts), std::move(bundle), report, svg_form_xobjects, svg_raster_fallback, perf,
-      std::nullopt, table_ids);
+      std::nullopt, table_ids, nullptr, frame_h);
 
   canvas::Canvas canvas(Size{page_w, page_h});
   // The snippet's one frame: a margin that could never fit it is dropped, so that what follows is still drawn.

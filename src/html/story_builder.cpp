@@ -49,7 +49,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
     std::string_view html, const style::StyleResolver& resolver, std::shared_ptr<const font::FontRegistry> fonts,
     std::shared_ptr<const assets::AssetBundle> bundle, glyph_report::MissingGlyphReport* report,
     bool svg_form_xobjects, bool svg_raster_fallback, const perf::PerfLogger* perf, std::optional<size_t> doc_index,
-    flowable::TableIdCounter& table_ids, ImageWarnings* image_warnings) {
+    flowable::TableIdCounter& table_ids, ImageWarnings* image_warnings, std::optional<Pt> page_area) {
   const auto start = perf ? Clock::now() : Clock::time_point{};
   const DomTree tree = DomTree::parse(html, resolver.debug_logger ? &*resolver.debug_logger : nullptr);
   WalkContext context{&tree, &resolver, std::move(fonts), std::move(bundle), report, svg_form_xobjects,
@@ -67,7 +67,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   style::ComputedStyle root = defaults;
   WalkState state;
   state.table_ids = &table_ids;
-  state.containing_height = page_containing_height(resolver.page_area_height);
+  state.containing_height = page_containing_height(page_area.value_or(resolver.page_area_height));
   context.walk_height = &state.containing_height;
 
   if (const NodeId html_element = tree.first_element_named("html"); html_element != kNoNode) {

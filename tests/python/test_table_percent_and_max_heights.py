@@ -136,3 +136,13 @@ def test_full_height_tables_cost_in_proportion_to_their_number(tmp_path, shape):
         work[count] = len(log.read_text().splitlines())
         check(words_by_page(pdf)[0], expected(count))
     assert work[24] <= 4.5 * work[6], work
+
+
+def test_a_running_headers_full_height_table_fills_its_frame():
+    """A header's html stands for its frame: its table of 100% shares the frame's 60pt among its rows, not a page's
+    height, which would push its second row out of the frame."""
+    header = "<table style='height:100%;width:100%'><tr><td>HA</td></tr><tr><td>HB</td></tr></table>"
+    engine = PdfEngine(font_dirs=[DEJAVU], header_html_first=header, header_html_height=60)
+    words, pages = words_by_page(engine.render_pdf(TABLE, BASE + FULL))
+    assert pages == 1
+    check(words, {"HA": (1, 18.9), "HB": (1, 48.9), "Mid": (1, 292.6)})
