@@ -138,3 +138,37 @@ def test_each_hidden_piece_is_told_apart_once(tmp_path, make, hide):
         assert sorted(pdf_text(tmp_path, pdf).split()) == sorted(words)
     # The siblings of every hidden piece read again for each of them make four times the work for twice the pieces.
     assert 0 < seen[2000] <= 2.1 * seen[1000]
+
+
+# Tables of height 100% of the page area (through html and body of 100%), whose rows share it: (html for size n,
+# {word: (page, y_min)} for size n, Chromium's figures).
+FULL_HEIGHT_TABLES = {
+    # One-row tables one inside the next, each cell's content referring to the cell: the innermost word at the bottom.
+    "nested in depth": lambda n: (
+        "<table style='height:100%;width:100%'><tr><td>" * (n - 1) + "<table style='height:100%;width:100%'><tr>"
+        "<td style='vertical-align:bottom'>deep</td></tr></table>" + "</td></tr></table>" * (n - 1),
+        {"deep": (1, 792.1)}),
+    "side by side": lambda n: (
+        "".join(f"<table style='height:100%;width:100%'><tr><td>a{i}</td></tr><tr><td>b{i}</td></tr></table>"
+                for i in range(n)), {f"b{i}": (i + 1, 421.6) for i in range(n)}),
+}
+
+
+@pytest.mark.parametrize("make", FULL_HEIGHT_TABLES.values(), ids=FULL_HEIGHT_TABLES.keys())
+def test_full_height_tables_are_laid_out_once_each(tmp_path, make):
+    from pdf_words import words_by_page
+
+    css = ("@page{size:A4;margin:36pt} html,body{height:100%} body{margin:0;font-family:'DejaVu Sans'}"
+           " td{padding:0;vertical-align:top} table{border-spacing:0}")
+    wraps = {}
+    # (Nested 32 deep, the tables with their implied row groups would pass the document tree's depth cap.)
+    for n in (6, 24):
+        html, expected = make(n)
+        pdf, records = render_with_perf(tmp_path, html, css)
+        wraps[n] = sum(1 for r in records if r.get("name") == "layout.table.wrap")
+        words = words_by_page(pdf)[0]
+        for word, (page, y) in expected.items():
+            assert (words[word][0], words[word][2]) == (page, pytest.approx(y, abs=1.5)), word
+    # A table measured again for each table around it (or before it) makes sixteen times the work for four times
+    # the tables.
+    assert 0 < wraps[24] <= 4.2 * wraps[6], wraps

@@ -103,41 +103,6 @@ def test_max_height_bounds_a_tables_height_not_its_rows(name):
     check(placed(html, ""), expected)
 
 
-def nested_full_height(depth):
-    """`depth` one-row tables of 100% one inside the next, the innermost word at its cell's bottom."""
-    return ("<table style='height:100%;width:100%'><tr><td>" * (depth - 1) + "<table style='height:100%;width:100%'>"
-            "<tr><td style='vertical-align:bottom'>deep</td></tr></table>" + "</td></tr></table>" * (depth - 1))
-
-
-def side_by_side_full_height(count):
-    """`count` tables of 100% one after the other, each of two rows."""
-    return "".join(f"<table style='height:100%;width:100%'><tr><td>a{i}</td></tr><tr><td>b{i}</td></tr></table>"
-                   for i in range(count))
-
-
-# (html for size n, {word: (page, y_min)} for size n): Chromium's figures.
-COST_SHAPES = {
-    "nested in depth": (nested_full_height, lambda n: {"deep": (1, 792.1)}),
-    "side by side": (side_by_side_full_height, lambda n: {f"b{i}": (i + 1, 421.6) for i in range(n)}),
-}
-
-
-@pytest.mark.parametrize("shape", COST_SHAPES)
-def test_full_height_tables_cost_in_proportion_to_their_number(tmp_path, shape):
-    """Four times the tables of 100% of the page area (nested, or one after the other), at most about four times the
-    records the engine logs; every table fills its page."""
-    make, expected = COST_SHAPES[shape]
-    work = {}
-    for count in (6, 24):
-        log = tmp_path / f"perf{count}.log"
-        engine = PdfEngine(font_dirs=[DEJAVU], perf_out=str(log))
-        pdf = engine.render_pdf(make(count), BASE + FULL)
-        del engine  # flushes the log
-        work[count] = len(log.read_text().splitlines())
-        check(words_by_page(pdf)[0], expected(count))
-    assert work[24] <= 4.5 * work[6], work
-
-
 def test_a_running_headers_full_height_table_fills_its_frame():
     """A header's html stands for its frame: its table of 100% shares the frame's 60pt among its rows, not a page's
     height, which would push its second row out of the frame."""
