@@ -162,6 +162,17 @@ ContainingHeight cell_containing_height(const ContainingHeight& table, const sty
     out.content_height.reset();
     out.known_height.reset();
   }
+  // A cell of given height is at least that tall, whatever share of the table its row takes: its content refers
+  // to that height where the table gives it no more.
+  if (const std::optional<Pt> given = given_content_height_of(cell)) {
+    for (std::optional<Pt>* h : {&out.content_height, &out.known_height}) {
+      if (!*h || **h < *given) {
+        *h = given;
+        out.known_from_page_area = false;
+      }
+    }
+    out.definite = true;
+  }
   if (cell.position != style::PositionMode::Static || !cell.transform.empty()) {
     // Absolutely positioned boxes inside stand in its padding box.
     out.positioned_height.reset();

@@ -67,6 +67,13 @@ PERCENT_CASES = {
     "table in a cell of a table of three rows": (
         "<div style='height:500px'><table style='height:100%;width:100%'><tr><td>Top</td></tr><tr><td>" + INNER
         + "</td></tr><tr><td>End</td></tr></table></div>", "", {"In1": (1, 129.9), "End": (1, 317.4)}),
+    # ... unless the cell's own height is given: the row may grow past it, but its content refers to it.
+    "table in a cell of given height": (
+        "<table style='width:100%'><tr><td style='height:300px'>" + INNER + "</td></tr><tr><td>End</td></tr></table>",
+        "", {"In2": (1, 148.6), "End": (1, 261.1)}),
+    "block of 50% in a cell of given height": (
+        "<table style='width:100%'><tr><td style='height:300px'><div style='height:50%'></div>Mid</td></tr><tr><td>"
+        "End</td></tr></table>", "", {"Mid": (1, 148.6), "End": (1, 261.1)}),
 }
 
 
