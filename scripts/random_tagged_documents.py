@@ -526,7 +526,8 @@ class DocumentMaker:
     # Tables of percentage height where their containing block's height is known, their rows sharing it: an
     # e-mail's outer table filling html and body of 100% (where the document has them), first or below a line of
     # text or a hidden preheader, a nested table of 100% in its padded cell (one row or several); tables of
-    # percentage height in boxes of given height and in positioned boxes (between offsets, of a percentage, fixed);
+    # percentage height in boxes of given height, in cells of given height and in positioned boxes (between offsets,
+    # of a percentage, fixed);
     # max-height and min-height on tables (lengths and percentages, below the rows' height, with a caption), with
     # headers, footers, rows at percentages, borders, spacing and collapsed borders.
     TABLE_HEIGHTS = ["height:100%", "height:100%", "min-height:100%", "height:50%", "height:100%;max-height:60%",
@@ -546,7 +547,7 @@ class DocumentMaker:
         body = ""
         for i in range(rows):
             row = self.r.choice(["", "", "height:50%", "height:40px"]) if rows > 1 else ""
-            pad = self.r.choice(["", "padding:20px", "padding:6px 12px"])
+            pad = self.r.choice(["", "padding:20px", "padding:6px 12px", "height:160px"])
             if nest and i == rows // 2 and self.r.random() < 0.35:
                 content = self.height_table(nest=False)
             else:
