@@ -527,9 +527,8 @@ class DocumentMaker:
     # e-mail's outer table filling html and body of 100% (where the document has them), first or below a line of
     # text or a hidden preheader, a nested table of 100% in its padded cell (one row or several); tables of
     # percentage height in boxes of given height, in cells of given height and in positioned boxes (between offsets,
-    # of a percentage, fixed);
-    # max-height and min-height on tables (lengths and percentages, below the rows' height, with a caption), with
-    # headers, footers, rows at percentages, borders, spacing and collapsed borders.
+    # of a percentage, fixed); max-height and min-height on tables (lengths and percentages, below the rows' height,
+    # with a caption), with headers, footers, rows at percentages, borders, spacing and collapsed borders.
     TABLE_HEIGHTS = ["height:100%", "height:100%", "min-height:100%", "height:50%", "height:100%;max-height:60%",
                      "height:300px;max-height:100px", "max-height:5px", "height:300px;max-height:10%",
                      "height:300px;max-height:100px;min-height:200px", "height:80%;min-height:700px"]
