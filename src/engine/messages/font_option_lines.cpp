@@ -56,8 +56,8 @@ std::vector<std::string> nearest_families(const font::FontRegistry& fonts, std::
 
 void add_line(std::vector<std::string>& lines, const font::FontRegistry& fonts, const char* option,
               const char* element, const std::string& name) {
-  if (fonts.resolve(name) != nullptr || font::standard_font_for_name(name) != nullptr) return;
-  std::string line = std::string(option) + ": " + text_form::quoted_form(name) +
+  if (running_font_known(fonts, name)) return;
+  std::string line = std::string(option) + ": " + text_form::quoted_start(name) +
                      " is neither a registered font nor a standard PDF font, so " + element +
                      " is drawn in Helvetica; ";
   const std::vector<std::string> families = nearest_families(fonts, name);
@@ -78,6 +78,19 @@ void add_line(std::vector<std::string>& lines, const font::FontRegistry& fonts, 
 }
 
 }  // namespace
+
+bool running_font_known(const font::FontRegistry& fonts, const std::string& name) {
+  return fonts.resolve(name) != nullptr || font::standard_font_for_name(name) != nullptr;
+}
+
+void draw_unknown_option_fonts_in_helvetica(VellumDexBuilder& b, const font::FontRegistry& fonts) {
+  auto settle = [&](std::string& name) {
+    if (!running_font_known(fonts, name)) name = "Helvetica";
+  };
+  if (b.page_header) settle(b.page_header->font_name);
+  if (b.page_footer) settle(b.page_footer->font_name);
+  if (b.watermark && b.watermark->kind.tag == WatermarkKind::Tag::Text) settle(b.watermark->font_name);
+}
 
 std::vector<std::string> unknown_font_option_lines(const VellumDexBuilder& b, const font::FontRegistry& fonts) {
   std::vector<std::string> lines;

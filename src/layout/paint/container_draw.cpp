@@ -118,8 +118,9 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   if (transformed) {
     open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
   }
-  // Measured where it is drawn: after its own transform and those of the boxes around it.
-  if (const Pt right = right_on_page(canvas, b); past_right_edge(right)) {
+  // Measured where it is drawn: after its own transform and those of the boxes around it. A hidden box paints
+  // nothing of its own, so only what it holds and shows is noted, by that content's own drawing.
+  if (const Pt right = visible ? right_on_page(canvas, b) : Pt{}; visible && past_right_edge(right)) {
     // Named by its width when no element with a selector holds it.
     char what[64];
     std::snprintf(what, sizeof what, "a box %.1fpt wide", static_cast<double>(b.width.to_f32()));

@@ -12,6 +12,7 @@
 #include "core/base64.h"
 #include "core/image_pixel_size.h"
 #include "core/image_source.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::assets {
 namespace {
