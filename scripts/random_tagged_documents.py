@@ -62,6 +62,23 @@ LM_STACK = f"font-family:'{LATIN_MODERN_FAMILY}','DejaVu Sans'"
 LOHIT_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-devanagari")
 HINDI_WORDS = ["किताब", "हिन्दी", "क्षत्रिय", "धर्म", "कर्म", "पूर्व", "विद्यालय", "प्रिय", "कि", "नमस्ते", "भारत"]
 ARABIC_WORDS = ["مرحبا", "بالعالم", "كتاب", "مدرسة", "السلام", "عليكم"]
+# Lines that mix scripts: words of each script after Latin ones, in the fonts bootstrap installs (family, folder,
+# words). The Bengali and Tamil fonts have no Latin letters: alone in the stack they draw them as question marks, in
+# one string with the words after them.
+SCRIPT_FONTS = {
+    "hi": ("Lohit Devanagari", LOHIT_DIR, HINDI_WORDS),
+    "bn": ("Lohit Bengali", pathlib.Path("/usr/share/fonts/truetype/lohit-bengali"),
+           ["বিদ্যালয়", "কেমন", "বিশ্ব", "কলম", "বই", "ভাষা"]),
+    "ta": ("Lohit Tamil", pathlib.Path("/usr/share/fonts/truetype/lohit-tamil"),
+           ["நூலகம்", "தமிழ்", "கொடு", "பெண்", "வணக்கம்", "கேள்வி"]),
+    "th": ("Garuda", pathlib.Path("/usr/share/fonts/truetype/tlwg"), ["น้ำใจ", "ที่นี่", "ภาษาไทย", "สวัสดี", "เมือง"]),
+}
+HEBREW_WORDS = ["שלום", "עולם", "ספר", "בית", "מכתב"]
+# Arabic without the lam-alef ligature, which pdftotext reads back reversed from any writer.
+ARABIC_UNLIGATED_WORDS = ["مرحبا", "بالعالم", "كتاب", "مدرسة", "عليكم", "فروشنده"]
+# The size the mixed-script lines are set in (and, letter-spaced, the other): no other road uses them, so the words
+# drawn at their heights are those lines' and must each have one width.
+MIXED_SCRIPT_SIZES = ("10.5pt", "9.5pt")
 VIETNAMESE_WORDS = ["Vie\u0323\u0302t", "Nam", "tie\u0301ng", "Vie\u0323\u0302t", "ngu\u031bo\u031b\u0300i", "xin",
                     "cha\u0300o"]
 
@@ -400,6 +417,46 @@ class DocumentMaker:
         words = " ".join(self.r.choice(VIETNAMESE_WORDS) for _ in range(self.r.randint(1, 8)))
         return f'<p lang="vi" style="{spacing}">{words}</p>'
 
+    # A line that names Latin things (a word, a link, bold or code text, after digits, a comma or in brackets)
+    # beside words of another script, then those words alone on the next line: each word must be drawn as wide
+    # as alone, and read back as written.
+    def mixed_scripts(self):
+        choices = [k for k, (_, folder, _) in SCRIPT_FONTS.items() if folder.is_dir()] + ["ar", "he"]
+        lang = self.r.choice(choices)
+        if lang in SCRIPT_FONTS:
+            family, _, pool = SCRIPT_FONTS[lang]
+            alone = family != "Lohit Devanagari" and family != "Garuda" and self.r.random() < 0.3
+            stack = f"font-family:'{family}'" + ("" if alone else ",'DejaVu Sans'")
+        else:
+            pool = ARABIC_UNLIGATED_WORDS if lang == "ar" else HEBREW_WORDS
+            stack = "font-family:'DejaVu Sans'"
+        spaced = lang in SCRIPT_FONTS and self.r.random() < 0.25
+        size = MIXED_SCRIPT_SIZES[1] + ";letter-spacing:1pt" if spaced else MIXED_SCRIPT_SIZES[0]
+        align = self.r.choice(["", "", ";text-align:justify", ";text-align:right", ";text-align:center"])
+        words = [self.r.choice(pool) for _ in range(self.r.randint(1, 4))]
+        latin = self.r.choice(WORDS)
+        lead = self.r.choice([latin, f'<a href="https://example.org/{self.r.randint(1, 99)}">{latin}</a>',
+                              f"<b>{latin}</b>", f"<code>{latin}.txt</code>", f"{self.r.randint(1, 99)} {latin}",
+                              f"{latin},", f"({latin})", f"{self.words(1, 3)} {latin}:"])
+        if len(words) > 1 and self.r.random() < 0.3:
+            words[-1] = f"({words[-1]})"
+        line = f"{lead} {' '.join(words)}"
+        if self.r.random() < 0.4:
+            line += f" {self.r.choice(['and', 'PDF', 'v2.1', '- ' + self.r.choice(WORDS)])}"
+        if lang not in ("ar", "he") and self.r.random() < 0.2:
+            line += f" {self.r.choice(ARABIC_UNLIGATED_WORDS)}"  # a right-to-left run beside them
+        direction = ' dir="rtl"' if lang in ("ar", "he") and self.r.random() < 0.5 else ""
+        generated = " gb" if self.r.random() < 0.2 else ""  # Latin generated before the line
+        text = f"{line}<br>{' '.join(w.strip('()') for w in words)}"
+        style = f"{stack};font-size:{size}{align}"
+        tag = self.r.choice(["p", "p", "li", "td", "blockquote"])
+        block = f'<{tag} lang="{lang}"{direction} class="msl{generated}" style="{style}">{text}</{tag}>'
+        if tag == "li":
+            return f"<ul>{block}</ul>"
+        if tag == "td":
+            return f"<table><tr><th>{self.words(1, 2)}</th></tr><tr>{block}</tr></table>"
+        return block
+
     # SVG shapes standing in links (as graph drawings wrap their nodes), inline, as an img and as an iframe's
     # source; iframes showing pictures of several sizes at their own size, a page, and sources that cannot be read.
     def linked_drawing(self):
@@ -624,6 +681,8 @@ class DocumentMaker:
         weights += [0.6, 0.4, 0.2]
         kinds.append(self.clip_roads)
         weights.append(0.7)
+        kinds += [self.mixed_scripts]  # Indic, Thai, Arabic and Hebrew words after Latin ones
+        weights += [1]
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):
@@ -799,7 +858,7 @@ def engines(profiles=PROFILES, fonts=None):
     for profile in profiles:
         # The documents carry a title and a language, which the "a" and UA profiles ask for.
         extra = {"output_intent_icc": str(ICC)} if profile.startswith("pdfa") else {}
-        dirs = [FONT_DIR] + ([str(LOHIT_DIR)] if LOHIT_DIR.is_dir() else [])
+        dirs = [FONT_DIR] + [str(folder) for _, folder, _ in SCRIPT_FONTS.values() if folder.is_dir()]
         made[profile] = PdfEngine(font_dirs=dirs, font_files=files, pdf_profile=profile, **extra)
     return made
 
@@ -883,17 +942,52 @@ def failures_of(path, profile):
     return ids
 
 
-DEVANAGARI_WORD = re.compile("[\u0900-\u097f]+")
+# Words of the scripts shaping reorders or marks, and of the right-to-left ones, as runs of their letters and marks.
+SCRIPT_WORDS = {"Devanagari": re.compile("[\u0900-\u097f]+"), "Bengali": re.compile("[\u0980-\u09ff]+"),
+                "Tamil": re.compile("[\u0b80-\u0bff]+"), "Thai": re.compile("[\u0e00-\u0e7f]+"),
+                "Arabic": re.compile("[\u0600-\u06ff]+"), "Hebrew": re.compile("[\u0590-\u05ff]+")}
+LEFT_TO_RIGHT_SCRIPTS = ("Devanagari", "Bengali", "Tamil", "Thai")
+MIXED_SCRIPT_LINE = re.compile(r'class="msl[^"]*"[^>]*>(.*?)</(?:p|li|td|blockquote)>')
+BBOX_WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
 
 
-def unread_devanagari(path, html):
-    """["read-back: Devanagari ..."] when pdftotext does not read every Devanagari word of the document whole and
-    in the order written (shaping reorders its glyphs), else []."""
-    written = set(DEVANAGARI_WORD.findall(html))
-    if not written:
-        return []
+def unread_scripts(path, html):
+    """["read-back: ..."] for each script some of whose words of the document pdftotext (and, left to right, the
+    engine's reader) does not read whole and in the order written (shaping reorders their glyphs), and
+    ["widths: ..."] when a word of the mixed-script lines is drawn at more than one width at one size (after a Latin
+    word and alone); else []."""
+    from _vellumdex import extract_pdf_page_texts
+    found = []
     read = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
-    return ["read-back: Devanagari words not read whole"] if written - set(DEVANAGARI_WORD.findall(read)) else []
+    own = extract_pdf_page_texts(str(path))
+    own_text = "\n".join(page["text"] for page in own["pages"]) if own["ok"] else ""
+    # Devanagari is read back wherever it stands; the other scripts in the mixed-script lines (Arabic and Hebrew
+    # words with points elsewhere are read apart from their marks).
+    mixed_lines = " ".join(MIXED_SCRIPT_LINE.findall(html))
+    for name, pattern in SCRIPT_WORDS.items():
+        written = set(pattern.findall(html if name == "Devanagari" else mixed_lines))
+        if written - set(pattern.findall(read)):
+            found.append(f"read-back: {name} words not read whole")
+        if name in LEFT_TO_RIGHT_SCRIPTS and written - set(pattern.findall(own_text)):
+            found.append(f"read-back: {name} words not read whole by the engine's reader")
+    if 'class="msl' in html:
+        # The heights pdftotext gives words of those lines: their sizes times the fonts' ascent less descent.
+        import pikepdf
+        heights = set()
+        with pikepdf.open(path) as pdf:
+            for obj in pdf.objects:
+                if isinstance(obj, pikepdf.Dictionary) and obj.get("/Type") == "/FontDescriptor":
+                    extent = (float(obj.get("/Ascent", 0)) - float(obj.get("/Descent", 0))) / 1000
+                    heights |= {round(extent * float(size[:-2]), 2) for size in MIXED_SCRIPT_SIZES}
+        bbox = subprocess.run(["pdftotext", "-bbox", str(path), "-"], capture_output=True, text=True).stdout
+        widths = collections.defaultdict(set)
+        for x0, y0, x1, y1, word in BBOX_WORD.findall(bbox):
+            height = round(float(y1) - float(y0), 2)
+            if height in heights and any(SCRIPT_WORDS[name].fullmatch(word) for name in LEFT_TO_RIGHT_SCRIPTS):
+                widths[(word, height)].add(round(float(x1) - float(x0), 2))
+        if any(max(w) - min(w) > 0.05 for w in widths.values()):
+            found.append("widths: a word after Latin drawn otherwise than alone")
+    return found
 
 
 def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
@@ -919,7 +1013,7 @@ def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
                 except ValueError as error:
                     failing[(profile, f"render: {error}")].append(index)
                     continue
-                for rule in sorted(set(failures_of(path, profile))) + unread_devanagari(path, html):
+                for rule in sorted(set(failures_of(path, profile))) + unread_scripts(path, html):
                     failing[(profile, rule)].append(index)
     return dict(failing)
 

@@ -12,6 +12,7 @@
 #include "core/bidi_runs.h"
 #include "core/font_shaping.h"
 #include "core/saturate.h"
+#include "core/script_runs.h"
 #include "core/utf8.h"
 #include "pdf/glyph_sharing.h"
 #include "pdf/pdf_text.h"
@@ -505,41 +506,73 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   // The shaping library counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
   hb_buffer_t* buffer = impl_->buffer;
-  hb_buffer_reset(buffer);
-  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-  hb_buffer_set_language(buffer, pinned_language());
-  // Every character keeps a cluster of its own unless glyphs really merge it with others (a ligature): a mark
-  // then stands for itself rather than for its base and itself, which would give the text twice.
-  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
-  hb_buffer_guess_segment_properties(buffer);
-  hb_segment_properties_t props;
-  hb_buffer_get_segment_properties(buffer, &props);
-  // The script alone sets Arabic-Indic digits right to left; numbers run left to right in either direction, and a
-  // right-to-left run of the line holds a letter (one without is handed over reversed), so a run with no
-  // right-to-left letter is shaped left to right.
-  if (props.direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text)) {
-    props.direction = HB_DIRECTION_LTR;
-    hb_buffer_set_direction(buffer, props.direction);
+  // Text that mixes scripts is shaped run by run, each with its own script (script_runs.h), all in the direction
+  // shaping would guess for the whole text (its first letter's script's); one script is one run whose script
+  // shaping guesses. Clusters are byte offsets into the whole text either way.
+  const bool mixed = script::script_runs(text, runs_);
+  const size_t run_count = mixed ? runs_.size() : 1;
+  hb_direction_t direction = HB_DIRECTION_INVALID;
+  if (mixed) {
+    direction = hb_script_get_horizontal_direction(hb_script_from_iso15924_tag(runs_.front().tag));
+    if (direction == HB_DIRECTION_INVALID ||
+        (direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text))) {
+      direction = HB_DIRECTION_LTR;
+    }
   }
-  const Impl::PlanKey key{props.script, props.direction, props.language};
-  auto it = impl_->plans.find(key);
-  if (it == impl_->plans.end()) {
-    hb_shape_plan_t* plan = hb_shape_plan_create(impl_->face, &props, nullptr, 0, nullptr);
-    it = impl_->plans.emplace(key, plan).first;
+  bool any = false;
+  for (size_t r = 0; r < run_count; ++r) {
+    // Right to left, the text's last run is drawn first.
+    const script::ScriptRun* run = mixed ? &runs_[direction == HB_DIRECTION_RTL ? run_count - 1 - r : r] : nullptr;
+    hb_buffer_reset(buffer);
+    // The whole text goes in as context, so that shaping at a run's edge sees its neighbours.
+    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), run ? static_cast<unsigned>(run->start) : 0,
+                       static_cast<int>(run ? run->end - run->start : text.size()));
+    hb_buffer_set_language(buffer, pinned_language());
+    // Every character keeps a cluster of its own unless glyphs really merge it with others (a ligature): a mark
+    // then stands for itself rather than for its base and itself, which would give the text twice.
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+    if (run) {
+      hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(run->tag));
+      hb_buffer_set_direction(buffer, direction);
+    }
+    hb_buffer_guess_segment_properties(buffer);
+    hb_segment_properties_t props;
+    hb_buffer_get_segment_properties(buffer, &props);
+    // The script alone sets Arabic-Indic digits right to left; numbers run left to right in either direction, and
+    // a right-to-left run of the line holds a letter (one without is handed over reversed), so a text with no
+    // right-to-left letter is shaped left to right.
+    if (props.direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text)) {
+      props.direction = HB_DIRECTION_LTR;
+      hb_buffer_set_direction(buffer, props.direction);
+    }
+    const Impl::PlanKey key{props.script, props.direction, props.language};
+    auto it = impl_->plans.find(key);
+    if (it == impl_->plans.end()) {
+      hb_shape_plan_t* plan = hb_shape_plan_create(impl_->face, &props, nullptr, 0, nullptr);
+      it = impl_->plans.emplace(key, plan).first;
+    }
+    if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) continue;
+    unsigned shaped = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &shaped);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (shaped == 0 || infos == nullptr || positions == nullptr) continue;
+    if (direction == HB_DIRECTION_INVALID) direction = props.direction;
+    any = true;
+    const size_t first = glyphs_.size();
+    glyphs_.resize(first + shaped);
+    for (unsigned i = 0; i < shaped; ++i) {
+      ShapedGlyph& g = glyphs_[first + i];
+      g.glyph_id = infos[i].codepoint;
+      g.cluster = infos[i].cluster;
+      g.x_advance = positions[i].x_advance;
+      g.x_offset = positions[i].x_offset;
+    }
   }
-  if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) return glyphs_;
-  unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-  if (count == 0 || infos == nullptr || positions == nullptr) return glyphs_;
-  glyphs_.resize(count);
-  for (unsigned i = 0; i < count; ++i) {
-    ShapedGlyph& g = glyphs_[i];
-    g.glyph_id = infos[i].codepoint;
-    g.cluster = infos[i].cluster;
-    g.x_advance = positions[i].x_advance;
-    g.x_offset = positions[i].x_offset;
+  if (!any) {
+    glyphs_.clear();
+    return glyphs_;
   }
+  const auto count = static_cast<unsigned>(glyphs_.size());
   hb_font_get_glyph_h_advances(impl_->font, count, &glyphs_[0].glyph_id, sizeof(ShapedGlyph),
                                &glyphs_[0].nominal_advance, sizeof(ShapedGlyph));
   // A character the font lacks shapes to glyph 0, which draws nothing (or an empty box) and may not be drawn at
@@ -559,7 +592,7 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   }
   // Right to left, glyphs come in visual order and readers put them back in the text's: only left-to-right
   // text is read in the order drawn.
-  if (props.direction == HB_DIRECTION_LTR) drew_reordered_ = mark_reordered_glyphs(glyphs_);
+  if (direction == HB_DIRECTION_LTR) drew_reordered_ = mark_reordered_glyphs(glyphs_);
   return glyphs_;
 }
 

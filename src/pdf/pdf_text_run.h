@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/script_runs.h"
 #include "core/types.h"
 #include "pdf/glyph_sharing.h"
 
@@ -241,6 +242,7 @@ class PdfShapingFace {
   std::vector<ShapedGlyph> glyphs_;
   std::vector<uint32_t> bounds_;
   std::vector<uint16_t> codes_;
+  std::vector<script::ScriptRun> runs_;
 };
 
 }  // namespace vellumdex::pdf
