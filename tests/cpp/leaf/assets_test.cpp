@@ -42,7 +42,8 @@ TEST(Assets, FileUris) {
   EXPECT_EQ(file_uri_to_path_buf("file://srv/a.png"), "/srv/a.png");
   EXPECT_EQ(file_uri_to_path_buf("  file:///a%2Fb%zz.png?x#y "), "/a/b%zz.png");
   EXPECT_EQ(file_uri_to_path_buf("file:////x"), "//x");
-  EXPECT_FALSE(file_uri_to_path_buf("FILE:///a.png").has_value());
+  EXPECT_EQ(file_uri_to_path_buf("FILE:///a.png"), "/a.png");  // the scheme in any case
+  EXPECT_EQ(file_uri_to_path_buf("File://a.png"), "/a.png");
   EXPECT_FALSE(file_uri_to_path_buf("/a.png").has_value());
   EXPECT_EQ(file_uri_to_path_buf("file:///%FF"), "/\xEF\xBF\xBD");
 }
