@@ -52,8 +52,8 @@ inline constexpr std::string_view kContentSvg = "svg";
 inline constexpr std::string_view kContentRaster = "raster_image";
 inline constexpr std::string_view kContentUnknown = "unknown";
 
-// "svg" by MIME type, by a ".svg" label or by bytes that open with "<svg"; "raster_image" for PNG and JPEG
-// signatures; "unknown" otherwise.
+// "svg" by MIME type (in any case), by a ".svg" label or by bytes that open with "<svg"; "raster_image" for PNG
+// and JPEG signatures; "unknown" otherwise.
 std::string_view content_kind_for(const std::optional<std::string>& mime, std::string_view label,
                                   std::string_view bytes);
 

@@ -70,7 +70,7 @@ TEST(Assets, ContentKind) {
   // Nameless SVG that starts with an XML declaration is not recognised by its bytes.
   EXPECT_EQ(content_kind_for(std::nullopt, "data", "<?xml version=\"1.0\"?><svg/>"), "unknown");
   EXPECT_EQ(content_kind_for(std::string("image/SVG"), "x", "<svg"), "svg");
-  EXPECT_EQ(content_kind_for(std::string("IMAGE/SVG+XML"), "x", "GIF89a"), "unknown");
+  EXPECT_EQ(content_kind_for(std::string("IMAGE/SVG+XML"), "x", "GIF89a"), "svg");  // media types in any case
 }
 
 }  // namespace
