@@ -371,11 +371,23 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
   return one_replaced(std::make_unique<flowable::BlankBox>(Size{size.width, size.height}), size, style, context);
 }
 
+namespace {
+
+std::optional<std::string> embedded_source(const DomTree& tree, NodeId element) {
+  return first_attribute(tree, element, {tree.is_element_named(element, "object") ? "data" : "src"});
+}
+
+}  // namespace
+
+bool embeds_picture(const WalkContext& context, NodeId element) {
+  const std::optional<std::string> source = embedded_source(*context.tree, element);
+  return source && !image_undrawable(context, *source);
+}
+
 std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::ComputedStyle& style,
                                                   const WalkContext& context, std::optional<Pt> containing_height) {
   const DomTree& tree = *context.tree;
-  const bool object = tree.is_element_named(element, "object");
-  const std::optional<std::string> source = first_attribute(tree, element, {object ? "data" : "src"});
+  const std::optional<std::string> source = embedded_source(tree, element);
   if (!source) return std::nullopt;
   if (image_undrawable(context, *source)) {
     note_unshown_picture(context, *source, false);

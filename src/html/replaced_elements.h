@@ -26,6 +26,8 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
 // content (its children); a source that names a picture the engine cannot draw is said as an img's is.
 std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::ComputedStyle& style,
                                                   const WalkContext& context, std::optional<Pt> containing_height);
+// Whether an object or embed shows a picture (embedded_picture_items gives one); its source is read once per render.
+bool embeds_picture(const WalkContext& context, NodeId element);
 
 // An image that carries no meaning: alt="" (or blank), a first role token of presentation or none, or
 // aria-hidden="true". It is drawn as decoration, not as a Figure.

@@ -182,6 +182,22 @@ def test_object_and_embed_draw_the_picture_they_name(case, files, capfd):
     assert [l for l in err.splitlines() if "[assets]" in l] == want
 
 
+def test_object_in_a_line_of_text_stands_on_it(files):
+    """As an img does: the words before and after it on its line (Chromium: the SVG's square from x 82, the PNG from
+    x 78, "Before" and "after" on one line)."""
+    for html, left in ((f'<p>Before <object data="{files}/graph.svg"></object> after</p>', 82),
+                       (f'<p>Before <embed src="{files}/graph.png"> after</p>', 78)):
+        pdf = engine().render_pdf(html, PAGE)
+        box = numpy.nonzero((numpy.abs(numpy.asarray(pdf_page(pdf), dtype=numpy.int16) - numpy.array(GREEN)) < 60)
+                            .all(axis=2))
+        assert abs(int(box[1].min()) - left) <= 1, html
+        bbox = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf, capture_output=True,
+                              check=True).stdout.decode()
+        ys = {line.split('yMin="')[1].split('"')[0] for line in bbox.splitlines()
+              if ">Before<" in line or ">after<" in line}
+        assert len(ys) == 1, (html, ys)
+
+
 def test_object_is_sized_as_an_img(files):
     """width and height attributes and CSS sizes size an object's picture as an img's; the text after it stands
     below (Chromium: "After" at y 36 + 100 px * 0.75 for a 200 x 100 object)."""
