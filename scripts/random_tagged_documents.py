@@ -488,6 +488,53 @@ class DocumentMaker:
             '</iframe>',
         ])
 
+    # SVG layers hidden by display or visibility (attribute, style attribute, a style sheet's rule), shown again
+    # below a hidden group, under opacity and inside links nested, drawn inline, as an img and an object of a data
+    # URI, as an embed, and as a frame's source; schemes written in capitals; a box holding several of these beside
+    # text, and an object whose data shows no picture drawing its fallback content.
+    def hidden_layers_drawing(self):
+        w, h = self.r.choice([(80, 40), (160, 60), (300, 120)])
+        hide = self.r.choice(['display="none"', 'style="display:none"', 'visibility="hidden"', 'class="off"',
+                              'style="visibility:collapse"'])
+        parts = []
+        for i in range(self.r.randint(2, 4)):
+            shape = (f'<rect x="{4 + i * 6}" y="{4 + i * 4}" width="{w // 3}" height="{h // 2}" '
+                     f'fill="{self.r.choice(["#c33", "#3a3", "#33c"])}"/>')
+            roll = self.r.random()
+            if roll < 0.3:
+                shape = f'<a href="#l{i}"><g {hide}>{shape}</g></a>'
+            elif roll < 0.5:
+                shape = f'<g {hide}><a xlink:href="#l{i}" visibility="visible">{shape}</a></g>'
+            elif roll < 0.7:
+                shape = f'<g opacity="{self.r.choice([".4", ".8"])}"><a href="#m{i}" {hide}>{shape}</a></g>'
+            parts.append(shape)
+        if self.r.random() < 0.3:
+            parts.append(f'<g display="none"><text x="4" y="{h - 4}">{self.words(1, 2)}</text></g>')
+        style = "<style>.off{display:none}</style>" if "off" in hide else ""
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{w}" '
+                f'height="{h}">{style}{"".join(parts)}</svg>')
+
+    def hidden_svg_layers(self):
+        def one():
+            drawing = self.hidden_layers_drawing()
+            encoded = base64.b64encode(drawing.encode()).decode("ascii")
+            scheme = self.r.choice(["data:", "DATA:", "Data:"])
+            uri = f"{scheme}image/svg+xml;base64,{encoded}"
+            label = self.words(1, 3)
+            return self.r.choice([
+                drawing.replace("<svg ", f'<svg role="img" aria-label="{label}" ', 1),
+                f'<img src="{uri}" alt="{label}">',
+                f'<object type="image/svg+xml" data="{uri}" aria-label="{label}"><p>{self.words(2, 5)}</p></object>',
+                f'<embed type="image/svg+xml" src="{uri}" title="{label}">',
+                f'<iframe style="border:0" title="{label}" src="{uri}"></iframe>',
+                f'<object data="data:text/html,%3Cp%3Epage%3C/p%3E"><p>{self.words(2, 5)}</p></object>',
+            ])
+        pieces = [one() for _ in range(self.r.randint(1, 3))]
+        if self.r.random() < 0.5:
+            pieces.insert(self.r.randint(0, len(pieces)), self.paragraph())
+        box = self.r.choice(["", ' style="opacity:.8"', ' style="border:1px solid #999;padding:4px"'])
+        return f"<div{box}>{''.join(pieces)}</div>"
+
     # Words broken beside hyphens and dashes (a hyphen before digits, a dash opening a word) in narrow boxes and
     # cells, and grid items spanning columns and rows by numbers, negative numbers, spans and area names.
     def dashed_words(self):
@@ -683,6 +730,8 @@ class DocumentMaker:
         weights.append(0.7)
         kinds += [self.mixed_scripts]  # Indic, Thai, Arabic and Hebrew words after Latin ones
         weights += [1]
+        kinds += [self.hidden_svg_layers]  # hidden SVG layers on every road, object and embed
+        weights += [0.6]
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):

@@ -6,6 +6,7 @@
 #include "html/drawn_in_place.h"
 #include "html/own_text.h"
 #include "html/positioned_only_lines.h"
+#include "html/replaced_elements.h"
 #include "html/shown_pieces.h"
 #include "html/text_normalization.h"
 
@@ -119,7 +120,9 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
       continue;
     }
     if (!tree.is_element(child)) continue;
-    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "object"})) return false;
+    if (name_in(tree, child, {"br", "hr", "video", "audio", "canvas"})) return false;
+    // An object or embed showing a picture stands on the line as an img does; one showing no picture does not.
+    if (name_in(tree, child, {"embed", "object"}) && !embeds_picture(context, child)) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
     if (look.breaks) return false;

@@ -320,14 +320,21 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
 
   const std::string& tag = info.tag;
   const bool form_control = is_form_control_with_shown_text(tag);
-  const bool replaced = tag == "br" || is_replaced_picture(tag) || form_control;
+  // An object or embed naming a picture is drawn as an img of it; an object naming anything else shows its
+  // content, the fallback browsers show.
+  std::optional<LayoutItems> embedded;
+  if (tag == "object" || tag == "embed") {
+    embedded = embedded_picture_items(node, style, context, definite_content_height(parent_style));
+  }
+  const bool picture = is_replaced_picture(tag) || embedded.has_value();
+  const bool replaced = tag == "br" || picture || form_control;
 
   // ::before is the element's first child: its counter changes stay for the children and what follows. ::after
   // is its last: the paths below take it live once the children are walked. Replaced elements never show them.
   LayoutItems before;
   std::string before_text;
   AfterPseudo after;
-  if (context.resolver->has_pseudo_element_rules && !is_replaced_picture(tag) && !form_control) {
+  if (context.resolver->has_pseudo_element_rules && !picture && !form_control) {
     before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
                               &before_text);
     after = AfterPseudo(info, style, state.counters, state, context, depth + 1);
@@ -388,7 +395,10 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     note_image_without_alt(context, node);
     items = image_element_items(node, style, context, definite_content_height(parent_style));
   } else if (tag == "svg") {
+    note_image_without_alt(context, node);
     items = inline_svg_items(node, style, context, definite_content_height(parent_style));
+  } else if (embedded) {
+    items = std::move(*embedded);
   } else if (tag == "iframe") {
     items = iframe_element_items(node, style, context, definite_content_height(parent_style));
   } else if (form_control) {
