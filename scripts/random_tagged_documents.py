@@ -616,11 +616,14 @@ class DocumentMaker:
 
         if self.r.random() < 0.2:
             # An index's letter: lists side by side in columns of 33%, as documentation generators write them.
+            count = self.r.randint(2, 3)
             columns = "".join(
                 '<td style="width:33%;vertical-align:top"><ul>'
                 + "".join(f"<li>{self.words(1, 3)} ({self.words(1, 4)})</li>" for _ in range(self.r.randint(1, 5)))
-                + "</ul></td>" for _ in range(self.r.randint(2, 3)))
-            table = f'<table style="width:100%" class="indextable"><tr>{columns}</tr></table>'
+                + "</ul></td>" for _ in range(count))
+            # A header row, so that the tagged table says what its columns hold.
+            head = "".join(f"<th>{self.words(1, 1)}</th>" for _ in range(count))
+            table = f'<table style="width:100%" class="indextable"><tr>{head}</tr><tr>{columns}</tr></table>'
         else:
             edges = self.r.choice(["", "", "border-collapse:collapse", "border-spacing:6px"])
             width = self.r.choice(["", "", "width:100%", "width:300pt"])
