@@ -186,6 +186,11 @@ CASES = {
     "percentages beside a length": ("<table style='width:100%'><tr><td style='width:20%'>alpha</td>"
                                     "<td style='width:10%'>PctB</td><td style='width:100px'>LenC</td></tr></table>",
                                     "", {"PctB": (140.7, 36.1), "LenC": (193.0, 36.1)}),
+    # A table of width 100% in a cell asks for its longest words: percentages beside it leave it that much.
+    "a table of 100% beside percentages": ("<table style='width:100%'><tr><td style='width:40%'>Aone</td>"
+                                           "<td style='width:60%'>Btwo</td><td><table style='width:100%'><tr>"
+                                           "<td>Innerword</td><td>Second</td></tr></table></td></tr></table>", "",
+                                           {"Btwo": (204.9, 36.1), "InnerwordSecond": (454.8, 36.1)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),

@@ -118,7 +118,8 @@ class AutoWidths {
       Pt cmin, cmax;
       std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
       if (cell.content && intrinsic_) {
-        const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
+        // Measured as a box measures its children: a percentage width counts as auto.
+        const std::optional<IntrinsicWidths> w = cell.content->contribution_widths();
         cmin = w ? w->min_content : Pt{};
         cmax = w ? w->max_content : Pt{};
       } else if (cell.content) {
@@ -130,7 +131,9 @@ class AutoWidths {
         // falls below the content's longest unbreakable piece, which would be drawn over the next cell.
         const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
         const Pt one_line = w ? w->max_content : Pt{};
-        const Pt least = w ? w->min_content : Pt{};
+        // Content of a percentage width (a table of width 100%) still has words no column can make narrower.
+        const std::optional<IntrinsicWidths> own = w ? w : cell.content->contribution_widths();
+        const Pt least = own ? own->min_content : Pt{};
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
         const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
         cmin = pt_max(pt_min(one_line, wrapped), least);
