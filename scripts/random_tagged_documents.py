@@ -10,7 +10,8 @@ header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with
 boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
 percentage images in flex items, grid template areas, one-item rows longer than a page, tables sized by their
 cells and given heights, boxes nested out of the page area by offsets and transforms with the innermost moved back,
-fixed boxes in the page margins; and text in two CFF fonts:
+fixed boxes in the page margins, tables giving way to the cell, positioned, floated, inline-block, flex or grid
+box they stand in; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -697,6 +698,64 @@ class DocumentMaker:
         return (f'<div style="{table};{self.r.choice(self.OVERFLOWS)}">{head}<div style="{row};'
                 f'{self.r.choice(self.OVERFLOWS)}"><div style="{inner}">{paragraphs}</div></div></div>')
 
+    # Tables whose column widths give way to the box they stand in: nested in a cell (three deep at most), in an
+    # absolute, floated or inline-block box, a flex or a grid item; cells given lengths past the line, percentages
+    # (past the whole too) and both in one column, under collapsed borders or spacing; an index's columns of
+    # lists at 33% (two or three); cells holding the other roads' blocks.
+    def giving_table(self, depth=0):
+        def cell_width():
+            return self.r.choice(["", "", "width:600px", "width:1000px", "width:300px", "width:50px", "width:40pt",
+                                  "width:80%", "width:33%", "width:50%"])
+
+        def content():
+            roll = self.r.random()
+            if roll < 0.2 and depth < 2:
+                return self.giving_table(depth + 1)
+            if roll < 0.35:
+                items = "".join(f"<li>{self.words(1, 6)}</li>" for _ in range(self.r.randint(1, 4)))
+                return f"<ul>{items}</ul>"
+            if roll < 0.5 and depth < 2:
+                return self.block(3)
+            return self.words(1, 4)
+
+        if self.r.random() < 0.2:
+            # An index's letter: lists side by side in columns of 33%, as documentation generators write them.
+            count = self.r.randint(2, 3)
+            columns = "".join(
+                '<td style="width:33%;vertical-align:top"><ul>'
+                + "".join(f"<li>{self.words(1, 3)} ({self.words(1, 4)})</li>" for _ in range(self.r.randint(1, 5)))
+                + "</ul></td>" for _ in range(count))
+            # A header row, so that the tagged table says what its columns hold.
+            head = "".join(f"<th>{self.words(1, 1)}</th>" for _ in range(count))
+            table = f'<table style="width:100%" class="indextable"><tr>{head}</tr><tr>{columns}</tr></table>'
+        else:
+            edges = self.r.choice(["", "", "border-collapse:collapse", "border-spacing:6px"])
+            width = self.r.choice(["", "", "width:100%", "width:300pt"])
+            border = "border:2px solid #555" if "collapse" in edges and self.r.random() < 0.7 else ""
+            head = "".join(f"<th>{self.words(1, 2)}</th>" for _ in range(self.r.randint(1, 3)))
+            rows = "".join("<tr>" + "".join(f'<td style="{cell_width()};{border}">{content()}</td>'
+                                            for _ in range(self.r.randint(2, 3))) + "</tr>"
+                           for _ in range(self.r.randint(1, 3)))
+            table = f'<table style="{edges};{width}"><tr>{head}</tr>{rows}</table>'
+        if depth > 0:
+            return table
+        around = self.r.choice(["", "cell", "absolute", "float", "inline-block", "flex", "grid"])
+        if around == "cell":
+            return f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{table}</td></tr></table>"
+        if around == "absolute":
+            side = self.r.choice(["right:0", "left:0", "left:40px"])
+            return f'<div style="position:relative"><div style="position:absolute;{side};top:0">{table}</div></div>'
+        if around == "float":
+            return f'<div style="float:{self.r.choice(["left", "right"])}">{table}</div>{self.paragraph()}'
+        if around == "inline-block":
+            return f'<div><div style="display:inline-block">{table}</div> {self.words(1, 3)}</div>'
+        if around == "flex":
+            return f'<div style="display:flex"><div>{self.words(1, 2)}</div><div>{table}</div></div>'
+        if around == "grid":
+            return (f'<div style="display:grid;grid-template-columns:1fr 2fr"><div>{table}</div>'
+                    f"<div>{self.paragraph()}</div></div>")
+        return table
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -732,6 +791,9 @@ class DocumentMaker:
         weights += [1]
         kinds += [self.hidden_svg_layers]  # hidden SVG layers on every road, object and embed
         weights += [0.6]
+        # Tables giving way to the box they stand in; in a cell's block, one of them alone.
+        kinds.append(lambda: self.giving_table(2 if depth >= 3 else 0))
+        weights.append(0.6)
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):
