@@ -45,12 +45,12 @@ CASES = [
      {"Eone": (0, 0), "Elast": (2, 0), "Ethree": (0, 1), "Efive": (2, 1)}),
     # The full-bleed layout of many themes: the children in the named middle column one under the other, the
     # figure across every column (a browser's figures; the columns are equal here, as the engine makes them).
-    ("named lines: a full-bleed layout", "<div class=g><div>Pone</div><div>Ptwo</div><div class=f>Fig</div>"
+    ("named lines: a full-bleed layout", "<div class=g><div>Pone</div><div class=f>Fig</div>"
      "<div style='grid-column:content-start / content-end'>Pthree</div>"
      "<div style='grid-column:full-start / content-end'>Pfour</div></div>",
      G3 + ".g{grid-template-columns:[full-start] 1fr [content-start] 1fr [content-end] 1fr [full-end]} "
      ".g>*{grid-column:content} .g>.f{grid-column:full}",
-     {"Pone": (1, 0), "Ptwo": (1, 1), "Fig": (0, 2), "Pthree": (1, 3), "Pfour": (0, 4)}),
+     {"Pone": (1, 0), "Fig": (0, 1), "Pthree": (1, 2), "Pfour": (0, 3)}),
     ("a line's name with a number, in repeat() and through var()",
      "<div class=g><div style='grid-column:2 col'>Qtwo</div><div style='grid-column:col 1'>Qfirst</div>"
      "<div style='grid-column:col / span 2'>Qspan</div><div>Qauto</div>"

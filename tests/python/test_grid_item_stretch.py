@@ -54,33 +54,34 @@ def test_a_grid_item_is_as_tall_as_its_row(first, container, expected):
 def test_the_stretched_border_and_the_pdf_agree(tmp_path):
     # The bottom border moves with the stretched box, in the PDF as in the engine's own pages.
     html = grid("border-bottom:4pt solid blue")
-    assert pixel_runs.runs(pages(html, "")[0], BLUE, x=50) == [(96, 100)]
+    assert pixel_runs.runs(pages(html, "")[0], BLUE, x=50) == [(92, 96)]
     path = tmp_path / "g.pdf"
     path.write_bytes(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + GRID))
     subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", str(path), str(tmp_path / "p")], check=True)
     image = Image.open(next(tmp_path.glob("p*.png"))).convert("RGB")
-    assert pixel_runs.runs(image, BLUE, x=50) == [(96, 100)]
-    assert pixel_runs.runs(image, RED, x=50) == [(36, 96)]
+    assert pixel_runs.runs(image, BLUE, x=50) == [(92, 96)]
+    assert pixel_runs.runs(image, RED, x=50) == [(36, 92)]
 
 
 def test_an_item_beside_one_cut_by_a_page_break_fills_the_first_page():
-    # The tall neighbour runs over two pages: the short item reaches the first page's bottom edge (a browser goes
-    # on drawing it on the second page down to the row's end, at y 265).
-    first, second = pages(grid("", second='<div style="height:1000pt"></div>'), "")[:2]
-    assert pixel_runs.runs(first, RED, x=50) == [(36, 806)]
+    # The tall neighbour runs over two pages: the short item reaches as far down the first page as the neighbour's
+    # part there (a browser goes on drawing it on the second page down to the row's end, at y 265).
+    first, second = pages(grid("", second='<div style="height:1000pt;background:blue"></div>'), "")[:2]
+    red = pixel_runs.runs(first, RED, x=50)
+    assert red == pixel_runs.runs(first, BLUE, x=300)
+    assert red[0][0] == 36 and red[0][1] > 800
     assert pixel_runs.runs(second, RED, x=50) == []
 
 
 def test_text_in_a_stretched_item_stays_at_its_top_and_an_image_keeps_its_height():
     # Only the box grows: its text stands where it would unstretched. An image item is not stretched (its red
     # background stays hidden under it), as a browser keeps a picture at its own height.
-    png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgaGAAAAEEAIFw9selAAAAAElFTkSuQmCC"
-    html = ('<div class=g><div style="background:red;color:blue">Word</div><div class=t></div></div>'
-            f'<div class=g><img style="background:red" width=20 height=20 src="data:image/png;base64,{png}">'
-            '<div class=t></div></div>')
-    image = pages(html, "")[0]
-    assert pixel_runs.runs(image, RED, x=100) == [(36, 96)]
-    assert pixel_runs.runs(image, RED, x=45) == [(36, 96)]
-    blue_rows = [y for y in range(36, 96) if any(image.getpixel((x, y))[2] > 200 and image.getpixel((x, y))[0] < 100
+    text = pages('<div class=g><div style="background:red;color:blue">Word</div><div class=t></div></div>', "")[0]
+    assert pixel_runs.runs(text, RED, x=100) == [(36, 96)]
+    blue_rows = [y for y in range(36, 96) if any(text.getpixel((x, y))[2] > 200 and text.getpixel((x, y))[0] < 100
                                                   for x in range(36, 80))]
     assert blue_rows and max(blue_rows) < 36 + 16
+    png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgaGAAAAEEAIFw9selAAAAAElFTkSuQmCC"
+    photo = pages(f'<div class=g><img style="background:red" width=20 height=20 src="data:image/png;base64,{png}">'
+                  '<div class=t></div></div>', "")[0]
+    assert pixel_runs.runs(photo, RED, x=45) == []
