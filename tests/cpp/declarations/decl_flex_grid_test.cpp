@@ -363,8 +363,10 @@ TEST(GridDeclarations, NamedStartLines) {
   d = delta_of("grid-row: 2; grid-row: header / footer; grid-column: 2 nav");
   EXPECT_EQ(*d.grid_row_name(), kw(std::string("header")));
   EXPECT_EQ(*d.grid_row_start(), initial_line);
-  EXPECT_EQ(*d.grid_column_start(), kw(2u));
-  EXPECT_EQ(*d.grid_column_name(), initial_name);
+  // A number beside a name is which line of that name: `2 nav` is the second line named nav.
+  EXPECT_EQ(*d.grid_column_start(), initial_line);
+  EXPECT_EQ(*d.grid_column_name(), kw(std::string("nav")));
+  EXPECT_EQ(*d.grid_column_start_side(), kw(GridLineSide{2, 0, {}}));
   EXPECT_EQ(*delta_of("grid-row-start: header").grid_row_name(), *d.grid_row_name());
   EXPECT_EQ(*delta_of("grid-row-start: span header").grid_row_name(), initial_name);
   EXPECT_EQ(delta_of("grid-area: inherit").grid_column_name()->kind, DeclaredKeyword<std::string>::Kind::Inherit);
