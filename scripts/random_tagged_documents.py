@@ -12,6 +12,9 @@ percentage images in flex items, grid template areas, one-item rows longer than 
 cells and given heights, boxes nested out of the page area by offsets and transforms with the innermost moved back,
 fixed boxes in the page margins, tables giving way to the cell, positioned, floated, inline-block, flex or grid
 box they stand in; and text in two CFF fonts:
+percentage images in flex items, grid template areas, grids mixing colliding, named and stretched items, one-item
+rows longer than a page, tables sized by their cells and given heights, boxes nested out of the page area by offsets
+and transforms with the innermost moved back, fixed boxes in the page margins; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -567,6 +570,43 @@ class DocumentMaker:
         return (f'<div style="display:grid;grid-template-columns:repeat({columns},minmax(0,1fr));gap:4pt">'
                 f"{items}{inner}</div>")
 
+    # One grid mixing its roads in one box: items whose lines collide, overlap or run past the template, named lines
+    # and areas together, negative lines, spans, explicit and automatic placement, and items with backgrounds and
+    # borders stretched to rows made taller by their neighbours (some long enough to run over a page).
+    def grid_roads(self):
+        """A grid whose items take every road of placement at once, beside items placed automatically."""
+        templates = [
+            ("grid-template-columns:[full-start] 1fr [content-start] 3fr [content-end] 1fr [full-end]",
+             ["grid-column:content", "grid-column:full", "grid-column:content-start / content-end",
+              "grid-column:full-start / content-end", "grid-column:content-end"]),
+            ("grid-template-columns:repeat(4,[col] 1fr) [end]",
+             ["grid-column:2 col", "grid-column:col 3 / end", "grid-column:-1 col", "grid-column:col / span 2",
+              "grid-column:5 col", "grid-column:col -2 / col -1"]),
+            ("grid-template:[top] 'a a b' [mid] 'c d d' [bottom] / [left] 1fr [middle] 1fr 1fr [right]",
+             ["grid-area:a", "grid-area:d", "grid-column:left / middle", "grid-column:middle / right;grid-row:mid",
+              "grid-row:top / bottom", "grid-column:b-start / b-end", "grid-area:c;grid-column:b"]),
+            ("grid-template-columns:2fr 1fr", []),
+            ("grid-template-areas:'h h' 'm s';grid-template-columns:repeat(2,[x] 1fr)",
+             ["grid-area:h", "grid-area:s", "grid-column:h", "grid-column:2 x;grid-row:h-end"]),
+        ]
+        template, named = self.r.choice(templates)
+        numbered = ["grid-column:-1;grid-row:-3 / -1", "grid-column:3 / 1;grid-row:1", "grid-column:1 / 3;grid-row:1",
+                    "grid-column:2;grid-row:1", "grid-area:1 / 1", "grid-column:7", "grid-column:2 / 9",
+                    "grid-row:2", "grid-column:span 2", "grid-row:span 2", "grid-column:-2 / -1;grid-row:1",
+                    "grid-area:nowhere", "grid-row:-1", "", ""]
+        looks = ["", "", "background:#eef", "border:1pt solid #336;padding:2pt", "background:#fee;align-self:start",
+                 "background:#efe;align-self:center", "background:#ffd;align-self:end", "height:20pt;background:#ddd"]
+        items = []
+        for _ in range(self.r.randint(2, 8)):
+            place = self.r.choice(named + numbered) if named and self.r.random() < 0.5 else self.r.choice(numbered)
+            text = self.words(1, 3) if self.r.random() < 0.7 else self.words(10, 40)
+            if self.r.random() < 0.05:
+                text = "".join(self.paragraph() for _ in range(self.r.randint(20, 40)))
+            items.append(f'<div style="{place};{self.r.choice(looks)}">{text}</div>')
+        align = self.r.choice(["", "", "align-items:start;", "align-items:center;", "align-items:stretch;"])
+        gap = self.r.choice(["", "gap:4pt;"])
+        return f'<div style="display:grid;{template};{align}{gap}">{"".join(items)}</div>'
+
     # Tables sized by what their cells hold and by given sizes: positioned, sticky and transformed cells and cells
     # holding a block, cells with widths (of lengths, some adding up past the line), tables and rows of given and
     # percentage height running over pages, and CSS tables with absolute and fixed children.
@@ -794,6 +834,8 @@ class DocumentMaker:
         # Tables giving way to the box they stand in; in a cell's block, one of them alone.
         kinds.append(lambda: self.giving_table(2 if depth >= 3 else 0))
         weights.append(0.6)
+        kinds += [self.grid_roads]  # grid items colliding, named lines beside areas, stretched items
+        weights += [0.6]
         return self.r.choices(kinds, weights)[0]()
 
     def hidden_blocks(self):

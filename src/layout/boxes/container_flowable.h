@@ -321,6 +321,9 @@ class ContainerFlowable final : public FlowableClone<ContainerFlowable>, public 
   FlowableBox without_trailing_margin(Pt avail_w) const override;
   // A child that shows content, or a background image of its own; its borders and colours alone are no content.
   bool shows_content() const override;
+  // A copy whose minimum height makes it that tall, within its maximum, with its own layout cache; none for a box
+  // of given height.
+  FlowableBox stretched_to(Pt avail_w, Pt outer_height) const override;
 
   FlowableList children;  // in document order
 

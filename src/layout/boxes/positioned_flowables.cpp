@@ -421,6 +421,12 @@ FlowableBox RelativePositionedFlowable::without_trailing_margin(Pt avail_w) cons
   return std::make_unique<RelativePositionedFlowable>(with_inner(std::move(stripped)));
 }
 
+FlowableBox RelativePositionedFlowable::stretched_to(Pt avail_w, Pt outer_height) const {
+  FlowableBox stretched = inner->stretched_to(avail_w, outer_height);
+  if (!stretched) return nullptr;
+  return std::make_unique<RelativePositionedFlowable>(with_inner(std::move(stretched)));
+}
+
 void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const Pt ref_w = pt_max(avail_w, Pt{});
   const Pt ref_h = pt_max(avail_h, Pt{});

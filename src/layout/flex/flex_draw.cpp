@@ -60,7 +60,13 @@ void FlexFlowable::draw_line(canvas::Canvas& canvas, const FlexLineLayout& line,
     const FlexItem& item = items[idx[k]];
     const AlignItems align = item.align_self.value_or(align_items);
     const Pt offset = flex_cross_offset(align, line.cross_size, line.measured_sizes[k].height);
-    if (item.flowable) item.flowable->draw(canvas, cursor, top + offset, line.main_sizes[k], line.cross_size);
+    // A stretched item shorter than its line is drawn through a copy as tall as the line; the line's height,
+    // measured from the items as they are, does not change.
+    const FlowableBox stretched = item.stretch && item.flowable && line.measured_sizes[k].height < line.cross_size
+                                      ? item.flowable->stretched_to(line.main_sizes[k], line.cross_size)
+                                      : nullptr;
+    if (stretched) stretched->draw(canvas, cursor, top, line.main_sizes[k], line.cross_size);
+    else if (item.flowable) item.flowable->draw(canvas, cursor, top + offset, line.main_sizes[k], line.cross_size);
     cursor += line.main_sizes[k];
     if (k + 1 < n) cursor += gap_pt + d.spacing;
   }
