@@ -13,6 +13,7 @@
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/positioned_flowables.h"
 #include "layout/boxes/tagged_group_flowable.h"
 #include "layout/flex/flex_flowable.h"
 
@@ -147,6 +148,22 @@ flowable::FlowableBox positioned_cell(flowable::FlowableBox f, const ComputedSty
         flowable::TablePartTag{*table_id, uint16_t{0}, std::nullopt, table_width});
   }
   return tagged(std::move(box), "TR");
+}
+
+// A relatively positioned row or row group drawn shifted by its offsets, the boxes placed in it with it.
+flowable::FlowableBox shifted_by_offsets(flowable::FlowableBox f, const ComputedStyle& style) {
+  if (style.position != style::PositionMode::Relative) return f;
+  const flowable::Pagination pagination = f->pagination();
+  auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(std::move(f));
+  wrapper->left = style.inset_left;
+  wrapper->top = style.inset_top;
+  wrapper->right = style.inset_right;
+  wrapper->bottom = style.inset_bottom;
+  wrapper->pagination_record = pagination;
+  wrapper->font_size = style.font_size;
+  wrapper->root_font_size = style.root_font_size;
+  wrapper->z = style.z_index;
+  return wrapper;
 }
 
 // The styles of one table's parts. Parts styled under one parent style with the same matched rules share one
@@ -484,6 +501,17 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     items.push_back(std::move(item));
   }
 
+  // Positioned children after the row's last cell stand at that cell's start when the cells share the row: its end
+  // is then the table's edge, the sheet's in a table of auto width, where a box placed from there would run off
+  // the page. Cells of given widths end where they end.
+  const auto last_cell = std::find_if(items.rbegin(), items.rend(), [](const auto& item) { return !item.drawn_last; });
+  const bool cells_fill_row = std::any_of(items.begin(), items.end(), [](const auto& item) {
+    return !item.drawn_last && item.grow > 0.0f;
+  });
+  if (cells_fill_row && last_cell != items.rend() && last_cell != items.rbegin()) {
+    std::rotate(items.rbegin(), last_cell, last_cell + 1);
+  }
+
   auto flex = std::make_unique<flowable::FlexFlowable>();
   flex->items = flowable::FlexItemList(std::move(items));
   flex->direction = flowable::FlexDirectionMode::Row;
@@ -510,8 +538,9 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
   }
   std::optional<flowable::ContainerFlowable> box = container_flowable_with_role(
       std::move(row_items), own_style ? *own_style : parent_style, "TR", context.bundle.get());
-  if (box) return flowable::group_if_plain(std::move(*box));
-  return std::nullopt;
+  if (!box) return std::nullopt;
+  flowable::FlowableBox row = flowable::group_if_plain(std::move(*box));
+  return anonymous_row ? std::move(row) : shifted_by_offsets(std::move(row), parent_style);
 }
 
 LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style, WalkState& state,
@@ -702,11 +731,10 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
             container_flowable_with_role(std::move(rows), grown ? *grown : child_style, role, context.bundle.get());
         if (!box) break;
         box->table_part = table_part(table_id);
-        auto f = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
         (display == DisplayMode::TableHeaderGroup   ? headers
          : display == DisplayMode::TableFooterGroup ? footers
                                                     : body)
-            .push_back(std::move(f));
+            .push_back(shifted_by_offsets(std::make_unique<flowable::ContainerFlowable>(std::move(*box)), child_style));
         break;
       }
       case DisplayMode::TableRow:

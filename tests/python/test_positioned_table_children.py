@@ -75,6 +75,11 @@ CASES = {
         "<span style='position:absolute;left:100px'>BETWEENG</span><div class=r><div class=c>HHH</div></div>"
         "</div></div>",
         {"GGG": (36.0, 36.1), "HHH": (36.0, 50.4), "BETWEENG": (111.0, 50.4)}),
+    # After the last of cells of given widths: where they end.
+    "after the last cell": (
+        "<div class=t style='width:100%'><div class=r><div class=c>CCC</div><div class=c>DDD</div>"
+        "<span style='position:absolute'>ROWEND</span></div></div>",
+        {"CCC": (36.0, 36.1), "DDD": (148.5, 36.1), "ROWEND": (261.0, 36.1)}),
     # Offsets given among the text of a row's anonymous cell: placed by them, not set in the line.
     "in loose text of a row": (
         "<div class=t><div class=r>lead <b>bold</b><span style='position:absolute;top:40px;left:200px'>INTEXT"
@@ -85,6 +90,13 @@ CASES = {
     "positioned table": (offset_row(table=" style='position:relative'"), {"ABSX": (58.5, 96.1)}),
     "positioned row": (offset_row(row=" style='position:relative'"), {"ABSX": (58.5, 96.1)}),
     "transformed row": (offset_row(row=" style='transform:translateX(0)'"), {"ABSX": (58.5, 96.1)}),
+    # A row or row group shifted by its own offsets takes the boxes placed in it along.
+    "shifted row": (offset_row(row=" style='position:relative;left:20px;top:10px'"),
+                    {"C1": (51.0, 58.6), "C2": (163.5, 58.6), "ABSX": (73.5, 103.6)}),
+    "shifted row group": (
+        "<div class=t><div class=g style='position:relative;left:20px'><div class=r><div class=c>G1</div>"
+        "<span style='position:absolute;top:10px;left:100px'>ABSG</span></div></div></div>",
+        {"G1": (51.0, 36.1), "ABSG": (126.0, 43.6)}),
     "positioned row group": (
         ABOVE + "<div class=t><div class=g style='position:relative'><div class=r><div class=c>C1</div>"
         "<div class=c>C2</div><span style='position:absolute;top:60px;left:30px'>ABSX</span></div></div></div>",
@@ -115,6 +127,19 @@ def test_positioned_children_stand_where_they_are(name, tmp_path):
         assert {"C1", "C2", "ABSX"} == set(words)
     else:
         assert set(expected) == set(words)
+
+
+def test_after_the_last_of_cells_sharing_the_row_a_positioned_child_stays_on_the_sheet(tmp_path):
+    """Cells without widths share the row, whose end is the sheet's edge in a table of auto width (Chromium's
+    narrower table ends at its words): a box placed from there would run off the page, so it stands at the last
+    cell's start."""
+    html = ("<div style='display:table'><div class=r><div class=c>CCC</div><div style='display:table-cell'>DDD</div>"
+            "<span style='position:absolute'>ROW-END-WORD</span></div></div>")
+    words = {w[4]: w for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + CSS),
+                                                tmp_path)}
+    assert set(words) == {"CCC", "DDD", "ROW-END-WORD"}
+    assert words["ROW-END-WORD"][0] == pytest.approx(words["DDD"][0], abs=0.5)
+    assert words["ROW-END-WORD"][2] < 559.3
 
 
 def page_images(html, css, tmp_path):
