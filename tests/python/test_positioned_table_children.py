@@ -132,13 +132,14 @@ def test_positioned_children_stand_where_they_are(name, tmp_path):
 def test_after_the_last_of_cells_sharing_the_row_a_positioned_child_stays_on_the_sheet(tmp_path):
     """Cells without widths share the row, whose end is the sheet's edge in a table of auto width (Chromium's
     narrower table ends at its words): a box placed from there would run off the page, so it stands at the last
-    cell's start."""
+    cell's start, at the row's top."""
     html = ("<div style='display:table'><div class=r><div class=c>CCC</div><div style='display:table-cell'>DDD</div>"
             "<span style='position:absolute'>ROW-END-WORD</span></div></div>")
     words = {w[4]: w for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + CSS),
                                                 tmp_path)}
     assert set(words) == {"CCC", "DDD", "ROW-END-WORD"}
     assert words["ROW-END-WORD"][0] == pytest.approx(words["DDD"][0], abs=0.5)
+    assert words["ROW-END-WORD"][1] == pytest.approx(words["DDD"][1], abs=0.5)
     assert words["ROW-END-WORD"][2] < 559.3
 
 
