@@ -836,7 +836,67 @@ class DocumentMaker:
         weights.append(0.6)
         kinds += [self.grid_roads]  # grid items colliding, named lines beside areas, stretched items
         weights += [0.6]
+        kinds += [self.table_positioned_roads]  # positioned children among a table's cells, rows and loose text
+        weights += [0.7]
         return self.r.choices(kinds, weights)[0]()
+
+    # Tables whose rows mix cells, loose text and positioned children in one box: absolute, fixed and relative
+    # children (with offsets or at their static place) of tables, row groups and rows made of display values, and
+    # positioned, transformed or visibility-hidden cells of HTML tables beside them; inside positioned, transformed
+    # or clipped boxes, the table, a row group or a row itself positioned or transformed now and then.
+    TABLE_MOVES = ["position:relative", "transform:translateX(0)", "position:relative;left:6pt", ""]
+
+    def positioned_table_child(self):
+        scheme = self.r.choice(["absolute", "absolute", "absolute", "fixed", "relative"])
+        offsets = self.r.choice(["", "", "top:0;left:0", f"top:{self.r.randint(10, 80)}px;left:{self.r.randint(0, 200)}px",
+                                 "bottom:0;right:0", "right:4pt"])
+        tag = self.r.choice(["span", "div"])
+        return f'<{tag} style="position:{scheme};{offsets}">{self.words(1, 3)}</{tag}>'
+
+    def table_positioned_roads(self):
+        def cell(style=""):
+            content = self.r.choice([self.words(1, 3), f"<b>{self.words(1, 2)}</b>", f"<p>{self.words(1, 4)}</p>"])
+            return f'<div style="display:table-cell;{style}">{content}</div>'
+
+        def row_parts(count):
+            parts = [cell(self.r.choice(self.TABLE_MOVES + ["", ""])) for _ in range(count)]
+            for _ in range(self.r.randint(1, 3)):
+                parts.insert(self.r.randint(0, len(parts)), self.r.choice(
+                    [self.positioned_table_child(), self.positioned_table_child(), self.words(1, 2)]))
+            return "".join(parts)
+
+        if self.r.random() < 0.25:
+            # An HTML table: positioned, transformed or hidden cells beside a positioned box alone in a cell.
+            cells = "".join(f'<td style="{self.r.choice(self.TABLE_MOVES + ["visibility:hidden"])}">'
+                            f"{self.r.choice([self.words(1, 3), self.positioned_table_child()])}</td>"
+                            for _ in range(self.r.randint(2, 4)))
+            table = (f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr><tr>{cells}</tr>"
+                     "</table>")
+        else:
+            columns = self.r.randint(1, 3)
+            head = (f'<div style="display:table-header-group"><div style="display:table-row">'
+                    f'{"".join(cell() for _ in range(columns))}</div></div>')
+            body = []
+            for _ in range(self.r.randint(1, 4)):
+                roll = self.r.random()
+                if roll < 0.5:
+                    body.append(f'<div style="display:table-row;{self.r.choice(self.TABLE_MOVES)}">'
+                                f"{row_parts(columns)}</div>")
+                elif roll < 0.7:
+                    rows = "".join(f'<div style="display:table-row">{row_parts(columns)}</div>'
+                                   for _ in range(self.r.randint(1, 2)))
+                    body.append(f'<div style="display:table-row-group;{self.r.choice(self.TABLE_MOVES)}">'
+                                f"{self.positioned_table_child() if self.r.random() < 0.5 else ''}{rows}</div>")
+                elif roll < 0.85:
+                    body.append(row_parts(columns))  # cells and positioned children straight in the table
+                else:
+                    body.append(self.positioned_table_child())  # between rows
+            width = self.r.choice(["", "width:100%", "width:300pt"])
+            table = (f'<div style="display:table;{width};{self.r.choice(self.TABLE_MOVES)}">{head}{"".join(body)}'
+                     "</div>")
+        around = self.r.choice(["", "position:relative", "transform:translateX(0)", "overflow:hidden",
+                                "overflow:hidden;position:relative", "overflow:hidden;height:30pt"])
+        return f'<div style="{around}">{table}</div>' if around else table
 
     def hidden_blocks(self):
         """Blocks hidden by visibility whose ::before or ::after is visible; a paragraph holding only hidden text,
