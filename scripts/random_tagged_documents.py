@@ -957,21 +957,31 @@ DIRECTION_MARKS = re.compile("[\u202a-\u202e\\s]")
 LAM_ALEF = re.compile("\u0644[\u0622\u0623\u0625\u0627]")
 
 
+RIGHT_TO_LEFT = re.compile("[\u0590-\u08ff]")
+
+
 def unread_words(path, html):
     """["read-back: ..."] for each reader (pdftotext, the engine's) that does not read the text of every block
     marked to be read back (class "rb": split vowel signs, right-to-left paragraphs) as written, white space aside,
-    else []."""
+    else []. pdftotext orders a line's runs of either direction by the page's majority, not the paragraph's: of
+    right-to-left blocks it is asked for each word whole."""
     from _vellumdex import extract_pdf_page_texts
-    blocks = [DIRECTION_MARKS.sub("", text) for _, text in READ_BACK.findall(html)]
+    blocks = [text for _, text in READ_BACK.findall(html)]
     if not blocks:
         return []
     found = []
-    poppler = DIRECTION_MARKS.sub("", subprocess.run(["pdftotext", str(path), "-"], capture_output=True,
-                                                      text=True).stdout)
-    if any(block not in poppler for block in blocks if not LAM_ALEF.search(block)):
-        found.append("read-back: pdftotext does not read a block as written")
+    poppler = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+    poppler_words = collections.Counter(re.sub("[\u202a-\u202e]", " ", poppler).split())
+    poppler = DIRECTION_MARKS.sub("", poppler)
+    for block in blocks:
+        if LAM_ALEF.search(block):
+            continue
+        if (collections.Counter(block.split()) - poppler_words if RIGHT_TO_LEFT.search(block)
+                else DIRECTION_MARKS.sub("", block) not in poppler):
+            found.append("read-back: pdftotext does not read a block as written")
+            break
     engine = DIRECTION_MARKS.sub("", "".join(page["text"] for page in extract_pdf_page_texts(str(path))["pages"]))
-    if any(block not in engine for block in blocks):
+    if any(DIRECTION_MARKS.sub("", block) not in engine for block in blocks):
         found.append("read-back: the engine's reader does not read a block as written")
     return found
 

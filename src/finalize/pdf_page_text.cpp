@@ -226,18 +226,6 @@ bool continues_line(const Matrix& pen, const Matrix& next, float font_size) {
   return std::fabs(ty) <= kLineJumpEms * em && tx >= -kWordGapEms * em && tx <= kContinuedLineEms * em;
 }
 
-// Whether text shown at `next` goes on from `pen` without a gap: the same baseline, and a start within a word gap of
-// the end. A line of mixed writing directions is drawn as runs of one direction each, side by side.
-bool abuts(const Matrix& pen, const Matrix& next, float font_size) {
-  const float dx = next.e - pen.e, dy = next.f - pen.f;
-  const float det = pen.a * pen.d - pen.b * pen.c;
-  const float em = font_size > 0 && std::isfinite(font_size) ? font_size : 1.0f;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;
-  const float tx = (pen.d * dx - pen.c * dy) / det, ty = (pen.a * dy - pen.b * dx) / det;
-  if (!std::isfinite(tx) || !std::isfinite(ty)) return false;
-  return std::fabs(ty) <= kLineJumpEms * em && std::fabs(tx) <= kWordGapEms * em;
-}
-
 void move_text_line(TextCursor& cursor, float tx, float ty) {
   cursor.line = multiply(Matrix{1, 0, 0, 1, tx, ty}, cursor.line);
   cursor.text = cursor.line;
@@ -412,13 +400,10 @@ class PageTextExtractor {
     if (!text->empty() && (line_end_pending_ || piece_close_pending_)) {
       // A character in a text object of its own, drawn on where the last such one ended (spaced letters),
       // continues its line. Longer runs keep their own lines, as a list marker and its item's text do, but for
-      // runs of a line of mixed writing directions: right-to-left text drawn on from where the last text ended
-      // without a gap, or text drawn so after it.
-      const bool spaced_letter = ended && alone && character_count(*text) == 1 &&
-                                 continues_line(*ended, cursor.text, params.font_size);
-      if (!font_changed_ && !cursor.pen && ended_run &&
-          (spaced_letter || (abuts(*ended_run, cursor.text, params.font_size) &&
-                             right_to_left_beside(*text, font, operator_items)))) {
+      // the runs of a line of mixed writing directions, drawn side by side: right-to-left text drawn on from
+      // where the last text ended, or text drawn so after it, continues its line.
+      if (!font_changed_ && !cursor.pen && ended_run && continues_line(*ended_run, cursor.text, params.font_size) &&
+          ((ended && alone && character_count(*text) == 1) || right_to_left_beside(*text, font, operator_items))) {
         line_end_pending_ = false;
         piece_close_pending_ = false;
         cursor.pen = *ended_run;
@@ -539,10 +524,13 @@ class PageTextExtractor {
             if (replaced == 0 && !actual->empty()) {
               // A replaced right-to-left run (a word drawn spaced out) may go on with the line as text does.
               if ((line_end_pending_ || piece_close_pending_) && span_start && span_opens_object &&
-                  !font_changed_ && ended_run && abuts(*ended_run, *span_start, params.font_size) &&
+                  !font_changed_ && ended_run && continues_line(*ended_run, *span_start, params.font_size) &&
                   right_to_left_beside(*actual, nullptr, {})) {
                 line_end_pending_ = false;
                 piece_close_pending_ = false;
+                if (!running_.empty() && !is_ascii_space(running_.back()) && !is_ascii_space(actual->front()))
+                  if (const char sep = separator_between(*ended_run, *span_start, params.font_size))
+                    if (auto r = append(std::string(1, sep)); !r) return r;
               } else {
                 apply_breaks();
               }

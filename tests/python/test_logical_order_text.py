@@ -89,6 +89,8 @@ RTL_CASES = [
     ("harakat", "<p>مَرْحَبًا بِالعَالَم</p>", ["مَرْحَبًا بِالعَالَم"]),
     ("letter-spaced", "<p style=\"letter-spacing:3pt\">שלום עולם</p><p style=\"direction:rtl;letter-spacing:2pt\">"
      "مرحبا 12 بالعالم</p>", ["שלום עולם", "مرحبا 12 بالعالم"]),
+    ("word-spaced-number", "<p style=\"direction:rtl;word-spacing:5pt\">مدرسة السلام 753 مدرسة</p>",
+     ["مدرسة السلام 753 مدرسة"]),
     ("word-spaced-in-a-cell", "<table><tr><td style=\"direction:rtl;word-spacing:6pt\">שלום עולם</td></tr></table>",
      ["שלום עולם"]),
     ("placeholder", "<p>שלום \U0001F600 עולם</p>", ["שלום \U0001F600 עולם"]),

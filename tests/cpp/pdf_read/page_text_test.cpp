@@ -179,6 +179,9 @@ TEST(PdfPageText, RightToLeftLinesReadInTheOrderWritten) {
       {"BT /F3 12 Tf 72 700 Td (DCBA) Tj ET BT /F3 12 Tf 96 700 Td [( ) (abc)] TJ ET "
        "BT /F3 12 Tf 300 700 Td (BA) Tj ET",
        {text("abc \u05E9\u05DC\u05D5\u05DD\n"), text("\u05E9\u05DC\n")}},
+      // ... drawn a word space apart (word-spacing), with the space between them.
+      {"BT /F3 12 Tf 72 700 Td (DCBA) Tj ET BT /F3 12 Tf 100 700 Td (abc) Tj ET",
+       {text("abc \u05E9\u05DC\u05D5\u05DD\n")}},
       // A replacement text over several codes comes in the order drawn, as their own texts would (a word drawn
       // spaced out); over one code, it is that code's text, in the order written.
       {"BT /F3 12 Tf 72 700 Td /Span <</ActualText <FEFF05DD05D505DC05E9>>> BDC (D) Tj 8 0 Td (C) Tj 8 0 Td (B) Tj "
