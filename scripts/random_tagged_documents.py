@@ -83,6 +83,22 @@ ARABIC_UNLIGATED_WORDS = ["مرحبا", "بالعالم", "كتاب", "مدرس�
 # The size the mixed-script lines are set in (and, letter-spaced, the other): no other road uses them, so the words
 # drawn at their heights are those lines' and must each have one width.
 MIXED_SCRIPT_SIZES = ("10.5pt", "9.5pt")
+# Words whose vowel signs shaping splits in two, the parts being the glyphs of other signs, beside words with
+# those plain signs: Thai (sara am; Garuda), Bengali (o-kar, au-kar) and Tamil (o, oo, au) in the Lohit fonts.
+TLWG_DIR = pathlib.Path("/usr/share/fonts/truetype/tlwg")
+LOHIT_BENGALI_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-bengali")
+LOHIT_TAMIL_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-tamil")
+SPLIT_VOWEL_SCRIPTS = [
+    (TLWG_DIR, "th", "Garuda",
+     ["ทำ", "กา", "น้ำ", "ภาษา", "กำหนด", "ชำระ", "เงิน", "ราคา", "จำนวน", "ใบกำกับภาษี", "คำ"]),
+    (LOHIT_BENGALI_DIR, "bn", "Lohit Bengali",
+     ["কো", "কা", "বোন", "বাংলা", "কৌশল", "দেশ", "ভালো", "কোথায়", "তোমার", "কথা"]),
+    (LOHIT_TAMIL_DIR, "ta", "Lohit Tamil",
+     ["கொ", "கா", "கோயில்", "தமிழ்", "பொருள்", "கௌரவம்", "தோட்டம்", "காடு", "கொடு", "பேசு"]),
+]
+# Right-to-left paragraphs read back in the order written.
+RTL_SCRIPTS = [("he", ["שלום", "עולם", "ספר", "בית", "מדינה", "תודה"]),
+               ("ar", ["مرحبا", "بالعالم", "كتاب", "مدرسة", "السلام", "عليكم"])]
 VIETNAMESE_WORDS = ["Vie\u0323\u0302t", "Nam", "tie\u0301ng", "Vie\u0323\u0302t", "ngu\u031bo\u031b\u0300i", "xin",
                     "cha\u0300o"]
 
@@ -460,6 +476,42 @@ class DocumentMaker:
         if tag == "td":
             return f"<table><tr><th>{self.words(1, 2)}</th></tr><tr>{block}</tr></table>"
         return block
+    # Words with vowel signs shaping splits beside words with the plain signs that are their parts, in a block of
+    # one script (class "rb": read back whole, see unread_words), unspaced or spaced, in a paragraph, a heading, a
+    # cell or a list item.
+    def split_vowels(self):
+        scripts = [script for script in SPLIT_VOWEL_SCRIPTS if script[0].is_dir()]
+        if not scripts:
+            return self.paragraph()
+        _, lang, family, words = self.r.choice(scripts)
+        text = " ".join(self.r.choice(words) for _ in range(self.r.randint(1, 10)))
+        spacing = self.r.choice(["", "", "letter-spacing:2pt", "letter-spacing:0.15em", "word-spacing:6pt"])
+        style = f"font-family:'{family}','DejaVu Sans';{spacing}"
+        tag = self.r.choice(["p", "p", "h2" if self.level >= 1 else "p", "td", "li"])
+        block = f'<{tag} class="rb" lang="{lang}" style="{style}">{text}</{tag}>'
+        if tag == "td":
+            return f'<table><tr><th>{self.words(1, 2)}</th></tr><tr>{block}</tr></table>'
+        return f"<ul>{block}</ul>" if tag == "li" else block
+
+    # Hebrew and Arabic paragraphs (class "rb"), set right to left or in a left-to-right paragraph, spaced or not.
+    def right_to_left_text(self):
+        lang, words = self.r.choice(RTL_SCRIPTS)
+        text = " ".join(self.r.choice(words) for _ in range(self.r.randint(1, 9)))
+        if self.r.random() < 0.3:
+            text += f" {self.r.randint(1, 2026)} {self.r.choice(words)}"
+        style = self.r.choice(["direction:rtl", "direction:rtl", ""]) + ";" + self.r.choice(
+            ["", "", "letter-spacing:2pt", "word-spacing:5pt", "text-align:justify"])
+        return f'<p class="rb" lang="{lang}" style="{style}">{text}</p>'
+
+    # Those beside each other and the other shaped scripts in one box, or in the cells of one row.
+    def scripts_together(self):
+        roads = [self.split_vowels, self.right_to_left_text, self.shaped_scripts, self.paragraph]
+        parts = [self.r.choice(roads)() for _ in range(self.r.randint(2, 4))]
+        if self.r.random() < 0.3 and not any("<table" in p or "<ul" in p for p in parts):
+            heads = "".join(f"<th>{self.words(1, 1)}</th>" for _ in parts)
+            cells = "".join(f"<td>{p}</td>" for p in parts)
+            return f"<table><tr>{heads}</tr><tr>{cells}</tr></table>"
+        return f'<div class="box">{"".join(parts)}</div>'
 
     # SVG shapes standing in links (as graph drawings wrap their nodes), inline, as an img and as an iframe's
     # source; iframes showing pictures of several sizes at their own size, a page, and sources that cannot be read.
@@ -838,6 +890,8 @@ class DocumentMaker:
         weights += [0.6]
         kinds += [self.table_positioned_roads]  # positioned children among a table's cells, rows and loose text
         weights += [0.7]
+        kinds += [self.split_vowels, self.right_to_left_text, self.scripts_together]  # text read back as written
+        weights += [0.6, 0.5, 0.6]
         return self.r.choices(kinds, weights)[0]()
 
     # Tables whose rows mix cells, loose text and positioned children in one box: absolute, fixed and relative
@@ -1071,7 +1125,8 @@ def engines(profiles=PROFILES, fonts=None):
     for profile in profiles:
         # The documents carry a title and a language, which the "a" and UA profiles ask for.
         extra = {"output_intent_icc": str(ICC)} if profile.startswith("pdfa") else {}
-        dirs = [FONT_DIR] + [str(folder) for _, folder, _ in SCRIPT_FONTS.values() if folder.is_dir()]
+        folders = [folder for _, folder, _ in SCRIPT_FONTS.values()] + [TLWG_DIR, LOHIT_BENGALI_DIR, LOHIT_TAMIL_DIR]
+        dirs = [FONT_DIR] + sorted({str(folder) for folder in folders if folder.is_dir()})
         made[profile] = PdfEngine(font_dirs=dirs, font_files=files, pdf_profile=profile, **extra)
     return made
 
@@ -1203,6 +1258,41 @@ def unread_scripts(path, html):
     return found
 
 
+READ_BACK = re.compile(r'<(\w+) class="rb"[^>]*>([^<]*)</\1>')
+DIRECTION_MARKS = re.compile("[\u202a-\u202e\\s]")
+# pdftotext reads the two letters of a lam-alef ligature in the order drawn, backwards.
+LAM_ALEF = re.compile("\u0644[\u0622\u0623\u0625\u0627]")
+
+
+RIGHT_TO_LEFT = re.compile("[\u0590-\u08ff]")
+
+
+def unread_words(path, html):
+    """["read-back: ..."] for each reader (pdftotext, the engine's) that does not read the text of every block
+    marked to be read back (class "rb": split vowel signs, right-to-left paragraphs) as written, white space aside,
+    else []. pdftotext orders a line's runs of either direction by the page's majority, not the paragraph's: of
+    right-to-left blocks it is asked for each word whole."""
+    from _vellumdex import extract_pdf_page_texts
+    blocks = [text for _, text in READ_BACK.findall(html)]
+    if not blocks:
+        return []
+    found = []
+    poppler = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+    poppler_words = collections.Counter(re.sub("[\u202a-\u202e]", " ", poppler).split())
+    poppler = DIRECTION_MARKS.sub("", poppler)
+    for block in blocks:
+        if LAM_ALEF.search(block):
+            continue
+        if (collections.Counter(block.split()) - poppler_words if RIGHT_TO_LEFT.search(block)
+                else DIRECTION_MARKS.sub("", block) not in poppler):
+            found.append("read-back: pdftotext does not read a block as written")
+            break
+    engine = DIRECTION_MARKS.sub("", "".join(page["text"] for page in extract_pdf_page_texts(str(path))["pages"]))
+    if any(DIRECTION_MARKS.sub("", block) not in engine for block in blocks):
+        found.append("read-back: the engine's reader does not read a block as written")
+    return found
+
+
 def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
     """{(profile, rule id): [document indices]} over `count` documents made from `seed`, set in `fonts` (those
     prepare_fonts gives when None). A refused font shows as ("fonts", "refused <name>: <message>") with no
@@ -1226,7 +1316,8 @@ def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
                 except ValueError as error:
                     failing[(profile, f"render: {error}")].append(index)
                     continue
-                for rule in sorted(set(failures_of(path, profile))) + unread_scripts(path, html):
+                for rule in (sorted(set(failures_of(path, profile))) + unread_scripts(path, html) +
+                             unread_words(path, html)):
                     failing[(profile, rule)].append(index)
     return dict(failing)
 
