@@ -48,13 +48,13 @@ void PositionedPastClips::draw_held(canvas::Canvas& canvas) {
   for (const Held& h : held) {
     // A box split over pages that placed this one passes its placing on, without its clip: the box shows past it.
     if (pages && h.placing) pages->placing = h.placing;
+    const canvas::TagSlotScope slot(canvas, h.slot);
     h.box->draw(canvas, h.x, h.y, h.avail_w, h.avail_h);
     if (pages) pages->placing.reset();
   }
 }
 
-bool PositionedPastClips::hold(const canvas::Canvas& canvas, const Flowable& box, Pt x, Pt y, Pt avail_w,
-                               Pt avail_h) {
+bool PositionedPastClips::hold(canvas::Canvas& canvas, const Flowable& box, Pt x, Pt y, Pt avail_w, Pt avail_h) {
   const PositionedPastClips* in = tls_innermost;
   if (!in || !in->takes_ || !in->open_ || in->canvas_ != &canvas || in->page_ != canvas.finished_pages().size() ||
       in->containing_blocks_ != canvas.containing_block_count() || !same_map(in->to_page_, canvas.to_page())) {
@@ -65,7 +65,7 @@ bool PositionedPastClips::hold(const canvas::Canvas& canvas, const Flowable& box
   if (PageContinuations* pages = current_page_continuations()) placing = std::exchange(pages->placing, std::nullopt);
   if (placing) placing->clip.reset();
   // A copy: the box may belong to a part made for this draw alone (a split box's first part), gone by then.
-  at.held_.push_back(Held{box.clone_box(), x, y, avail_w, avail_h, std::move(placing)});
+  at.held_.push_back(Held{box.clone_box(), x, y, avail_w, avail_h, std::move(placing), canvas.note_tag_slot()});
   return true;
 }
 

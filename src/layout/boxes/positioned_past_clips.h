@@ -38,14 +38,16 @@ class PositionedPastClips {
   void draw_held(canvas::Canvas& canvas);
 
   // Takes a positioned box about to be drawn at (x, y) when a hold is open for its containing block on this
-  // canvas: true when it was taken (the caller draws nothing now).
-  static bool hold(const canvas::Canvas& canvas, const Flowable& box, Pt x, Pt y, Pt avail_w, Pt avail_h);
+  // canvas: true when it was taken (the caller draws nothing now). Its place is noted as a structure slot, so that
+  // its elements stand among those beside it in the source, though drawn after them.
+  static bool hold(canvas::Canvas& canvas, const Flowable& box, Pt x, Pt y, Pt avail_w, Pt avail_h);
 
  private:
   struct Held {
     FlowableBox box;
     Pt x, y, avail_w, avail_h;
     std::optional<WholeBoxPlacing> placing;
+    uint32_t slot = 0;
   };
   const canvas::Canvas* canvas_;
   size_t page_;
