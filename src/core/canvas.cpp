@@ -234,7 +234,8 @@ namespace {
 // left with no item. Table parts keep their place in the table's grid, an element with alternate text says that
 // text, and a heading keeps the outline's levels whole.
 bool empty_group_is_dropped(const cmd::BeginTag& tag) {
-  if (tag.alt || tag.table_id || tag.col_index) return false;
+  // (A caption names its table only to stand in it.)
+  if (tag.alt || ((tag.table_id || tag.col_index) && tag.role != "Caption")) return false;
   static constexpr std::string_view kRoles[] = {"P", "Div", "Span", "L", "LI", "LBody", "Lbl", "Caption", "Code"};
   return std::find(std::begin(kRoles), std::end(kRoles), tag.role) != std::end(kRoles);
 }

@@ -35,6 +35,10 @@ bool shows_text(const DomTree& tree, NodeId link, const std::unordered_set<NodeI
 std::optional<std::string> icon_link_name(NodeId link, const style::ComputedStyle& style, WalkState& state,
                                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
+  // Most links show their own words: told at once, their children left for the walk to style.
+  for (NodeId child : tree.children(link)) {
+    if (tree.kind(child) == NodeKind::Text && collapsed(tree.text(child))) return std::nullopt;
+  }
   std::optional<std::string> name;
   if (const std::string* label = tree.attribute(link, "aria-label")) name = collapsed(*label);
   if (!name) {

@@ -10,6 +10,8 @@ namespace {
 
 // The innermost hold open on this thread (pages are drawn on one thread each).
 thread_local PositionedPastClips* tls_innermost = nullptr;
+// The slot noted for the positioned child being drawn (ChildSlot).
+thread_local std::optional<uint32_t> tls_child_slot;
 
 bool same_map(const canvas::PageMatrix& m, const canvas::PageMatrix& n) {
   return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.e == n.e && m.f == n.f;
@@ -65,8 +67,13 @@ bool PositionedPastClips::hold(canvas::Canvas& canvas, const Flowable& box, Pt x
   if (PageContinuations* pages = current_page_continuations()) placing = std::exchange(pages->placing, std::nullopt);
   if (placing) placing->clip.reset();
   // A copy: the box may belong to a part made for this draw alone (a split box's first part), gone by then.
-  at.held_.push_back(Held{box.clone_box(), x, y, avail_w, avail_h, std::move(placing), canvas.note_tag_slot()});
+  const uint32_t slot = tls_child_slot ? *std::exchange(tls_child_slot, std::nullopt) : canvas.note_tag_slot();
+  at.held_.push_back(Held{box.clone_box(), x, y, avail_w, avail_h, std::move(placing), slot});
   return true;
 }
+
+PositionedPastClips::ChildSlot::ChildSlot(std::optional<uint32_t> slot) : outer_(std::exchange(tls_child_slot, slot)) {}
+
+PositionedPastClips::ChildSlot::~ChildSlot() { tls_child_slot = outer_; }
 
 }  // namespace vellumdex::flowable

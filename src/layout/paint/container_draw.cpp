@@ -370,7 +370,9 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
         draw_out_of_flow(*e.moved, e.y);
         continue;
       }
-      const canvas::TagSlotScope slot(canvas, slots.empty() ? std::nullopt : slots[e.index]);
+      const std::optional<uint32_t> slot = slots.empty() ? std::nullopt : slots[e.index];
+      const canvas::TagSlotScope in_slot(canvas, slot);
+      const PositionedPastClips::ChildSlot held_in_slot(slot);
       const Flowable& child = children[e.index];
       if (child.out_of_flow()) {
         draw_out_of_flow(child, e.y);
