@@ -164,9 +164,10 @@ DECORATED_P = "<p style='border:1px solid;background:#eee'><span style='visibili
 LEFT_OUT = {
     "caption drawing its border around hidden text": (
         "<table><caption style='border:1px solid'><span style='visibility:hidden'>c</span></caption>"
-        "<tr><td>x</td></tr></table>", "Caption"),
+        "<tr><th>h</th></tr><tr><td>x</td></tr></table>", "Caption"),
     "caption of a clipped label": (
-        f"<table><caption><span style='{SR_LABEL}'>label</span></caption><tr><td>x</td></tr></table>", "Caption"),
+        f"<table><caption><span style='{SR_LABEL}'>label</span></caption><tr><th>h</th></tr><tr><td>x</td></tr>"
+        "</table>", "Caption"),
     "dt of hidden text": ("<dl><dt><span style='visibility:hidden'>term</span></dt><dd>definition</dd></dl>", "Lbl"),
     "hidden dt holding a p": ("<dl><dt style='visibility:hidden'><p>term</p></dt><dd>definition</dd></dl>", "Lbl"),
     "dt drawing its border around hidden text": (

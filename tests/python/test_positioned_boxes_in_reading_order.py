@@ -2,6 +2,7 @@
 below it, fixed boxes repeated on every page) keep their place in the structure tree: a reader meets their words
 where the source puts them, wherever and whenever they are drawn."""
 import pathlib
+import subprocess
 
 import pytest
 
@@ -25,9 +26,11 @@ def render(html, profile="pdfua1", css=""):
 def in_box(style, html):
     """The paragraphs of a case inside a cell, an item or a flex item, which is the positioned box's container."""
     return {
-        "td": f"<table><tr><td><div style='position:relative;{style}'>{html}</div></td></tr></table>",
+        "td": f"<table><tr><th>head</th></tr><tr><td><div style='position:relative;{style}'>{html}</div></td></tr>"
+              "</table>",
         "li": f"<ul style='list-style:none'><li><div style='position:relative;{style}'>{html}</div></li></ul>",
         "flex item": f"<div style='display:flex'><div style='position:relative;{style}'>{html}</div></div>",
+        "grid item": f"<div style='display:grid'><div style='position:relative;{style}'>{html}</div></div>",
     }
 
 
@@ -68,7 +71,7 @@ for where, html in in_box("", "<div style='overflow:hidden;height:60px'><p>first
 @pytest.mark.parametrize("profile", ["pdfua1", "pdfua2", "tagged", "pdfa2a"])
 def test_positioned_boxes_read_in_source_order(name, profile):
     pdf = render(CASES[name], profile)
-    assert reading_words(pdf) == SOURCE_ORDER, structure_elements(pdf)
+    assert [w for w in reading_words(pdf) if w.endswith("q")] == SOURCE_ORDER, structure_elements(pdf)
     assert render(CASES[name], profile) == pdf
 
 
@@ -98,3 +101,24 @@ def test_a_held_box_that_splits_over_pages_keeps_its_words():
     read = reading_words(render(html))
     assert sorted(read) == sorted(["firstq", "secondq", "afterq"] + words.split())
     assert read[:2] == ["firstq", "w0"]
+
+
+def test_the_documents_of_these_rows_validate(tmp_path):
+    # Every case of the three rows in one file: positioned boxes in source order, icon links named by their labels,
+    # and what shows nothing among what shows; under PDF/UA-1 for both validators and qpdf.
+    import page
+    import pdfua
+    import test_icon_link_names as icons
+    import test_hidden_blocks_and_empty_tags as nothing
+
+    body = "".join(CASES.values())
+    body += "".join(place.format(link=icons.LINKS[link][0]) for link in icons.LINKS for place in icons.PLACES.values())
+    body += "".join(nothing.SHOWS_NOTHING.values()) + "".join(html for html, _ in nothing.LEFT_OUT.values())
+    path = tmp_path / "rows.pdf"
+    path.write_bytes(render(body, css=icons.SR))
+    check = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)
+    assert check.returncode == 0, check.stdout + check.stderr
+    failures = [(f.rule_id, f.message) for f in page.validate_pdf(str(path), profile="ua1").failures]
+    failures += [(f.rule_id, f.message) for f in pdfua.validate(str(path)).findings
+                 if f.severity == pdfua.Severity.ERROR]
+    assert failures == []
