@@ -8,13 +8,15 @@ U+FEFF, combining marks, links, generated text and counters beside block childre
 translucent boxes, navigation lists laid out as flex or grid rows of inline items, list items outside lists,
 header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with Latin and Arabic runs, positioned
 boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
-percentage images in flex items, grid template areas, one-item rows longer than a page, tables sized by their
-cells and given heights, boxes nested out of the page area by offsets and transforms with the innermost moved back,
-fixed boxes in the page margins, tables giving way to the cell, positioned, floated, inline-block, flex or grid
-box they stand in; and text in two CFF fonts:
 percentage images in flex items, grid template areas, grids mixing colliding, named and stretched items, one-item
 rows longer than a page, tables sized by their cells and given heights, boxes nested out of the page area by offsets
-and transforms with the innermost moved back, fixed boxes in the page margins; and text in two CFF fonts:
+and transforms with the innermost moved back, fixed boxes in the page margins, tables giving way to the cell,
+positioned, floated, inline-block, flex or grid box they stand in, positioned children among a table's cells, rows and
+loose text, hidden SVG layers on every picture road, object and embed; paragraphs drawing only their box's
+decorations among boxes clipped to nothing, captions and terms that show nothing, links drawn only as an icon named by
+a clipped label or an aria-label, positioned boxes drawn apart from their place amid paragraphs (held past clips,
+stacked by z-index), in cells, items and flex items; Indic, Thai, Arabic and Hebrew words after Latin ones, split
+vowel signs and right-to-left paragraphs read back as written; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -951,6 +953,100 @@ class DocumentMaker:
         around = self.r.choice(["", "position:relative", "transform:translateX(0)", "overflow:hidden",
                                 "overflow:hidden;position:relative", "overflow:hidden;height:30pt"])
         return f'<div style="{around}">{table}</div>' if around else table
+        kinds += [self.shows_only_decorations, self.icon_links, self.positioned_amid_paragraphs]
+        weights += [0.6, 0.6, 0.6]
+        return self.r.choices(kinds, weights)[0]()
+
+    # Content that shows nothing but the decorations of its boxes, mixed with what shows: paragraphs drawing only a
+    # border, background, shadow or outline around hidden, clipped or parked text, among boxes clipped to nothing
+    # (eight and more in one block), captions and terms that show nothing; in cells, items and flex items too.
+    DECORATIONS = ["border:1pt solid #468", "background:#eef;padding:2pt", "box-shadow:1pt 1pt 2pt #888",
+                   "outline:1pt solid #c33", "border-bottom:2pt dotted #999;background:#fafafa"]
+
+    def unseen_text(self):
+        return self.r.choice([
+            f'<span style="visibility:hidden">{self.words(1, 3)}</span>',
+            f'<span style="{self.SR}">{self.words(1, 3)}</span>',
+            f'<a class="skip" href="#x">{self.words(1, 2)}</a>',
+            f'<span style="{self.SR.replace("clip:rect(0,0,0,0)", "clip-path:inset(50%)")}">{self.words(1, 2)}</span>',
+        ])
+
+    def shows_only_decorations(self):
+        decorated = [f'<p style="{self.r.choice(self.DECORATIONS)}">{self.unseen_text()}</p>'
+                     for _ in range(self.r.randint(1, 3))]
+        clipped = [f'<div style="overflow:hidden;{self.r.choice(["height:0", "max-height:0", "width:0;height:0"])}">'
+                   f"{self.words(1, 3)}</div>" for _ in range(self.r.randint(1, 12))]
+        pieces = decorated + clipped + [self.paragraph() for _ in range(self.r.randint(0, 2))]
+        self.r.shuffle(pieces)
+        body = "".join(pieces)
+        roll = self.r.random()
+        if roll < 0.15:
+            body += (f'<table><caption style="{self.r.choice(self.DECORATIONS)}">{self.unseen_text()}</caption>'
+                     f"<tr><th>{self.words(1, 2)}</th></tr><tr><td>{self.words(1, 2)}</td></tr></table>")
+        elif roll < 0.3:
+            body += (f'<dl><dt style="{self.r.choice(["visibility:hidden", self.r.choice(self.DECORATIONS)])}">'
+                     f'{self.unseen_text()}</dt><dd>{self.words(1, 4)}</dd></dl>')
+        return self.r.choice([
+            f"<div>{body}</div>",
+            f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{body}</td></tr></table>",
+            f"<ul><li>{body}</li><li>{self.words(1, 3)}</li></ul>",
+            f'<div style="display:{self.r.choice(["flex", "grid"])}"><div>{body}</div>'
+            f"<div>{self.words(1, 3)}</div></div>",
+        ])
+
+    # Links drawn only as an icon, named by a clipped screen-reader label or an aria-label: in paragraphs beside
+    # words, in lists, cells and flex rows (pagers, social links, close buttons).
+    def icon_link(self):
+        label = self.words(1, 3)
+        colour = self.r.choice(["36c", "c63", "3a3"])
+        icon = self.r.choice([
+            f'<i style="display:inline-block;width:10px;height:10px;background:#{colour}"></i>',
+            f'<span style="display:inline-block;width:8px;height:8px;border:2px solid #444"></span>',
+            f'<img alt="" src="{self.image_uri}" width="12" height="12">',
+            '<svg width="12" height="12"><circle cx="6" cy="6" r="5" fill="#468"/></svg>',
+        ])
+        sr = self.SR if self.r.random() < 0.7 else self.SR.replace("clip:rect(0,0,0,0)", "clip-path:inset(50%)")
+        if self.r.random() < 0.25:
+            return f'<a href="#i{self.r.randint(1, 9)}" aria-label="{label}">{icon}</a>'
+        return f'<a href="#i{self.r.randint(1, 9)}">{icon}<span style="{sr}">{label}</span></a>'
+
+    def icon_links(self):
+        links = [self.icon_link() for _ in range(self.r.randint(1, 4))]
+        return self.r.choice([
+            f"<p>{' '.join(links)} {self.words(1, 4)}</p>",
+            f"<p>{links[0]}</p>",
+            "<ul>" + "".join(f"<li>{link}</li>" for link in links) + "</ul>",
+            f'<ul class="nav">' + "".join(f"<li>{link}</li>" for link in links) + "</ul>",
+            f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+            f"<tr><td>{links[0]}</td><td>{self.words(1, 3)} {''.join(links[1:])}</td></tr></table>",
+            f'<nav style="display:flex;gap:6pt">{"".join(links)}</nav>',
+        ])
+
+    # Positioned boxes drawn apart from their place among paragraphs: held past a clip whose containing block
+    # lies outside it, stacked above the flow or drawn below it (z-index), absolute boxes of the story, and
+    # relatively positioned paragraphs with a z-index; now and then in cells, items and flex items.
+    def positioned_amid_paragraphs(self):
+        def placed():
+            z = self.r.choice(["", "", ";z-index:-1", ";z-index:2", ";z-index:1"])
+            where = self.r.choice(["top:0;left:200pt", "top:20pt;right:0", "bottom:0;left:0", "left:250pt"])
+            return f'<div style="position:absolute;{where}{z}">{self.words(1, 3)}</div>'
+        flow = [self.paragraph() for _ in range(self.r.randint(1, 4))]
+        for _ in range(self.r.randint(1, 3)):
+            flow.insert(self.r.randint(0, len(flow)), placed())
+        if self.r.random() < 0.3:
+            flow.insert(self.r.randint(0, len(flow)),
+                        f'<p style="position:relative;z-index:{self.r.choice([1, -1, 3])}">{self.words(1, 4)}</p>')
+        inner = "".join(flow)
+        roll = self.r.random()
+        if roll < 0.45:
+            size = self.r.choice(["height:60pt", "", "max-height:40pt"])
+            box = f'<div style="position:relative"><div style="overflow:hidden;{size}">{inner}</div></div>'
+        elif roll < 0.8:
+            box = f'<div style="position:relative">{inner}</div>'
+        else:
+            box = inner  # the story's own positioned boxes, when it stands at the top
+        return self.r.choice([box, box, f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{box}</td></tr></table>",
+                              f"<ul><li>{box}</li></ul>", f'<div style="display:flex"><div>{box}</div></div>'])
 
     def hidden_blocks(self):
         """Blocks hidden by visibility whose ::before or ::after is visible; a paragraph holding only hidden text,

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "html/block_container.h"
 #include "html/css_tables.h"
 #include "html/definition_lists.h"
 #include "html/flex_containers.h"
 #include "html/generated_content.h"
+#include "html/icon_link_names.h"
 #include "html/image_warnings.h"
 #include "html/item_finishing.h"
 #include "html/list_item_tags.h"
@@ -69,6 +71,17 @@ std::optional<std::string_view> heading_role(std::string_view tag) {
     if (tag == name) return role;
   }
   return std::nullopt;
+}
+
+// A box of an icon link that holds nothing and shows only what it draws (a background, a border: an icon drawn
+// with CSS) is the link's picture: it takes the link's name, and its drawing is then its content, not decoration.
+void name_icon_box(LayoutItems& items, const ComputedStyle& style, WalkState& state) {
+  if (items.size() != 1 || style.visibility != style::VisibilityMode::Visible || box_adds_nothing(style)) return;
+  auto* box = dynamic_cast<flowable::ContainerFlowable*>(items.front().flowable.get());
+  if (box == nullptr || box->children.size() != 0 || box->table_part) return;
+  box->alt = std::make_shared<const std::string>(std::move(*state.icon_name));
+  box->tag_role = std::make_shared<const std::string>("Figure");
+  state.icon_name.reset();
 }
 
 // The cascade as the reversed() counter scan needs it: children and pseudo-elements of the element being set up.
@@ -346,6 +359,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
 
   state.ancestors.push_back(info);
   const OpenGroupScope group_scope(state, style);
+  // A link drawn only as a picture: the picture takes the link's name (its aria-label, its hidden labels).
+  const IconNameScope icon_scope(state, tag == "a" ? icon_link_name(node, style, state, context) : std::nullopt);
 
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
     // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
@@ -393,10 +408,12 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (tag == "img") {
     if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
     note_image_without_alt(context, node);
-    items = image_element_items(node, style, context, definite_content_height(parent_style));
+    items = image_element_items(node, style, context, definite_content_height(parent_style),
+                                std::exchange(state.icon_name, std::nullopt));
   } else if (tag == "svg") {
     note_image_without_alt(context, node);
-    items = inline_svg_items(node, style, context, definite_content_height(parent_style));
+    items = inline_svg_items(node, style, context, definite_content_height(parent_style),
+                             std::exchange(state.icon_name, std::nullopt));
   } else if (embedded) {
     items = std::move(*embedded);
   } else if (tag == "iframe") {
@@ -476,6 +493,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else {
     items = inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }
+  if (state.icon_name) name_icon_box(items, style, state);
   return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, state);
 }
 

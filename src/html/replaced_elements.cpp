@@ -59,6 +59,14 @@ bool decorative_image(const DomTree& tree, NodeId node) {
 
 namespace {
 
+// A picture that names nothing of its own (no alternate text, or one marked decorative) is the icon of the link it
+// draws: it takes the link's name, and is then no decoration.
+void take_icon_name(std::optional<std::string>& alt, bool& decorative, std::optional<std::string> icon_name) {
+  if (!icon_name || (alt && !decorative && !utf8::trim_white_space(*alt).empty())) return;
+  alt = std::move(icon_name);
+  decorative = false;
+}
+
 flowable::BackgroundAnchor anchor_of(style::PositionAnchor a) {
   switch (a) {
     case style::PositionAnchor::Start: return flowable::BackgroundAnchor::Start;
@@ -188,7 +196,7 @@ flowable::BackgroundPositionSpec object_position_spec(const style::ObjectPositio
 }
 
 LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                             std::optional<Pt> containing_height) {
+                             std::optional<Pt> containing_height, std::optional<std::string> icon_name) {
   const DomTree& tree = *context.tree;
   std::string svg = serialize_svg_node(tree, element);
   svg::SvgOutsideTargets outside = outside_references(tree, element, *context.svg_ids);
@@ -199,7 +207,8 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                              attribute_text(tree, element, "width"), attribute_text(tree, element, "height"),
                              view_box, style, containing_height);
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
-  const bool decorative = decorative_image(tree, element);
+  bool decorative = decorative_image(tree, element);
+  take_icon_name(alt, decorative, std::move(icon_name));
   std::optional<std::string> uri;
   if (!outside.ids.empty() && context.svg_raster_fallback &&
       (svg::svg_outside_targets_need_raster(outside) || svg::svg_needs_raster_fallback(svg))) {
@@ -313,14 +322,15 @@ void note_unshown_picture(const WalkContext& context, std::string_view source, b
 }  // namespace
 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                                std::optional<Pt> containing_height) {
+                                std::optional<Pt> containing_height, std::optional<std::string> icon_name) {
   const DomTree& tree = *context.tree;
   const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
   std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
   const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
   const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
   const std::optional<std::string_view> height_attr = attribute_text(tree, element, "height");
-  const bool decorative = decorative_image(tree, element);
+  bool decorative = decorative_image(tree, element);
+  take_icon_name(alt, decorative, std::move(icon_name));
   const auto size_of = [&](std::optional<std::pair<float, float>> own) {
     return resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
   };

@@ -7,11 +7,14 @@
 namespace vellumdex::html {
 
 // `containing_height`: the definite height that percentages of the element's heights refer to, when there is one.
+// `icon_name`: the name of the link the picture draws (icon_link_names.h), which a picture without a name of its
+// own takes as its alternate text, a decorative one included.
 LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                             std::optional<Pt> containing_height);
+                             std::optional<Pt> containing_height, std::optional<std::string> icon_name = std::nullopt);
 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                                std::optional<Pt> containing_height);
+                                std::optional<Pt> containing_height,
+                                std::optional<std::string> icon_name = std::nullopt);
 
 // An iframe: never its content (HTML reads it as raw text, the fallback of browsers without frames). It keeps the
 // room its width and height give (300 x 150 CSS pixels when neither its attributes nor its style say), and where
