@@ -894,6 +894,8 @@ class DocumentMaker:
         weights += [0.7]
         kinds += [self.split_vowels, self.right_to_left_text, self.scripts_together]  # text read back as written
         weights += [0.6, 0.5, 0.6]
+        kinds += [self.shows_only_decorations, self.icon_links, self.positioned_amid_paragraphs]
+        weights += [0.6, 0.6, 0.6]
         return self.r.choices(kinds, weights)[0]()
 
     # Tables whose rows mix cells, loose text and positioned children in one box: absolute, fixed and relative
@@ -953,9 +955,6 @@ class DocumentMaker:
         around = self.r.choice(["", "position:relative", "transform:translateX(0)", "overflow:hidden",
                                 "overflow:hidden;position:relative", "overflow:hidden;height:30pt"])
         return f'<div style="{around}">{table}</div>' if around else table
-        kinds += [self.shows_only_decorations, self.icon_links, self.positioned_amid_paragraphs]
-        weights += [0.6, 0.6, 0.6]
-        return self.r.choices(kinds, weights)[0]()
 
     # Content that shows nothing but the decorations of its boxes, mixed with what shows: paragraphs drawing only a
     # border, background, shadow or outline around hidden, clipped or parked text, among boxes clipped to nothing
