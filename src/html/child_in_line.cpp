@@ -88,7 +88,7 @@ enum class BelowInline : uint8_t { Fits, VisibilityApart, Breaks };
 
 BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo& info,
                                        const style::ComputedStyle& style, WalkState& state,
-                                       const WalkContext& context, bool& holds_positioned) {
+                                       const WalkContext& context, bool& holds_positioned, bool& holds_relative) {
   const DomTree& tree = *context.tree;
   if (style.font_size > Pt{} && !may_show_below_hidden(style) && surely_inline_below(element, state, context)) {
     return BelowInline::Fits;
@@ -104,6 +104,7 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
     }
     if (look.visibility_apart) below = BelowInline::VisibilityApart;
     if (!look.passed_over() && (look.out_of_flow || look.holds_positioned)) holds_positioned = true;
+    if (!look.passed_over() && look.relative) holds_relative = true;
   }
   state.ancestors.pop_back();
   return below;
@@ -167,7 +168,9 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   } else if (sizeless_line && style->font_size > Pt{}) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
-    const BelowInline below = inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned);
+    const BelowInline below =
+        inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned, look.relative);
+    if (style->display == DisplayMode::Inline && style->position == style::PositionMode::Relative) look.relative = true;
     look.breaks = below == BelowInline::Breaks;
     look.visibility_apart = below == BelowInline::VisibilityApart;
   }
