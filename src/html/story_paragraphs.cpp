@@ -198,11 +198,16 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
   auto append = [&](NodeId child) {
     for (LayoutItem& item : node_to_flowables(child, style, state, context)) out.push_back(std::move(item));
   };
+  // Where white space is kept, a line feed between two pieces breaks their line: they stay apart as built below.
+  const bool white_space_collapses =
+      !preserves_spaces(style.white_space) && !keeps_line_feeds(style.white_space);
   size_t i = 0;
   while (i < children.size()) {
     // A line holding images or boxes beside its other pieces is one row of inline items, as in a block of that
     // line alone. (Generated text bordering it joins a run of text below.)
-    if (const LineAmongBlocks line = line_among_blocks(children, i, style, own_text, state, context);
+    if (const LineAmongBlocks line = white_space_collapses
+                                         ? line_among_blocks(children, i, style, own_text, state, context)
+                                         : LineAmongBlocks{};
         line.holds_box && !(i == 0 && !ends.lead.empty()) && !(line.end == children.size() && !ends.tail.empty())) {
       // Its runs of words are those gathered here, inline-blocks among them or not (own_text).
       for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
