@@ -1,6 +1,7 @@
 #include "layout/clip_path_leaves_nothing.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,9 +30,17 @@ bool surely_not_past(const LengthSpec& from, const LengthSpec& to) {
   return false;
 }
 
-// Two insets from opposite sides that meet or cross whatever the reference: percentages adding up to the whole.
+// Two insets from opposite sides that meet or cross whatever the reference: percentages (or a zero) adding up
+// to the whole.
 bool insets_meet(const LengthSpec& a, const LengthSpec& b) {
-  return a.kind() == LengthKind::Percent && b.kind() == LengthKind::Percent && a.factor() + b.factor() >= 1.0f;
+  const auto share = [](const LengthSpec& l) -> std::optional<float> {
+    if (l.kind() == LengthKind::Percent) return l.factor();
+    if (surely_zero(l)) return 0.0f;
+    return std::nullopt;
+  };
+  const std::optional<float> sa = share(a);
+  const std::optional<float> sb = share(b);
+  return sa && sb && *sa + *sb >= 1.0f;
 }
 
 bool zero_radius(const ShapeRadius& r) { return r.is_length() && surely_zero(r.length); }
