@@ -10,7 +10,9 @@ header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with
 boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
 percentage images in flex items, grid template areas, one-item rows longer than a page, tables sized by their
 cells and given heights, boxes nested out of the page area by offsets and transforms with the innermost moved back,
-fixed boxes in the page margins; and text in two CFF fonts:
+fixed boxes in the page margins, inline pieces in lines beside blocks (images, alt texts and badges between
+paragraphs, labels moved by relative offsets beside placed boxes, words clipped away, inline titles with generated
+text); and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
