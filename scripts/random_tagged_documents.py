@@ -16,7 +16,9 @@ loose text, hidden SVG layers on every picture road, object and embed; paragraph
 decorations among boxes clipped to nothing, captions and terms that show nothing, links drawn only as an icon named by
 a clipped label or an aria-label, positioned boxes drawn apart from their place amid paragraphs (held past clips,
 stacked by z-index), in cells, items and flex items; Indic, Thai, Arabic and Hebrew words after Latin ones, split
-vowel signs and right-to-left paragraphs read back as written; and text in two CFF fonts:
+vowel signs and right-to-left paragraphs read back as written; inline pieces in lines beside blocks (images, alt
+texts and badges between paragraphs, labels moved by relative offsets beside placed boxes, words clipped away, inline
+titles with generated text); and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -131,7 +133,11 @@ CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        # Hidden blocks showing generated text, and filtered boxes that draw nothing.
        ".hvb{visibility:hidden}.hvb::before{content:'Shown ';visibility:visible}"
        ".hva{visibility:hidden}.hva::after{content:' shown';visibility:visible}"
-       ".hf{filter:blur(1px)}.hfh{filter:blur(1px);visibility:hidden}.hfo{filter:grayscale(1);opacity:0}")
+       ".hf{filter:blur(1px)}.hfh{filter:blur(1px);visibility:hidden}.hfo{filter:grayscale(1);opacity:0}"
+       # Inline pieces beside blocks: a theme's inline note titles, boxed badges, moved labels, clipped words.
+       ".it{display:inline}.it::after{content:':'}.ib::before{content:'\u00bb '}"
+       ".bd{display:inline-block;border:1pt solid #468;padding:1pt 3pt}.mv{position:relative;left:6pt;top:-2pt}"
+       ".cl{clip-path:inset(50%)}")
 
 WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron", "sluice", "bank", "water",
          "count", "mud", "line", "report", "gate", "wind", "salt", "field", "dyke"]
@@ -849,6 +855,62 @@ class DocumentMaker:
             return (f'<div style="display:grid;grid-template-columns:1fr 2fr"><div>{table}</div>'
                     f"<div>{self.paragraph()}</div></div>")
         return table
+    # Inline pieces in lines that stand beside blocks, mixed in one box: images (read or not, alt texts drawn),
+    # boxed badges and words between paragraphs, parted by white space or touching; labels moved by relative
+    # offsets beside boxes placed by their offsets (absolute, fixed), alone or beside text; inline elements and
+    # inline-blocks whose clip-path leaves nothing of them or part of them; inline note titles whose generated
+    # text stays in their line. In a box, a cell, a list item or a flex item, now and then inside links.
+    CLIPS = ["inset(50%)", "inset(100%)", "circle(0)", "polygon(0 0, 0 0, 0 0)", "inset(0 50%)", "inset(10%)",
+             "ellipse(0 4px)"]
+
+    def inline_piece(self):
+        roll = self.r.random()
+        if roll < 0.35:
+            picture = self.r.choice([f'<img src="{self.image_uri}" alt="{self.words(1, 2)}" width="16" height="16">',
+                                     f'<img src="missing-{self.r.randint(1, 9)}.png" alt="{self.words(1, 2)}">',
+                                     f'<span class="bd">{self.words(1, 2)}</span>'])
+            if self.r.random() < 0.3:
+                picture = f'<a href="https://example.org/i">{picture}</a>'
+            return picture
+        if roll < 0.55:
+            return self.words(1, 3)
+        if roll < 0.75:
+            clip = self.r.choice(self.CLIPS)
+            display = self.r.choice(["", "display:inline-block;", ""])
+            return f'<span style="{display}clip-path:{clip}">{self.words(1, 2)}</span>'
+        if roll < 0.9:
+            return f'<span class="mv">{self.words(1, 2)}</span>'
+        scheme = self.r.choice(["absolute", "absolute", "fixed"])
+        return (f'<span style="position:{scheme};top:{self.r.randint(0, 400)}pt;left:{self.r.randint(0, 300)}pt">'
+                f"{self.words(1, 2)}</span>")
+
+    def inline_pieces_beside_blocks(self):
+        parts = []
+        for _ in range(self.r.randint(2, 5)):
+            roll = self.r.random()
+            if roll < 0.3:
+                parts.append(self.paragraph())
+            elif roll < 0.45:
+                title = self.r.choice(["p", "span", "strong"])
+                cls = self.r.choice(["it", "it ib"])
+                inner = self.words(1, 2)
+                if self.r.random() < 0.3:
+                    inner = f'<a href="https://example.org/t">{inner}</a>'
+                parts.append(f'<{title} class="{cls}">{inner}</{title}>')
+            else:
+                gap = self.r.choice(["\n", " ", ""])
+                parts.append(gap.join(self.inline_piece() for _ in range(self.r.randint(1, 4))))
+            parts.append(self.r.choice(["\n", "", " "]))
+        inner = "".join(parts)
+        roll = self.r.random()
+        if roll < 0.4:
+            return f"<div>{inner}</div>"
+        if roll < 0.6:
+            return (f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+                    f"<tr><td>{inner}</td><td>{self.words(1, 3)}</td></tr></table>")
+        if roll < 0.8:
+            return f"<ul><li>{inner}</li><li>{self.words(1, 3)}</li></ul>"
+        return f'<div style="display:flex;gap:4pt"><div>{inner}</div><div>{self.words(1, 3)}</div></div>'
 
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
@@ -896,6 +958,8 @@ class DocumentMaker:
         weights += [0.6, 0.5, 0.6]
         kinds += [self.shows_only_decorations, self.icon_links, self.positioned_amid_paragraphs]
         weights += [0.6, 0.6, 0.6]
+        kinds += [self.inline_pieces_beside_blocks]
+        weights += [0.8]
         return self.r.choices(kinds, weights)[0]()
 
     # Tables whose rows mix cells, loose text and positioned children in one box: absolute, fixed and relative

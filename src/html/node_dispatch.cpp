@@ -362,21 +362,23 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   // A link drawn only as a picture: the picture takes the link's name (its aria-label, its hidden labels).
   const IconNameScope icon_scope(state, tag == "a" ? icon_link_name(node, style, state, context) : std::nullopt);
 
+  const PseudoParts pseudo{&info,  &state, &before, &before_text,
+                           &after, depth,  style.visibility == style::VisibilityMode::Visible};
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
     // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
-    LayoutItems children = inline_row_content(node, style, state, context)
-                               ? inline_row_children(node, style, state, context)
-                               : collect_children_joining_inline_runs(node, style, state, context);
-    LayoutItems items =
-        with_inline_box(inject_pseudo_items(before, std::move(children), after.live_items()), style, context);
+    // Otherwise its generated text joins the words it borders, in its line ("Note:" of a title set inline
+    // beside the note's paragraphs).
+    LayoutItems items = inline_row_content(node, style, state, context)
+                            ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
+                                                  after.live_items())
+                            : children_with_pseudo(node, style, pseudo, state, context);
+    items = with_relative_offsets(with_inline_box(std::move(items), style, context), style);
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;
   }
 
   const assets::AssetBundle* bundle = context.bundle.get();
-  const PseudoParts pseudo{&info,  &state, &before, &before_text,
-                           &after, depth,  style.visibility == style::VisibilityMode::Visible};
   LayoutItems items;
   if (list_item) {
     items = list_item_element_items(node, info, style, pseudo, state, context);
