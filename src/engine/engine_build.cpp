@@ -144,7 +144,6 @@ Result<VellumDex> VellumDexBuilder::build() && {
   for (const std::string& line : unknown_font_option_lines(b, *registry.value())) {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
-  draw_unknown_option_fonts_in_helvetica(b, *registry.value());
   std::string bundle_css = b.assets.css_text();
 
   std::optional<debug::DebugLogger> debug_logger;

@@ -10,6 +10,7 @@
 #include "core/standard_font_widths.h"
 #include "engine/engine_builder.h"
 #include "engine/messages/message_area.h"
+#include "engine/running_fonts.h"
 
 namespace vellumdex::engine {
 
@@ -78,19 +79,6 @@ void add_line(std::vector<std::string>& lines, const font::FontRegistry& fonts, 
 }
 
 }  // namespace
-
-bool running_font_known(const font::FontRegistry& fonts, const std::string& name) {
-  return fonts.resolve(name) != nullptr || font::standard_font_for_name(name) != nullptr;
-}
-
-void draw_unknown_option_fonts_in_helvetica(VellumDexBuilder& b, const font::FontRegistry& fonts) {
-  auto settle = [&](std::string& name) {
-    if (!running_font_known(fonts, name)) name = "Helvetica";
-  };
-  if (b.page_header) settle(b.page_header->font_name);
-  if (b.page_footer) settle(b.page_footer->font_name);
-  if (b.watermark && b.watermark->kind.tag == WatermarkKind::Tag::Text) settle(b.watermark->font_name);
-}
 
 std::vector<std::string> unknown_font_option_lines(const VellumDexBuilder& b, const font::FontRegistry& fonts) {
   std::vector<std::string> lines;

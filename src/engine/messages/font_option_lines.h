@@ -17,12 +17,4 @@ struct VellumDexBuilder;
 // to, naming the registered families nearest the name.
 std::vector<std::string> unknown_font_option_lines(const VellumDexBuilder& b, const font::FontRegistry& fonts);
 
-// Whether the registry or the standard PDF fonts answer to a running element's font name.
-bool running_font_known(const font::FontRegistry& fonts, const std::string& name);
-
-// Sets each running element's font that running_font_known denies to Helvetica, as its line says: the name itself
-// would reach the file as a font no viewer has, measured with Helvetica's widths and drawn in a font of each
-// viewer's choosing.
-void draw_unknown_option_fonts_in_helvetica(VellumDexBuilder& b, const font::FontRegistry& fonts);
-
 }  // namespace vellumdex::engine
