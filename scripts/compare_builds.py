@@ -9,7 +9,8 @@ a neighbour). With --chromium, each lost word is also looked for in what Chromiu
 word lost that Chromium prints is the change's to mend. scripts/README.md says when to run it.
 
     python3 scripts/compare_builds.py --base /path/to/base/build/cmake --change build/cmake [--count 200]
-                                      [--seed 1] [--chromium] [--keep DIR] [--font-dir DIR ...] [page.html ...]
+                                      [--seed 1] [--favour wave] [--chromium] [--keep DIR] [--font-dir DIR ...]
+                                      [page.html ...]
 """
 import argparse
 import collections
@@ -31,7 +32,7 @@ WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="
 PAGE = re.compile(r"<page ")
 
 
-def documents(count, seed, extra):
+def documents(count, seed, extra, favour=None):
     """(name, html, css) of the examples, `count` generated documents and the files named."""
     out = []
     for html_path in sorted(REPO.glob("examples/*/*.html")):
@@ -41,7 +42,7 @@ def documents(count, seed, extra):
     if count:
         sys.path.insert(0, str(REPO / "scripts"))
         import random_tagged_documents as generator
-        for i, doc in enumerate(generator.make_documents(count, seed)):
+        for i, doc in enumerate(generator.make_documents(count, seed, favour=generator.favoured_roads(favour))):
             out.append((f"random-{seed}-{i:04d}", doc, generator.CSS))
     for path in extra:
         path = pathlib.Path(path)
@@ -162,6 +163,8 @@ def main(argv=None):
     parser.add_argument("--change", help="the build folder of the change")
     parser.add_argument("--count", type=int, default=200, help="generated documents (default 200)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the generator (default 1)")
+    parser.add_argument("--favour", help="the generator's roads taken more often (as random_tagged_documents.py "
+                                         "--favour: 'wave' for the last wave's)")
     parser.add_argument("--chromium", action="store_true", help="look for each vanished word in Chromium's print")
     parser.add_argument("--keep", help="a folder to keep the PDFs in")
     parser.add_argument("--font-dir", action="append", default=[],
@@ -176,7 +179,7 @@ def main(argv=None):
 
     work = pathlib.Path(args.keep) if args.keep else pathlib.Path(tempfile.mkdtemp(prefix="compare-builds-"))
     try:
-        docs = documents(args.count, args.seed, args.pages)
+        docs = documents(args.count, args.seed, args.pages, args.favour)
         render_all(args.base, docs, work / "base", args.font_dir)
         render_all(args.change, docs, work / "change", args.font_dir)
         totals = collections.Counter()

@@ -159,8 +159,9 @@ def escape(text):
 
 
 class DocumentMaker:
-    def __init__(self, rng, image_uri, cjk=True, latin_modern=True):
+    def __init__(self, rng, image_uri, cjk=True, latin_modern=True, favour=()):
         self.r = rng
+        self.favour = frozenset(favour)  # roads taken FAVOUR_WEIGHT times as often (a wave's own, say)
         self.image_uri = image_uri
         self.cjk = cjk  # a CJK font is registered: CJK text is drawn in it, else left out
         self.latin_modern = latin_modern
@@ -948,7 +949,10 @@ class DocumentMaker:
         kinds += [self.hidden_svg_layers]  # hidden SVG layers on every road, object and embed
         weights += [0.6]
         # Tables giving way to the box they stand in; in a cell's block, one of them alone.
-        kinds.append(lambda: self.giving_table(2 if depth >= 3 else 0))
+        def giving_table_road():
+            return self.giving_table(2 if depth >= 3 else 0)
+
+        kinds.append(giving_table_road)
         weights.append(0.6)
         kinds += [self.grid_roads]  # grid items colliding, named lines beside areas, stretched items
         weights += [0.6]
@@ -960,6 +964,9 @@ class DocumentMaker:
         weights += [0.6, 0.6, 0.6]
         kinds += [self.inline_pieces_beside_blocks]
         weights += [0.8]
+        if self.favour:
+            weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
+                       for k, w in zip(kinds, weights)]
         return self.r.choices(kinds, weights)[0]()
 
     # Tables whose rows mix cells, loose text and positioned children in one box: absolute, fixed and relative
@@ -1270,10 +1277,26 @@ def prepare_fonts(folder):
     return fonts
 
 
-def make_documents(count, seed, fonts=None):
+# The roads the last wave of changes added or widened: `--favour wave` takes them FAVOUR_WEIGHT times as often, so a
+# comparison of two builds spends its documents where the change is.
+WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_roads", "table_positioned_roads",
+              "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
+              "positioned_amid_paragraphs", "inline_pieces_beside_blocks")
+FAVOUR_WEIGHT = 4
+
+
+def favoured_roads(text):
+    """The road names of a --favour value: names separated by commas, "wave" standing for WAVE_ROADS."""
+    names = set()
+    for name in (part.strip() for part in (text or "").split(",")):
+        names.update(WAVE_ROADS if name == "wave" else [name] if name else [])
+    return names
+
+
+def make_documents(count, seed, fonts=None, favour=()):
     image_uri = "data:image/png;base64," + base64.b64encode(BADGE.read_bytes()).decode("ascii")
     maker = DocumentMaker(random.Random(seed), image_uri, cjk=bool(fonts and fonts.cjk),
-                          latin_modern=bool(fonts and fonts.latin_modern))
+                          latin_modern=bool(fonts and fonts.latin_modern), favour=favour)
     return [maker.document(i) for i in range(count)]
 
 
@@ -1452,7 +1475,7 @@ def unread_words(path, html):
     return found
 
 
-def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
+def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None, favour=()):
     """{(profile, rule id): [document indices]} over `count` documents made from `seed`, set in `fonts` (those
     prepare_fonts gives when None). A refused font shows as ("fonts", "refused <name>: <message>") with no
     documents."""
@@ -1465,7 +1488,7 @@ def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
         for name, message in fonts.refused.items():
             failing[("fonts", f"refused {name}: {message}")] = []
         made = engines(profiles, fonts)
-        for index, html in enumerate(make_documents(count, seed, fonts)):
+        for index, html in enumerate(make_documents(count, seed, fonts, favour)):
             if keep:
                 (folder / f"doc{index:04d}.html").write_text(html, encoding="utf-8")
             for profile in profiles:
@@ -1489,6 +1512,8 @@ def main(argv=None):
     parser.add_argument("--profiles", default=",".join(PROFILES),
                         help=f"profiles to render under, separated by commas (default {','.join(PROFILES)}; "
                              f"any of {', '.join(VALIDATOR_PROFILE)})")
+    parser.add_argument("--favour", help="roads (method names, separated by commas; 'wave' for the last wave's) "
+                                         f"taken {FAVOUR_WEIGHT} times as often")
     args = parser.parse_args(argv)
     profiles = tuple(p.strip() for p in args.profiles.split(",") if p.strip())
     unknown = [p for p in profiles if p not in VALIDATOR_PROFILE]
@@ -1500,7 +1525,7 @@ def main(argv=None):
         fonts = prepare_fonts(folder)
         for note in fonts.notes:
             print(f"note: {note}")
-        failing = check_documents(args.count, args.seed, args.keep, profiles, fonts)
+        failing = check_documents(args.count, args.seed, args.keep, profiles, fonts, favoured_roads(args.favour))
     disputed = {key: docs for key, docs in failing.items() if key[1].endswith(DISPUTED)}
     failing = {key: docs for key, docs in failing.items() if key not in disputed}
     if disputed:
