@@ -294,10 +294,15 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
   });
 
   std::vector<flowable::FlexItem> items;
-  auto push = [&items](std::shared_ptr<const flowable::Flowable> f, float grow, float shrink,
-                       std::optional<LengthSpec> basis, std::optional<flowable::AlignItems> align,
-                       flowable::FlexMainSizes sizes) {
-    items.push_back({std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes});
+  // A grid item whose alignment is `stretch` (as `normal` is for a grid) is drawn as tall as its row.
+  auto stretches = [&](std::optional<flowable::AlignItems> align) {
+    return grid && align.value_or(style.align_items) == flowable::AlignItems::Stretch;
+  };
+  auto push = [&](std::shared_ptr<const flowable::Flowable> f, float grow, float shrink,
+                  std::optional<LengthSpec> basis, std::optional<flowable::AlignItems> align,
+                  flowable::FlexMainSizes sizes) {
+    items.push_back(
+        {std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes, stretches(align)});
   };
   bool wrap = false;
   if (grid) {
@@ -311,7 +316,9 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
         Entry& e = entries[next];
         size_t last_in_cell = next + 1;
         while (last_in_cell < entries.size() && entries[last_in_cell].cell == cell) ++last_in_cell;
-        const uint64_t span = e.area.column.span;
+        // Items sharing a cell may span different columns: the cell is as wide as the widest.
+        uint64_t span = e.area.column.span;
+        for (size_t k = next + 1; k < last_in_cell; ++k) span = std::max(span, entries[k].area.column.span);
         covered_end = std::max(covered_end, cell + span);
         if (last_in_cell - next == 1) {
           // An item spanning columns is as wide as they are with the gaps between them.
@@ -319,7 +326,7 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
           push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
         } else {
           // Items given the same cell share it, one under the other in document order, where a browser draws
-          // them over each other: every word stays readable. The cell is as wide as its column.
+          // them over each other: every word stays readable.
           std::vector<flowable::FlowableBox> stacked;
           for (size_t k = next; k < last_in_cell; ++k) stacked.push_back(entries[k].flowable->clone_box());
           auto box = std::make_shared<flowable::ContainerFlowable>(

@@ -4,40 +4,60 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace vellumdex::html {
 namespace {
 
 using style::ComputedStyle;
 using style::GridLineSide;
-using style::GridTemplateAreas;
 
 uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
 
-// The line a name gives an item on one axis, from 1: the first track of the area of that name in the container's
-// template for a start (`name-start` too), the line after its last for an end (`name-end` too). At the start, a
-// name the template lacks stands for the lines past the explicit grid, as CSS reads a name no line carries: on
-// the row axis the first of them, so the item comes after every named area and never ahead of them; these
-// columns are the template's only, so on the column axis the item takes the first free cell of its row. At the
-// end such a name says nothing.
-std::optional<uint64_t> named_line(const ComputedStyle& container, std::string_view name, bool row, bool end) {
+bool is_edge_name(std::string_view name, std::string_view area, std::string_view suffix) {
+  return name.size() == area.size() + suffix.size() && name.substr(0, area.size()) == area &&
+         name.substr(area.size()) == suffix;
+}
+
+// The lines of that name on one axis, from 1, in order: those the track list names, and the first line of each
+// area of the template (`area-start`) and the line after its last (`area-end`), as CSS names them.
+std::vector<uint64_t> lines_named(const ComputedStyle& container, std::string_view name, bool row) {
+  std::vector<uint64_t> out;
+  for (const style::GridNamedLine& l : (row ? container.grid_row_lines : container.grid_column_lines).lines) {
+    if (l.name == name) out.push_back(uint64_t{l.line} + 1);
+  }
+  for (const style::GridNamedArea& a : container.grid_template_areas.areas) {
+    const uint64_t first = uint64_t{row ? a.row : a.column} + 1;
+    if (is_edge_name(name, a.name, "-start")) out.push_back(first);
+    if (is_edge_name(name, a.name, "-end")) out.push_back(first + uint64_t{row ? a.rows : a.columns});
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// The line a name gives an item on one axis, from 1, over `tracks` explicit tracks. A name alone is first the
+// edge of an area of that name (its `name-start` line for a start, its `name-end` line for an end, whether an area
+// of the template or a pair of lines of the track list makes it), else the first line of that name; a number with
+// it picks that line of the name's lines (negative: counting back from the last). Past the lines of that name,
+// CSS names every line beyond the explicit grid so: on the row axis the item then comes after every named area,
+// never ahead of them; lines before the first stand at the first. A name no line carries says nothing at the end,
+// nor on the column axis (the columns are the template's only): the item takes the first free cell of its row.
+std::optional<uint64_t> named_line(const ComputedStyle& container, std::string_view name, int32_t count, bool row,
+                                   bool end, uint64_t tracks) {
   if (name.empty()) return std::nullopt;
-  const GridTemplateAreas& areas = container.grid_template_areas;
-  auto start_of = [&](const style::GridNamedArea& a) { return uint64_t{row ? a.row : a.column} + 1; };
-  auto end_of = [&](const style::GridNamedArea& a) {
-    return uint64_t{row ? a.row : a.column} + uint64_t{row ? a.rows : a.columns} + 1;
-  };
-  if (const style::GridNamedArea* a = areas.find(name)) return end ? end_of(*a) : start_of(*a);
-  auto suffixed = [&](std::string_view suffix) -> const style::GridNamedArea* {
-    if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) return nullptr;
-    return areas.find(name.substr(0, name.size() - suffix.size()));
-  };
-  if (const style::GridNamedArea* a = suffixed("-start")) return start_of(*a);
-  if (const style::GridNamedArea* a = suffixed("-end")) return end_of(*a);
-  if (!row || end) return std::nullopt;
-  return uint64_t{explicit_grid_rows(container)} + 2;
+  if (count == 0) {
+    const std::vector<uint64_t> edges = lines_named(container, std::string(name) + (end ? "-end" : "-start"), row);
+    if (!edges.empty()) return edges.front();
+    count = 1;
+  }
+  const std::vector<uint64_t> lines = lines_named(container, name, row);
+  const uint64_t wanted = count > 0 ? static_cast<uint64_t>(count) : static_cast<uint64_t>(-int64_t{count});
+  if (wanted <= lines.size()) return count > 0 ? lines[wanted - 1] : lines[lines.size() - wanted];
+  if (lines.empty() && (!row || end)) return std::nullopt;
+  if (count < 0) return 1;
+  return sat_add(tracks + 1, wanted - lines.size());
 }
 
 // A line number, negative counting back from the last of `tracks` explicit tracks, as a line from 1; lines
@@ -55,11 +75,11 @@ GridTrackSpan track_span(const ComputedStyle& container, std::optional<uint32_t>
                          bool row, uint64_t tracks) {
   std::optional<uint64_t> first;  // lines, from 1
   if (start_number) first = std::max<uint64_t>(*start_number, 1);
-  else if (!start_name.empty()) first = named_line(container, start_name, row, false);
+  else if (!start_name.empty()) first = named_line(container, start_name, start_side.line, row, false, tracks);
   else if (start_side.line != 0) first = numbered_line(start_side.line, tracks);
   std::optional<uint64_t> last;
-  if (end.line != 0) last = numbered_line(end.line, tracks);
-  else if (!end.name.empty()) last = named_line(container, end.name, row, true);
+  if (!end.name.empty()) last = named_line(container, end.name, end.line, row, true, tracks);
+  else if (end.line != 0) last = numbered_line(end.line, tracks);
   GridTrackSpan out;
   if (first && last) {
     if (*last < *first) std::swap(first, last);
@@ -117,9 +137,13 @@ class GridPlacer {
     };
     for (size_t i = 0; i < n; ++i) {
       const GridItemArea& a = areas[i];
-      if (a.row.start && a.column.start) {
-        cells[i] = within_cap(i, sat_add(sat_mul(*a.row.start, columns_), *a.column.start));
-      }
+      if (!a.row.start || !a.column.start) continue;
+      uint64_t cell = sat_add(sat_mul(*a.row.start, columns_), *a.column.start);
+      // An item whose cells collide with those of an item placed before it, other than by starting at the same
+      // cell, takes the next free cells after its own: the columns are the template's only, so the two cannot
+      // stand over each other in one row of the layout (a browser draws them so).
+      if (!shares(cell, a)) cell = next_fit(cell, a);
+      cells[i] = within_cap(i, cell);
       if (cells[i]) occupy(*cells[i], a);
     }
     // Per row, the column after the last item this step put there.
@@ -132,8 +156,7 @@ class GridPlacer {
       uint64_t column = next;
       while (column < columns_ && !fits(sat_add(sat_mul(row, columns_), column), a)) ++column;
       // A full row takes the next free cells after it (the columns stay as many as the template lists).
-      uint64_t cell = sat_add(sat_mul(row, columns_), column);
-      while (!fits(cell, a)) ++cell;
+      const uint64_t cell = next_fit(sat_add(sat_mul(row, columns_), column), a);
       cells[i] = within_cap(i, cell);
       if (!cells[i]) continue;
       next = sat_add(column, a.column.span);
@@ -181,11 +204,28 @@ class GridPlacer {
     if (a.column.span > 1 && cell % columns_ + a.column.span > columns_) return false;
     return each_cell(cell, a, [&](uint64_t c) { return occupied_.count(c) == 0; });
   }
+  // Whether the item may stand at `cell`: each cell it covers is free or covered by an item starting at that
+  // same cell (the items sharing a cell are set one under the other there).
+  bool shares(uint64_t cell, const GridItemArea& a) const {
+    if (a.column.span > 1 && cell % columns_ + a.column.span > columns_) return false;
+    return each_cell(cell, a, [&](uint64_t c) {
+      const auto it = occupied_.find(c);
+      return it == occupied_.end() || it->second == cell;
+    });
+  }
+  // The first cell from `cell` on where the item fits. The scan starts past the cells before the first free
+  // one, so items that all collide near the grid's start cost in proportion to their number, not its square.
+  uint64_t next_fit(uint64_t cell, const GridItemArea& a) const {
+    cell = std::max(cell, first_free_);
+    while (!fits(cell, a)) ++cell;
+    return cell;
+  }
   void occupy(uint64_t cell, const GridItemArea& a) {
     each_cell(cell, a, [&](uint64_t c) {
-      occupied_.insert(c);
+      occupied_.emplace(c, cell);
       return true;
     });
+    while (occupied_.count(first_free_) != 0) ++first_free_;
   }
   void log_capped(uint64_t cell, uint64_t placed) const {
     if (!resolver_.debug_logger) return;
@@ -196,7 +236,8 @@ class GridPlacer {
 
   uint64_t columns_;
   const style::StyleResolver& resolver_;
-  std::unordered_set<uint64_t> occupied_;
+  std::unordered_map<uint64_t, uint64_t> occupied_;  // each covered cell, with the first cell of its item
+  uint64_t first_free_ = 0;  // every cell before it is covered
 };
 
 }  // namespace

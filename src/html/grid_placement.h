@@ -33,7 +33,8 @@ struct GridItemArea {
 };
 
 // The tracks `item` covers in `container`, a grid of `columns` columns: a start and an end line each a number
-// (negative counting back from the explicit grid's last line), `span N` or an area's name. Spans are at most the
+// (negative counting back from the explicit grid's last line), `span N`, an area's name, or a line's name with a
+// number or without (the template's names and its areas' `name-start` and `name-end`). Spans are at most the
 // columns and kMaxGridRowSpan rows; an item spanning columns past the last starts early enough to end there.
 GridItemArea grid_item_area(const style::ComputedStyle& item, const style::ComputedStyle& container,
                             uint32_t columns);
@@ -42,7 +43,8 @@ GridItemArea grid_item_area(const style::ComputedStyle& item, const style::Compu
 uint32_t explicit_grid_rows(const style::ComputedStyle& container);
 
 // The first cell of each item, in the order given, placed as CSS places items: items with both lines first,
-// where they stand (two may share cells), then items with a row line alone at the first free columns of their
+// where they stand (two may share a first cell; one whose cells collide otherwise with those of an item before it
+// takes the next free cells after its own), then items with a row line alone at the first free columns of their
 // rows, then the rest in document order by a cursor that starts at the first cell and never goes back, an item
 // with a column line alone keeping its column and moving down to the first free rows. Each item keeps the cells
 // it covers from the items placed after it.

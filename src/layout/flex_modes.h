@@ -9,7 +9,8 @@ enum class FlexWrapMode : uint8_t { NoWrap, Wrap };      // wrap-reverse is stor
 // justify-content and align-content; stretch and normal are stored as FlexStart.
 enum class AlignContentMode : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
 // Cross-axis alignment of an item (align-items, and align-self other than auto); no Auto, normal is FlexStart.
-// Stretch positions an item exactly like FlexStart: items are never resized on the cross axis.
+// Stretch positions an item like FlexStart: a flex item is never resized on the cross axis (a grid item is drawn
+// as tall as its row).
 enum class AlignItems : uint8_t { FlexStart, FlexEnd, Center, Stretch };
 
 }  // namespace vellumdex::flowable

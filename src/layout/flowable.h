@@ -152,6 +152,9 @@ class Flowable {
   virtual Pt trailing_margin(Pt) const { return Pt{}; }
   // A copy with those margins at 0, for the part before a break that truncates them; none when it has none.
   virtual FlowableBox without_trailing_margin(Pt) const { return nullptr; }
+  // A copy laid out at `avail_w` as tall as `outer_height` (its margins included), for a grid item stretched to its
+  // row; none when its height is not its content's (a given height, an image), or it is that tall already.
+  virtual FlowableBox stretched_to(Pt /*avail_w*/, Pt /*outer_height*/) const { return nullptr; }
   // Whether it draws something a reader sees as content (text, an image, a drawing), not only boxes (rules,
   // borders, backgrounds): a page holding none of it is blank, so pagination never moves a box on whole to keep it
   // together when that would leave the page so. True unless a type knows better.

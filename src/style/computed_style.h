@@ -26,6 +26,7 @@
 #include "style/generated_content.h"
 #include "style/grid_areas.h"
 #include "style/grid_item_lines.h"
+#include "style/grid_line_names.h"
 #include "style/list_style.h"
 #include "style/style_enums.h"
 #include "style/text_values.h"
@@ -51,6 +52,11 @@ struct ComputedStyle;
 // everything in it compute visibility hidden (collapse stays), so text in it reaches no page nor the text layer.
 // Called once the element's own declarations are applied.
 void hide_fully_transparent(ComputedStyle& style);
+// An inline-level box in the flow whose clip-path leaves nothing of it whatever its size (inset(50%), circle(0))
+// is drawn as opacity 0 draws it: nothing of what it holds shows, its room is kept. Its text is gathered into its
+// line's words before any box is laid out, where no clip could cut it; a block's clip is left to its painting.
+// `parent` is the style the element inherits from. Called before hide_fully_transparent.
+void hide_inline_clipped_to_nothing(ComputedStyle& style, const ComputedStyle& parent);
 
 // Members are grouped as the properties are; the ones marked "inherited" are taken over from the parent by
 // `inherit_from`, every other member starts from its initial value.
@@ -221,13 +227,16 @@ struct ComputedStyle {
   std::optional<uint32_t> grid_rows;
   std::optional<uint32_t> grid_column_start;   // start line
   std::optional<uint32_t> grid_row_start;
-  std::string grid_column_name;  // a start line named (an area of the container's template); empty: none
+  std::string grid_column_name;  // a start line named (a line's or an area's of the template); empty: none
   std::string grid_row_name;
-  GridLineSide grid_column_start_side;  // a start line counted back from the last, or a span; never a name
+  // A start line counted back from the last, a span, or which line of the start's name; never a name itself
+  GridLineSide grid_column_start_side;
   GridLineSide grid_row_start_side;
   GridLineSide grid_column_end;  // the end line
   GridLineSide grid_row_end;
   GridTemplateAreas grid_template_areas;
+  GridLineNames grid_column_lines;  // the names grid-template-columns gives its lines
+  GridLineNames grid_row_lines;
   FlexDirectionMode flex_direction = FlexDirectionMode::Row;
   FlexWrapMode flex_wrap = FlexWrapMode::NoWrap;
   AlignContentMode justify_content = AlignContentMode::FlexStart;

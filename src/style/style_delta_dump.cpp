@@ -193,12 +193,22 @@ void put(std::string& out, E e) {
   }
 }
 
-// A grid line as written: a number, `span N` or a name.
+// A grid line as written: a number, `span N`, a name or a number and a name.
 void put(std::string& out, const GridLineSide& v) {
   if (v.span != 0) out += "span " + std::to_string(v.span);
+  else if (v.line != 0 && !v.name.empty()) out += std::to_string(v.line) + " " + v.name;
   else if (v.line != 0) out += std::to_string(v.line);
   else if (!v.name.empty()) out += v.name;
   else out += "auto";
+}
+// A track list's line names, each as name@line (lines from 0).
+void put(std::string& out, const GridLineNames& v) {
+  out += '[';
+  for (size_t i = 0; i < v.lines.size(); ++i) {
+    if (i) out += ", ";
+    out += v.lines[i].name + "@" + std::to_string(v.lines[i].line);
+  }
+  out += ']';
 }
 
 template <typename T>

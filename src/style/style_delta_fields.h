@@ -224,6 +224,8 @@
   X(grid_column_end, DeclaredKeyword<GridLineSide>, none)                          \
   X(grid_row_end, DeclaredKeyword<GridLineSide>, none)                             \
   X(grid_template_areas, DeclaredKeyword<GridTemplateAreas>, none)                 \
+  X(grid_column_lines, DeclaredKeyword<GridLineNames>, none)                       \
+  X(grid_row_lines, DeclaredKeyword<GridLineNames>, none)                          \
   X(gap_var, std::string, none)                                                    \
   X(object_position, ObjectPositionSpec, none)                                     \
   X(clip_rect, ClipRectDeclared, none)                                             \

@@ -1,6 +1,8 @@
 """Grid items cover the tracks their lines and spans give, as a browser places them (A4, 36pt margins, DejaVu Sans
 12pt; each figure checked in one): start and end lines as numbers, negative numbers counting back from the last
-line, `span N` and an area's name, in rows as in columns. Words and positions are read with pdftotext -bbox."""
+line, `span N`, an area's name and the names the track lists give their lines (with a number or without, in
+repeat() and in the shorthands), in rows as in columns. Items whose lines collide take the next free cells, where a
+browser draws them over each other in columns it adds. Words and positions are read with pdftotext -bbox."""
 import pytest
 
 from _vellumdex import PdfEngine
@@ -41,6 +43,30 @@ CASES = [
     ("a start past the last column", "<div class=g><div>Eone</div><div style='grid-column:-1'>Elast</div>"
      "<div>Ethree</div><div style='grid-column:5'>Efive</div></div>", G3,
      {"Eone": (0, 0), "Elast": (2, 0), "Ethree": (0, 1), "Efive": (2, 1)}),
+    # The full-bleed layout of many themes: the children in the named middle column one under the other, the
+    # figure across every column (a browser's figures; the columns are equal here, as the engine makes them).
+    ("named lines: a full-bleed layout", "<div class=g><div>Pone</div><div class=f>Fig</div>"
+     "<div style='grid-column:content-start / content-end'>Pthree</div>"
+     "<div style='grid-column:full-start / content-end'>Pfour</div></div>",
+     G3 + ".g{grid-template-columns:[full-start] 1fr [content-start] 1fr [content-end] 1fr [full-end]} "
+     ".g>*{grid-column:content} .g>.f{grid-column:full}",
+     {"Pone": (1, 0), "Fig": (0, 1), "Pthree": (1, 2), "Pfour": (0, 3)}),
+    ("a line's name with a number, in repeat() and through var()",
+     "<div class=g><div style='grid-column:2 col'>Qtwo</div><div style='grid-column:col 1'>Qfirst</div>"
+     "<div style='grid-column:col / span 2'>Qspan</div><div>Qauto</div>"
+     "<div style='--c:-2 col;grid-column:var(--c)'>Qvar</div></div>",
+     G3 + ".g{grid-template-columns:[a] 1fr repeat(2,[col] 1fr) [end]}",
+     {"Qtwo": (2, 0), "Qfirst": (1, 1), "Qspan": (1, 2), "Qauto": (0, 3), "Qvar": (1, 3)}),
+    ("line names in the grid-template shorthand, beside its areas",
+     "<div class=g><div style='grid-row:mid;grid-column:l / m'>Rmid</div><div style='grid-area:c'>Rc</div>"
+     "<div style='grid-row:top / mid;grid-column:m'>Rtop</div>"
+     "<div style='grid-column:m / r;grid-row:bottom'>Rbot</div></div>",
+     G3 + ".g{grid-template:[top] 'a a a' [mid] 'b b c' [bottom] / [l] 1fr [m] 1fr 1fr [r]}",
+     {"Rtop": (1, 0), "Rmid": (0, 1), "Rc": (2, 1), "Rbot": (1, 2)}),
+    # Lines that collide: the later item takes the next free cell (a browser sets Hit over Wide's second column).
+    ("items whose lines collide", "<div class=g><div style='grid-column:1 / 3;grid-row:1'>Wide</div>"
+     "<div style='grid-column:2;grid-row:1'>Hit</div><div>Next</div></div>",
+     G3, {"Wide": (0, 0), "Hit": (2, 0), "Next": (0, 1)}),
 ]
 
 
@@ -52,6 +78,22 @@ def test_items_cover_their_lines_and_spans(body, css, cells):
         x, y = at[word]
         assert x == pytest.approx(X[column], abs=0.5), word
         assert y - top == pytest.approx(14.25 * row, abs=0.5), word
+
+
+def test_items_whose_lines_collide_past_the_template_stay_on_the_sheet(tmp_path):
+    # -1 names the line after the last column and 3 / 1 spans both: the two collide in the first row. A browser adds
+    # a third column for the first (alpha1 at x 429 of a 523pt-wide grid); here it keeps the last column, the other
+    # takes the next free row, and every word stands inside the page area.
+    body = ('<div style="display:grid;grid-template-columns:2fr 1fr"><div style="grid-column:-1;grid-row:-3 / -1">'
+            'alpha1 GridNegWord</div><div style="grid-column:3 / 1;grid-row:1">velum9</div></div>')
+    words = pdf_words.first_page_words(PdfEngine(font_dirs=FONTS).render_pdf(f"<html><body>{body}</body></html>",
+                                                                             PAGE), tmp_path)
+    at = {w: (x0, y0, x1) for x0, y0, x1, _, w in words}
+    assert set(at) == {"alpha1", "GridNegWord", "velum9"}
+    assert all(36 - 0.5 <= x0 and x1 <= 559.28 + 0.5 for x0, _, x1 in at.values())
+    assert at["alpha1"][0] == pytest.approx(36 + 523.28 / 2, abs=0.5)
+    assert at["velum9"][0] == pytest.approx(36, abs=0.5)
+    assert at["velum9"][1] > at["alpha1"][1] + 10
 
 
 def test_an_item_spanning_the_columns_is_as_wide_as_they_are():

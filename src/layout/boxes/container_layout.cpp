@@ -136,6 +136,24 @@ ContainerLayout ContainerFlowable::compute_layout(Pt W, Pt H) const {
   return out;
 }
 
+FlowableBox ContainerFlowable::stretched_to(Pt avail_w, Pt outer_height) const {
+  if (height_is_given(height, outer_height)) return nullptr;
+  const ContainerLayout layout = cached_layout(avail_w, outer_height);
+  if (!(layout.outer_height < outer_height)) return nullptr;
+  const Pt V = layout.border.top + layout.padding.top + layout.padding.bottom + layout.border.bottom;
+  const bool border_box = box_sizing == types::BoxSizingMode::BorderBox;
+  // The height in the box's own sizing that makes its border box fill the row, no taller than its maximum.
+  Pt h = outer_height - layout.margin.top - layout.margin.bottom - (border_box ? Pt{} : V);
+  if (height_is_given(max_height, outer_height)) {
+    h = types::pt_min(h, max_height.resolve_height(outer_height, font_size, root_font_size));
+  }
+  h = types::pt_max(h, border_box ? layout.border_box_height : layout.content_height);
+  auto copy = std::make_unique<ContainerFlowable>(*this);
+  copy->layout_cache = std::make_shared<ContainerLayoutCache>();
+  copy->min_height = LengthSpec::Points(h);
+  return copy;
+}
+
 Size ContainerFlowable::wrap(Pt avail_w, Pt avail_h) const {
   const ContainerLayout layout = cached_layout(avail_w, avail_h);
   return Size{layout.outer_width, layout.outer_height};

@@ -104,6 +104,11 @@ FlowableBox ListItemFlowable::without_trailing_margin(Pt avail_w) const {
   return stripped ? with_body(std::move(stripped), marker_shown) : nullptr;
 }
 
+FlowableBox ListItemFlowable::stretched_to(Pt avail_w, Pt outer_height) const {
+  FlowableBox stretched = body->stretched_to(body_width(avail_w, marker_size(avail_w).width), outer_height);
+  return stretched ? with_body(std::move(stretched), marker_shown) : nullptr;
+}
+
 std::optional<IntrinsicWidths> ListItemFlowable::intrinsic_widths() const {
   return beside_marker(marker->intrinsic_width(), gap, body->intrinsic_widths());
 }

@@ -40,6 +40,7 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
   // The body's bottom margins, as far as they reach below the marker.
   Pt trailing_margin(Pt avail_w) const override;
   FlowableBox without_trailing_margin(Pt avail_w) const override;
+  FlowableBox stretched_to(Pt avail_w, Pt outer_height) const override;
 
   FlowableBox marker;
   FlowableBox body;

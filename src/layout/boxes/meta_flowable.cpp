@@ -51,6 +51,11 @@ FlowableBox MetaFlowable::without_trailing_margin(Pt avail_w) const {
   return stripped ? with_own_pairs(std::move(stripped)) : nullptr;
 }
 
+FlowableBox MetaFlowable::stretched_to(Pt avail_w, Pt outer_height) const {
+  FlowableBox stretched = inner->stretched_to(avail_w, outer_height);
+  return stretched ? with_own_pairs(std::move(stretched)) : nullptr;
+}
+
 void MetaFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   canvas.meta(kDiagScopeBeginKey, kDiagScopeValue);
   const std::string* selector = nullptr;

@@ -51,6 +51,7 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   FlowableBox without_leading_margin(Pt avail_w) const override;
   Pt trailing_margin(Pt avail_w) const override { return inner->trailing_margin(avail_w); }
   FlowableBox without_trailing_margin(Pt avail_w) const override;
+  FlowableBox stretched_to(Pt avail_w, Pt outer_height) const override;
   // The inner's metadata with the own pairs laid over it: an own pair replaces the first entry of its key,
   // new keys follow.
   DiagnosticMetadata diagnostic_metadata() const override;

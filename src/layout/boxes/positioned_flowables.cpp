@@ -263,6 +263,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   }
   // Inside a box that clips its overflow but is not its containing block: drawn once that clip is undone.
   if (PositionedPastClips::hold(canvas, *this, x, y, avail_w, avail_h)) return;
+  const PositionedPastClips::ChildSlot own_content(std::nullopt);
   // Placed by a box split over pages for this child alone: the boxes inside it place their own children.
   const std::optional<WholeBoxPlacing> placing = pages ? std::exchange(pages->placing, std::nullopt) : std::nullopt;
   const Placement at = place(canvas, x, y);
@@ -419,6 +420,12 @@ FlowableBox RelativePositionedFlowable::without_trailing_margin(Pt avail_w) cons
   FlowableBox stripped = inner->without_trailing_margin(avail_w);
   if (!stripped) return nullptr;
   return std::make_unique<RelativePositionedFlowable>(with_inner(std::move(stripped)));
+}
+
+FlowableBox RelativePositionedFlowable::stretched_to(Pt avail_w, Pt outer_height) const {
+  FlowableBox stretched = inner->stretched_to(avail_w, outer_height);
+  if (!stretched) return nullptr;
+  return std::make_unique<RelativePositionedFlowable>(with_inner(std::move(stretched)));
 }
 
 void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {

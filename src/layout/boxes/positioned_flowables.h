@@ -106,6 +106,7 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   FlowableBox without_leading_margin(Pt avail_w) const override;
   Pt trailing_margin(Pt avail_w) const override { return inner->trailing_margin(avail_w); }
   FlowableBox without_trailing_margin(Pt avail_w) const override;
+  FlowableBox stretched_to(Pt avail_w, Pt outer_height) const override;
 
   LengthSpec left, top, right, bottom;
   Pagination pagination_record;

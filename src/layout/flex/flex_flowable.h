@@ -2,10 +2,10 @@
 // FlexFlowable: the flowable of a flex container. A reduced flexbox: in a row, items start from their basis
 // (else their max-content width), grow into free space and shrink when they overflow, never below their
 // min-content width unless their minimum says so; one gap separates neighbouring items on the main axis, items
-// are aligned on the cross axis but never stretched, and wrapped lines are stacked without a gap. A row lays its
-// items out in one line or breaks them into lines by their hypothetical sizes; a column stacks them, items that
-// are not stretched shrinking to fit their content. The container splits between items (column) or lines
-// (wrapping row).
+// are aligned on the cross axis but not stretched (a grid's items that stretch are drawn as tall as their line),
+// and wrapped lines are stacked without a gap. A row lays its items out in one line or breaks them into lines by
+// their hypothetical sizes; a column stacks them, items that are not stretched shrinking to fit their content. The
+// container splits between items (column) or lines (wrapping row).
 //
 // The story builder sets the fields directly before the first layout and never changes them afterwards. Copies
 // and split parts share the items' flowables, the item store and a memo of measurements by position in that

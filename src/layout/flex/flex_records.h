@@ -43,6 +43,11 @@ struct FlexItem {
   float shrink = 1;  // an overflowing row is taken back from its items in proportion to shrink × basis
   std::optional<AlignItems> align_self;  // absent: the container's align_items
   FlexMainSizes main_sizes;              // a row's; a column reads none of them
+  // Drawn as tall as its line (a grid item its row stretches); a flex item keeps its content's height.
+  bool stretch = false;
+  // Placed where it stands in a row but drawn after the line's other items: a table row's positioned child
+  // paints above the cells after it, as a box placed by its offsets does above the flow.
+  bool drawn_last = false;
 };
 
 // The items of a flex container. Copies and slices share one store, so the parts of a split container cost no

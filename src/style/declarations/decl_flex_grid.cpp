@@ -12,6 +12,7 @@
 #include "style/declarations/declaration_arms.h"
 #include "style/values/token_serializer.h"
 #include "style/values/value_grid_areas.h"
+#include "style/values/value_grid_lines.h"
 #include "style/values/value_grid_template.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_lengths.h"
@@ -136,35 +137,35 @@ AlignItemsMode items_mode_of(AlignKeyword k) {
 
 // The line number a typed grid line starts at: a plain positive line number only.
 std::optional<int32_t> line_start_of(const css::GridLine& line) {
-  if (line.is_auto || line.span || line.integer < 1) return std::nullopt;
+  if (line.is_auto || line.span || line.integer < 1 || !line.name.empty()) return std::nullopt;
   return line.integer;
 }
 
-// The name a typed grid line starts at: a name alone (an area of the container's template).
+// The name a typed grid line starts at (a line's or an area's), alone or with a number.
 std::optional<std::string> line_name_of(const css::GridLine& line) {
-  if (line.is_auto || line.span || line.integer != 0 || line.name.empty()) return std::nullopt;
+  if (line.is_auto || line.span || line.name.empty()) return std::nullopt;
   return line.name;
 }
 
 // What a typed grid line says as a start beyond a positive number or a name: a line counted back from the last,
-// or a span (`span name` spans one track, as a name no line carries).
+// a span (`span name` spans one track, as a name no line carries), or which of the lines of its name it is.
 GridLineSide start_side_of(const css::GridLine& line) {
   GridLineSide side;
   if (line.is_auto) return side;
   if (line.span) {
     side.span = line.integer > 0 ? static_cast<uint32_t>(line.integer) : 1u;
-  } else if (line.integer < 0) {
+  } else if (line.integer < 0 || !line.name.empty()) {
     side.line = line.integer;
   }
   return side;
 }
 
-// A typed grid line as an end: a line number (negative counting back), a span or a name alone.
+// A typed grid line as an end: a line number (negative counting back), a span, or a name alone or with a number.
 GridLineSide end_side_of(const css::GridLine& line) {
   GridLineSide side = start_side_of(line);
   if (line.is_auto || line.span) return side;
-  if (line.integer > 0) side.line = line.integer;
-  else if (line.integer == 0) side.name = line.name;
+  side.line = line.integer;
+  side.name = line.name;
   return side;
 }
 
@@ -212,21 +213,6 @@ void store_line_end(StyleDelta& d, bool column, const css::GridLine& line) {
   else d.set_grid_row_end(v);
 }
 
-// The end lines of grid-column-end, grid-row-end, grid-column, grid-row and grid-area written as tokens (their
-// start lines are read as before): parsed as the typed values are.
-void store_token_line_ends(K kind, const css::TokenList& tokens, StyleDelta& d) {
-  const std::optional<css::TypedValue> value = css::parse_typed_value(kind, printed(tokens));
-  if (!value) return;
-  if (const auto* v = value->get<css::GridLine>()) {
-    if (kind == K::GridColumnEnd || kind == K::GridRowEnd) store_line_end(d, kind == K::GridColumnEnd, *v);
-  } else if (const auto* v = value->get<css::GridLinePair>()) {
-    store_line_end(d, kind == K::GridColumn, v->end);
-  } else if (const auto* v = value->get<css::GridArea>()) {
-    store_line_end(d, false, v->row_end);
-    store_line_end(d, true, v->column_end);
-  }
-}
-
 // The names standing alone in the "/"-separated parts of a grid line token list (case kept, as names are
 // case-sensitive); none for a part that holds anything else.
 std::vector<std::optional<std::string>> line_names(const css::TokenList& tokens) {
@@ -264,6 +250,15 @@ void store_track_count(StyleDelta& d, StyleDeltaField field, std::optional<size_
   else d.set_grid_rows(declared(v));
 }
 
+// grid-template-columns or -rows: the track count and the names of the lines, both from the same list (a list
+// the count cannot read names nothing).
+void store_track_list(StyleDelta& d, bool columns, const css::TokenList& tokens, std::optional<size_t> count) {
+  store_track_count(d, columns ? StyleDeltaField::grid_columns : StyleDeltaField::grid_rows, count);
+  GridLineNames names = count ? grid_line_names_of(tokens) : GridLineNames{};
+  if (columns) d.set_grid_column_lines(declared(std::move(names)));
+  else d.set_grid_row_lines(declared(std::move(names)));
+}
+
 // grid-template and grid set the three template fields whatever they write: a part left out is none.
 void store_template(StyleDelta& d, const css::TokenList& tokens, K kind) {
   std::optional<GridTemplateValue> v = parse_grid_template_shorthand(tokens, kind == K::Grid);
@@ -275,6 +270,8 @@ void store_template(StyleDelta& d, const css::TokenList& tokens, K kind) {
   d.set_grid_rows(count(v->rows));
   d.set_grid_columns(count(v->columns));
   d.set_grid_template_areas(declared(std::move(v->areas)));
+  d.set_grid_row_lines(declared(std::move(v->row_lines)));
+  d.set_grid_column_lines(declared(std::move(v->column_lines)));
 }
 
 StyleDeltaField line_field(K kind) {
@@ -407,10 +404,10 @@ void typed_flex_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
       if (const auto* v = value.get<css::GapPair>()) set_gap(d, v->row);
       break;
     case K::GridTemplateColumns:
-      store_track_count(d, StyleDeltaField::grid_columns, parse_grid_track_count(css::to_css(value)));
-      break;
     case K::GridTemplateRows:
-      store_track_count(d, StyleDeltaField::grid_rows, parse_grid_track_count(css::to_css(value)));
+      if (const auto* v = value.get<css::RawValue>()) {
+        store_track_list(d, kind == K::GridTemplateColumns, v->tokens, parse_grid_track_count(css::to_css(value)));
+      }
       break;
     case K::GridTemplateAreas:
       if (const auto* v = value.get<css::RawValue>()) {
@@ -482,11 +479,13 @@ bool apply_wide_keyword(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::PlaceSelf: mark<F::align_self>(d, inherit); return true;
     case K::AlignItems:
     case K::PlaceItems: mark<F::align_items>(d, inherit); return true;
-    case K::GridTemplateColumns: mark<F::grid_columns>(d, inherit); return true;
-    case K::GridTemplateRows: mark<F::grid_rows>(d, inherit); return true;
+    case K::GridTemplateColumns: mark<F::grid_columns, F::grid_column_lines>(d, inherit); return true;
+    case K::GridTemplateRows: mark<F::grid_rows, F::grid_row_lines>(d, inherit); return true;
     case K::GridTemplateAreas: mark<F::grid_template_areas>(d, inherit); return true;
     case K::GridTemplate:
-    case K::Grid: mark<F::grid_rows, F::grid_columns, F::grid_template_areas>(d, inherit); return true;
+    case K::Grid:
+      mark<F::grid_rows, F::grid_columns, F::grid_template_areas, F::grid_row_lines, F::grid_column_lines>(d, inherit);
+      return true;
     case K::GridColumnStart:
       mark<F::grid_column_start, F::grid_column_name, F::grid_column_start_side>(d, inherit);
       return true;
@@ -505,6 +504,16 @@ bool apply_wide_keyword(K kind, const css::TokenList& tokens, StyleDelta& d) {
       return true;
     default: return false;
   }
+}
+
+// grid-area from a text the typed grammar does not read: the start lines that are numbers or names alone.
+void apply_token_grid_area(const css::TokenList& tokens, StyleDelta& d) {
+  const auto starts = parse_grid_area_starts(printed(tokens));
+  const std::vector<std::optional<std::string>> names = line_names(tokens);
+  // A column omitted after a row name takes that name, as CSS fills in the lines.
+  const std::optional<std::string> column_name = names.size() > 1 ? names[1] : names[0];
+  if (starts.row || names[0]) store_line_start(d, StyleDeltaField::grid_row_start, starts.row, names[0]);
+  if (starts.column || column_name) store_line_start(d, StyleDeltaField::grid_column_start, starts.column, column_name);
 }
 
 void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
@@ -577,10 +586,8 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::ColumnGap:
     case K::Gap: apply_gap_tokens(tokens, d); break;
     case K::GridTemplateColumns:
-      store_track_count(d, StyleDeltaField::grid_columns, parse_grid_track_count(printed(tokens)));
-      break;
     case K::GridTemplateRows:
-      store_track_count(d, StyleDeltaField::grid_rows, parse_grid_track_count(printed(tokens)));
+      store_track_list(d, kind == K::GridTemplateColumns, tokens, parse_grid_track_count(printed(tokens)));
       break;
     case K::GridTemplateAreas:
       if (auto areas = parse_grid_template_areas(tokens)) d.set_grid_template_areas(declared(std::move(*areas)));
@@ -590,30 +597,20 @@ void token_flex_arm(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::GridColumnStart:
     case K::GridRowStart:
     case K::GridColumn:
-    case K::GridRow: {
-      const std::optional<css::TypedValue> typed = css::parse_typed_value(kind, printed(tokens));
-      GridLineSide side;
-      if (const auto* v = typed ? typed->get<css::GridLine>() : nullptr) side = start_side_of(*v);
-      if (const auto* v = typed ? typed->get<css::GridLinePair>() : nullptr) side = start_side_of(v->start);
-      store_line_start(d, line_field(kind), parse_grid_track_start(printed(tokens)), line_names(tokens).front(),
-                       side);
-      store_token_line_ends(kind, tokens, d);
-      break;
-    }
+    case K::GridRow:
+    case K::GridArea:
     case K::GridColumnEnd:
-    case K::GridRowEnd: store_token_line_ends(kind, tokens, d); break;
-    case K::GridArea: {
-      const auto starts = parse_grid_area_starts(printed(tokens));
-      const std::vector<std::optional<std::string>> names = line_names(tokens);
-      // A column omitted after a row name takes that name, as CSS fills in the lines.
-      const std::optional<std::string> column_name = names.size() > 1 ? names[1] : names[0];
-      if (starts.row || names[0]) store_line_start(d, StyleDeltaField::grid_row_start, starts.row, names[0]);
-      if (starts.column || column_name) {
-        store_line_start(d, StyleDeltaField::grid_column_start, starts.column, column_name);
+    case K::GridRowEnd:
+      // The text the substitution left is read as the value would be when written so: a name with a number
+      // (`2 content`) is that name's second line, as in the typed arm.
+      if (const std::optional<css::TypedValue> typed = css::parse_typed_value(kind, printed(tokens))) {
+        typed_flex_arm(kind, *typed, d);
+      } else if (kind == K::GridArea) {
+        apply_token_grid_area(tokens, d);
+      } else if (kind != K::GridColumnEnd && kind != K::GridRowEnd) {
+        store_line_start(d, line_field(kind), parse_grid_track_start(printed(tokens)), line_names(tokens).front());
       }
-      store_token_line_ends(kind, tokens, d);
       break;
-    }
     default: break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "style/values/token_serializer.h"
 #include "style/values/value_grid_areas.h"
+#include "style/values/value_grid_lines.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_number.h"
 
@@ -62,15 +63,21 @@ std::optional<std::optional<size_t>> track_list(const Part& part) {
   return n;
 }
 
-// The strings of the areas form, each optionally followed by one row size, with line names anywhere between.
-std::optional<std::vector<std::string_view>> area_strings(const Part& part) {
+// The strings of the areas form, each optionally followed by one row size, with line names anywhere between:
+// those before a string name the line above its row, those after it the line below.
+std::optional<std::vector<std::string_view>> area_strings(const Part& part, GridLineNames& lines) {
   const std::vector<const css::TokenItem*>& items = part.items;
   std::vector<std::string_view> strings;
   bool sized = true;  // no size before the first string
   for (size_t i = 0; i < items.size(); ++i) {
     const css::TokenItem& item = *items[i];
     if (is_punct(item, css::Punct::OpenSquare)) {
-      while (i < items.size() && !is_punct(*items[i], css::Punct::CloseSquare)) ++i;
+      for (++i; i < items.size() && !is_punct(*items[i], css::Punct::CloseSquare); ++i) {
+        const auto* name = items[i]->get<css::IdentItem>();
+        if (name && lines.lines.size() < kMaxGridLineNames) {
+          lines.lines.push_back({name->text, static_cast<uint32_t>(strings.size())});
+        }
+      }
       if (i == items.size()) return std::nullopt;
       continue;
     }
@@ -99,7 +106,7 @@ std::optional<GridTemplateValue> parse_grid_template_shorthand(const css::TokenL
   bool strings = false;
   for (const css::TokenItem* item : first.items) strings = strings || item->get<css::StringItem>();
   if (strings) {
-    const auto rows = area_strings(first);
+    const auto rows = area_strings(first, out.row_lines);
     if (!rows) return std::nullopt;
     std::optional<GridTemplateAreas> areas = grid_template_areas_of(*rows);
     if (!areas) return std::nullopt;
@@ -109,6 +116,7 @@ std::optional<GridTemplateValue> parse_grid_template_shorthand(const css::TokenL
       const auto columns = track_list(parts.back());
       if (!columns || !*columns) return std::nullopt;
       out.columns = *columns;
+      out.column_lines = grid_line_names_of(parts.back().written);
     }
     return out;
   }
@@ -122,11 +130,13 @@ std::optional<GridTemplateValue> parse_grid_template_shorthand(const css::TokenL
     const auto rows = track_list(first);
     if (!rows) return std::nullopt;
     out.rows = *rows;
+    if (out.rows) out.row_lines = grid_line_names_of(first.written);
   }
   if (!flow_columns) {
     const auto columns = track_list(parts.back());
     if (!columns) return std::nullopt;
     out.columns = *columns;
+    if (out.columns) out.column_lines = grid_line_names_of(parts.back().written);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include "css/token_list.h"
 #include "style/grid_areas.h"
+#include "style/grid_line_names.h"
 
 namespace vellumdex::style {
 
@@ -14,6 +15,8 @@ struct GridTemplateValue {
   GridTemplateAreas areas;
   std::optional<size_t> rows;     // explicit row tracks
   std::optional<size_t> columns;  // explicit column tracks
+  GridLineNames row_lines;        // the names written between the rows and between the columns
+  GridLineNames column_lines;
   bool operator==(const GridTemplateValue&) const = default;
 };
 

@@ -9,6 +9,7 @@
 
 #include "style/deferred_declaration.h"
 #include "style/declarations/decl_flex_grid.h"
+#include "style/values/value_grid_lines.h"
 #include "decl_harness.h"
 
 namespace vellumdex::style {
@@ -59,7 +60,9 @@ TEST(FlexDeclarations, WideKeywordsMarkEveryFieldOfTheProperty) {
       {"place-content: center; place-content: %s", {F::align_content, F::justify_content}},
       {"align-items: center; align-items: %s", {F::align_items}},
       {"align-self: center; align-self: %s", {F::align_self}},
-      {"grid-template-columns: 1fr 1fr; grid-template-columns: %s", {F::grid_columns}},
+      {"grid-template-columns: [a] 1fr 1fr; grid-template-columns: %s", {F::grid_columns, F::grid_column_lines}},
+      {"grid-template: [a] 'x' / [b] 1fr; grid-template: %s",
+       {F::grid_rows, F::grid_columns, F::grid_template_areas, F::grid_row_lines, F::grid_column_lines}},
       {"grid-area: 2 / 3; grid-area: %s", {F::grid_row_start, F::grid_column_start}},
   };
   const auto kind_of = [](const StyleDelta& d, StyleDeltaField f) -> std::string {
@@ -78,6 +81,10 @@ TEST(FlexDeclarations, WideKeywordsMarkEveryFieldOfTheProperty) {
       case F::align_items: return kind_name(d.align_items()->kind);
       case F::align_self: return kind_name(d.align_self()->kind);
       case F::grid_columns: return kind_name(d.grid_columns()->kind);
+      case F::grid_rows: return kind_name(d.grid_rows()->kind);
+      case F::grid_template_areas: return kind_name(d.grid_template_areas()->kind);
+      case F::grid_column_lines: return kind_name(d.grid_column_lines()->kind);
+      case F::grid_row_lines: return kind_name(d.grid_row_lines()->kind);
       case F::grid_row_start: return kind_name(d.grid_row_start()->kind);
       case F::grid_column_start: return kind_name(d.grid_column_start()->kind);
       default: return "?";
@@ -157,12 +164,22 @@ TEST(GridDeclarations, TrackCountsAndLines) {
   EXPECT_EQ(testing::dump_substituted("grid-template-rows: [a] 10px [b] var(--r)", {{"--r", "1fr 2fr"}}),
             testing::dump_css("grid-template-rows: [a] 10px [b] 1fr 2fr"));
 
-  EXPECT_EQ(*delta_of("grid-row-start: 2 header").grid_row_start(), kw(2u));
   // A span or a negative number replaces the number before it, and end lines are kept as written.
   const auto initial_line = DeclaredKeyword<uint32_t>::Initial();
   const auto side = [](int32_t line, uint32_t span, std::string name = {}) {
     return DeclaredKeyword<GridLineSide>::of(GridLineSide{line, span, std::move(name)});
   };
+  // A number with a name is which line of that name: the name is the start's, the number beside it.
+  StyleDelta named = delta_of("grid-row-start: 2 header");
+  EXPECT_EQ(*named.grid_row_start(), initial_line);
+  EXPECT_EQ(*named.grid_row_name(), kw(std::string("header")));
+  EXPECT_EQ(*named.grid_row_start_side(), side(2, 0));
+  named = delta_of("grid-column: col -1 / 3 Col");
+  EXPECT_EQ(*named.grid_column_name(), kw(std::string("col")));
+  EXPECT_EQ(*named.grid_column_start_side(), side(-1, 0));
+  EXPECT_EQ(*named.grid_column_end(), side(3, 0, "Col"));
+  EXPECT_EQ(testing::dump_substituted("grid-column: var(--c)", {{"--c", "2 col / end"}}),
+            testing::dump_css("grid-column: 2 col / end"));
   StyleDelta d = delta_of("grid-row-start: 2; grid-row-start: span 2");
   EXPECT_EQ(*d.grid_row_start(), initial_line);
   EXPECT_EQ(*d.grid_row_start_side(), side(0, 2));
@@ -193,6 +210,50 @@ TEST(GridDeclarations, TrackCountsAndLines) {
   EXPECT_FALSE(d.grid_row_start());
   ASSERT_TRUE(d.deferred());
   EXPECT_EQ(d.deferred()->size(), 2u);
+}
+
+// The names a track list gives its lines, each with its line from 0: in brackets, in repeat(), in the shorthands.
+TEST(GridDeclarations, LineNames) {
+  using Names = std::vector<GridNamedLine>;
+  struct Case {
+    const char* css;
+    bool columns;
+    Names expected;
+  };
+  const Case cases[] = {
+      {"grid-template-columns: [full-start] 1fr [content-start] 3fr [content-end] 1fr [full-end]", true,
+       {{"full-start", 0}, {"content-start", 1}, {"content-end", 2}, {"full-end", 3}}},
+      {"grid-template-columns: [a b] minmax(0, 1fr) [C]", true, {{"a", 0}, {"b", 0}, {"C", 1}}},
+      {"grid-template-columns: repeat(2, [col] 1fr 10px) [end]", true, {{"col", 0}, {"col", 2}, {"end", 4}}},
+      {"grid-template-columns: 1fr repeat(2, 1fr) [after]", true, {{"after", 3}}},
+      // An auto-fill repeat() counts as one track and names nothing, as the track count reads it.
+      {"grid-template-columns: repeat(auto-fill, [x] 100px) [last]", true, {{"last", 1}}},
+      {"grid-template-rows: [top] 10px [bottom]", false, {{"top", 0}, {"bottom", 1}}},
+      {"grid-template-columns: 1fr 1fr", true, {}},
+      {"grid-template-columns: [a] 1fr; grid-template-columns: none", true, {}},
+      {"grid-template: [top] 'a a' 40px [mid] [m2] 'b c' [end] / [l] 1fr [r] 2fr", false,
+       {{"top", 0}, {"mid", 1}, {"m2", 1}, {"end", 2}}},
+      {"grid-template: [top] 'a a' 40px [mid] 'b c' / [l] 1fr [r] 2fr", true, {{"l", 0}, {"r", 1}}},
+      {"grid: [r1] 10px [r2] / [c1] 1fr [c2]", false, {{"r1", 0}, {"r2", 1}}},
+      {"grid: [r1] 10px [r2] / [c1] 1fr [c2]", true, {{"c1", 0}, {"c2", 1}}},
+      {"grid: auto-flow / [c1] 1fr [c2]", false, {}},
+  };
+  for (const Case& c : cases) {
+    const StyleDelta d = delta_of(c.css);
+    const auto* names = c.columns ? d.grid_column_lines() : d.grid_row_lines();
+    ASSERT_TRUE(names) << c.css;
+    EXPECT_EQ(*names, kw(GridLineNames{c.expected})) << c.css;
+  }
+  EXPECT_EQ(testing::dump_substituted("grid-template-columns: var(--t)", {{"--t", "[a] 1fr [b]"}}),
+            testing::dump_css("grid-template-columns: [a] 1fr [b]"));
+  // A repeat() of many named tracks keeps the first names up to the cap; the lines after keep their numbers.
+  const StyleDelta many = delta_of("grid-template-columns: repeat(1000000, [x] 1fr) [end]");
+  ASSERT_TRUE(many.grid_column_lines());
+  const Names& lines = many.grid_column_lines()->value.lines;
+  ASSERT_EQ(lines.size(), kMaxGridLineNames);
+  EXPECT_EQ(lines.back(), (GridNamedLine{"x", static_cast<uint32_t>(kMaxGridLineNames - 1)}));
+  const StyleDelta unnamed = delta_of("grid-template-columns: repeat(1000000, 1fr) [end]");
+  EXPECT_EQ(unnamed.grid_column_lines()->value.lines, (Names{{"end", 1000000}}));
 }
 
 TEST(GridDeclarations, TemplateAreas) {
@@ -302,8 +363,10 @@ TEST(GridDeclarations, NamedStartLines) {
   d = delta_of("grid-row: 2; grid-row: header / footer; grid-column: 2 nav");
   EXPECT_EQ(*d.grid_row_name(), kw(std::string("header")));
   EXPECT_EQ(*d.grid_row_start(), initial_line);
-  EXPECT_EQ(*d.grid_column_start(), kw(2u));
-  EXPECT_EQ(*d.grid_column_name(), initial_name);
+  // A number beside a name is which line of that name: `2 nav` is the second line named nav.
+  EXPECT_EQ(*d.grid_column_start(), initial_line);
+  EXPECT_EQ(*d.grid_column_name(), kw(std::string("nav")));
+  EXPECT_EQ(*d.grid_column_start_side(), kw(GridLineSide{2, 0, {}}));
   EXPECT_EQ(*delta_of("grid-row-start: header").grid_row_name(), *d.grid_row_name());
   EXPECT_EQ(*delta_of("grid-row-start: span header").grid_row_name(), initial_name);
   EXPECT_EQ(delta_of("grid-area: inherit").grid_column_name()->kind, DeclaredKeyword<std::string>::Kind::Inherit);

@@ -77,11 +77,28 @@ std::optional<std::string> name_alone(const std::string& part) {
   if (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '-' || part[0] == '+') return std::nullopt;
   return part;
 }
-// A line part as a span, a number (at the start only a negative one: a positive start is a number of its own) or,
-// at the end, a name.
+// A part that is a number and a name, in either order: the name and which of its lines.
+std::optional<std::pair<std::string, int>> named_number(const std::string& part) {
+  const size_t space = part.find(' ');
+  if (space == std::string::npos || part.rfind("span", 0) == 0) return std::nullopt;
+  const std::string a = part.substr(0, space), b = part.substr(space + 1);
+  const auto number = [](const std::string& w) {
+    return !w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-');
+  };
+  if (number(a) && name_alone(b)) return std::pair{b, std::stoi(a)};
+  if (number(b) && name_alone(a)) return std::pair{a, std::stoi(b)};
+  return std::nullopt;
+}
+// A line part as a span, a number (at the start only a negative one: a positive start is a number of its own),
+// a name's line with its number or, at the end, a name.
 GridLineSide line_side(const std::string& part, bool end) {
   GridLineSide side;
   if (part.empty() || part == "auto") return side;
+  if (const auto named = named_number(part)) {
+    side.line = named->second;
+    if (end) side.name = named->first;
+    return side;
+  }
   if (part.rfind("span", 0) == 0) {
     const std::string rest = part.size() > 5 ? part.substr(5) : "";
     side.span = !rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0])) ? std::stoul(rest) : 1u;
@@ -115,6 +132,9 @@ void column_line(StyleDelta& d, std::optional<int32_t> n, std::optional<std::str
 }
 void row_start_road(StyleDelta& d, const std::string& text) {
   const std::vector<std::string> parts = line_parts(text);
+  if (const auto named = named_number(parts[0])) {
+    return row_line(d, std::nullopt, named->first, line_side(parts[0], false));
+  }
   row_line(d, parse_grid_track_start(text), name_alone(parts[0]), line_side(parts[0], false));
 }
 // grid-row: the start, and the end as written, else the start's name, else auto.
@@ -229,6 +249,7 @@ TEST(TypedDifferential, DirectEqualsWrittenBackText) {
       {"grid-row: 1 / 3", row_road},
       {"grid-row: span 2 / 4", row_road},
       {"grid-row: a / a", row_road},
+      {"grid-row: 2 a / a -1", row_road},
       {"grid-row: 2 / auto", row_road},
       {"grid-area: 2 / span 3", grid_area_road},
       {"grid-area: 2 / 3 / 4 / 5", grid_area_road},
