@@ -172,6 +172,8 @@ def test_full_height_tables_are_laid_out_once_each(tmp_path, make):
     # A table measured again for each table around it (or before it) makes sixteen times the work for four times
     # the tables.
     assert 0 < wraps[24] <= 4.2 * wraps[6], wraps
+
+
 # Tags taken back when what they hold shows nothing, at a depth and in a breadth: (html for size n, the words).
 EMPTY_TAGS = {
     # Siblings: paragraphs that draw only their border around hidden words, and boxes clipped to nothing.
