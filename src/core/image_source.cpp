@@ -185,13 +185,18 @@ std::optional<std::string> renderable_image_source(const AssetBundle* bundle, st
   return r.trace.normalized_uri;
 }
 
-std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bundle, std::string_view source) {
+std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bundle, std::string_view source,
+                                                          bool* not_utf8) {
   // A file is read whole only once its head shows a drawing.
   std::optional<std::string> file_path;
   ResolvedAsset r = resolve_image_asset_reading(bundle, source, true, &file_path);
   if (!r.trace.resolved || r.trace.content_kind != kContentSvg) return std::nullopt;
   if (file_path) r = resolve_image_asset(bundle, source);
-  if (!r.trace.resolved || r.trace.content_kind != kContentSvg || !utf8::is_valid(r.bytes)) return std::nullopt;
+  if (!r.trace.resolved || r.trace.content_kind != kContentSvg) return std::nullopt;
+  if (!utf8::is_valid(r.bytes)) {
+    if (not_utf8 != nullptr) *not_utf8 = true;
+    return std::nullopt;
+  }
   std::string_view text = r.bytes;
   while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   return std::string(text);

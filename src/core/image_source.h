@@ -54,8 +54,10 @@ struct DataUriBytes {
 ResolvedAsset resolve_image_asset(const AssetBundle* bundle, std::string_view source);
 // A source the renderers can load: a data URI (bundle bytes re-encoded in base64) or a file path.
 std::optional<std::string> renderable_image_source(const AssetBundle* bundle, std::string_view source);
-// The SVG text of a source whose content is SVG (leading byte-order marks removed); none otherwise.
-std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bundle, std::string_view source);
+// The SVG text of a source whose content is SVG (leading byte-order marks removed); none otherwise. An SVG whose
+// bytes are not UTF-8 gives none too, with *not_utf8 set when given.
+std::optional<std::string> load_svg_xml_from_image_source(const AssetBundle* bundle, std::string_view source,
+                                                          bool* not_utf8 = nullptr);
 // The pixel size of a raster source; none when it is no readable PNG or JPEG, has a zero dimension or more
 // pixels than image_pixels::kMaxImagePixels.
 std::optional<std::pair<uint32_t, uint32_t>> raster_image_intrinsic_dimensions(const AssetBundle* bundle,

@@ -9,10 +9,13 @@ bool running_font_known(const font::FontRegistry& fonts, const std::string& name
   return fonts.resolve(name) != nullptr || font::standard_font_for_name(name) != nullptr;
 }
 
-const std::string& drawn_running_font(const font::FontRegistry* fonts, const std::string& name) {
-  static const std::string kHelvetica = "Helvetica";
-  const bool known = fonts != nullptr ? running_font_known(*fonts, name) : font::standard_font_for_name(name) != nullptr;
-  return known ? name : kHelvetica;
+std::string drawn_running_font(const font::FontRegistry* fonts, const std::string& name) {
+  if (fonts != nullptr && fonts->resolve(name) != nullptr) return name;
+  // A standard font goes under its standard name ("arial" is written /Helvetica), as the style sheet's does.
+  if (const font::StandardFontWidths* standard = font::standard_font_for_name(name)) {
+    return std::string(standard->name);
+  }
+  return "Helvetica";
 }
 
 }  // namespace vellumdex::engine

@@ -14,7 +14,8 @@ namespace vellumdex::engine {
 // Whether the registry or the standard PDF fonts answer to a running element's font name.
 bool running_font_known(const font::FontRegistry& fonts, const std::string& name);
 
-// `name` when running_font_known, else "Helvetica". Without a registry only the standard fonts are known.
-const std::string& drawn_running_font(const font::FontRegistry* fonts, const std::string& name);
+// `name` when the registry holds it, the standard name of a standard font (also for its usual names: "arial" is
+// "Helvetica"), else "Helvetica". Without a registry only the standard fonts are known.
+std::string drawn_running_font(const font::FontRegistry* fonts, const std::string& name);
 
 }  // namespace vellumdex::engine

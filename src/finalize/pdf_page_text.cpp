@@ -311,6 +311,8 @@ class PageTextExtractor {
     piece_units_.push_back(std::move(running_units_));
     running_.clear();
     running_units_.clear();
+    rtl_scanned_ = 0;
+    rtl_line_ = false;
   }
   // Ends a unit of the running text (see pdf_text_logical_order.h) where the text now ends.
   void end_unit() {
@@ -402,10 +404,14 @@ class PageTextExtractor {
       // continues its line. Longer runs keep their own lines, as a list marker and its item's text do, but for
       // the runs of a line of mixed writing directions, drawn side by side: right-to-left text drawn on from
       // where the last text ended, or text drawn so after it, continues its line.
-      if (!font_changed_ && !cursor.pen && ended_run && continues_line(*ended_run, cursor.text, params.font_size) &&
-          ((ended && alone && character_count(*text) == 1) || right_to_left_beside(*text, font, operator_items))) {
+      // Right-to-left text goes on with its line across a change of font too (a space drawn in another font
+      // between two Hebrew words): its words are put in logical order within one piece only.
+      if (!cursor.pen && ended_run && continues_line(*ended_run, cursor.text, params.font_size) &&
+          ((!font_changed_ && ended && alone && character_count(*text) == 1) ||
+           right_to_left_beside(*text, font, operator_items))) {
         line_end_pending_ = false;
         piece_close_pending_ = false;
+        font_changed_ = false;
         cursor.pen = *ended_run;
       } else {
         apply_breaks();
@@ -473,15 +479,25 @@ class PageTextExtractor {
   bool right_to_left_beside(std::string_view text, const PdfFontResource* font,
                             std::span<QPDFObjectHandle> operator_items) const {
     if (bidi::may_hold_right_to_left(text)) return true;
-    const size_t line = running_.rfind('\n');
-    if (bidi::may_hold_right_to_left(std::string_view(running_).substr(line == std::string::npos ? 0 : line + 1))) {
-      return true;
-    }
+    if (running_line_right_to_left()) return true;
     for (QPDFObjectHandle& item : operator_items) {
       if (!item.isString()) continue;
       if (auto other = decode_text_operand(item, font); other && bidi::may_hold_right_to_left(*other)) return true;
     }
     return false;
+  }
+
+  // Whether the line the running text ends in holds right-to-left characters. Kept as the text grows, so a line
+  // of many text objects is read through once, not once per object.
+  bool running_line_right_to_left() const {
+    std::string_view fresh = std::string_view(running_).substr(rtl_scanned_);
+    if (const size_t line = fresh.rfind('\n'); line != std::string_view::npos) {
+      rtl_line_ = false;
+      fresh.remove_prefix(line + 1);
+    }
+    if (!rtl_line_) rtl_line_ = bidi::may_hold_right_to_left(fresh);
+    rtl_scanned_ = running_.size();
+    return rtl_line_;
   }
 
   // Runs content bytes. `params` holds the text state where the content starts (a form inherits its caller's);
@@ -523,11 +539,12 @@ class PageTextExtractor {
             --replaced;
             if (replaced == 0 && !actual->empty()) {
               // A replaced right-to-left run (a word drawn spaced out) may go on with the line as text does.
-              if ((line_end_pending_ || piece_close_pending_) && span_start && span_opens_object &&
-                  !font_changed_ && ended_run && continues_line(*ended_run, *span_start, params.font_size) &&
+              if ((line_end_pending_ || piece_close_pending_) && span_start && span_opens_object && ended_run &&
+                  continues_line(*ended_run, *span_start, params.font_size) &&
                   right_to_left_beside(*actual, nullptr, {})) {
                 line_end_pending_ = false;
                 piece_close_pending_ = false;
+                font_changed_ = false;
                 if (!running_.empty() && !is_ascii_space(running_.back()) && !is_ascii_space(actual->front()))
                   if (const char sep = separator_between(*ended_run, *span_start, params.font_size))
                     if (auto r = append(std::string(1, sep)); !r) return r;
@@ -703,6 +720,8 @@ class PageTextExtractor {
   std::set<QPDFObjGen> active_forms_;
   std::string running_;
   std::vector<uint32_t> running_units_;  // where each unit of the running text ends
+  mutable size_t rtl_scanned_ = 0;       // how much of the running text running_line_right_to_left() has read
+  mutable bool rtl_line_ = false;        // ... and whether its last line held right-to-left characters
   std::vector<uint32_t> units_;          // scratch: the units of one string operand
   // Per piece, where its units end (none for an error piece).
   std::vector<std::vector<uint32_t>> piece_units_;

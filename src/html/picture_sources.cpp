@@ -13,13 +13,17 @@ PictureSource read_picture_source(const assets::AssetBundle* bundle, std::string
   PictureSource out;
   out.problem = assets::image_source_problem(bundle, source, true);
   if (out.problem) return out;
-  if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
+  bool not_utf8 = false;
+  if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source, &not_utf8)) {
     // Markup the compiler cannot read draws nothing: it is said as a broken header is.
     if (std::optional<std::string> fault = svg::svg_markup_fault(*svg)) {
       out.problem = "its SVG markup " + std::move(*fault);
     } else {
       out.svg = std::make_shared<const std::string>(std::move(*svg));
     }
+  } else if (not_utf8) {
+    // UTF-16 or Latin-1 markup is not read: said, so the picture's alt text stands in for it.
+    out.problem = "its SVG markup is not UTF-8 text";
   }
   return out;
 }

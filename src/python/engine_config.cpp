@@ -209,8 +209,11 @@ std::string decimal_form(const py::int_& number) {
     const bool negative = !text.empty() && text[0] == '-';
     return (negative ? "-" : "") + bounded_digits(std::string_view(text).substr(negative ? 1 : 0));
   } catch (const py::error_already_set&) {
+    PyErr_Clear();
     const auto bits = number.attr("bit_length")().cast<uint64_t>();
-    return "of about " + std::to_string(static_cast<uint64_t>(static_cast<double>(bits) * 0.30103) + 1) + " digits";
+    const std::string digits = std::to_string(static_cast<uint64_t>(static_cast<double>(bits) * 0.30103) + 1);
+    // "page number of about N digits exceeds ...", "page numbers start at 1, got a negative number of about N digits"
+    return (number < py::int_(0) ? "a negative number of about " : "of about ") + digits + " digits";
   }
 }
 

@@ -94,6 +94,8 @@ RTL_CASES = [
     ("word-spaced-in-a-cell", "<table><tr><td style=\"direction:rtl;word-spacing:6pt\">שלום עולם</td></tr></table>",
      ["שלום עולם"]),
     ("placeholder", "<p>שלום \U0001F600 עולם</p>", ["שלום \U0001F600 עולם"]),
+    # The space between the Hebrew words is drawn in another font than theirs.
+    ("font-change", "<p style=\"font-family:'Lohit Devanagari','DejaVu Sans'\">Shalom שלום עולם end</p>", ["Shalom שלום עולם end"]),
 ]
 
 

@@ -94,6 +94,29 @@ def test_running_element_in_an_unknown_font_is_drawn_and_written_in_helvetica(na
     assert "body" in text and ("DRAFT" in text or "Header" in text or "Footer 1" in text)
 
 
+# option: (the running element's options, the standard font it is written in)
+STANDARD_ALIASES = {
+    "header arial": (dict(header_first="Head", header_font_name="arial"), "/Helvetica"),
+    "header times new roman": (dict(header_first="Head", header_font_name="times new roman"), "/Times-Roman"),
+    "footer courier new": (dict(footer_first="Foot", footer_font_name="courier new"), "/Courier"),
+    "watermark helvetica": (dict(watermark_text="DRAFT", watermark_font_name="helvetica"), "/Helvetica"),
+}
+
+
+@pytest.mark.parametrize("name", STANDARD_ALIASES)
+def test_running_element_in_a_standard_font_alias_is_written_under_its_standard_name(name):
+    options, written = STANDARD_ALIASES[name]
+    pdf = PdfEngine(font_dirs=[DEJAVU], **options).render_pdf("<p>body</p>", "p{font-family:'DejaVu Sans'}")
+    assert {f for f in base_fonts(pdf) if "DejaVu" not in f} == {written}
+
+
+def test_glyph_line_of_a_long_running_font_name_quotes_it_bounded(capfd):
+    engine = PdfEngine(font_dirs=[DEJAVU], header_first="Head \u0915\u093f", header_font_name="N" * 1_000_000)
+    engine.render_pdf("<p>body</p>", "p{font-family:'DejaVu Sans'}")
+    err = capfd.readouterr().err
+    assert "(1000000 characters)" in err and len(err) < 4000
+
+
 def test_unknown_header_font_under_an_embedding_profile_is_refused_as_helvetica():
     engine = PdfEngine(font_dirs=[DEJAVU], header_first="Head", header_font_name="Nope Sans", pdf_profile="pdfua1",
                        document_lang="en", document_title="T")
@@ -122,6 +145,7 @@ MARGIN_KEYS = {
     2 ** 70: "page_margins: page number 1180591620717411303424 exceeds the maximum of 100000",
     10 ** 400: "page_margins: page number 100000000000000000000000... (401 digits) exceeds the maximum of 100000",
     10 ** 5000: "page_margins: page number of about 5001 digits exceeds the maximum of 100000",
+    -(10 ** 5000): "page_margins: page numbers start at 1, got a negative number of about 5001 digits",
     "12345678901234567890123": "page_margins: page number 12345678901234567890123 exceeds the maximum of 100000",
     "+000100001": "page_margins: page number 100001 exceeds the maximum of 100000",
 }

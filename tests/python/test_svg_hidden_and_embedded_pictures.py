@@ -269,6 +269,24 @@ def test_svg_that_does_not_parse_is_said_as_a_broken_png(road, fault, from_data,
         f"[vellumdex][assets] doc 0: {words_of_line}: its SVG markup does not parse: {why}. ({shown})"]
 
 
+# encoding: the markup's bytes
+NOT_UTF8 = {
+    "UTF-16 with a byte-order mark": lambda svg: b"\xff\xfe" + svg.encode("utf-16-le"),
+    "Latin-1": lambda svg: svg.replace("/>", "><title>caf\u00e9</title></rect>").encode("latin-1"),
+}
+
+
+@pytest.mark.parametrize("encoding", NOT_UTF8)
+def test_svg_that_is_not_utf8_is_said_and_its_alt_shown(encoding, capfd):
+    payload = NOT_UTF8[encoding](SVG_OPEN + '<rect width="60" height="60" fill="red"/></svg>')
+    src = "data:image/svg+xml;base64," + base64.b64encode(payload).decode()
+    pdf = engine().render_pdf(f'<p><img src="{src}" alt="Chart"></p>', PAGE)
+    assert capfd.readouterr().err.splitlines() == [
+        "[vellumdex][assets] doc 0: Image left out: its SVG markup is not UTF-8 text. "
+        "(data:image/svg+xml;base64,<payload>)"]
+    assert words(pdf) == ["Chart"]
+
+
 def test_broken_png_in_a_frame_is_said_too(files, capfd):
     engine().render_pdf(f'<iframe src="{files}/broken.png"></iframe>', PAGE)
     assert capfd.readouterr().err.splitlines() == [

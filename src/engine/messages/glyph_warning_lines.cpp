@@ -11,6 +11,7 @@
 #include "core/font.h"
 #include "core/font_names.h"
 #include "core/json_text.h"
+#include "core/quoted_form.h"
 #include "core/utf8.h"
 
 namespace vellumdex::engine {
@@ -40,7 +41,19 @@ void add_to_sample(std::string& sample, size_t& named, char32_t c) {
   ++named;
 }
 
-std::string in_quotes(std::string_view name) { return "'" + std::string(name) + "'"; }
+// A font name between single quotes; a long one (a megabyte given as a family name) quoted up to
+// text_form::kMaxQuotedCharacters characters, then counted.
+std::string in_quotes(std::string_view name) {
+  size_t i = 0, shown = 0;
+  while (i < name.size() && shown < text_form::kMaxQuotedCharacters) {
+    utf8::decode_next(name, i);
+    ++shown;
+  }
+  if (i >= name.size()) return "'" + std::string(name) + "'";
+  size_t total = shown;
+  for (size_t rest = i; rest < name.size(); ++total) utf8::decode_next(name, rest);
+  return "'" + std::string(name.substr(0, i)) + "'... (" + std::to_string(total) + " characters)";
+}
 
 std::string chain_text(const std::vector<std::string>& fonts) {
   std::string out;
