@@ -154,3 +154,36 @@ def test_columns_kept_over_pages(items, css, side_x):
     assert later, "the grid runs over pages"
     assert min(later) == pytest.approx(side_x, abs=1.5)
     assert all(x >= side_x - 1.5 for x in later)
+
+
+def work_logged(html, tmp_path, name):
+    """The layout and text work the engine logs rendering `html`, after checking that it draws every word."""
+    import json
+
+    log = tmp_path / f"{name}.log"
+    engine = PdfEngine(font_dirs=FONTS, perf_out=str(log))
+    pdf = engine.render_pdf(html, PAGE)
+    del engine  # flushes the log
+    records = [json.loads(line) for line in log.read_text().splitlines()]
+    shown = set(all_pages(pdf))
+    return sum(1 for r in records if str(r.get("name", "")) in ("layout.text.wrap", "layout.flex.wrap")), shown
+
+
+def test_sized_grids_cost_in_proportion_to_their_depth_and_breadth(tmp_path):
+    """Grids of content-sized columns each holding the next, 8 and 32 deep (on one page), and one grid of 200 and 800
+    items: four times the depth or the items, at most about four times the work the engine logs, every word drawn."""
+    work = {}
+    for depth in (8, 32):
+        html = "core"
+        for i in range(depth):
+            html = (f"<div style='display:grid;grid-template-columns:auto 1fr'><div>w{i}</div>"
+                    f"<div style='grid-column:1 / -1'>{html}</div></div>")
+        work[depth], shown = work_logged(html, tmp_path, f"depth{depth}")
+        assert {f"w{i}" for i in range(depth)} | {"core"} <= shown
+    assert work[32] <= 4.5 * work[8], work
+    for items in (200, 800):
+        cells = "".join(f"<div>c{i}</div>" for i in range(items))
+        html = f"<div style='display:grid;grid-template-columns:auto minmax(0,1fr) max-content 20%;gap:10px'>{cells}</div>"
+        work[items], shown = work_logged(html, tmp_path, f"breadth{items}")
+        assert {f"c{i}" for i in range(items)} <= shown
+    assert work[800] <= 4.5 * work[200], work
