@@ -509,7 +509,7 @@ class DocumentMaker:
              ["grid-column:content", "grid-column:full", "grid-column:full-start / content-end"]),
             ("grid-template-columns:200px [main] 1fr", ["grid-column:main", "grid-column:1 / -1"]),
             ("grid-template-columns:auto [value] 1fr;column-gap:6pt", ["grid-column:value", "grid-column:span 2"]),
-            ("grid-template-columns:25% [mid] max-content min-content [last] 1fr",
+            ("grid-template-columns:25% [mid] minmax(0,max-content) min-content [last] 1fr",
              ["grid-column:mid / last", "grid-column:last", "grid-column:span 3"]),
             ("grid-template-columns:repeat(3,[col] minmax(0,1fr)) [end];grid-template-rows:40px auto minmax(30px,auto)",
              ["grid-column:2 col / end", "grid-column:col 3", "grid-row:span 2"]),

@@ -130,6 +130,25 @@ def test_rows_at_least_as_tall_as_the_template_says(page, places):
         assert at[word][1] - top == pytest.approx(y, abs=1.5), word
 
 
+def test_content_wider_than_the_grid_keeps_to_its_width():
+    # A documentation page's field list (`fit-content(30%) auto`) in a narrow box, its text holding a word wider
+    # than the room: the columns keep to the box, the label's column its width, and only the long word runs past
+    # the box (a browser runs the whole list past the box, and past the page with a longer text, printing it only
+    # by shrinking the whole page).
+    long = "GET/OPTIONS/POST/PUT/PATCH/DELETE/HEAD/TRACE/CONNECT"
+    body = (f"<div style='width:300px'><dl class=f><dt>Parameters:</dt><dd>method for the new Request: {long} "
+            "and every other word after it</dd></dl></div>")
+    css = ".f{display:grid;grid-template-columns:fit-content(30%) auto;margin:0} .f dd{margin:0;padding-left:6px}"
+    pdf = render(body, css)
+    words = pdf_words.first_page_text_words(pdf)
+    at = {w: (x0, x1) for w, x0, _, x1 in words}
+    assert at["Parameters:"][0] == pytest.approx(36, abs=0.5)
+    assert at["method"][0] == pytest.approx(at["Parameters:"][1] + 4.5, abs=1.5)  # its padding after
+    assert at[long][0] == at["method"][0] and at[long][1] < 559.28
+    # Every other word within the 300px (225pt) box.
+    assert all(x1 <= 36 + 225 + 1.5 for w, (_, x1) in at.items() if w != long), words
+
+
 def all_pages(pdf):
     """{word: (page, x)} of every page."""
     out = subprocess.run(["pdftotext", "-bbox", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace vellumdex::flowable {
@@ -68,6 +69,7 @@ class Sizer {
     GridTrackWidths out;
     out.equal_shares = expand_flex();
     stretch_auto();
+    narrow_to_room();
     out.widths.reserve(tracks_.size());
     for (const Track& t : tracks_) out.widths.push_back(Pt::from_millis(t.base));
     return out;
@@ -383,6 +385,46 @@ class Sizer {
     const int64_t n = static_cast<int64_t>(autos.size());
     for (size_t j = 0; j < autos.size(); ++j) {
       tracks_[autos[j]].base += free / n + (static_cast<int64_t>(j) < free % n ? 1 : 0);
+    }
+  }
+
+  // Content wider together than the grid: the tracks its content sizes give the excess back, the widest first
+  // (down to a common width, so a label's column keeps its width beside a long text), so that the grid keeps to
+  // its width and the longest words break where the page would cut them (a browser runs the grid past its edge,
+  // and past the page's). Tracks of given lengths keep them.
+  void narrow_to_room() {
+    if (mode_ != GridSizingMode::Definite) return;
+    const int64_t excess = used() - available_;
+    if (excess <= 0) return;
+    std::vector<int64_t> widths;
+    int64_t total = 0;
+    for (const Track& t : tracks_) {
+      if (t.intrinsic_min() && t.base > 0) {
+        widths.push_back(t.base);
+        total = add_capped(total, t.base);
+      }
+    }
+    if (widths.empty()) return;
+    const int64_t target = std::max<int64_t>(total - excess, 0);
+    std::sort(widths.begin(), widths.end(), std::greater<>());
+    // The common width `level` of the k widest, the others kept: the first k for which it is at least the next.
+    int64_t rest = total;
+    int64_t level = 0;
+    size_t capped = widths.size();
+    for (size_t k = 1; k <= widths.size(); ++k) {
+      rest -= widths[k - 1];
+      level = std::max<int64_t>(target - rest, 0) / static_cast<int64_t>(k);
+      if (k == widths.size() || level >= widths[k]) {
+        capped = k;
+        break;
+      }
+    }
+    // The milli-points the division leaves go to the first tracks capped.
+    int64_t spare = std::max<int64_t>(target - rest - level * static_cast<int64_t>(capped), 0);
+    for (Track& t : tracks_) {
+      if (!t.intrinsic_min() || t.base <= level) continue;
+      t.base = level + (spare > 0 ? 1 : 0);
+      if (spare > 0) --spare;
     }
   }
 

@@ -3,6 +3,7 @@
 // content of the items it holds alone), grows toward its maximum while room is left, `fr` tracks share the room
 // the others leave, and tracks whose maximum is `auto` share what is still left when no `fr` track takes it.
 // Items spanning several tracks widen the content-sized tracks they cross when those are too narrow for them.
+// Content-sized tracks wider together than the room give the excess back (a browser lets them overflow).
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -63,8 +63,12 @@ TEST(GridTrackSizing, Widths) {
       // A span over two auto tracks widens both equally past what the tracks' own items ask.
       {"a span over auto tracks", {kAuto, kAuto}, {item(0, 2, 100, 300), item(0, 1, 10, 10), item(1, 1, 10, 10)},
        200, definite, 0, {100, 100}},
-      {"a span over a length and an fr track", {fixed(100), flex(1)}, {item(0, 2, 300, 300)}, 250, definite, 0,
+      {"a span over a length and an fr track", {fixed(100), flex(1)}, {item(0, 2, 300, 300)}, 300, definite, 0,
        {100, 200}},
+      // Content wider than the room gives it back, the widest first; a length keeps its own.
+      {"content wider than the room", {kAuto, kAuto, kAuto},
+       {item(0, 1, 300, 300), item(1, 1, 50, 50), item(2, 1, 250, 250)}, 400, definite, 0, {175, 50, 175}},
+      {"a length beside content too wide", {fixed(300), kAuto}, {item(1, 1, 200, 200)}, 400, definite, 0, {300, 100}},
       {"min-content width", {kAuto, flex(1), fixed(20)}, {item(0, 1, 20, 40), item(1, 1, 30, 60)}, 0,
        GridSizingMode::MinContent, 5, {20, 30, 20}},
       {"max-content width", {kAuto, flex(1), flex(2)}, {item(0, 1, 20, 40), item(1, 1, 30, 60)}, 0,
