@@ -528,7 +528,8 @@ class DocumentMaker:
         grid = self.grid_roads()
         return self.r.choice([
             f'<div style="display:flex;gap:4pt">{grid}<div>{self.words(1, 5)}</div></div>',
-            f"<table><tr><td>{grid}</td><td>{self.words(1, 4)}</td></tr></table>",
+            f"<table><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>"  # a data table has its header
+            f"<tr><td>{grid}</td><td>{self.words(1, 4)}</td></tr></table>",
             f"<p>{self.words(1, 4)} <span style=\"display:inline-grid;grid-template-columns:auto 40px\">"
             f"<span>{self.words(1, 2)}</span><span>{self.words(1, 1)}</span></span> {self.words(1, 4)}</p>",
             f'<div style="display:grid;grid-template-columns:minmax(0,1fr) 2fr;gap:6pt"><div>{grid}</div>'
