@@ -38,7 +38,9 @@ test-python: build
 
 test: test-cpp test-python
 
-demo: build
+# The demo runs the module and the two example programs, so it builds those alone: the tests are make test's.
+demo: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target _vellumdex demo_canvas demo_document
 	@$(BUILD_DIR)/demo_canvas | head -c 600; echo " ..."
 	@mkdir -p out
 	@$(BUILD_DIR)/demo_document out/demo.pdf /usr/share/fonts/truetype/dejavu examples/data/badge.png

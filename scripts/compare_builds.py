@@ -9,7 +9,8 @@ a neighbour). With --chromium, each lost word is also looked for in what Chromiu
 word lost that Chromium prints is the change's to mend. scripts/README.md says when to run it.
 
     python3 scripts/compare_builds.py --base /path/to/base/build/cmake --change build/cmake [--count 200]
-                                      [--seed 1] [--chromium] [--keep DIR] [page.html ...]
+                                      [--seed 1] [--favour wave] [--chromium] [--keep DIR] [--font-dir DIR ...]
+                                      [page.html ...]
 """
 import argparse
 import collections
@@ -31,7 +32,7 @@ WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="
 PAGE = re.compile(r"<page ")
 
 
-def documents(count, seed, extra):
+def documents(count, seed, extra, favour=None):
     """(name, html, css) of the examples, `count` generated documents and the files named."""
     out = []
     for html_path in sorted(REPO.glob("examples/*/*.html")):
@@ -41,7 +42,7 @@ def documents(count, seed, extra):
     if count:
         sys.path.insert(0, str(REPO / "scripts"))
         import random_tagged_documents as generator
-        for i, doc in enumerate(generator.make_documents(count, seed)):
+        for i, doc in enumerate(generator.make_documents(count, seed, favour=generator.favoured_roads(favour))):
             out.append((f"random-{seed}-{i:04d}", doc, generator.CSS))
     for path in extra:
         path = pathlib.Path(path)
@@ -80,8 +81,9 @@ def sheet_text(sheet, depth=0):
 def render_worker(list_file, out_dir):
     """Runs inside a process whose PYTHONPATH names one build: renders each document, a PDF per name."""
     import _vellumdex
-    engine = _vellumdex.PdfEngine(font_dirs=[FONT_DIR])
-    for name, html, css in json.loads(pathlib.Path(list_file).read_text(encoding="utf-8")):
+    work = json.loads(pathlib.Path(list_file).read_text(encoding="utf-8"))
+    engine = _vellumdex.PdfEngine(font_dirs=[FONT_DIR] + work["font_dirs"])
+    for name, html, css in work["documents"]:
         target = pathlib.Path(out_dir) / f"{name}.pdf"
         try:
             target.write_bytes(engine.render_pdf(html, css))
@@ -91,10 +93,10 @@ def render_worker(list_file, out_dir):
     return 0
 
 
-def render_all(build, docs, out_dir):
+def render_all(build, docs, out_dir, font_dirs=()):
     out_dir.mkdir(parents=True, exist_ok=True)
     list_file = out_dir / "documents.json"
-    list_file.write_text(json.dumps(docs), encoding="utf-8")
+    list_file.write_text(json.dumps({"documents": docs, "font_dirs": list(font_dirs)}), encoding="utf-8")
     env = dict(os.environ, PYTHONPATH=str(pathlib.Path(build).resolve()))
     subprocess.run([sys.executable, __file__, "--render-worker", str(list_file), str(out_dir)], env=env,
                    check=True, stderr=subprocess.DEVNULL)
@@ -161,8 +163,12 @@ def main(argv=None):
     parser.add_argument("--change", help="the build folder of the change")
     parser.add_argument("--count", type=int, default=200, help="generated documents (default 200)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the generator (default 1)")
+    parser.add_argument("--favour", help="the generator's roads taken more often (as random_tagged_documents.py "
+                                         "--favour: 'wave' for the last wave's)")
     parser.add_argument("--chromium", action="store_true", help="look for each vanished word in Chromium's print")
     parser.add_argument("--keep", help="a folder to keep the PDFs in")
+    parser.add_argument("--font-dir", action="append", default=[],
+                        help="another font folder both builds register (DejaVu's always is); repeatable")
     parser.add_argument("--render-worker", nargs=2, help=argparse.SUPPRESS)
     parser.add_argument("pages", nargs="*", help="more HTML files (a .css beside one is its style sheet)")
     args = parser.parse_args(argv)
@@ -173,9 +179,9 @@ def main(argv=None):
 
     work = pathlib.Path(args.keep) if args.keep else pathlib.Path(tempfile.mkdtemp(prefix="compare-builds-"))
     try:
-        docs = documents(args.count, args.seed, args.pages)
-        render_all(args.base, docs, work / "base")
-        render_all(args.change, docs, work / "change")
+        docs = documents(args.count, args.seed, args.pages, args.favour)
+        render_all(args.base, docs, work / "base", args.font_dir)
+        render_all(args.change, docs, work / "change", args.font_dir)
         totals = collections.Counter()
         for name, html, css in docs:
             base_words, change_words = words_of(work / "base" / f"{name}.pdf"), words_of(work / "change" / f"{name}.pdf")

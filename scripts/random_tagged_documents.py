@@ -11,7 +11,15 @@ boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 
 percentage images in flex items, grid template areas, grids mixing colliding, named and stretched items and tracks
 of every kind of size (some inside flex items, table cells and lines), one-item rows longer than a page, tables
 sized by their cells and given heights, boxes nested out of the page area by offsets and transforms with the
-innermost moved back, fixed boxes in the page margins; and text in two CFF fonts:
+innermost moved back, fixed boxes in the page margins, tables giving way to the cell,
+positioned, floated, inline-block, flex or grid box they stand in, positioned children among a table's cells, rows and
+loose text, hidden SVG layers on every picture road, object and embed; paragraphs drawing only their box's
+decorations among boxes clipped to nothing, captions and terms that show nothing, links drawn only as an icon named by
+a clipped label or an aria-label, positioned boxes drawn apart from their place amid paragraphs (held past clips,
+stacked by z-index), in cells, items and flex items; Indic, Thai, Arabic and Hebrew words after Latin ones, split
+vowel signs and right-to-left paragraphs read back as written; inline pieces in lines beside blocks (images, alt
+texts and badges between paragraphs, labels moved by relative offsets beside placed boxes, words clipped away, inline
+titles with generated text); and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -63,6 +71,39 @@ LM_STACK = f"font-family:'{LATIN_MODERN_FAMILY}','DejaVu Sans'"
 LOHIT_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-devanagari")
 HINDI_WORDS = ["किताब", "हिन्दी", "क्षत्रिय", "धर्म", "कर्म", "पूर्व", "विद्यालय", "प्रिय", "कि", "नमस्ते", "भारत"]
 ARABIC_WORDS = ["مرحبا", "بالعالم", "كتاب", "مدرسة", "السلام", "عليكم"]
+# Lines that mix scripts: words of each script after Latin ones, in the fonts bootstrap installs (family, folder,
+# words). The Bengali and Tamil fonts have no Latin letters: alone in the stack they draw them as question marks, in
+# one string with the words after them.
+SCRIPT_FONTS = {
+    "hi": ("Lohit Devanagari", LOHIT_DIR, HINDI_WORDS),
+    "bn": ("Lohit Bengali", pathlib.Path("/usr/share/fonts/truetype/lohit-bengali"),
+           ["বিদ্যালয়", "কেমন", "বিশ্ব", "কলম", "বই", "ভাষা"]),
+    "ta": ("Lohit Tamil", pathlib.Path("/usr/share/fonts/truetype/lohit-tamil"),
+           ["நூலகம்", "தமிழ்", "கொடு", "பெண்", "வணக்கம்", "கேள்வி"]),
+    "th": ("Garuda", pathlib.Path("/usr/share/fonts/truetype/tlwg"), ["น้ำใจ", "ที่นี่", "ภาษาไทย", "สวัสดี", "เมือง"]),
+}
+HEBREW_WORDS = ["שלום", "עולם", "ספר", "בית", "מכתב"]
+# Arabic without the lam-alef ligature, which pdftotext reads back reversed from any writer.
+ARABIC_UNLIGATED_WORDS = ["مرحبا", "بالعالم", "كتاب", "مدرسة", "عليكم", "فروشنده"]
+# The size the mixed-script lines are set in (and, letter-spaced, the other): no other road uses them, so the words
+# drawn at their heights are those lines' and must each have one width.
+MIXED_SCRIPT_SIZES = ("10.5pt", "9.5pt")
+# Words whose vowel signs shaping splits in two, the parts being the glyphs of other signs, beside words with
+# those plain signs: Thai (sara am; Garuda), Bengali (o-kar, au-kar) and Tamil (o, oo, au) in the Lohit fonts.
+TLWG_DIR = pathlib.Path("/usr/share/fonts/truetype/tlwg")
+LOHIT_BENGALI_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-bengali")
+LOHIT_TAMIL_DIR = pathlib.Path("/usr/share/fonts/truetype/lohit-tamil")
+SPLIT_VOWEL_SCRIPTS = [
+    (TLWG_DIR, "th", "Garuda",
+     ["ทำ", "กา", "น้ำ", "ภาษา", "กำหนด", "ชำระ", "เงิน", "ราคา", "จำนวน", "ใบกำกับภาษี", "คำ"]),
+    (LOHIT_BENGALI_DIR, "bn", "Lohit Bengali",
+     ["কো", "কা", "বোন", "বাংলা", "কৌশল", "দেশ", "ভালো", "কোথায়", "তোমার", "কথা"]),
+    (LOHIT_TAMIL_DIR, "ta", "Lohit Tamil",
+     ["கொ", "கா", "கோயில்", "தமிழ்", "பொருள்", "கௌரவம்", "தோட்டம்", "காடு", "கொடு", "பேசு"]),
+]
+# Right-to-left paragraphs read back in the order written.
+RTL_SCRIPTS = [("he", ["שלום", "עולם", "ספר", "בית", "מדינה", "תודה"]),
+               ("ar", ["مرحبا", "بالعالم", "كتاب", "مدرسة", "السلام", "عليكم"])]
 VIETNAMESE_WORDS = ["Vie\u0323\u0302t", "Nam", "tie\u0301ng", "Vie\u0323\u0302t", "ngu\u031bo\u031b\u0300i", "xin",
                     "cha\u0300o"]
 
@@ -93,7 +134,11 @@ CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        # Hidden blocks showing generated text, and filtered boxes that draw nothing.
        ".hvb{visibility:hidden}.hvb::before{content:'Shown ';visibility:visible}"
        ".hva{visibility:hidden}.hva::after{content:' shown';visibility:visible}"
-       ".hf{filter:blur(1px)}.hfh{filter:blur(1px);visibility:hidden}.hfo{filter:grayscale(1);opacity:0}")
+       ".hf{filter:blur(1px)}.hfh{filter:blur(1px);visibility:hidden}.hfo{filter:grayscale(1);opacity:0}"
+       # Inline pieces beside blocks: a theme's inline note titles, boxed badges, moved labels, clipped words.
+       ".it{display:inline}.it::after{content:':'}.ib::before{content:'\u00bb '}"
+       ".bd{display:inline-block;border:1pt solid #468;padding:1pt 3pt}.mv{position:relative;left:6pt;top:-2pt}"
+       ".cl{clip-path:inset(50%)}")
 
 WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron", "sluice", "bank", "water",
          "count", "mud", "line", "report", "gate", "wind", "salt", "field", "dyke"]
@@ -115,8 +160,9 @@ def escape(text):
 
 
 class DocumentMaker:
-    def __init__(self, rng, image_uri, cjk=True, latin_modern=True):
+    def __init__(self, rng, image_uri, cjk=True, latin_modern=True, favour=()):
         self.r = rng
+        self.favour = frozenset(favour)  # roads taken FAVOUR_WEIGHT times as often (a wave's own, say)
         self.image_uri = image_uri
         self.cjk = cjk  # a CJK font is registered: CJK text is drawn in it, else left out
         self.latin_modern = latin_modern
@@ -401,6 +447,82 @@ class DocumentMaker:
         words = " ".join(self.r.choice(VIETNAMESE_WORDS) for _ in range(self.r.randint(1, 8)))
         return f'<p lang="vi" style="{spacing}">{words}</p>'
 
+    # A line that names Latin things (a word, a link, bold or code text, after digits, a comma or in brackets)
+    # beside words of another script, then those words alone on the next line: each word must be drawn as wide
+    # as alone, and read back as written.
+    def mixed_scripts(self):
+        choices = [k for k, (_, folder, _) in SCRIPT_FONTS.items() if folder.is_dir()] + ["ar", "he"]
+        lang = self.r.choice(choices)
+        if lang in SCRIPT_FONTS:
+            family, _, pool = SCRIPT_FONTS[lang]
+            alone = family != "Lohit Devanagari" and family != "Garuda" and self.r.random() < 0.3
+            stack = f"font-family:'{family}'" + ("" if alone else ",'DejaVu Sans'")
+        else:
+            pool = ARABIC_UNLIGATED_WORDS if lang == "ar" else HEBREW_WORDS
+            stack = "font-family:'DejaVu Sans'"
+        spaced = lang in SCRIPT_FONTS and self.r.random() < 0.25
+        size = MIXED_SCRIPT_SIZES[1] + ";letter-spacing:1pt" if spaced else MIXED_SCRIPT_SIZES[0]
+        align = self.r.choice(["", "", ";text-align:justify", ";text-align:right", ";text-align:center"])
+        words = [self.r.choice(pool) for _ in range(self.r.randint(1, 4))]
+        latin = self.r.choice(WORDS)
+        lead = self.r.choice([latin, f'<a href="https://example.org/{self.r.randint(1, 99)}">{latin}</a>',
+                              f"<b>{latin}</b>", f"<code>{latin}.txt</code>", f"{self.r.randint(1, 99)} {latin}",
+                              f"{latin},", f"({latin})", f"{self.words(1, 3)} {latin}:"])
+        if len(words) > 1 and self.r.random() < 0.3:
+            words[-1] = f"({words[-1]})"
+        line = f"{lead} {' '.join(words)}"
+        if self.r.random() < 0.4:
+            line += f" {self.r.choice(['and', 'PDF', 'v2.1', '- ' + self.r.choice(WORDS)])}"
+        if lang not in ("ar", "he") and self.r.random() < 0.2:
+            line += f" {self.r.choice(ARABIC_UNLIGATED_WORDS)}"  # a right-to-left run beside them
+        direction = ' dir="rtl"' if lang in ("ar", "he") and self.r.random() < 0.5 else ""
+        generated = " gb" if self.r.random() < 0.2 else ""  # Latin generated before the line
+        text = f"{line}<br>{' '.join(w.strip('()') for w in words)}"
+        style = f"{stack};font-size:{size}{align}"
+        tag = self.r.choice(["p", "p", "li", "td", "blockquote"])
+        block = f'<{tag} lang="{lang}"{direction} class="msl{generated}" style="{style}">{text}</{tag}>'
+        if tag == "li":
+            return f"<ul>{block}</ul>"
+        if tag == "td":
+            return f"<table><tr><th>{self.words(1, 2)}</th></tr><tr>{block}</tr></table>"
+        return block
+    # Words with vowel signs shaping splits beside words with the plain signs that are their parts, in a block of
+    # one script (class "rb": read back whole, see unread_words), unspaced or spaced, in a paragraph, a heading, a
+    # cell or a list item.
+    def split_vowels(self):
+        scripts = [script for script in SPLIT_VOWEL_SCRIPTS if script[0].is_dir()]
+        if not scripts:
+            return self.paragraph()
+        _, lang, family, words = self.r.choice(scripts)
+        text = " ".join(self.r.choice(words) for _ in range(self.r.randint(1, 10)))
+        spacing = self.r.choice(["", "", "letter-spacing:2pt", "letter-spacing:0.15em", "word-spacing:6pt"])
+        style = f"font-family:'{family}','DejaVu Sans';{spacing}"
+        tag = self.r.choice(["p", "p", "h2" if self.level >= 1 else "p", "td", "li"])
+        block = f'<{tag} class="rb" lang="{lang}" style="{style}">{text}</{tag}>'
+        if tag == "td":
+            return f'<table><tr><th>{self.words(1, 2)}</th></tr><tr>{block}</tr></table>'
+        return f"<ul>{block}</ul>" if tag == "li" else block
+
+    # Hebrew and Arabic paragraphs (class "rb"), set right to left or in a left-to-right paragraph, spaced or not.
+    def right_to_left_text(self):
+        lang, words = self.r.choice(RTL_SCRIPTS)
+        text = " ".join(self.r.choice(words) for _ in range(self.r.randint(1, 9)))
+        if self.r.random() < 0.3:
+            text += f" {self.r.randint(1, 2026)} {self.r.choice(words)}"
+        style = self.r.choice(["direction:rtl", "direction:rtl", ""]) + ";" + self.r.choice(
+            ["", "", "letter-spacing:2pt", "word-spacing:5pt", "text-align:justify"])
+        return f'<p class="rb" lang="{lang}" style="{style}">{text}</p>'
+
+    # Those beside each other and the other shaped scripts in one box, or in the cells of one row.
+    def scripts_together(self):
+        roads = [self.split_vowels, self.right_to_left_text, self.shaped_scripts, self.paragraph]
+        parts = [self.r.choice(roads)() for _ in range(self.r.randint(2, 4))]
+        if self.r.random() < 0.3 and not any("<table" in p or "<ul" in p for p in parts):
+            heads = "".join(f"<th>{self.words(1, 1)}</th>" for _ in parts)
+            cells = "".join(f"<td>{p}</td>" for p in parts)
+            return f"<table><tr>{heads}</tr><tr>{cells}</tr></table>"
+        return f'<div class="box">{"".join(parts)}</div>'
+
     # SVG shapes standing in links (as graph drawings wrap their nodes), inline, as an img and as an iframe's
     # source; iframes showing pictures of several sizes at their own size, a page, and sources that cannot be read.
     def linked_drawing(self):
@@ -431,6 +553,53 @@ class DocumentMaker:
             f'<iframe title="{label}" src="{self.r.choice(["//www.example.org/embed/1", "mailto:a@example.org"])}">'
             '</iframe>',
         ])
+
+    # SVG layers hidden by display or visibility (attribute, style attribute, a style sheet's rule), shown again
+    # below a hidden group, under opacity and inside links nested, drawn inline, as an img and an object of a data
+    # URI, as an embed, and as a frame's source; schemes written in capitals; a box holding several of these beside
+    # text, and an object whose data shows no picture drawing its fallback content.
+    def hidden_layers_drawing(self):
+        w, h = self.r.choice([(80, 40), (160, 60), (300, 120)])
+        hide = self.r.choice(['display="none"', 'style="display:none"', 'visibility="hidden"', 'class="off"',
+                              'style="visibility:collapse"'])
+        parts = []
+        for i in range(self.r.randint(2, 4)):
+            shape = (f'<rect x="{4 + i * 6}" y="{4 + i * 4}" width="{w // 3}" height="{h // 2}" '
+                     f'fill="{self.r.choice(["#c33", "#3a3", "#33c"])}"/>')
+            roll = self.r.random()
+            if roll < 0.3:
+                shape = f'<a href="#l{i}"><g {hide}>{shape}</g></a>'
+            elif roll < 0.5:
+                shape = f'<g {hide}><a xlink:href="#l{i}" visibility="visible">{shape}</a></g>'
+            elif roll < 0.7:
+                shape = f'<g opacity="{self.r.choice([".4", ".8"])}"><a href="#m{i}" {hide}>{shape}</a></g>'
+            parts.append(shape)
+        if self.r.random() < 0.3:
+            parts.append(f'<g display="none"><text x="4" y="{h - 4}">{self.words(1, 2)}</text></g>')
+        style = "<style>.off{display:none}</style>" if "off" in hide else ""
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{w}" '
+                f'height="{h}">{style}{"".join(parts)}</svg>')
+
+    def hidden_svg_layers(self):
+        def one():
+            drawing = self.hidden_layers_drawing()
+            encoded = base64.b64encode(drawing.encode()).decode("ascii")
+            scheme = self.r.choice(["data:", "DATA:", "Data:"])
+            uri = f"{scheme}image/svg+xml;base64,{encoded}"
+            label = self.words(1, 3)
+            return self.r.choice([
+                drawing.replace("<svg ", f'<svg role="img" aria-label="{label}" ', 1),
+                f'<img src="{uri}" alt="{label}">',
+                f'<object type="image/svg+xml" data="{uri}" aria-label="{label}"><p>{self.words(2, 5)}</p></object>',
+                f'<embed type="image/svg+xml" src="{uri}" title="{label}">',
+                f'<iframe style="border:0" title="{label}" src="{uri}"></iframe>',
+                f'<object data="data:text/html,%3Cp%3Epage%3C/p%3E"><p>{self.words(2, 5)}</p></object>',
+            ])
+        pieces = [one() for _ in range(self.r.randint(1, 3))]
+        if self.r.random() < 0.5:
+            pieces.insert(self.r.randint(0, len(pieces)), self.paragraph())
+        box = self.r.choice(["", ' style="opacity:.8"', ' style="border:1px solid #999;padding:4px"'])
+        return f"<div{box}>{''.join(pieces)}</div>"
 
     # Words broken beside hyphens and dashes (a hyphen before digits, a dash opening a word) in narrow boxes and
     # cells, and grid items spanning columns and rows by numbers, negative numbers, spans and area names.
@@ -667,6 +836,120 @@ class DocumentMaker:
         return (f'<div style="{table};{self.r.choice(self.OVERFLOWS)}">{head}<div style="{row};'
                 f'{self.r.choice(self.OVERFLOWS)}"><div style="{inner}">{paragraphs}</div></div></div>')
 
+    # Tables whose column widths give way to the box they stand in: nested in a cell (three deep at most), in an
+    # absolute, floated or inline-block box, a flex or a grid item; cells given lengths past the line, percentages
+    # (past the whole too) and both in one column, under collapsed borders or spacing; an index's columns of
+    # lists at 33% (two or three); cells holding the other roads' blocks.
+    def giving_table(self, depth=0):
+        def cell_width():
+            return self.r.choice(["", "", "width:600px", "width:1000px", "width:300px", "width:50px", "width:40pt",
+                                  "width:80%", "width:33%", "width:50%"])
+
+        def content():
+            roll = self.r.random()
+            if roll < 0.2 and depth < 2:
+                return self.giving_table(depth + 1)
+            if roll < 0.35:
+                items = "".join(f"<li>{self.words(1, 6)}</li>" for _ in range(self.r.randint(1, 4)))
+                return f"<ul>{items}</ul>"
+            if roll < 0.5 and depth < 2:
+                return self.block(3)
+            return self.words(1, 4)
+
+        if self.r.random() < 0.2:
+            # An index's letter: lists side by side in columns of 33%, as documentation generators write them.
+            count = self.r.randint(2, 3)
+            columns = "".join(
+                '<td style="width:33%;vertical-align:top"><ul>'
+                + "".join(f"<li>{self.words(1, 3)} ({self.words(1, 4)})</li>" for _ in range(self.r.randint(1, 5)))
+                + "</ul></td>" for _ in range(count))
+            # A header row, so that the tagged table says what its columns hold.
+            head = "".join(f"<th>{self.words(1, 1)}</th>" for _ in range(count))
+            table = f'<table style="width:100%" class="indextable"><tr>{head}</tr><tr>{columns}</tr></table>'
+        else:
+            edges = self.r.choice(["", "", "border-collapse:collapse", "border-spacing:6px"])
+            width = self.r.choice(["", "", "width:100%", "width:300pt"])
+            border = "border:2px solid #555" if "collapse" in edges and self.r.random() < 0.7 else ""
+            head = "".join(f"<th>{self.words(1, 2)}</th>" for _ in range(self.r.randint(1, 3)))
+            rows = "".join("<tr>" + "".join(f'<td style="{cell_width()};{border}">{content()}</td>'
+                                            for _ in range(self.r.randint(2, 3))) + "</tr>"
+                           for _ in range(self.r.randint(1, 3)))
+            table = f'<table style="{edges};{width}"><tr>{head}</tr>{rows}</table>'
+        if depth > 0:
+            return table
+        around = self.r.choice(["", "cell", "absolute", "float", "inline-block", "flex", "grid"])
+        if around == "cell":
+            return f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{table}</td></tr></table>"
+        if around == "absolute":
+            side = self.r.choice(["right:0", "left:0", "left:40px"])
+            return f'<div style="position:relative"><div style="position:absolute;{side};top:0">{table}</div></div>'
+        if around == "float":
+            return f'<div style="float:{self.r.choice(["left", "right"])}">{table}</div>{self.paragraph()}'
+        if around == "inline-block":
+            return f'<div><div style="display:inline-block">{table}</div> {self.words(1, 3)}</div>'
+        if around == "flex":
+            return f'<div style="display:flex"><div>{self.words(1, 2)}</div><div>{table}</div></div>'
+        if around == "grid":
+            return (f'<div style="display:grid;grid-template-columns:1fr 2fr"><div>{table}</div>'
+                    f"<div>{self.paragraph()}</div></div>")
+        return table
+    # Inline pieces in lines that stand beside blocks, mixed in one box: images (read or not, alt texts drawn),
+    # boxed badges and words between paragraphs, parted by white space or touching; labels moved by relative
+    # offsets beside boxes placed by their offsets (absolute, fixed), alone or beside text; inline elements and
+    # inline-blocks whose clip-path leaves nothing of them or part of them; inline note titles whose generated
+    # text stays in their line. In a box, a cell, a list item or a flex item, now and then inside links.
+    CLIPS = ["inset(50%)", "inset(100%)", "circle(0)", "polygon(0 0, 0 0, 0 0)", "inset(0 50%)", "inset(10%)",
+             "ellipse(0 4px)"]
+
+    def inline_piece(self):
+        roll = self.r.random()
+        if roll < 0.35:
+            picture = self.r.choice([f'<img src="{self.image_uri}" alt="{self.words(1, 2)}" width="16" height="16">',
+                                     f'<img src="missing-{self.r.randint(1, 9)}.png" alt="{self.words(1, 2)}">',
+                                     f'<span class="bd">{self.words(1, 2)}</span>'])
+            if self.r.random() < 0.3:
+                picture = f'<a href="https://example.org/i">{picture}</a>'
+            return picture
+        if roll < 0.55:
+            return self.words(1, 3)
+        if roll < 0.75:
+            clip = self.r.choice(self.CLIPS)
+            display = self.r.choice(["", "display:inline-block;", ""])
+            return f'<span style="{display}clip-path:{clip}">{self.words(1, 2)}</span>'
+        if roll < 0.9:
+            return f'<span class="mv">{self.words(1, 2)}</span>'
+        scheme = self.r.choice(["absolute", "absolute", "fixed"])
+        return (f'<span style="position:{scheme};top:{self.r.randint(0, 400)}pt;left:{self.r.randint(0, 300)}pt">'
+                f"{self.words(1, 2)}</span>")
+
+    def inline_pieces_beside_blocks(self):
+        parts = []
+        for _ in range(self.r.randint(2, 5)):
+            roll = self.r.random()
+            if roll < 0.3:
+                parts.append(self.paragraph())
+            elif roll < 0.45:
+                title = self.r.choice(["p", "span", "strong"])
+                cls = self.r.choice(["it", "it ib"])
+                inner = self.words(1, 2)
+                if self.r.random() < 0.3:
+                    inner = f'<a href="https://example.org/t">{inner}</a>'
+                parts.append(f'<{title} class="{cls}">{inner}</{title}>')
+            else:
+                gap = self.r.choice(["\n", " ", ""])
+                parts.append(gap.join(self.inline_piece() for _ in range(self.r.randint(1, 4))))
+            parts.append(self.r.choice(["\n", "", " "]))
+        inner = "".join(parts)
+        roll = self.r.random()
+        if roll < 0.4:
+            return f"<div>{inner}</div>"
+        if roll < 0.6:
+            return (f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+                    f"<tr><td>{inner}</td><td>{self.words(1, 3)}</td></tr></table>")
+        if roll < 0.8:
+            return f"<ul><li>{inner}</li><li>{self.words(1, 3)}</li></ul>"
+        return f'<div style="display:flex;gap:4pt"><div>{inner}</div><div>{self.words(1, 3)}</div></div>'
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -698,11 +981,181 @@ class DocumentMaker:
         weights += [0.6, 0.4, 0.2]
         kinds.append(self.clip_roads)
         weights.append(0.7)
+        kinds += [self.mixed_scripts]  # Indic, Thai, Arabic and Hebrew words after Latin ones
+        weights += [1]
+        kinds += [self.hidden_svg_layers]  # hidden SVG layers on every road, object and embed
+        weights += [0.6]
+        # Tables giving way to the box they stand in; in a cell's block, one of them alone.
+        def giving_table_road():
+            return self.giving_table(2 if depth >= 3 else 0)
+
+        kinds.append(giving_table_road)
+        weights.append(0.6)
         kinds += [self.grid_roads]  # grid items colliding, named lines beside areas, stretched items
         weights += [0.6]
         kinds += [self.sized_grid_in_boxes]  # grids of sized tracks inside boxes sized by their content
         weights += [0.4]
+        kinds += [self.table_positioned_roads]  # positioned children among a table's cells, rows and loose text
+        weights += [0.7]
+        kinds += [self.split_vowels, self.right_to_left_text, self.scripts_together]  # text read back as written
+        weights += [0.6, 0.5, 0.6]
+        kinds += [self.shows_only_decorations, self.icon_links, self.positioned_amid_paragraphs]
+        weights += [0.6, 0.6, 0.6]
+        kinds += [self.inline_pieces_beside_blocks]
+        weights += [0.8]
+        if self.favour:
+            weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
+                       for k, w in zip(kinds, weights)]
         return self.r.choices(kinds, weights)[0]()
+
+    # Tables whose rows mix cells, loose text and positioned children in one box: absolute, fixed and relative
+    # children (with offsets or at their static place) of tables, row groups and rows made of display values, and
+    # positioned, transformed or visibility-hidden cells of HTML tables beside them; inside positioned, transformed
+    # or clipped boxes, the table, a row group or a row itself positioned or transformed now and then.
+    TABLE_MOVES = ["position:relative", "transform:translateX(0)", "position:relative;left:6pt", ""]
+
+    def positioned_table_child(self):
+        scheme = self.r.choice(["absolute", "absolute", "absolute", "fixed", "relative"])
+        offsets = self.r.choice(["", "", "top:0;left:0", f"top:{self.r.randint(10, 80)}px;left:{self.r.randint(0, 200)}px",
+                                 "bottom:0;right:0", "right:4pt"])
+        tag = self.r.choice(["span", "div"])
+        return f'<{tag} style="position:{scheme};{offsets}">{self.words(1, 3)}</{tag}>'
+
+    def table_positioned_roads(self):
+        def cell(style=""):
+            content = self.r.choice([self.words(1, 3), f"<b>{self.words(1, 2)}</b>", f"<p>{self.words(1, 4)}</p>"])
+            return f'<div style="display:table-cell;{style}">{content}</div>'
+
+        def row_parts(count):
+            parts = [cell(self.r.choice(self.TABLE_MOVES + ["", ""])) for _ in range(count)]
+            for _ in range(self.r.randint(1, 3)):
+                parts.insert(self.r.randint(0, len(parts)), self.r.choice(
+                    [self.positioned_table_child(), self.positioned_table_child(), self.words(1, 2)]))
+            return "".join(parts)
+
+        if self.r.random() < 0.25:
+            # An HTML table: positioned, transformed or hidden cells beside a positioned box alone in a cell.
+            cells = "".join(f'<td style="{self.r.choice(self.TABLE_MOVES + ["visibility:hidden"])}">'
+                            f"{self.r.choice([self.words(1, 3), self.positioned_table_child()])}</td>"
+                            for _ in range(self.r.randint(2, 4)))
+            table = (f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr><tr>{cells}</tr>"
+                     "</table>")
+        else:
+            columns = self.r.randint(1, 3)
+            head = (f'<div style="display:table-header-group"><div style="display:table-row">'
+                    f'{"".join(cell() for _ in range(columns))}</div></div>')
+            body = []
+            for _ in range(self.r.randint(1, 4)):
+                roll = self.r.random()
+                if roll < 0.5:
+                    body.append(f'<div style="display:table-row;{self.r.choice(self.TABLE_MOVES)}">'
+                                f"{row_parts(columns)}</div>")
+                elif roll < 0.7:
+                    rows = "".join(f'<div style="display:table-row">{row_parts(columns)}</div>'
+                                   for _ in range(self.r.randint(1, 2)))
+                    body.append(f'<div style="display:table-row-group;{self.r.choice(self.TABLE_MOVES)}">'
+                                f"{self.positioned_table_child() if self.r.random() < 0.5 else ''}{rows}</div>")
+                elif roll < 0.85:
+                    body.append(row_parts(columns))  # cells and positioned children straight in the table
+                else:
+                    body.append(self.positioned_table_child())  # between rows
+            width = self.r.choice(["", "width:100%", "width:300pt"])
+            table = (f'<div style="display:table;{width};{self.r.choice(self.TABLE_MOVES)}">{head}{"".join(body)}'
+                     "</div>")
+        around = self.r.choice(["", "position:relative", "transform:translateX(0)", "overflow:hidden",
+                                "overflow:hidden;position:relative", "overflow:hidden;height:30pt"])
+        return f'<div style="{around}">{table}</div>' if around else table
+
+    # Content that shows nothing but the decorations of its boxes, mixed with what shows: paragraphs drawing only a
+    # border, background, shadow or outline around hidden, clipped or parked text, among boxes clipped to nothing
+    # (eight and more in one block), captions and terms that show nothing; in cells, items and flex items too.
+    DECORATIONS = ["border:1pt solid #468", "background:#eef;padding:2pt", "box-shadow:1pt 1pt 2pt #888",
+                   "outline:1pt solid #c33", "border-bottom:2pt dotted #999;background:#fafafa"]
+
+    def unseen_text(self):
+        return self.r.choice([
+            f'<span style="visibility:hidden">{self.words(1, 3)}</span>',
+            f'<span style="{self.SR}">{self.words(1, 3)}</span>',
+            f'<a class="skip" href="#x">{self.words(1, 2)}</a>',
+            f'<span style="{self.SR.replace("clip:rect(0,0,0,0)", "clip-path:inset(50%)")}">{self.words(1, 2)}</span>',
+        ])
+
+    def shows_only_decorations(self):
+        decorated = [f'<p style="{self.r.choice(self.DECORATIONS)}">{self.unseen_text()}</p>'
+                     for _ in range(self.r.randint(1, 3))]
+        clipped = [f'<div style="overflow:hidden;{self.r.choice(["height:0", "max-height:0", "width:0;height:0"])}">'
+                   f"{self.words(1, 3)}</div>" for _ in range(self.r.randint(1, 12))]
+        pieces = decorated + clipped + [self.paragraph() for _ in range(self.r.randint(0, 2))]
+        self.r.shuffle(pieces)
+        body = "".join(pieces)
+        roll = self.r.random()
+        if roll < 0.15:
+            body += (f'<table><caption style="{self.r.choice(self.DECORATIONS)}">{self.unseen_text()}</caption>'
+                     f"<tr><th>{self.words(1, 2)}</th></tr><tr><td>{self.words(1, 2)}</td></tr></table>")
+        elif roll < 0.3:
+            body += (f'<dl><dt style="{self.r.choice(["visibility:hidden", self.r.choice(self.DECORATIONS)])}">'
+                     f'{self.unseen_text()}</dt><dd>{self.words(1, 4)}</dd></dl>')
+        return self.r.choice([
+            f"<div>{body}</div>",
+            f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{body}</td></tr></table>",
+            f"<ul><li>{body}</li><li>{self.words(1, 3)}</li></ul>",
+            f'<div style="display:{self.r.choice(["flex", "grid"])}"><div>{body}</div>'
+            f"<div>{self.words(1, 3)}</div></div>",
+        ])
+
+    # Links drawn only as an icon, named by a clipped screen-reader label or an aria-label: in paragraphs beside
+    # words, in lists, cells and flex rows (pagers, social links, close buttons).
+    def icon_link(self):
+        label = self.words(1, 3)
+        colour = self.r.choice(["36c", "c63", "3a3"])
+        icon = self.r.choice([
+            f'<i style="display:inline-block;width:10px;height:10px;background:#{colour}"></i>',
+            f'<span style="display:inline-block;width:8px;height:8px;border:2px solid #444"></span>',
+            f'<img alt="" src="{self.image_uri}" width="12" height="12">',
+            '<svg width="12" height="12"><circle cx="6" cy="6" r="5" fill="#468"/></svg>',
+        ])
+        sr = self.SR if self.r.random() < 0.7 else self.SR.replace("clip:rect(0,0,0,0)", "clip-path:inset(50%)")
+        if self.r.random() < 0.25:
+            return f'<a href="#i{self.r.randint(1, 9)}" aria-label="{label}">{icon}</a>'
+        return f'<a href="#i{self.r.randint(1, 9)}">{icon}<span style="{sr}">{label}</span></a>'
+
+    def icon_links(self):
+        links = [self.icon_link() for _ in range(self.r.randint(1, 4))]
+        return self.r.choice([
+            f"<p>{' '.join(links)} {self.words(1, 4)}</p>",
+            f"<p>{links[0]}</p>",
+            "<ul>" + "".join(f"<li>{link}</li>" for link in links) + "</ul>",
+            f'<ul class="nav">' + "".join(f"<li>{link}</li>" for link in links) + "</ul>",
+            f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+            f"<tr><td>{links[0]}</td><td>{self.words(1, 3)} {''.join(links[1:])}</td></tr></table>",
+            f'<nav style="display:flex;gap:6pt">{"".join(links)}</nav>',
+        ])
+
+    # Positioned boxes drawn apart from their place among paragraphs: held past a clip whose containing block
+    # lies outside it, stacked above the flow or drawn below it (z-index), absolute boxes of the story, and
+    # relatively positioned paragraphs with a z-index; now and then in cells, items and flex items.
+    def positioned_amid_paragraphs(self):
+        def placed():
+            z = self.r.choice(["", "", ";z-index:-1", ";z-index:2", ";z-index:1"])
+            where = self.r.choice(["top:0;left:200pt", "top:20pt;right:0", "bottom:0;left:0", "left:250pt"])
+            return f'<div style="position:absolute;{where}{z}">{self.words(1, 3)}</div>'
+        flow = [self.paragraph() for _ in range(self.r.randint(1, 4))]
+        for _ in range(self.r.randint(1, 3)):
+            flow.insert(self.r.randint(0, len(flow)), placed())
+        if self.r.random() < 0.3:
+            flow.insert(self.r.randint(0, len(flow)),
+                        f'<p style="position:relative;z-index:{self.r.choice([1, -1, 3])}">{self.words(1, 4)}</p>')
+        inner = "".join(flow)
+        roll = self.r.random()
+        if roll < 0.45:
+            size = self.r.choice(["height:60pt", "", "max-height:40pt"])
+            box = f'<div style="position:relative"><div style="overflow:hidden;{size}">{inner}</div></div>'
+        elif roll < 0.8:
+            box = f'<div style="position:relative">{inner}</div>'
+        else:
+            box = inner  # the story's own positioned boxes, when it stands at the top
+        return self.r.choice([box, box, f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{box}</td></tr></table>",
+                              f"<ul><li>{box}</li></ul>", f'<div style="display:flex"><div>{box}</div></div>'])
 
     def hidden_blocks(self):
         """Blocks hidden by visibility whose ::before or ::after is visible; a paragraph holding only hidden text,
@@ -863,10 +1316,26 @@ def prepare_fonts(folder):
     return fonts
 
 
-def make_documents(count, seed, fonts=None):
+# The roads the last wave of changes added or widened: `--favour wave` takes them FAVOUR_WEIGHT times as often, so a
+# comparison of two builds spends its documents where the change is.
+WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_roads", "table_positioned_roads",
+              "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
+              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "sized_grid_in_boxes")
+FAVOUR_WEIGHT = 4
+
+
+def favoured_roads(text):
+    """The road names of a --favour value: names separated by commas, "wave" standing for WAVE_ROADS."""
+    names = set()
+    for name in (part.strip() for part in (text or "").split(",")):
+        names.update(WAVE_ROADS if name == "wave" else [name] if name else [])
+    return names
+
+
+def make_documents(count, seed, fonts=None, favour=()):
     image_uri = "data:image/png;base64," + base64.b64encode(BADGE.read_bytes()).decode("ascii")
     maker = DocumentMaker(random.Random(seed), image_uri, cjk=bool(fonts and fonts.cjk),
-                          latin_modern=bool(fonts and fonts.latin_modern))
+                          latin_modern=bool(fonts and fonts.latin_modern), favour=favour)
     return [maker.document(i) for i in range(count)]
 
 
@@ -877,7 +1346,8 @@ def engines(profiles=PROFILES, fonts=None):
     for profile in profiles:
         # The documents carry a title and a language, which the "a" and UA profiles ask for.
         extra = {"output_intent_icc": str(ICC)} if profile.startswith("pdfa") else {}
-        dirs = [FONT_DIR] + ([str(LOHIT_DIR)] if LOHIT_DIR.is_dir() else [])
+        folders = [folder for _, folder, _ in SCRIPT_FONTS.values()] + [TLWG_DIR, LOHIT_BENGALI_DIR, LOHIT_TAMIL_DIR]
+        dirs = [FONT_DIR] + sorted({str(folder) for folder in folders if folder.is_dir()})
         made[profile] = PdfEngine(font_dirs=dirs, font_files=files, pdf_profile=profile, **extra)
     return made
 
@@ -961,20 +1431,90 @@ def failures_of(path, profile):
     return ids
 
 
-DEVANAGARI_WORD = re.compile("[\u0900-\u097f]+")
+# Words of the scripts shaping reorders or marks, and of the right-to-left ones, as runs of their letters and marks.
+SCRIPT_WORDS = {"Devanagari": re.compile("[\u0900-\u097f]+"), "Bengali": re.compile("[\u0980-\u09ff]+"),
+                "Tamil": re.compile("[\u0b80-\u0bff]+"), "Thai": re.compile("[\u0e00-\u0e7f]+"),
+                "Arabic": re.compile("[\u0600-\u06ff]+"), "Hebrew": re.compile("[\u0590-\u05ff]+")}
+LEFT_TO_RIGHT_SCRIPTS = ("Devanagari", "Bengali", "Tamil", "Thai")
+MIXED_SCRIPT_LINE = re.compile(r'class="msl[^"]*"[^>]*>(.*?)</(?:p|li|td|blockquote)>')
+BBOX_WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
 
 
-def unread_devanagari(path, html):
-    """["read-back: Devanagari ..."] when pdftotext does not read every Devanagari word of the document whole and
-    in the order written (shaping reorders its glyphs), else []."""
-    written = set(DEVANAGARI_WORD.findall(html))
-    if not written:
-        return []
+def unread_scripts(path, html):
+    """["read-back: ..."] for each script some of whose words of the document pdftotext (and, left to right, the
+    engine's reader) does not read whole and in the order written (shaping reorders their glyphs), and
+    ["widths: ..."] when a word of the mixed-script lines is drawn at more than one width at one size (after a Latin
+    word and alone); else []."""
+    from _vellumdex import extract_pdf_page_texts
+    found = []
     read = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
-    return ["read-back: Devanagari words not read whole"] if written - set(DEVANAGARI_WORD.findall(read)) else []
+    own = extract_pdf_page_texts(str(path))
+    own_text = "\n".join(page["text"] for page in own["pages"]) if own["ok"] else ""
+    # Devanagari is read back wherever it stands; the other scripts in the mixed-script lines (Arabic and Hebrew
+    # words with points elsewhere are read apart from their marks).
+    mixed_lines = " ".join(MIXED_SCRIPT_LINE.findall(html))
+    for name, pattern in SCRIPT_WORDS.items():
+        written = set(pattern.findall(html if name == "Devanagari" else mixed_lines))
+        if written - set(pattern.findall(read)):
+            found.append(f"read-back: {name} words not read whole")
+        if name in LEFT_TO_RIGHT_SCRIPTS and written - set(pattern.findall(own_text)):
+            found.append(f"read-back: {name} words not read whole by the engine's reader")
+    if 'class="msl' in html:
+        # The heights pdftotext gives words of those lines: their sizes times the fonts' ascent less descent.
+        import pikepdf
+        heights = set()
+        with pikepdf.open(path) as pdf:
+            for obj in pdf.objects:
+                if isinstance(obj, pikepdf.Dictionary) and obj.get("/Type") == "/FontDescriptor":
+                    extent = (float(obj.get("/Ascent", 0)) - float(obj.get("/Descent", 0))) / 1000
+                    heights |= {round(extent * float(size[:-2]), 2) for size in MIXED_SCRIPT_SIZES}
+        bbox = subprocess.run(["pdftotext", "-bbox", str(path), "-"], capture_output=True, text=True).stdout
+        widths = collections.defaultdict(set)
+        for x0, y0, x1, y1, word in BBOX_WORD.findall(bbox):
+            height = round(float(y1) - float(y0), 2)
+            if height in heights and any(SCRIPT_WORDS[name].fullmatch(word) for name in LEFT_TO_RIGHT_SCRIPTS):
+                widths[(word, height)].add(round(float(x1) - float(x0), 2))
+        if any(max(w) - min(w) > 0.05 for w in widths.values()):
+            found.append("widths: a word after Latin drawn otherwise than alone")
+    return found
 
 
-def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
+READ_BACK = re.compile(r'<(\w+) class="rb"[^>]*>([^<]*)</\1>')
+DIRECTION_MARKS = re.compile("[\u202a-\u202e\\s]")
+# pdftotext reads the two letters of a lam-alef ligature in the order drawn, backwards.
+LAM_ALEF = re.compile("\u0644[\u0622\u0623\u0625\u0627]")
+
+
+RIGHT_TO_LEFT = re.compile("[\u0590-\u08ff]")
+
+
+def unread_words(path, html):
+    """["read-back: ..."] for each reader (pdftotext, the engine's) that does not read the text of every block
+    marked to be read back (class "rb": split vowel signs, right-to-left paragraphs) as written, white space aside,
+    else []. pdftotext orders a line's runs of either direction by the page's majority, not the paragraph's: of
+    right-to-left blocks it is asked for each word whole."""
+    from _vellumdex import extract_pdf_page_texts
+    blocks = [text for _, text in READ_BACK.findall(html)]
+    if not blocks:
+        return []
+    found = []
+    poppler = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+    poppler_words = collections.Counter(re.sub("[\u202a-\u202e]", " ", poppler).split())
+    poppler = DIRECTION_MARKS.sub("", poppler)
+    for block in blocks:
+        if LAM_ALEF.search(block):
+            continue
+        if (collections.Counter(block.split()) - poppler_words if RIGHT_TO_LEFT.search(block)
+                else DIRECTION_MARKS.sub("", block) not in poppler):
+            found.append("read-back: pdftotext does not read a block as written")
+            break
+    engine = DIRECTION_MARKS.sub("", "".join(page["text"] for page in extract_pdf_page_texts(str(path))["pages"]))
+    if any(DIRECTION_MARKS.sub("", block) not in engine for block in blocks):
+        found.append("read-back: the engine's reader does not read a block as written")
+    return found
+
+
+def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None, favour=()):
     """{(profile, rule id): [document indices]} over `count` documents made from `seed`, set in `fonts` (those
     prepare_fonts gives when None). A refused font shows as ("fonts", "refused <name>: <message>") with no
     documents."""
@@ -987,7 +1527,7 @@ def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
         for name, message in fonts.refused.items():
             failing[("fonts", f"refused {name}: {message}")] = []
         made = engines(profiles, fonts)
-        for index, html in enumerate(make_documents(count, seed, fonts)):
+        for index, html in enumerate(make_documents(count, seed, fonts, favour)):
             if keep:
                 (folder / f"doc{index:04d}.html").write_text(html, encoding="utf-8")
             for profile in profiles:
@@ -997,7 +1537,8 @@ def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None):
                 except ValueError as error:
                     failing[(profile, f"render: {error}")].append(index)
                     continue
-                for rule in sorted(set(failures_of(path, profile))) + unread_devanagari(path, html):
+                for rule in (sorted(set(failures_of(path, profile))) + unread_scripts(path, html) +
+                             unread_words(path, html)):
                     failing[(profile, rule)].append(index)
     return dict(failing)
 
@@ -1010,6 +1551,8 @@ def main(argv=None):
     parser.add_argument("--profiles", default=",".join(PROFILES),
                         help=f"profiles to render under, separated by commas (default {','.join(PROFILES)}; "
                              f"any of {', '.join(VALIDATOR_PROFILE)})")
+    parser.add_argument("--favour", help="roads (method names, separated by commas; 'wave' for the last wave's) "
+                                         f"taken {FAVOUR_WEIGHT} times as often")
     args = parser.parse_args(argv)
     profiles = tuple(p.strip() for p in args.profiles.split(",") if p.strip())
     unknown = [p for p in profiles if p not in VALIDATOR_PROFILE]
@@ -1021,7 +1564,7 @@ def main(argv=None):
         fonts = prepare_fonts(folder)
         for note in fonts.notes:
             print(f"note: {note}")
-        failing = check_documents(args.count, args.seed, args.keep, profiles, fonts)
+        failing = check_documents(args.count, args.seed, args.keep, profiles, fonts, favoured_roads(args.favour))
     disputed = {key: docs for key, docs in failing.items() if key[1].endswith(DISPUTED)}
     failing = {key: docs for key, docs in failing.items() if key not in disputed}
     if disputed:

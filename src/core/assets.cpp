@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ascii_case.h"
 #include "core/percent_decode.h"
 #include "core/image_pixel_size.h"
 #include "core/utf8.h"
@@ -94,7 +95,10 @@ std::optional<std::string> file_uri_to_path_buf(std::string_view text) {
     if (!utf8::is_white_space(cp)) break;
     lead.remove_prefix(i);
   }
-  if (!lead.starts_with(kScheme)) return std::nullopt;
+  // URL schemes are read without regard to case ("File://", "FILE://").
+  if (lead.size() < kScheme.size() || !ascii_case::equal_ignoring_case(lead.substr(0, kScheme.size()), kScheme)) {
+    return std::nullopt;
+  }
   std::string_view rest = utf8::trim_white_space(text);
   rest.remove_prefix(kScheme.size());
   rest = rest.substr(0, rest.find('#'));
@@ -137,7 +141,8 @@ std::optional<std::string> infer_image_mime_from_label(std::string_view label) {
 
 std::string_view content_kind_for(const std::optional<std::string>& mime, std::string_view label,
                                   std::string_view bytes) {
-  if (mime && mime->find("svg") != std::string::npos) return kContentSvg;
+  // Media types are read without regard to case ("image/SVG+XML").
+  if (mime && ascii_lowercase(*mime).find("svg") != std::string::npos) return kContentSvg;
   if (std::string_view(ascii_lowercase(label)).ends_with(".svg")) return kContentSvg;
   if (utf8::is_valid(bytes)) {
     std::string_view text = bytes;

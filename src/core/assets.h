@@ -39,8 +39,8 @@ std::string normalize_lookup_key(std::string_view text);
 // The keys of a name or reference: its own key, and that of its path's last component (for a file URI: of the
 // path and of its last component); sorted bytewise without duplicates; empty for a blank text.
 std::vector<std::string> lookup_keys(std::string_view text);
-// The absolute local path that a "file://" URI names (fragment and query cut off, percent-decoded); none for
-// anything else. A host part is not recognised: it becomes the first directory.
+// The absolute local path that a "file://" URI (its scheme in any case) names (fragment and query cut off,
+// percent-decoded); none for anything else. A host part is not recognised: it becomes the first directory.
 std::optional<std::string> file_uri_to_path_buf(std::string_view text);
 // Whether a path names a font file the registry accepts (extension ttf or otf, any case).
 bool is_supported_font_path(std::string_view path);
@@ -52,8 +52,8 @@ inline constexpr std::string_view kContentSvg = "svg";
 inline constexpr std::string_view kContentRaster = "raster_image";
 inline constexpr std::string_view kContentUnknown = "unknown";
 
-// "svg" by MIME type, by a ".svg" label or by bytes that open with "<svg"; "raster_image" for PNG and JPEG
-// signatures; "unknown" otherwise.
+// "svg" by MIME type (in any case), by a ".svg" label or by bytes that open with "<svg"; "raster_image" for PNG
+// and JPEG signatures; "unknown" otherwise.
 std::string_view content_kind_for(const std::optional<std::string>& mime, std::string_view label,
                                   std::string_view bytes);
 

@@ -2,15 +2,14 @@
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
-#include <unicode/uscript.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 
+#include "core/script_runs.h"
 #include "core/utf8.h"
 
 namespace vellumdex::bidi {
@@ -34,37 +33,21 @@ bool is_right_to_left_char(char32_t c) {
          c == 0x202E || c == 0x2067;
 }
 
-// Whether the script takes its neighbours' part rather than setting its own shaping rules: spaces, punctuation,
-// digits and combining marks.
-bool is_neutral_script(UScriptCode script) {
-  return script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN;
-}
-
-// Appends the right-to-left run [start, end) cut where its script changes, the parts in visual order (the
-// logically last part leftmost). Shaping reads one script per run: Arabic after Hebrew in one run was shaped by
-// Hebrew rules, its letters unjoined. Neutral characters stay with the script before them (or after them, at the
-// run's start).
+// Appends the right-to-left run [start, end) cut where its script changes (script_runs.h), the parts in visual
+// order (the logically last part leftmost). Shaping reads one script per run: Arabic after Hebrew in one run was
+// shaped by Hebrew rules, its letters unjoined.
 void append_right_to_left_run(std::string_view text, const std::vector<size_t>& offsets, int32_t start,
                               int32_t length, std::vector<BidiRun>& out) {
-  const size_t first = out.size();
   const size_t byte_start = offsets[static_cast<size_t>(start)];
   const size_t byte_end = offsets[static_cast<size_t>(start + length)];
-  size_t part_start = byte_start;
-  UScriptCode current = USCRIPT_COMMON;
-  for (size_t pos = byte_start; pos < byte_end;) {
-    const size_t at = pos;
-    const char32_t c = utf8::decode_next(text, pos);
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
-    if (U_FAILURE(status) || is_neutral_script(script)) continue;
-    if (!is_neutral_script(current) && script != current) {
-      out.push_back({part_start, at, true});
-      part_start = at;
-    }
-    current = script;
+  thread_local std::vector<script::ScriptRun> parts;
+  if (!script::script_runs(text.substr(byte_start, byte_end - byte_start), parts)) {
+    out.push_back({byte_start, byte_end, true});
+    return;
   }
-  out.push_back({part_start, byte_end, true});
-  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    out.push_back({byte_start + it->start, byte_start + it->end, true});
+  }
 }
 
 }  // namespace

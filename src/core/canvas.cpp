@@ -38,6 +38,7 @@ void Canvas::close_page() {
   to_page_ = page_base_;
   next_mcid_ = 0;
   page_forms_.clear();
+  reset_tag_reading();
 }
 
 Document Canvas::finish() {
@@ -58,7 +59,15 @@ Document Canvas::finish_without_show() {
   to_page_ = page_base_;
   next_mcid_ = 0;
   page_forms_.clear();
+  reset_tag_reading();
   return doc;
+}
+
+void Canvas::reset_tag_reading() {
+  open_groups_.clear();
+  classified_ = 0;
+  brackets_.clear();
+  artifacts_open_ = 0;
 }
 
 uint32_t Canvas::intern_font_name(std::string_view name) {
@@ -199,15 +208,8 @@ std::optional<uint32_t> Canvas::begin_tag(std::string_view role, std::optional<s
                                           std::optional<std::string> scope, std::optional<uint32_t> table_id,
                                           std::optional<uint16_t> col_index, bool group_only, uint32_t col_span,
                                           uint32_t row_span) {
-  std::optional<uint32_t> mcid;
-  if (!group_only) {
-    mcid = next_mcid_;
-    if (next_mcid_ != std::numeric_limits<uint32_t>::max()) ++next_mcid_;
-  }
-  current_.emplace_back(
-      cmd::BeginTag{std::string(role), mcid, std::move(alt), std::move(scope), table_id, col_index, group_only,
-                    col_span, row_span, std::nullopt, false});
-  return mcid;
+  return begin_tag(cmd::BeginTag{std::string(role), std::nullopt, std::move(alt), std::move(scope), table_id,
+                                  col_index, group_only, col_span, row_span, std::nullopt, false});
 }
 
 std::optional<uint32_t> Canvas::begin_tag(cmd::BeginTag tag) {
@@ -217,19 +219,24 @@ std::optional<uint32_t> Canvas::begin_tag(cmd::BeginTag tag) {
     if (next_mcid_ != std::numeric_limits<uint32_t>::max()) ++next_mcid_;
   }
   const std::optional<uint32_t> mcid = tag.mcid;
+  classify_to_end();
+  if (!open_slots_.empty() && open_slots_.back().depth == open_groups_.size()) tag.slot = open_slots_.back().slot;
+  open_groups_.push_back(OpenGroup{current_.size(), kNoMark, artifacts_open_ > 0});
   current_.emplace_back(std::move(tag));
+  classified_ = current_.size();
   return mcid;
 }
 
 namespace {
 
-// A grouping element of running text that a reader would announce though it holds nothing: a paragraph, a list
-// item's body, an item left with neither body nor label, a list left with no item. Table parts keep
-// their place in the table's grid, an element with alternate text says that text, and a heading keeps the
-// outline's levels whole.
+// A grouping element of running text that a reader would announce though it holds nothing: a paragraph, a
+// caption, a label (a definition's term), a list item's body, an item left with neither body nor label, a list
+// left with no item. Table parts keep their place in the table's grid, an element with alternate text says that
+// text, and a heading keeps the outline's levels whole.
 bool empty_group_is_dropped(const cmd::BeginTag& tag) {
-  if (!tag.group_only || tag.alt || tag.table_id || tag.col_index) return false;
-  static constexpr std::string_view kRoles[] = {"P", "Div", "Span", "L", "LI", "LBody"};
+  // (A caption names its table only to stand in it.)
+  if (tag.alt || ((tag.table_id || tag.col_index) && tag.role != "Caption")) return false;
+  static constexpr std::string_view kRoles[] = {"P", "Div", "Span", "L", "LI", "LBody", "Lbl", "Caption", "Code"};
   return std::find(std::begin(kRoles), std::end(kRoles), tag.role) != std::end(kRoles);
 }
 
@@ -261,34 +268,123 @@ bool marks_nothing(CommandKind k) {
     case CommandKind::LineTo:
     case CommandKind::CurveTo:
     case CommandKind::ClosePath:
+    case CommandKind::BeginTag:
+    case CommandKind::EndTag:
+    case CommandKind::BeginArtifact:
+    case CommandKind::BeginOptionalContent:
+    case CommandKind::EndMarkedContent:
       return true;
     default:
       return false;
   }
 }
 
-// How far back the end of a tag looks for its start over commands that mark nothing: a clipped box records a
-// few, and nested groups each look again, so the look stays short; a longer run keeps its tag.
-constexpr size_t kMaxUnmarkedTagScan = 64;
-
 }  // namespace
 
+void Canvas::classify_to_end() {
+  const size_t end = current_.size();
+  if (classified_ > end) classified_ = end;  // defensive: commands were taken out behind the reader's back
+  tag_scan_steps_ += end - classified_;
+  for (; classified_ < end; ++classified_) {
+    const CommandKind k = current_[classified_].kind();
+    if (k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
+      const bool artifact = k == CommandKind::BeginArtifact;
+      brackets_.push_back(artifact);
+      if (artifact) ++artifacts_open_;
+    } else if (k == CommandKind::EndMarkedContent) {
+      if (brackets_.empty()) continue;
+      if (brackets_.back()) --artifacts_open_;
+      brackets_.pop_back();
+    } else if (artifacts_open_ == 0 && !open_groups_.empty() && open_groups_.back().shown_at == kNoMark &&
+               !marks_nothing(k)) {
+      open_groups_.back().shown_at = classified_;
+    }
+  }
+}
+
+std::optional<size_t> Canvas::first_mark_in(size_t from, size_t artifacts_open) {
+  // The run's own brackets pair up; one closing a bracket opened before it ends the reading, the mark unknown
+  // and taken as there (the tag stays). A tag still standing there is an element kept, which counts as a mark.
+  size_t artifacts = artifacts_open;
+  std::vector<bool> brackets;
+  for (size_t i = from; i < current_.size(); ++i) {
+    ++tag_scan_steps_;
+    const CommandKind k = current_[i].kind();
+    if (k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
+      brackets.push_back(k == CommandKind::BeginArtifact);
+      if (brackets.back()) ++artifacts;
+    } else if (k == CommandKind::EndMarkedContent) {
+      if (brackets.empty()) return i;
+      if (brackets.back()) --artifacts;
+      brackets.pop_back();
+    } else if (artifacts == 0 && (k == CommandKind::BeginTag || !marks_nothing(k))) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+void Canvas::forget_marks_from(size_t from) {
+  for (OpenGroup& g : open_groups_) {
+    if (g.at >= from) g.stays = true;
+    if (g.shown_at != kNoMark && g.shown_at >= from) g.shown_at = kNoMark;
+  }
+}
+
 void Canvas::end_tag() {
-  // A paragraph whose content draws nothing (hidden text, content parked off the page or clipped away) recorded
-  // no more than notes and graphics state in its group: its tag is taken back, so it leaves no empty element in
-  // the structure tree, as an empty paragraph leaves none. What it recorded stays, balanced as it was.
-  size_t open = current_.size();
-  const size_t floor = open > kMaxUnmarkedTagScan ? open - kMaxUnmarkedTagScan : 0;
-  while (open > floor && marks_nothing(current_[open - 1].kind())) --open;
-  if (open > 0) {
-    if (const auto* tag = current_[open - 1].get_if<cmd::BeginTag>(); tag && empty_group_is_dropped(*tag)) {
-      current_.erase(current_.begin() + static_cast<std::ptrdiff_t>(open - 1));
+  classify_to_end();
+  if (open_groups_.empty()) {
+    // Opened on a page before this one (or not through begin_tag): closed as it is.
+    current_.emplace_back(cmd::EndTag{});
+    classified_ = current_.size();
+    return;
+  }
+  const OpenGroup group = open_groups_.back();
+  open_groups_.pop_back();
+  if (group.shown_at == kNoMark && !group.stays && group.at < current_.size()) {
+    if (const auto* tag = current_[group.at].get_if<cmd::BeginTag>(); tag && empty_group_is_dropped(*tag)) {
+      // Every id taken after it went to a tag taken back before it: its own is the last one taken.
+      if (tag->mcid && next_mcid_ > 0 && *tag->mcid == next_mcid_ - 1) --next_mcid_;
+      current_.erase(current_.begin() + static_cast<std::ptrdiff_t>(group.at));
+      classified_ = current_.size();
       // A repeatable run noted inside moved with the rest.
-      if (last_run_ && last_run_->page == pages_.size() && last_run_->from + last_run_->size >= open) last_run_.reset();
+      if (last_run_ && last_run_->page == pages_.size() && last_run_->from + last_run_->size > group.at) {
+        last_run_.reset();
+      }
       return;
     }
   }
+  // An element kept (one that shows, or a heading or cell kept though it shows nothing) is content of the one
+  // around it, which then stays too: its element is no empty one.
+  if (!open_groups_.empty() && open_groups_.back().shown_at == kNoMark) {
+    open_groups_.back().shown_at = group.shown_at != kNoMark ? group.shown_at : group.at;
+  }
   current_.emplace_back(cmd::EndTag{});
+  classified_ = current_.size();
+}
+
+uint32_t Canvas::new_tag_slot() {
+  const uint32_t slot = next_tag_slot_;
+  if (next_tag_slot_ != std::numeric_limits<uint32_t>::max()) ++next_tag_slot_;
+  return slot;
+}
+
+void Canvas::note_tag_slot(uint32_t slot) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, slot).ptr;
+  current_.emplace_back(
+      cmd::Meta{std::string(cmd::kTagSlotMetaKey), std::string(digits, static_cast<size_t>(end - digits))});
+}
+
+void Canvas::open_tag_slot(uint32_t slot) {
+  // A slot opened where another is open at the same level (a positioned box inside one drawn apart, no element
+  // between them) was noted where the outer box is drawn, not where it stands: its tags go in the outer slot.
+  if (!open_slots_.empty() && open_slots_.back().depth == open_groups_.size()) slot = open_slots_.back().slot;
+  open_slots_.push_back(OpenSlot{slot, open_groups_.size()});
+}
+
+void Canvas::close_tag_slot() {
+  if (!open_slots_.empty()) open_slots_.pop_back();
 }
 
 void Canvas::end_repeatable_run(size_t from,
@@ -305,6 +401,13 @@ void Canvas::end_repeatable_run(size_t from,
     last_run_ = RepeatedRun{pages_.size(), from, current_.size() - from, std::string()};
     return;
   }
+  // The run goes into a form drawn where it stood: what it marked, the form's drawing marks. Its brackets are
+  // closed within it, so those open after it are as they were.
+  classify_to_end();
+  for (OpenGroup& g : open_groups_) {
+    if (g.at >= from) g.stays = true;
+    if (g.shown_at != kNoMark && g.shown_at >= from) g.shown_at = from;
+  }
   if (last_run_->form_id.empty()) {
     std::vector<Command> commands(start, current_.end());
     last_run_->form_id = std::string(cmd::kInPlaceFormPrefix) + id_of(commands);
@@ -314,6 +417,7 @@ void Canvas::end_repeatable_run(size_t from,
     current_.erase(start, current_.end());
   }
   current_.emplace_back(cmd::DrawForm{Pt{}, Pt{}, page_size_.width, page_size_.height, last_run_->form_id});
+  classified_ = current_.size();
 }
 
 void Canvas::end_clip_run(const ClipRun& run) {
@@ -321,9 +425,21 @@ void Canvas::end_clip_run(const ClipRun& run) {
   const std::span<const Command> drawn(current_.data() + run.from, current_.size() - run.from);
   const std::vector<CommandSight> sights = command_sights(drawn, run.to_page, text_registry_,
                                                           font_names_[run.font_name], run.font_size, run.line_width);
+  classify_to_end();
   const UnseenDropped dropped = drop_unseen_drawing(current_, run.from, sights);
   if (dropped.commands == 0) return;
   next_mcid_ -= std::min(next_mcid_, dropped.mcids);
+  // The tags open around the run learn again whether what it kept marks the page. Brackets are taken out in
+  // pairs within the run, so those open after it are as they were.
+  bool reread = false;
+  for (const OpenGroup& g : open_groups_) reread = reread || (g.shown_at != kNoMark && g.shown_at >= run.from);
+  forget_marks_from(run.from);
+  if (reread && !open_groups_.empty()) {
+    if (const std::optional<size_t> mark = first_mark_in(run.from, run.artifacts_open)) {
+      open_groups_.back().shown_at = *mark;
+    }
+  }
+  classified_ = current_.size();
   // A repeatable run recorded inside moved: it is no longer where it was noted.
   if (last_run_ && last_run_->page == pages_.size() && last_run_->from + last_run_->size > run.from) last_run_.reset();
 }

@@ -91,7 +91,25 @@ class Canvas {
                                     uint32_t row_span = 1);
   // The same with every field of the command given (its mcid is taken as above).
   std::optional<uint32_t> begin_tag(cmd::BeginTag tag);
+  // Closes the innermost tag. A paragraph-like tag inside which nothing marks the page outside artifacts (its
+  // text hidden, clipped or parked, only its box's decorations drawn) is taken back instead: its BeginTag is
+  // removed (with its marked-content id, when it took the last one), so the structure tree holds no empty element
+  // for it. What it recorded stays, balanced as it was.
   void end_tag();
+  // Structure slots, for a box drawn apart from its place among the boxes beside it (a positioned box held past a
+  // clip, stacked above the flow or drawn below it): note_tag_slot records the box's place (a Meta
+  // kTagSlotMetaKey) and gives its number; while that number is open, the tags begun at the level it was opened
+  // at name it, and the structure tree puts their elements at that place, whether it was noted before or after.
+  uint32_t note_tag_slot() {
+    const uint32_t slot = new_tag_slot();
+    note_tag_slot(slot);
+    return slot;
+  }
+  // The same in two steps, for a box drawn before its place is reached: a number, then the note at the place.
+  uint32_t new_tag_slot();
+  void note_tag_slot(uint32_t slot);
+  void open_tag_slot(uint32_t slot);
+  void close_tag_slot();
   // Brackets box decorations (backgrounds, borders, shadows, outlines) as a tagged-only artifact. The end drops
   // a bracket that recorded nothing, so a box without decorations adds no commands.
   size_t begin_decoration();
@@ -118,9 +136,12 @@ class Canvas {
     uint32_t font_name = 0;
     Pt font_size;
     Pt line_width;
+    size_t artifacts_open = 0;  // artifact brackets open where the run begins
   };
-  ClipRun begin_clip_run() const {
-    return ClipRun{pages_.size(), current_.size(), to_page_, state_.font_name, state_.font_size, state_.line_width};
+  ClipRun begin_clip_run() {
+    classify_to_end();
+    return ClipRun{pages_.size(), current_.size(), to_page_,        state_.font_name,
+                   state_.font_size, state_.line_width, artifacts_open_};
   }
   void end_clip_run(const ClipRun& run);
   // Records the placement bounds as Meta "__vd_bbox" = "x,y,width,height" in whole milli-points.
@@ -176,6 +197,8 @@ class Canvas {
 
   // Read access for callers that inspect what was recorded so far.
   const std::vector<Command>& current_commands() const { return current_; }
+  // The commands the take-back of empty tags has looked at so far: each once, bar what a clip gave back.
+  uint64_t tag_scan_steps() const { return tag_scan_steps_; }
   const std::vector<Page>& finished_pages() const { return pages_; }
   const GraphicsState& state() const { return state_; }
   std::string_view current_font_name() const { return font_names_[state_.font_name]; }
@@ -187,6 +210,16 @@ class Canvas {
   void follow_transform(const cmd::Scale& s);
   void follow_transform(const cmd::Rotate& r);
   void follow_transform(const cmd::ConcatMatrix& m);
+  // Reads the commands recorded since the last call: notes the innermost open tag as showing something at the
+  // first mark outside artifacts, and follows the artifact brackets.
+  void classify_to_end();
+  // After commands from `from` on were taken out or replaced: open tags whose first mark lay there show nothing
+  // known any more; tags opened there are kept as they are.
+  void forget_marks_from(size_t from);
+  void reset_tag_reading();
+  // The first command from `from` on that marks the page outside an artifact, `artifacts_open` artifacts being
+  // open there.
+  std::optional<size_t> first_mark_in(size_t from, size_t artifacts_open);
 
   std::vector<Page> pages_;
   std::vector<Command> current_;
@@ -202,6 +235,29 @@ class Canvas {
   const font::FontRegistry* text_registry_ = nullptr;
   size_t longest_page_ = 0;  // the most commands a shown page held
   uint32_t next_mcid_ = 0;
+  // The tags open on the current page, innermost last, for taking back one that shows nothing when it ends: where
+  // its BeginTag stands, the first command inside it that marks the page outside an artifact (kNoMark: none yet),
+  // and whether it must stay (opened inside an artifact, where no structure is written, or inside commands that
+  // were taken out since).
+  static constexpr size_t kNoMark = SIZE_MAX;
+  struct OpenGroup {
+    size_t at = 0;
+    size_t shown_at = kNoMark;
+    bool stays = false;
+  };
+  std::vector<OpenGroup> open_groups_;
+  // Commands before `classified_` have been read by classify_to_end; the marked-content brackets open there, true
+  // for an artifact, and how many of those are artifacts.
+  size_t classified_ = 0;
+  std::vector<bool> brackets_;
+  size_t artifacts_open_ = 0;
+  uint64_t tag_scan_steps_ = 0;
+  uint32_t next_tag_slot_ = 0;
+  struct OpenSlot {
+    uint32_t slot = 0;
+    size_t depth = 0;  // open tags when it was opened
+  };
+  std::vector<OpenSlot> open_slots_;
   // Where the last repeatable run was recorded: commands [from, from + size) of page `page` (the current page
   // when it equals the number of pages shown).
   struct RepeatedRun {
@@ -219,6 +275,22 @@ class Canvas {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> font_name_ids_;
+};
+
+// Opens a structure slot (Canvas::open_tag_slot) for what is drawn while it lives; none for no slot.
+class TagSlotScope {
+ public:
+  TagSlotScope(Canvas& canvas, std::optional<uint32_t> slot) : canvas_(slot ? &canvas : nullptr) {
+    if (slot) canvas.open_tag_slot(*slot);
+  }
+  ~TagSlotScope() {
+    if (canvas_) canvas_->close_tag_slot();
+  }
+  TagSlotScope(const TagSlotScope&) = delete;
+  TagSlotScope& operator=(const TagSlotScope&) = delete;
+
+ private:
+  Canvas* canvas_;
 };
 
 // Lays background pages under pages: when both lists have the same non-zero length, each page gets a copy of

@@ -333,6 +333,7 @@ void append_command_text(std::string& out, const Command& c) {
       if (t.row_span != 1) r.f("row_span", t.row_span);
       if (t.row_index) r.f("row_index", t.row_index);
       if (t.continues) r.f("continues", true);
+      if (t.slot) r.f("slot", t.slot);
       return r.end();
     }
     case CommandKind::BeginArtifact: {

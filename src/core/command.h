@@ -284,8 +284,15 @@ struct BeginTag {
   // The element goes on the one closed just before it under the same parent when that has the same role
   // (content that stands between list items belongs to the item before it); otherwise it is a new element.
   bool continues = false;
+  // The element stands in the structure where the Meta kTagSlotMetaKey of this number was recorded (a positioned
+  // box drawn apart from its place among its siblings: held past a clip, stacked above the flow, drawn below it),
+  // so that reading order is source order; without such a note it stands where it is drawn.
+  std::optional<uint32_t> slot = std::nullopt;
   bool operator==(const BeginTag&) const = default;
 };
+// The Meta key of a structure slot: its value, a decimal number unique in the document, names the place among the
+// elements open there where the BeginTag of that slot number puts its element, drawn before or after.
+inline constexpr std::string_view kTagSlotMetaKey = "__vd_tag_slot";
 struct EndTag { VD_COMMAND_KIND(EndTag); bool operator==(const EndTag&) const = default; };
 // Opens artifact (untagged decoration) content. A `tagged_only` artifact is marked only in tagged output (box
 // backgrounds and borders): elsewhere it writes nothing, so untagged files keep their bytes. A `pagination`

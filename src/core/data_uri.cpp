@@ -1,5 +1,6 @@
 #include "core/data_uri.h"
 
+#include "core/ascii_case.h"
 #include "core/base64.h"
 #include "core/percent_decode.h"
 
@@ -9,15 +10,19 @@ namespace {
 constexpr std::string_view kScheme = "data:";
 }
 
+bool starts_with_data_scheme(std::string_view text) {
+  return text.size() >= kScheme.size() && ascii_case::equal_ignoring_case(text.substr(0, kScheme.size()), kScheme);
+}
+
 std::optional<DataUriParts> split_data_uri(std::string_view source) {
-  if (!source.starts_with(kScheme)) return std::nullopt;
+  if (!starts_with_data_scheme(source)) return std::nullopt;
   const size_t comma = source.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   DataUriParts parts;
   parts.header = source.substr(0, comma);
   parts.payload = source.substr(comma + 1);
   std::string_view media = parts.header;
-  while (media.starts_with(kScheme)) media.remove_prefix(kScheme.size());
+  while (starts_with_data_scheme(media)) media.remove_prefix(kScheme.size());
   parts.media_type = media.substr(0, media.find(';'));
   return parts;
 }
@@ -28,7 +33,8 @@ std::optional<DecodedDataUri> decode_data_uri(std::string_view source, Base64Mar
   const std::string_view word = marker == Base64Marker::Anywhere ? "base64" : ";base64";
   DecodedDataUri out;
   out.media_type = std::string(parts->media_type);
-  if (parts->header.find(word) != std::string_view::npos) {
+  // The marker, like the scheme, is read without regard to case (";BASE64").
+  if (ascii_case::lower(parts->header).find(word) != std::string::npos) {
     auto bytes = base64::decode_standard(parts->payload);
     if (!bytes) return std::nullopt;
     out.bytes = std::move(*bytes);

@@ -1,6 +1,7 @@
 #pragma once
-// `data:` URIs as image sources name them: "data:" (exactly, lower case), a header up to the first comma, then
-// the payload. Shared by every reader of image sources so they split and decode the same way.
+// `data:` URIs as image sources name them: "data:" (its letters in any case, as URL schemes are read), a header
+// up to the first comma, then the payload. Shared by every reader of image sources so they split and decode the
+// same way.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,10 @@ struct DataUriParts {
   std::string_view payload;     // everything after the first comma
 };
 
-// Splits a source that starts with "data:" and holds a comma; none otherwise.
+// Whether the text starts with the scheme "data:", ASCII case ignored.
+bool starts_with_data_scheme(std::string_view text);
+
+// Splits a source that starts with "data:" (any case) and holds a comma; none otherwise.
 std::optional<DataUriParts> split_data_uri(std::string_view source);
 
 // Which header text marks a base64 payload. Readers differ: some accept the word anywhere in the header,

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
+
+#include "core/script_runs.h"
 
 namespace vellumdex::font {
 namespace {
@@ -56,40 +59,53 @@ bool ShapingFace::usable() const { return font() != nullptr; }
 
 namespace {
 
-// Shapes the text into the thread's buffer as one run (no features requested; script from the text; language
-// pinned) and calls f(info, position, units) for each glyph in the buffer's order, units being its advance rounded
-// to 1/1000 em (a character the font has no glyph for takes the placeholder's advance, when the font has one).
-// False when there is nothing to shape with or nothing comes out.
+// Shapes the text into the thread's buffer (no features requested; language pinned) and calls f(info, position,
+// units) for each glyph in the order drawn, units being its advance rounded to 1/1000 em (a character the font has
+// no glyph for takes the placeholder's advance, when the font has one). Text of one script is one run whose script
+// shaping guesses; text that mixes scripts is shaped run by run, each with its own script, the runs met from the
+// last right to left. Clusters index the whole text. False when there is nothing to shape with or nothing comes
+// out.
 template <typename F>
 bool for_each_shaped_glyph(hb_font_t* f, std::u32string_view text, bool right_to_left, F&& each) {
   // The shaping library counts in int; a longer text is measured from the simple metrics instead.
   if (f == nullptr || text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
-  hb_buffer_t* buffer = thread_buffer();
-  hb_buffer_reset(buffer);
-  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
-                      static_cast<int>(text.size()));
-  hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_set_language(buffer, pinned_language());
-  hb_buffer_guess_segment_properties(buffer);  // only the script is left to guess
-  hb_shape(f, buffer, nullptr, 0);
-  unsigned count = 0;
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, nullptr);
-  if (count == 0 || positions == nullptr || infos == nullptr) return false;
+  thread_local std::vector<script::ScriptRun> runs;
+  const bool mixed = script::script_runs(text, runs);
+  const size_t run_count = mixed ? runs.size() : 1;
   const int64_t upem = std::max<int64_t>(hb_face_get_upem(hb_font_get_face(f)), 1);
-  for (unsigned i = 0; i < count; ++i) {
-    int64_t a = positions[i].x_advance;
-    if (infos[i].codepoint == 0 && infos[i].cluster < text.size() &&
-        missing_char_takes_placeholder(text[infos[i].cluster])) {
-      // Drawn as the placeholder, so it takes the placeholder's room.
-      hb_codepoint_t question = 0;
-      if (hb_font_get_nominal_glyph(f, kPlaceholderChar, &question) && question != 0) {
-        a = hb_font_get_glyph_h_advance(f, question);
+  hb_buffer_t* buffer = thread_buffer();
+  bool any = false;
+  for (size_t r = 0; r < run_count; ++r) {
+    const script::ScriptRun* run = mixed ? &runs[right_to_left ? run_count - 1 - r : r] : nullptr;
+    hb_buffer_reset(buffer);
+    // The whole text goes in as context, so that shaping at a run's edge sees its neighbours.
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
+                        run ? static_cast<unsigned>(run->start) : 0,
+                        static_cast<int>(run ? run->end - run->start : text.size()));
+    hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_language(buffer, pinned_language());
+    if (run) hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(run->tag));
+    hb_buffer_guess_segment_properties(buffer);  // one run: only the script is left to guess
+    hb_shape(f, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, nullptr);
+    if (count == 0 || positions == nullptr || infos == nullptr) continue;
+    any = true;
+    for (unsigned i = 0; i < count; ++i) {
+      int64_t a = positions[i].x_advance;
+      if (infos[i].codepoint == 0 && infos[i].cluster < text.size() &&
+          missing_char_takes_placeholder(text[infos[i].cluster])) {
+        // Drawn as the placeholder, so it takes the placeholder's room.
+        hb_codepoint_t question = 0;
+        if (hb_font_get_nominal_glyph(f, kPlaceholderChar, &question) && question != 0) {
+          a = hb_font_get_glyph_h_advance(f, question);
+        }
       }
+      each(infos[i], positions[i], (a * 1000 + upem / 2) / upem);
     }
-    each(infos[i], positions[i], (a * 1000 + upem / 2) / upem);
   }
-  return true;
+  return any;
 }
 
 int32_t saturating_sum(int64_t sum, int64_t units) {

@@ -40,8 +40,8 @@ class ShapingFace {
   ShapingFace(const ShapingFace&) = delete;
   ShapingFace& operator=(const ShapingFace&) = delete;
 
-  // Shapes the text as one run (no features requested; script from the text; language pinned, never taken
-  // from the process locale) and returns the sum of the glyph advances in 1/1000 em (a character the font has
+  // Shapes the text in one direction (no features requested; each script run by its own script, as
+  // script_runs.h cuts it; language pinned, never taken from the process locale) and returns the sum of the glyph advances in 1/1000 em (a character the font has
   // no glyph for counts as the placeholder's advance, when the font has one), each advance rounded as
   // (a * 1000 + upem / 2) / upem and the sum saturating at the 32-bit range. None when the bytes build no
   // shaping face or the text shapes to no glyphs.

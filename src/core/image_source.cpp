@@ -81,7 +81,10 @@ std::optional<DataUriBytes> parse_data_uri_bytes(std::string_view source) {
 std::string display_source_uri(std::string_view source) {
   const auto parsed = parse_data_uri_bytes(source);
   if (!parsed) return std::string(source);
-  if (source.find(";base64,") != std::string_view::npos) return "data:" + parsed->media_type + ";base64,<payload>";
+  const size_t comma = source.find(',');
+  if (ascii_case::lower(source.substr(0, comma + 1)).find(";base64,") != std::string::npos) {
+    return "data:" + parsed->media_type + ";base64,<payload>";
+  }
   return "data:" + parsed->media_type + ",<payload>";
 }
 
@@ -225,6 +228,12 @@ std::string_view undecoded_encoding_name(std::string_view head) {
 }
 
 }  // namespace
+
+bool source_holds_no_picture(const AssetBundle* bundle, std::string_view source) {
+  const ResolvedAsset r = resolve_image_asset_reading(bundle, source, true, nullptr);
+  return r.trace.resolved && r.trace.content_kind == kContentUnknown && !image_pixels::is_png_or_jpeg(r.bytes) &&
+         undecoded_encoding_name(r.bytes).empty();
+}
 
 std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::string_view source, bool svg_drawn) {
   std::optional<std::string> file_path;

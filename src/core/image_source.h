@@ -65,6 +65,9 @@ std::optional<std::pair<uint32_t, uint32_t>> raster_image_intrinsic_dimensions(c
 // has more pixels than image_pixels::kMaxImagePixels. An SVG drawing can be drawn where `svg_drawn` (not as a
 // background image). None when it can be drawn. Reads a file's head only.
 std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::string_view source, bool svg_drawn);
+// Whether a source that can be read holds no picture at all, in no image encoding the engine knows (a page, a text):
+// what a frame shows without a word when it leaves it empty. Reads a file's head only.
+bool source_holds_no_picture(const AssetBundle* bundle, std::string_view source);
 // A data URI's payload replaced by "<payload>"; any other source unchanged.
 std::string display_source_uri(std::string_view source);
 // The media type and decoded bytes of a data URI; none when it is not one or its base64 does not decode.

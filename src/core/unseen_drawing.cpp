@@ -93,6 +93,7 @@ void drop_emptied_brackets(std::span<const Command> run, std::span<const Command
   struct Open {
     size_t index;
     bool tag;
+    bool artifact;
     bool dropped = false;
     bool shown = false;
   };
@@ -101,7 +102,7 @@ void drop_emptied_brackets(std::span<const Command> run, std::span<const Command
   for (size_t i = 0; i < run.size(); ++i) {
     const CommandKind k = run[i].kind();
     if (k == CommandKind::BeginTag || k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
-      open.push_back(Open{i, k == CommandKind::BeginTag});
+      open.push_back(Open{i, k == CommandKind::BeginTag, k == CommandKind::BeginArtifact});
     } else if (k == CommandKind::EndTag || k == CommandKind::EndMarkedContent) {
       if (open.empty() || open.back().tag != (k == CommandKind::EndTag)) return;
       const Open closed = open.back();
@@ -112,7 +113,9 @@ void drop_emptied_brackets(std::span<const Command> run, std::span<const Command
       }
       if (!open.empty()) {
         open.back().dropped = open.back().dropped || closed.dropped;
-        open.back().shown = open.back().shown || closed.shown;
+        // What an artifact shows (a box's border) is no content of a tag around it: one left holding only
+        // artifacts holds nothing a reader is given.
+        if (!(closed.artifact && open.back().tag)) open.back().shown = open.back().shown || closed.shown;
       }
     } else if (!open.empty() && sights[i] != CommandSight::NoMark) {
       (sights[i] == CommandSight::Unseen ? open.back().dropped : open.back().shown) = true;

@@ -7,6 +7,7 @@
 
 #include "core/siphash.h"
 #include "engine/watermark.h"
+#include "engine/running_fonts.h"
 
 namespace vellumdex::engine {
 
@@ -149,8 +150,8 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       if (!chosen->has_value()) continue;
       std::string text = page_data::substitute_placeholders(**chosen, n, count, page_data);
       report_text(engine, report, spec->font_name, "header_font_name", text);
-      append_text(overlay[n - 1].commands, "Header", spec->font_name, spec->font_size, spec->color, spec->x,
-                  spec->y_from_top, std::move(text));
+      append_text(overlay[n - 1].commands, "Header", drawn_running_font(engine.font_registry.get(), spec->font_name),
+                  spec->font_size, spec->color, spec->x, spec->y_from_top, std::move(text));
     }
   }
 
@@ -161,8 +162,8 @@ OverlayDocuments build_overlay_documents(const VellumDex& engine, const Document
       if (!chosen->has_value()) continue;
       std::string text = page_data::substitute_placeholders(**chosen, n, count, page_data);
       report_text(engine, report, spec->font_name, "footer_font_name", text);
-      append_text(overlay[n - 1].commands, "Footer", spec->font_name, spec->font_size, spec->color, spec->x, y,
-                  std::move(text));
+      append_text(overlay[n - 1].commands, "Footer", drawn_running_font(engine.font_registry.get(), spec->font_name),
+                  spec->font_size, spec->color, spec->x, y, std::move(text));
     }
   }
 

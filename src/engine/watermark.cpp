@@ -10,6 +10,7 @@
 #include "core/image_pixel_size.h"
 #include "core/image_source.h"
 #include "core/siphash.h"
+#include "engine/running_fonts.h"
 
 namespace vellumdex::engine {
 
@@ -40,7 +41,9 @@ void translate_to_centre(std::vector<Command>& out, const WatermarkSpec& spec, S
 }
 
 Pt text_width(const font::FontRegistry* fonts, const WatermarkSpec& spec, std::string_view text) {
-  if (fonts != nullptr) return fonts->measure_text_width(spec.font_name, spec.font_size, text);
+  if (fonts != nullptr) {
+    return fonts->measure_text_width(drawn_running_font(fonts, spec.font_name), spec.font_size, text);
+  }
   size_t chars = 0;
   for (char c : text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   const float per_char = std::fmax(0.6f * spec.font_size.to_f32(), 1.0f);
@@ -113,7 +116,7 @@ Document build_watermark_document(const Document& document, const WatermarkSpec&
         open_centred(cs, spec);
         cs.push_back(cmd::SetFillColor{spec.color});
         translate_to_centre(cs, spec, page);
-        cs.push_back(cmd::SetFontName{spec.font_name});
+        cs.push_back(cmd::SetFontName{drawn_running_font(fonts, spec.font_name)});
         cs.push_back(cmd::SetFontSize{spec.font_size});
         cs.push_back(cmd::DrawString{-half(width), -half(spec.font_size), text});
         cs.push_back(cmd::RestoreState{});

@@ -6,13 +6,16 @@
 #include <optional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "core/bidi_runs.h"
 #include "core/file_read.h"
+#include "core/utf8.h"
 #include "finalize/pdf_content_lexer.h"
 #include "finalize/pdf_font_resource.h"
 #include "finalize/pdf_glyph_names.h"
@@ -23,6 +26,7 @@
 #include "finalize/pdf_stream_read.h"
 #include "finalize/pdf_text_decode.h"
 #include "finalize/pdf_text_emit.h"
+#include "finalize/pdf_text_logical_order.h"
 #include "finalize/pdf_xobjects.h"
 
 namespace vellumdex::finalize {
@@ -232,6 +236,27 @@ void advance_text(Matrix& m, float tx) {
   m.f += tx * m.b;
 }
 
+// The codes a text-showing operator's strings hold in the font (none without one).
+size_t shown_codes(std::string_view op, const Operands& operands, const PdfFontResource* font) {
+  if (!font) return 0;
+  size_t n = 0;
+  auto count = [&](QPDFObjectHandle string) {
+    if (auto codes = decode_operand_codes(string, font)) n += codes->size();
+  };
+  if (op == "TJ") {
+    QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
+    if (array.isArray()) {
+      for (QPDFObjectHandle& item : array.getArrayAsVector()) {
+        if (item.isString()) count(item);
+      }
+    }
+  } else {
+    const size_t at = op == "\"" ? 2 : 0;
+    if (operands.size() > at) count(QPDFObjectHandle(operands[at]));
+  }
+  return n;
+}
+
 bool is_ascii_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
 
 // One page's extraction: the running piece, the pieces so far and the budgets shared with the forms it draws.
@@ -258,19 +283,51 @@ class PageTextExtractor {
     if (auto r = show(*content, TextScope{resources->get()}, TextParams{}); !r) return r.error();
     apply_breaks();
     close_piece();
+    put_in_logical_order();
     return std::move(pieces_);
+  }
+
+  // Lines of right-to-left text were read as drawn; each is put in the order written, its base direction where
+  // its letters balance being the page's.
+  void put_in_logical_order() {
+    int64_t page_balance = 0;
+    bool any = false;
+    for (const PdfTextPiece& piece : pieces_) {
+      if (piece.is_error || !bidi::may_hold_right_to_left(piece.text)) continue;
+      any = true;
+    }
+    if (!any) return;
+    for (const PdfTextPiece& piece : pieces_) {
+      if (!piece.is_error) page_balance += strong_direction_balance(piece.text);
+    }
+    for (size_t k = 0; k < pieces_.size(); ++k) {
+      if (!pieces_[k].is_error) put_lines_in_logical_order(pieces_[k].text, piece_units_[k], page_balance);
+    }
   }
 
   void close_piece() {
     if (running_.empty()) return;
     pieces_.push_back(PdfTextPiece{false, std::move(running_)});
+    piece_units_.push_back(std::move(running_units_));
     running_.clear();
+    running_units_.clear();
+  }
+  // Ends a unit of the running text (see pdf_text_logical_order.h) where the text now ends.
+  void end_unit() {
+    if (running_units_.empty() ? !running_.empty() : running_units_.back() != running_.size()) {
+      running_units_.push_back(static_cast<uint32_t>(running_.size()));
+    }
+  }
+  void push_line_feed() {
+    end_unit();
+    running_ += '\n';
+    end_unit();
   }
   // The end of a text object and a change of font break the text where the next text shows, once it is known
   // whether that text continues the same line.
   void apply_breaks() {
     if (line_end_pending_) {
-      if (running_.empty() || running_.back() != '\n') running_ += '\n';
+      if (running_.empty() || running_.back() != '\n') push_line_feed();
       line_end_pending_ = false;
     }
     if (piece_close_pending_) {
@@ -283,29 +340,58 @@ class PageTextExtractor {
     apply_breaks();
     close_piece();
     pieces_.push_back(PdfTextPiece{true, std::move(message)});
+    piece_units_.emplace_back();
   }
   void end_line() {
-    if (!running_.empty() && running_.back() != '\n') running_ += '\n';
+    if (!running_.empty() && running_.back() != '\n') push_line_feed();
   }
-  Result<void> append(const std::string& text) {
+  // Appends the text as one unit; with `unit_ends` (ascending ends in bytes of the text), as those units.
+  Result<void> append(const std::string& text, const std::vector<uint32_t>* unit_ends = nullptr) {
     if (text.size() > text_.left) return text_error(text_.message);
     text_.left -= text.size();
+    end_unit();
+    const size_t at = running_.size();
     running_ += text;
+    if (unit_ends) {
+      for (const uint32_t end : *unit_ends) {
+        if (end <= text.size() && at + end > (running_units_.empty() ? 0 : running_units_.back())) {
+          running_units_.push_back(static_cast<uint32_t>(at + end));
+        }
+      }
+    }
+    end_unit();
     return {};
+  }
+  // Appends a replacement text: one unit where it stood for one code, else a unit per character, as the glyphs'
+  // texts would have come (a right-to-left word drawn spaced out is replaced in the order drawn).
+  Result<void> append_replacement(const std::string& text, size_t codes) {
+    if (codes <= 1) return append(text);
+    std::vector<uint32_t> ends;
+    for (size_t i = 0; i < text.size();) {
+      utf8::decode_next(text, i);
+      ends.push_back(static_cast<uint32_t>(i));
+    }
+    return append(text, &ends);
   }
   // Appends the text of a string operand in the current font, set apart from the text before it by the jump
   // from where that text ended; text without a usable font is left out (and leaves the pen unknown).
   // `ended` is where the text of the last text object ended, while it still places text (nothing moved the
   // current matrix since).
   // `alone`: the operand is the only string its operator shows.
+  // `ended_run`: where the last text object's text ended, whatever it showed, under the same condition.
+  // `operator_items`: the elements of the TJ array the operand is one of (its other strings count as its text
+  // when it decides whether it continues a line).
   Result<void> show_string(QPDFObjectHandle operand, const TextParams& params, TextCursor& cursor,
-                           const std::optional<Matrix>& ended = std::nullopt, bool alone = true) {
+                           const std::optional<Matrix>& ended = std::nullopt,
+                           const std::optional<Matrix>& ended_run = std::nullopt, bool alone = true,
+                           std::span<QPDFObjectHandle> operator_items = {}) {
     const PdfFontResource* font = params.font;
     if (!font) {
       cursor.pen.reset();
       return {};
     }
-    auto text = decode_text_operand(operand, font);
+    units_.clear();
+    auto text = decode_text_operand(operand, font, &units_);
     if (!text) {
       error_in_place("string operand cannot be decoded");
       cursor.pen.reset();
@@ -313,12 +399,14 @@ class PageTextExtractor {
     }
     if (!text->empty() && (line_end_pending_ || piece_close_pending_)) {
       // A character in a text object of its own, drawn on where the last such one ended (spaced letters),
-      // continues its line. Longer runs keep their own lines, as a list marker and its item's text do.
-      if (!font_changed_ && !cursor.pen && ended && alone && character_count(*text) == 1 &&
-          continues_line(*ended, cursor.text, params.font_size)) {
+      // continues its line. Longer runs keep their own lines, as a list marker and its item's text do, but for
+      // the runs of a line of mixed writing directions, drawn side by side: right-to-left text drawn on from
+      // where the last text ended, or text drawn so after it, continues its line.
+      if (!font_changed_ && !cursor.pen && ended_run && continues_line(*ended_run, cursor.text, params.font_size) &&
+          ((ended && alone && character_count(*text) == 1) || right_to_left_beside(*text, font, operator_items))) {
         line_end_pending_ = false;
         piece_close_pending_ = false;
-        cursor.pen = *ended;
+        cursor.pen = *ended_run;
       } else {
         apply_breaks();
       }
@@ -327,21 +415,73 @@ class PageTextExtractor {
         !is_ascii_space(text->front()))
       if (const char sep = separator_between(*cursor.pen, cursor.text, params.font_size))
         if (auto r = append(std::string(1, sep)); !r) return r;
-    if (auto r = append(*text); !r) return r;
+    if (auto r = append(*text, &units_); !r) return r;
     cursor.characters += character_count(*text);
+    advance_over(operand, *text, params, cursor);
+    return {};
+  }
+
+  // Moves the pen over the string as shown (its text, decoded, serves fonts without widths).
+  static void advance_over(QPDFObjectHandle operand, std::string_view text, const TextParams& params,
+                           TextCursor& cursor) {
     PdfTextState state;
     state.font_size = Pt::from_f32(params.font_size);
     state.char_spacing = params.char_spacing;
     state.word_spacing = params.word_spacing;
     state.horizontal_scale = params.horizontal_scale;
-    const auto advance = estimate_text_advance_from_operand(operand, state, font, *text);
+    const auto advance = estimate_text_advance_from_operand(operand, state, params.font, text);
     if (advance && std::isfinite(*advance)) {
       advance_text(cursor.text, *advance);
       cursor.pen = cursor.text;
     } else {
       cursor.pen.reset();
     }
-    return {};
+  }
+
+  // Moves the pen over the strings a text-showing operator shows inside a replaced sequence, whose text the
+  // replacement gives.
+  static void pass_over(std::string_view op, const Operands& operands, const TextParams& params,
+                        TextCursor& cursor) {
+    if (!params.font) {
+      cursor.pen.reset();
+      return;
+    }
+    auto pass = [&](QPDFObjectHandle string) {
+      const std::string text = decode_text_operand(string, params.font).value_or(std::string());
+      advance_over(string, text, params, cursor);
+    };
+    if (op == "TJ") {
+      QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
+      if (!array.isArray()) return;
+      for (QPDFObjectHandle& item : array.getArrayAsVector()) {
+        if (item.isString()) {
+          pass(item);
+        } else if (auto n = obj_to_f32(item); n && std::isfinite(*n)) {
+          advance_text(cursor.text, -*n / 1000.0f * params.font_size * params.horizontal_scale);
+        }
+      }
+      return;
+    }
+    if (op != "Tj") move_text_line(cursor, 0, -params.leading);
+    const size_t at = op == "\"" ? 2 : 0;
+    QPDFObjectHandle string = operands.size() > at ? operands[at] : QPDFObjectHandle::newNull();
+    if (string.isString()) pass(string);
+  }
+
+  // Whether the text (with the other strings of its TJ array), or the line the running text ends in, holds
+  // right-to-left characters.
+  bool right_to_left_beside(std::string_view text, const PdfFontResource* font,
+                            std::span<QPDFObjectHandle> operator_items) const {
+    if (bidi::may_hold_right_to_left(text)) return true;
+    const size_t line = running_.rfind('\n');
+    if (bidi::may_hold_right_to_left(std::string_view(running_).substr(line == std::string::npos ? 0 : line + 1))) {
+      return true;
+    }
+    for (QPDFObjectHandle& item : operator_items) {
+      if (!item.isString()) continue;
+      if (auto other = decode_text_operand(item, font); other && bidi::may_hold_right_to_left(*other)) return true;
+    }
+    return false;
   }
 
   // Runs content bytes. `params` holds the text state where the content starts (a form inherits its caller's);
@@ -353,7 +493,11 @@ class PageTextExtractor {
     // no text, as a text shadow's copies); text shown inside a replaced sequence is read as its replacement.
     std::vector<std::optional<std::string>> marked;
     size_t replaced = 0;
+    size_t replaced_codes = 0;    // codes shown inside the outermost replaced sequence
+    std::optional<Matrix> span_start;  // where its text began to show
+    bool span_opens_object = false;    // ... as the first text of its text object
     std::optional<Matrix> ended;  // where the last text object's text ended, when it showed one character
+    std::optional<Matrix> ended_run;  // where it ended, whatever it showed
     bool matrix_moved = false;     // a cm since the content began: a Q may then move the current matrix too
     return for_each_content_operation(content, [&](const ContentOperation& operation) -> Result<void> {
       const std::string_view op = operation.op;  // compared by length first, not by strlen and memcmp
@@ -365,6 +509,10 @@ class PageTextExtractor {
           QPDFObjectHandle text = properties.getKey("/ActualText");
           if (text.isString()) actual = text.getUTF8Value();
         }
+        if (actual && replaced == 0) {
+          replaced_codes = 0;
+          span_start.reset();
+        }
         replaced += actual.has_value();
         marked.push_back(std::move(actual));
       } else if (op == "EMC") {
@@ -374,13 +522,29 @@ class PageTextExtractor {
           if (actual) {
             --replaced;
             if (replaced == 0 && !actual->empty()) {
-              apply_breaks();
-              if (auto r = append(*actual); !r) return r;
+              // A replaced right-to-left run (a word drawn spaced out) may go on with the line as text does.
+              if ((line_end_pending_ || piece_close_pending_) && span_start && span_opens_object &&
+                  !font_changed_ && ended_run && continues_line(*ended_run, *span_start, params.font_size) &&
+                  right_to_left_beside(*actual, nullptr, {})) {
+                line_end_pending_ = false;
+                piece_close_pending_ = false;
+                if (!running_.empty() && !is_ascii_space(running_.back()) && !is_ascii_space(actual->front()))
+                  if (const char sep = separator_between(*ended_run, *span_start, params.font_size))
+                    if (auto r = append(std::string(1, sep)); !r) return r;
+              } else {
+                apply_breaks();
+              }
+              if (auto r = append_replacement(*actual, replaced_codes); !r) return r;
             }
           }
         }
       } else if (replaced > 0 && (op == "Tj" || op == "TJ" || op == "'" || op == "\"")) {
-        cursor.pen.reset();
+        replaced_codes += shown_codes(op, operands, params.font);
+        if (!span_start) {
+          span_start = cursor.text;
+          span_opens_object = !cursor.pen && cursor.characters == 0;
+        }
+        pass_over(op, operands, params, cursor);
       } else if (op == "Tf") {
         const PdfFontResource* font = nullptr;
         if (auto name = op_name(operands))
@@ -412,7 +576,7 @@ class PageTextExtractor {
           end_line();
           move_text_line(cursor, 0, -params.leading);
         }
-        if (auto r = show_string(string, params, cursor, ended); !r) return r;
+        if (auto r = show_string(string, params, cursor, ended, ended_run); !r) return r;
       } else if (op == "TJ") {
         QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
         if (!array.isArray()) {
@@ -424,7 +588,7 @@ class PageTextExtractor {
             std::count_if(items.begin(), items.end(), [](QPDFObjectHandle& i) { return i.isString(); }) == 1;
         for (QPDFObjectHandle& item : items) {
           if (item.isString()) {
-            if (auto r = show_string(item, params, cursor, ended, alone); !r) return r;
+            if (auto r = show_string(item, params, cursor, ended, ended_run, alone, items); !r) return r;
           } else if (auto n = obj_to_f32(item); n && std::isfinite(*n)) {
             // An adjustment in thousandths of an em moves the text back (positive) or on (negative).
             advance_text(cursor.text, -*n / 1000.0f * params.font_size * params.horizontal_scale);
@@ -455,15 +619,20 @@ class PageTextExtractor {
         line_end_pending_ = true;
         ended.reset();
         if (cursor.characters == 1) ended = cursor.pen;
+        ended_run = cursor.pen;
       } else if (op == "cm") {
         ended.reset();
+        ended_run.reset();
         matrix_moved = true;
       } else if (op == "q") {
         if (saved.size() >= kMaxSaveDepth)
           return text_error("graphics states saved more than " + std::to_string(kMaxSaveDepth) + " deep");
         saved.push_back(params);
       } else if (op == "Q") {
-        if (matrix_moved) ended.reset();
+        if (matrix_moved) {
+          ended.reset();
+          ended_run.reset();
+        }
         if (!saved.empty()) {
           params = saved.back();
           saved.pop_back();
@@ -471,6 +640,7 @@ class PageTextExtractor {
       } else if (op == "Do") {
         apply_breaks();
         ended.reset();
+        ended_run.reset();
         if (auto name = op_name(operands))
           if (const QPDFObjGen* ref = resources.find(&TextResources::xobjects, *name))
             if (auto r = show_form(*ref, resources, params); !r) return r;
@@ -532,6 +702,10 @@ class PageTextExtractor {
   size_t draws_ = 0;
   std::set<QPDFObjGen> active_forms_;
   std::string running_;
+  std::vector<uint32_t> running_units_;  // where each unit of the running text ends
+  std::vector<uint32_t> units_;          // scratch: the units of one string operand
+  // Per piece, where its units end (none for an error piece).
+  std::vector<std::vector<uint32_t>> piece_units_;
   bool line_end_pending_ = false;    // a text object ended: the running line ends unless the next one continues it
   bool piece_close_pending_ = false;  // a font was selected: the running piece closes before the next text
   bool font_changed_ = false;         // ... and it was another font or size than the one before

@@ -76,10 +76,19 @@ std::optional<std::vector<uint16_t>> decode_operand_codes(QPDFObjectHandle opera
   return pdf_string_codes(*bytes, font && font->metrics.two_byte);
 }
 
-std::optional<std::string> decode_text_operand(QPDFObjectHandle operand, const PdfFontResource* font) {
+std::optional<std::string> decode_text_operand(QPDFObjectHandle operand, const PdfFontResource* font,
+                                               std::vector<uint32_t>* unit_ends) {
   auto bytes_opt = string_bytes(operand);
   if (!bytes_opt) return std::nullopt;
   const std::string& b = *bytes_opt;
+  const size_t units_at = unit_ends ? unit_ends->size() : 0;
+  // A reading that gives up drops the unit ends it gave.
+  auto unit_end = [&](const std::string& out) {
+    if (unit_ends) unit_ends->push_back(static_cast<uint32_t>(out.size()));
+  };
+  auto drop_units = [&] {
+    if (unit_ends) unit_ends->resize(units_at);
+  };
   if (font && !font->to_unicode.empty()) {
     if (b.empty()) return std::string();
     const auto& map = font->to_unicode;
@@ -96,8 +105,10 @@ std::optional<std::string> decode_text_operand(QPDFObjectHandle operand, const P
         } else {
           utf8::append(out, char32_t(code));
         }
+        unit_end(out);
       }
       if (hit) return out;
+      drop_units();
     }
     std::string out;
     bool hit = false;
@@ -108,8 +119,10 @@ std::optional<std::string> decode_text_operand(QPDFObjectHandle operand, const P
       } else {
         utf8::append(out, char32_t(uint8_t(c)));
       }
+      unit_end(out);
     }
     if (hit) return out;
+    drop_units();
   }
   if (font && !font->metrics.two_byte) {
     std::string out;
@@ -118,13 +131,21 @@ std::optional<std::string> decode_text_operand(QPDFObjectHandle operand, const P
       const auto& texts = font->metrics.glyph_texts;
       if (auto it = texts.find(byte); it != texts.end()) {
         out += it->second;
-        continue;
+      } else {
+        utf8::append(out, winansi_or_latin1(byte, font->metrics.win_ansi));
       }
-      utf8::append(out, winansi_or_latin1(byte, font->metrics.win_ansi));
+      unit_end(out);
     }
     return out;
   }
-  return pdf_text_string_to_utf8(b);
+  std::string out = pdf_text_string_to_utf8(b);
+  if (unit_ends) {
+    for (size_t i = 0; i < out.size();) {
+      utf8::decode_next(out, i);
+      unit_ends->push_back(static_cast<uint32_t>(i));
+    }
+  }
+  return out;
 }
 
 bool code_is_space(const PdfFontResource& font, uint16_t code) {

@@ -21,7 +21,10 @@ std::optional<std::vector<uint16_t>> pdf_string_codes(std::string_view bytes, bo
 std::optional<std::vector<uint16_t>> decode_operand_codes(QPDFObjectHandle operand, const PdfFontResource* font);
 
 // The text of a string operand: through ToUnicode, then the font's one-byte encoding, then as a PDF text string.
-std::optional<std::string> decode_text_operand(QPDFObjectHandle operand, const PdfFontResource* font);
+// With `unit_ends`, where the text of each code ends (each character's, for a PDF text string) is appended to it,
+// in bytes of the text.
+std::optional<std::string> decode_text_operand(QPDFObjectHandle operand, const PdfFontResource* font,
+                                               std::vector<uint32_t>* unit_ends = nullptr);
 
 // The character a Windows-1252 byte stands for, else the byte's own code point.
 char32_t winansi_or_latin1(uint8_t byte, bool win_ansi);

@@ -9,6 +9,7 @@
 #include "html/builtin_hidden_elements.h"
 #include "html/line_test_memo.h"
 #include "html/trailing_hidden_pieces.h"
+#include "layout/clip_path_leaves_nothing.h"
 
 namespace vellumdex::html {
 
@@ -66,8 +67,8 @@ bool surely_inline_below(NodeId node, WalkState& state, const WalkContext& conte
 }
 
 // A positioned box clipped to nothing: its `clip` rectangle holds nothing (rect(0 0 0 0), the usual screen-reader
-// class), or its `clip-path` is an inset of half its size or more from both sides of an axis (inset(50%)). It shows
-// nothing wherever it stands. Only rectangle edges given in points are compared; an auto edge is the box's own.
+// class), or its `clip-path` leaves nothing of any box (inset(50%), circle(0)). It shows nothing wherever it stands.
+// Only rectangle edges given in points are compared; an auto edge is the box's own.
 bool clipped_to_nothing(const style::ComputedStyle& style) {
   using flowable::LengthKind;
   using flowable::LengthSpec;
@@ -78,14 +79,7 @@ bool clipped_to_nothing(const style::ComputedStyle& style) {
     const flowable::ClipRectSpec& clip = *style.clip_rect;
     if (empty(clip.left, clip.right) || empty(clip.top, clip.bottom)) return true;
   }
-  if (style.clip_path_inset) {
-    const auto meet = [](const LengthSpec& a, const LengthSpec& b) {
-      return a.kind() == LengthKind::Percent && b.kind() == LengthKind::Percent && a.factor() + b.factor() >= 1.0f;
-    };
-    const flowable::ClipPathShapeSpec::Inset& inset = *style.clip_path_inset;
-    if (meet(inset.top, inset.bottom) || meet(inset.left, inset.right)) return true;
-  }
-  return false;
+  return style.clip_path && flowable::clip_path_leaves_nothing(*style.clip_path);
 }
 
 // Something below an inline element that a line of text cannot hold (Breaks), or hidden inline text below it,
@@ -94,7 +88,7 @@ enum class BelowInline : uint8_t { Fits, VisibilityApart, Breaks };
 
 BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo& info,
                                        const style::ComputedStyle& style, WalkState& state,
-                                       const WalkContext& context, bool& holds_positioned) {
+                                       const WalkContext& context, bool& holds_positioned, bool& holds_relative) {
   const DomTree& tree = *context.tree;
   if (style.font_size > Pt{} && !may_show_below_hidden(style) && surely_inline_below(element, state, context)) {
     return BelowInline::Fits;
@@ -110,6 +104,7 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
     }
     if (look.visibility_apart) below = BelowInline::VisibilityApart;
     if (!look.passed_over() && (look.out_of_flow || look.holds_positioned)) holds_positioned = true;
+    if (!look.passed_over() && look.relative) holds_relative = true;
   }
   state.ancestors.pop_back();
   return below;
@@ -173,7 +168,9 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   } else if (sizeless_line && style->font_size > Pt{}) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
-    const BelowInline below = inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned);
+    const BelowInline below =
+        inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned, look.relative);
+    if (style->display == DisplayMode::Inline && style->position == style::PositionMode::Relative) look.relative = true;
     look.breaks = below == BelowInline::Breaks;
     look.visibility_apart = below == BelowInline::VisibilityApart;
   }

@@ -33,6 +33,9 @@ struct ChildInLine {
   bool out_of_flow = false;
   // An inline element with such a box below it (a skip link inside a span).
   bool holds_positioned = false;
+  // An inline element in the flow moved by relative offsets, or holding one (through inline elements): in a line
+  // of nothing else beside positioned boxes it is built on its own, which moves it.
+  bool relative = false;
 
   // The gathering passes over it: the line runs on as if it were not there.
   bool passed_over() const { return not_displayed || trailing_hidden || clipped_away; }

@@ -13,6 +13,7 @@
 #include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/positioned_flowables.h"
 #include "layout/boxes/tagged_group_flowable.h"
 #include "layout/flex/flex_flowable.h"
 
@@ -149,6 +150,22 @@ flowable::FlowableBox positioned_cell(flowable::FlowableBox f, const ComputedSty
   return tagged(std::move(box), "TR");
 }
 
+// A relatively positioned row or row group drawn shifted by its offsets, the boxes placed in it with it.
+flowable::FlowableBox shifted_by_offsets(flowable::FlowableBox f, const ComputedStyle& style) {
+  if (style.position != style::PositionMode::Relative) return f;
+  const flowable::Pagination pagination = f->pagination();
+  auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(std::move(f));
+  wrapper->left = style.inset_left;
+  wrapper->top = style.inset_top;
+  wrapper->right = style.inset_right;
+  wrapper->bottom = style.inset_bottom;
+  wrapper->pagination_record = pagination;
+  wrapper->font_size = style.font_size;
+  wrapper->root_font_size = style.root_font_size;
+  wrapper->z = style.z_index;
+  return wrapper;
+}
+
 // The styles of one table's parts. Parts styled under one parent style with the same matched rules share one
 // style, as the parts of an HTML table do (rows of one kind, and the cells under them, cascade once). Shared styles
 // stay alive while the table is built, so they may key the sharing of their own children in turn; a part with a
@@ -260,19 +277,24 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
   // Children that are no cells stand in one anonymous cell when the row holds text of its own beside them
   // ("<span>Label:</span> value" is one cell) or when several stand together and one is a block (paragraphs
   // directly in the row are set one under the other in one cell); otherwise each element is a cell, whatever its
-  // display.
+  // display. An absolute or fixed child is no cell and in none: it stands where it is between the cells, before
+  // the anonymous cell of the run it stands in.
   std::vector<NodeId> loose;
-  std::vector<CssRowCell> loose_cells;
+  std::vector<CssRowCell> loose_cells;  // the run's elements, its positioned children among them
+  size_t loose_in_flow = 0;             // loose_cells that are cells
   bool loose_block = false;
-  std::vector<flowable::FlowableBox> positioned;  // joins the row's last cell
   const auto flush_loose = [&] {
-    if (has_own_text(tree, loose, row_style.white_space) || (loose_block && loose_cells.size() > 1)) {
+    if (has_own_text(tree, loose, row_style.white_space) || (loose_block && loose_in_flow > 1)) {
+      for (CssRowCell& cell : loose_cells) {
+        if (cell.positioned) cells.push_back(std::move(cell));
+      }
       cells.push_back(CssRowCell::of_nodes(std::exchange(loose, {})));
     } else {
       for (CssRowCell& cell : loose_cells) cells.push_back(std::move(cell));
     }
     loose.clear();
     loose_cells.clear();
+    loose_in_flow = 0;
     loose_block = false;
   };
   // The cells see the row as their parent.
@@ -284,31 +306,25 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
     }
     const std::shared_ptr<const ComputedStyle> style = styles.of(child, row_style, state, context);
     if (style->display == DisplayMode::None) continue;
-    if (out_of_flow(*style)) {
-      // Placed by its offsets, it takes no cell of the row.
-      for (auto& f : layout_children_to_flowables(node_to_flowables(child, row_style, state, context), std::nullopt)) {
-        positioned.push_back(std::move(f));
-      }
-      continue;
-    }
-    if (style->display == DisplayMode::TableCell) {
+    if (style->display == DisplayMode::TableCell && !out_of_flow(*style)) {
       flush_loose();
       cells.push_back(CssRowCell::element(child, *style));
       continue;
     }
+    if (out_of_flow(*style)) {
+      loose_cells.push_back(CssRowCell::positioned_element(child, *style));
+      continue;
+    }
     loose.push_back(child);
     loose_cells.push_back(CssRowCell::element(child, *style));
+    ++loose_in_flow;
     loose_block = loose_block || !is_inline_level(style->display);
   }
   flush_loose();
-  if (!cells.empty()) {
-    for (auto& f : positioned) cells.back().positioned.push_back(std::move(f));
-    positioned.clear();
-  }
   const CellStyleScope cell_styles(state, styles, row_style);
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
       std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
-      table_width, false, std::move(positioned));
+      table_width);
   state.ancestors.pop_back();
   return out;
 }
@@ -345,6 +361,34 @@ CssRowCell CssRowCell::of_items(LayoutItems items) {
   return out;
 }
 
+CssRowCell CssRowCell::positioned_element(NodeId node, const ComputedStyle& style) {
+  CssRowCell out = element(node, style);
+  out.positioned = true;
+  return out;
+}
+
+namespace {
+
+// A positioned child of a row with cells: an item of no width where it stands, its boxes placed from there (the end
+// of the cells before it, the row's top) and drawn above the cells. Its content is read in the row's last cell: a
+// row's structure holds its cells alone, as many as the table's other rows.
+flowable::FlexItem positioned_item(std::vector<flowable::FlowableBox> flowables, const ComputedStyle& parent,
+                                   std::string_view cell_role) {
+  auto box = std::make_shared<const flowable::ContainerFlowable>(
+      flowable::ContainerFlowable::new_pt(std::move(flowables), parent.font_size, parent.root_font_size));
+  flowable::FlexItem item;
+  item.flowable = std::make_shared<const flowable::TaggedGroupFlowable>(std::move(box), role_string(cell_role),
+                                                                         flowable::Pagination{}, /*continues=*/true);
+  item.basis = flowable::LengthSpec::Points(Pt{});
+  item.grow = 0.0f;
+  item.shrink = 0.0f;
+  item.main_sizes.min = flowable::LengthSpec::Points(Pt{});
+  item.drawn_last = true;
+  return item;
+}
+
+}  // namespace
+
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<CssRowCell> cells,
                                                                    const ComputedStyle& parent_style, WalkState& state,
                                                                    const WalkContext& context,
@@ -353,37 +397,54 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
                                                                    std::optional<uint32_t> table_id,
                                                                    LayoutItems before, LayoutItems after,
                                                                    std::shared_ptr<size_t> table_width,
-                                                                   bool anonymous_row,
-                                                                   std::vector<flowable::FlowableBox> positioned) {
+                                                                   bool anonymous_row) {
   // Generated content stands in anonymous cells before and after the row's own.
   if (!before.empty()) cells.insert(cells.begin(), CssRowCell::of_items(std::move(before)));
   if (!after.empty()) cells.push_back(CssRowCell::of_items(std::move(after)));
-  // A row of positioned boxes alone keeps them, in a box that takes no room.
-  const auto positioned_only = [&]() -> std::optional<flowable::FlowableBox> {
-    if (positioned.empty()) return std::nullopt;
-    std::vector<flowable::FlowableBox> boxes;
-    for (auto& f : positioned) boxes.push_back(positioned_cell(std::move(f), parent_style, table_id, table_width));
-    if (boxes.size() == 1) return std::move(boxes.front());
-    return std::make_unique<flowable::ContainerFlowable>(
-        flowable::ContainerFlowable::new_pt(std::move(boxes), parent_style.font_size, parent_style.root_font_size));
-  };
-  const size_t n = cells.size();
-  if (n == 0) return positioned_only();
+  // The row's columns: its cells, without the positioned children among them.
+  const size_t n = static_cast<size_t>(
+      std::count_if(cells.begin(), cells.end(), [](const CssRowCell& cell) { return !cell.positioned; }));
   bool any_collapsed = false;
   for (size_t i = 0; i < n && i < collapsed_columns.size(); ++i) any_collapsed = any_collapsed || collapsed_columns[i];
   size_t last_kept = n;  // the last cell drawn: its structure element spans the columns the row lacks
   for (size_t i = n; i > 0 && last_kept == n; --i) {
     if (i - 1 >= collapsed_columns.size() || !collapsed_columns[i - 1]) last_kept = i - 1;
   }
-  if (table_width) *table_width = std::max(*table_width, n);
+  if (n > 0 && table_width) *table_width = std::max(*table_width, n);
+
+  // A positioned child's boxes, built in its turn: counters run in document order.
+  const auto positioned_flowables = [&](const CssRowCell& cell) {
+    return layout_children_to_flowables(node_to_flowables(cell.node, parent_style, state, context), std::nullopt);
+  };
+  // A row without a cell drawn keeps its positioned children, each in a row and cell of the structure of its own
+  // that takes no room.
+  if (last_kept == n) {
+    std::vector<flowable::FlowableBox> boxes;
+    for (const CssRowCell& cell : cells) {
+      if (!cell.positioned) continue;
+      for (auto& f : positioned_flowables(cell)) {
+        boxes.push_back(positioned_cell(std::move(f), parent_style, table_id, table_width));
+      }
+    }
+    if (boxes.empty()) return std::nullopt;
+    if (boxes.size() == 1) return std::move(boxes.front());
+    return std::make_unique<flowable::ContainerFlowable>(
+        flowable::ContainerFlowable::new_pt(std::move(boxes), parent_style.font_size, parent_style.root_font_size));
+  }
 
   std::vector<flowable::FlexItem> items;
-  items.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
+  items.reserve(cells.size());
+  size_t column = 0;
+  for (CssRowCell& cell : cells) {
+    if (cell.positioned) {
+      std::vector<flowable::FlowableBox> flowables = positioned_flowables(cell);
+      if (!flowables.empty()) items.push_back(positioned_item(std::move(flowables), parent_style, cell_role));
+      continue;
+    }
+    const size_t i = column++;
     if (i < collapsed_columns.size() && collapsed_columns[i]) continue;
     // An anonymous cell takes the row's style; a cell element is built again by the dispatcher, which applies
     // its counters once. Cells are built in document order, so counters run as they stand.
-    CssRowCell& cell = cells[i];
     const bool generated = cell.node == kNoNode;
     const CssCellStyle cell_style = generated ? CssCellStyle::of(parent_style) : cell.style;
     std::optional<AnonymousCellScope> anonymous;
@@ -394,8 +455,6 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
                                : anonymous_cell_items(cell.content, parent_style, state, context),
         std::nullopt);
     anonymous.reset();
-    // Positioned children of the row stand in its last cell: they take no column.
-    for (auto& f : cell.positioned) flowables.push_back(std::move(f));
     // The cell's own box takes the cell's tag; content without a box of its own to tag gets one.
     auto* own_box = flowables.size() == 1 && !generated
                         ? dynamic_cast<flowable::ContainerFlowable*>(flowables.front().get())
@@ -441,7 +500,17 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     item.main_sizes.min = flowable::LengthSpec::Points(Pt{});
     items.push_back(std::move(item));
   }
-  if (items.empty()) return positioned_only();
+
+  // Positioned children after the row's last cell stand at that cell's start when the cells share the row: its end
+  // is then the table's edge, the sheet's in a table of auto width, where a box placed from there would run off
+  // the page. Cells of given widths end where they end.
+  const auto last_cell = std::find_if(items.rbegin(), items.rend(), [](const auto& item) { return !item.drawn_last; });
+  const bool cells_fill_row = std::any_of(items.begin(), items.end(), [](const auto& item) {
+    return !item.drawn_last && item.grow > 0.0f;
+  });
+  if (cells_fill_row && last_cell != items.rend() && last_cell != items.rbegin()) {
+    std::rotate(items.rbegin(), last_cell, last_cell + 1);
+  }
 
   auto flex = std::make_unique<flowable::FlexFlowable>();
   flex->items = flowable::FlexItemList(std::move(items));
@@ -469,8 +538,9 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
   }
   std::optional<flowable::ContainerFlowable> box = container_flowable_with_role(
       std::move(row_items), own_style ? *own_style : parent_style, "TR", context.bundle.get());
-  if (box) return flowable::group_if_plain(std::move(*box));
-  return std::nullopt;
+  if (!box) return std::nullopt;
+  flowable::FlowableBox row = flowable::group_if_plain(std::move(*box));
+  return anonymous_row ? std::move(row) : shifted_by_offsets(std::move(row), parent_style);
 }
 
 LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style, WalkState& state,
@@ -489,7 +559,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     return tagged(std::move(flowable), "TBody", table_id);
   };
 
-  std::vector<flowable::FlowableBox> top, headers, body, footers, bottom, positioned;
+  std::vector<flowable::FlowableBox> top, headers, body, footers, bottom;
   std::vector<CssRowCell> pending;
   auto flush_pending = [&] {
     if (pending.empty()) return;
@@ -506,15 +576,35 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   // <em>b</em>)</dt>" is one line "f(a, b)". Beside cells, the anonymous cell joins their row; alone, each of its
   // boxes stands in a row and cell of its own, as each child of a one-column table would.
   std::vector<NodeId> loose;
+  // Absolute or fixed children standing in a run of such content: placed before its anonymous cell.
+  std::vector<std::pair<NodeId, std::shared_ptr<const ComputedStyle>>> loose_positioned;
+  // Where a positioned child stands outside any cell: among the cells of an anonymous row, or between rows.
+  const auto place_positioned = [&](NodeId child, const ComputedStyle& child_style) {
+    if (!pending.empty()) {
+      pending.push_back(CssRowCell::positioned_element(child, child_style));
+      return;
+    }
+    for (auto& f : layout_children_to_flowables(node_to_flowables(child, style, state, context), std::nullopt)) {
+      body.push_back(in_body(positioned_cell(std::move(f), style, table_id, table_width)));
+    }
+  };
   auto flush_loose = [&](bool beside_cells) {
     if (!holds_content(tree, loose, style.white_space)) {
+      for (const auto& [node, node_style] : loose_positioned) place_positioned(node, *node_style);
+      loose_positioned.clear();
       loose.clear();
       return;
     }
     if (beside_cells || !pending.empty()) {
+      for (const auto& [node, node_style] : loose_positioned) {
+        pending.push_back(CssRowCell::positioned_element(node, *node_style));
+      }
+      loose_positioned.clear();
       pending.push_back(CssRowCell::of_nodes(std::exchange(loose, {})));
       return;
     }
+    for (const auto& [node, node_style] : loose_positioned) place_positioned(node, *node_style);
+    loose_positioned.clear();
     LayoutItems items = anonymous_cell_items(loose, style, state, context);
     loose.clear();
     for (auto& f : layout_children_to_flowables(std::move(items), std::nullopt)) {
@@ -533,10 +623,12 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     const DisplayMode display = child_style.display;
     if (display == DisplayMode::None) continue;
     if (out_of_flow(child_style)) {
-      // Placed by its offsets against the table (or a box around it), it takes no cell and parts no run of
-      // content: a chart's axis labels beside its bars leave the bars their whole row.
-      for (auto& f : layout_children_to_flowables(node_to_flowables(child, style, state, context), std::nullopt)) {
-        positioned.push_back(in_body(positioned_cell(std::move(f), style, table_id, table_width)));
+      // Placed by its offsets from where it stands, it takes no cell and parts no run of content (a chart's axis
+      // labels beside its bars leave the bars their whole row).
+      if (holds_content(tree, loose, style.white_space)) {
+        loose_positioned.emplace_back(child, child_held);
+      } else {
+        place_positioned(child, child_style);
       }
       continue;
     }
@@ -597,8 +689,20 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           style::ElementInfo row_info;
           const std::shared_ptr<const ComputedStyle> row_held = styles.of(row, child_style, state, context, &row_info);
           const ComputedStyle& row_style = *row_held;
-          if (row_style.display == DisplayMode::TableCell ||
-              (row_style.display != DisplayMode::None && !is_table_part(row_style.display))) {
+          if (row_style.display == DisplayMode::None) continue;
+          if (out_of_flow(row_style)) {
+            // Among cells, it stands between them; between rows, in a row of the structure of its own.
+            if (!group_cells.empty()) {
+              group_cells.push_back(CssRowCell::positioned_element(row, row_style));
+            } else if (!collapsed(child_style)) {
+              for (auto& f : layout_children_to_flowables(node_to_flowables(row, child_style, state, context),
+                                                          std::nullopt)) {
+                rows.push_back(block_item(positioned_cell(std::move(f), child_style, table_id, table_width)));
+              }
+            }
+            continue;
+          }
+          if (row_style.display == DisplayMode::TableCell || !is_table_part(row_style.display)) {
             group_cells.push_back(CssRowCell::element(row, row_style));
             continue;
           }
@@ -627,11 +731,10 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
             container_flowable_with_role(std::move(rows), grown ? *grown : child_style, role, context.bundle.get());
         if (!box) break;
         box->table_part = table_part(table_id);
-        auto f = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
         (display == DisplayMode::TableHeaderGroup   ? headers
          : display == DisplayMode::TableFooterGroup ? footers
                                                     : body)
-            .push_back(std::move(f));
+            .push_back(shifted_by_offsets(std::make_unique<flowable::ContainerFlowable>(std::move(*box)), child_style));
         break;
       }
       case DisplayMode::TableRow:
@@ -656,7 +759,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
 
   LayoutItems top_items, table_items, bottom_items;
   for (auto& f : top) top_items.push_back(block_item(std::move(f)));
-  for (auto* list : {&headers, &body, &footers, &positioned}) {
+  for (auto* list : {&headers, &body, &footers}) {
     for (auto& f : *list) table_items.push_back(block_item(std::move(f)));
   }
   for (auto& f : bottom) bottom_items.push_back(block_item(std::move(f)));

@@ -28,18 +28,20 @@ struct CssCellStyle {
 
 // One cell of a row: a cell element with what the row reads of its style, or an anonymous cell in the style of
 // the row's parent element: its items already built (generated content), or children of that element that are no
-// table cells (text, inline elements), built in the row's turn as one block's children are.
+// table cells (text, inline elements), built in the row's turn as one block's children are. A positioned child
+// (absolute or fixed) is no cell: it stands where it is among the cells, taking no room and no column.
 struct CssRowCell {
   NodeId node = kNoNode;  // kNoNode: anonymous
   CssCellStyle style;
   std::vector<NodeId> content;  // an anonymous cell's nodes
   LayoutItems items;            // an anonymous cell's items
-  std::vector<flowable::FlowableBox> positioned;  // absolute or fixed children of the row, set in this cell
   bool anonymous = false;       // an element that is no cell, standing in an anonymous cell of its own
+  bool positioned = false;      // out of flow: no cell
 
   static CssRowCell element(NodeId node, const style::ComputedStyle& style);
   static CssRowCell of_nodes(std::vector<NodeId> nodes);
   static CssRowCell of_items(LayoutItems items);
+  static CssRowCell positioned_element(NodeId node, const style::ComputedStyle& style);
 };
 
 // One row from its cells, with anonymous cells of generated items `before` and `after` them (none when empty):
@@ -49,13 +51,14 @@ struct CssRowCell {
 // row draws no box of the table's own again); without a box the bare flex row is returned. Each cell is tagged
 // `cell_role` ("TD", or "TH" in a header group); with a `table_id`, by their column in that table as well, so that
 // data cells name their column's header cell. With a `table_width`, the row's cell count raises it, and the last
-// cell's structure element spans up to its final value. The `positioned` boxes (absolute or fixed children of a
-// row without cells) stand in a cell of the structure of their own, taking no room.
+// cell's structure element spans up to its final value. Positioned children take no room: each is placed where it
+// stands, at the end of the cells before it (after the last of cells sharing the row, at that cell's start) and the
+// row's top, drawn above the cells, its content read in the row's last cell. A row of positioned children alone keeps them in a row and cell of the structure each, spanning
+// the table.
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
     std::vector<CssRowCell> cells, const style::ComputedStyle& parent_style,
     WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns,
     std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt, LayoutItems before = {},
-    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr, bool anonymous_row = false,
-    std::vector<flowable::FlowableBox> positioned = {});
+    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr, bool anonymous_row = false);
 
 }  // namespace vellumdex::html

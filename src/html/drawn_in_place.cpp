@@ -17,7 +17,7 @@ bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string
 namespace {
 
 bool drawn_replaced(const DomTree& tree, NodeId node) {
-  return tree.is_element(node) && name_in(tree, node, {"img", "svg", "iframe", "input", "select"}) &&
+  return tree.is_element(node) && name_in(tree, node, {"img", "svg", "iframe", "object", "embed", "input", "select"}) &&
          !is_hidden_input(tree, node);
 }
 

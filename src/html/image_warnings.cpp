@@ -17,7 +17,8 @@ void note_source(const WalkContext& context, std::unordered_set<uint64_t> ImageW
                  std::string_view what, std::string_view source, bool svg_drawn) {
   ImageWarnings* notes = context.image_warnings;
   if (notes == nullptr || !(notes->*checked).insert(siphash::siphash13(source)).second) return;
-  std::optional<std::string> problem = assets::image_source_problem(context.bundle.get(), source, svg_drawn);
+  std::optional<std::string> problem = svg_drawn ? picture_source(context, source).problem
+                                                 : assets::image_source_problem(context.bundle.get(), source, false);
   if (!problem) return;
   notes->warnings.push_back({"image", std::string(what) + " left out: " + std::move(*problem) + ".",
                              {assets::display_source_uri(utf8::trim_white_space(source))}});
@@ -34,11 +35,7 @@ void note_frame_source(const WalkContext& context, std::string_view source) {
 }
 
 bool image_undrawable(const WalkContext& context, std::string_view source) {
-  ImageWarnings* notes = context.image_warnings;
-  if (notes == nullptr) return assets::image_source_problem(context.bundle.get(), source, true).has_value();
-  const auto [it, fresh] = notes->img_undrawable.try_emplace(siphash::siphash13(source), false);
-  if (fresh) it->second = assets::image_source_problem(context.bundle.get(), source, true).has_value();
-  return it->second;
+  return picture_source(context, source).problem.has_value();
 }
 
 void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t kinds) {
@@ -106,12 +103,18 @@ void note_image_without_alt(const WalkContext& context, uint32_t element) {
   ImageWarnings* notes = context.image_warnings;
   if (notes == nullptr || !notes->unnamed_checked.insert(element).second) return;
   const DomTree& tree = *context.tree;
-  // The Figure takes its alternate text from the first of these the element has.
+  const bool img = tree.is_element_named(element, "img");
+  // The Figure takes its alternate text from the first of these the element has (an img's alt alone is its own).
   for (std::string_view name : {"alt", "aria-label", "title"}) {
-    if (tree.attribute(element, name)) return;
+    if ((img || name != "alt") && tree.attribute(element, name)) return;
   }
   if (decorative_image(tree, element)) return;
-  const std::string* src = tree.attribute(element, "src");
+  // Named by its source; an inline svg, which has none, by its place in the page.
+  if (tree.is_element_named(element, "svg")) {
+    notes->without_alt.push_back(selector_fragment(element_info(tree, element, false)));
+    return;
+  }
+  const std::string* src = tree.attribute(element, tree.is_element_named(element, "object") ? "data" : "src");
   notes->without_alt.push_back(
       src ? assets::display_source_uri(utf8::trim_white_space(*src)) : std::string("(no src)"));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "html/asset_warnings.h"
+#include "html/picture_sources.h"
 #include "style/computed_style.h"
 
 namespace vellumdex::html {
@@ -22,14 +23,12 @@ struct ImageWarnings {
   std::unordered_set<uint64_t> checked;
   std::unordered_set<uint64_t> frames_checked;  // the same for frames' sources, said in a frame's words
   std::vector<HtmlAssetWarning> warnings;   // code "image", in the order first met
-  // The same for an iframe's source, worded as a frame's ("Frame source left out: ..."); kept apart from the
-// images' references so that an img naming the same file is still said.
-void note_frame_source(const WalkContext& context, std::string_view source);
-
-// Whether an img source cannot be drawn, by the hash of its text: looked up once per render.
-  std::unordered_map<uint64_t, bool> img_undrawable;
-  // img elements that name nothing for their Figure (no alt, aria-label or title, and not decorative), as their
-  // src for display, in document order; each element once, however many layout passes build the story.
+  // What each picture source holds (picture_sources.h), by the hash of its text: read once per render.
+  std::unordered_map<uint64_t, PictureSource> pictures;
+  // Picture elements that name nothing for their Figure (an img without alt, aria-label or title; an inline svg, or
+  // an iframe, object or embed showing a picture, without aria-label or title; none of them decorative), as their
+  // source for display (an inline svg as its selector), in document order; each element once, however many layout
+  // passes build the story.
   std::unordered_set<uint32_t> unnamed_checked;
   std::vector<std::string> without_alt;
   // SVG drawn as vectors while the raster fallback is off, holding content the vector drawing leaves out: the
@@ -51,14 +50,15 @@ void note_frame_source(const WalkContext& context, std::string_view source);
 };
 
 // Looks at the reference once per render (with the context's bundle) and keeps a warning when the engine cannot
-// draw it. `svg_drawn` is false for background images, which draw no SVG. Nothing without warnings to fill.
+// draw it (an SVG whose markup does not parse included). `svg_drawn` is false for background images, which draw
+// no SVG. Nothing without warnings to fill. An object's or embed's source is said in an img's words.
 void note_image_reference(const WalkContext& context, std::string_view source, bool svg_drawn = true);
 
 // The same for an iframe's source, worded as a frame's ("Frame source left out: ..."); kept apart from the
 // images' references so that an img naming the same file is still said.
 void note_frame_source(const WalkContext& context, std::string_view source);
 
-// Whether an img source is one the engine cannot draw (its alt text then stands in its place).
+// Whether a picture source is one the engine cannot draw (an img's alt text then stands in its place).
 bool image_undrawable(const WalkContext& context, std::string_view source);
 
 // Keeps an svg or img element whose drawing leaves out content of the `kinds` (see ImageWarnings::svg_left_out).
@@ -88,7 +88,7 @@ class FilteredBoxScope {
 // of a list): the filtered boxes hidden around it draw it.
 void note_element_shown(const WalkContext& context, WalkState& state, const style::ComputedStyle& style);
 
-// Keeps an img element that gives its Figure no alternate text (see ImageWarnings::without_alt).
+// Keeps a picture element that gives its Figure no alternate text (see ImageWarnings::without_alt).
 void note_image_without_alt(const WalkContext& context, uint32_t element);
 
 }  // namespace vellumdex::html

@@ -1,5 +1,6 @@
 #include "html/item_finishing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "layout/boxes/container_flowable.h"
@@ -94,6 +95,23 @@ bool is_inline_level(style::DisplayMode d) {
 }
 
 }  // namespace
+
+LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s) {
+  // display: contents makes no box to move.
+  if (items.empty() || s.position != style::PositionMode::Relative || s.display != style::DisplayMode::Inline) {
+    return items;
+  }
+  const bool all_inline =
+      std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; });
+  const flowable::VerticalAlign align = items.front().vertical_align;
+  LayoutItems out = position_items(std::move(items), s);
+  for (LayoutItem& item : out) {
+    if (!all_inline) continue;
+    item.kind = ItemKind::Inline;
+    item.vertical_align = align;
+  }
+  return out;
+}
 
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& s, const OwnerPairs& owner_pairs,
                                  const FlexItemSizing& flex_sizing, WalkState& state) {

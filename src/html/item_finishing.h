@@ -14,4 +14,9 @@ namespace vellumdex::html {
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& style, const OwnerPairs& owner_pairs,
                                  const FlexItemSizing& flex_sizing, WalkState& state);
 
+// The items of an inline element built on its own (the one piece of its line, or among positioned boxes alone)
+// in one wrapper that draws them moved by the element's relative offsets, the room they take left where it is:
+// an inline item when they all are. Other items, and those of an element not relatively positioned, as they are.
+LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& style);
+
 }  // namespace vellumdex::html

@@ -6,6 +6,7 @@
 #include "html/drawn_in_place.h"
 #include "html/own_text.h"
 #include "html/positioned_only_lines.h"
+#include "html/replaced_elements.h"
 #include "html/shown_pieces.h"
 #include "html/text_normalization.h"
 
@@ -49,7 +50,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
     if (look.passed_over()) continue;
     if (!stands_among_inline_pieces(look, tree, node, parent_style)) return false;
     (look.out_of_flow ? positioned : in_flow) = true;
-    positioned = positioned || look.holds_positioned;
+    positioned = positioned || look.holds_positioned || look.relative;
   }
   return !only_positioned_boxes(tree.children(node), parent_style, positioned, in_flow, state, context);
 }
@@ -119,7 +120,9 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
       continue;
     }
     if (!tree.is_element(child)) continue;
-    if (name_in(tree, child, {"br", "hr", "video", "audio", "embed", "canvas", "object"})) return false;
+    if (name_in(tree, child, {"br", "hr", "video", "audio", "canvas"})) return false;
+    // An object or embed showing a picture stands on the line as an img does; one showing no picture does not.
+    if (name_in(tree, child, {"embed", "object"}) && !embeds_picture(context, child)) return false;
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
     if (look.breaks) return false;
@@ -127,7 +130,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
     drawn_box = drawn_box || (look.drawn_box && !apart_in_flow);
     visibility_apart = visibility_apart || apart_in_flow;
     (look.out_of_flow ? positioned : in_flow) = true;
-    positioned = positioned || look.holds_positioned;
+    positioned = positioned || look.holds_positioned || look.relative;
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -175,7 +178,7 @@ bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::Com
     const ChildInLine look = child_in_line(node, parent_style, state, context);
     if (look.passed_over()) continue;
     (look.out_of_flow ? positioned : in_flow) = true;
-    positioned = positioned || look.holds_positioned;
+    positioned = positioned || look.holds_positioned || look.relative;
   }
   return only_positioned_boxes(nodes, parent_style, positioned, in_flow, state, context);
 }

@@ -45,8 +45,9 @@ bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, W
 bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
                               WalkState& state, const WalkContext& context);
 
-// Boxes taken out of the flow are all the nodes (some of a box's children) hold, with no text or inline box beside
-// them that adds to a line (positioned_only_lines.h): each is built on its own and placed by its offsets.
+// Positioned boxes (taken out of the flow, or inline elements moved by relative offsets) are all the nodes (some of
+// a box's children) hold, with no text or inline box beside them that adds to a line (positioned_only_lines.h):
+// each is built on its own and placed or moved by its offsets.
 bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
                                  WalkState& state, const WalkContext& context);
 

@@ -12,7 +12,8 @@ namespace vellumdex::html {
 
 // What a node adds to its parent's line. An inline element without text that shows, a box that pads or paints,
 // generated content or anything drawn in place adds nothing in flow (an empty icon element, a span wrapped around
-// a skip link); it holds positioned boxes or nothing at all.
+// a skip link); it holds positioned boxes or nothing at all. An inline element moved by relative offsets counts as
+// a positioned box whatever it holds: built on its own, it is moved.
 enum class LineShare : uint8_t { Adds, Nothing, PositionedOnly };
 
 // What of a parent's style the tests of its children read beyond the children's own styles: two parents with the

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "html/block_container.h"
 #include "html/css_tables.h"
 #include "html/definition_lists.h"
 #include "html/flex_containers.h"
 #include "html/generated_content.h"
+#include "html/icon_link_names.h"
 #include "html/image_warnings.h"
 #include "html/item_finishing.h"
 #include "html/list_item_tags.h"
@@ -69,6 +71,17 @@ std::optional<std::string_view> heading_role(std::string_view tag) {
     if (tag == name) return role;
   }
   return std::nullopt;
+}
+
+// A box of an icon link that holds nothing and shows only what it draws (a background, a border: an icon drawn
+// with CSS) is the link's picture: it takes the link's name, and its drawing is then its content, not decoration.
+void name_icon_box(LayoutItems& items, const ComputedStyle& style, WalkState& state) {
+  if (items.size() != 1 || style.visibility != style::VisibilityMode::Visible || box_adds_nothing(style)) return;
+  auto* box = dynamic_cast<flowable::ContainerFlowable*>(items.front().flowable.get());
+  if (box == nullptr || box->children.size() != 0 || box->table_part) return;
+  box->alt = std::make_shared<const std::string>(std::move(*state.icon_name));
+  box->tag_role = std::make_shared<const std::string>("Figure");
+  state.icon_name.reset();
 }
 
 // The cascade as the reversed() counter scan needs it: children and pseudo-elements of the element being set up.
@@ -320,14 +333,21 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
 
   const std::string& tag = info.tag;
   const bool form_control = is_form_control_with_shown_text(tag);
-  const bool replaced = tag == "br" || is_replaced_picture(tag) || form_control;
+  // An object or embed naming a picture is drawn as an img of it; an object naming anything else shows its
+  // content, the fallback browsers show.
+  std::optional<LayoutItems> embedded;
+  if (tag == "object" || tag == "embed") {
+    embedded = embedded_picture_items(node, style, context, definite_content_height(parent_style));
+  }
+  const bool picture = is_replaced_picture(tag) || embedded.has_value();
+  const bool replaced = tag == "br" || picture || form_control;
 
   // ::before is the element's first child: its counter changes stay for the children and what follows. ::after
   // is its last: the paths below take it live once the children are walked. Replaced elements never show them.
   LayoutItems before;
   std::string before_text;
   AfterPseudo after;
-  if (context.resolver->has_pseudo_element_rules && !is_replaced_picture(tag) && !form_control) {
+  if (context.resolver->has_pseudo_element_rules && !picture && !form_control) {
     before = pseudo_items_for(info, style, style::PseudoElement::Before, state.counters, state, context, depth + 1,
                               &before_text);
     after = AfterPseudo(info, style, state.counters, state, context, depth + 1);
@@ -339,22 +359,26 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
 
   state.ancestors.push_back(info);
   const OpenGroupScope group_scope(state, style);
+  // A link drawn only as a picture: the picture takes the link's name (its aria-label, its hidden labels).
+  const IconNameScope icon_scope(state, tag == "a" ? icon_link_name(node, style, state, context) : std::nullopt);
 
+  const PseudoParts pseudo{&info,  &state, &before, &before_text,
+                           &after, depth,  style.visibility == style::VisibilityMode::Visible};
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
     // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
-    LayoutItems children = inline_row_content(node, style, state, context)
-                               ? inline_row_children(node, style, state, context)
-                               : collect_children_joining_inline_runs(node, style, state, context);
-    LayoutItems items =
-        with_inline_box(inject_pseudo_items(before, std::move(children), after.live_items()), style, context);
+    // Otherwise its generated text joins the words it borders, in its line ("Note:" of a title set inline
+    // beside the note's paragraphs).
+    LayoutItems items = inline_row_content(node, style, state, context)
+                            ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
+                                                  after.live_items())
+                            : children_with_pseudo(node, style, pseudo, state, context);
+    items = with_relative_offsets(with_inline_box(std::move(items), style, context), style);
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;
   }
 
   const assets::AssetBundle* bundle = context.bundle.get();
-  const PseudoParts pseudo{&info,  &state, &before, &before_text,
-                           &after, depth,  style.visibility == style::VisibilityMode::Visible};
   LayoutItems items;
   if (list_item) {
     items = list_item_element_items(node, info, style, pseudo, state, context);
@@ -386,9 +410,14 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (tag == "img") {
     if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
     note_image_without_alt(context, node);
-    items = image_element_items(node, style, context, definite_content_height(parent_style));
+    items = image_element_items(node, style, context, definite_content_height(parent_style),
+                                std::exchange(state.icon_name, std::nullopt));
   } else if (tag == "svg") {
-    items = inline_svg_items(node, style, context, definite_content_height(parent_style));
+    note_image_without_alt(context, node);
+    items = inline_svg_items(node, style, context, definite_content_height(parent_style),
+                             std::exchange(state.icon_name, std::nullopt));
+  } else if (embedded) {
+    items = std::move(*embedded);
   } else if (tag == "iframe") {
     items = iframe_element_items(node, style, context, definite_content_height(parent_style));
   } else if (form_control) {
@@ -466,6 +495,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else {
     items = inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }
+  if (state.icon_name) name_icon_box(items, style, state);
   return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, state);
 }
 

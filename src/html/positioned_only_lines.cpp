@@ -37,6 +37,10 @@ LineShare find_line_share(NodeId node, const style::ComputedStyle& parent_style,
   if (style->position == style::PositionMode::Absolute || style->position == style::PositionMode::Fixed) {
     return LineShare::PositionedOnly;
   }
+  // Moved by its offsets where it is built on its own, as the boxes taken out of the flow are placed by theirs.
+  if (style->position == style::PositionMode::Relative && style->display == DisplayMode::Inline) {
+    return LineShare::PositionedOnly;
+  }
   if (style->display != DisplayMode::Inline && style->display != DisplayMode::Contents) return LineShare::Adds;
   const auto sideways = [&](const flowable::LengthSpec& l) { return !l.is_unset() && !length_is_zero_width(l); };
   if (style->display == DisplayMode::Inline &&

@@ -59,6 +59,14 @@ bool decorative_image(const DomTree& tree, NodeId node) {
 
 namespace {
 
+// A picture that names nothing of its own (no alternate text, or one marked decorative) is the icon of the link it
+// draws: it takes the link's name, and is then no decoration.
+void take_icon_name(std::optional<std::string>& alt, bool& decorative, std::optional<std::string> icon_name) {
+  if (!icon_name || (alt && !decorative && !utf8::trim_white_space(*alt).empty())) return;
+  alt = std::move(icon_name);
+  decorative = false;
+}
+
 flowable::BackgroundAnchor anchor_of(style::PositionAnchor a) {
   switch (a) {
     case style::PositionAnchor::Start: return flowable::BackgroundAnchor::Start;
@@ -90,11 +98,11 @@ flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& s
 // The vector flowable of `element`, its construction (which compiles the markup) timed as "svg.compile". Content
 // the vector drawing leaves out is noted for the render to report while the raster fallback, which would draw it,
 // is off.
-flowable::SvgFlowable svg_flowable(NodeId element, std::string svg, const ReplacedSize& size,
+flowable::SvgFlowable svg_flowable(NodeId element, std::shared_ptr<const std::string> svg, const ReplacedSize& size,
                                    const style::ComputedStyle& style, std::optional<std::string> alt, bool decorative,
                                    const WalkContext& context, svg::SvgOutsideTargets outside = {}) {
   const auto start = Clock::now();
-  const uint64_t bytes = svg.size();
+  const uint64_t bytes = svg->size();
   flowable::SvgFlowable flow =
       flowable::SvgFlowable::new_pt(size.width, size.height, std::move(svg), std::move(outside)).with_sizing(size.sizing);
   flow.pagination_ = pagination_of(style);
@@ -188,7 +196,7 @@ flowable::BackgroundPositionSpec object_position_spec(const style::ObjectPositio
 }
 
 LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                             std::optional<Pt> containing_height) {
+                             std::optional<Pt> containing_height, std::optional<std::string> icon_name) {
   const DomTree& tree = *context.tree;
   std::string svg = serialize_svg_node(tree, element);
   svg::SvgOutsideTargets outside = outside_references(tree, element, *context.svg_ids);
@@ -199,7 +207,8 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
                              attribute_text(tree, element, "width"), attribute_text(tree, element, "height"),
                              view_box, style, containing_height);
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
-  const bool decorative = decorative_image(tree, element);
+  bool decorative = decorative_image(tree, element);
+  take_icon_name(alt, decorative, std::move(icon_name));
   std::optional<std::string> uri;
   if (!outside.ids.empty() && context.svg_raster_fallback &&
       (svg::svg_outside_targets_need_raster(outside) || svg::svg_needs_raster_fallback(svg))) {
@@ -225,7 +234,8 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
     }
     return one_replaced(std::make_unique<flowable::ImageFlowable>(std::move(image)), size, style, context);
   }
-  return one_replaced(std::make_unique<flowable::SvgFlowable>(svg_flowable(element, std::move(svg), size, style, alt,
+  auto markup = std::make_shared<const std::string>(std::move(svg));
+  return one_replaced(std::make_unique<flowable::SvgFlowable>(svg_flowable(element, std::move(markup), size, style, alt,
                                                                             decorative, context, std::move(outside))),
                       size, style, context);
 }
@@ -243,7 +253,9 @@ std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, 
                                                                 const WalkContext& context, SizeOf size_of,
                                                                 std::optional<std::pair<float, float>> frame = {}) {
   const assets::AssetBundle* bundle = context.bundle.get();
-  if (std::optional<std::string> svg = assets::load_svg_xml_from_image_source(bundle, source)) {
+  const PictureSource read = picture_source(context, source);
+  if (read.svg) {
+    std::shared_ptr<const std::string> svg = read.svg;
     // A drawing's own size is what its root element says. That size is only what the image is sized from: a
     // drawing sized by its width and height alone is scaled to the box as if its viewBox said so.
     std::optional<std::pair<float, float>> own;
@@ -251,7 +263,7 @@ std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, 
       own = frame ? svg_frame_pixels(*root, *frame) : svg_image_intrinsic_pixels(*root);
       if (const std::optional<std::pair<float, float>> given = svg_image_given_pixels(*root)) {
         if (std::optional<std::string> scaled = svg::with_root_view_box(*svg, given->first, given->second)) {
-          svg = std::move(scaled);
+          svg = std::make_shared<const std::string>(std::move(*scaled));
         }
       }
     } else if (frame) {
@@ -264,7 +276,7 @@ std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, 
               size};
     }
     return {std::make_unique<flowable::SvgFlowable>(
-                svg_flowable(element, std::move(*svg), size, style, alt, decorative, context)),
+                svg_flowable(element, std::move(svg), size, style, alt, decorative, context)),
             size};
   }
   std::optional<std::pair<float, float>> pixels;
@@ -278,11 +290,11 @@ std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, 
           size};
 }
 
-// Sources a frame names that no file stands behind and that say nothing when left out: none, a blank one, a place
-// in the page (#...), a host's page without its scheme (//host/...), and any URL scheme but file: and data:image/
-// (the browser's own pages, scripts, pages of the network, mail and call links, blobs): a frame shows no page. A
-// one-letter "scheme" is a drive letter, so C:/... stays a path.
-bool quiet_frame_source(std::string_view source) {
+// Sources a frame, object or embed names that no file stands behind and that say nothing when left out: none, a
+// blank one, a place in the page (#...), a host's page without its scheme (//host/...), and any URL scheme but
+// file: and data:image/ (the browser's own pages, scripts, pages of the network, mail and call links, blobs): a
+// frame shows no page. A one-letter "scheme" is a drive letter, so C:/... stays a path. Schemes are read in any case.
+bool quiet_picture_source(std::string_view source) {
   const std::string_view s = utf8::trim_white_space(source);
   if (s.empty() || s.starts_with('#') || s.starts_with("//")) return true;
   const auto starts_ignoring_case = [&](std::string_view head) {
@@ -299,17 +311,26 @@ bool quiet_frame_source(std::string_view source) {
   return !starts_ignoring_case("file:") && !starts_ignoring_case("data:image/");
 }
 
+// Says a frame's, object's or embed's source that names a picture the engine cannot draw (a missing file, a
+// broken header, markup that does not parse); one that holds no picture at all (a page) is left without a word.
+void note_unshown_picture(const WalkContext& context, std::string_view source, bool frame) {
+  if (quiet_picture_source(source) || assets::source_holds_no_picture(context.bundle.get(), source)) return;
+  if (frame) note_frame_source(context, source);
+  else note_image_reference(context, source);
+}
+
 }  // namespace
 
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                                std::optional<Pt> containing_height) {
+                                std::optional<Pt> containing_height, std::optional<std::string> icon_name) {
   const DomTree& tree = *context.tree;
   const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
   std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
   const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
   const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
   const std::optional<std::string_view> height_attr = attribute_text(tree, element, "height");
-  const bool decorative = decorative_image(tree, element);
+  bool decorative = decorative_image(tree, element);
+  take_icon_name(alt, decorative, std::move(icon_name));
   const auto size_of = [&](std::optional<std::pair<float, float>> own) {
     return resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
   };
@@ -332,6 +353,7 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
   if (source && !image_undrawable(context, *source)) {
     std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
     const bool decorative = decorative_image(tree, element);
+    note_image_without_alt(context, element);
     if (size.sizing) {
       // A frame the line sizes: the picture fills it.
       auto [picture, _] = picture_flowable(element, *source, std::move(alt), decorative, style, context,
@@ -353,12 +375,44 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
     }
     return one_replaced(std::move(picture), size, style, context);
   }
-  // A source that cannot be read is said, as a frame's; a page leaves the frame empty without a word.
-  if (source && !quiet_frame_source(*source) && !assets::renderable_image_source(context.bundle.get(), *source)) {
-    note_frame_source(context, *source);
-  }
+  // A picture that cannot be drawn is said, as a frame's; a page leaves the frame empty without a word.
+  if (source) note_unshown_picture(context, *source, true);
   // A page or anything else an img would not draw: the frame keeps its room and shows nothing.
   return one_replaced(std::make_unique<flowable::BlankBox>(Size{size.width, size.height}), size, style, context);
+}
+
+namespace {
+
+std::optional<std::string> embedded_source(const DomTree& tree, NodeId element) {
+  return first_attribute(tree, element, {tree.is_element_named(element, "object") ? "data" : "src"});
+}
+
+}  // namespace
+
+bool embeds_picture(const WalkContext& context, NodeId element) {
+  const std::optional<std::string> source = embedded_source(*context.tree, element);
+  return source && !image_undrawable(context, *source);
+}
+
+std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::ComputedStyle& style,
+                                                  const WalkContext& context, std::optional<Pt> containing_height) {
+  const DomTree& tree = *context.tree;
+  const std::optional<std::string> source = embedded_source(tree, element);
+  if (!source) return std::nullopt;
+  if (image_undrawable(context, *source)) {
+    note_unshown_picture(context, *source, false);
+    return std::nullopt;
+  }
+  note_image_without_alt(context, element);
+  const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
+  const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
+  const std::optional<std::string_view> height_attr = attribute_text(tree, element, "height");
+  const auto size_of = [&](std::optional<std::pair<float, float>> own) {
+    return resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
+  };
+  auto [picture, size] = picture_flowable(element, *source, first_attribute(tree, element, {"aria-label", "title"}),
+                                          decorative_image(tree, element), style, context, size_of);
+  return one_replaced(std::move(picture), size, style, context);
 }
 
 }  // namespace vellumdex::html

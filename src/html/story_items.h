@@ -135,6 +135,10 @@ struct WalkState {
   // and a positioned box clipped to nothing. The text gathered across them passes over them, as over what the
   // built-in sheet hides. A node's style never changes during the walk, so the set only grows.
   std::unordered_set<NodeId> undisplayed;
+  // The name of a link that shows no text, only pictures (an icon link): its aria-label, else the text of the
+  // labels clipped to nothing in it. The first picture drawn inside it (a box drawing only decorations, an image
+  // or a drawing without a name of its own) takes it as its alternate text, for readers who cannot see the icon.
+  std::optional<std::string> icon_name;
   // Elements those tests styled whose display is block-level where the built-in sheet's is not, or the reverse (a
   // div displayed inline): the text gathered across them breaks its lines as their computed display says.
   std::unordered_set<NodeId> display_unlike_sheet;

@@ -8,6 +8,8 @@
 #include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/break_marks.h"
+#include "html/child_in_line.h"
+#include "html/lines_among_blocks.h"
 #include "html/story_text.h"
 #include "layout/boxes/spacer_flowable.h"
 
@@ -171,6 +173,17 @@ bool has_adjacent_elements(const DomTree& tree, std::span<const NodeId> children
   return false;
 }
 
+// An element among the nodes moved by relative offsets in the flow, or holding one.
+bool holds_relative_box(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
+                        const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  return std::any_of(nodes.begin(), nodes.end(), [&](NodeId node) {
+    if (!tree.is_element(node) || tree.is_element_named(node, "br")) return false;
+    const ChildInLine look = child_in_line(node, style, state, context);
+    return !look.passed_over() && look.relative;
+  });
+}
+
 LayoutItems join_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context, RunEnds& ends, bool own_text) {
   const DomTree& tree = *context.tree;
@@ -185,16 +198,32 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
   auto append = [&](NodeId child) {
     for (LayoutItem& item : node_to_flowables(child, style, state, context)) out.push_back(std::move(item));
   };
+  // Where white space is kept, a line feed between two pieces breaks their line: they stay apart as built below.
+  const bool white_space_collapses =
+      !preserves_spaces(style.white_space) && !keeps_line_feeds(style.white_space);
   size_t i = 0;
   while (i < children.size()) {
+    // A line holding images or boxes beside its other pieces is one row of inline items, as in a block of that
+    // line alone. (Generated text bordering it joins a run of text below.)
+    if (const LineAmongBlocks line = white_space_collapses
+                                         ? line_among_blocks(children, i, style, own_text, state, context)
+                                         : LineAmongBlocks{};
+        line.holds_box && !(i == 0 && !ends.lead.empty()) && !(line.end == children.size() && !ends.tail.empty())) {
+      // Its runs of words are those gathered here, inline-blocks among them or not (own_text).
+      for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
+        out.push_back(std::move(item));
+      }
+      i = line.end;
+      continue;
+    }
     size_t pieces = 0;
     const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
     const bool lead = j > i && i == 0 && !ends.lead.empty();
     const bool tail = j > i && j == children.size() && !ends.tail.empty();
     const std::span<const NodeId> run = children.subspan(i, j - i);
     // Positioned boxes standing together with nothing else in the line are each placed by their offsets.
-    if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2 &&
-        (lead || tail || !only_positioned_boxes_among(run, style, state, context))) {
+    const bool positioned_only = only_positioned_boxes_among(run, style, state, context);
+    if (pieces + (lead ? 1 : 0) + (tail ? 1 : 0) >= 2 && (lead || tail || !positioned_only)) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
       std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state);
       if (lead || tail) {
@@ -214,6 +243,13 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
         }
       }
       if (!text.empty()) out.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
+      i = j;
+      continue;
+    }
+    // A box moved by relative offsets among them keeps its line: the pieces share one row, where a box taken
+    // out of the flow stands after what precedes it, as in a browser.
+    if (pieces >= 2 && positioned_only && holds_relative_box(run, style, state, context)) {
+      for (LayoutItem& item : inline_row_nodes(run, style, state, context, own_text)) out.push_back(std::move(item));
       i = j;
       continue;
     }
@@ -297,7 +333,7 @@ LayoutItem row_blank(const style::ComputedStyle& style, const WalkContext& conte
 }
 
 LayoutItems inline_row_items(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
-                             const WalkContext& context) {
+                             const WalkContext& context, bool own_text) {
   const DomTree& tree = *context.tree;
   const bool collapses = !preserves_spaces(style.white_space);
   std::optional<Pt> space;
@@ -314,22 +350,28 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
   // hidden pieces alike is styled once).
   const ChildStyleShareScope share(state, style);
   LayoutItems out;
-  bool gap = false;  // white space since the last piece
+  bool gap = false;      // white space since the last piece
+  bool flowed = false;   // some piece in the flow is out already
+  // White space parts two pieces in the flow; beside a box taken out of it alone (a hidden check box before its
+  // label) it collapses away, as at a line's start.
   const auto add = [&](LayoutItems items) {
-    if (items.empty()) return;
-    if (gap && !out.empty() && collapses) {
+    const bool flows = std::any_of(items.begin(), items.end(), [](const LayoutItem& item) {
+      return item.flowable && !item.flowable->out_of_flow();
+    });
+    if (gap && flowed && flows && collapses) {
       LayoutItem blank;
       blank.kind = ItemKind::Inline;
       blank.flowable = std::make_unique<flowable::BlankBox>(Size{space_width(), Pt{}});
       out.push_back(std::move(blank));
     }
-    gap = false;
+    if (flows) gap = false;
+    flowed = flowed || flows;
     for (LayoutItem& item : items) out.push_back(std::move(item));
   };
   size_t i = 0;
   while (i < children.size()) {
     size_t pieces = 0;
-    const size_t j = inline_run_end(children, i, style, state, context, pieces);
+    const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
     if (j == i) {
       add(node_to_flowables(children[i], style, state, context));
       ++i;
@@ -348,7 +390,12 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
         add(std::move(one_item));
       }
     } else {
-      for (NodeId node : run) add(node_to_flowables(node, style, state, context));
+      // Positioned pieces built one by one: white space after one in the flow (a label moved by relative
+      // offsets) parts it from the next, as between runs.
+      for (NodeId node : run) {
+        if (flowed && tree.kind(node) == NodeKind::Text && ends_with_space(tree.text(node))) gap = true;
+        add(node_to_flowables(node, style, state, context));
+      }
     }
     if (ends_with_space(raw)) gap = true;
     i = j;
@@ -379,8 +426,8 @@ LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& styl
 }
 
 LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
-                             const WalkContext& context) {
-  LayoutItems children = inline_row_items(nodes, style, state, context);
+                             const WalkContext& context, bool own_text) {
+  LayoutItems children = inline_row_items(nodes, style, state, context, own_text);
   const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
   for (LayoutItem& item : children) {
     if (item.kind == ItemKind::Block) item.vertical_align = own;

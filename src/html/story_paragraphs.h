@@ -35,7 +35,11 @@ std::optional<flowable::Paragraph> inline_content_paragraph(NodeId element, cons
 // each run of text and inline elements holding two pieces of content or more becomes one paragraph with role
 // "P" in the block's style, as an anonymous block box does; every other child goes through the dispatcher
 // alone. Inline elements side by side form a run without text of the block's own too ("<li><a>x</a> <em>y</em>
-// <ol>..</ol></li>"); there an inline-block stays a box of its own.
+// <ol>..</ol></li>"); there an inline-block stays a box of its own. A line between blocks that holds images or
+// boxes beside other pieces is one row of inline items, white space kept between them, as inline_row_nodes
+// builds one ("<div><p>Pay with</p> <img alt=Visa> <img alt=Mastercard></div>" reads "Visa Mastercard"). Positioned
+// boxes alone in their line are built one by one, each placed by its offsets; with a box moved by relative
+// offsets among them they share one row.
 LayoutItems collect_children_joining_inline_runs(NodeId node, const style::ComputedStyle& style, WalkState& state,
                                                  const WalkContext& context);
 // The same for some of a block's children (in document order), as one anonymous block would hold them.
@@ -67,9 +71,11 @@ LayoutItems inject_pseudo_parts_in_row(const PseudoParts& pseudo, LayoutItems ch
                                        const style::ComputedStyle& style, const WalkContext& context);
 LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& style, WalkState& state,
                                 const WalkContext& context);
-// The same for some of an element's children (in document order), `style` being the element's.
+// The same for some of an element's children (in document order), `style` being the element's. Without
+// `own_text` (the nodes hold no text of the element's own), inline-blocks stand as boxes of their own and an empty
+// element is no piece, as in collect_children_joining_inline_runs.
 LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
-                             const WalkContext& context);
+                             const WalkContext& context, bool own_text = true);
 
 // p and h1..h6 (role P, H1..H6): one paragraph in a box without role when the children are all inline,
 // otherwise the children's items in a box with the role (inline items when the content is inline or replaced).

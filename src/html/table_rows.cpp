@@ -932,7 +932,8 @@ flowable::TableFlowable TableBuilder::build() {
               .with_column_width_hints(std::move(columns.width_hints))
               .with_column_borders(std::move(columns.borders))
               .with_column_group_borders(std::move(columns.group_borders))
-              .with_collapsed_columns(std::move(columns.collapsed));
+              .with_collapsed_columns(std::move(columns.collapsed))
+              .with_width_given(!table_style_.width.is_unset());
   table.repeat_header = true;  // the header rows open every page the table continues on
   // A table taller than a page is not stretched: its rows keep their heights and its box runs on below them.
   if (!(fill_height_ && resolver_.page_area_height > Pt{} && *fill_height_ > resolver_.page_area_height)) {

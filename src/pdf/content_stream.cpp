@@ -293,8 +293,11 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       append_conjugated_cm(out, st, c.a, c.b, c.c, c.d, c.e.to_millis(), c.f.to_millis());
       return {};
     }
-    case CommandKind::Meta:
+    case CommandKind::Meta: {
+      const auto& meta = command.get<Meta>();
+      if (st.tagging_active && meta.key == canvas::cmd::kTagSlotMetaKey) note_tag_slot(st, meta.value);
       return {};
+    }
     case CommandKind::SetFillColor: {
       const Color& color = command.get<SetFillColor>().color;
       append_color_operator(out, color, cmyk, false);

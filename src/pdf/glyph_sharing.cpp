@@ -90,6 +90,46 @@ uint32_t own_text_rank(char32_t c) {
   return (variant ? 4u : 0u) + width;
 }
 
+bool is_private_use(char32_t c) {
+  return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0xFFFFD) || (c >= 0x100000 && c <= 0x10FFFD);
+}
+
+// The text in compatibility normal form (NFKC), as UTF-16; empty when the normalizer fails.
+std::u16string nfkc(std::string_view text) {
+  std::u16string in;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = utf8::decode_next(text, i);
+    if (c < 0x10000) {
+      in.push_back(static_cast<char16_t>(c));
+    } else {
+      in.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+      in.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+    }
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* normalizer = unorm2_getNFKCInstance(&status);
+  if (U_FAILURE(status) || in.empty()) return {};
+  std::u16string out(in.size() * 3 + 8, u'\0');
+  const int32_t length = unorm2_normalize(normalizer, in.data(), static_cast<int32_t>(in.size()), out.data(),
+                                          static_cast<int32_t>(out.size()), &status);
+  if (U_FAILURE(status) || length < 0) return {};
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+
+std::string utf16_to_utf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    utf8::append(out, c);
+  }
+  return out;
+}
+
 }  // namespace
 
 GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t>> mapping, OtherTexts other_texts) {
@@ -119,6 +159,17 @@ GlyphSharing GlyphSharing::from_mapping(std::vector<std::pair<char32_t, uint16_t
       }
       out.shared_[glyph >> 6] |= uint64_t{1} << (glyph & 63);
       out.own_text_.emplace_back(glyph, utf8::encode(std::u32string(1, mapping[own].first)));
+    } else if (!is_private_use(mapping[i].first)) {
+      const char32_t c = mapping[i].first;
+      if (out.own_character_.size() <= glyph) out.own_character_.resize(size_t{glyph} + 1, OwnCharacter{});
+      std::string bytes;
+      utf8::append(bytes, c);
+      std::copy(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 4), out.own_character_[glyph].begin());
+      // Most characters are their own normal form; the quick check answers without normalizing.
+      if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NFKC_QUICK_CHECK) != UNORM_YES) {
+        std::string folded = utf16_to_utf8(nfkc(bytes));
+        if (!folded.empty() && folded != bytes) out.folded_.emplace_back(glyph, std::move(folded));
+      }
     }
     i = end;
   }
@@ -143,16 +194,34 @@ std::shared_ptr<const GlyphSharing> GlyphSharing::of(const font::RegisteredFont*
 }
 
 std::string_view GlyphSharing::own_text(uint16_t glyph) const {
-  if (!is_shared(glyph)) return {};
+  if (!is_shared(glyph)) {
+    if (glyph >= own_character_.size() || own_character_[glyph][0] == 0) return {};
+    const OwnCharacter& bytes = own_character_[glyph];
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    return {bytes.data(), lead < 0x80 ? 1u : lead < 0xE0 ? 2u : lead < 0xF0 ? 3u : 4u};
+  }
   auto it = std::lower_bound(own_text_.begin(), own_text_.end(), glyph,
                              [](const auto& entry, uint16_t g) { return entry.first < g; });
   return it != own_text_.end() && it->first == glyph ? std::string_view(it->second) : std::string_view();
+}
+
+bool GlyphSharing::same_character(uint16_t glyph, std::string_view own, std::string_view text) const {
+  auto it = std::lower_bound(folded_.begin(), folded_.end(), glyph,
+                             [](const auto& entry, uint16_t g) { return entry.first < g; });
+  const bool folds = it != folded_.end() && it->first == glyph;
+  if (folds && it->second == text) return true;
+  // Rare: another form of the text itself (a ligature's letters decomposed, a mark composed otherwise).
+  const std::u16string normal = nfkc(text);
+  return !normal.empty() && normal == nfkc(folds ? std::string_view(it->second) : own);
 }
 
 bool GlyphSharing::needs_own_code(uint16_t glyph, std::string_view text) const {
   if (is_shared(glyph)) {
     const std::string_view own = own_text(glyph);
     if (!own.empty() && own != text) return true;
+  } else if (glyph < own_character_.size() && own_character_[glyph][0] != 0) {
+    const std::string_view own = own_text(glyph);
+    if (own != text && !text.empty() && !same_character(glyph, own, text)) return true;
   }
   return is_default_ignorable_text(text);
 }

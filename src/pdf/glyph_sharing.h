@@ -8,7 +8,12 @@
 //   stands for one of them (from_mapping says which), and every other text the glyph is drawn for needs a code
 //   of its own;
 // - the glyph of U+0020, which shaping also draws for the fixed-width spaces (a thin space, an em space) that the
-//   font lacks: its code stands for the space.
+//   font lacks: its code stands for the space;
+// - a glyph of one character drawn for another text that is not that character in another form (a compatibility
+//   or canonical equivalent: a presentation form, a ligature, a precomposed letter): a parenthesis drawn mirrored
+//   in right-to-left text, a Persian letter drawn with the glyph of an Arabic one. Its code stands for its
+//   character. A character of the private use areas is the font's own name for a glyph, not a text: such a
+//   glyph's code stands for the text of its first use, whatever its uses.
 // A font whose program takes no codes past its glyphs (a CFF program: a code is a CID) has no code to spare: such
 // a use is written with the glyph's own code inside a marked span whose replacement text is the text drawn.
 // The answer depends only on the font and the text, so pages and documents translated apart agree on it.
@@ -52,19 +57,31 @@ class GlyphSharing {
 
   // Whether uses needing a code of their own are written in spans instead (fonts without spare codes).
   bool spans_other_texts() const { return other_texts_ == OtherTexts::Spans; }
-  // Whether any glyph is shared: without, only default-ignorable text needs codes of its own.
+  // Whether any glyph is shared: several characters, or the space, drawn with it.
   bool any_shared() const { return !own_text_.empty(); }
   bool is_shared(uint16_t glyph) const { return (shared_[glyph >> 6] >> (glyph & 63)) & 1u; }
   // Whether a use of the glyph for the text needs a code other than the glyph's own.
   bool needs_own_code(uint16_t glyph, std::string_view text) const;
-  // The text a shared glyph's own code stands for; empty for a glyph that is not shared.
+  // The text the glyph's own code stands for: a shared glyph's as chosen above, else the one character the
+  // character map gives it; empty for a glyph the map does not reach (a ligature, a contextual form) or reaches
+  // only from a private use character.
   std::string_view own_text(uint16_t glyph) const;
 
  private:
+  // The one character of a glyph the map reaches from one character, as UTF-8 (zero bytes after it).
+  using OwnCharacter = std::array<char, 4>;
+  // Whether the text is the glyph's character in another form (see above).
+  bool same_character(uint16_t glyph, std::string_view own, std::string_view text) const;
+
   std::array<uint64_t, 65536 / 64> shared_{};
   OtherTexts other_texts_ = OtherTexts::SpareCodes;
   // Per shared glyph (ascending), the text its own code stands for.
   std::vector<std::pair<uint16_t, std::string>> own_text_;
+  // Per glyph id, up to the highest the map reaches from one character.
+  std::vector<OwnCharacter> own_character_;
+  // Per glyph of own_character_ whose character has another compatibility form (ascending), that form: the text
+  // most uses of a presentation form or a ligature stand for.
+  std::vector<std::pair<uint16_t, std::string>> folded_;
 };
 
 }  // namespace vellumdex::pdf

@@ -56,6 +56,7 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
           // Written without the spans of its other texts, the line serves this draw only.
           shaped.other_texts = face->drew_other_text();
           shaped.reordered = face->drew_reordered();
+          shaped.split = face->drew_split();
           keep = !missing_glyph && (line_spans || !shaped.other_texts);
         }
         line = keep ? cache.insert(font_uid, text, std::move(shaped)) : nullptr;
@@ -72,7 +73,7 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
       if (line->placeholder != 0) glyphs.add(line->placeholder, kPlaceholderText);
       // The kept line carries its spans' replacement texts; inside glyphs that are no text it is written again
       // without them (rare: a shadow of a line with missing characters or shared glyphs).
-      const bool bare = !spans && (line->placeholder != 0 || line->other_texts || line->reordered);
+      const bool bare = !spans && (line->placeholder != 0 || line->other_texts || line->reordered || line->split);
       if (line->plain && !bare) {
         out += line->tj_line;
         return;
@@ -296,7 +297,7 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       } else {
         code = glyphs.spare_code(glyph, character, font.sharing->own_text(glyph));
       }
-    } else if (glyph != 0 && !glyphs.contains(glyph)) {
+    } else if (glyph != 0 && !glyphs.settled(glyph)) {
       glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
     }
     if (pen_back != 0) {

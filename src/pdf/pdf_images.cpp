@@ -93,7 +93,7 @@ bool convert_cmyk_jpeg_to_rgb(ImageData& image) {
 }
 
 ImageLoad load_image(std::string_view source) {
-  if (source.starts_with("data:")) {
+  if (data_uri::starts_with_data_scheme(source)) {
     if (auto uri = data_uri::decode_data_uri(source, data_uri::Base64Marker::Anywhere)) {
       return decode_image_bytes(uri->bytes);
     }

@@ -191,9 +191,7 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
       slot.content = slot.deflated ? flate_native::zlib_deflate_parallel(*content) : std::move(*content);
     } else {
       // The page's text records join the writer's as if it had been translated now.
-      for (PageTextContext::FontGlyphs& used : slot.text.fonts) {
-        for (const auto& [glyph, text] : used.glyphs->map()) used.font->used_glyphs.add(glyph, text);
-      }
+      for (PageTextContext::FontGlyphs& used : slot.text.fonts) used.font->used_glyphs.add_all(*used.glyphs);
       if (debug_logger_) {
         for (const DeferredDebugRecord& d : slot.text.debug_records) {
           debug_logger_->log_json(d.record);

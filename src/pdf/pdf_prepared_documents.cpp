@@ -92,7 +92,9 @@ std::optional<PreparedDocument> PdfStreamWriter::prepare_document(const Document
   for (const PageTextContext::FontGlyphs& used : text.fonts) {
     PreparedDocument::FontGlyphs& out = prepared.fonts.emplace_back();
     out.key = normalize_font_key(used.font->canonical_name);
-    out.glyphs.assign(used.glyphs->map().begin(), used.glyphs->map().end());
+    for (const auto& [glyph, glyph_text] : used.glyphs->map()) {
+      (used.glyphs->is_stand_in(glyph) ? out.stand_ins : out.glyphs).emplace_back(glyph, glyph_text);
+    }
   }
   prepared.debug_records = std::move(text.debug_records);
   return prepared;
@@ -107,6 +109,7 @@ Result<void> PdfStreamWriter::add_prepared_pages(const PreparedDocument& prepare
       return VellumDexError::io_error_invalid_input("prepared pages use a font the writer has not made: " + used.key);
     }
     for (const auto& [glyph, text] : used.glyphs) it->second.used_glyphs.add(glyph, text);
+    for (const auto& [glyph, text] : used.stand_ins) it->second.used_glyphs.add_stand_in(glyph, text);
   }
   if (!prepared.set_fonts.empty()) {
     std::set<std::string>& names = fs.document_fonts[current_document_];

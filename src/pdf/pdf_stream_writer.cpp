@@ -132,6 +132,7 @@ Result<void> PdfStreamWriter::begin_document(size_t index, const Document& docum
   current_document_ = index;
   ++documents_added_;
   table_parts_.clear();  // table ids are numbered per document: a later one's parts are its own
+  page_tag_slots_.clear();  // so are slots
   begin_document_caches();
   form_state_.begin_document();
   return {};

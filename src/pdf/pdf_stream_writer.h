@@ -208,6 +208,8 @@ class PdfStreamWriter {
                                std::string_view placement, std::string& out);
   void write_begin_tag(RenderState& st, const canvas::cmd::BeginTag& c, std::string& out);
   void write_end_tag(RenderState& st, std::string& out);
+  // A Meta kTagSlotMetaKey met in the stream: the place it names, and the elements waiting for it moved there.
+  void note_tag_slot(RenderState& st, std::string_view number);
   // The element a tag continues, if any: see BeginTag's row_index and continues.
   std::optional<size_t> continued_element(const RenderState& st, const canvas::cmd::BeginTag& c,
                                           std::optional<size_t> parent) const;
@@ -290,6 +292,8 @@ class PdfStreamWriter {
   uint64_t compressed_streams_ = 0;
 
   std::vector<TagRecord> tag_records_;            // structure elements of all pages so far
+  uint64_t next_tag_order_ = 0;                   // the reading order the next element or slot takes
+  std::unordered_map<uint32_t, TagSlot> page_tag_slots_;  // the current document's slots on its pages
   // Table parts met, to their record.
   std::unordered_map<TablePartKey, size_t, TablePartKeyHash, TablePartKeyEqual> table_parts_;
   std::vector<PendingFormContent> pending_form_content_;

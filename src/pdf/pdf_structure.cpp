@@ -1,6 +1,7 @@
 #include "pdf/pdf_structure.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -170,9 +171,22 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   const uint64_t namespace_id = base + n + 3;
   const uint64_t top_parent = namespaced ? document_id : root_id;
 
+  // Children in reading order: the order they were met in, where slots put the ones drawn apart.
   std::vector<std::vector<size_t>> children(n);
+  std::vector<size_t> top_records;
   for (size_t i = 0; i < n; ++i) {
     if (records[i].parent && *records[i].parent < n) children[*records[i].parent].push_back(i);
+    else if (!records[i].parent) top_records.push_back(i);
+  }
+  const auto order_of = [&](size_t i) { return records[i].order.value_or(i); };
+  const auto by_order = [&](size_t a, size_t b) {
+    return order_of(a) != order_of(b) ? order_of(a) < order_of(b) : a < b;
+  };
+  for (std::vector<size_t>& kids : children) {
+    if (!std::is_sorted(kids.begin(), kids.end(), by_order)) std::sort(kids.begin(), kids.end(), by_order);
+  }
+  if (!std::is_sorted(top_records.begin(), top_records.end(), by_order)) {
+    std::sort(top_records.begin(), top_records.end(), by_order);
   }
   // The first header cell of each (table, column) heads that column's data cells, wherever they stand.
   std::unordered_map<HeaderKey, uint64_t, HeaderKeyHash> headers;
@@ -186,17 +200,19 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   std::vector<std::vector<Kid>> kid_lists(n);
   std::vector<Kid> top_kids;
   std::vector<uint64_t> parent_ids(n, top_parent);
+  for (const size_t i : top_records) top_kids.push_back({Kid::Child, i, 0, 0, {}});
   for (size_t i = 0; i < n; ++i) {
     const TagRecord& r = records[i];
     if (r.parent) parent_ids[i] = base + *r.parent;
-    else top_kids.push_back({Kid::Child, i, 0, 0, {}});
     const std::vector<size_t>& kids = children[i];
     std::vector<Kid>& list = kid_lists[i];
     list.reserve((r.mcid ? 1 : 0) + kids.size() + r.more_content.size());
     if (r.mcid) list.push_back({Kid::Content, 0, *r.mcid, r.page_index, r.form});
     size_t c = 0;
     for (const MarkedContentRef& more : r.more_content) {
-      for (; c < kids.size() && kids[c] < more.position; ++c) list.push_back({Kid::Child, kids[c], 0, 0, {}});
+      for (; c < kids.size() && order_of(kids[c]) < more.position; ++c) {
+        list.push_back({Kid::Child, kids[c], 0, 0, {}});
+      }
       list.push_back({Kid::Content, 0, more.mcid, more.page_index, more.form});
     }
     for (; c < kids.size(); ++c) list.push_back({Kid::Child, kids[c], 0, 0, {}});
@@ -507,7 +523,13 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
     opened = true;
   }
   const std::optional<uint32_t> mcid = c.group_only ? std::nullopt : c.mcid;
-  const std::optional<size_t> parent = open_structure_parent(st);
+  std::optional<size_t> parent = open_structure_parent(st);
+  // An element drawn apart from its place stands in its slot: there when the slot was met, or put there when it is.
+  TagSlot* slot = nullptr;
+  if (c.slot) {
+    slot = &(st.in_form ? st.form_tag_slots : page_tag_slots_)[*c.slot];
+    if (slot->noted) parent = slot->parent;
+  }
 
   // A piece of an element met before (a table part on a later page, content continuing a list item) adds its
   // marked content and children to that element instead of making another.
@@ -515,7 +537,7 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
     TagRecord& element = tag_records_[*same];
     if (mcid) {
       if (st.in_form) pending_form_content_.push_back({*same, element.more_content.size()});
-      element.more_content.push_back({*mcid, st.tag_page, std::nullopt, tag_records_.size()});
+      element.more_content.push_back({*mcid, st.tag_page, std::nullopt, next_tag_order_});
     }
     st.open_tags.push_back({*same, opened, mcid.has_value()});
     return;
@@ -534,15 +556,46 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
   record.row_span = c.row_span;
   record.document_ordinal = documents_added_;
   const size_t index = tag_records_.size();
-  if (parent) {
-    tag_records_[*parent].last_child = index;
+  if (slot && slot->noted) {
+    record.order = slot->order;
   } else {
-    st.last_top_level = index;
+    record.order = next_tag_order_++;
+    if (slot) slot->waiting.push_back(index);
+  }
+  // One standing apart from the drawing order is no element that content drawn next continues.
+  if (!slot) {
+    if (parent) {
+      tag_records_[*parent].last_child = index;
+    } else {
+      st.last_top_level = index;
+    }
   }
   if (mcid && st.in_form) pending_form_content_.push_back({index, kPrimaryContent});
   if (names_table_part(c)) table_parts_.emplace(table_part_key(c, documents_added_), index);
   st.open_tags.push_back({index, opened, mcid.has_value()});
   tag_records_.push_back(std::move(record));
+}
+
+void PdfStreamWriter::note_tag_slot(RenderState& st, std::string_view number) {
+  // Inside an artifact no element stands.
+  if (st.open_artifacts > 0) return;
+  uint32_t id = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
+  if (error != std::errc() || end != number.data() + number.size()) return;
+  TagSlot& slot = (st.in_form ? st.form_tag_slots : page_tag_slots_)[id];
+  if (slot.noted) return;
+  slot.noted = true;
+  slot.parent = open_structure_parent(st);
+  slot.order = next_tag_order_++;
+  for (const size_t waiting : slot.waiting) {
+    // Never below itself: the slot's element would become its own ancestor.
+    bool own = false;
+    for (std::optional<size_t> up = slot.parent; up && !own; up = tag_records_[*up].parent) own = *up == waiting;
+    if (own) continue;
+    tag_records_[waiting].parent = slot.parent;
+    tag_records_[waiting].order = slot.order;
+  }
+  slot.waiting.clear();
 }
 
 void PdfStreamWriter::write_end_tag(RenderState& st, std::string& out) {

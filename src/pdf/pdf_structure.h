@@ -27,8 +27,8 @@ struct FormStream {
 inline constexpr uint32_t kFormStructParentsBase = uint32_t{1} << 30;
 
 // Marked content of an element beyond its first: the same element drawn again on a later page (a table cut over
-// pages) or continued later on its page. `position` is the number of records there were when it was met, so the
-// element's kids keep drawing order with its children.
+// pages) or continued later on its page. `position` is the reading order the next element would have taken when
+// it was met, so the element's kids keep their order with its children.
 struct MarkedContentRef {
   uint32_t mcid = 0;
   size_t page_index = 0;
@@ -57,6 +57,9 @@ struct TagRecord {
   std::vector<MarkedContentRef> more_content;
   // The last element recorded with this one as parent: what a continuing tag goes on.
   std::optional<size_t> last_child;
+  // Its place among its parent's kids: the order it was met in, or that of the slot it was put in (none: its
+  // position in the record list, for records made without a writer).
+  std::optional<uint64_t> order;
 };
 
 // A table part's identity within one document: its table, row (UINT64_MAX for none), column (UINT32_MAX for

@@ -12,6 +12,7 @@
 #include "core/bidi_runs.h"
 #include "core/font_shaping.h"
 #include "core/saturate.h"
+#include "core/script_runs.h"
 #include "core/utf8.h"
 #include "pdf/glyph_sharing.h"
 #include "pdf/pdf_text.h"
@@ -106,29 +107,43 @@ std::pair<size_t, size_t> glyph_text_range(const ShapedGlyph& g, size_t len, con
 }
 
 // With a sharing (and the text), uses that need a code of their own are left out, or give the glyph's own text
-// where the sharing writes them in spans; returns whether every glyph can be written as its id.
+// where the sharing writes them in spans; returns whether every glyph can be written as its id. The parts of a
+// split cluster give their own texts, or their cluster's as a stand-in.
 bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string_view text,
               const GlyphSharing* sharing, std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds) {
   out.clear();
   if (glyphs.empty()) return true;
   const size_t len = std::min<size_t>(text_size, std::numeric_limits<uint32_t>::max());
   cluster_bounds(glyphs, bounds);
-  // Only a font with shared glyphs, or a text with default-ignorable characters, can need other codes.
-  const bool ignorable = sharing != nullptr && has_default_ignorable(text);
-  const bool careful = sharing != nullptr && (ignorable || sharing->any_shared());
   const bool other_spans = sharing != nullptr && sharing->spans_other_texts();
   bool plain = true;
-  // The glyphs given a text so far. A line rarely repeats many glyphs: the spans are searched while they are few,
-  // a bitmap (cleared bit by bit afterwards) answers once they are many.
+  // The glyphs given a text of their own use so far, and those given a stand-in. A line rarely repeats many
+  // glyphs: the spans are searched while they are few, bitmaps (cleared bit by bit afterwards) answer once they
+  // are many.
   constexpr size_t kLinearSpans = 32;
   thread_local std::array<uint64_t, 65536 / 64> seen{};
+  thread_local std::array<uint64_t, 65536 / 64> seen_stand_in{};
   bool use_bitmap = false;
-  auto known = [&](uint16_t id) {
-    if (use_bitmap) return ((seen[id >> 6] >> (id & 63)) & 1u) != 0;
+  auto known = [&](uint16_t id, bool stand_in) {
+    if (use_bitmap) {
+      return ((seen[id >> 6] >> (id & 63)) & 1u) != 0 ||
+             (stand_in && ((seen_stand_in[id >> 6] >> (id & 63)) & 1u) != 0);
+    }
     for (const GlyphTextSpan& s : out) {
-      if (s.glyph == id) return true;
+      if (s.glyph == id && (stand_in || !s.stand_in)) return true;
     }
     return false;
+  };
+  auto record = [&](const GlyphTextSpan& span) {
+    out.push_back(span);
+    if (use_bitmap) {
+      (span.stand_in ? seen_stand_in : seen)[span.glyph >> 6] |= uint64_t{1} << (span.glyph & 63);
+    } else if (out.size() > kLinearSpans) {
+      for (const GlyphTextSpan& s : out) {
+        (s.stand_in ? seen_stand_in : seen)[s.glyph >> 6] |= uint64_t{1} << (s.glyph & 63);
+      }
+      use_bitmap = true;
+    }
   };
   for (const ShapedGlyph& g : glyphs) {
     if (g.placeholder) {
@@ -137,31 +152,34 @@ bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string
       continue;
     }
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    const bool check = careful && (ignorable || sharing->is_shared(id));
-    if (!check && known(id)) continue;
     const auto [start, end] = glyph_text_range(g, len, bounds);
+    if (g.split) {
+      // A part of a split cluster stands for its own character; its cluster's text is in the span around it.
+      if (id == 0 || start >= end) continue;
+      if (sharing != nullptr && !sharing->own_text(id).empty()) {
+        if (!known(id, false)) record(GlyphTextSpan{id, true, false, 0, 0});
+      } else if (!known(id, true)) {
+        record(GlyphTextSpan{id, false, true, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
+      }
+      continue;
+    }
+    if (sharing == nullptr && known(id, false)) continue;
     if (start >= end) continue;
     bool own_text = false;
-    if (check) {
+    if (sharing != nullptr) {
       if (sharing->needs_own_code(id, text.substr(start, end - start))) {
         // Drawn in a span: the glyph's code still stands for its own text, which a shared glyph has.
         own_text = other_spans && !sharing->own_text(id).empty();
         plain = plain && other_spans;
         if (!own_text) continue;
       }
-      if (known(id)) continue;
+      if (known(id, false)) continue;
     }
-    out.push_back(own_text ? GlyphTextSpan{id, true, 0, 0}
-                           : GlyphTextSpan{id, false, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
-    if (use_bitmap) {
-      seen[id >> 6] |= uint64_t{1} << (id & 63);
-    } else if (out.size() > kLinearSpans) {
-      for (const GlyphTextSpan& s : out) seen[s.glyph >> 6] |= uint64_t{1} << (s.glyph & 63);
-      use_bitmap = true;
-    }
+    record(own_text ? GlyphTextSpan{id, true, false, 0, 0}
+                    : GlyphTextSpan{id, false, false, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
   }
   if (use_bitmap) {
-    for (const GlyphTextSpan& s : out) seen[s.glyph >> 6] = 0;
+    for (const GlyphTextSpan& s : out) seen[s.glyph >> 6] = seen_stand_in[s.glyph >> 6] = 0;
   }
   return plain;
 }
@@ -181,14 +199,12 @@ bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_vi
 bool mark_other_texts(std::span<ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
                       std::vector<uint32_t>& bounds) {
   if (!sharing.spans_other_texts() || glyphs.empty()) return false;
-  const bool ignorable = has_default_ignorable(text);
-  if (!ignorable && !sharing.any_shared()) return false;
   const size_t len = std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max());
   bool any = false;
   bool have_bounds = false;
   for (ShapedGlyph& g : glyphs) {
     const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    if (g.placeholder || !(ignorable || sharing.is_shared(id))) continue;
+    if (g.placeholder || g.split) continue;
     if (!have_bounds) {
       cluster_bounds(glyphs, bounds);
       have_bounds = true;
@@ -214,6 +230,13 @@ void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, con
     uint16_t code = id;
     if (start < end && g.blank && !sharing.spans_other_texts()) {
       code = glyph_texts.spare_code(id, text.substr(start, end - start), blank_text);
+    } else if (start < end && g.split && !g.placeholder) {
+      // As the spans record a part of a split cluster: its own text, else its cluster's as a stand-in.
+      if (const std::string_view own = sharing.own_text(id); !own.empty()) {
+        glyph_texts.add(id, own);
+      } else if (id != 0) {
+        glyph_texts.add_stand_in(id, text.substr(start, end - start));
+      }
     } else if (start < end && !g.placeholder) {
       const std::string_view t = text.substr(start, end - start);
       // Recorded in glyph order, as the spans record them: a glyph keeps the first text met for it.
@@ -242,29 +265,30 @@ uint16_t GlyphTexts::spare_code(uint16_t glyph, std::string_view text, std::stri
 
 void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts,
                           const GlyphSharing* sharing) {
-  // Replayed for every line drawn: spans of own texts are looked for only where the sharing makes them.
-  if (sharing == nullptr || !sharing->spans_other_texts()) {
-    for (const GlyphTextSpan& s : spans) {
-      if (glyph_texts.contains(s.glyph)) continue;
-      if (s.start < s.end && s.end <= text.size()) glyph_texts.add(s.glyph, text.substr(s.start, s.end - s.start));
-    }
-    return;
-  }
+  // Replayed for every line drawn.
   for (const GlyphTextSpan& s : spans) {
-    if (glyph_texts.contains(s.glyph)) continue;
+    if (glyph_texts.settled(s.glyph)) continue;
     if (s.own_text) {
+      if (sharing == nullptr) continue;
       if (const std::string_view own = sharing->own_text(s.glyph); !own.empty()) glyph_texts.add(s.glyph, own);
     } else if (s.start < s.end && s.end <= text.size()) {
-      glyph_texts.add(s.glyph, text.substr(s.start, s.end - s.start));
+      const std::string_view t = text.substr(s.start, s.end - s.start);
+      if (s.stand_in) {
+        glyph_texts.add_stand_in(s.glyph, t);
+      } else {
+        glyph_texts.add(s.glyph, t);
+      }
     }
   }
 }
 
 std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
                                                           std::string_view text) {
+  std::vector<ShapedGlyph> marked(glyphs.begin(), glyphs.end());
+  mark_split_clusters(marked);
   std::vector<GlyphTextSpan> spans;
   std::vector<uint32_t> bounds;
-  shaped_glyph_text_spans(glyphs, text.size(), spans, bounds);
+  shaped_glyph_text_spans(marked, text.size(), spans, bounds);
   auto texts = std::make_unique<GlyphTexts>();
   add_glyph_text_spans(spans, text, *texts);
   return texts->map();
@@ -335,6 +359,30 @@ bool mark_reordered_glyphs(std::span<ShapedGlyph> glyphs) {
   return any;
 }
 
+bool mark_split_clusters(std::span<ShapedGlyph> glyphs) {
+  const auto drawn = [](const ShapedGlyph& g) { return g.glyph_id != 0 || g.placeholder; };
+  // The usual case: clusters rise (left to right) or fall (right to left) from glyph to glyph.
+  bool rising = true, falling = true;
+  for (size_t i = 1; i < glyphs.size() && (rising || falling); ++i) {
+    rising = rising && glyphs[i].cluster > glyphs[i - 1].cluster;
+    falling = falling && glyphs[i].cluster < glyphs[i - 1].cluster;
+  }
+  if (rising || falling) return false;
+  std::vector<std::pair<uint32_t, size_t>> order;  // (cluster, glyph index) of the drawn glyphs
+  order.reserve(glyphs.size());
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (drawn(glyphs[i])) order.emplace_back(glyphs[i].cluster, i);
+  }
+  std::sort(order.begin(), order.end());
+  bool any = false;
+  for (size_t i = 1; i < order.size(); ++i) {
+    if (order[i].first != order[i - 1].first) continue;
+    glyphs[order[i - 1].second].split = glyphs[order[i].second].split = true;
+    any = true;
+  }
+  return any;
+}
+
 int64_t blank_scaling(int64_t measured, int64_t own) {
   if (measured <= 0 || own <= 0 || measured == own) return 0;
   // In thousandths of a percent, rounded half up.
@@ -346,7 +394,7 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
   std::vector<uint32_t> bounds;
-  const auto spanned = [](const ShapedGlyph& g) { return g.placeholder || g.other_text || g.reordered; };
+  const auto spanned = [](const ShapedGlyph& g) { return g.placeholder || g.other_text || g.reordered || g.split; };
   for (size_t i = 0; i < glyphs.size();) {
     size_t j = i + 1;
     // Glyphs in spans share one while their characters follow each other left to right; right-to-left text
@@ -358,10 +406,12 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
       return g.blank == first.blank && (!g.blank || (g.x_advance == first.x_advance &&
                                                      g.nominal_advance == first.nominal_advance));
     };
-    // Glyphs set out of order share one span with the glyphs of the same characters.
+    // Glyphs set out of order share one span with the glyphs of the same characters, and so do the parts of a
+    // split cluster.
     while (j < glyphs.size() && spanned(glyphs[j]) == in_span && same_blank(glyphs[j]) &&
            (!in_span || glyphs[j].cluster > glyphs[j - 1].cluster ||
-            (glyphs[j].reordered && glyphs[j - 1].reordered))) {
+            (glyphs[j].reordered && glyphs[j - 1].reordered) ||
+            (glyphs[j].split && glyphs[j - 1].split && glyphs[j].cluster == glyphs[j - 1].cluster))) {
       ++j;
     }
     const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
@@ -502,44 +552,77 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   drew_placeholder_ = false;
   drew_other_text_ = false;
   drew_reordered_ = false;
+  drew_split_ = false;
   // The shaping library counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
   hb_buffer_t* buffer = impl_->buffer;
-  hb_buffer_reset(buffer);
-  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-  hb_buffer_set_language(buffer, pinned_language());
-  // Every character keeps a cluster of its own unless glyphs really merge it with others (a ligature): a mark
-  // then stands for itself rather than for its base and itself, which would give the text twice.
-  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
-  hb_buffer_guess_segment_properties(buffer);
-  hb_segment_properties_t props;
-  hb_buffer_get_segment_properties(buffer, &props);
-  // The script alone sets Arabic-Indic digits right to left; numbers run left to right in either direction, and a
-  // right-to-left run of the line holds a letter (one without is handed over reversed), so a run with no
-  // right-to-left letter is shaped left to right.
-  if (props.direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text)) {
-    props.direction = HB_DIRECTION_LTR;
-    hb_buffer_set_direction(buffer, props.direction);
+  // Text that mixes scripts is shaped run by run, each with its own script (script_runs.h), all in the direction
+  // shaping would guess for the whole text (its first letter's script's); one script is one run whose script
+  // shaping guesses. Clusters are byte offsets into the whole text either way.
+  const bool mixed = script::script_runs(text, runs_);
+  const size_t run_count = mixed ? runs_.size() : 1;
+  hb_direction_t direction = HB_DIRECTION_INVALID;
+  if (mixed) {
+    direction = hb_script_get_horizontal_direction(hb_script_from_iso15924_tag(runs_.front().tag));
+    if (direction == HB_DIRECTION_INVALID ||
+        (direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text))) {
+      direction = HB_DIRECTION_LTR;
+    }
   }
-  const Impl::PlanKey key{props.script, props.direction, props.language};
-  auto it = impl_->plans.find(key);
-  if (it == impl_->plans.end()) {
-    hb_shape_plan_t* plan = hb_shape_plan_create(impl_->face, &props, nullptr, 0, nullptr);
-    it = impl_->plans.emplace(key, plan).first;
+  bool any = false;
+  for (size_t r = 0; r < run_count; ++r) {
+    // Right to left, the text's last run is drawn first.
+    const script::ScriptRun* run = mixed ? &runs_[direction == HB_DIRECTION_RTL ? run_count - 1 - r : r] : nullptr;
+    hb_buffer_reset(buffer);
+    // The whole text goes in as context, so that shaping at a run's edge sees its neighbours.
+    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), run ? static_cast<unsigned>(run->start) : 0,
+                       static_cast<int>(run ? run->end - run->start : text.size()));
+    hb_buffer_set_language(buffer, pinned_language());
+    // Every character keeps a cluster of its own unless glyphs really merge it with others (a ligature): a mark
+    // then stands for itself rather than for its base and itself, which would give the text twice.
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+    if (run) {
+      hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(run->tag));
+      hb_buffer_set_direction(buffer, direction);
+    }
+    hb_buffer_guess_segment_properties(buffer);
+    hb_segment_properties_t props;
+    hb_buffer_get_segment_properties(buffer, &props);
+    // The script alone sets Arabic-Indic digits right to left; numbers run left to right in either direction, and
+    // a right-to-left run of the line holds a letter (one without is handed over reversed), so a text with no
+    // right-to-left letter is shaped left to right.
+    if (props.direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text)) {
+      props.direction = HB_DIRECTION_LTR;
+      hb_buffer_set_direction(buffer, props.direction);
+    }
+    const Impl::PlanKey key{props.script, props.direction, props.language};
+    auto it = impl_->plans.find(key);
+    if (it == impl_->plans.end()) {
+      hb_shape_plan_t* plan = hb_shape_plan_create(impl_->face, &props, nullptr, 0, nullptr);
+      it = impl_->plans.emplace(key, plan).first;
+    }
+    if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) continue;
+    unsigned shaped = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &shaped);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (shaped == 0 || infos == nullptr || positions == nullptr) continue;
+    if (direction == HB_DIRECTION_INVALID) direction = props.direction;
+    any = true;
+    const size_t first = glyphs_.size();
+    glyphs_.resize(first + shaped);
+    for (unsigned i = 0; i < shaped; ++i) {
+      ShapedGlyph& g = glyphs_[first + i];
+      g.glyph_id = infos[i].codepoint;
+      g.cluster = infos[i].cluster;
+      g.x_advance = positions[i].x_advance;
+      g.x_offset = positions[i].x_offset;
+    }
   }
-  if (!hb_shape_plan_execute(it->second, impl_->font, buffer, nullptr, 0)) return glyphs_;
-  unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-  if (count == 0 || infos == nullptr || positions == nullptr) return glyphs_;
-  glyphs_.resize(count);
-  for (unsigned i = 0; i < count; ++i) {
-    ShapedGlyph& g = glyphs_[i];
-    g.glyph_id = infos[i].codepoint;
-    g.cluster = infos[i].cluster;
-    g.x_advance = positions[i].x_advance;
-    g.x_offset = positions[i].x_offset;
+  if (!any) {
+    glyphs_.clear();
+    return glyphs_;
   }
+  const auto count = static_cast<unsigned>(glyphs_.size());
   hb_font_get_glyph_h_advances(impl_->font, count, &glyphs_[0].glyph_id, sizeof(ShapedGlyph),
                                &glyphs_[0].nominal_advance, sizeof(ShapedGlyph));
   // A character the font lacks shapes to glyph 0, which draws nothing (or an empty box) and may not be drawn at
@@ -559,7 +642,8 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   }
   // Right to left, glyphs come in visual order and readers put them back in the text's: only left-to-right
   // text is read in the order drawn.
-  if (props.direction == HB_DIRECTION_LTR) drew_reordered_ = mark_reordered_glyphs(glyphs_);
+  if (direction == HB_DIRECTION_LTR) drew_reordered_ = mark_reordered_glyphs(glyphs_);
+  drew_split_ = mark_split_clusters(glyphs_);
   return glyphs_;
 }
 

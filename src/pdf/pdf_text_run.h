@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/script_runs.h"
 #include "core/types.h"
 #include "pdf/glyph_sharing.h"
 
@@ -40,6 +41,11 @@ struct ShapedGlyph {
   // reph after the consonant it precedes): readers that take glyphs in the order drawn would read the characters
   // out of order, so the line gives the run's characters as the replacement text of a marked span.
   bool reordered = false;
+  // One of several glyphs drawn for one cluster (a vowel sign shaping splits in two, as Thai sara am or Bengali
+  // o-kar, whose parts are the glyphs of other signs): no glyph stands for the cluster's text by itself, so the
+  // line gives the cluster's characters as the replacement text of a marked span, and each glyph keeps the text
+  // of its own character.
+  bool split = false;
 };
 
 // Marks the glyphs of left-to-right text that shaping set out of their characters' order (ShapedGlyph::reordered):
@@ -47,18 +53,50 @@ struct ShapedGlyph {
 // whether any was.
 bool mark_reordered_glyphs(std::span<ShapedGlyph> glyphs);
 
+// Marks the glyphs of every cluster that shaping drew with more than one glyph (ShapedGlyph::split); glyph 0 that
+// is not drawn (no placeholder) does not count. Returns whether any was.
+bool mark_split_clusters(std::span<ShapedGlyph> glyphs);
+
 // Glyph id -> the text it stands for, in glyph order. The first text recorded for a glyph stays; a bitmap
-// answers the "known yet?" test that every shaped glyph of running text makes.
+// answers the "known yet?" test that every shaped glyph of running text makes. A text recorded as a stand-in
+// (add_stand_in: a glyph met only as a part of a split cluster, whose own character is unknown) gives way to the
+// first text of a use of the glyph by itself.
 // A glyph drawn for a text its own code cannot stand for (glyph_sharing.h) is written with a spare code: codes
 // from the font's glyph count on, given in order of first use, each standing for one (glyph, text).
 class GlyphTexts {
  public:
-  bool contains(uint16_t id) const { return (seen_[id >> 6] >> (id & 63)) & 1u; }
-  // Records the text unless the glyph has one.
+  // Whether the glyph has a text, a stand-in's included.
+  bool contains(uint16_t id) const { return bit(seen_, id); }
+  // Whether the glyph has a text of its own use: no later text replaces it.
+  bool settled(uint16_t id) const { return bit(seen_, id) && !bit(stand_in_, id); }
+  bool is_stand_in(uint16_t id) const { return bit(stand_in_, id); }
+  // Records the text unless the glyph has one of its own use; a stand-in's text is replaced.
   void add(uint16_t id, std::string_view text) {
-    if (contains(id)) return;
+    if (settled(id)) return;
+    if (bit(stand_in_, id)) {
+      stand_in_[id >> 6] &= ~(uint64_t{1} << (id & 63));
+      map_[id] = std::string(text);
+      return;
+    }
     seen_[id >> 6] |= uint64_t{1} << (id & 63);
     map_.emplace(id, text);
+  }
+  // Records the text as a stand-in unless the glyph has any.
+  void add_stand_in(uint16_t id, std::string_view text) {
+    if (contains(id)) return;
+    seen_[id >> 6] |= uint64_t{1} << (id & 63);
+    stand_in_[id >> 6] |= uint64_t{1} << (id & 63);
+    map_.emplace(id, text);
+  }
+  // The texts of another record added as they were recorded there (the glyph texts of a page translated aside).
+  void add_all(const GlyphTexts& other) {
+    for (const auto& [id, text] : other.map_) {
+      if (other.is_stand_in(id)) {
+        add_stand_in(id, text);
+      } else {
+        add(id, text);
+      }
+    }
   }
   const std::map<uint16_t, std::string>& map() const { return map_; }
   size_t size() const { return map_.size(); }
@@ -79,24 +117,32 @@ class GlyphTexts {
   const std::map<uint16_t, SpareCode>& spare_codes() const { return spare_codes_; }
 
  private:
+  static bool bit(const std::array<uint64_t, 65536 / 64>& bits, uint16_t id) {
+    return (bits[id >> 6] >> (id & 63)) & 1u;
+  }
+
   std::map<uint16_t, std::string> map_;
   std::array<uint64_t, 65536 / 64> seen_{};
+  std::array<uint64_t, 65536 / 64> stand_in_{};
   std::map<std::pair<uint16_t, std::string>, uint16_t> spare_of_;
   std::map<uint16_t, SpareCode> spare_codes_;
   uint32_t next_spare_ = 65536;
 };
 
 // The text of one glyph of a shaped run, as a byte range of the run's text, or the glyph's own text where the run
-// draws it only for other texts (in spans, see ShapedGlyph::other_text).
+// draws it only for other texts (in spans, see ShapedGlyph::other_text) or as a part of a split cluster
+// (ShapedGlyph::split). A part whose own text is unknown gives its cluster's text as a stand-in.
 struct GlyphTextSpan {
   uint16_t glyph = 0;
   bool own_text = false;  // GlyphSharing::own_text; the range is empty
+  bool stand_in = false;  // GlyphTexts::add_stand_in
   uint32_t start = 0;
   uint32_t end = 0;
 };
 
-// Adds the spans' texts in order to glyphs that have none yet: with the spans of shaped_glyph_text_spans, the
-// first text met for a glyph in a line, unless the glyph had one before. Spans of own texts need the sharing.
+// Adds the spans' texts in order to glyphs that have none of their own use yet: with the spans of
+// shaped_glyph_text_spans, the first text met for a glyph in a line, unless the glyph had one before. Spans of
+// own texts need the sharing.
 void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view text, GlyphTexts& glyph_texts,
                           const GlyphSharing* sharing = nullptr);
 
@@ -108,8 +154,9 @@ struct ShapedText {
 // A font-unit value scaled to 1/1000 em: the nearest integer, halves away from zero, saturating, NaN as 0.
 int32_t round_glyph_units(float v);
 
-// glyph id -> text from the glyphs' clusters: every glyph of a cluster stands for the cluster's whole text (a
-// ligature maps back to all its letters). The first text recorded for a glyph stays.
+// glyph id -> text from the glyphs' clusters: the glyph of a cluster stands for the cluster's whole text (a
+// ligature maps back to all its letters); the glyphs of a split cluster (mark_split_clusters) take it only until
+// the glyph is met alone. The first text recorded for a glyph stays.
 std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
                                                           std::string_view text);
 
@@ -214,6 +261,8 @@ class PdfShapingFace {
   bool drew_other_text() const { return drew_other_text_; }
   // Whether the last shaped text set glyphs out of their characters' order (ShapedGlyph::reordered).
   bool drew_reordered() const { return drew_reordered_; }
+  // Whether the last shaped text drew a cluster with several glyphs (ShapedGlyph::split).
+  bool drew_split() const { return drew_split_; }
 
   uint16_t units_per_em() const { return units_per_em_; }
   size_t plan_count() const;
@@ -237,10 +286,12 @@ class PdfShapingFace {
   bool drew_placeholder_ = false;
   bool drew_other_text_ = false;
   bool drew_reordered_ = false;
+  bool drew_split_ = false;
   // Scratch space reused by every run.
   std::vector<ShapedGlyph> glyphs_;
   std::vector<uint32_t> bounds_;
   std::vector<uint16_t> codes_;
+  std::vector<script::ScriptRun> runs_;
 };
 
 }  // namespace vellumdex::pdf

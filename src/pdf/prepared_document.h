@@ -20,10 +20,11 @@ struct PreparedPage {
 struct PreparedDocument {
   std::vector<PreparedPage> pages;
   // Per font (by its key in the writer's table) the glyphs the pages met and the text each first stood for, in
-  // glyph order.
+  // glyph order, and apart the glyphs met only with a stand-in's text (GlyphTexts::add_stand_in).
   struct FontGlyphs {
     std::string key;
     std::vector<std::pair<uint16_t, std::string>> glyphs;
+    std::vector<std::pair<uint16_t, std::string>> stand_ins;
   };
   std::vector<FontGlyphs> fonts;
   // Canonical names of the fonts the pages set, each once (the writer's per-document font lists).

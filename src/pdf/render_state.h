@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/types.h"
@@ -48,6 +49,16 @@ struct OpenTag {
   bool content = false;  // it opened marked content of its own (an MCID), not a group alone
 };
 
+// A place in the structure tree that a positioned box drawn apart from it takes (Meta kTagSlotMetaKey): the
+// element open where it was noted and the reading order it stands at there, once noted; the elements met
+// before it that wait for it.
+struct TagSlot {
+  bool noted = false;
+  std::optional<size_t> parent;
+  uint64_t order = 0;
+  std::vector<size_t> waiting;
+};
+
 struct RenderState;
 // The element open in the stream that new tags go below: the innermost open tag that made one, else (in a
 // form) the element open where the form was made.
@@ -67,6 +78,8 @@ struct RenderState {
   // In a form: the element open in the stream that made it, the parent of the form's outermost tags.
   std::optional<size_t> tag_base_parent;
   std::optional<size_t> last_top_level;  // the last element begun with no parent
+  // A form's slots, by number: its content was recorded on a canvas of its own, whose numbers are its own.
+  std::unordered_map<uint32_t, TagSlot> form_tag_slots;
   std::string current_font_name = "Helvetica";
   Pt current_font_size = Pt::new_pt(12);
   Color current_fill_color = Color::black();

@@ -32,6 +32,8 @@ struct CachedShapedLine {
   bool other_texts = false;
   // Some glyphs are set out of their characters' order, in a span (ShapedGlyph::reordered).
   bool reordered = false;
+  // Some cluster is drawn with several glyphs, in a span (ShapedGlyph::split).
+  bool split = false;
 };
 
 class ShapedLineCache {

@@ -194,25 +194,58 @@ std::optional<uint64_t> unsigned_key(const py::handle& key) {
   return v;
 }
 
+// Digits as a message shows them: a number too long to read whole keeps its first digits and says how many it has.
+std::string bounded_digits(std::string_view digits) {
+  constexpr size_t kShown = 24;
+  if (digits.size() <= kShown) return std::string(digits);
+  return std::string(digits.substr(0, kShown)) + "... (" + std::to_string(digits.size()) + " digits)";
+}
+
+// An int in decimal, bounded as bounded_digits bounds it. Python refuses to write an int of more than a few thousand
+// digits in decimal: such a one is said by its size.
+std::string decimal_form(const py::int_& number) {
+  try {
+    const std::string text = py::str(number).cast<std::string>();
+    const bool negative = !text.empty() && text[0] == '-';
+    return (negative ? "-" : "") + bounded_digits(std::string_view(text).substr(negative ? 1 : 0));
+  } catch (const py::error_already_set&) {
+    const auto bits = number.attr("bit_length")().cast<uint64_t>();
+    return "of about " + std::to_string(static_cast<uint64_t>(static_cast<double>(bits) * 0.30103) + 1) + " digits";
+  }
+}
+
+[[noreturn]] void raise_page_past_maximum(const std::string& number) {
+  raise_value_error("page_margins: page number " + number + " exceeds the maximum of " +
+                    std::to_string(engine::kMaxPageMarginsPage));
+}
+
 void apply_page_margins(VellumDexBuilder& b, const py::handle& value) {
   if (value.is_none()) return;
   if (!PyDict_Check(value.ptr())) {
     raise_value_error("page_margins: must be a dict like {1: {'top':'30mm',...}, 2: 24, 'n': {'top':'20mm',...}}");
   }
   const auto dict = py::reinterpret_borrow<py::dict>(value);
-  // Page numbers start at 1: a key of 0 or below names no page (and no longer stands for the first).
+  // Page numbers start at 1: a key of 0 or below names no page (and no longer stands for the first). A number past
+  // the largest page is told so however large it is, as an int or in digits.
   for (auto [key, _] : dict) {
     if (PyLong_Check(key.ptr())) {
       const py::int_ number(py::reinterpret_borrow<py::object>(key));  // False reads as 0
       if (number < py::int_(1)) {
-        raise_value_error("page_margins: page numbers start at 1, got " + py::str(number).cast<std::string>());
+        raise_value_error("page_margins: page numbers start at 1, got " + decimal_form(number));
       }
+      if (number > py::int_(engine::kMaxPageMarginsPage)) raise_page_past_maximum(decimal_form(number));
     } else if (auto given = PyUnicode_Check(key.ptr()) ? as_str(key, "page_margins") : std::nullopt) {
       const std::string text = keyword_text(*given);
       const auto k = parse_page_margins_text_key(text);
       const bool negative = text.size() > 1 && text[0] == '-' && parse_page_margins_text_key(text.substr(1));
       if ((k && !k->is_next && k->page == 0) || negative) {
         raise_value_error("page_margins: page numbers start at 1, got " + quoted_form(text));
+      }
+      const std::string_view digits = std::string_view(text).substr(!text.empty() && text[0] == '+' ? 1 : 0);
+      const bool all_digits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+      if (all_digits && (!k || k->page > engine::kMaxPageMarginsPage)) {
+        const size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);  // leading zeros say nothing
+        raise_page_past_maximum(bounded_digits(digits.substr(first)));
       }
     }
   }
@@ -302,15 +335,40 @@ void apply_footer(VellumDexBuilder& b, const Options& o, const std::vector<py::o
   }
 }
 
+// A WatermarkSpec sets the whole watermark: an engine watermark option given beside it would be dropped without a
+// word, so it is refused, naming the spec's field that says the same. Options at their defaults are not told apart
+// from options left out.
+void refuse_watermark_options_beside_spec(const Options& o, engine::WatermarkSemantics semantics,
+                                          engine::WatermarkLayer layer) {
+  const std::pair<bool, std::pair<const char*, const char*>> given[] = {
+      {o.watermark_text.has_value(), {"watermark_text", "kind='text' and value"}},
+      {o.watermark_html.has_value(), {"watermark_html", "kind='html' and value"}},
+      {o.watermark_image.has_value(), {"watermark_image", "kind='image' and value"}},
+      {layer != engine::WatermarkLayer::Overlay, {"watermark_layer", "layer"}},
+      {semantics != engine::WatermarkSemantics::Artifact, {"watermark_semantics", "semantics"}},
+      {o.watermark_opacity != 0.15f, {"watermark_opacity", "opacity"}},
+      {o.watermark_rotation != 0.0f, {"watermark_rotation", "rotation_deg"}},
+      {o.watermark_font_name.has_value(), {"watermark_font_name", "font_name"}},
+      {o.watermark_font_size.has_value(), {"watermark_font_size", "font_size"}},
+      {o.watermark_color.has_value(), {"watermark_color", "color"}},
+  };
+  for (const auto& [is_given, names] : given) {
+    if (!is_given) continue;
+    raise_value_error(std::string(names.first) + ": cannot be given beside watermark, a WatermarkSpec that sets " +
+                      "the whole watermark: give it as the spec's " + names.second + " instead");
+  }
+}
+
 void apply_watermark(VellumDexBuilder& b, const Options& o, engine::WatermarkSemantics semantics,
                      engine::WatermarkLayer layer, const std::vector<py::object>& a) {
   check_font_size("watermark_font_size", a[kWatermarkFontSize], o.watermark_font_size);
+  refuse_unusable_watermark_numbers(o.watermark_opacity, o.watermark_rotation, "watermark_opacity",
+                                    "watermark_rotation");
   if (o.watermark) {
+    refuse_watermark_options_beside_spec(o, semantics, layer);
     b.set_watermark(watermark_spec_from_py(*o.watermark));
     return;
   }
-  refuse_unusable_watermark_numbers(o.watermark_opacity, o.watermark_rotation, "watermark_opacity",
-                                    "watermark_rotation");
   if (!o.watermark_text && !o.watermark_html && !o.watermark_image) return;
   if (!o.watermark_text && !o.watermark_html) refuse_undrawable_watermark_image(*o.watermark_image, "watermark_image");
   engine::WatermarkSpec spec = o.watermark_text   ? engine::WatermarkSpec::text(*o.watermark_text)

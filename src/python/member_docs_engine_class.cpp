@@ -23,7 +23,7 @@ Page geometry:
         page are refused.
     page_margins (dict | None): margins per page: {1: ..., 2: ..., "n": ...}, keys are page
         numbers from 1 and "n" (or "each") for every later page, values as for `margin`; a
-        page number of 0 or below is a ValueError.
+        page number of 0 or below, or past 100000, is a ValueError.
 
 Fonts and text:
     font_dirs (list[str] | None): folders whose TrueType/OpenType fonts are registered by their
@@ -99,8 +99,9 @@ Running header and footer (text in one font, drawn on every page):
         (float | str | None): the box of the HTML header (36, 18, 540, 42 pt; 0 or more).
 
 Watermark (drawn on every page):
-    watermark (WatermarkSpec | None): the whole watermark as one object; when given, every
-        other watermark_* option is ignored.
+    watermark (WatermarkSpec | None): the whole watermark as one object; when given, the other
+        watermark_* options stay at their defaults (one given beside it is a ValueError that names
+        the spec's field to set instead).
     watermark_text, watermark_html, watermark_image (str | None): a text, an HTML snippet or an
         image path or data URI; the first one given is used.
     watermark_layer (str): "overlay" (default; also "front", "fg") or "background" ("back", "bg").

@@ -13,6 +13,7 @@
 #include "core/font.h"
 #include "core/font_face.h"
 #include "core/font_shaping.h"
+#include "core/script_runs.h"
 #include "core/spaced_text.h"
 #include "core/utf8.h"
 #include "raster/command_hooks.h"
@@ -165,22 +166,12 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
                                           float ox, float oy) {
   if (!shape || !font.hb) return layout_unshaped(font, text, size, ox, oy);
   const std::u32string chars = utf8::decode(text);
-  hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(chars.data()), static_cast<int>(chars.size()), 0,
-                      static_cast<int>(chars.size()));
-  hb_buffer_set_direction(buffer, font::is_right_to_left_text(chars) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  // The language is pinned so nothing depends on the process locale; the script comes from the text.
-  static const hb_language_t und = hb_language_from_string("und", -1);
-  hb_buffer_set_language(buffer, und);
-  hb_buffer_guess_segment_properties(buffer);
-  hb_shape(font.hb, buffer, nullptr, 0);
-  unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-  if (count == 0) {
-    hb_buffer_destroy(buffer);
-    return layout_unshaped(font, text, size, ox, oy);
-  }
+  const bool right_to_left = font::is_right_to_left_text(chars);
+  // Text that mixes scripts is shaped run by run, each with its own script, as measuring shapes it; one script is
+  // one run whose script shaping guesses. Right to left, the text's last run is drawn first.
+  std::vector<script::ScriptRun> runs;
+  const bool mixed = script::script_runs(std::u32string_view(chars), runs);
+  const size_t run_count = mixed ? runs.size() : 1;
   const float upem = font.units_per_em();
   const float scale = size / upem;
   std::vector<GlyphPlacement> out;
@@ -188,23 +179,47 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   hb_codepoint_t placeholder = 0;
   const bool has_placeholder = hb_font_get_nominal_glyph(font.hb, font::kPlaceholderChar, &placeholder) &&
                                placeholder != 0 && placeholder <= 0xFFFF;
-  for (unsigned i = 0; i < count; ++i) {
-    if (info[i].codepoint == 0 && info[i].cluster < chars.size() &&
-        font::missing_char_takes_placeholder(chars[info[i].cluster])) {
-      // A character the font lacks: its placeholder (the question mark, or the font's missing-glyph glyph when it
-      // has none), with the room measuring gave it.
-      const hb_codepoint_t shown = has_placeholder ? placeholder : 0;
-      out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(shown), info[i].cluster});
-      pen_x += hb_font_get_glyph_h_advance(font.hb, shown) / upem * size;
-      continue;
+  hb_buffer_t* buffer = hb_buffer_create();
+  bool any = false;
+  for (size_t r = 0; r < run_count; ++r) {
+    const script::ScriptRun* run = mixed ? &runs[right_to_left ? run_count - 1 - r : r] : nullptr;
+    hb_buffer_reset(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(chars.data()), static_cast<int>(chars.size()),
+                        run ? static_cast<unsigned>(run->start) : 0,
+                        static_cast<int>(run ? run->end - run->start : chars.size()));
+    hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    // The language is pinned so nothing depends on the process locale.
+    static const hb_language_t und = hb_language_from_string("und", -1);
+    hb_buffer_set_language(buffer, und);
+    if (run) hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(run->tag));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font.hb, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    any = any || count > 0;
+    for (unsigned i = 0; i < count; ++i) {
+      if (info[i].codepoint == 0 && info[i].cluster < chars.size() &&
+          font::missing_char_takes_placeholder(chars[info[i].cluster])) {
+        // A character the font lacks: its placeholder (the question mark, or the font's missing-glyph glyph when
+        // it has none), with the room measuring gave it.
+        const hb_codepoint_t shown = has_placeholder ? placeholder : 0;
+        out.push_back({ox + pen_x, oy + pen_y, scale, static_cast<uint16_t>(shown), info[i].cluster});
+        pen_x += hb_font_get_glyph_h_advance(font.hb, shown) / upem * size;
+        continue;
+      }
+      const uint32_t gid = info[i].codepoint;
+      if (gid != 0 && gid <= 0xFFFF) {
+        out.push_back({ox + pen_x + pos[i].x_offset / upem * size, oy + pen_y + pos[i].y_offset / upem * size,
+                       scale, static_cast<uint16_t>(gid), info[i].cluster});
+      }
+      pen_x += pos[i].x_advance / upem * size;
+      pen_y += pos[i].y_advance / upem * size;
     }
-    const uint32_t gid = info[i].codepoint;
-    if (gid != 0 && gid <= 0xFFFF) {
-      out.push_back({ox + pen_x + pos[i].x_offset / upem * size, oy + pen_y + pos[i].y_offset / upem * size, scale,
-                     static_cast<uint16_t>(gid), info[i].cluster});
-    }
-    pen_x += pos[i].x_advance / upem * size;
-    pen_y += pos[i].y_advance / upem * size;
+  }
+  if (!any) {
+    hb_buffer_destroy(buffer);
+    return layout_unshaped(font, text, size, ox, oy);
   }
   hb_buffer_destroy(buffer);
   return out;

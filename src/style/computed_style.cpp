@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "layout/clip_path_leaves_nothing.h"
 #include "layout/text/text_style.h"
 
 namespace vellumdex::style {
@@ -166,6 +167,19 @@ void hide_fully_transparent(ComputedStyle& style) {
   // Opacity is clamped to 0..1 when applied; 0 is exactly fully transparent.
   if (style.opacity == 0.0f) style.fully_transparent = true;
   if (style.fully_transparent && style.visibility == VisibilityMode::Visible) style.visibility = VisibilityMode::Hidden;
+}
+
+void hide_inline_clipped_to_nothing(ComputedStyle& style, const ComputedStyle& parent) {
+  if (!style.clip_path || !flowable::clip_path_leaves_nothing(*style.clip_path)) return;
+  using D = DisplayMode;
+  const D d = style.display;
+  const bool inline_level = d == D::Inline || d == D::InlineBlock || d == D::InlineTable || d == D::InlineFlex ||
+                            d == D::InlineGrid;
+  // Taken out of the flow, or made a flex or grid item, the box is block-level and its painting clips it.
+  const bool blockified = style.position == PositionMode::Absolute || style.position == PositionMode::Fixed ||
+                          parent.display == D::Flex || parent.display == D::InlineFlex || parent.display == D::Grid ||
+                          parent.display == D::InlineGrid;
+  if (inline_level && !blockified) style.fully_transparent = true;
 }
 
 std::array<Color, 4> ComputedStyle::resolved_border_colors(Color current) const {

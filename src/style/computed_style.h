@@ -53,6 +53,11 @@ struct ComputedStyle;
 // everything in it compute visibility hidden (collapse stays), so text in it reaches no page nor the text layer.
 // Called once the element's own declarations are applied.
 void hide_fully_transparent(ComputedStyle& style);
+// An inline-level box in the flow whose clip-path leaves nothing of it whatever its size (inset(50%), circle(0))
+// is drawn as opacity 0 draws it: nothing of what it holds shows, its room is kept. Its text is gathered into its
+// line's words before any box is laid out, where no clip could cut it; a block's clip is left to its painting.
+// `parent` is the style the element inherits from. Called before hide_fully_transparent.
+void hide_inline_clipped_to_nothing(ComputedStyle& style, const ComputedStyle& parent);
 
 // Members are grouped as the properties are; the ones marked "inherited" are taken over from the parent by
 // `inherit_from`, every other member starts from its initial value.

@@ -40,6 +40,11 @@ struct SvgStyle {
   // The element's own overflow (visible or auto), not inherited: a symbol drawn through use is clipped to its
   // viewport unless it says so.
   bool overflow_visible = false;
+  // The element's own display is none: it and its subtree draw nothing. Not inherited (a symbol placed by a use
+  // element is drawn whatever its own display says).
+  bool display_none = false;
+  // visibility hidden or collapse, inherited: the element paints nothing, while a descendant that says visible does.
+  bool hidden = false;
   bool operator==(const SvgStyle&) const = default;
 };
 

@@ -95,6 +95,10 @@ void apply_one(std::string_view name, const css::TokenList& value, SvgStyle& sty
     if (r.applied) (fill ? style.fill_opacity : style.stroke_opacity) *= r.alpha;
   } else if (name == "overflow") {
     if (const auto* id = single_ident(value)) apply_overflow(id->text, style);
+  } else if (name == "display") {
+    if (const auto* id = single_ident(value)) apply_display(id->text, style);
+  } else if (name == "visibility") {
+    if (const auto* id = single_ident(value)) apply_visibility(id->text, style);
   } else if (name == "fill-rule") {
     if (const auto* id = single_ident(value)) {
       if (equals_ascii_ci(id->text, "evenodd")) style.fill_evenodd = true;
@@ -316,6 +320,10 @@ void apply_style_string_legacy(std::string_view text, SvgStyle& style) {
       style.dash_array = parse_dash_list(value);
     } else if (name == "overflow") {
       apply_overflow(value, style);
+    } else if (name == "display") {
+      apply_display(value, style);
+    } else if (name == "visibility") {
+      apply_visibility(value, style);
     }
   });
 }
@@ -324,6 +332,26 @@ void apply_overflow(std::string_view text, SvgStyle& style) {
   const std::string k = ascii_lower_copy(utf8::trim_white_space(text));
   if (k == "visible" || k == "auto") style.overflow_visible = true;
   else if (k == "hidden" || k == "scroll" || k == "clip") style.overflow_visible = false;
+}
+
+void apply_display(std::string_view text, SvgStyle& style) {
+  const std::string k = ascii_lower_copy(utf8::trim_white_space(text));
+  if (k == "none") {
+    style.display_none = true;
+    return;
+  }
+  // Any other keyword shows the element (inherit, unset and revert leave what the cascade has: display is not
+  // inherited from a parent that this element could show without).
+  const bool keyword = !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || c == '-';
+  });
+  if (keyword && k != "inherit" && k != "unset" && k != "revert") style.display_none = false;
+}
+
+void apply_visibility(std::string_view text, SvgStyle& style) {
+  const std::string k = ascii_lower_copy(utf8::trim_white_space(text));
+  if (k == "hidden" || k == "collapse") style.hidden = true;
+  else if (k == "visible" || k == "initial") style.hidden = false;
 }
 
 }  // namespace vellumdex::svg

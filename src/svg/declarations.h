@@ -49,6 +49,14 @@ void apply_style_string_legacy(std::string_view text, SvgStyle& style);
 // "hidden", "scroll" and "clip" clip it; any other text changes nothing.
 void apply_overflow(std::string_view text, SvgStyle& style);
 
+// A display keyword (ASCII case ignored): "none" leaves the element out, any other keyword draws it; other text
+// changes nothing.
+void apply_display(std::string_view text, SvgStyle& style);
+
+// A visibility keyword (ASCII case ignored): "hidden" and "collapse" hide the element's own painting, "visible"
+// shows it; any other text ("inherit" included) keeps what the parent gave.
+void apply_visibility(std::string_view text, SvgStyle& style);
+
 // A stroke-dasharray text: "none" empties it; otherwise the readable numbers, doubled when their count is odd.
 std::vector<float> parse_dash_list(std::string_view text);
 

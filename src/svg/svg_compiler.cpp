@@ -14,6 +14,8 @@
 #include "svg/clip_paths.h"
 #include "svg/compile_context.h"
 #include "svg/declarations.h"
+#include "svg/document_rules.h"
+#include "svg/element_display.h"
 #include "svg/gradients.h"
 #include "svg/outside_document.h"
 #include "svg/paint_text.h"
@@ -45,16 +47,6 @@ std::vector<std::string_view> split_list(std::string_view text) {
   return out;
 }
 
-// The leading run of text and character-data children: a style element's sheet.
-std::string style_text(const pugi::xml_node& style) {
-  std::string out;
-  for (pugi::xml_node c = style.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) break;
-    out += c.value();
-  }
-  return out;
-}
-
 struct AllElements : pugi::xml_tree_walker {
   std::vector<pugi::xml_node> nodes;
   bool for_each(pugi::xml_node& n) override {
@@ -81,6 +73,8 @@ void apply_presentation_attributes(const pugi::xml_node& el, SvgStyle& s) {
     s.line_join = t == "round" ? 1 : t == "bevel" ? 2 : 0;
   }
   if (auto v = attribute(el, "overflow")) apply_overflow(*v, s);
+  if (auto v = attribute(el, "display")) apply_display(*v, s);
+  if (auto v = attribute(el, "visibility")) apply_visibility(*v, s);
   if (auto v = attribute(el, "fill-rule")) s.fill_evenodd = equals_ascii_ci(utf8::trim_white_space(*v), "evenodd");
   if (auto v = attribute(el, "stroke-dasharray")) s.dash_array = parse_dash_list(*v);
   if (auto v = attribute(el, "stroke-dashoffset")) {
@@ -204,6 +198,7 @@ class Compiler {
 
     SvgStyle style = parent;
     style.overflow_visible = false;  // not inherited
+    style.display_none = false;
     apply_presentation_attributes(el, style);
     apply_rules(el, style);
     if (auto v = attribute(el, "style")) {
@@ -215,9 +210,12 @@ class Compiler {
         apply_svg_property_list(block->important, style);
       }
     }
+    const std::string_view name = local_name(el);
+    // An element whose display is none draws nothing, nor does anything below it (a hidden layer, a series
+    // switched off). A symbol is shown wherever a use element places it, whatever its own display says.
+    if (style.display_none && !(name == "symbol" && via_use)) return;
     if (auto t = attribute(el, "transform")) matrix = Matrix::mul(matrix, parse_transform(*t));
 
-    const std::string_view name = local_name(el);
     // Dispatch is on the local name, case-sensitive. A link draws its content as a group does (a graph drawing
     // wraps each node's shapes in one).
     if (name == "g" || name == "svg" || name == "a") {
@@ -241,7 +239,7 @@ class Compiler {
     } else if (name == "polyline") {
       if (auto p = poly_points_to_path(el, false)) push_path(el, *p, style, matrix);
     } else if (name == "image") {
-      compile_image(el, matrix);
+      if (!style.hidden) compile_image(el, matrix);
     } else if (name == "symbol") {
       // Drawn only where a use element places it.
       if (via_use) compile_symbol(el, *via_use, matrix, style, depth, use_depth);
@@ -336,7 +334,8 @@ class Compiler {
   }
 
   void push_path(const pugi::xml_node& el, const Path& segments, const SvgStyle& style, const Matrix& matrix) {
-    if (!budget_.take_segments(segments.size())) return;
+    // A hidden shape paints nothing.
+    if (style.hidden || !budget_.take_segments(segments.size())) return;
     std::optional<SvgClip> clip = compile_clip_for_node(el, matrix, ids_, budget_, viewport_);
     const size_t before = items_.size();
     push_compiled_path(items_, segments, style, matrix, gradients_, std::move(clip));
@@ -426,16 +425,7 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileN
   const std::vector<pugi::xml_node> taken = outside ? outside_target_elements(*outside) : std::vector<pugi::xml_node>{};
   all.nodes.insert(all.nodes.end(), taken.begin(), taken.end());
 
-  std::vector<SvgCssRule> rules;
-  uint64_t order = 0;
-  for (const pugi::xml_node& n : all.nodes) {
-    if (!equals_ascii_ci(local_name(n), "style")) continue;
-    const std::string text = style_text(n);
-    if (utf8::trim_white_space(text).empty()) continue;
-    css::Parsed<css::StyleSheet> sheet = css::parse_stylesheet(utf8::trim_white_space(text));
-    if (!sheet.ok()) continue;
-    collect_svg_style_rules(std::move(sheet.value().rules), rules, order);
-  }
+  const std::vector<SvgCssRule> rules = collect_document_style_rules(all.nodes);
 
   GradientTable gradients = collect_gradients(doc, rules);
   if (outside) {
@@ -447,11 +437,13 @@ CompiledItems compile_svg(std::string_view svg, Pt width, Pt height, SvgCompileN
   }
 
   IdTable ids;
-  uint32_t left_out = 0;
   for (const pugi::xml_node& n : all.nodes) {
     if (std::optional<std::string_view> id = attribute(n, "id")) ids.emplace(*id, n);
-    left_out |= raster_only_content(n);
   }
+  // What the drawing leaves out counts only where it would show: not inside a hidden layer.
+  const DisplayReader display(rules);
+  uint32_t left_out = shown_raster_only_content(doc, display);
+  for (const pugi::xml_node& n : taken) left_out |= raster_only_content(n);
 
   const std::optional<std::string_view> view_box = attribute(root, "viewBox");
   const Matrix initial =

@@ -12,22 +12,23 @@
 namespace vellumdex::flowable {
 
 SvgFlowable SvgFlowable::new_pt(Pt width, Pt height, std::string svg) {
-  SvgFlowable f;
-  f.width_ = pt_max(width, Pt::zero());
-  f.height_ = pt_max(height, Pt::zero());
-  f.items_ = std::make_shared<const std::vector<svg::CompiledItem>>(svg::compile_svg(svg, f.width_, f.height_, f.notes_));
-  f.svg_ = std::move(svg);
-  return f;
+  return new_pt(width, height, std::make_shared<const std::string>(std::move(svg)));
 }
 
 SvgFlowable SvgFlowable::new_pt(Pt width, Pt height, std::string svg, svg::SvgOutsideTargets outside) {
-  if (outside.ids.empty() || !outside.document) return new_pt(width, height, std::move(svg));
+  return new_pt(width, height, std::make_shared<const std::string>(std::move(svg)), std::move(outside));
+}
+
+SvgFlowable SvgFlowable::new_pt(Pt width, Pt height, std::shared_ptr<const std::string> svg,
+                                svg::SvgOutsideTargets outside) {
   SvgFlowable f;
   f.width_ = pt_max(width, Pt::zero());
   f.height_ = pt_max(height, Pt::zero());
-  f.outside_ = std::make_shared<const svg::SvgOutsideTargets>(std::move(outside));
+  if (!outside.ids.empty() && outside.document) {
+    f.outside_ = std::make_shared<const svg::SvgOutsideTargets>(std::move(outside));
+  }
   f.items_ = std::make_shared<const std::vector<svg::CompiledItem>>(
-      svg::compile_svg(svg, f.width_, f.height_, f.notes_, f.outside_.get()));
+      svg::compile_svg(*svg, f.width_, f.height_, f.notes_, f.outside_.get()));
   f.svg_ = std::move(svg);
   return f;
 }
@@ -56,7 +57,7 @@ std::shared_ptr<const std::vector<svg::CompiledItem>> SvgFlowable::items_at(Size
   if (!resized_->items || resized_->size != size) {
     svg::SvgCompileNotes notes;
     resized_->items = std::make_shared<const std::vector<svg::CompiledItem>>(
-        svg::compile_svg(svg_, size.width, size.height, notes, outside_.get()));
+        svg::compile_svg(*svg_, size.width, size.height, notes, outside_.get()));
     resized_->size = size;
   }
   return resized_->items;
@@ -66,7 +67,7 @@ std::optional<SplitParts> SvgFlowable::split(Pt, Pt) const { return std::nullopt
 
 std::string SvgFlowable::form_id(Size size) const {
   siphash::SipHasher13 h;
-  h.write(svg_);
+  h.write(*svg_);
   h.write_u8(0xFF);
   h.write_u64_le(static_cast<uint64_t>(size.width.raw()));
   h.write_u64_le(static_cast<uint64_t>(size.height.raw()));

@@ -28,6 +28,9 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   static SvgFlowable new_pt(Pt width, Pt height, std::string svg);
   // The same with elements outside the markup that its use elements name, shared with the page's other drawings.
   static SvgFlowable new_pt(Pt width, Pt height, std::string svg, svg::SvgOutsideTargets outside);
+  // The same with markup shared with the other drawings of one source (a file named many times is held once).
+  static SvgFlowable new_pt(Pt width, Pt height, std::shared_ptr<const std::string> svg,
+                            svg::SvgOutsideTargets outside = {});
 
   SvgFlowable with_tag_role(std::string_view role) &&;
   // Text that is empty after trimming white space leaves no alt text; other text is kept as given.
@@ -55,7 +58,7 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   std::string form_id() const { return form_id(Size{width_, height_}); }
   std::string form_id(Size size) const;
 
-  const std::string& svg() const { return svg_; }
+  const std::string& svg() const { return *svg_; }
   const std::optional<std::string>& alt() const { return alt_; }
   const std::vector<svg::CompiledItem>& items() const { return *items_; }
   // Which caps on outside input the compilation met, for the story builder to report.
@@ -70,7 +73,7 @@ class SvgFlowable final : public FlowableClone<SvgFlowable> {
   bool decorative = false;  // drawn as an artifact in tagged output (an image with no meaning), not tagged
 
  private:
-  std::string svg_;
+  std::shared_ptr<const std::string> svg_;
   std::shared_ptr<const svg::SvgOutsideTargets> outside_;  // none when the markup names nothing outside it
   std::optional<std::string> alt_;
   std::shared_ptr<const std::vector<svg::CompiledItem>> items_;

@@ -17,6 +17,8 @@
 
 #include "core/base64.h"
 #include "core/saturate.h"
+#include "svg/document_rules.h"
+#include "svg/element_display.h"
 #include "svg/paint_text.h"
 #include "svg/raster_only_content.h"
 #include "svg/raster_work.h"
@@ -37,12 +39,11 @@ bool parse_without_doctype(pugi::xml_document& doc, std::string_view svg, unsign
   return true;
 }
 
-struct NeedsRaster : pugi::xml_tree_walker {
-  bool found = false;
+struct AllElements : pugi::xml_tree_walker {
+  std::vector<pugi::xml_node> nodes;
   bool for_each(pugi::xml_node& n) override {
-    if (n.type() != pugi::node_element) return true;
-    found = raster_only_content(n) != 0;
-    return !found;
+    if (n.type() == pugi::node_element) nodes.push_back(n);
+    return true;
   }
 };
 
@@ -319,9 +320,10 @@ RasterSize raster_pixel_size(Pt width, Pt height) {
 bool svg_needs_raster_fallback(std::string_view svg) {
   pugi::xml_document doc;
   if (!parse_without_doctype(doc, svg, 0)) return false;
-  NeedsRaster walker;
-  doc.traverse(walker);
-  return walker.found;
+  // Content inside a hidden layer is drawn by neither road: it asks for no raster.
+  AllElements all;
+  doc.traverse(all);
+  return shown_raster_only_content(doc, DisplayReader(collect_document_style_rules(all.nodes))) != 0;
 }
 
 std::optional<std::string> rasterize_svg_to_data_uri(std::string_view svg, Pt width, Pt height) {

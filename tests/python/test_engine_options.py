@@ -172,7 +172,7 @@ def test_earliest_step_wins(kwargs, message):
     dict(output_intent_icc=icc_uri(CMYK), pdf_profile="pdfa2b", output_intent_components=4),
     dict(header_html_each="<b>h</b>", header_x="not parsed"),
     dict(header_first="x", header_color="red", header_font_size=9),
-    dict(watermark=WatermarkSpec("text", "S"), watermark_text="ignored", watermark_layer="background"),
+    dict(watermark=WatermarkSpec("text", "S", layer="background"), watermark_layer="overlay"),
     dict(watermark_html="<b>W</b>", watermark_opacity=1, watermark_rotation=725, watermark_layer=" Back "),
     dict(paginated_context={}, jit_mode=" PLAN_ONLY ", layout_strategy="eager"),
     dict(paginated_context={"a": "SUM:3", "b": "every"}),
@@ -285,7 +285,7 @@ def test_watermark_spec_conversion_messages():
     for spec in [WatermarkSpec(" IMG ", BADGE, layer="bg", semantics="OCG", opacity=0, rotation_deg=450,
                                font_name="Nope", font_size=float("inf"), color=" #FF8000 "),
                  WatermarkSpec("Image", BADGE, opacity=1.0, font_size=0, color=None, semantics=None)]:
-        PdfEngine(watermark=spec, watermark_semantics="visual")
+        PdfEngine(watermark=spec)
 
 
 def test_watermark_spec_constructor_kinds():

@@ -127,6 +127,18 @@ SHOWS_NOTHING = {
     "clipped label in its place": f"<p><span style='{SR_LABEL.replace('margin:-1px;', '')}'>label</span></p>",
     "hidden div around a p": "<div style='visibility:hidden'><p>x <b>y</b></p></div>",
     "hidden text alone in a div": "<div><span style='visibility:hidden'>x</span></div>",
+    # Decorations alone: the box draws its border, background, shadow or outline, its content shows nothing.
+    "border around hidden text": "<p style='border:1px solid red'><span style='visibility:hidden'>x</span></p>",
+    "background around a clipped label": (f"<p style='background:#eee;padding:4px'><span style='{SR_LABEL}'>l</span>"
+                                          "</p>"),
+    "shadow around a parked link": ("<p style='box-shadow:2px 2px 4px #000'><a href='#main' style='position:absolute;"
+                                    "left:-9999px'>Skip</a></p>"),
+    "outline around a clipped label": f"<p style='outline:2px solid blue'><span style='{SR_LABEL}'>l</span></p>",
+    "outline around text its height clips": "<p style='outline:2px solid blue;height:0;overflow:hidden'>x</p>",
+    "div of twelve boxes clipped to nothing": ("<div>" + "<div style='overflow:hidden;height:0'>x</div>" * 12 +
+                                               "</div>"),
+    "bordered div of labels clipped to nothing": ("<div style='border:1px solid'>" +
+                                                  f"<span style='{SR_LABEL}'>l</span>" * 9 + "</div>"),
     # The references the row is held to: these wrote no element before either.
     "empty p": "<p></p>",
     "opacity 0": "<p style='opacity:0'>x</p>",
@@ -145,6 +157,43 @@ def test_a_paragraph_that_shows_nothing_has_no_structure_element(name, profile, 
     assert [e for e in elements if e[1] == 0] == [], elements
     assert [e for e in elements if e[0] == "/P"] == [("/P", 1), ("/P", 1)], elements
     assert [w[4] for w in pdf_words.first_page_words(pdf, tmp_path)] == ["before", "after"]
+
+
+# name: (html, the role it leaves no element of). What shows nothing beside what shows, in the places it stands.
+DECORATED_P = "<p style='border:1px solid;background:#eee'><span style='visibility:hidden'>x</span></p>"
+LEFT_OUT = {
+    "caption drawing its border around hidden text": (
+        "<table><caption style='border:1px solid'><span style='visibility:hidden'>c</span></caption>"
+        "<tr><th>h</th></tr><tr><td>x</td></tr></table>", "Caption"),
+    "caption of a clipped label": (
+        f"<table><caption><span style='{SR_LABEL}'>label</span></caption><tr><th>h</th></tr><tr><td>x</td></tr>"
+        "</table>", "Caption"),
+    "dt of hidden text": ("<dl><dt><span style='visibility:hidden'>term</span></dt><dd>definition</dd></dl>", "Lbl"),
+    "hidden dt holding a p": ("<dl><dt style='visibility:hidden'><p>term</p></dt><dd>definition</dd></dl>", "Lbl"),
+    "dt drawing its border around hidden text": (
+        "<dl><dt style='border:1px solid'><span style='visibility:hidden'>term</span></dt><dd>definition</dd></dl>",
+        "Lbl"),
+    "item body of twelve boxes clipped to nothing": (
+        "<ul><li>" + "<div style='overflow:hidden;height:0'>x</div>" * 12 + "</li></ul>", "LBody"),
+    "decorated p in a cell": (f"<table><tr><th>h</th></tr><tr><td>{DECORATED_P}<p>x</p></td></tr></table>", None),
+    "decorated p in a list item": (f"<ul><li>{DECORATED_P}<p>x</p></li></ul>", None),
+    "decorated p in a flex item": (f"<div style='display:flex'><div>{DECORATED_P}<p>x</p></div></div>", None),
+    "decorated p in a grid item": (f"<div style='display:grid'><div>{DECORATED_P}<p>x</p></div></div>", None),
+}
+
+
+@pytest.mark.parametrize("name", LEFT_OUT)
+@pytest.mark.parametrize("profile", ["pdfua1", "pdfua2", "tagged", "pdfa2a"])
+def test_captions_terms_and_decorated_paragraphs_that_show_nothing_leave_no_element(name, profile):
+    html, role = LEFT_OUT[name]
+    options = dict(output_intent_icc=str(ICC)) if profile.startswith("pdfa") else {}
+    engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile=profile, document_title="t", document_lang="en", **options)
+    elements = structure_elements(engine.render_pdf("<p>before</p>" + html + "<p>after</p>", PAGE))
+    assert [e for e in elements if e[1] == 0] == [], elements
+    if role:
+        assert ("/" + role) not in [e[0] for e in elements], elements
+    else:
+        assert [e for e in elements if e[0] == "/P"] == [("/P", 1)] * 3, elements
 
 
 HIDDEN_P = "<p><span style='visibility:hidden'>x</span></p>"

@@ -10,7 +10,9 @@ from _vellumdex import PdfEngine
 
 FONTS = ["/usr/share/fonts/truetype/dejavu"]
 CSS = (".h{visibility:hidden} .v{visibility:visible} .skip{position:absolute;top:0;left:0} "
-       ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0,0,0,0)} ")
+       ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0,0,0,0)} "
+       ".rel{position:relative;left:4px} .far{position:absolute;top:200px;left:0} .cp{clip-path:inset(50%)} .t{display:inline} .t::after{content:':'} ")
+PICTURE = "<img width=4 height=4 src='data:,'>"
 
 
 def nest(depth, inner, tag="span", cls=""):
@@ -28,6 +30,14 @@ SHAPES = {
     "inline elements around an image and a positioned box": (
         lambda d: "<p>" + nest(d, "<a class=skip>Top</a> Word <img width=4 height=4 src='data:,'>") + "</p>",
         ["Top", "Word"]),
+    "inline elements around a moved label and a positioned box": (
+        lambda d: "<p>" + nest(d, "<span class=rel>Moved</span><a class=far>Top</a>") + "</p>", ["Moved", "Top"]),
+    "inline elements around a clipped piece": (
+        lambda d: "<p>Text " + nest(d, "more <span class=cp>label</span>") + " end</p>", ["Text", "more", "end"]),
+    # Each level a line of pictures between blocks, and an inline title with generated text beside its note.
+    "blocks holding pictures between blocks": (
+        lambda d: "".join(f"<div><p class=t>Note</p> {PICTURE} {PICTURE}" for _ in range(d)) + "<p>Body</p>" +
+        "</div>" * d, None),
 }
 
 
@@ -50,7 +60,7 @@ def test_line_tests_grow_with_the_depth_of_nesting(tmp_path, shape):
     seen = {}
     for depth in (16, 64):
         seen[depth], shown = line_pieces_seen(tmp_path, make(depth))
-        assert sorted(shown) == sorted(words)
+        assert sorted(shown) == sorted(words or ["Note:"] * depth + ["Body"])
     # Each level's subtree read again makes it 16 times the work for 4 times the depth.
     assert 0 < seen[64] <= 4.5 * seen[16]
 
@@ -62,5 +72,5 @@ def test_line_tests_grow_with_the_breadth_of_nesting(tmp_path, shape):
     for count in (16, 64):
         seen[count], shown = line_pieces_seen(tmp_path, "".join(make(4) for _ in range(count)))
         # (The skip links stand on one another: pdftotext may read them as one.)
-        assert set(shown) == set(words)
+        assert set(shown) == set(words or ["Note:", "Body"])
     assert 0 < seen[64] <= 4.5 * seen[16]

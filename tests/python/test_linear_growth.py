@@ -138,3 +138,39 @@ def test_each_hidden_piece_is_told_apart_once(tmp_path, make, hide):
         assert sorted(pdf_text(tmp_path, pdf).split()) == sorted(words)
     # The siblings of every hidden piece read again for each of them make four times the work for twice the pieces.
     assert 0 < seen[2000] <= 2.1 * seen[1000]
+
+
+# Tags taken back when what they hold shows nothing, at a depth and in a breadth: (html for size n, the words).
+EMPTY_TAGS = {
+    # Siblings: paragraphs that draw only their border around hidden words, and boxes clipped to nothing.
+    "paragraphs showing only decorations among clipped boxes": lambda n: (
+        "".join(f"<p style='border:1px solid'><span style='visibility:hidden'>h{i}</span></p>"
+                f"<div style='overflow:hidden;height:0'>c{i}</div><p>w{i}</p>" for i in range(n)),
+        [f"w{i}" for i in range(n)]),
+    # Nesting: list items each holding a paragraph of hidden words and the next list, a shown word at the bottom;
+    # and boxes clipping each other, each holding a label clipped to nothing.
+    "nested list items showing nothing but the innermost": lambda n: (
+        "<ul><li><p><span style='visibility:hidden'>h</span></p>" * n + "<p>end</p>" + "</li></ul>" * n, ["end"]),
+    "nested clipping boxes each with a clipped label": lambda n: (
+        "<div style='overflow:hidden;height:2000px'><p style='outline:1px solid'><span style='position:absolute;"
+        "clip:rect(0,0,0,0)'>h</span></p>" * n + "<p>end</p>" + "</div>" * n, ["end"]),
+}
+
+
+@pytest.mark.parametrize("make", EMPTY_TAGS.values(), ids=EMPTY_TAGS.keys())
+def test_empty_tags_are_found_reading_each_command_about_once(tmp_path, make):
+    read = {}
+    for n in (60, 120):
+        html, words = make(n)
+        log = tmp_path / "perf.log"
+        engine = PdfEngine(font_dirs=FONTS, perf_out=str(log), pdf_profile="tagged")
+        pdf = engine.render_pdf(html, "ul{list-style:none}")
+        del engine
+        records = [json.loads(line) for line in log.read_text().splitlines()]
+        read[n] = sum(r["counts"]["read"] for r in records if r.get("name") == "layout.tags")
+        commands = next(r["counts"]["commands"] for r in records if r.get("name") == "doc")
+        assert pdf_text(tmp_path, pdf).split() == words
+        # Each command read about once, the ones a clip took out read again at most once per clip around them.
+        assert 0 < read[n] <= 3 * commands + 1000
+    # Looking back over all a tag holds at each of its ends makes four times the reading for twice the depth.
+    assert read[120] <= 2.2 * read[60]

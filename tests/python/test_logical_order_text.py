@@ -2,13 +2,16 @@
 
 Shaping draws some glyphs in another order than their characters (a Devanagari vowel sign before the consonant it
 follows, a reph after the consonant it precedes): those runs carry their characters as replacement text, so that
-pdftotext and the engine's own reader read the words in logical order, spaced or not, tagged or not. A
+pdftotext and the engine's own reader read the words in logical order, spaced or not, tagged or not. Right-to-left
+text is drawn in visual order: the engine's reader puts each line holding it back in the order written, as
+pdftotext does. A
 placeholder inside letter-spaced text shaped whole stands for its own characters only. A registered font that lacks
 ASCII letters is reported as for any other character, and text that spacing pulls off the sheet's left edge gets a
 line as text past the right edge does."""
 import io
 import re
 import subprocess
+import unicodedata
 from pathlib import Path
 
 import pikepdf
@@ -69,6 +72,41 @@ def test_words_read_back_in_logical_order_once(html, words, profile, tmp_path):
     pdf = engine(profile).render_pdf(html, PAGE)
     assert pdftotext(pdf).split() == words.split()
     assert engine_text(pdf, tmp_path).split() == words.split()
+
+
+# (id, html, the lines the engine's reader reads): each rendered under no profile and the tagged ones.
+RTL_CASES = [
+    ("arabic-and-hebrew", "<p>مرحبا بالعالم</p><p>שלום עולם</p>", ["مرحبا بالعالم", "שלום עולם"]),
+    # A lam-alef ligature's two letters stay in the order its map gives them.
+    ("lam-alef", "<p>السلام عليكم</p>", ["السلام عليكم"]),
+    # Left-to-right words and numbers inside a right-to-left paragraph, drawn as runs of their own.
+    ("mixed-rtl", "<p style=\"direction:rtl\">שלום abc 123 עולם</p>", ["שלום abc 123 עולם"]),
+    ("digits-rtl", "<p style=\"direction:rtl\">السعر 125 دينار</p>", ["السعر 125 دينار"]),
+    ("brackets-rtl", "<p style=\"direction:rtl\">(שלום) [abc] \"עולם\"</p>", ["(שלום) [abc] \"עולם\""]),
+    # A right-to-left word inside a left-to-right paragraph.
+    ("hebrew-in-latin", "<p>Book שלום ends here</p>", ["Book שלום ends here"]),
+    ("pointed", "<p>שָׁלוֹם עוֹלָם</p>", ["שָׁלוֹם עוֹלָם"]),
+    ("harakat", "<p>مَرْحَبًا بِالعَالَم</p>", ["مَرْحَبًا بِالعَالَم"]),
+    ("letter-spaced", "<p style=\"letter-spacing:3pt\">שלום עולם</p><p style=\"direction:rtl;letter-spacing:2pt\">"
+     "مرحبا 12 بالعالم</p>", ["שלום עולם", "مرحبا 12 بالعالم"]),
+    ("word-spaced-number", "<p style=\"direction:rtl;word-spacing:5pt\">مدرسة السلام 753 مدرسة</p>",
+     ["مدرسة السلام 753 مدرسة"]),
+    ("word-spaced-in-a-cell", "<table><tr><td style=\"direction:rtl;word-spacing:6pt\">שלום עולם</td></tr></table>",
+     ["שלום עולם"]),
+    ("placeholder", "<p>שלום \U0001F600 עולם</p>", ["שלום \U0001F600 עולם"]),
+]
+
+
+@pytest.mark.parametrize("profile", PROFILES, ids=lambda p: p or "none")
+@pytest.mark.parametrize("html,lines", [pytest.param(h, w, id=i) for i, h, w in RTL_CASES])
+def test_right_to_left_lines_read_in_the_order_written(html, lines, profile, tmp_path):
+    pdf = engine(profile).render_pdf(html, PAGE + " body{font-family:'DejaVu Sans'}")
+    # Marks on one letter may come in another order that stands for the same text (shaping sorts them).
+    assert unicodedata.normalize("NFC", engine_text(pdf, tmp_path)).split("\n") == lines
+    if not any(re.search("[\u064b-\u0652\u05b0-\u05c2()\\[\\]\"]|\u0644\u0627", line) for line in lines):
+        # pdftotext agrees, its direction marks aside (it reads a lam-alef's letters, brackets and points as
+        # drawn).
+        assert re.sub("[\u202a-\u202e]", " ", pdftotext(pdf)).split() == " ".join(lines).split()
 
 
 def test_only_reordered_runs_carry_replacement_text():

@@ -225,6 +225,37 @@ def test_content_that_fits_the_width_is_not_named(tmp_path, capfd):
     assert "past the page's content width" not in capfd.readouterr().err
 
 
+# name: (body, the element the line names, or None where no line is written)
+DRAWS_NOTHING = {
+    "a hidden positioned span after the last word": (
+        "<p>" + "word " * 30 + "end<span style='position:absolute;visibility:hidden'>hidden words here</span></p>",
+        None),
+    "a hidden wide box": ("<div style='position:absolute;visibility:hidden;width:900px'>wide hidden</div>", None),
+    "a hidden wide table": ("<table style='visibility:hidden;width:900px'><tr><td>x</td></tr></table>", None),
+    "a transparent wide box": ("<div style='opacity:0;width:900px;background:red'>x</div>", None),
+    "a screen-reader label in hidden spans": (
+        "<p>" + "word " * 30 + "<span style='visibility:hidden'>" * 32 + "<span class='sr' style='position:absolute;"
+        "width:1px;height:1px;margin:-1px;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap'>label</span>" +
+        "</span>" * 32 + "</p>", None),
+    # What shows inside a hidden box is still named.
+    "a shown box inside a hidden one": (
+        "<div style='visibility:hidden;width:900px'><p id='shown' style='visibility:visible;width:800px'>shown</p></div>",
+        "p#shown:nth-child(1)"),
+    "a wide box that paints": ("<div id='red' style='position:absolute;width:900px;background:red'>x</div>", "div#red:nth-child(1)"),
+}
+
+
+@pytest.mark.parametrize("name", DRAWS_NOTHING)
+def test_only_content_that_draws_is_named_past_the_edge(tmp_path, capfd, name):
+    body, named = DRAWS_NOTHING[name]
+    words_per_page(tmp_path, body, "")
+    lines = [line for line in capfd.readouterr().err.splitlines() if "past the page's content width" in line]
+    if named is None:
+        assert lines == []
+    else:
+        assert len(lines) == 1 and f"doc 0: {named} reaches" in lines[0], lines
+
+
 def test_a_fixed_box_repeats_and_does_not_carry_its_overflow_on(tmp_path):
     # Drawn on every page, its lines past the page's bottom edge are cut there, not carried to a page of their own.
     pages = words_per_page(tmp_path, f"<div style='position:fixed;top:0;left:0;height:50pt'>{PARAS}</div>"

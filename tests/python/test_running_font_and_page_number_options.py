@@ -1,10 +1,13 @@
-"""What the engine says of two options a new user gets wrong: a running element's font that no registered font and
-no standard PDF font answers to (one line on standard error when the engine is made, naming the registered families
-nearest it; the text still set, in Helvetica), and page_margins keys below 1 (refused, as help() and the README say
-page numbers start at 1)."""
+"""What the engine says of options a new user gets wrong: a running element's font that no registered font and no
+standard PDF font answers to (one line on standard error when the engine is made, naming the registered families
+nearest it; the text drawn and written in Helvetica, as the line says), page_margins keys below 1 or past the largest
+page (refused, as help() and the README say page numbers start at 1), and watermark options given beside a
+WatermarkSpec (refused, naming the spec's field)."""
+import io
 import re
 import subprocess
 
+import pikepdf
 import pytest
 
 import _vellumdex
@@ -57,10 +60,46 @@ def test_running_element_font_not_held_is_said_once(name, capfd):
     assert "x" in text.split()
 
 
-def test_header_in_an_unknown_font_is_set_in_helvetica(capfd):
-    pdf = PdfEngine(font_dirs=[DEJAVU], header_first="Header", header_font_name="Nope Sans").render_pdf("<p>x</p>", "")
-    fonts = subprocess.run(["pdffonts", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
-    assert "Helvetica" in fonts
+def base_fonts(pdf):
+    """Every /BaseFont the file uses."""
+    names = set()
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        for obj in doc.objects:
+            if isinstance(obj, pikepdf.Dictionary) and obj.get("/Type") == "/Font" and "/BaseFont" in obj:
+                names.add(str(obj.BaseFont))
+    return names
+
+
+# case: the options that set a running element in a font nobody holds
+HELVETICA_CASES = {
+    "header": dict(header_first="Header", header_each="Header", header_font_name="Nope Sans"),
+    "footer": dict(footer_each="Footer {page}", footer_font_name="Nope Sans"),
+    "watermark option": dict(watermark_text="DRAFT", watermark_font_name="Nope Sans"),
+    "watermark spec": dict(watermark=WatermarkSpec("text", "DRAFT", font_name="Nope Sans")),
+    "a CSS generic family": dict(header_first="Header", header_font_name="sans-serif"),
+    "a name of 10 MB": dict(header_first="Header", header_font_name="N" * 10_000_000),
+}
+
+
+@pytest.mark.parametrize("name", HELVETICA_CASES)
+def test_running_element_in_an_unknown_font_is_drawn_and_written_in_helvetica(name, capfd):
+    options = HELVETICA_CASES[name]
+    engine = PdfEngine(font_dirs=[DEJAVU], **options)
+    err = capfd.readouterr().err
+    # The line quotes a long name bounded, never whole.
+    assert "is drawn in Helvetica" in err and len(err) < 2000
+    pdf = engine.render_pdf("<p>body</p>", "p{font-family:'DejaVu Sans'}")
+    assert {f for f in base_fonts(pdf) if "DejaVu" not in f} == {"/Helvetica"}
+    text = subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    assert "body" in text and ("DRAFT" in text or "Header" in text or "Footer 1" in text)
+
+
+def test_unknown_header_font_under_an_embedding_profile_is_refused_as_helvetica():
+    engine = PdfEngine(font_dirs=[DEJAVU], header_first="Head", header_font_name="Nope Sans", pdf_profile="pdfua1",
+                       document_lang="en", document_title="T")
+    with pytest.raises(ValueError) as refused:
+        engine.render_pdf("<p>body</p>", "p{font-family:'DejaVu Sans'}")
+    assert "the header is drawn in 'Helvetica', which is not embeddable: set header_font_name to" in str(refused.value)
 
 
 # key: the message (or None where the key is taken)
@@ -76,10 +115,23 @@ MARGIN_KEYS = {
     True: None,
     "2": None,
     "n": None,
+    100000: None,
+    # Past the largest page: the same message however large, as an int or in digits.
+    100001: "page_margins: page number 100001 exceeds the maximum of 100000",
+    2 ** 64: "page_margins: page number 18446744073709551616 exceeds the maximum of 100000",
+    2 ** 70: "page_margins: page number 1180591620717411303424 exceeds the maximum of 100000",
+    10 ** 400: "page_margins: page number 100000000000000000000000... (401 digits) exceeds the maximum of 100000",
+    10 ** 5000: "page_margins: page number of about 5001 digits exceeds the maximum of 100000",
+    "12345678901234567890123": "page_margins: page number 12345678901234567890123 exceeds the maximum of 100000",
+    "+000100001": "page_margins: page number 100001 exceeds the maximum of 100000",
 }
 
 
-@pytest.mark.parametrize("key", MARGIN_KEYS, ids=[repr(k) for k in MARGIN_KEYS])
+def key_id(key):
+    return repr(key) if not isinstance(key, int) or key.bit_length() < 512 else f"int of {key.bit_length()} bits"
+
+
+@pytest.mark.parametrize("key", MARGIN_KEYS, ids=[key_id(k) for k in MARGIN_KEYS])
 def test_page_margins_numbers_start_at_one(key, tmp_path):
     message = MARGIN_KEYS[key]
     if message is None:
@@ -93,4 +145,39 @@ def test_page_margins_numbers_start_at_one(key, tmp_path):
 def test_help_says_page_numbers_start_at_one():
     doc = _vellumdex.PdfEngine.__doc__ or ""
     doc += _vellumdex.PdfEngine.__init__.__doc__ or ""
-    assert "numbers from 1" in doc and "0 or below is a ValueError" in doc
+    assert "numbers from 1" in doc and "0 or below, or past 100000, is a ValueError" in doc
+
+
+# option given beside a WatermarkSpec: (its value, the field of the spec the message names)
+BESIDE_SPEC = {
+    "watermark_font_name": ("DejaVu Sans", "font_name"),
+    "watermark_font_size": (30, "font_size"),
+    "watermark_color": ("#ff0000", "color"),
+    "watermark_opacity": (0.5, "opacity"),
+    "watermark_rotation": (45.0, "rotation_deg"),
+    "watermark_text": ("X", "kind='text' and value"),
+    "watermark_layer": ("background", "layer"),
+    "watermark_semantics": ("visual", "semantics"),
+}
+
+
+@pytest.mark.parametrize("option", BESIDE_SPEC)
+def test_watermark_options_beside_a_spec_are_refused(option):
+    value, field = BESIDE_SPEC[option]
+    with pytest.raises(ValueError) as refused:
+        PdfEngine(watermark=WatermarkSpec("text", "DRAFT"), **{option: value})
+    assert str(refused.value) == (f"{option}: cannot be given beside watermark, a WatermarkSpec that sets the whole "
+                                  f"watermark: give it as the spec's {field} instead")
+
+
+@pytest.mark.parametrize("option", ["watermark_opacity", "watermark_rotation"])
+def test_watermark_numbers_that_are_not_numbers_are_refused_beside_a_spec_too(option):
+    with pytest.raises(ValueError) as refused:
+        PdfEngine(watermark=WatermarkSpec("text", "DRAFT"), **{option: float("nan")})
+    assert str(refused.value).startswith(option + ": must be")
+
+
+def test_watermark_spec_with_engine_defaults_beside_it_is_taken():
+    pdf = PdfEngine(watermark=WatermarkSpec("text", "DRAFT"), watermark_opacity=0.15,
+                    watermark_layer="overlay").render_pdf("<p>x</p>", "")
+    assert b"DRAFT" in subprocess.run(["pdftotext", "-", "-"], input=pdf, capture_output=True).stdout

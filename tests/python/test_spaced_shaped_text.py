@@ -80,15 +80,15 @@ def test_a_hair_of_spacing_draws_and_reads_as_none(html, style, text, tmp_path):
 
     line, spaced_line = extent(first_page_words(pdf, tmp_path)), extent(first_page_words(spaced_pdf, tmp_path))
     assert all(abs(p - q) <= 0.07 for p, q in zip(line, spaced_line)), (line, spaced_line)
-    # Spaced a fifth of an em too, pdftotext and the engine's reader read the text's words (right to left, as
-    # drawn: the last word first, each from its end, as they read such text unspaced).
+    # Spaced a fifth of an em too, pdftotext's boxes hold the text's words (right to left, as drawn: the last word
+    # first, each from its end, as they stand unspaced), and the engine's reader reads them as written.
     read = [as_drawn(w) for w in text.split()]
     if "rtl" in style:
         read.reverse()
     wide_pdf = e.render_pdf(html, PAGE + f"p,td{{{style};letter-spacing:.2em}}")
     for drawn in (spaced_pdf, wide_pdf):
         assert [w[4] for w in first_page_words(drawn, tmp_path)] == read
-        assert engine_first_page_words(drawn, tmp_path) == read
+        assert engine_first_page_words(drawn, tmp_path) == text.split()
 
 
 # Headings with letter spacing in a Hindi and an Arabic page: (id, html, style, per line the words as pdftotext

@@ -1,5 +1,6 @@
-"""Table columns as wide as their cells ask and rows sharing a table's given height. Every figure is what Chromium
-prints on the same input (A4, 36pt margins, DejaVu Sans, cells without padding or spacing, as here by default)."""
+"""Table columns as wide as their cells ask, tables giving way to the box they stand in, and rows sharing a table's
+given height. Every figure is what Chromium prints on the same input (A4, 36pt margins, DejaVu Sans, cells without
+padding or spacing, as here by default)."""
 import pytest
 
 from _vellumdex import PdfEngine
@@ -14,6 +15,10 @@ CHART_CSS = (".w{display:table;width:450px;position:relative} .axis{position:%s;
              " .c{display:table-cell} .c table{table-layout:fixed;width:100%%}")
 SHARE = "<table style='height:400px'>{rows}</table>"
 TEN_LINES = "Arow" + "".join(f"<br>l{i}" for i in range(2, 11))
+# An index's letter as a documentation generator writes it, with its style sheet's lists.
+INDEX = "<table style='width:100%' class='indextable'><tr>{}</tr></table>"
+LIST = "<td style='width:33%;vertical-align:top'><ul><li>{}</li></ul></td>"
+INDEX_CSS = "table.indextable ul{margin-top:0;margin-bottom:0;list-style-type:none;padding-left:0}"
 FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><td>Born</td><td>Place</td>"
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
@@ -135,6 +140,60 @@ CASES = {
     "aligned in the shared height": (SHARE.format(rows="<tr><td style='vertical-align:bottom'>Arow</td></tr>"
                                                        "<tr><td style='vertical-align:middle'>Brow</td></tr>"), "",
                                      {"Arow": (36.0, 171.9), "Brow": (36.0, 254.4)}),
+    # A table standing in a box it does not size gives way to that box as a table gives way to the line: nested
+    # in a cell (three deep), in an absolute, floated or inline-block box, a flex or a grid item. Its given widths
+    # are no floor of the box's width.
+    "nested in a cell": ("<table><td><table><tr><td style='width:600px'>lattice1 cobalt2</td><td>kelp3</td></tr>"
+                         "<tr><td style='width:80%'>ingot4</td><td style='width:600px'>NestW</td></tr></table></td>"
+                         "</table>", "", {"lattice1": (36.0, 36.1), "kelp3": (454.8, 36.1), "NestW": (454.8, 50.4)}),
+    "three deep": ("<table><tr><td>Left</td><td><table><tr><td><table><tr><td style='width:700px'>Aone</td>"
+                   "<td style='width:300px'>DeepB</td></tr></table></td></tr></table></td></tr></table>", "",
+                   {"DeepB": (402.3, 36.1)}),
+    "in an absolute box": ("<div style='position:absolute;right:0'><table><td style='width:1000px'>then1</td>"
+                           "<td style='width:80%'>AbsTabW</td></table></div>", "",
+                           {"then1": (36.0, 36.1), "AbsTabW": (140.6, 36.1)}),
+    "collapsed in an absolute box": ("<div style='position:absolute;left:0'><table style='border-collapse:collapse'>"
+                                     "<tr><td style='width:800px;border:2px solid'>Aone</td>"
+                                     "<td style='border:2px solid;width:40%'>CollB</td></tr></table></div>", "",
+                                     {"Aone": (37.5, None), "CollB": (350.2, None)}),
+    "nested in a float": ("<div style='float:right'><table style='border-spacing:6px'><tr><td><table><tr>"
+                          "<td style='width:800px'>Aone</td><td style='width:40%'>FloatB</td></tr></table></td></tr>"
+                          "</table></div>", "", {"Aone": (40.5, None), "FloatB": (349.2, None)}),
+    "in an inline-block in a cell": ("<table><tr><td><div style='display:inline-block'><table><tr>"
+                                     "<td style='width:900px'>Aone</td><td>InlB</td></tr></table></div></td></tr>"
+                                     "</table>", "", {"InlB": (536.8, None)}),
+    "in a flex item": ("<div style='display:flex'><div>Side</div><div><table><tr><td style='width:1000px'>Aone</td>"
+                       "<td style='width:30%'>FlexB</td></tr></table></div></div>", "", {"FlexB": (410.2, 36.1)}),
+    "nested in a grid item": ("<div style='display:grid;grid-template-columns:1fr 1fr'><div><table><tr><td><table>"
+                              "<tr><td style='width:600px'>Aone</td><td style='width:20%'>GridB</td></tr></table></td>"
+                              "</tr></table></div><div>Gtwo</div></div>", "",
+                              {"GridB": (245.4, 36.1), "Gtwo": (297.7, 36.1)}),
+    # Columns given percentages are that share of the table, whatever their content asks; room the columns leave
+    # goes to those of auto width, else to those given lengths, else to the percentages, each in proportion to
+    # what it is given. An index's letter (lists side by side in columns of 33%) shares the line equally.
+    "an index of two columns": (INDEX.format(f"{LIST.format('deep_iterable() (in module attrs.validators)')}"
+                                             f"{LIST.format('MARK define()')}"), INDEX_CSS,
+                                {"MARK": (297.7, 36.1)}),
+    "an index of three columns": (INDEX.format(f"{LIST.format('alpha() (in module attrs.validators)')}"
+                                               f"{LIST.format('Bmark()')}{LIST.format('Cmark (in module x)')}"),
+                                  INDEX_CSS, {"Bmark()": (210.5, 36.1), "Cmark": (385.0, 36.1)}),
+    "header cells of 50px": ("<table style='width:100%'><tr><td style='width:50px'>short</td>"
+                             "<td style='width:50px'>a Long text that is long enough to want more room than fifty"
+                             " pixels</td></tr></table>", "", {"Long": (284.6, 36.1), "room": (273.5, 50.4)}),
+    "a percentage beside auto": ("<table style='width:100%'><tr><td style='width:30%'>alpha beta gamma delta epsilon"
+                                 " zeta eta theta iota kappa lambda mu nu</td><td>AutoB</td></tr></table>", "",
+                                 {"epsilon": (36.0, 50.4), "AutoB": (193.0, None)}),
+    "percentages beside a length": ("<table style='width:100%'><tr><td style='width:20%'>alpha</td>"
+                                    "<td style='width:10%'>PctB</td><td style='width:100px'>LenC</td></tr></table>",
+                                    "", {"PctB": (140.7, 36.1), "LenC": (193.0, 36.1)}),
+    # A table of width 100% in a cell asks for its longest words: percentages beside it leave it that much.
+    "a table of 100% beside percentages": ("<table style='width:100%'><tr><td style='width:40%'>Aone</td>"
+                                           "<td style='width:60%'>Btwo</td><td><table style='width:100%'><tr>"
+                                           "<td>Innerword</td><td>Second</td></tr></table></td></tr></table>", "",
+                                           {"Btwo": (204.9, 36.1), "InnerwordSecond": (454.8, 36.1)}),
+    # Percentages past the whole table are cut: the second column takes what the first leaves.
+    "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
+                                   "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
 }
 
 

@@ -10,6 +10,7 @@
 #include "core/standard_font_widths.h"
 #include "engine/engine_builder.h"
 #include "engine/messages/message_area.h"
+#include "engine/running_fonts.h"
 
 namespace vellumdex::engine {
 
@@ -56,8 +57,8 @@ std::vector<std::string> nearest_families(const font::FontRegistry& fonts, std::
 
 void add_line(std::vector<std::string>& lines, const font::FontRegistry& fonts, const char* option,
               const char* element, const std::string& name) {
-  if (fonts.resolve(name) != nullptr || font::standard_font_for_name(name) != nullptr) return;
-  std::string line = std::string(option) + ": " + text_form::quoted_form(name) +
+  if (running_font_known(fonts, name)) return;
+  std::string line = std::string(option) + ": " + text_form::quoted_start(name) +
                      " is neither a registered font nor a standard PDF font, so " + element +
                      " is drawn in Helvetica; ";
   const std::vector<std::string> families = nearest_families(fonts, name);

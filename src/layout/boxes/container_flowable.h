@@ -153,6 +153,9 @@ struct ContainerFields {
   Pt font_size;       // base of every em length of this box
   Pt root_font_size;  // base of every rem length
   std::shared_ptr<const std::string> tag_role;  // structure role for tagged output
+  // A name for readers (an icon link's hidden label): the box is then a picture of that name, its decorations its
+  // content rather than artifacts.
+  std::shared_ptr<const std::string> alt;
   std::shared_ptr<const TablePartTag> table_part;  // set on the boxes of a table built from boxes
   Pagination pagination_record;
   // Shared by every copy of one container; each half of a split gets a new one.

@@ -263,6 +263,7 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   }
   // Inside a box that clips its overflow but is not its containing block: drawn once that clip is undone.
   if (PositionedPastClips::hold(canvas, *this, x, y, avail_w, avail_h)) return;
+  const PositionedPastClips::ChildSlot own_content(std::nullopt);
   // Placed by a box split over pages for this child alone: the boxes inside it place their own children.
   const std::optional<WholeBoxPlacing> placing = pages ? std::exchange(pages->placing, std::nullopt) : std::nullopt;
   const Placement at = place(canvas, x, y);

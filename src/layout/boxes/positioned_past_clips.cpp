@@ -10,6 +10,8 @@ namespace {
 
 // The innermost hold open on this thread (pages are drawn on one thread each).
 thread_local PositionedPastClips* tls_innermost = nullptr;
+// The slot noted for the positioned child being drawn (ChildSlot).
+thread_local std::optional<uint32_t> tls_child_slot;
 
 bool same_map(const canvas::PageMatrix& m, const canvas::PageMatrix& n) {
   return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.e == n.e && m.f == n.f;
@@ -48,13 +50,13 @@ void PositionedPastClips::draw_held(canvas::Canvas& canvas) {
   for (const Held& h : held) {
     // A box split over pages that placed this one passes its placing on, without its clip: the box shows past it.
     if (pages && h.placing) pages->placing = h.placing;
+    const canvas::TagSlotScope slot(canvas, h.slot);
     h.box->draw(canvas, h.x, h.y, h.avail_w, h.avail_h);
     if (pages) pages->placing.reset();
   }
 }
 
-bool PositionedPastClips::hold(const canvas::Canvas& canvas, const Flowable& box, Pt x, Pt y, Pt avail_w,
-                               Pt avail_h) {
+bool PositionedPastClips::hold(canvas::Canvas& canvas, const Flowable& box, Pt x, Pt y, Pt avail_w, Pt avail_h) {
   const PositionedPastClips* in = tls_innermost;
   if (!in || !in->takes_ || !in->open_ || in->canvas_ != &canvas || in->page_ != canvas.finished_pages().size() ||
       in->containing_blocks_ != canvas.containing_block_count() || !same_map(in->to_page_, canvas.to_page())) {
@@ -65,8 +67,13 @@ bool PositionedPastClips::hold(const canvas::Canvas& canvas, const Flowable& box
   if (PageContinuations* pages = current_page_continuations()) placing = std::exchange(pages->placing, std::nullopt);
   if (placing) placing->clip.reset();
   // A copy: the box may belong to a part made for this draw alone (a split box's first part), gone by then.
-  at.held_.push_back(Held{box.clone_box(), x, y, avail_w, avail_h, std::move(placing)});
+  const uint32_t slot = tls_child_slot ? *std::exchange(tls_child_slot, std::nullopt) : canvas.note_tag_slot();
+  at.held_.push_back(Held{box.clone_box(), x, y, avail_w, avail_h, std::move(placing), slot});
   return true;
 }
+
+PositionedPastClips::ChildSlot::ChildSlot(std::optional<uint32_t> slot) : outer_(std::exchange(tls_child_slot, slot)) {}
+
+PositionedPastClips::ChildSlot::~ChildSlot() { tls_child_slot = outer_; }
 
 }  // namespace vellumdex::flowable

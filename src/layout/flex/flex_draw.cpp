@@ -55,20 +55,28 @@ void FlexFlowable::draw_line(canvas::Canvas& canvas, const FlexLineLayout& line,
   for (const Pt m : line.main_sizes) used += m;
   if (n > 0) used += gap_times(gap_pt, n - 1);
   const FlexDistribution d = distribute_flex_space(justify, avail_w - used, n);
-  Pt cursor = x + d.start;
-  for (size_t k = 0; k < n && k < line.main_sizes.size(); ++k) {
-    const FlexItem& item = items[idx[k]];
-    const AlignItems align = item.align_self.value_or(align_items);
-    const Pt offset = flex_cross_offset(align, line.cross_size, line.measured_sizes[k].height);
-    // A stretched item shorter than its line is drawn through a copy as tall as the line; the line's height,
-    // measured from the items as they are, does not change.
-    const FlowableBox stretched = item.stretch && item.flowable && line.measured_sizes[k].height < line.cross_size
-                                      ? item.flowable->stretched_to(line.main_sizes[k], line.cross_size)
-                                      : nullptr;
-    if (stretched) stretched->draw(canvas, cursor, top, line.main_sizes[k], line.cross_size);
-    else if (item.flowable) item.flowable->draw(canvas, cursor, top + offset, line.main_sizes[k], line.cross_size);
-    cursor += line.main_sizes[k];
-    if (k + 1 < n) cursor += gap_pt + d.spacing;
+  bool any_last = false;
+  for (size_t k = 0; k < n; ++k) any_last = any_last || items[idx[k]].drawn_last;
+  // The items drawn last go over the line a second time, where they stand.
+  for (const bool last : {false, true}) {
+    if (last && !any_last) break;
+    Pt cursor = x + d.start;
+    for (size_t k = 0; k < n && k < line.main_sizes.size(); ++k) {
+      const FlexItem& item = items[idx[k]];
+      if (item.flowable && item.drawn_last == last) {
+        const AlignItems align = item.align_self.value_or(align_items);
+        const Pt offset = flex_cross_offset(align, line.cross_size, line.measured_sizes[k].height);
+        // A stretched item shorter than its line is drawn through a copy as tall as the line; the line's height,
+        // measured from the items as they are, does not change.
+        const FlowableBox stretched = item.stretch && line.measured_sizes[k].height < line.cross_size
+                                          ? item.flowable->stretched_to(line.main_sizes[k], line.cross_size)
+                                          : nullptr;
+        if (stretched) stretched->draw(canvas, cursor, top, line.main_sizes[k], line.cross_size);
+        else item.flowable->draw(canvas, cursor, top + offset, line.main_sizes[k], line.cross_size);
+      }
+      cursor += line.main_sizes[k];
+      if (k + 1 < n) cursor += gap_pt + d.spacing;
+    }
   }
 }
 

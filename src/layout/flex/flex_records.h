@@ -55,6 +55,9 @@ struct FlexItem {
   bool stretch = false;
   // A grid's item: its width is its columns' (the basis is not read) and its row starts a line of its own.
   std::optional<GridCell> grid_cell;
+  // Placed where it stands in a row but drawn after the line's other items: a table row's positioned child
+  // paints above the cells after it, as a box placed by its offsets does above the flow.
+  bool drawn_last = false;
 };
 
 // The items of a flex container. Copies and slices share one store, so the parts of a split container cost no

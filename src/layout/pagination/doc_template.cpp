@@ -9,6 +9,7 @@
 #include "layout/pagination/clipped_content.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/fixed_replay.h"
+#include "layout/perf_context.h"
 #include "layout/pagination/frame.h"
 #include "layout/pagination/page_cap.h"
 #include "layout/pagination/page_continuations.h"
@@ -98,7 +99,6 @@ class Paginator {
   Result<void> switch_page(std::string_view reason, uint64_t from_frame, const Current& cur);
   void transition(uint64_t to_page, uint64_t from_frame, uint64_t to_frame, std::string_view reason,
                   const Current& cur);
-  void draw_all(const std::vector<FlowableBox>& items);
   // Names content that an empty frame had to draw past its bottom edge.
   // `drawn`: the first named element the placement drew, for content without a selector of its own.
   void report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
@@ -113,13 +113,30 @@ class Paginator {
   std::optional<debug::DebugLogger> logger_;
   canvas::Canvas canvas_;
 
-  std::vector<FlowableBox> fixed_below_, fixed_above_, positioned_below_;
+  std::vector<FlowableBox> fixed_below_, fixed_above_;
+  std::vector<uint32_t> fixed_below_slots_, fixed_above_slots_;  // their structure slots, box for box
+  // Positioned boxes placed by their offsets below the flow of the first page, with their structure slots.
+  struct SlottedBox {
+    FlowableBox flowable;
+    uint32_t slot;
+  };
+  std::vector<SlottedBox> positioned_below_;
   // Positioned boxes at their static y, in story order, with the number of in-flow items before each.
   struct StaticItem {
     FlowableBox flowable;
     uint64_t flow_index;
+    uint32_t slot;
   };
   std::deque<StaticItem> statics_;
+  // The structure slots of the positioned boxes, in story order with the number of in-flow items before each:
+  // noted when the flow reaches that item, so that their elements read where the source puts them, wherever (and
+  // whenever) they are drawn.
+  struct SlotNote {
+    uint64_t flow_index;
+    uint32_t slot;
+  };
+  std::deque<SlotNote> slot_notes_;
+  void note_slots_before(uint64_t flow_index);
   flowable::PageStacking stacking_;  // drawn above the flow of the current page
   // The in-flow items before the first out-of-flow box of z-index 0 (none: the largest value).
   size_t first_positioned_at_zero_ = SIZE_MAX;
@@ -142,31 +159,55 @@ void Paginator::sort_story() {
   const Size page = canvas_.page_size();
   // An axis without offsets keeps the static position: the page area's corner, where the flow starts.
   const Rect area = canvas_.page_area();
+  const auto slot_at = [&] {
+    const uint32_t slot = canvas_.new_tag_slot();
+    slot_notes_.push_back(SlotNote{queue_.size(), slot});
+    return slot;
+  };
+  std::vector<SlottedBox> fixed_below, fixed_above;
   for (auto& f : story_) {
     const bool below = f->z_index() < 0;
     if (f->is_fixed_positioned()) {
-      (below ? fixed_below_ : fixed_above_).push_back(std::move(f));
+      (below ? fixed_below : fixed_above).push_back(SlottedBox{std::move(f), slot_at()});
     } else if (f->out_of_flow() && f->uses_static_y()) {
       if (f->z_index() == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
-      statics_.push_back(StaticItem{std::move(f), queue_.size()});
+      statics_.push_back(StaticItem{std::move(f), queue_.size(), slot_at()});
     } else if (f->out_of_flow()) {
       // Placed by its offsets on the first page: below the flow, or above it among the page's stacked boxes.
       if (below) {
-        positioned_below_.push_back(std::move(f));
+        positioned_below_.push_back(SlottedBox{std::move(f), slot_at()});
       } else {
         const int32_t z = f->z_index();
         if (z == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
         stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), area.x, area.y,
-                                            page.width, page.height, z, flowable::positioned_order(queue_.size())});
+                                            page.width, page.height, z, flowable::positioned_order(queue_.size()),
+                                            slot_at()});
       }
     } else {
       queue_.push_back(std::move(f));
     }
   }
   story_.clear();
-  auto by_z = [](const FlowableBox& a, const FlowableBox& b) { return a->z_index() < b->z_index(); };
-  for (auto* list : {&fixed_below_, &fixed_above_, &positioned_below_}) {
+  const auto by_z = [](const SlottedBox& a, const SlottedBox& b) {
+    return a.flowable->z_index() < b.flowable->z_index();
+  };
+  for (auto* list : {&fixed_below, &fixed_above, &positioned_below_}) {
     std::stable_sort(list->begin(), list->end(), by_z);
+  }
+  for (SlottedBox& b : fixed_below) {
+    fixed_below_.push_back(std::move(b.flowable));
+    fixed_below_slots_.push_back(b.slot);
+  }
+  for (SlottedBox& b : fixed_above) {
+    fixed_above_.push_back(std::move(b.flowable));
+    fixed_above_slots_.push_back(b.slot);
+  }
+}
+
+void Paginator::note_slots_before(uint64_t flow_index) {
+  while (!slot_notes_.empty() && slot_notes_.front().flow_index <= flow_index) {
+    canvas_.note_tag_slot(slot_notes_.front().slot);
+    slot_notes_.pop_front();
   }
 }
 
@@ -195,12 +236,6 @@ void Paginator::make_frames(const PageTemplate& t) {
                                         : Rect{left, content_top_, right - left, bottom - content_top_});
 }
 
-void Paginator::draw_all(const std::vector<FlowableBox>& items) {
-  const Size page = canvas_.page_size();
-  const Rect area = canvas_.page_area();
-  for (const auto& f : items) f->draw(canvas_, area.x, area.y, page.width, page.height);
-}
-
 void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string_view name,
                                   const flowable::DiagnosticMetadata& metadata, const std::string* drawn) const {
   const bool forced = trace.reason == frame::kReasonForcedUnsplittableFullFrame ||
@@ -224,8 +259,15 @@ void Paginator::page_start() {
   pages_.page = page_;
   carried_ = std::move(pages_.pending);
   pages_.pending.clear();
-  fixed_.draw(canvas_, fixed_below_, flowable::FixedSide::Below);
-  if (page_ == 1) draw_all(positioned_below_);
+  fixed_.draw(canvas_, fixed_below_, flowable::FixedSide::Below, page_ == 1 ? &fixed_below_slots_ : nullptr);
+  if (page_ == 1) {
+    const Size page = canvas_.page_size();
+    const Rect area = canvas_.page_area();
+    for (const SlottedBox& b : positioned_below_) {
+      const canvas::TagSlotScope slot(canvas_, b.slot);
+      b.flowable->draw(canvas_, area.x, area.y, page.width, page.height);
+    }
+  }
   frame_index_ = 0;
   placed_on_page_ = false;
 }
@@ -335,15 +377,17 @@ void Paginator::place_statics(uint64_t flow_index) {
   const Pt y = fr.y + fr.cursor_y;
   while (!statics_.empty() && statics_.front().flow_index == flow_index) {
     FlowableBox f = std::move(statics_.front().flowable);
+    const uint32_t slot = statics_.front().slot;
     statics_.pop_front();
     const int32_t z = f->z_index();
     if (z < 0) {
       // Below what the flow draws after it; what it drew before lies above the box's place anyway.
+      const canvas::TagSlotScope in_slot(canvas_, slot);
       f->draw(canvas_, x, y, page.width, page.height);
       continue;
     }
     stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), x, y, page.width,
-                                        page.height, z, flowable::positioned_order(flow_index)});
+                                        page.height, z, flowable::positioned_order(flow_index), slot});
   }
 }
 
@@ -375,7 +419,7 @@ Result<void> Paginator::next_page_for_positioned() {
 }
 
 void Paginator::page_close(bool last) {
-  fixed_.draw(canvas_, fixed_above_, flowable::FixedSide::Above);
+  fixed_.draw(canvas_, fixed_above_, flowable::FixedSide::Above, page_ == 1 ? &fixed_above_slots_ : nullptr);
   for (const flowable::ClippedNote& note : pages_.clipped) {
     if (note.repeats && page_ != 1) continue;
     flowable::ClippedContent c;
@@ -444,6 +488,7 @@ Result<canvas::Document> Paginator::run() {
 
     while (true) {
       // Positioned boxes before this item stand at the end of what came before it, before any forced break.
+      note_slots_before(cur.source_order);
       place_statics(cur.source_order);
       const std::string name(f->debug_name());
       const flowable::DiagnosticMetadata metadata = f->diagnostic_metadata();
@@ -535,6 +580,7 @@ Result<canvas::Document> Paginator::run() {
     }
   }
 
+  note_slots_before(taken);
   if (auto r = place_trailing_statics(taken); !r) return std::move(r).error();
   // Absolutely positioned boxes still continuing get pages of their own.
   page_content_end();
@@ -544,6 +590,10 @@ Result<canvas::Document> Paginator::run() {
   }
   if (std::optional<VellumDexError> breach = take_page_cap_breach()) return std::move(*breach);
   page_close(/*last=*/true);
+  // The take-back of empty tags reads each command about once: the cost tests hold it to that.
+  if (const flowable::PerfContext* perf = flowable::current_perf_context()) {
+    perf->logger.log_counts("layout.tags", perf->doc_index, {{"read", canvas_.tag_scan_steps()}});
+  }
   // The first frame's width stands for the page's content width in the report.
   const Pt content_width = templates_.front().frames.empty() ? Pt{} : templates_.front().frames.front().width;
   flowable::report_wide_content(pages_.wide, doc_index_, content_width, logger_ ? &*logger_ : nullptr);

@@ -13,19 +13,25 @@ namespace {
 namespace cmd = canvas::cmd;
 
 // An axis without offsets keeps the static position: the page area's corner, where the flow starts.
-void draw_boxes(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes) {
+void draw_boxes(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes,
+                const std::vector<uint32_t>* slots = nullptr) {
   const Size page = canvas.page_size();
   const Rect area = canvas.page_area();
-  for (const auto& f : boxes) f->draw(canvas, area.x, area.y, page.width, page.height);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const canvas::TagSlotScope slot(canvas, slots && i < slots->size() ? std::optional<uint32_t>((*slots)[i])
+                                                                         : std::nullopt);
+    boxes[i]->draw(canvas, area.x, area.y, page.width, page.height);
+  }
 }
 
 }  // namespace
 
-void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes, FixedSide side) {
+void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes, FixedSide side,
+                       const std::vector<uint32_t>* slots) {
   if (boxes.empty()) return;
   if (inline_commands_ <= kFixedInlineCommandBudget) {
     const size_t before = canvas.current_commands().size();
-    draw_boxes(canvas, boxes);
+    draw_boxes(canvas, boxes, slots);
     inline_commands_ += canvas.current_commands().size() - before;
     return;
   }

@@ -5,6 +5,7 @@
 // commands once rather than once per page.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,11 @@ enum class FixedSide : uint8_t { Below, Above };
 
 class FixedReplay {
  public:
-  // Draws the boxes of one side, in order, on the canvas's current page.
-  void draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes, FixedSide side);
+  // Draws the boxes of one side, in order, on the canvas's current page. `slots`, one per box, are their structure
+  // slots (Canvas::note_tag_slot), given for the first page that draws them: there their elements read where the
+  // source puts them; the repeats on later pages stand where they are drawn.
+  void draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes, FixedSide side,
+            const std::vector<uint32_t>* slots = nullptr);
 
  private:
   size_t inline_commands_ = 0;

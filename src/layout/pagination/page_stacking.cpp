@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/canvas.h"
+
 namespace vellumdex::flowable {
 
 void PageStacking::draw(canvas::Canvas& canvas) {
@@ -10,7 +12,10 @@ void PageStacking::draw(canvas::Canvas& canvas) {
   std::stable_sort(items.begin(), items.end(), [](const StackedDraw& a, const StackedDraw& b) {
     return a.z != b.z ? a.z < b.z : a.order < b.order;
   });
-  for (const StackedDraw& item : items) item.flowable->draw(canvas, item.x, item.y, item.width, item.height);
+  for (const StackedDraw& item : items) {
+    const canvas::TagSlotScope slot(canvas, item.slot);
+    item.flowable->draw(canvas, item.x, item.y, item.width, item.height);
+  }
 }
 
 FlowableBox StackedInFlow::unwrap(FlowableBox wrapper) {
@@ -37,9 +42,10 @@ FlowableBox StackedInFlow::without_trailing_margin(Pt avail_w) const {
   return std::make_unique<StackedInFlow>(std::move(stripped), *stacking_, order_);
 }
 
-void StackedInFlow::draw(canvas::Canvas&, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+void StackedInFlow::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  // Drawn later, above the flow: its elements stand here in the structure.
   stacking_->add(StackedDraw{std::shared_ptr<const Flowable>(inner_->clone_box()), x, y, avail_w, avail_h,
-                             inner_->z_index(), order_});
+                             inner_->z_index(), order_, canvas.note_tag_slot()});
 }
 
 }  // namespace vellumdex::flowable

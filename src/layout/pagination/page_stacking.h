@@ -5,6 +5,7 @@
 // the frame inside a StackedInFlow wrapper, laid out like the box but recording where it was drawn instead.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/types.h"
@@ -26,6 +27,8 @@ struct StackedDraw {
   Pt x, y, width, height;  // the draw call's position and space
   int32_t z = 0;
   uint64_t order = 0;
+  // The structure slot noted at its place in the flow, so that its elements read there (Canvas::note_tag_slot).
+  std::optional<uint32_t> slot = std::nullopt;
 };
 
 class PageStacking {

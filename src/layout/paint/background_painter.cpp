@@ -204,7 +204,7 @@ struct IntrinsicSize {
 
 std::optional<IntrinsicSize> image_intrinsic_size(const std::string& source) {
   std::optional<PixelSize> pixels;
-  if (source.starts_with("data:")) {
+  if (data_uri::starts_with_data_scheme(source)) {
     if (auto uri = data_uri::decode_data_uri(source, data_uri::Base64Marker::Parameter)) {
       pixels = image_pixel_size(uri->bytes);
     }

@@ -96,7 +96,11 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     past_clips.emplace(canvas, overflow_clip, clip_path.has_value());
   }
   const bool tagged = tag_role != nullptr;
-  if (tagged && table_part) {
+  // A box named for readers (an icon link's picture drawn with CSS) marks its decorations as its own content.
+  const bool named = tagged && alt != nullptr && !table_part;
+  if (named) {
+    canvas.begin_tag(*tag_role, *alt, std::nullopt, std::nullopt, std::nullopt, false);
+  } else if (tagged && table_part) {
     const size_t first = table_part->col_index.value_or(0);
     const size_t end = table_part->span_to ? *table_part->span_to : 0;
     const auto span = static_cast<uint32_t>(std::min<size_t>(end > first ? end - first : 1, UINT32_MAX));
@@ -118,8 +122,9 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   if (transformed) {
     open_transform_bracket(canvas, transforms, b, transform_origin_x, transform_origin_y, font_size, root_font_size);
   }
-  // Measured where it is drawn: after its own transform and those of the boxes around it.
-  if (const Pt right = right_on_page(canvas, b); past_right_edge(right)) {
+  // Measured where it is drawn: after its own transform and those of the boxes around it. A hidden box paints
+  // nothing of its own, so only what it holds and shows is noted, by that content's own drawing.
+  if (const Pt right = visible ? right_on_page(canvas, b) : Pt{}; visible && past_right_edge(right)) {
     // Named by its width when no element with a selector holds it.
     char what[64];
     std::snprintf(what, sizeof what, "a box %.1fpt wide", static_cast<double>(b.width.to_f32()));
@@ -147,7 +152,7 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
 
   if (visible) {
     // Decorations carry no content: tagged output marks them as artifacts, outside the structure tree.
-    const size_t decoration = canvas.begin_decoration();
+    const size_t decoration = named ? 0 : canvas.begin_decoration();
     draw_outer_box_shadows(canvas, *this, b, r_min, radii);
     const BackgroundGeometry background{b.x,
                                         b.y,
@@ -184,7 +189,7 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
                      apply_paint_filter_color(outline_color), radii);
       }
     }
-    canvas.end_decoration(decoration);
+    if (!named) canvas.end_decoration(decoration);
   }
 
   // The first part of a box of given height split over pages places its children in the whole box: the padding
@@ -319,12 +324,56 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
     child.draw(canvas, cx, at, pw, ph);
     if (placed) placing_pages->placing.reset();
   };
+  // Children drawn out of their order among the others (below the flow, above it, in z-index order) have their
+  // elements put at their places in the structure, so that it reads in source order.
+  const std::vector<std::optional<uint32_t>> slots = [&] {
+    std::vector<std::optional<uint32_t>> out;
+    if (below.empty() && at_zero.empty() && above.empty()) return out;
+    // The children in the order they are drawn: one of the lists stands apart when a child drawn before it comes
+    // after it in the source, or one drawn after it before.
+    std::vector<size_t> drawn;
+    drawn.reserve(children.size());
+    const auto add = [&](const std::vector<Positioned>& list) {
+      for (const auto& e : list) {
+        if (!e.moved) drawn.push_back(e.index);
+      }
+    };
+    add(below);
+    const size_t listed_below = drawn.size();
+    for (size_t i = 0; i < children.size(); ++i) {
+      const Flowable& child = children[i];
+      if (child.out_of_flow() || child.z_index() != 0 ||
+          std::binary_search(in_flow_at_zero.begin(), in_flow_at_zero.end(), i)) {
+        continue;
+      }
+      drawn.push_back(i);
+    }
+    const size_t in_flow_end = drawn.size();
+    add(at_zero);
+    add(above);
+    std::vector<size_t> later_min(drawn.size() + 1, SIZE_MAX);
+    for (size_t k = drawn.size(); k-- > 0;) later_min[k] = std::min(later_min[k + 1], drawn[k]);
+    size_t earlier_max = 0;
+    for (size_t k = 0; k < drawn.size(); ++k) {
+      const size_t i = drawn[k];
+      const bool listed = k < listed_below || k >= in_flow_end;
+      if (listed && ((k > 0 && earlier_max > i) || later_min[k + 1] < i)) {
+        if (out.empty()) out.resize(children.size());
+        out[i] = canvas.new_tag_slot();
+      }
+      earlier_max = std::max(earlier_max, i);
+    }
+    return out;
+  }();
   auto draw_positioned = [&](const std::vector<Positioned>& list) {
     for (const auto& e : list) {
       if (e.moved) {
         draw_out_of_flow(*e.moved, e.y);
         continue;
       }
+      const std::optional<uint32_t> slot = slots.empty() ? std::nullopt : slots[e.index];
+      const canvas::TagSlotScope in_slot(canvas, slot);
+      const PositionedPastClips::ChildSlot held_in_slot(slot);
       const Flowable& child = children[e.index];
       if (child.out_of_flow()) {
         draw_out_of_flow(child, e.y);
@@ -349,6 +398,7 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   cursor = cy;
   for (size_t i = 0; i < children.size(); ++i) {
     const Flowable& child = children[i];
+    if (!slots.empty() && slots[i]) canvas.note_tag_slot(*slots[i]);
     if (child.out_of_flow()) continue;
     if (child.z_index() != 0 ||
         std::binary_search(in_flow_at_zero.begin(), in_flow_at_zero.end(), i)) {

@@ -78,8 +78,8 @@ class AutoWidths {
   AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n, bool intrinsic = false,
              const TableFlowable* collapsed = nullptr)
       : data_(data), avail_(avail_width), n_(n), approx_(div_round_half_away(avail_width.to_millis(), saturate(n))),
-        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0), length_pref_(n, 0), least_(n, 0),
-        collapsed_(collapsed) {
+        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0), percent_(n, 0), length_pref_(n, 0),
+        least_(n, 0), collapsed_(collapsed) {
     if (collapsed_) approx_widths_.assign(n, Pt::from_millis(approx_));
   }
 
@@ -118,7 +118,8 @@ class AutoWidths {
       Pt cmin, cmax;
       std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
       if (cell.content && intrinsic_) {
-        const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
+        // Measured as a box measures its children: a percentage width counts as auto.
+        const std::optional<IntrinsicWidths> w = cell.content->contribution_widths();
         cmin = w ? w->min_content : Pt{};
         cmax = w ? w->max_content : Pt{};
       } else if (cell.content) {
@@ -130,7 +131,9 @@ class AutoWidths {
         // falls below the content's longest unbreakable piece, which would be drawn over the next cell.
         const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
         const Pt one_line = w ? w->max_content : Pt{};
-        const Pt least = w ? w->min_content : Pt{};
+        // Content of a percentage width (a table of width 100%) still has words no column can make narrower.
+        const std::optional<IntrinsicWidths> own = w ? w : cell.content->contribution_widths();
+        const Pt least = own ? own->min_content : Pt{};
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
         const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
         cmin = pt_max(pt_min(one_line, wrapped), least);
@@ -163,6 +166,7 @@ class AutoWidths {
 
   void apply(const CellMeasure& m) {
     if (m.pref > 0) add_spanning(pref_, m.cur, m.span, m.pref);
+    if (m.pref > 0 && m.pref_percent) add_spanning(percent_, m.cur, m.span, m.pref);
     if (m.pref > 0 && !m.pref_percent && m.span == 1) add_spanning(length_pref_, m.cur, m.span, m.pref);
     if (m.least > 0) add_spanning(least_, m.cur, m.span, m.least);
     if (m.min > 0) add_spanning(min_, m.cur, m.span, m.min);
@@ -231,30 +235,38 @@ class AutoWidths {
       share_evenly(out, a);
     } else if (a >= tmax) {
       // The room left goes to the columns without a width of their own, in proportion to their content, so a
-      // column given 100 pt stays 100 pt. When every column has one, it goes to those whose content asks for
-      // more than their width (a long text under a header cell of given width); only when none does do all
-      // columns grow.
-      std::vector<bool> takes(n_);
-      __int128 takers_max = 0;
-      for (int pass = 0; pass < 3 && takers_max <= 0; ++pass) {
-        takers_max = 0;
+      // column given 100 pt stays 100 pt. When every column has one, it goes to the columns given lengths, in
+      // proportion to their widths, then to those given percentages, in proportion to these (two columns of 33%
+      // share a line equally however long the lines of one); only when none can take it do all grow. A table of
+      // auto width would be no wider than its columns; as it takes the line, its columns of given length whose
+      // content asks for more (a long text under a header cell of given width) take the room before the others.
+      std::vector<int64_t> weight(n_);
+      __int128 total_weight = 0;
+      for (int pass = 0; pass < 5 && total_weight <= 0; ++pass) {
+        total_weight = 0;
         for (size_t i = 0; i < n_; ++i) {
-          takes[i] = pass == 0 ? pref_[i] <= 0 : pass == 1 ? wanted_[i] > max_[i] : true;
-          if (takes[i]) takers_max += max_[i];
+          const bool length = pref_[i] > 0 && !percent_column(i);
+          const bool takes = pass == 0   ? pref_[i] <= 0
+                             : pass == 1 ? length && !data_.width_given && wanted_[i] > max_[i]
+                             : pass == 2 ? length
+                             : pass == 3 ? percent_column(i)
+                                         : true;
+          weight[i] = !takes ? 0 : pass == 3 ? percent_[i] : max_[i];
+          total_weight += weight[i];
         }
       }
       const __int128 e = static_cast<__int128>(a) - tmax;
       __int128 given = 0;
       for (size_t i = 0; i < n_; ++i) {
         out[i] = max_[i];
-        if (!takes[i]) continue;
-        const __int128 share = static_cast<__int128>(max_[i]) * e / takers_max;
+        if (weight[i] <= 0) continue;
+        const __int128 share = static_cast<__int128>(weight[i]) * e / total_weight;
         out[i] = saturate(max_[i] + share);
         given += share;
       }
       __int128 leftover = e - given;
       for (size_t i = 0; i < n_ && leftover > 0; ++i) {
-        if (!takes[i]) continue;
+        if (weight[i] <= 0) continue;
         out[i] = saturate(static_cast<__int128>(out[i]) + 1);
         --leftover;
       }
@@ -274,7 +286,8 @@ class AutoWidths {
 
   // Width hints raise all three lists; the cells' own widths raise the minimum and maximum of their columns. A
   // column given a length is as wide as that length asks and no wider, unless a word in it is wider: the one-line
-  // widths of its other cells no longer count.
+  // widths of its other cells no longer count. A column given a percentage is that share of the table (or its
+  // longest word), whatever lengths its cells ask and however long their lines.
   void raise_to_given_widths() {
     floor_ = least_;
     wanted_ = max_;
@@ -291,15 +304,30 @@ class AutoWidths {
         min_[i] = std::max(min_[i], w);
         max_[i] = std::max(max_[i], w);
         pref_[i] = std::max(pref_[i], w);
-        if (hint->width.kind() != LengthKind::Percent) hint_length_[i] = std::max(hint_length_[i], w);
+        if (hint->width.kind() == LengthKind::Percent) {
+          percent_[i] = std::max(percent_[i], w);
+        } else {
+          hint_length_[i] = std::max(hint_length_[i], w);
+        }
       }
     }
+    // Percentages past the whole table are cut, left to right: a column takes what those before it leave.
+    int64_t whole = std::max<int64_t>(avail_.to_millis(), 0);
+    percent_given_.assign(n_, false);
     for (size_t i = 0; i < n_; ++i) {
       if (pref_[i] > 0) {
         min_[i] = std::max(min_[i], pref_[i]);
         max_[i] = std::max(max_[i], pref_[i]);
       }
       floor_[i] = std::min(floor_[i], min_[i]);
+      percent_given_[i] = percent_[i] > 0;
+      if (percent_given_[i]) {
+        percent_[i] = std::min(percent_[i], whole);
+        whole -= percent_[i];
+        min_[i] = max_[i] = std::max(floor_[i], percent_[i]);
+        // A column cut to no share still counts as given one, so it takes no spare room as a column of auto width.
+        pref_[i] = std::max<int64_t>(percent_[i], 1);
+      }
     }
   }
 
@@ -313,7 +341,7 @@ class AutoWidths {
     Millis mid = min_;
     for (size_t i = 0; i < n_; ++i) {
       const int64_t length = std::max(length_pref_[i], hint_length_[i]);
-      if (length > 0 && length >= pref_[i]) mid[i] = floor_[i];
+      if (!percent_column(i) && length > 0 && length >= pref_[i]) mid[i] = floor_[i];
     }
     const int64_t tmid = sum_of(mid, 0, n_);
     if (tmid < a && tmid < tmin) {
@@ -340,13 +368,15 @@ class AutoWidths {
     hand_out_leftover(out, room - given);
   }
 
-  // The sums of the columns' minimum and maximum widths, collapsed columns left out.
+  // The sums of the columns' least and maximum widths, collapsed columns left out. The least are what the columns
+  // give way to when the line is short, not the widths their cells are given: a box sized by its content, or the
+  // cell of an outer table, is as narrow as the table can be laid out.
   IntrinsicWidths totals() {
     raise_to_given_widths();
     IntrinsicWidths out;
     for (size_t i = 0; i < n_; ++i) {
       if (data_.column_collapsed(i)) continue;
-      out.min_content += Pt::from_millis(min_[i]);
+      out.min_content += Pt::from_millis(floor_[i]);
       out.max_content += Pt::from_millis(max_[i]);
     }
     return out;
@@ -373,6 +403,9 @@ class AutoWidths {
   }
 
   int64_t approx() const { return approx_; }
+
+  // A cell or column hint gave the column a percentage (after raise_to_given_widths: perhaps cut to nothing).
+  bool percent_column(size_t i) const { return percent_given_[i]; }
 
  private:
   // The milli-points lost to truncation, one each to the leftmost columns.
@@ -408,6 +441,8 @@ class AutoWidths {
   int64_t approx_;
   bool intrinsic_;
   Millis min_, max_, pref_;
+  Millis percent_;      // widths given as percentages, by cells and column hints (cut to the whole table)
+  std::vector<bool> percent_given_;
   Millis length_pref_;  // widths given as lengths by cells one column wide
   Millis least_;        // the cells' min-content widths with their edges
   Millis wanted_;       // max_ before widths given as lengths held it: what the columns' content asks for

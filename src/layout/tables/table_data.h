@@ -151,6 +151,9 @@ struct TableFlowableData {
   std::vector<std::optional<ColumnBorderSpec>> column_borders;
   std::vector<std::optional<ColumnGroupBorderSpec>> column_group_borders;
   std::vector<bool> collapsed_columns;  // the column's width is forced to 0
+  // The table's own width is given. One of auto width takes the line all the same, so room its columns leave goes
+  // first to those whose content asks for more than the width they are given (see compute_column_widths).
+  bool width_given = false;
   TableLayoutSlot layout_cache;         // filled on first use; emptied by the table builders
   BodyRowHeightsMemo row_heights_memo;  // same lifecycle as the layout cache
   CountMemo column_count_memo;          // same lifecycle as the layout cache

@@ -26,6 +26,16 @@ bool row_places_content(const TableRow& cells) {
          std::any_of(cells.begin(), cells.end(), [](const TableCell& cell) { return cell.content != nullptr; });
 }
 
+// Whether any cell of the table shows (a hidden table's cells are all hidden).
+bool any_cell_visible(const TableFlowableData& d) {
+  for (const std::vector<TableRow>* rows : {&d.header_rows, &d.body_rows}) {
+    for (const TableRow& row : *rows) {
+      if (std::any_of(row.begin(), row.end(), [](const TableCell& cell) { return cell.visible; })) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
@@ -64,8 +74,10 @@ void TableFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) con
   constexpr __int128 kMax = std::numeric_limits<int64_t>::max();
   constexpr __int128 kMin = std::numeric_limits<int64_t>::min();
   const Pt drawn_right = Pt::from_millis(static_cast<int64_t>(std::clamp(reach, kMin, kMax)));
-  // Its rows are not measured yet: its top edge stands for it (exact unless a box around it turns it).
-  if (const Pt right = right_on_page(canvas, Rect{x, y, drawn_right - x, Pt{}}); past_right_edge(right)) {
+  // Its rows are not measured yet: its top edge stands for it (exact unless a box around it turns it). A table whose
+  // cells are all hidden draws nothing to note (what a hidden cell holds and shows notes itself).
+  if (const Pt right = right_on_page(canvas, Rect{x, y, drawn_right - x, Pt{}});
+      past_right_edge(right) && any_cell_visible(d)) {
     char what[64];
     std::snprintf(what, sizeof what, "a table %.1fpt wide", static_cast<double>((drawn_right - x).to_f32()));
     // Wide by its cells' content, which may name a box inside it that is too wide by itself.

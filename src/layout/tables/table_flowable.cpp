@@ -84,6 +84,11 @@ TableFlowable TableFlowable::with_collapsed_columns(std::vector<bool> collapsed)
   return std::move(*this);
 }
 
+TableFlowable TableFlowable::with_width_given(bool given) && {
+  data_for_change().width_given = given;
+  return std::move(*this);
+}
+
 TableFlowable TableFlowable::with_row_breaks(std::vector<RowBreak> breaks) && {
   TableFlowableData& d = data_for_change();
   std::erase_if(breaks, [&](const RowBreak& b) { return b.row >= d.body_rows.size(); });

@@ -112,6 +112,7 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
   TableFlowable with_column_borders(std::vector<std::optional<ColumnBorderSpec>> borders) &&;
   TableFlowable with_column_group_borders(std::vector<std::optional<ColumnGroupBorderSpec>> borders) &&;
   TableFlowable with_collapsed_columns(std::vector<bool> collapsed) &&;
+  TableFlowable with_width_given(bool given) &&;
   // Breaks past the last body row are dropped.
   TableFlowable with_row_breaks(std::vector<RowBreak> breaks) &&;
   // The body rows that avoid breaks inside; rows past the last body row are dropped.

@@ -273,6 +273,7 @@ ComputedStyle cascade_matched(const StyleResolver& resolver, const ElementInfo& 
   resolve_pending_vars(style);
   apply_border_style_mask(style);
   resolve_named_counter_style(style, resolver.counter_styles);
+  hide_inline_clipped_to_nothing(style, parent);
   hide_fully_transparent(style);
 
   if (log) log->log_json(css_computed_record(path, style, unresolved));
@@ -386,6 +387,7 @@ std::optional<ComputedStyle> StyleResolver::compute_pseudo_style_stack(const Ele
   resolve_pending_vars(style);
   apply_border_style_mask(style);
   resolve_named_counter_style(style, counter_styles);
+  hide_inline_clipped_to_nothing(style, element_style);
   hide_fully_transparent(style);
 
   if (has_generated_content(style) || (pseudo == PseudoElement::Marker && marker_content)) return style;
@@ -417,14 +419,15 @@ bool StyleResolver::may_display_other_than_inline(const ElementInfo& element) co
     const DeclaredKeyword<VisibilityMode>* visibility = d.visibility();
     // Opacity 0 hides the element as visibility does (hide_fully_transparent).
     const OpacitySpec* opacity = d.opacity();
-    // Positioned absolute or fixed, it leaves the line.
+    // Positioned absolute or fixed, it leaves the line; relative, it is moved in a line it may hold alone.
     const PositionMode* position = d.position();
+    // A clip-path may leave nothing of it (hide_inline_clipped_to_nothing).
     const bool may_set =
         d.deferred() != nullptr || !d.revert_layer().is_empty() ||
         (display != nullptr && !(display->is_value() && display->value == DisplayMode::Inline)) ||
         (visibility != nullptr && !(visibility->is_value() && visibility->value == VisibilityMode::Visible)) ||
         (opacity != nullptr && !(opacity->is_value() && opacity->value > 0)) ||
-        (position != nullptr && (*position == PositionMode::Absolute || *position == PositionMode::Fixed));
+        (position != nullptr && *position != PositionMode::Static) || d.clip_path() != nullptr;
     if (!may_set) return false;
     // A selector of one compound is decided on the element alone (the built-in [hidden] is a candidate for
     // every element); one that reads ancestors or siblings may apply.

@@ -85,8 +85,9 @@ class StyleResolver {
                                                             std::optional<std::string_view> inline_style,
                                                             const std::vector<ElementInfo>& ancestors) const;
   // Whether some rule that may apply to the element (picked by its tag, id and classes) declares a display other
-  // than inline or a visibility other than visible, or may do so through var() or revert-layer. When none does
-  // and the element has no style attribute, it is inline and shown, known without its cascade.
+  // than inline, a visibility other than visible, opacity 0, a position or a clip-path, or may do so through var()
+  // or revert-layer. When none does and the element has no style attribute, it is inline, shown and in its place,
+  // known without its cascade.
   bool may_display_other_than_inline(const ElementInfo& element) const;
   // Whether some rule that may apply to the element (picked as above) declares word-break, overflow-wrap or
   // line-break; only with has_word_break_rules can one.

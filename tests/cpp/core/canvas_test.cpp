@@ -338,3 +338,117 @@ TEST(CanvasTags, AGroupOfRunningTextHoldingOnlyNotesIsTakenBack) {
   EXPECT_EQ(tags, (std::vector<std::string>{"note", "H1", "end", "TD", "end", "P", "end"}));
   EXPECT_EQ(commands[1], Command(cmd::SaveState{}));
 }
+
+namespace {
+
+cmd::BeginTag group_tag(std::string role) {
+  cmd::BeginTag tag;
+  tag.role = std::move(role);
+  tag.group_only = true;
+  return tag;
+}
+
+// The roles of the tags recorded, "end" for each EndTag, with the slot a tag names after a colon.
+std::vector<std::string> tag_outline(const std::vector<Command>& commands) {
+  std::vector<std::string> out;
+  for (const Command& command : commands) {
+    if (const auto* tag = command.get_if<cmd::BeginTag>()) {
+      out.push_back(tag->role + (tag->slot ? ":" + std::to_string(*tag->slot) : std::string()));
+    }
+    if (command.kind() == CommandKind::EndTag) out.push_back("end");
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(CanvasTags, WhatShowsOnlyDecorationsOrIsClippedAwayAtAnyLengthIsTakenBack) {
+  Canvas c(Size{pt(100), pt(100)});
+  // A paragraph drawing its border (an artifact) around a hundred boxes clipped to nothing.
+  c.begin_tag(group_tag("P"));
+  const size_t decoration = c.begin_decoration();
+  c.draw_rect(pt(1), pt(1), pt(50), pt(10));
+  c.fill();
+  c.end_decoration(decoration);
+  for (int i = 0; i < 100; ++i) {
+    c.save_state();
+    c.clip_rect(pt(1), pt(1), pt(0), pt(0));
+    c.restore_state();
+  }
+  c.end_tag();
+  // A paragraph of its own marked content that draws nothing gives its id back; the next one takes it.
+  EXPECT_EQ(c.begin_tag("P", none, none, none, none, false), std::optional<uint32_t>(0));
+  c.end_tag();
+  EXPECT_EQ(c.begin_tag("P", none, none, none, none, false), std::optional<uint32_t>(0));
+  c.push_command(cmd::DrawString{pt(1), pt(1), "a"});
+  c.end_tag();
+  // An item holding a heading that shows nothing keeps its element around the heading's.
+  c.begin_tag(group_tag("LI"));
+  c.begin_tag(group_tag("H2"));
+  c.end_tag();
+  c.end_tag();
+  // A caption and a label holding only an artifact go.
+  c.begin_tag(group_tag("Caption"));
+  c.begin_tag("Lbl", none, none, none, none, false);
+  const size_t shadow = c.begin_decoration();
+  c.draw_rect(pt(1), pt(1), pt(5), pt(5));
+  c.fill();
+  c.end_decoration(shadow);
+  c.end_tag();
+  c.end_tag();
+  const std::vector<Command> commands = c.finish().pages[0].commands;
+  EXPECT_EQ(tag_outline(commands), (std::vector<std::string>{"P", "end", "LI", "H2", "end", "end"}));
+  EXPECT_LT(c.tag_scan_steps(), 2 * commands.size());
+}
+
+TEST(CanvasTags, WhatAClipTakesOutLeavesTheTagAroundItToBeReadAgain) {
+  Canvas c(Size{pt(100), pt(100)});
+  // A paragraph whose only text lies below its clip: the clip takes the text out, the paragraph goes too.
+  c.begin_tag(group_tag("P"));
+  const Canvas::ClipRun run = c.begin_clip_run();
+  c.save_state();
+  c.clip_rect(pt(0), pt(0), pt(100), pt(10));
+  c.push_command(cmd::DrawString{pt(1), pt(50), "gone"});
+  c.end_clip_run(run);
+  c.restore_state();
+  c.end_tag();
+  // The same with a word the clip shows: kept.
+  c.begin_tag(group_tag("P"));
+  const Canvas::ClipRun kept = c.begin_clip_run();
+  c.save_state();
+  c.clip_rect(pt(0), pt(0), pt(100), pt(100));
+  c.push_command(cmd::DrawString{pt(1), pt(50), "gone"});
+  c.push_command(cmd::DrawString{pt(1), pt(2), "shown"});
+  c.end_clip_run(kept);
+  c.restore_state();
+  c.end_tag();
+  EXPECT_EQ(tag_outline(c.finish().pages[0].commands), (std::vector<std::string>{"P", "end"}));
+}
+
+TEST(CanvasTags, TagsBegunInAnOpenSlotNameIt) {
+  Canvas c(Size{pt(100), pt(100)});
+  const uint32_t held = c.note_tag_slot();
+  const uint32_t later = c.new_tag_slot();
+  EXPECT_NE(held, later);
+  {
+    const canvas::TagSlotScope scope(c, held);
+    c.begin_tag(group_tag("Div"));
+    c.begin_tag("P", none, none, none, none, false);  // inside the element that names the slot: none of its own
+    c.push_command(cmd::DrawString{pt(1), pt(1), "a"});
+    c.end_tag();
+    c.end_tag();
+    // A box drawn apart inside the one drawn apart, with no element between: it goes in the outer slot.
+    const canvas::TagSlotScope inner(c, later);
+    c.begin_tag("P", none, none, none, none, false);
+    c.push_command(cmd::DrawString{pt(1), pt(1), "b"});
+    c.end_tag();
+  }
+  c.begin_tag("P", none, none, none, none, false);
+  c.push_command(cmd::DrawString{pt(1), pt(1), "c"});
+  c.end_tag();
+  const std::vector<Command> commands = c.finish().pages[0].commands;
+  const std::string s = std::to_string(held);
+  EXPECT_EQ(tag_outline(commands), (std::vector<std::string>{"Div:" + s, "P", "end", "end", "P:" + s, "end", "P",
+                                                             "end"}));
+  EXPECT_EQ(commands[0], Command(cmd::Meta{std::string(cmd::kTagSlotMetaKey), s}));
+}

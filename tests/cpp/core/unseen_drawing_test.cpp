@@ -91,6 +91,7 @@ TEST(UnseenDrawing, DropsWhatTheClipHidesWholly) {
 TEST(UnseenDrawing, ClipRunGivesBackTheIdsOfDroppedTags) {
   Canvas canvas(Size{pt(200), pt(200)});
   canvas.begin_tag("P", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+  canvas.push_command(cmd::DrawString{pt(0), pt(150), "Shown"});
   canvas.end_tag();
   const Canvas::ClipRun run = canvas.begin_clip_run();
   canvas.save_state();
@@ -103,7 +104,7 @@ TEST(UnseenDrawing, ClipRunGivesBackTheIdsOfDroppedTags) {
   canvas.restore_state();
   EXPECT_EQ(canvas.begin_tag("P", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false), 1u);
   EXPECT_EQ(text_of(canvas.current_commands()),
-            "BeginTag 0; EndTag; SaveState; Translate; ClipRect; RestoreState; BeginTag 1");
+            "BeginTag 0; DrawString Shown; EndTag; SaveState; Translate; ClipRect; RestoreState; BeginTag 1");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "css/syntax.h"
 #include "css/text_input.h"
 #include "css/tokenizer.h"
+#include "../common/test_paths.h"
 
 using nlohmann::json;
 using namespace vellumdex::css;

@@ -10,6 +10,7 @@
 #include "../common/temp_dir.h"
 #include "engine/watermark.h"
 #include "pdf/pdf_entry_points.h"
+#include "../common/test_paths.h"
 
 using namespace vellumdex;
 using namespace vellumdex::canvas;

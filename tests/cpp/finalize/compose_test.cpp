@@ -3,6 +3,7 @@
 
 #include "finalize/compose.h"
 #include "finalize_test_support.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::finalize::test {
 namespace {
@@ -157,7 +158,8 @@ TEST(Compose, AnnotationsPerMode) {
       EXPECT_EQ(subtypes, c.subtypes);
     }
     if (c.mode == AnnotationMode::CarryWidgets) {
-      EXPECT_EQ(run_output("python3 '" VD_SOURCE_DIR "/tests/cpp/finalize/check_finalized.py' '" + out + "'"),
+      EXPECT_EQ(run_output("python3 '" + std::string(VD_SOURCE_DIR) + "/tests/cpp/finalize/check_finalized.py' '" +
+                           out + "'"),
                 "/VD_OVL_1 /VD_TPL_1 | stream | /Link@page /Link@page /Widget@page\n"
                 "/VD_OVL_2 /VD_TPL_2 | stream | /Link@page /Link@page /Widget@page\n"
                 "/VD_OVL_3 /VD_TPL_3 | stream | \n");

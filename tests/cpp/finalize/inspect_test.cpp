@@ -5,6 +5,7 @@
 #include "finalize/pdf_inspect.h"
 #include "finalize_test_support.h"
 #include "pdf/pdf_entry_points.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::finalize::test {
 namespace {

@@ -6,6 +6,7 @@
 #include "finalize/pdf_stream_read.h"
 #include "finalize/stamp.h"
 #include "finalize_test_support.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::finalize::test {
 namespace {
@@ -30,7 +31,8 @@ TEST(Stamp, EachPageGetsItsOverlayOnTop) {
   auto out = open_pdf(f.out);
   auto pages = out.pages();
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(run_output("python3 '" VD_SOURCE_DIR "/tests/cpp/finalize/check_finalized.py' '" + f.out + "'"),
+  EXPECT_EQ(run_output("python3 '" + std::string(VD_SOURCE_DIR) + "/tests/cpp/finalize/check_finalized.py' '" +
+                           f.out + "'"),
             "/VD_OVL_1 | array | \n/VD_OVL_2 | array | \n/VD_OVL_3 | array | \n");
   for (int i = 0; i < 3; ++i) {
     const std::string k = std::to_string(i + 1);

@@ -91,6 +91,18 @@ TEST(FlexDraw, GapSeparatesItemsOnlyOnTheMainAxis) {
               ElementsAre("a@10,0 40x10", "b@60,0 40x10", "c@60,10 40x20"));
 }
 
+// An item drawn last keeps its place in the line (after the items before it) and is drawn after all the others,
+// in their order: a table row's positioned children paint above its cells.
+TEST(FlexDraw, ItemsDrawnLastKeepTheirPlace) {
+  FlexItem first = box_item("p", 0, 0);
+  first.drawn_last = true;
+  FlexItem middle = box_item("q", 0, 0);
+  middle.drawn_last = true;
+  FlexFlowable f = flex_row({first, box_item("a", 100, 40), middle, box_item("b", 100, 40)});
+  EXPECT_THAT(draw_all(f, pt(10), pt(5), pt(300), kUnbounded),
+              ElementsAre("a@10,5 100x40", "b@110,5 100x40", "p@10,5 0x40", "q@110,5 0x40"));
+}
+
 TEST(FlexDraw, WrappedLinesByAlignContent) {
   struct Case {
     AlignContentMode mode;

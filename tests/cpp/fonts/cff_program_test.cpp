@@ -11,6 +11,7 @@
 #include "core/cff_program_check.h"
 #include "core/font_face.h"
 #include "font_test_support.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::font {
 namespace {

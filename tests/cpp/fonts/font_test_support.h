@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/font.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::font::testing {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "font_test_support.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::font {
 namespace {

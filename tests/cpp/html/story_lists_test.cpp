@@ -24,6 +24,7 @@
 #include "layout/text/paragraph.h"
 #include "layout/boxes/spacer_flowable.h"
 #include "svg/svg_flowable.h"
+#include "../common/test_paths.h"
 
 using namespace vellumdex;
 using namespace vellumdex::html;

@@ -12,6 +12,7 @@
 #include "html/dom.h"
 #include "html/element_info.h"
 #include "style/cascade/style_resolver.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::html {
 namespace {

@@ -12,6 +12,7 @@
 #include "html/dom.h"
 #include "html/text_stand_ins.h"
 #include "../../../bench/sample_html.h"
+#include "../common/test_paths.h"
 
 using vellumdex::html::DomParseStats;
 using vellumdex::html::DomTree;

@@ -400,7 +400,9 @@ std::vector<std::string> labels(const Flowable& f) {
   f.draw(canvas, Pt{}, Pt{}, pt(500), kUnboundedHeight);
   std::vector<std::string> out;
   for (const auto& cmd : canvas.current_commands()) {
-    if (const auto* m = cmd.get_if<canvas::cmd::Meta>()) out.push_back(m->value.substr(0, m->value.find('@')));
+    // (Structure slots, noted for children drawn apart from their place, are no drawing.)
+    const auto* m = cmd.get_if<canvas::cmd::Meta>();
+    if (m && m->key != canvas::cmd::kTagSlotMetaKey) out.push_back(m->value.substr(0, m->value.find('@')));
   }
   return out;
 }
@@ -676,9 +678,15 @@ TEST(ContainerDraw, DrawsChildrenInStackingOrderAtTheirStaticPositions) {
   c.draw(canvas, pt(10), pt(20), pt(500), pt(800));
   std::vector<std::string> got;
   // The box's own border is painted too; only the children's records are compared here.
+  std::vector<std::string> slots;
   for (const auto& cmd : canvas.current_commands()) {
-    if (const auto* m = cmd.get_if<canvas::cmd::Meta>()) got.push_back(m->value);
+    const auto* m = cmd.get_if<canvas::cmd::Meta>();
+    if (!m) continue;
+    (m->key == canvas::cmd::kTagSlotMetaKey ? slots : got).push_back(m->value);
   }
+  // The positioned children drawn out of their place among the others note their places, in source order: X, Y
+  // and Z (W, drawn last, stands there already).
+  EXPECT_EQ(slots.size(), 3u);
   // Border box at (14, 21); padding box at (22, 26) sized 480 x 70; content origin (34, 35).
   auto at = [](const char* l, double x, double y, double w, double h) {
     return test::draw_label(l, pt(x), pt(y), pt(w), pt(h));

@@ -192,7 +192,19 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
     golden += "] }";
   }
   golden += "] }";
-  EXPECT_EQ(doc.to_text(), golden);
+  // (The structure slots that the positioned items note where the flow reaches their places are compared apart.)
+  canvas::Document drawn = doc;
+  std::vector<std::string> slots;
+  for (canvas::Page& page : drawn.pages) {
+    std::erase_if(page.commands, [&](const canvas::Command& c) {
+      const auto* m = c.get_if<canvas::cmd::Meta>();
+      if (!m || m->key != canvas::cmd::kTagSlotMetaKey) return false;
+      slots.push_back(m->value);
+      return true;
+    });
+  }
+  EXPECT_EQ(slots, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+  EXPECT_EQ(drawn.to_text(), golden);
 }
 
 // ---- failures ----

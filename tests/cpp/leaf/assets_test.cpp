@@ -42,7 +42,8 @@ TEST(Assets, FileUris) {
   EXPECT_EQ(file_uri_to_path_buf("file://srv/a.png"), "/srv/a.png");
   EXPECT_EQ(file_uri_to_path_buf("  file:///a%2Fb%zz.png?x#y "), "/a/b%zz.png");
   EXPECT_EQ(file_uri_to_path_buf("file:////x"), "//x");
-  EXPECT_FALSE(file_uri_to_path_buf("FILE:///a.png").has_value());
+  EXPECT_EQ(file_uri_to_path_buf("FILE:///a.png"), "/a.png");  // the scheme in any case
+  EXPECT_EQ(file_uri_to_path_buf("File://a.png"), "/a.png");
   EXPECT_FALSE(file_uri_to_path_buf("/a.png").has_value());
   EXPECT_EQ(file_uri_to_path_buf("file:///%FF"), "/\xEF\xBF\xBD");
 }
@@ -69,7 +70,7 @@ TEST(Assets, ContentKind) {
   // Nameless SVG that starts with an XML declaration is not recognised by its bytes.
   EXPECT_EQ(content_kind_for(std::nullopt, "data", "<?xml version=\"1.0\"?><svg/>"), "unknown");
   EXPECT_EQ(content_kind_for(std::string("image/SVG"), "x", "<svg"), "svg");
-  EXPECT_EQ(content_kind_for(std::string("IMAGE/SVG+XML"), "x", "GIF89a"), "unknown");
+  EXPECT_EQ(content_kind_for(std::string("IMAGE/SVG+XML"), "x", "GIF89a"), "svg");  // media types in any case
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/base64.h"
 #include "core/image_pixel_size.h"
 #include "core/image_source.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::assets {
 namespace {
@@ -107,7 +108,9 @@ TEST(ImageSource, UndecodableBase64FallsThroughToLocalPath) {
   EXPECT_EQ(display_source_uri("data:text/plain;charset=x;base64,aGk="), "data:text/plain;base64,<payload>");
   EXPECT_EQ(display_source_uri("data:image/png;base64,aGk"), "data:image/png;base64,aGk");
   EXPECT_EQ(parse_data_uri_bytes("data:data:image/gif,x")->media_type, "image/gif");
-  EXPECT_FALSE(parse_data_uri_bytes("DATA:,x").has_value());
+  EXPECT_EQ(parse_data_uri_bytes("DATA:,x")->bytes, "x");  // the scheme in any case
+  EXPECT_EQ(parse_data_uri_bytes("data:text/plain;BASE64,aGk=")->bytes, "hi");
+  EXPECT_EQ(display_source_uri("Data:image/png;Base64,aGk="), "data:image/png;base64,<payload>");
 }
 
 TEST(ImageSource, BundleMatching) {

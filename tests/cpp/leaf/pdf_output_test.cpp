@@ -25,6 +25,7 @@
 #include "leaf_fakes.h"
 #include "pdf/pdf_stream_writer.h"
 #include "../common/temp_dir.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::leaf_test {
 namespace {

@@ -42,6 +42,7 @@ inline ResolvedBorderRadii all_radii(double r) { return radii(r, r, r, r, r, r, 
 #include <fstream>
 #include <sstream>
 #include "../common/temp_dir.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::flowable::test {
 

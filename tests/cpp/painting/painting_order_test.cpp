@@ -72,7 +72,8 @@ ContainerFlowable decorated(std::vector<FlowableBox> children) {
 
 TEST(PaintingOrder, RecordsEveryStepInOrderAndClosesWhatItOpens) {
   ContainerFlowable c =
-      std::move(decorated(kids(Child("A", pt(20)), Child("X", pt(10), true, 1)))).with_tag_role("Div");
+      // (A section: a Div whose children mark nothing would be taken back as showing only decorations.)
+      std::move(decorated(kids(Child("A", pt(20)), Child("X", pt(10), true, 1)))).with_tag_role("Sect");
   c.transforms = {TransformOp{TransformOp::Rotate{0.25f}}};
   c.clip_path = ClipPathShapeSpec{ClipPathShapeSpec::ReferenceBox{}};
   c.clip_root_applied = true;  // as on the copy drawn inside the clip-root form
@@ -83,7 +84,7 @@ TEST(PaintingOrder, RecordsEveryStepInOrderAndClosesWhatItOpens) {
   const auto& cmds = canvas.current_commands();
 
   ASSERT_GE(cmds.size(), 2u);
-  EXPECT_EQ(command_line(cmds.front()), "BeginTag { \"Div\", None, None, None, None, None, true }");
+  EXPECT_EQ(command_line(cmds.front()), "BeginTag { \"Sect\", None, None, None, None, None, true }");
   EXPECT_EQ(kinds(cmds).back(), "EndTag");
   const std::vector<std::string> k = kinds(cmds);
   EXPECT_EQ(std::vector<std::string>(k.begin() + 1, k.begin() + 8),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/font.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::flowable::ptest {
 

@@ -27,7 +27,7 @@ TEST(GlyphSharing, UsesThatNeedCodesOfTheirOwn) {
       {3, "\u00A0", true},        // another character of a shared glyph
       {9, "\u2044", false},       {9, "\u2215", true},
       {9, "fi", true},            // a ligature's text on a shared glyph
-      {5, "A", false},            {5, "AB", false},  // a glyph of one character keeps any text
+      {5, "A", false},            {5, "AB", true},  // a glyph of one character drawn for another text
       {3, "\u200B", true},        // a zero-width space drawn with the space glyph
       {7, "\u200B\u2060", true},  // default-ignorable text needs its own code on any glyph
       {7, "\uFEFF", true},        {7, "\u00AD", true},
@@ -90,7 +90,44 @@ TEST(GlyphSharing, WithSpansAGlyphStandsForTheCharacterTextMostLikelyHolds) {
     EXPECT_FALSE(spans.needs_own_code(glyph, utf8::encode(std::u32string(1, rows[r][0])))) << "row " << r;
     EXPECT_TRUE(spans.needs_own_code(glyph, utf8::encode(std::u32string(1, rows[r][1])))) << "row " << r;
   }
-  EXPECT_EQ(spans.own_text(5), "");
+  EXPECT_EQ(spans.own_text(5), "A") << "a glyph of one character stands for it";
+  EXPECT_EQ(spans.own_text(6), "") << "a glyph the map does not reach";
+}
+
+TEST(GlyphSharing, AGlyphOfOneCharacterStandsForItInAnyOfItsForms) {
+  const GlyphSharing sharing = GlyphSharing::from_mapping({{0x0E32, 10},   // Thai sara aa
+                                                          {0xFE91, 12},   // Arabic beh, initial form
+                                                          {0xFB01, 13},   // the fi ligature
+                                                          {0x00E9, 14},   // e acute, precomposed
+                                                          {0x0028, 15},   // left parenthesis
+                                                          {0xFEF3, 17},   // Arabic yeh, initial form
+                                                          {0xF000, 18},   // a private use character
+                                                          {0x0041, 5}});
+  struct Case {
+    uint16_t glyph;
+    const char* text;
+    bool own;
+  };
+  const Case cases[] = {
+      {10, "า", false},
+      {10, "ำ", true},         // sara am, whose second part the glyph is, drawn as the glyph alone
+      {12, "ب", false},        // a contextual form drawn for its letter
+      {13, "fi", false},            // a ligature for its letters
+      {14, "é", false},       // a precomposed letter for its decomposition
+      {17, "ي", false},
+      {17, "ی", true},         // Persian yeh drawn with the Arabic yeh's initial form
+      {15, ")", true},              // a parenthesis drawn mirrored in right-to-left text
+      {18, "A", false},             // a private use character names a glyph, not a text
+      {18, "​", true},         // default-ignorable text still needs its own code
+      {10, "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sharing.needs_own_code(c.glyph, c.text), c.own) << c.glyph << " " << c.text;
+  EXPECT_FALSE(sharing.any_shared());
+  EXPECT_EQ(sharing.own_text(10), "า");
+  EXPECT_EQ(sharing.own_text(12), "ﺑ");
+  EXPECT_EQ(sharing.own_text(18), "");
+  EXPECT_EQ(sharing.own_text(11), "");
+  EXPECT_EQ(sharing.own_text(60000), "");
 }
 
 TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {

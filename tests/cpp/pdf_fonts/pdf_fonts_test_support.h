@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/test_paths.h"
+
 namespace vellumdex::pdf::test {
 
 inline std::string font_path(const std::string& name) { return std::string(VD_TEST_DATA) + "/pdf_fonts/" + name; }

@@ -159,6 +159,83 @@ TEST(TjArray, GlyphsSetOutOfOrderStandInSpansOfTheirCharacters) {
   }
 }
 
+// "ทำ กา": sara am (bytes 3-5) drawn as nikhahit (glyph 2) and sara aa (glyph 3), and sara aa alone (bytes 10-12).
+TEST(TjArray, SplitClustersStandInOneSpanAndTheirGlyphsKeepTheirOwnTexts) {
+  const std::string text = "\u0E17\u0E33 \u0E01\u0E32";
+  auto glyph = [](uint32_t id, uint32_t cluster) { return ShapedGlyph{id, cluster, 500, 0, 500}; };
+  const std::vector<ShapedGlyph> shaped = {glyph(1, 0), glyph(2, 3), glyph(3, 3), glyph(4, 6), glyph(5, 7),
+                                           glyph(3, 10)};
+  std::vector<ShapedGlyph> glyphs = shaped;
+  ASSERT_TRUE(mark_split_clusters(glyphs));
+  std::vector<bool> split;
+  for (const ShapedGlyph& g : glyphs) split.push_back(g.split);
+  EXPECT_EQ(split, (std::vector<bool>{false, true, true, false, false, false}));
+  std::string out;
+  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000));
+  EXPECT_EQ(out, "[<0001>] TJ\n/Span <</ActualText <FEFF0E33>>> BDC\n[<0002> <0003>] TJ\nEMC\n"
+                 "[<0004> <0005> <0003>] TJ\n");
+  out.clear();
+  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000, {}, false));
+  EXPECT_EQ(out, "[<0001>] TJ\n[<0002> <0003>] TJ\n[<0004> <0005> <0003>] TJ\n") << "bare in glyphs no text";
+
+  // Each glyph stands for its own character, whichever use comes first: through the spans (replayed lines) and
+  // through the codes (lines written with spare codes), with either sharing.
+  const std::map<uint16_t, std::string> own = {{1, "\u0E17"}, {2, "\u0E4D"}, {3, "\u0E32"}, {4, " "}, {5, "\u0E01"}};
+  for (const auto other_texts : {GlyphSharing::OtherTexts::SpareCodes, GlyphSharing::OtherTexts::Spans}) {
+    const GlyphSharing sharing = GlyphSharing::from_mapping(
+        {{0x0E17, 1}, {0x0E4D, 2}, {0x0E32, 3}, {0x20, 4}, {0x0E01, 5}}, other_texts);
+    std::vector<GlyphTextSpan> spans;
+    std::vector<uint32_t> bounds;
+    EXPECT_TRUE(shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds));
+    GlyphTexts texts;
+    add_glyph_text_spans(spans, text, texts, &sharing);
+    EXPECT_EQ(texts.map(), own);
+    GlyphTexts coded;
+    std::vector<uint16_t> codes;
+    glyph_codes(glyphs, text, sharing, coded, codes, bounds);
+    EXPECT_EQ(codes, (std::vector<uint16_t>{1, 2, 3, 4, 5, 3}));
+    EXPECT_EQ(coded.map(), own);
+    std::vector<ShapedGlyph> unmarked = glyphs;
+    EXPECT_FALSE(mark_other_texts(unmarked, text, sharing, bounds)) << "the parts are no other texts";
+  }
+  // In clusters that rise, or fall (right to left), nothing is split; glyph 0 that is not drawn does not count.
+  std::vector<ShapedGlyph> rising = {glyph(1, 0), glyph(2, 3)}, falling = {glyph(2, 3), glyph(1, 0)};
+  std::vector<ShapedGlyph> hidden = {glyph(1, 0), glyph(0, 0)};
+  EXPECT_FALSE(mark_split_clusters(rising) || mark_split_clusters(falling) || mark_split_clusters(hidden));
+  // Right to left, the parts of a cluster stand side by side in one span.
+  std::vector<ShapedGlyph> rtl = {glyph(7, 2), glyph(6, 0), glyph(8, 0)};
+  ASSERT_TRUE(mark_split_clusters(rtl));
+  out.clear();
+  ASSERT_TRUE(append_tj_lines(out, rtl, "\u00E9\u05D0", 1000));
+  EXPECT_EQ(out, "[<0007>] TJ\n/Span <</ActualText <FEFF00E9>>> BDC\n[<0006> <0008>] TJ\nEMC\n");
+}
+
+TEST(GlyphTexts, AStandInGivesWayToTheTextOfAGlyphMetAlone) {
+  GlyphTexts texts;
+  texts.add_stand_in(3, "\u0E33");
+  EXPECT_TRUE(texts.contains(3));
+  EXPECT_FALSE(texts.settled(3));
+  texts.add_stand_in(3, "x");
+  EXPECT_EQ(texts.map().at(3), "\u0E33") << "the first stand-in stays";
+  texts.add(3, "\u0E32");
+  texts.add(3, "y");
+  texts.add_stand_in(3, "z");
+  EXPECT_TRUE(texts.settled(3));
+  EXPECT_EQ(texts.map().at(3), "\u0E32") << "the first text of a use alone stays";
+  // Pages translated aside fold in as if translated in turn: a page's text of its own beats an earlier stand-in,
+  // and its stand-in none.
+  GlyphTexts page_one, page_two, document;
+  page_one.add_stand_in(7, "a");
+  page_one.add(8, "b");
+  page_two.add(7, "c");
+  page_two.add_stand_in(8, "d");
+  page_two.add_stand_in(9, "e");
+  document.add_all(page_one);
+  document.add_all(page_two);
+  EXPECT_EQ(document.map(), (std::map<uint16_t, std::string>{{7, "c"}, {8, "b"}, {9, "e"}}));
+  EXPECT_TRUE(document.settled(7) && document.settled(8) && document.is_stand_in(9));
+}
+
 TEST(TjArray, GlyphUnitsRoundLikeTheLibraryAndSaturate) {
   const float nearest_below_half = std::nextafter(0.5f, 0.0f);
   for (float v : {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, nearest_below_half, -nearest_below_half,
@@ -178,10 +255,10 @@ TEST(TjArray, GlyphTextsComeFromClusters) {
   const std::vector<ShapedGlyph> liga = {{10, 0}, {11, 1}, {12, 4}, {13, 5}};
   EXPECT_EQ(glyph_texts_from_clusters(liga, "office"),
             (std::map<uint16_t, std::string>{{10, "o"}, {11, "ffi"}, {12, "c"}, {13, "e"}}));
-  // A decomposed character: both glyphs of one cluster stand for the cluster; the first text of a glyph stays.
+  // A decomposed character: both glyphs of one cluster stand for the cluster until met alone, as glyph 20 is.
   const std::vector<ShapedGlyph> split = {{20, 0}, {21, 0}, {20, 2}};
   EXPECT_EQ(glyph_texts_from_clusters(split, "\u00E9x"),
-            (std::map<uint16_t, std::string>{{20, "\u00E9"}, {21, "\u00E9"}}));
+            (std::map<uint16_t, std::string>{{20, "x"}, {21, "\u00E9"}}));
   // Right-to-left output order (clusters descending) and glyph 0 recorded like any other.
   const std::vector<ShapedGlyph> rtl = {{0, 4}, {31, 2}, {30, 0}};
   EXPECT_EQ(glyph_texts_from_clusters(rtl, "\u05D0\u05D1\u05D2"),

@@ -70,7 +70,7 @@ TEST(DataUri, SplitsHeaderMediaTypeAndPayload) {
 
   EXPECT_EQ(data_uri::split_data_uri("data:,x")->media_type, "");
   EXPECT_FALSE(data_uri::split_data_uri("data:image/png;base64"));  // no comma
-  EXPECT_FALSE(data_uri::split_data_uri("DATA:image/png,x"));       // the scheme is lower case only
+  EXPECT_EQ(data_uri::split_data_uri("DATA:Data:image/png,x")->media_type, "image/png");  // schemes in any case
   EXPECT_FALSE(data_uri::split_data_uri("/tmp/a.png"));
 }
 

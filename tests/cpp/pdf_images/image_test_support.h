@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include "../common/test_paths.h"
 
 namespace vellumdex::pdf::test {
 

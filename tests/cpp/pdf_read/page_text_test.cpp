@@ -140,6 +140,67 @@ TEST(PdfPageText, PositionJumpsInsideOneTextObjectSeparateWords) {
   }
 }
 
+// /F3 maps single bytes to Hebrew and Arabic letters (its other bytes read as themselves): A ש, B ל, C ו, D ם;
+// E the lam-alef ligature (two letters in the order written), G س, H م, I ا, J ل. Its codes advance half an em.
+std::string with_right_to_left_font(const std::vector<std::string>& contents) {
+  return make_pdf(contents, [](QPDF& pdf, std::vector<Handle>& pages) {
+    Handle cmap = Handle::newStream(
+        &pdf, "begincmap\n9 beginbfchar\n<41> <05E9>\n<42> <05DC>\n<43> <05D5>\n<44> <05DD>\n<45> <06440627>\n"
+              "<47> <0633>\n<48> <0645>\n<49> <0627>\n<4A> <0644>\nendbfchar\nendcmap\n");
+    Handle font = pdf.makeIndirectObject(
+        Handle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 >>"));
+    font.replaceKey("/Widths", Handle::newArray(std::vector<Handle>(95, Handle::newInteger(500))));
+    font.replaceKey("/ToUnicode", cmap);
+    for (Handle& page : pages) page.getKey("/Resources").getKey("/Font").replaceKey("/F3", font);
+  });
+}
+
+// Right-to-left text is drawn in visual order, left to right across the page: each line that holds it is read in
+// the order written, a unit (what one code or one replacement stands for) kept whole.
+TEST(PdfPageText, RightToLeftLinesReadInTheOrderWritten) {
+  struct Case {
+    const char* content;
+    PdfPageTextPieces expected;
+  };
+  const std::vector<Case> cases = {
+      {"BT /F3 12 Tf 72 700 Td (DCBA) Tj ET", {text("\u05E9\u05DC\u05D5\u05DD\n")}},
+      // A ligature's letters stay in the order its map gives them: "السلام" drawn as م, لا, س, ل, ا.
+      {"BT /F3 12 Tf 72 700 Td (HEGJI) Tj ET", {text("\u0627\u0644\u0633\u0644\u0627\u0645\n")}},
+      // Left-to-right words and numbers inside keep their order; the line's letters are mostly right to left.
+      {"BT /F3 12 Tf 72 700 Td (DCBA abc 12 DCBA) Tj ET",
+       {text("\u05E9\u05DC\u05D5\u05DD abc 12 \u05E9\u05DC\u05D5\u05DD\n")}},
+      // ... or mostly left to right: the right-to-left word turns round in its place.
+      {"BT /F3 12 Tf 72 700 Td (one DCBA two) Tj ET", {text("one \u05E9\u05DC\u05D5\u05DD two\n")}},
+      // Each line on its own, a form feed of lines of one text object too.
+      {"BT /F3 12 Tf 14 TL 72 700 Td (DCBA) Tj T* (abc) Tj T* (BA) Tj ET",
+       {text("\u05E9\u05DC\u05D5\u05DD\nabc\n\u05E9\u05DC\n")}},
+      // The runs of one line drawn side by side as text objects of their own read as one line; text further along
+      // the baseline (a next cell) keeps a line of its own.
+      {"BT /F3 12 Tf 72 700 Td (DCBA) Tj ET BT /F3 12 Tf 96 700 Td [( ) (abc)] TJ ET "
+       "BT /F3 12 Tf 300 700 Td (BA) Tj ET",
+       {text("abc \u05E9\u05DC\u05D5\u05DD\n"), text("\u05E9\u05DC\n")}},
+      // ... drawn a word space apart (word-spacing), with the space between them.
+      {"BT /F3 12 Tf 72 700 Td (DCBA) Tj ET BT /F3 12 Tf 100 700 Td (abc) Tj ET",
+       {text("abc \u05E9\u05DC\u05D5\u05DD\n")}},
+      // A replacement text over several codes comes in the order drawn, as their own texts would (a word drawn
+      // spaced out); over one code, it is that code's text, in the order written.
+      {"BT /F3 12 Tf 72 700 Td /Span <</ActualText <FEFF05DD05D505DC05E9>>> BDC (D) Tj 8 0 Td (C) Tj 8 0 Td (B) Tj "
+       "8 0 Td (A) Tj EMC ET",
+       {text("\u05E9\u05DC\u05D5\u05DD\n")}},
+      {"BT /F3 12 Tf 72 700 Td (H) Tj /Span <</ActualText <FEFF06440627>>> BDC (?) Tj EMC (GJI) Tj ET",
+       {text("\u0627\u0644\u0633\u0644\u0627\u0645\n")}},
+      // A replaced run drawn on from the end of the run before it goes on with its line.
+      {"BT /F3 12 Tf 72 700 Td (abc ) Tj ET BT /F3 12 Tf 96 700 Td /Span <</ActualText <FEFF05DC05E9>>> BDC (B) Tj "
+       "(A) Tj EMC ET",
+       {text("abc \u05E9\u05DC\n")}},
+  };
+  for (const Case& c : cases) {
+    auto pages = pieces_of(with_right_to_left_font({c.content}));
+    ASSERT_EQ(pages.size(), 1u) << c.content;
+    EXPECT_EQ(pages[0], c.expected) << c.content;
+  }
+}
+
 TEST(PdfPageText, FormsShowTheirTextInPlaceWithMergedResources) {
   auto bytes = make_pdf({"BT /F1 12 Tf (before) Tj ET /X1 Do BT (after) Tj ET"}, [](QPDF& pdf, auto& pages) {
     // The inner form uses the page's /F1 and its own /F3; it also draws the outer form (a cycle, cut there).

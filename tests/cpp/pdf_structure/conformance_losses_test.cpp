@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "structure_test_support.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::pdf::test {
 namespace {

@@ -10,6 +10,7 @@
 #include "pdf/pdf_text.h"
 #include "pdf/pdf_xmp.h"
 #include "structure_test_support.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::pdf::test {
 namespace {

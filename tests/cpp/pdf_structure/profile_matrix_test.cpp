@@ -8,6 +8,7 @@
 #include "core/font.h"
 #include "pdf/pdf_entry_points.h"
 #include "structure_test_support.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::pdf::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "../pdf/pdf_test_support.h"
 #include "core/debug.h"
 #include "core/perf.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::pdf::test {
 

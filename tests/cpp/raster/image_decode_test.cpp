@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/image_rgba.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::image_rgba {
 namespace {

@@ -7,6 +7,7 @@
 #include "css/declaration.h"
 #include "css/token_list.h"
 #include "style/values/value_colors.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::style {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/base64.h"
 #include "svg/svg_limits.h"
 #include "svg/svg_raster.h"
+#include "../common/test_paths.h"
 
 namespace vellumdex::svg {
 namespace {

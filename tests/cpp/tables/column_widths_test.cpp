@@ -99,6 +99,34 @@ TEST(ColumnWidths, HintsAndCellWidthsRaiseTheirColumns) {
   EXPECT_THAT(widths_of(all, 80), ElementsAre(pt(60), pt(20)));
 }
 
+TEST(ColumnWidths, PercentagesHoldTheirShareAndTakeSpareRoomLast) {
+  // Two columns of 30%: the long text does not widen its column past its share, and the room left is shared in
+  // proportion to the percentages, however long the lines.
+  TableCell a = text_cell("ab");
+  a.width = LengthSpec::Percent(0.3f);
+  TableCell b = text_cell("abcdefgh ijklmnop qrstuvwx");
+  b.width = LengthSpec::Percent(0.3f);
+  const TableFlowable even({row({std::move(a), std::move(b)})});
+  EXPECT_THAT(widths_of(even, 200), ElementsAre(pt(100), pt(100)));
+
+  // 70% then 50%: the second is cut to the 30% the first leaves. A column given a length takes the room before a
+  // percentage; one given both is held at its percentage.
+  TableCell seventy = text_cell("a");
+  seventy.width = LengthSpec::Percent(0.7f);
+  TableCell fifty = text_cell("b");
+  fifty.width = LengthSpec::Percent(0.5f);
+  const TableFlowable past({row({std::move(seventy), std::move(fifty)})});
+  EXPECT_THAT(widths_of(past, 100), ElementsAre(pt(70), pt(30)));
+  TableCell both = text_cell("a");
+  both.width = LengthSpec::Percent(0.2f);
+  TableCell length = text_cell("b");
+  length.width = LengthSpec::Points(pt(10));
+  TableCell same_column = text_cell("c");
+  same_column.width = LengthSpec::Points(pt(60));
+  const TableFlowable mixed({row({std::move(both), std::move(length)}), row({std::move(same_column)})});
+  EXPECT_THAT(widths_of(mixed, 100), ElementsAre(pt(20), pt(80)));
+}
+
 TEST(ColumnWidths, FixedLayoutReadsHintsAndTheFirstRowOnly) {
   TableCell first = text_cell("a", 14.4, 2);
   first.width = LengthSpec::Points(pt(61.001));  // shared over the two columns without a hint
@@ -139,6 +167,13 @@ TEST(ColumnWidths, IntrinsicWidthsSumTheColumnsAndTheSpacing) {
   // With collapsed borders there is no spacing.
   t.border_collapse = BorderCollapseMode::Collapse;
   EXPECT_EQ(t.intrinsic_width(), pt(36 + 14.4));
+
+  // A cell given a length raises the table's widest width only: its least is what the column gives way to, the
+  // longest word, so a box sized by the table or an outer table's cell is no wider than that when it must not be.
+  TableCell given = text_cell("ab cd");
+  given.width = LengthSpec::Points(pt(300));
+  const TableFlowable sized({row({std::move(given), text_cell("abc")})});
+  EXPECT_EQ(sized.intrinsic_widths(), (IntrinsicWidths{pt(14.4 + 21.6), pt(300 + 21.6)}));
 }
 
 // A wide first cell, then a spanning cell: measured in row order the span adds 7.2 pt over the two columns'

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audit/a11y/a11y_verifier.h"
+#include "../../common/test_paths.h"
 
 namespace au = vellumdex::audit;
 

@@ -9,6 +9,7 @@
 #include "audit/contract/contract_metadata.h"
 #include "audit/contract/registry_texts.h"
 #include "core/sha256.h"
+#include "../../common/test_paths.h"
 
 namespace ac = vellumdex::audit_contract;
 

@@ -10,6 +10,7 @@
 #include "audit/contract/contract_metadata.h"
 #include "audit/pmr/pmr_report.h"
 #include "core/sha256.h"
+#include "../../common/test_paths.h"
 
 namespace au = vellumdex::audit;
 using vellumdex::testing_support::TempDir;

@@ -5,6 +5,7 @@
 #include "audit/traces/font_resolution_trace.h"
 #include "core/font.h"
 #include "core/form_nesting.h"
+#include "../../common/test_paths.h"
 
 namespace au = vellumdex::audit;
 namespace cmd = vellumdex::canvas::cmd;

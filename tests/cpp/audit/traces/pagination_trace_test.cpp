@@ -8,6 +8,7 @@
 #include "core/base64.h"
 #include "engine/engine_builder.h"
 #include "engine/render_pipeline.h"
+#include "../../common/test_paths.h"
 
 namespace au = vellumdex::audit;
 namespace cmd = vellumdex::canvas::cmd;

@@ -1,0 +1,38 @@
+#pragma once
+// Runs of one script. Shaping reads one script per run, and left to guess it takes the script of the text's first
+// letter for the whole text: a Hindi line that names a product in Latin letters first would set its Devanagari by
+// Latin rules (vowel signs unmoved, conjuncts apart). Every shaper (measuring, the PDF writer, the rasterizer)
+// cuts its text here, so that what is measured is what is drawn.
+//
+// A character's script is its Unicode Script property. Characters that scripts share (spaces, punctuation, digits,
+// symbols) and combining marks take the script of the letters before them, or at the text's start of the letters
+// after them; a closing bracket takes the script of its opening one; a letter that a script uses beside its own
+// (its Script_Extensions name that script) stays in that script's run.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vellumdex::script {
+
+// A run of one script: a range of the text (byte offsets of UTF-8 text, character indices of UTF-32 text) and
+// the script's ISO 15924 code as a four-byte tag, big-endian ('Deva' is 0x44657661).
+struct ScriptRun {
+  size_t start = 0;
+  size_t end = 0;
+  uint32_t tag = 0;
+  bool operator==(const ScriptRun&) const = default;
+};
+
+// Whether the text may hold letters of more than one script. A scan that answers false, without decoding, for
+// text wholly below U+0370 (Latin with the signs and marks every script shares): such text is one run.
+bool may_mix_scripts(std::string_view text);
+bool may_mix_scripts(std::u32string_view text);
+
+// Fills `out` with the text's script runs in the text's order, covering it; returns false and leaves `out` empty
+// when the text is one run (of one script, or of shared characters alone), which is shaped as it stands. Invalid
+// UTF-8 is read leniently.
+bool script_runs(std::string_view text, std::vector<ScriptRun>& out);
+bool script_runs(std::u32string_view text, std::vector<ScriptRun>& out);
+
+}  // namespace vellumdex::script
