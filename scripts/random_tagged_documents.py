@@ -8,10 +8,11 @@ U+FEFF, combining marks, links, generated text and counters beside block childre
 translucent boxes, navigation lists laid out as flex or grid rows of inline items, list items outside lists,
 header-only CSS tables; vertical writing in paragraphs and cells mixing CJK with Latin and Arabic runs, positioned
 boxes alone in cells and blocks, skip links, hidden pieces (visibility, opacity 0) inside lines and ending them,
-percentage images in flex items, grid template areas, grids mixing colliding, named and stretched items, one-item
-rows longer than a page, tables sized by their cells and given heights, tables of percentage heights (in html and
-body of 100%, boxes and cells of given height, positioned boxes) and of max-heights, boxes nested out of the page area
-by offsets and transforms with the innermost moved back, fixed boxes in the page margins, tables giving way to the cell,
+percentage images in flex items, grid template areas, grids mixing colliding, named and stretched items and tracks
+of every kind of size (some inside flex items, table cells and lines), one-item rows longer than a page, tables sized
+by their cells and given heights, tables of percentage heights (in html and body of 100%, boxes and cells of given
+height, positioned boxes) and of max-heights, boxes nested out of the page area by offsets and transforms with the
+innermost moved back, fixed boxes in the page margins, tables giving way to the cell,
 positioned, floated, inline-block, flex or grid box they stand in, positioned children among a table's cells, rows and
 loose text, hidden SVG layers on every picture road, object and embed; paragraphs drawing only their box's
 decorations among boxes clipped to nothing, captions and terms that show nothing, links drawn only as an icon named by
@@ -650,7 +651,7 @@ class DocumentMaker:
             ("grid-template-columns:2fr 1fr", []),
             ("grid-template-areas:'h h' 'm s';grid-template-columns:repeat(2,[x] 1fr)",
              ["grid-area:h", "grid-area:s", "grid-column:h", "grid-column:2 x;grid-row:h-end"]),
-        ]
+        ] + self.sized_grid_templates()
         template, named = self.r.choice(templates)
         numbered = ["grid-column:-1;grid-row:-3 / -1", "grid-column:3 / 1;grid-row:1", "grid-column:1 / 3;grid-row:1",
                     "grid-column:2;grid-row:1", "grid-area:1 / 1", "grid-column:7", "grid-column:2 / 9",
@@ -668,6 +669,42 @@ class DocumentMaker:
         align = self.r.choice(["", "", "align-items:start;", "align-items:center;", "align-items:stretch;"])
         gap = self.r.choice(["", "gap:4pt;"])
         return f'<div style="display:grid;{template};{align}{gap}">{"".join(items)}</div>'
+
+    # Track lists of every kind of size, with named lines: lengths, percentages, fr shares, auto, content keywords,
+    # minmax(), fit-content(), repeat() with a count and auto-fill, row sizes, in the longhands and the shorthands.
+    def sized_grid_templates(self):
+        return [
+            ("grid-template-columns:[full-start] minmax(1rem,1fr) [content-start] minmax(0,30em) [content-end] "
+             "minmax(1rem,1fr) [full-end]",
+             ["grid-column:content", "grid-column:full", "grid-column:full-start / content-end"]),
+            ("grid-template-columns:200px [main] 1fr", ["grid-column:main", "grid-column:1 / -1"]),
+            ("grid-template-columns:auto [value] 1fr;column-gap:6pt", ["grid-column:value", "grid-column:span 2"]),
+            ("grid-template-columns:25% [mid] minmax(0,max-content) min-content [last] 1fr",
+             ["grid-column:mid / last", "grid-column:last", "grid-column:span 3"]),
+            ("grid-template-columns:repeat(3,[col] minmax(0,1fr)) [end];grid-template-rows:40px auto minmax(30px,auto)",
+             ["grid-column:2 col / end", "grid-column:col 3", "grid-row:span 2"]),
+            ("grid-template-columns:repeat(auto-fill,minmax(120px,1fr))", []),
+            ("grid-template:'h h' 40px 's m' auto / [a] fit-content(150px) [b] 2fr",
+             ["grid-area:h", "grid-area:m", "grid-column:a", "grid-column:b"]),
+            ("grid:auto-flow / 1fr 100px 2fr", []),
+            ("grid-template-columns:150px 150px 150px", ["grid-column:2 / 4", "grid-column:3"]),
+            ("grid-template-columns:auto auto;width:300pt;padding:4pt;box-sizing:border-box", ["grid-column:span 2"]),
+        ]
+
+    # A grid of sized tracks inside the boxes that take their width from it: a flex item, a table cell, an inline
+    # grid in a line, another grid's item.
+    def sized_grid_in_boxes(self):
+        """A grid whose tracks the template sizes, inside a box sized by its content."""
+        grid = self.grid_roads()
+        return self.r.choice([
+            f'<div style="display:flex;gap:4pt">{grid}<div>{self.words(1, 5)}</div></div>',
+            f"<table><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>"  # a data table has its header
+            f"<tr><td>{grid}</td><td>{self.words(1, 4)}</td></tr></table>",
+            f"<p>{self.words(1, 4)} <span style=\"display:inline-grid;grid-template-columns:auto 40px\">"
+            f"<span>{self.words(1, 2)}</span><span>{self.words(1, 1)}</span></span> {self.words(1, 4)}</p>",
+            f'<div style="display:grid;grid-template-columns:minmax(0,1fr) 2fr;gap:6pt"><div>{grid}</div>'
+            f"<div>{self.words(3, 12)}</div></div>",
+        ])
 
     # Tables sized by what their cells hold and by given sizes: positioned, sticky and transformed cells and cells
     # holding a block, cells with widths (of lengths, some adding up past the line), tables and rows of given and
@@ -1015,6 +1052,8 @@ class DocumentMaker:
         weights.append(0.6)
         kinds += [self.grid_roads]  # grid items colliding, named lines beside areas, stretched items
         weights += [0.6]
+        kinds += [self.sized_grid_in_boxes]  # grids of sized tracks inside boxes sized by their content
+        weights += [0.4]
         kinds += [self.table_positioned_roads]  # positioned children among a table's cells, rows and loose text
         weights += [0.7]
         kinds += [self.split_vowels, self.right_to_left_text, self.scripts_together]  # text read back as written
@@ -1342,7 +1381,7 @@ def prepare_fonts(folder):
 # comparison of two builds spends its documents where the change is.
 WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_roads", "table_positioned_roads",
               "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
-              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables")
+              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes")
 FAVOUR_WEIGHT = 4
 
 

@@ -31,6 +31,8 @@ struct Entry {
   flowable::FlexMainSizes sizes;
   uint64_t cell = 0;  // grids only
   GridItemArea area;  // grids only
+  std::optional<LengthSpec> min_width;  // grids only: the item's given minimum width, as an outer width
+  bool scroll_box = false;              // grids only: its overflow is not visible
 };
 
 std::optional<flowable::AlignItems> align_of(style::AlignSelfMode mode) {
@@ -159,39 +161,7 @@ DisplayMode flex_item_display(DisplayMode display) {
 }
 
 LengthSpec grid_column_basis(uint32_t columns, const LengthSpec& gap, uint32_t span) {
-  if (columns <= 1 || span >= columns) return LengthSpec::Percent(1.0f);
-  span = std::max<uint32_t>(span, 1);
-  const float t = static_cast<float>(span) / static_cast<float>(columns);
-  const float z = static_cast<float>(columns - span) / static_cast<float>(columns);
-  flowable::CalcLength calc;
-  calc.percent = t;
-  switch (gap.kind()) {
-    case LengthKind::Points:
-      calc.points = -Pt::from_f32(gap.points().to_f32() * z);
-      break;
-    case LengthKind::Percent:
-      calc.percent = t - z * gap.factor();
-      break;
-    case LengthKind::Em:
-      calc.em = -z * gap.factor();
-      break;
-    case LengthKind::Rem:
-      calc.rem = -z * gap.factor();
-      break;
-    case LengthKind::Calc: {
-      const flowable::CalcLength& g = gap.calc();
-      calc.points = -Pt::from_f32(g.points.to_f32() * z);
-      calc.percent = t - z * g.percent;
-      calc.em = -z * g.em;
-      calc.rem = -z * g.rem;
-      break;
-    }
-    case LengthKind::Auto:
-    case LengthKind::Inherit:
-    case LengthKind::Initial:
-      break;
-  }
-  return LengthSpec::Calc(calc);
+  return flowable::equal_column_basis(columns, gap, span);
 }
 
 LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& style, WalkState& state,
@@ -274,7 +244,11 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
       const ComputedStyle child_style =
           context.resolver->compute_style(info, style, inline_style_of(tree, child), state.ancestors);
       entry.align = align_of(child_style.align_self);
-      if (grid) entry.area = grid_item_area(child_style, style, columns);
+      if (grid) {
+        entry.area = grid_item_area(child_style, style, columns);
+        entry.min_width = outer_width(child_style.min_width, child_style);
+        entry.scroll_box = child_style.overflow != style::OverflowMode::Visible;
+      }
     }
     entries.push_back(std::move(entry));
   }
@@ -300,9 +274,20 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
   };
   auto push = [&](std::shared_ptr<const flowable::Flowable> f, float grow, float shrink,
                   std::optional<LengthSpec> basis, std::optional<flowable::AlignItems> align,
-                  flowable::FlexMainSizes sizes) {
-    items.push_back(
-        {std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes, stretches(align)});
+                  flowable::FlexMainSizes sizes, std::optional<flowable::GridCell> cell = std::nullopt) {
+    items.push_back({std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes,
+                     stretches(align), cell});
+  };
+  // The track sizes the template gives the columns: a track list read whole, or the areas' columns alone,
+  // which are sized as `auto`. Without them the columns are equal shares.
+  const bool sized_tracks =
+      grid && (style.grid_columns ? style.grid_column_tracks.tracks.size() == *style.grid_columns &&
+                                        !style.grid_column_tracks.empty()
+                                  : style.grid_template_areas.columns > 0);
+  std::vector<flowable::GridColumnItem> grid_items;
+  auto cell_of = [&](uint64_t cell, uint64_t span) {
+    return flowable::GridCell{static_cast<uint32_t>(cell % columns), static_cast<uint32_t>(span),
+                              static_cast<uint32_t>(std::min<uint64_t>(cell / columns, UINT32_MAX))};
   };
   bool wrap = false;
   if (grid) {
@@ -323,7 +308,11 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
         if (last_in_cell - next == 1) {
           // An item spanning columns is as wide as they are with the gaps between them.
           if (span > 1) e.basis = grid_column_basis(columns, style.gap, static_cast<uint32_t>(span));
-          push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
+          if (sized_tracks) {
+            grid_items.push_back({e.flowable, cell_of(cell, span).column, static_cast<uint32_t>(span), e.min_width,
+                                  e.scroll_box});
+          }
+          push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes, cell_of(cell, span));
         } else {
           // Items given the same cell share it, one under the other in document order, where a browser draws
           // them over each other: every word stays readable.
@@ -334,11 +323,15 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
           box->visible = visible;
           const std::optional<LengthSpec> basis =
               span > 1 ? grid_column_basis(columns, style.gap, static_cast<uint32_t>(span)) : column_basis;
-          push(std::move(box), 0.0f, 0.0f, basis, e.align, kFixedColumn);
+          if (sized_tracks) {
+            grid_items.push_back({box, cell_of(cell, span).column, static_cast<uint32_t>(span), std::nullopt, false});
+          }
+          push(std::move(box), 0.0f, 0.0f, basis, e.align, kFixedColumn, cell_of(cell, span));
         }
         next = last_in_cell;
       } else if (cell >= covered_end) {
-        push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 0.0f, column_basis, std::nullopt, kFixedColumn);
+        push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 0.0f, column_basis, std::nullopt, kFixedColumn,
+             cell_of(cell, 1));
       }
     }
     wrap = last >= columns;
@@ -356,6 +349,11 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
   flex.align_items = style.align_items;
   flex.justify_content = style.justify_content;
   flex.align_content = style.align_content;
+  if (sized_tracks) {
+    flex.grid = std::make_shared<const flowable::GridColumns>(style.grid_column_tracks, columns,
+                                                              style.grid_row_tracks, std::move(grid_items),
+                                                              style.gap, style.font_size, style.root_font_size);
+  }
 
   LayoutItems inner = std::move(out_of_flow);
   LayoutItem item;

@@ -1,8 +1,8 @@
 #pragma once
 // Flex and grid containers: the children become flex items, sorted by order (or grid cell), in one flex
-// flowable inside a box that carries the container's own box. A grid is a wrapping row of equal columns, its
-// items placed cell by cell (an item spanning columns as wide as they are), with zero-height spacers filling the
-// cells nobody occupies.
+// flowable inside a box that carries the container's own box. A grid is a wrapping row of its columns (sized as
+// its track list says, else equal), its items placed cell by cell (an item spanning columns as wide as they are),
+// with zero-height spacers filling the cells nobody occupies.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -15,7 +15,8 @@ namespace vellumdex::html {
 struct PseudoParts;
 
 // The basis of an item spanning `span` of a grid's `columns` equal columns separated by `gap` (the columns and
-// the gaps between them): n columns and n - 1 gaps fill the width exactly.
+// the gaps between them): n columns and n - 1 gaps fill the width exactly. Grids whose template sizes the tracks
+// take their widths from the tracks instead.
 flowable::LengthSpec grid_column_basis(uint32_t columns, const flowable::LengthSpec& gap, uint32_t span = 1);
 
 // What a flex container reads of a child's style: in a row, the basis (flex-basis, else the width) and the

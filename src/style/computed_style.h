@@ -27,6 +27,7 @@
 #include "style/grid_areas.h"
 #include "style/grid_item_lines.h"
 #include "style/grid_line_names.h"
+#include "style/grid_track_sizes.h"
 #include "style/list_style.h"
 #include "style/style_enums.h"
 #include "style/text_values.h"
@@ -237,6 +238,8 @@ struct ComputedStyle {
   GridTemplateAreas grid_template_areas;
   GridLineNames grid_column_lines;  // the names grid-template-columns gives its lines
   GridLineNames grid_row_lines;
+  GridTrackList grid_column_tracks;  // the sizes grid-template-columns gives its tracks; empty: equal shares
+  GridTrackList grid_row_tracks;
   FlexDirectionMode flex_direction = FlexDirectionMode::Row;
   FlexWrapMode flex_wrap = FlexWrapMode::NoWrap;
   AlignContentMode justify_content = AlignContentMode::FlexStart;

@@ -35,6 +35,7 @@
 #include "style/grid_areas.h"
 #include "style/grid_item_lines.h"
 #include "style/grid_line_names.h"
+#include "style/grid_track_sizes.h"
 #include "style/list_style.h"
 #include "style/revert_layer_delta.h"
 #include "style/style_delta_fields.h"
@@ -56,7 +57,7 @@ inline constexpr unsigned kStyleDeltaFieldCount = 0
     VD_STYLE_DELTA_FIELDS(VD_X)
 #undef VD_X
     ;
-static_assert(kStyleDeltaFieldCount == 230 && kStyleDeltaFieldCount <= 256);
+static_assert(kStyleDeltaFieldCount == 232 && kStyleDeltaFieldCount <= 256);
 inline constexpr uint8_t kNoStyleDeltaField = 0xFF;
 
 // The member's name as text ("border_top_color_var").

@@ -211,6 +211,39 @@ void put(std::string& out, const GridLineNames& v) {
   out += ']';
 }
 
+// A track breadth as written: a length, `Nfr` or a keyword.
+void put(std::string& out, const flowable::GridBreadth& b) {
+  switch (b.kind) {
+    case flowable::GridBreadthKind::Auto: out += "auto"; break;
+    case flowable::GridBreadthKind::MinContent: out += "min-content"; break;
+    case flowable::GridBreadthKind::MaxContent: out += "max-content"; break;
+    case flowable::GridBreadthKind::Flex:
+      put(out, b.flex);
+      out += "fr";
+      break;
+    case flowable::GridBreadthKind::Length: put(out, b.length); break;
+  }
+}
+// A track list's sizes, each as minmax(min, max), fit-content(limit) for that form.
+void put(std::string& out, const GridTrackList& v) {
+  out += '[';
+  for (size_t i = 0; i < v.tracks.size(); ++i) {
+    if (i) out += ", ";
+    const GridTrackSize& t = v.tracks[i];
+    if (t.fit_content) {
+      out += "fit-content(";
+      put(out, *t.fit_content);
+    } else {
+      out += "minmax(";
+      put(out, t.min);
+      out += ", ";
+      put(out, t.max);
+    }
+    out += ')';
+  }
+  out += ']';
+}
+
 template <typename T>
 void put(std::string& out, const std::optional<T>& v);
 template <typename T>

@@ -226,6 +226,8 @@
   X(grid_template_areas, DeclaredKeyword<GridTemplateAreas>, none)                 \
   X(grid_column_lines, DeclaredKeyword<GridLineNames>, none)                       \
   X(grid_row_lines, DeclaredKeyword<GridLineNames>, none)                          \
+  X(grid_column_tracks, DeclaredKeyword<GridTrackList>, none)                      \
+  X(grid_row_tracks, DeclaredKeyword<GridTrackList>, none)                         \
   X(gap_var, std::string, none)                                                    \
   X(object_position, ObjectPositionSpec, none)                                     \
   X(clip_rect, ClipRectDeclared, none)                                             \

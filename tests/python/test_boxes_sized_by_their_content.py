@@ -93,9 +93,10 @@ def unknown_area_after_the_named_ones(words, pdf, tmp_path):
 
 def areas_place_columns(words, pdf, tmp_path):
     # "nav main" / "foot foot": the nav left of main on the first row whatever the source order; the footer on the
-    # next row, in the first column.
+    # next row, in the first column. The areas' columns are auto tracks, each its content's width and half the room
+    # left: main starts at 295.14 in Chromium.
     nav, main, foot = word(words, "Nav"), word(words, "Main"), word(words, "Foot")
-    assert nav[2] == pytest.approx(LEFT, abs=0.5) and main[2] == pytest.approx((LEFT + RIGHT) / 2, abs=0.5)
+    assert nav[2] == pytest.approx(LEFT, abs=0.5) and main[2] == pytest.approx(295.14, abs=0.5)
     assert main[3] == pytest.approx(nav[3], abs=0.5)
     assert foot[2] == pytest.approx(LEFT, abs=0.5) and foot[3] > nav[3]
 

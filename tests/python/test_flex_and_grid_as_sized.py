@@ -86,8 +86,8 @@ def test_a_grid_item_takes_its_column_whatever_its_flex_settings(item_style):
     ws = words(render("<div style='display:grid;grid-template-columns:150px 1fr'>"
                       f"<nav>Menu</nav><main style='{item_style}'>{SENTENCE}</main></div>"))
     line = [word(ws, w) for w in SENTENCE.split()]
-    # Every word on one line, from the second column's left edge.
-    assert line[0][1] == pytest.approx(MIDDLE, abs=0.5)
+    # Every word on one line, from the second column's left edge, 150px (112.5pt) in.
+    assert line[0][1] == pytest.approx(LEFT + 112.5, abs=0.5)
     assert {round(w[2], 1) for w in line} == {round(word(ws, "Menu")[2], 1)}
 
 

@@ -82,8 +82,8 @@ def test_items_cover_their_lines_and_spans(body, css, cells):
 
 def test_items_whose_lines_collide_past_the_template_stay_on_the_sheet(tmp_path):
     # -1 names the line after the last column and 3 / 1 spans both: the two collide in the first row. A browser adds
-    # a third column for the first (alpha1 at x 429 of a 523pt-wide grid); here it keeps the last column, the other
-    # takes the next free row, and every word stands inside the page area.
+    # a third column for the first (alpha1 at x 429 of a 523pt-wide grid); here it keeps the last column (a third of
+    # the width, 2fr 1fr), the other takes the next free row, and every word stands inside the page area.
     body = ('<div style="display:grid;grid-template-columns:2fr 1fr"><div style="grid-column:-1;grid-row:-3 / -1">'
             'alpha1 GridNegWord</div><div style="grid-column:3 / 1;grid-row:1">velum9</div></div>')
     words = pdf_words.first_page_words(PdfEngine(font_dirs=FONTS).render_pdf(f"<html><body>{body}</body></html>",
@@ -91,7 +91,7 @@ def test_items_whose_lines_collide_past_the_template_stay_on_the_sheet(tmp_path)
     at = {w: (x0, y0, x1) for x0, y0, x1, _, w in words}
     assert set(at) == {"alpha1", "GridNegWord", "velum9"}
     assert all(36 - 0.5 <= x0 and x1 <= 559.28 + 0.5 for x0, _, x1 in at.values())
-    assert at["alpha1"][0] == pytest.approx(36 + 523.28 / 2, abs=0.5)
+    assert at["alpha1"][0] == pytest.approx(36 + 523.28 * 2 / 3, abs=0.5)
     assert at["velum9"][0] == pytest.approx(36, abs=0.5)
     assert at["velum9"][1] > at["alpha1"][1] + 10
 

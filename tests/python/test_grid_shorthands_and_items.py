@@ -36,7 +36,7 @@ CASES = {
     "grid-template-areas alike": (ITEMS, '.g { display: grid; grid-template-areas: "head" "main" "foot" } ' + NAMED,
                                   ["Head", "Main", "Foot", "Extra"], {}),
     "areas with row sizes and columns": (SIZED, '.g { display: grid; grid-template: "a a" 40px "b c" 60px / 1fr 2fr }'
-                                         + ABC, ["Aa", "Bb", "Cc"], {"Aa": column(0, 2), "Cc": column(1, 2)}),
+                                         + ABC, ["Aa", "Bb", "Cc"], {"Aa": column(0, 3), "Cc": column(1, 3)}),
     "rows and columns": (FOUR, ".g { display: grid; grid-template: auto auto / 1fr 1fr }",
                          ["One", "Two", "Three", "Four"], {"Two": column(1, 2), "Three": column(0, 2)}),
     "auto-flow rows": (FOUR, ".g { display: grid; grid: auto-flow / 1fr 1fr 1fr }",

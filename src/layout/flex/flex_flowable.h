@@ -22,6 +22,7 @@
 #include "layout/flex/flex_measure_memo.h"
 #include "layout/flex/flex_records.h"
 #include "layout/flex/flex_sizes.h"
+#include "layout/flex/grid_columns.h"
 #include "layout/flowable.h"
 #include "layout/length_spec.h"
 #include "layout/flex_modes.h"
@@ -94,6 +95,9 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   AlignItems align_items = AlignItems::Stretch;
   flowable::AlignContentMode justify_content = flowable::AlignContentMode::FlexStart;
   flowable::AlignContentMode align_content = flowable::AlignContentMode::FlexStart;
+  // A grid's columns, shared by its copies and parts; none for a flex container (and a grid of equal columns
+  // whose template gives no track sizes).
+  std::shared_ptr<const GridColumns> grid;
 
  private:
   friend class FlexRowCursor;

@@ -32,6 +32,13 @@ FlexItemSizes FlexFlowable::item_sizes(const FlexItem& item, Pt W, Pt H) const {
   FlexItemSizes out;
   out.grow = item.grow;
   out.shrink = item.shrink;
+  if (grid && item.grid_cell) {
+    // A grid item is as wide as its columns, whatever its content.
+    out.base = grid->item_width(W, item.grid_cell->column, item.grid_cell->span);
+    out.grow = 0;
+    out.shrink = 0;
+    return out;
+  }
   // A definite basis needs only the content's min-content width (for the automatic minimum).
   const std::optional<Pt> basis = definite_basis(item, W);
   std::optional<Pt> content_min;
@@ -89,6 +96,12 @@ FlexLineLayout FlexFlowable::layout_line(std::span<const size_t> idx, Pt W, Pt H
   for (size_t k = 0; k < n; ++k) {
     out.measured_sizes[k] = item_wrap(items[idx[k]], out.main_sizes[k], H);
     out.cross_size = types::pt_max(out.cross_size, out.measured_sizes[k].height);
+  }
+  // A grid row the template gives a height is at least that tall.
+  if (grid && n > 0 && items[idx[0]].grid_cell && items[idx[0]].grid_cell->row) {
+    if (const std::optional<Pt> least = grid->row_min_height(*items[idx[0]].grid_cell->row)) {
+      out.cross_size = types::pt_max(out.cross_size, *least);
+    }
   }
   return out;
 }
@@ -160,7 +173,13 @@ FlexRowLine FlexRowCursor::compute_line(size_t begin) {
   for (size_t i = begin; i < n_; ++i) {
     FlexItemSizes item = flex_.item_sizes(items[i], w_, h_);
     const Pt breaking = item.hypothetical();
-    if (i == begin) {
+    if (flex_.grid && items[i].grid_cell) {
+      // A grid's row ends where its columns do: the next item starts again at an earlier column.
+      if (i > begin && items[i - 1].grid_cell &&
+          items[i].grid_cell->column < items[i - 1].grid_cell->column + items[i - 1].grid_cell->span) {
+        break;
+      }
+    } else if (i == begin) {
       line_width = breaking;
     } else {
       const Pt joined = (line_width + gap_) + breaking;
@@ -374,6 +393,7 @@ std::optional<Pt> FlexFlowable::intrinsic_width() const { return max_content_of(
 // the gap) have nothing to refer to here and count as not given.
 std::optional<IntrinsicWidths> FlexFlowable::intrinsic_widths() const {
   return layout_cache->intrinsic.get([&]() -> std::optional<IntrinsicWidths> {
+    if (grid) return grid->intrinsic_widths();
     const bool row = direction == flowable::FlexDirectionMode::Row;
     IntrinsicWidths widest;
     IntrinsicWidths side_by_side;

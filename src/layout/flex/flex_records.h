@@ -32,6 +32,14 @@ struct FlexMainSizes {
   bool operator==(const FlexMainSizes&) const = default;
 };
 
+// The columns a grid item covers, and the row it starts in (none for a part cut from a row on an earlier page,
+// which the row's least height no longer concerns).
+struct GridCell {
+  uint32_t column = 0;  // from 0
+  uint32_t span = 1;
+  std::optional<uint32_t> row;
+};
+
 struct FlexItem {
   // Absent, or a length without a value (auto and the other keyword forms): the basis comes from the content.
   // An outer width in a row, like the sizes below.
@@ -45,6 +53,8 @@ struct FlexItem {
   FlexMainSizes main_sizes;              // a row's; a column reads none of them
   // Drawn as tall as its line (a grid item its row stretches); a flex item keeps its content's height.
   bool stretch = false;
+  // A grid's item: its width is its columns' (the basis is not read) and its row starts a line of its own.
+  std::optional<GridCell> grid_cell;
   // Placed where it stands in a row but drawn after the line's other items: a table row's positioned child
   // paints above the cells after it, as a box placed by its offsets does above the flow.
   bool drawn_last = false;

@@ -43,6 +43,7 @@ FlexItem pinned(const FlexItem& item, Pt main, std::shared_ptr<const Flowable> c
   out.main_sizes = FlexMainSizes{std::nullopt, LengthSpec::Points(Pt{}), std::nullopt};
   out.align_self = AlignItems::FlexStart;
   out.flowable = std::move(content);
+  if (out.grid_cell) out.grid_cell->row.reset();
   return out;
 }
 
@@ -190,6 +191,7 @@ FlexFlowable FlexFlowable::make_part(FlexItemList part_items, bool first_part) c
   part.align_items = align_items;
   part.justify_content = justify_content;
   part.align_content = align_content;
+  part.grid = grid;
   part.memo_ = memo_;
   return part;
 }

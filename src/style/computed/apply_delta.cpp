@@ -862,6 +862,8 @@ void apply_layout(ComputedStyle& s, const Context& c) {
   apply_keyword(s.grid_template_areas, d.grid_template_areas(), c.parent.grid_template_areas, GridTemplateAreas{});
   apply_keyword(s.grid_column_lines, d.grid_column_lines(), c.parent.grid_column_lines, GridLineNames{});
   apply_keyword(s.grid_row_lines, d.grid_row_lines(), c.parent.grid_row_lines, GridLineNames{});
+  apply_keyword(s.grid_column_tracks, d.grid_column_tracks(), c.parent.grid_column_tracks, GridTrackList{});
+  apply_keyword(s.grid_row_tracks, d.grid_row_tracks(), c.parent.grid_row_tracks, GridTrackList{});
   if (apply_length(s.gap, d.gap(), c.parent.gap, LengthSpec::Points(Pt{}), c.parent)) s.gap_var.reset();
   park(s.gap_var, d.gap_var());
   apply_keyword(s.flex_grow, d.flex_grow(), c.parent.flex_grow, 0.0f);

@@ -14,6 +14,7 @@
 #include "style/values/value_grid_areas.h"
 #include "style/values/value_grid_lines.h"
 #include "style/values/value_grid_template.h"
+#include "style/values/value_grid_tracks.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_lengths.h"
 #include "style/values/value_text_util.h"
@@ -250,13 +251,19 @@ void store_track_count(StyleDelta& d, StyleDeltaField field, std::optional<size_
   else d.set_grid_rows(declared(v));
 }
 
-// grid-template-columns or -rows: the track count and the names of the lines, both from the same list (a list
-// the count cannot read names nothing).
+// grid-template-columns or -rows: the track count, the names of the lines and the sizes of the tracks, all from
+// the same list (a list the count cannot read names and sizes nothing).
 void store_track_list(StyleDelta& d, bool columns, const css::TokenList& tokens, std::optional<size_t> count) {
   store_track_count(d, columns ? StyleDeltaField::grid_columns : StyleDeltaField::grid_rows, count);
   GridLineNames names = count ? grid_line_names_of(tokens) : GridLineNames{};
-  if (columns) d.set_grid_column_lines(declared(std::move(names)));
-  else d.set_grid_row_lines(declared(std::move(names)));
+  GridTrackList sizes = count ? grid_track_sizes_of(tokens) : GridTrackList{};
+  if (columns) {
+    d.set_grid_column_lines(declared(std::move(names)));
+    d.set_grid_column_tracks(declared(std::move(sizes)));
+  } else {
+    d.set_grid_row_lines(declared(std::move(names)));
+    d.set_grid_row_tracks(declared(std::move(sizes)));
+  }
 }
 
 // grid-template and grid set the three template fields whatever they write: a part left out is none.
@@ -272,6 +279,8 @@ void store_template(StyleDelta& d, const css::TokenList& tokens, K kind) {
   d.set_grid_template_areas(declared(std::move(v->areas)));
   d.set_grid_row_lines(declared(std::move(v->row_lines)));
   d.set_grid_column_lines(declared(std::move(v->column_lines)));
+  d.set_grid_row_tracks(declared(std::move(v->row_tracks)));
+  d.set_grid_column_tracks(declared(std::move(v->column_tracks)));
 }
 
 StyleDeltaField line_field(K kind) {
@@ -479,12 +488,15 @@ bool apply_wide_keyword(K kind, const css::TokenList& tokens, StyleDelta& d) {
     case K::PlaceSelf: mark<F::align_self>(d, inherit); return true;
     case K::AlignItems:
     case K::PlaceItems: mark<F::align_items>(d, inherit); return true;
-    case K::GridTemplateColumns: mark<F::grid_columns, F::grid_column_lines>(d, inherit); return true;
-    case K::GridTemplateRows: mark<F::grid_rows, F::grid_row_lines>(d, inherit); return true;
+    case K::GridTemplateColumns:
+      mark<F::grid_columns, F::grid_column_lines, F::grid_column_tracks>(d, inherit);
+      return true;
+    case K::GridTemplateRows: mark<F::grid_rows, F::grid_row_lines, F::grid_row_tracks>(d, inherit); return true;
     case K::GridTemplateAreas: mark<F::grid_template_areas>(d, inherit); return true;
     case K::GridTemplate:
     case K::Grid:
-      mark<F::grid_rows, F::grid_columns, F::grid_template_areas, F::grid_row_lines, F::grid_column_lines>(d, inherit);
+      mark<F::grid_rows, F::grid_columns, F::grid_template_areas, F::grid_row_lines, F::grid_column_lines,
+           F::grid_row_tracks, F::grid_column_tracks>(d, inherit);
       return true;
     case K::GridColumnStart:
       mark<F::grid_column_start, F::grid_column_name, F::grid_column_start_side>(d, inherit);

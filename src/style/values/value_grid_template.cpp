@@ -7,6 +7,7 @@
 #include "style/values/token_serializer.h"
 #include "style/values/value_grid_areas.h"
 #include "style/values/value_grid_lines.h"
+#include "style/values/value_grid_tracks.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_number.h"
 
@@ -64,8 +65,11 @@ std::optional<std::optional<size_t>> track_list(const Part& part) {
 }
 
 // The strings of the areas form, each optionally followed by one row size, with line names anywhere between:
-// those before a string name the line above its row, those after it the line below.
-std::optional<std::vector<std::string_view>> area_strings(const Part& part, GridLineNames& lines) {
+// those before a string name the line above its row, those after it the line below. The sizes go to `sizes`, one
+// per row (auto where none is written), or none at all when one cannot be read.
+std::optional<std::vector<std::string_view>> area_strings(const Part& part, GridLineNames& lines,
+                                                          GridTrackList& sizes) {
+  bool sizes_read = true;
   const std::vector<const css::TokenItem*>& items = part.items;
   std::vector<std::string_view> strings;
   bool sized = true;  // no size before the first string
@@ -83,14 +87,18 @@ std::optional<std::vector<std::string_view>> area_strings(const Part& part, Grid
     }
     if (const auto* text = item.get<css::StringItem>()) {
       strings.push_back(text->value);
+      sizes.tracks.emplace_back();
       sized = false;
       continue;
     }
     // A row's size: a length, a keyword or a function (minmax(), fit-content()); repeat() has no place here.
     if (sized || item.get<css::PunctItem>() || item.get<css::DelimItem>()) return std::nullopt;
     if (const auto* f = item.get<css::FunctionItem>(); f && ascii_iequals(f->name, "repeat")) return std::nullopt;
+    if (const std::optional<GridTrackSize> size = grid_track_size_of(item)) sizes.tracks.back() = *size;
+    else sizes_read = false;
     sized = true;
   }
+  if (!sizes_read) sizes = {};
   return strings;
 }
 
@@ -106,7 +114,7 @@ std::optional<GridTemplateValue> parse_grid_template_shorthand(const css::TokenL
   bool strings = false;
   for (const css::TokenItem* item : first.items) strings = strings || item->get<css::StringItem>();
   if (strings) {
-    const auto rows = area_strings(first, out.row_lines);
+    const auto rows = area_strings(first, out.row_lines, out.row_tracks);
     if (!rows) return std::nullopt;
     std::optional<GridTemplateAreas> areas = grid_template_areas_of(*rows);
     if (!areas) return std::nullopt;
@@ -117,6 +125,7 @@ std::optional<GridTemplateValue> parse_grid_template_shorthand(const css::TokenL
       if (!columns || !*columns) return std::nullopt;
       out.columns = *columns;
       out.column_lines = grid_line_names_of(parts.back().written);
+      out.column_tracks = grid_track_sizes_of(parts.back().written);
     }
     return out;
   }
@@ -130,13 +139,19 @@ std::optional<GridTemplateValue> parse_grid_template_shorthand(const css::TokenL
     const auto rows = track_list(first);
     if (!rows) return std::nullopt;
     out.rows = *rows;
-    if (out.rows) out.row_lines = grid_line_names_of(first.written);
+    if (out.rows) {
+      out.row_lines = grid_line_names_of(first.written);
+      out.row_tracks = grid_track_sizes_of(first.written);
+    }
   }
   if (!flow_columns) {
     const auto columns = track_list(parts.back());
     if (!columns) return std::nullopt;
     out.columns = *columns;
-    if (out.columns) out.column_lines = grid_line_names_of(parts.back().written);
+    if (out.columns) {
+      out.column_lines = grid_line_names_of(parts.back().written);
+      out.column_tracks = grid_track_sizes_of(parts.back().written);
+    }
   }
   return out;
 }

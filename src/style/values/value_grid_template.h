@@ -6,6 +6,7 @@
 #include "css/token_list.h"
 #include "style/grid_areas.h"
 #include "style/grid_line_names.h"
+#include "style/grid_track_sizes.h"
 
 namespace vellumdex::style {
 
@@ -17,6 +18,8 @@ struct GridTemplateValue {
   std::optional<size_t> columns;  // explicit column tracks
   GridLineNames row_lines;        // the names written between the rows and between the columns
   GridLineNames column_lines;
+  GridTrackList row_tracks;  // the sizes written (a row of the strings form without one is auto)
+  GridTrackList column_tracks;
   bool operator==(const GridTemplateValue&) const = default;
 };
 

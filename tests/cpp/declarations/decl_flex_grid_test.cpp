@@ -60,9 +60,12 @@ TEST(FlexDeclarations, WideKeywordsMarkEveryFieldOfTheProperty) {
       {"place-content: center; place-content: %s", {F::align_content, F::justify_content}},
       {"align-items: center; align-items: %s", {F::align_items}},
       {"align-self: center; align-self: %s", {F::align_self}},
-      {"grid-template-columns: [a] 1fr 1fr; grid-template-columns: %s", {F::grid_columns, F::grid_column_lines}},
+      {"grid-template-columns: [a] 1fr 1fr; grid-template-columns: %s",
+       {F::grid_columns, F::grid_column_lines, F::grid_column_tracks}},
+      {"grid-template-rows: 10px; grid-template-rows: %s", {F::grid_rows, F::grid_row_lines, F::grid_row_tracks}},
       {"grid-template: [a] 'x' / [b] 1fr; grid-template: %s",
-       {F::grid_rows, F::grid_columns, F::grid_template_areas, F::grid_row_lines, F::grid_column_lines}},
+       {F::grid_rows, F::grid_columns, F::grid_template_areas, F::grid_row_lines, F::grid_column_lines,
+        F::grid_row_tracks, F::grid_column_tracks}},
       {"grid-area: 2 / 3; grid-area: %s", {F::grid_row_start, F::grid_column_start}},
   };
   const auto kind_of = [](const StyleDelta& d, StyleDeltaField f) -> std::string {
@@ -85,6 +88,8 @@ TEST(FlexDeclarations, WideKeywordsMarkEveryFieldOfTheProperty) {
       case F::grid_template_areas: return kind_name(d.grid_template_areas()->kind);
       case F::grid_column_lines: return kind_name(d.grid_column_lines()->kind);
       case F::grid_row_lines: return kind_name(d.grid_row_lines()->kind);
+      case F::grid_column_tracks: return kind_name(d.grid_column_tracks()->kind);
+      case F::grid_row_tracks: return kind_name(d.grid_row_tracks()->kind);
       case F::grid_row_start: return kind_name(d.grid_row_start()->kind);
       case F::grid_column_start: return kind_name(d.grid_column_start()->kind);
       default: return "?";
@@ -254,6 +259,60 @@ TEST(GridDeclarations, LineNames) {
   EXPECT_EQ(lines.back(), (GridNamedLine{"x", static_cast<uint32_t>(kMaxGridLineNames - 1)}));
   const StyleDelta unnamed = delta_of("grid-template-columns: repeat(1000000, 1fr) [end]");
   EXPECT_EQ(unnamed.grid_column_lines()->value.lines, (Names{{"end", 1000000}}));
+}
+
+// The sizes a track list gives its tracks, in the longhands and the shorthands; a list that cannot be read whole
+// (or is too long) gives none, and the engine lays it out in equal columns.
+TEST(GridDeclarations, TrackSizes) {
+  using flowable::GridBreadth;
+  using flowable::GridBreadthKind;
+  const GridBreadth automatic{};
+  const auto len = [](double v) { return GridBreadth{GridBreadthKind::Length, pt(v), 0}; };
+  const auto pct = [](float f) { return GridBreadth{GridBreadthKind::Length, LengthSpec::Percent(f), 0}; };
+  const auto fr = [](float f) { return GridBreadth{GridBreadthKind::Flex, pt(0), f}; };
+  const GridBreadth min_c{GridBreadthKind::MinContent, pt(0), 0};
+  const GridBreadth max_c{GridBreadthKind::MaxContent, pt(0), 0};
+  const auto track = [](GridBreadth min, GridBreadth max) { return GridTrackSize{min, max, std::nullopt}; };
+  struct Case {
+    const char* css;
+    bool columns;
+    std::vector<GridTrackSize> expected;
+  };
+  const std::vector<Case> cases = {
+      {"grid-template-columns: [full-start] 200px [main] 1fr", true,
+       {track(len(150), len(150)), track(automatic, fr(1))}},
+      {"grid-template-columns: minmax(0, 1fr) auto 25% 2.5fr", true,
+       {track(len(0), fr(1)), track(automatic, automatic), track(pct(0.25f), pct(0.25f)), track(automatic, fr(2.5f))}},
+      {"grid-template-columns: min-content max-content minmax(100px, max-content)", true,
+       {track(min_c, min_c), track(max_c, max_c), track(len(75), max_c)}},
+      {"grid-template-columns: fit-content(200px)", true, {GridTrackSize{automatic, max_c, pt(150)}}},
+      {"grid-template-columns: repeat(2, [c] 10px 1fr) 5px", true,
+       {track(len(7.5), len(7.5)), track(automatic, fr(1)), track(len(7.5), len(7.5)), track(automatic, fr(1)),
+        track(len(3.75), len(3.75))}},
+      // An auto-fill repeat() is one track that takes the room, as the engine counts it.
+      {"grid-template-columns: 100px repeat(auto-fill, minmax(200px, 1fr))", true,
+       {track(len(75), len(75)), track(automatic, fr(1))}},
+      {"grid-template-rows: 40px auto", false, {track(len(30), len(30)), track(automatic, automatic)}},
+      {"grid-template: 'a a' 40px 'b c' / 1fr 100px", false, {track(len(30), len(30)), track(automatic, automatic)}},
+      {"grid-template: 'a a' 40px 'b c' / 1fr 100px", true, {track(automatic, fr(1)), track(len(75), len(75))}},
+      {"grid: auto-flow / 1fr 2fr", true, {track(automatic, fr(1)), track(automatic, fr(2))}},
+      {"grid: 10px 1fr / auto-flow", false, {track(len(7.5), len(7.5)), track(automatic, fr(1))}},
+      // Unreadable (by the engine or already by the CSS parser): an fr minimum, a word that is no size, too many
+      // tracks.
+      {"grid-template-columns: minmax(1fr, 2fr) 10px", true, {}},
+      {"grid-template-columns: 1fr bogus", true, {}},
+      {"grid-template-columns: repeat(100000, 1fr)", true, {}},
+  };
+  for (const Case& c : cases) {
+    const StyleDelta d = delta_of(c.css);
+    const auto* tracks = c.columns ? d.grid_column_tracks() : d.grid_row_tracks();
+    // A list the CSS parser refuses sets nothing at all.
+    if (c.expected.empty() && !tracks) continue;
+    ASSERT_TRUE(tracks) << c.css;
+    EXPECT_EQ(tracks->value.tracks, c.expected) << c.css;
+  }
+  EXPECT_EQ(testing::dump_substituted("grid-template-columns: var(--t)", {{"--t", "200px minmax(0,1fr)"}}),
+            testing::dump_css("grid-template-columns: 200px minmax(0,1fr)"));
 }
 
 TEST(GridDeclarations, TemplateAreas) {
