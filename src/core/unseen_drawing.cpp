@@ -87,35 +87,62 @@ void show_text_of_shown_shadows(std::span<const Command> run, std::vector<Comman
   }
 }
 
+// Roles of the parts of a table's grid below the table itself.
+bool is_table_part(std::string_view role) {
+  return role == "TR" || role == "TH" || role == "TD" || role == "THead" || role == "TBody" || role == "TFoot";
+}
+
 // Brackets (tags, artifacts, optional content) that held removed drawing and hold nothing shown: removed too, unless
-// the run's brackets do not pair up.
+// the run's brackets do not pair up. A table's rows and cells keep their place in its grid (a row short of a cell
+// is no table a reader can walk): emptied, they go only with a table emptied around them in the run, and stay
+// when the table keeps something or opened before the run.
 void drop_emptied_brackets(std::span<const Command> run, std::span<const CommandSight> sights, std::vector<bool>& keep) {
+  enum class Kind : uint8_t { Tag, Artifact, Other, Table, TablePart };
   struct Open {
     size_t index;
-    bool tag;
-    bool artifact;
+    Kind kind;
     bool dropped = false;
     bool shown = false;
+    std::vector<size_t> parts;  // emptied table parts below it (begin and end), whose table decides
   };
   std::vector<Open> open;
   std::vector<size_t> emptied;
   for (size_t i = 0; i < run.size(); ++i) {
     const CommandKind k = run[i].kind();
-    if (k == CommandKind::BeginTag || k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
-      open.push_back(Open{i, k == CommandKind::BeginTag, k == CommandKind::BeginArtifact});
+    if (k == CommandKind::BeginTag) {
+      const std::string_view role = run[i].get_if<cmd::BeginTag>()->role;
+      open.push_back(Open{i, role == "Table" ? Kind::Table : is_table_part(role) ? Kind::TablePart : Kind::Tag, false,
+                          false, {}});
+    } else if (k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
+      open.push_back(Open{i, k == CommandKind::BeginArtifact ? Kind::Artifact : Kind::Other, false, false, {}});
     } else if (k == CommandKind::EndTag || k == CommandKind::EndMarkedContent) {
-      if (open.empty() || open.back().tag != (k == CommandKind::EndTag)) return;
-      const Open closed = open.back();
+      const auto is_tag = [](Kind kind) { return kind == Kind::Tag || kind == Kind::Table || kind == Kind::TablePart; };
+      if (open.empty() || is_tag(open.back().kind) != (k == CommandKind::EndTag)) return;
+      Open closed = std::move(open.back());
       open.pop_back();
-      if (closed.dropped && !closed.shown) {
+      const bool empty = closed.dropped && !closed.shown;
+      if (empty && closed.kind == Kind::TablePart) {
+        closed.parts.push_back(closed.index);
+        closed.parts.push_back(i);
+      } else if (empty) {
         emptied.push_back(closed.index);
         emptied.push_back(i);
       }
+      if (closed.kind == Kind::Table) {
+        if (empty) emptied.insert(emptied.end(), closed.parts.begin(), closed.parts.end());
+        closed.parts.clear();
+      }
       if (!open.empty()) {
-        open.back().dropped = open.back().dropped || closed.dropped;
+        Open& outer = open.back();
+        outer.dropped = outer.dropped || closed.dropped;
         // What an artifact shows (a box's border) is no content of a tag around it: one left holding only
         // artifacts holds nothing a reader is given.
-        if (!(closed.artifact && open.back().tag)) open.back().shown = open.back().shown || closed.shown;
+        if (!(closed.kind == Kind::Artifact && is_tag(outer.kind))) outer.shown = outer.shown || closed.shown;
+        if (outer.parts.empty()) {
+          outer.parts = std::move(closed.parts);
+        } else {
+          outer.parts.insert(outer.parts.end(), closed.parts.begin(), closed.parts.end());
+        }
       }
     } else if (!open.empty() && sights[i] != CommandSight::NoMark) {
       (sights[i] == CommandSight::Unseen ? open.back().dropped : open.back().shown) = true;
