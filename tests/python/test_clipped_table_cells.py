@@ -71,6 +71,11 @@ CASES = {
     "rows below a clip-path": (FIRST_ROW.format(html_table("gone")), [2, 2], ["head", "side"]),
     "rows below a clip-path, css table": (FIRST_ROW.format(css_table("gone")), [2, 2], ["head", "side"]),
     "rows below a clip-path, spans": (FIRST_ROW.format(spanning_table(SHUT)), [3, 2, 2], ["head", "side", "more"]),
+    "a table nested in a row below the clip, with a cell that never drew": (
+        OVERFLOW.format("<table><tr><th>head</th><th>side</th></tr><tr><td>kept</td><td>x</td></tr>"
+                        "<tr><td>more</td><td>y</td></tr><tr><td>low</td><td><table><tr><th>in</th></tr><tr><td></td>"
+                        "</tr></table></td></tr></table>"),
+        [2, 2, 2, 2], ["head", "side", "kept", "x", "more", "y"]),
     # Held before: the clip inside the cell, and a table hidden whole, which leaves no element.
     "the cell's own clip": (html_table(SHUT), [2, 2], ["head", "side", "kept"]),
     "a table hidden whole": ("<div style='overflow:hidden;height:0'>" + html_table("gone") + "</div>", [], []),

@@ -80,6 +80,13 @@ TEST(UnseenDrawing, DropsWhatTheClipHidesWholly) {
        {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{},
         cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
        "ClipRect"},
+      {"a nested table hidden wholly goes with its cells that never drew; the cell holding it stays",
+       {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(0), "Shown"}, cmd::EndTag{},
+        cmd::EndTag{}, cmd::EndTag{}, part("TR"), part("TD"), part("Table"), cmd::BeginArtifact{},
+        cmd::DrawRect{pt(0), pt(40), pt(5), pt(5)}, cmd::EndMarkedContent{}, part("TR"), part("TD"), cmd::EndTag{},
+        cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
+       "ClipRect; BeginTag Table; BeginTag TR; BeginTag TD; BeginTag 0; DrawString Shown; EndTag; EndTag; EndTag; "
+       "BeginTag TR; BeginTag TD; EndTag; EndTag; EndTag"},
       {"cells of a table opened before the run stay",
        {clip, part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{}, cmd::EndTag{},
         cmd::EndTag{}},
