@@ -1062,6 +1062,8 @@ class DocumentMaker:
         weights += [0.6, 0.6, 0.6]
         kinds += [self.inline_pieces_beside_blocks]
         weights += [0.8]
+        kinds += [self.clipped_cells_and_icons]  # cells a clip empties, icon links alone or beside words
+        weights += [0.6]
         if self.favour:
             weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
                        for k, w in zip(kinds, weights)]
@@ -1189,6 +1191,83 @@ class DocumentMaker:
             f"<tr><td>{links[0]}</td><td>{self.words(1, 3)} {''.join(links[1:])}</td></tr></table>",
             f'<nav style="display:flex;gap:6pt">{"".join(links)}</nav>',
         ])
+
+    # Tables in a clipping box whose cells the clip empties (content moved out, parked off the box, shut in a box of
+    # no height, labels clipped to nothing, rows below the box's height), with row and column spans, nested tables
+    # and long tables over pages; cells and the blocks beside the table hold icon links alone, beside words, in
+    # inline elements, and buttons wrapped in links.
+    def clipped_cells_and_icons(self, depth=0):
+        def icon():
+            colour = self.r.choice(["36c", "c63", "3a3"])
+            return self.r.choice([
+                f'<i style="display:inline-block;width:10px;height:10px;background:#{colour}"></i>',
+                f'<span style="display:inline-block;padding:2pt 6pt;background:#{colour}">{self.words(1, 2)}</span>',
+            ])
+
+        def icon_place():
+            link = self.r.choice([f'<a href="#c{self.r.randint(1, 9)}">{icon()}</a>', self.icon_link(),
+                                  f'<b><a href="#c{self.r.randint(1, 9)}"><span>{icon()}</span></a></b>'])
+            return self.r.choice([link, f"<p>{link}</p>", f"{link}<span>{self.words(1, 2)}</span>",
+                                  f"{self.words(1, 3)} {link}", f"{link} {link}"])
+
+        def cell():
+            return self.r.choice([
+                lambda: self.words(1, 3),
+                lambda: self.words(1, 3),
+                lambda: (f'<div style="position:relative;top:{self.r.choice([200, 400, 900])}px">'
+                         f"{self.words(1, 2)}</div>"),
+                lambda: f'<div style="position:absolute;left:-9999px">{self.words(1, 2)}</div>',
+                lambda: f'<div style="overflow:hidden;height:0">{self.words(1, 2)}</div>',
+                lambda: f'<span style="{self.SR}">{self.words(1, 2)}</span>',
+                icon_place,
+                lambda: nested() if depth < 2 else self.words(1, 2),
+            ])()
+
+        def nested():
+            return self.clipped_cells_and_icons(depth + 1) if self.r.random() < 0.4 else table(2)
+
+        def table(rows):
+            head = "".join(f"<th>{self.words(1, 2)}</th>" for _ in range(3))
+            body = ""
+            left = rows
+            while left > 0:
+                if left >= 2 and self.r.random() < 0.3:
+                    body += (f"<tr><td rowspan=2>{cell()}</td><td colspan=2>{cell()}</td></tr>"
+                             f"<tr><td>{cell()}</td><td>{cell()}</td></tr>")
+                    left -= 2
+                else:
+                    body += "<tr>" + "".join(f"<td>{cell()}</td>" for _ in range(3)) + "</tr>"
+                    left -= 1
+            if self.r.random() < 0.3:
+                def row(a, b):
+                    return (f'<div style="display:table-row"><div style="display:table-cell">{a}</div>'
+                            f'<div style="display:table-cell">{b}</div></div>')
+                return (f'<div style="display:table"><div style="display:table-header-group">'
+                        f'{row(self.words(1, 2), self.words(1, 2))}</div>'
+                        + "".join(row(cell(), cell()) for _ in range(rows)) + "</div>")
+            return f"<table><tr>{head}</tr>{body}</table>"
+
+        inner = table(self.r.choice([1, 2, 3, 8, 40] if depth == 0 else [1, 2]))
+        height = self.r.choice(["40pt", "80pt", "300pt", "900pt"])
+        box = self.r.choice([
+            f'<div style="overflow:hidden;height:{height}">{inner}</div>',
+            f'<div style="overflow:hidden;height:{height};position:relative">{inner}</div>',
+            f'<div style="position:relative;height:{height}"><div style="position:absolute;top:0;left:0;'
+            f'clip:rect(0,400pt,{height},0)">{inner}</div></div>',
+            f'<div style="clip-path:inset(0 0 {self.r.choice([20, 50, 75])}% 0)">{inner}</div>',
+            f'<div style="overflow:hidden;height:0">{inner}</div>',
+            inner,
+        ])
+        if depth > 0:
+            return box
+        level = self.r.randint(1, min(3, self.level + 1))
+        beside = self.r.choice(["<p>{}</p>", f"<h{level}>{{}}</h{level}>", "<div>{}</div>",
+                                "<p>{} " + self.words(1, 3) + "</p>"])
+        if beside.startswith("<h"):
+            self.level = level
+        around = [box, beside.format(self.icon_link()), self.paragraph()]
+        self.r.shuffle(around)
+        return "".join(around)
 
     # Positioned boxes drawn apart from their place among paragraphs: held past a clip whose containing block
     # lies outside it, stacked above the flow or drawn below it (z-index), absolute boxes of the story, and
@@ -1381,7 +1460,8 @@ def prepare_fonts(folder):
 # comparison of two builds spends its documents where the change is.
 WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_roads", "table_positioned_roads",
               "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
-              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes")
+              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes",
+              "clipped_cells_and_icons")
 FAVOUR_WEIGHT = 4
 
 

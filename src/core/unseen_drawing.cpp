@@ -1,6 +1,8 @@
 #include "core/unseen_drawing.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -87,41 +89,78 @@ void show_text_of_shown_shadows(std::span<const Command> run, std::vector<Comman
   }
 }
 
-// Brackets (tags, artifacts, optional content) that held removed drawing and hold nothing shown: removed too, unless
-// the run's brackets do not pair up.
+// Roles of the parts of a table's grid below the table itself.
+bool is_table_part(std::string_view role) {
+  return role == "TR" || role == "TH" || role == "TD" || role == "THead" || role == "TBody" || role == "TFoot";
+}
+
+// Brackets (tags, artifacts, optional content) that held removed drawing and hold nothing shown: removed too, with
+// the tags inside them that show nothing either (an empty cell of a table the clip hid: left alone, it would stand
+// under whatever holds the removed ones), unless the run's brackets do not pair up. A table's rows and cells keep
+// their place in its grid (a row short of a cell is no table a reader can walk): emptied, they go only with a table
+// emptied around them in the run, and stay when the table keeps something or opened before the run.
 void drop_emptied_brackets(std::span<const Command> run, std::span<const CommandSight> sights, std::vector<bool>& keep) {
+  enum class Kind : uint8_t { Tag, Artifact, Other, Table, TablePart };
+  const auto is_tag = [](Kind kind) { return kind == Kind::Tag || kind == Kind::Table || kind == Kind::TablePart; };
   struct Open {
     size_t index;
-    bool tag;
-    bool artifact;
+    Kind kind;
+    size_t parts_from;  // where the emptied table parts below it start in `parts`
     bool dropped = false;
     bool shown = false;
   };
   std::vector<Open> open;
-  std::vector<size_t> emptied;
+  std::vector<size_t> emptied;  // begin and end of each bracket to remove
+  std::vector<size_t> parts;    // begin and end of each emptied table part whose table is still open
+  std::vector<size_t> silent;   // begin and end of each tag that shows nothing
   for (size_t i = 0; i < run.size(); ++i) {
     const CommandKind k = run[i].kind();
-    if (k == CommandKind::BeginTag || k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
-      open.push_back(Open{i, k == CommandKind::BeginTag, k == CommandKind::BeginArtifact});
+    if (k == CommandKind::BeginTag) {
+      const std::string_view role = run[i].get_if<cmd::BeginTag>()->role;
+      open.push_back(
+          Open{i, role == "Table" ? Kind::Table : is_table_part(role) ? Kind::TablePart : Kind::Tag, parts.size()});
+    } else if (k == CommandKind::BeginArtifact || k == CommandKind::BeginOptionalContent) {
+      open.push_back(Open{i, k == CommandKind::BeginArtifact ? Kind::Artifact : Kind::Other, parts.size()});
     } else if (k == CommandKind::EndTag || k == CommandKind::EndMarkedContent) {
-      if (open.empty() || open.back().tag != (k == CommandKind::EndTag)) return;
+      if (open.empty() || is_tag(open.back().kind) != (k == CommandKind::EndTag)) return;
       const Open closed = open.back();
       open.pop_back();
-      if (closed.dropped && !closed.shown) {
-        emptied.push_back(closed.index);
-        emptied.push_back(i);
+      const bool empty = closed.dropped && !closed.shown;
+      if (empty) {
+        std::vector<size_t>& into = closed.kind == Kind::TablePart ? parts : emptied;
+        into.insert(into.end(), {closed.index, i});
+      }
+      if (is_tag(closed.kind) && !closed.shown) silent.insert(silent.end(), {closed.index, i});
+      if (closed.kind == Kind::Table) {
+        // Its parts go with it when it goes, and stay (empty) when it stays.
+        if (empty) {
+          emptied.insert(emptied.end(), parts.begin() + static_cast<std::ptrdiff_t>(closed.parts_from), parts.end());
+        }
+        parts.resize(closed.parts_from);
       }
       if (!open.empty()) {
-        open.back().dropped = open.back().dropped || closed.dropped;
+        Open& outer = open.back();
+        outer.dropped = outer.dropped || closed.dropped;
         // What an artifact shows (a box's border) is no content of a tag around it: one left holding only
         // artifacts holds nothing a reader is given.
-        if (!(closed.artifact && open.back().tag)) open.back().shown = open.back().shown || closed.shown;
+        if (!(closed.kind == Kind::Artifact && is_tag(outer.kind))) outer.shown = outer.shown || closed.shown;
       }
     } else if (!open.empty() && sights[i] != CommandSight::NoMark) {
       (sights[i] == CommandSight::Unseen ? open.back().dropped : open.back().shown) = true;
     }
   }
+  // How many removed tags stand around each command: a silent tag inside one goes with it.
+  std::vector<int32_t> around(run.size() + 1, 0);
+  for (size_t j = 0; j < emptied.size(); j += 2) {
+    if (run[emptied[j]].kind() != CommandKind::BeginTag) continue;
+    ++around[emptied[j] + 1];
+    --around[emptied[j + 1]];
+  }
+  for (size_t i = 1; i < run.size(); ++i) around[i] += around[i - 1];
   for (const size_t i : emptied) keep[i] = false;
+  for (size_t j = 0; j < silent.size(); j += 2) {
+    if (around[silent[j]] > 0) keep[silent[j]] = keep[silent[j + 1]] = false;
+  }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ struct UnseenDropped {
 
 // Removes from commands[from, end) each command whose sight (sights[i] for commands[from + i]) is Unseen, with the
 // path it paints; then each tag, artifact or optional-content bracket that held removed drawing and holds nothing
-// shown any more (for a tag: nothing shown outside the artifacts it holds). The brackets are kept when the run's brackets do not pair up. The marked-content ids of the run's
+// shown any more (for a tag: nothing shown outside the artifacts it holds); a table's rows and cells go so only with
+// their table. The brackets are kept when the run's brackets do not pair up. The marked-content ids of the run's
 // remaining tags close up over the removed ones (the run's ids are the last ones taken).
 UnseenDropped drop_unseen_drawing(std::vector<Command>& commands, size_t from, std::span<const CommandSight> sights);
 

@@ -8,6 +8,7 @@
 #include "html/block_container.h"
 #include "html/builtin_hidden_elements.h"
 #include "html/line_test_memo.h"
+#include "html/own_text.h"
 #include "html/trailing_hidden_pieces.h"
 #include "layout/clip_path_leaves_nothing.h"
 
@@ -88,7 +89,8 @@ enum class BelowInline : uint8_t { Fits, VisibilityApart, Breaks };
 
 BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo& info,
                                        const style::ComputedStyle& style, WalkState& state,
-                                       const WalkContext& context, bool& holds_positioned, bool& holds_relative) {
+                                       const WalkContext& context, bool& holds_positioned, bool& holds_relative,
+                                       bool& holds_drawn_box) {
   const DomTree& tree = *context.tree;
   if (style.font_size > Pt{} && !may_show_below_hidden(style) && surely_inline_below(element, state, context)) {
     return BelowInline::Fits;
@@ -105,6 +107,7 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
     if (look.visibility_apart) below = BelowInline::VisibilityApart;
     if (!look.passed_over() && (look.out_of_flow || look.holds_positioned)) holds_positioned = true;
     if (!look.passed_over() && look.relative) holds_relative = true;
+    if (!look.passed_over() && !look.out_of_flow && look.drawn_box) holds_drawn_box = true;
   }
   state.ancestors.pop_back();
   return below;
@@ -168,8 +171,12 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   } else if (sizeless_line && style->font_size > Pt{}) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
-    const BelowInline below =
-        inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned, look.relative);
+    bool holds_drawn_box = false;
+    const BelowInline below = inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned,
+                                                         look.relative, holds_drawn_box);
+    // An inline element around a drawn box with no words of its own beside it (an icon link, `<a><i
+    // class=icon></i></a>`) is that box as its parent's line sees it: gathered into text, the box would be lost.
+    look.drawn_box = holds_drawn_box && !has_own_text(tree, child, style->white_space);
     if (style->display == DisplayMode::Inline && style->position == style::PositionMode::Relative) look.relative = true;
     look.breaks = below == BelowInline::Breaks;
     look.visibility_apart = below == BelowInline::VisibilityApart;

@@ -27,7 +27,8 @@ struct ChildInLine {
   // own beside the text.
   bool visibility_apart = false;
   // An inline-level box that draws or sizes something of its own (a background, a border, a width): gathered
-  // into its parent's text, only its words would remain.
+  // into its parent's text, only its words would remain. An inline element holding such a box in its flow
+  // (through inline elements) with no text of its own beside it is one too: the wrapper of an icon.
   bool drawn_box = false;
   // Positioned out of the line's flow (absolute, fixed): it takes no room among the line's pieces.
   bool out_of_flow = false;

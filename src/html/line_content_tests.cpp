@@ -69,7 +69,8 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   switch (look.display) {
     case DisplayMode::Inline:
     case DisplayMode::Contents:
-      return true;
+      // An inline element wrapping a drawn box alone (an icon link) is that box.
+      return parent_has_own_text || !look.drawn_box;
     case DisplayMode::InlineBlock:
     case DisplayMode::InlineFlex:
     case DisplayMode::InlineGrid:

@@ -22,7 +22,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
 // that is not displayed (one an author's rule hides joins the walk's `undisplayed`). The element is styled for the
 // test and the style dropped.
 // Without text of the parent's own beside it, an inline-block is no such child: it stands as a box of its own,
-// in its own style.
+// in its own style; so does an inline element that wraps one with no text of its own (an icon link).
 bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_style, WalkState& state,
                              const WalkContext& context, bool parent_has_own_text = true);
 // Text and inline elements broken by br children ("a<br>b"): one text whose line feeds are the breaks, each

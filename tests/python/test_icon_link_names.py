@@ -8,8 +8,10 @@ import subprocess
 
 import pikepdf
 import pytest
+from PIL import Image
 
 from _vellumdex import PdfEngine
+from pdf_words import first_page_text_words
 from structure_text import structure_elements
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
@@ -62,8 +64,6 @@ def page_pixels(pdf):
 @pytest.mark.parametrize("link", LINKS)
 @pytest.mark.parametrize("profile", TAGGED)
 def test_an_icon_link_is_named_by_its_hidden_label(link, place, profile):
-    if (link, place) == ("css icon and aria-label", "paragraph"):
-        pytest.skip("a link holding only an empty inline-block, alone in a paragraph, is not drawn at all")
     html, css = LINKS[link]
     doc = "<p>before</p>" + PLACES[place].format(link=html) + "<p>after</p>"
     pdf = render(doc, css, profile)
@@ -100,3 +100,51 @@ def test_links_with_text_or_without_a_picture_keep_what_they_show(name):
     elements = structure_elements(render(NOT_NAMED[name], SR, "pdfua1"))
     assert all(e[1] != "Close dialog" for e in elements), elements
     assert [e for e in elements if e[2] == 0] == [], elements
+
+
+RED = "<i style='display:inline-block;width:16px;height:16px;background:#f00'></i>"
+# name: (html, the icon's box in pt (left, top, right, bottom) and the words with their left edges, as a browser
+# draws them on the same page).
+DRAWN = {
+    "alone in a paragraph": (f"<p><a href='#m'>{RED}</a></p>", (15, 15, 27, 27), []),
+    "in inline elements": (f"<p><b><a href='#m'><span>{RED}</span></a></b></p>", (15, 15, 27, 27), []),
+    "beside an element of words": (f"<p><a href='#m'>{RED}</a><span>Share</span></p>", (15, 15, 27, 27),
+                                   [("Share", 27)]),
+    "two side by side": (f"<p><a href='#m'>{RED}</a> <a href='#n'>{RED}</a></p>", (15, 15, 43, 27), []),
+    "in a centred heading": (f"<h2 style='text-align:center;margin:0'><a href='#m'>{RED}</a></h2>",
+                             (219, 15, 231, 27), []),
+    "in a div after a paragraph": (f"<p>Intro</p><div><a href='#m'>{RED}</a></div>", (15, 29, 27, 41),
+                                   [("Intro", 15)]),
+}
+
+
+def red_box(png, scale=1.0):
+    """The box of the red pixels of a page, in pt at `scale` pixels a point."""
+    image = Image.open(io.BytesIO(png)).convert("RGB")
+    mask = Image.new("L", image.size)
+    mask.putdata([255 if r > 200 and g < 60 and b < 60 else 0 for r, g, b in image.get_flattened_data()])
+    box = mask.getbbox()
+    return box and tuple(v / scale for v in box)
+
+
+@pytest.mark.parametrize("name", DRAWN)
+@pytest.mark.parametrize("profile", [None, "pdfua1"])
+def test_an_icon_link_without_words_is_drawn(name, profile):
+    html, box, words = DRAWN[name]
+    pdf = render(html, "", profile)
+    png = subprocess.run(["pdftoppm", "-r", "72", "-png", "-singlefile", "-"], input=pdf, capture_output=True,
+                         check=True).stdout
+    assert red_box(png) == box
+    assert [(w[0], round(w[1])) for w in first_page_text_words(pdf)] == words
+    if profile is None:
+        page_png = PdfEngine(font_dirs=[DEJAVU]).render_image_pages(html, PAGE, 144)[0]
+        assert red_box(page_png, 2.0) == pytest.approx(box, abs=1)
+
+
+def test_an_icon_link_in_a_running_header_is_drawn():
+    engine = PdfEngine(font_dirs=[DEJAVU], header_html_first=f"<p><a href='#m'>{RED}</a></p>")
+    pdf = engine.render_pdf("<p>body</p>", PAGE)
+    png = subprocess.run(["pdftoppm", "-r", "72", "-png", "-singlefile", "-"], input=pdf, capture_output=True,
+                         check=True).stdout
+    left, top, right, bottom = red_box(png)
+    assert (right - left, bottom - top) == (12, 12)

@@ -18,6 +18,7 @@ std::string text_of(const std::vector<Command>& commands) {
     if (!out.empty()) out += "; ";
     out += command_kind_name(c.kind());
     if (const auto* s = c.get_if<cmd::DrawString>()) out += " " + s->text;
+    if (const auto* t = c.get_if<cmd::BeginTag>(); t && t->role != "P") out += " " + t->role;
     if (const auto* t = c.get_if<cmd::BeginTag>(); t && t->mcid) out += " " + std::to_string(*t->mcid);
   }
   return out;
@@ -33,6 +34,14 @@ Command tag(uint32_t mcid) {
   cmd::BeginTag t;
   t.role = "P";
   t.mcid = mcid;
+  return t;
+}
+
+// A group element of a table's grid (a row, a cell), which holds no id of its own.
+Command part(const char* role) {
+  cmd::BeginTag t;
+  t.role = role;
+  t.group_only = true;
   return t;
 }
 
@@ -61,6 +70,27 @@ TEST(UnseenDrawing, DropsWhatTheClipHidesWholly) {
        {clip, cmd::BeginTag{"Div", std::nullopt, {}, {}, {}, {}, true}, tag(0),
         cmd::DrawImage{pt(0), pt(50), pt(5), pt(5), SharedText("x.png")}, cmd::EndTag{}, cmd::EndTag{}},
        "ClipRect"},
+      {"a cell the clip empties stays in its row while its table shows something",
+       {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(0), "Shown"}, cmd::EndTag{},
+        cmd::EndTag{}, cmd::EndTag{}, part("TR"), part("TD"), tag(1), cmd::DrawString{pt(0), pt(40), "Hidden"},
+        cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
+       "ClipRect; BeginTag Table; BeginTag TR; BeginTag TD; BeginTag 0; DrawString Shown; EndTag; EndTag; EndTag; "
+       "BeginTag TR; BeginTag TD; EndTag; EndTag; EndTag"},
+      {"a table hidden wholly goes whole",
+       {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{},
+        cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
+       "ClipRect"},
+      {"a nested table hidden wholly goes with its cells that never drew; the cell holding it stays",
+       {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(0), "Shown"}, cmd::EndTag{},
+        cmd::EndTag{}, cmd::EndTag{}, part("TR"), part("TD"), part("Table"), cmd::BeginArtifact{},
+        cmd::DrawRect{pt(0), pt(40), pt(5), pt(5)}, cmd::EndMarkedContent{}, part("TR"), part("TD"), cmd::EndTag{},
+        cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
+       "ClipRect; BeginTag Table; BeginTag TR; BeginTag TD; BeginTag 0; DrawString Shown; EndTag; EndTag; EndTag; "
+       "BeginTag TR; BeginTag TD; EndTag; EndTag; EndTag"},
+      {"cells of a table opened before the run stay",
+       {clip, part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{}, cmd::EndTag{},
+        cmd::EndTag{}},
+       "ClipRect; BeginTag TR; BeginTag TD; EndTag; EndTag"},
       {"brackets that do not pair up in the run stay", {clip, cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{}},
        "ClipRect; EndTag"},
       {"marks before the clip show", {cmd::DrawString{pt(0), pt(40), "Before"}, clip}, "DrawString Before; ClipRect"},
