@@ -34,7 +34,7 @@ void add_words(std::string& text, std::string_view words) {
 
 }  // namespace
 
-std::optional<std::string> object_fallback_name(const DomTree& tree, NodeId object) {
+std::optional<std::string> object_fallback_name(const DomTree& tree, NodeId object, uint64_t& nodes_read) {
   std::string text;
   // Ends of the blocks open at the walk's place: words on either side of a block's edge stay apart. The walk goes
   // through the ids in document order, so deep nesting costs no recursion.
@@ -45,6 +45,7 @@ std::optional<std::string> object_fallback_name(const DomTree& tree, NodeId obje
       text += ' ';
       block_ends.pop_back();
     }
+    ++nodes_read;
     if (hidden_in_closed_details(tree, id)) {
       id = tree.subtree_end(id);
       continue;

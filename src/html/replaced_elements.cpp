@@ -411,7 +411,9 @@ std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::C
   // element names it by no aria-label or title of its own.
   std::optional<std::string> fallback;
   if (tree.is_element_named(element, "object") && (!alt || utf8::trim_white_space(*alt).empty())) {
-    fallback = object_fallback_name(tree, element);
+    uint64_t read = 0;
+    fallback = object_fallback_name(tree, element, read);
+    log_walk_count(context, "story.object_fallback", "nodes", read);
   }
   if (fallback) alt = std::move(fallback);
   else note_image_without_alt(context, element);
