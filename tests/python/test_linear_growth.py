@@ -176,8 +176,8 @@ def test_empty_tags_are_found_reading_each_command_about_once(tmp_path, make):
     assert read[120] <= 2.2 * read[60]
 
 
-PNG_URI = ("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5E"
-           "rkJggg==")
+PNG_URI = ("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJ"
+           "RU5ErkJggg==")
 PAGE_URI = "data:text/html,%3Cp%3Epage%3C/p%3E"
 # Objects whose fallback names their picture: (html for size n, the words it shows).
 OBJECT_FALLBACKS = {
