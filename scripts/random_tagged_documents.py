@@ -20,7 +20,8 @@ a clipped label or an aria-label, positioned boxes drawn apart from their place 
 stacked by z-index), in cells, items and flex items; Indic, Thai, Arabic and Hebrew words after Latin ones, split
 vowel signs and right-to-left paragraphs read back as written; inline pieces in lines beside blocks (images, alt
 texts and badges between paragraphs, labels moved by relative offsets beside placed boxes, words clipped away, inline
-titles with generated text); and text in two CFF fonts:
+titles with generated text); objects drawn as their picture and named by their fallback's text, in lines, links,
+cells and items; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -1064,6 +1065,8 @@ class DocumentMaker:
         weights += [0.8]
         kinds += [self.clipped_cells_and_icons]  # cells a clip empties, icon links alone or beside words
         weights += [0.6]
+        kinds += [self.object_fallback_names]  # objects named by their fallback, in lines, links and cells
+        weights += [0.6]
         if self.favour:
             weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
                        for k, w in zip(kinds, weights)]
@@ -1269,6 +1272,44 @@ class DocumentMaker:
         self.r.shuffle(around)
         return "".join(around)
 
+    # Objects drawn as their picture, named by their fallback content's text (words, links, an img's alt, an object
+    # in it), now and then by a label that wins over it; objects of a page drawing a fallback that holds a picture
+    # object; embeds with a title; decorative ones. In a line of words, a link, a cell, a list item and a flex row,
+    # beside paragraphs and icon links.
+    def object_fallback_names(self):
+        def fallback():
+            return self.r.choice([
+                self.words(1, 4),
+                f"<p>{self.words(1, 3)}</p><p>{self.words(1, 3)}<br>{self.words(1, 2)}</p>",
+                f'{self.words(1, 2)} <a href="#d">{self.words(1, 2)}</a>',
+                f'<img src="{self.image_uri}" alt="{self.words(1, 3)}"> {self.words(0, 2)}',
+                f'<object data="{self.image_uri}">{self.words(1, 3)}</object> {self.words(1, 2)}',
+                f'{self.words(1, 3)}<span aria-hidden="true">{self.words(1, 2)}</span>',
+            ])
+
+        def one():
+            size = self.r.choice(["", ' width="40" height="20"', ' style="width:60px"'])
+            label = self.r.choice(["", "", "", f' aria-label="{self.words(1, 2)}"', f' title="{self.words(1, 2)}"'])
+            return self.r.choice([
+                f'<object data="{self.image_uri}" type="image/png"{size}{label}>{fallback()}</object>',
+                f'<object data="{self.image_uri}"{size}>{fallback()}</object>',
+                f'<object data="data:text/html,%3Cp%3Epage%3C/p%3E"><object data="{self.image_uri}"{size}>'
+                f'{self.words(1, 3)}</object> {self.words(1, 3)}</object>',
+                f'<embed src="{self.image_uri}"{size} title="{self.words(1, 2)}">',
+                f'<object data="{self.image_uri}"{size} aria-hidden="true">{self.words(1, 2)}</object>',
+            ])
+
+        pieces = [one() for _ in range(self.r.randint(1, 3))]
+        return self.r.choice([
+            f"<p>{self.words(1, 3)} {' '.join(pieces)} {self.words(0, 3)}</p>",
+            f'<p><a href="#o">{self.words(1, 2)} {pieces[0]}</a> {self.words(1, 3)}</p>',
+            f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+            f"<tr><td>{pieces[0]}</td><td>{self.words(1, 3)} {''.join(pieces[1:])}</td></tr></table>",
+            "<ul>" + "".join(f"<li>{piece} {self.words(1, 2)}</li>" for piece in pieces) + "</ul>",
+            f'<div style="display:flex;gap:6pt">{"".join(pieces)}<span>{self.words(1, 2)}</span></div>',
+            self.paragraph() + "".join(pieces) + self.icon_links(),
+        ])
+
     # Positioned boxes drawn apart from their place among paragraphs: held past a clip whose containing block
     # lies outside it, stacked above the flow or drawn below it (z-index), absolute boxes of the story, and
     # relatively positioned paragraphs with a z-index; now and then in cells, items and flex items.
@@ -1461,7 +1502,7 @@ def prepare_fonts(folder):
 WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_roads", "table_positioned_roads",
               "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
               "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes",
-              "clipped_cells_and_icons")
+              "clipped_cells_and_icons", "object_fallback_names")
 FAVOUR_WEIGHT = 4
 
 

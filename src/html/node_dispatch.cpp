@@ -339,7 +339,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   // content, the fallback browsers show.
   std::optional<LayoutItems> embedded;
   if (tag == "object" || tag == "embed") {
-    embedded = embedded_picture_items(node, style, context, definite_content_height(parent_style));
+    embedded = embedded_picture_items(node, style, context, definite_content_height(parent_style), state.icon_name);
   }
   const bool picture = is_replaced_picture(tag) || embedded.has_value();
   const bool replaced = tag == "br" || picture || form_control;

@@ -1,12 +1,14 @@
 #include "html/replaced_elements.h"
 
 #include <chrono>
+#include <utility>
 
 #include "core/ascii_case.h"
 #include "core/image_source.h"
 #include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/image_warnings.h"
+#include "html/object_fallback_names.h"
 #include "html/replaced_sizes.h"
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
@@ -395,7 +397,8 @@ bool embeds_picture(const WalkContext& context, NodeId element) {
 }
 
 std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::ComputedStyle& style,
-                                                  const WalkContext& context, std::optional<Pt> containing_height) {
+                                                  const WalkContext& context, std::optional<Pt> containing_height,
+                                                  std::optional<std::string>& icon_name) {
   const DomTree& tree = *context.tree;
   const std::optional<std::string> source = embedded_source(tree, element);
   if (!source) return std::nullopt;
@@ -403,15 +406,26 @@ std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::C
     note_unshown_picture(context, *source, false);
     return std::nullopt;
   }
-  note_image_without_alt(context, element);
+  std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});
+  // An object's fallback content is not drawn beside its picture: its text names the picture instead, where the
+  // element names it by no aria-label or title of its own.
+  std::optional<std::string> fallback;
+  if (tree.is_element_named(element, "object") && (!alt || utf8::trim_white_space(*alt).empty())) {
+    uint64_t read = 0;
+    fallback = object_fallback_name(tree, element, read);
+    log_walk_count(context, "story.object_fallback", "nodes", read);
+  }
+  if (fallback) alt = std::move(fallback);
+  else note_image_without_alt(context, element);
+  bool decorative = decorative_image(tree, element);
+  take_icon_name(alt, decorative, std::exchange(icon_name, std::nullopt));
   const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
   const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
   const std::optional<std::string_view> height_attr = attribute_text(tree, element, "height");
   const auto size_of = [&](std::optional<std::pair<float, float>> own) {
     return resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
   };
-  auto [picture, size] = picture_flowable(element, *source, first_attribute(tree, element, {"aria-label", "title"}),
-                                          decorative_image(tree, element), style, context, size_of);
+  auto [picture, size] = picture_flowable(element, *source, std::move(alt), decorative, style, context, size_of);
   return one_replaced(std::move(picture), size, style, context);
 }
 

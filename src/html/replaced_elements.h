@@ -25,10 +25,13 @@ LayoutItems iframe_element_items(NodeId element, const style::ComputedStyle& sty
                                  std::optional<Pt> containing_height);
 
 // An object (its data) or embed (its src) naming a picture an img would draw (SVG, PNG, JPEG): drawn as an img of
-// that source, sized as one. None when it names nothing an img would draw: an object then shows its fallback
-// content (its children); a source that names a picture the engine cannot draw is said as an img's is.
+// that source, sized as one; an object's fallback content, then never drawn, names it where no aria-label or title
+// does. None when it names nothing an img would draw: an object then shows its fallback content (its children); a
+// source that names a picture the engine cannot draw is said as an img's is. `icon_name` (the name of the link the
+// picture draws) is taken only when a picture is drawn, so that a picture in the fallback content can take it.
 std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::ComputedStyle& style,
-                                                  const WalkContext& context, std::optional<Pt> containing_height);
+                                                  const WalkContext& context, std::optional<Pt> containing_height,
+                                                  std::optional<std::string>& icon_name);
 // Whether an object or embed shows a picture (embedded_picture_items gives one); its source is read once per render.
 bool embeds_picture(const WalkContext& context, NodeId element);
 

@@ -208,3 +208,32 @@ def test_empty_tags_are_found_reading_each_command_about_once(tmp_path, make):
         assert 0 < read[n] <= 3 * commands + 1000
     # Looking back over all a tag holds at each of its ends makes four times the reading for twice the depth.
     assert read[120] <= 2.2 * read[60]
+
+
+PNG_URI = ("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJ"
+           "RU5ErkJggg==")
+PAGE_URI = "data:text/html,%3Cp%3Epage%3C/p%3E"
+# Objects whose fallback names their picture: (html for size n, the words it shows).
+OBJECT_FALLBACKS = {
+    "many objects in a line": lambda n: (
+        "<p>" + "".join(f'w{i} <object data="{PNG_URI}"><b>f{i}</b> g{i}</object> ' for i in range(n)) + "</p>",
+        [f"w{i}" for i in range(n)]),
+    "a picture's fallback holding objects nested": lambda n: (
+        f'<object data="{PNG_URI}">' + "".join(f'<object data="{PNG_URI}">f{i} ' for i in range(n))
+        + "</object>" * (n + 1) + "<p>end</p>", ["end"]),
+    "objects showing their fallback nested, each holding a picture named by its own": lambda n: (
+        "".join(f'<object data="{PAGE_URI}">w{i} <object data="{PNG_URI}">f{i} <b>g{i}</b></object> '
+                for i in range(n)) + "</object>" * n, [f"w{i}" for i in range(n)]),
+}
+
+
+@pytest.mark.parametrize("make", OBJECT_FALLBACKS.values(), ids=OBJECT_FALLBACKS.keys())
+def test_an_object_fallback_is_read_once(tmp_path, make):
+    read = {}
+    for n in (16, 64):
+        html, words = make(n)
+        pdf, records = render_with_perf(tmp_path, html)
+        read[n] = sum(r["counts"]["nodes"] for r in records if r.get("name") == "story.object_fallback")
+        assert pdf_text(tmp_path, pdf).split() == words
+    # Reading a fallback again for every object around it makes sixteen times the reading for four times the depth.
+    assert 0 < read[64] <= 4.4 * read[16]

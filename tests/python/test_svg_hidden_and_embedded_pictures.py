@@ -9,10 +9,13 @@ import subprocess
 import urllib.parse
 
 import numpy
+import page
+import pdfua
 import pytest
 from PIL import Image
 
 from _vellumdex import PdfEngine
+from structure_text import structure_elements
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'}"
@@ -164,6 +167,12 @@ EMBED_CASES = {
         "Image left out: its SVG markup does not parse: error parsing start element tag at byte 158. "
         "({dir}/broken.svg)"),
     "object without data shows its fallback": ('<object><p>Fallback</p></object>', 0, ["Fallback"], None),
+    # Chromium: the picture after "Chart:", the fallback's words nowhere on the page.
+    "object of a PNG in a line draws the picture alone": (
+        '<p>Chart: <object data="{dir}/graph.png" type="image/png">Sales rose 20% in 2024</object></p>', 1,
+        ["Chart:"], None),
+    "object in an object draws the outer picture alone": (
+        '<object data="{dir}/graph.svg"><object data="{dir}/graph.png">Inner</object> Outer</object>', 1, [], None),
 }
 
 
@@ -340,3 +349,58 @@ def test_pictures_without_a_name_are_said_under_pdf_ua(html, named, files, capfd
     lines = [l for l in capfd.readouterr().err.splitlines() if "[pdfua]" in l]
     assert lines == [f"[vellumdex][pdfua] doc 0: image without alt text: {n.replace('{dir}', str(files))}; the file "
                      "will not pass PDF/UA" for n in named]
+
+
+# ---- an object's fallback content names its picture ----
+
+# case: (html with {dir}, the Figures' alternate texts, words on the page, what is said under PDF/UA)
+FALLBACK_NAME_CASES = {
+    "the fallback's words": (
+        '<p>Chart: <object data="{dir}/graph.png" type="image/png" width="40" height="20">Sales  rose\n20% in 2024'
+        '</object></p>', ["Sales rose 20% in 2024"], ["Chart:"], []),
+    "blocks, breaks, links and images of the fallback; hidden parts left out": (
+        '<object data="{dir}/graph.svg"><p>Sales <b>rose</b></p><p>20%<br>in <img src="gone.png" alt="a chart">'
+        '<img src="gone.png" alt=""></p><span aria-hidden="true">Hidden</span><script>Script</script>'
+        '<details><summary>More</summary>Closed</details><a href="data.csv">Data</a></object>',
+        ["Sales rose 20% in a chart More Data"], [], []),
+    "an aria-label or title wins; a blank one gives way": (
+        '<object aria-label="Graph" data="{dir}/graph.png">Words</object>'
+        '<object title=" " data="{dir}/graph.png">Fallback</object>', ["Graph", "Fallback"], [], []),
+    "an object in the fallback gives its name, else its own fallback's words": (
+        '<object data="{dir}/graph.png"><object data="{dir}/graph.svg" title="Inner">Unread</object> and '
+        '<object data="{dir}/page.html">words</object></object>', ["Inner and words"], [], []),
+    "an object showing its fallback: the picture inside it takes its own": (
+        '<object data="{dir}/page.html"><object data="{dir}/graph.png">Inner words</object> Outer words</object>',
+        ["Inner words"], ["Outer", "words"], []),
+    "in a link and in a cell": (
+        '<p><a href="#x">Link <object data="{dir}/graph.png">Home page</object></a></p>'
+        '<table><tr><th>Head</th></tr><tr><td><object data="{dir}/graph.svg">In a cell</object></td></tr></table>',
+        ["Home page", "In a cell"], ["Link", "Head"], []),
+    "decorative: no Figure": ('<object aria-hidden="true" data="{dir}/graph.png">Words</object>', [], [], []),
+    # As an img without alt: a Figure without alternate text, said on standard error.
+    "nothing names it": (
+        '<p>Chart: <object data="{dir}/graph.png"> </object><embed src="{dir}/graph.svg">'
+        '<img src="{dir}/graph.png"></p>', [None, None, None], ["Chart:"],
+        ["2 images without alt text: {dir}/graph.png", "image without alt text: {dir}/graph.svg"]),
+}
+
+
+@pytest.mark.parametrize("case", FALLBACK_NAME_CASES)
+def test_object_fallback_names_its_picture(case, files, tmp_path, capfd):
+    """An object drawn as its picture leaves its fallback content undrawn (as Chromium does) and takes its text as
+    the Figure's alternate text where no aria-label or title names it; a picture nothing names is an img without
+    alt. The documents pass both validators but where a picture is said without a name."""
+    html, alts, shown, said = FALLBACK_NAME_CASES[case]
+    html = html.replace("{dir}", str(files))
+    pdf = render_ua(html)
+    lines = [l for l in capfd.readouterr().err.splitlines() if "[pdfua]" in l]
+    assert [alt for role, alt, _, _ in structure_elements(pdf) if role == "Figure"] == alts
+    assert words(pdf) == shown
+    assert words(engine().render_pdf(html, PAGE)) == shown
+    assert lines == [f"[vellumdex][pdfua] doc 0: {n.replace('{dir}', str(files))}; the file will not pass PDF/UA"
+                     for n in said]
+    path = tmp_path / "doc.pdf"
+    path.write_bytes(pdf)
+    failures = {f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures}
+    failures |= {f.rule_id for f in pdfua.validate(str(path)).findings if f.severity == pdfua.Severity.ERROR}
+    assert failures == ({"PDFUA1-FIGURE-ALTERNATIVE-TEXT-001", "UA-13-004"} if said else set())
