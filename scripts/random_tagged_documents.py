@@ -1095,6 +1095,8 @@ class DocumentMaker:
             for _ in range(self.r.randint(1, 3)):
                 parts.insert(self.r.randint(0, len(parts)), self.r.choice(
                     [self.positioned_table_child(), self.positioned_table_child(), self.words(1, 2)]))
+            if self.r.random() < 0.4:
+                parts.append(self.positioned_table_child())  # after the last cell: at the row's end
             return "".join(parts)
 
         if self.r.random() < 0.25:
@@ -1123,7 +1125,7 @@ class DocumentMaker:
                     body.append(row_parts(columns))  # cells and positioned children straight in the table
                 else:
                     body.append(self.positioned_table_child())  # between rows
-            width = self.r.choice(["", "width:100%", "width:300pt"])
+            width = self.r.choice(["", "width:100%", "width:300pt", "width:200px"])
             table = (f'<div style="display:table;{width};{self.r.choice(self.TABLE_MOVES)}">{head}{"".join(body)}'
                      "</div>")
         around = self.r.choice(["", "position:relative", "transform:translateX(0)", "overflow:hidden",

@@ -269,7 +269,7 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
                                                    const std::vector<bool>& columns,
                                                    std::optional<uint32_t> table_id,
                                                    const std::shared_ptr<size_t>& table_width,
-                                                   std::string_view cell_role = "TD") {
+                                                   std::string_view cell_role, bool table_fits_content) {
   // The row's generated content: anonymous cells before and after its own.
   LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
   LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
@@ -325,7 +325,7 @@ std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::Elem
   const CellStyleScope cell_styles(state, styles, row_style);
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
       std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
-      table_width);
+      table_width, /*anonymous_row=*/false, table_fits_content);
   state.ancestors.pop_back();
   return out;
 }
@@ -398,7 +398,7 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
                                                                    std::optional<uint32_t> table_id,
                                                                    LayoutItems before, LayoutItems after,
                                                                    std::shared_ptr<size_t> table_width,
-                                                                   bool anonymous_row) {
+                                                                   bool anonymous_row, bool table_fits_content) {
   // Generated content stands in anonymous cells before and after the row's own.
   if (!before.empty()) cells.insert(cells.begin(), CssRowCell::of_items(std::move(before)));
   if (!after.empty()) cells.push_back(CssRowCell::of_items(std::move(after)));
@@ -502,15 +502,16 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     items.push_back(std::move(item));
   }
 
-  // Positioned children after the row's last cell stand at that cell's start when the cells share the row: its end
-  // is then the table's edge, the sheet's in a table of auto width, where a box placed from there would run off
-  // the page. Cells of given widths end where they end.
-  const auto last_cell = std::find_if(items.rbegin(), items.rend(), [](const auto& item) { return !item.drawn_last; });
-  const bool cells_fill_row = std::any_of(items.begin(), items.end(), [](const auto& item) {
-    return !item.drawn_last && item.grow > 0.0f;
-  });
-  if (cells_fill_row && last_cell != items.rend() && last_cell != items.rbegin()) {
-    std::rotate(items.rbegin(), last_cell, last_cell + 1);
+  // Positioned children after the row's last cell stand at the row's end. In a table fitted to its content, whose
+  // cells here share the whole line, a browser's narrower table ends where the last cell's content ends: they stand
+  // there, rather than at the line's end, where a box would run off the sheet.
+  if (table_fits_content) {
+    const auto cells_share_row = std::any_of(items.begin(), items.end(), [](const auto& item) {
+      return !item.drawn_last && item.grow > 0.0f;
+    });
+    for (auto it = items.rbegin(); cells_share_row && it != items.rend() && it->drawn_last; ++it) {
+      it->after_last_content = true;
+    }
   }
 
   auto flex = std::make_unique<flowable::FlexFlowable>();
@@ -553,6 +554,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   const uint32_t table_id = state.table_ids ? state.table_ids->next() : flowable::process_table_id_counter().next();
   // The widest row's cell count, which every row's last cell spans up to in the structure.
   const auto table_width = std::make_shared<size_t>(0);
+  // A table without a width is as wide as the line here, where a browser fits it to its content.
+  const bool fits_content = style.width.kind() == flowable::LengthKind::Auto;
 
   // What stands in the body outside a row group (a row, an anonymous row, other content) is tagged into the
   // table's body element: a table's structure holds row groups only.
@@ -566,7 +569,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     if (pending.empty()) return;
     const CellStyleScope cell_styles(state, styles, style);
     if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
-                                                 {}, {}, table_width, /*anonymous_row=*/true)) {
+                                                 {}, {}, table_width, /*anonymous_row=*/true, fits_content)) {
       body.push_back(in_body(std::move(*row)));
     }
     pending.clear();
@@ -680,7 +683,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           const CellStyleScope cell_styles(state, styles, child_style);
           if (auto f = table_row_flowable_from_cells(std::move(group_cells), child_style, state, context, columns,
                                                      cell_role, table_id, {}, {}, table_width,
-                                                     /*anonymous_row=*/true)) {
+                                                     /*anonymous_row=*/true, fits_content)) {
             rows.push_back(block_item(std::move(*f)));
           }
           group_cells.clear();
@@ -712,7 +715,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           apply_counters(row_style, state);
           if (collapsed(child_style) || collapsed(row_style)) continue;
           if (auto f = row_from_node(row, row_info, row_style, styles, state, context, columns, table_id, table_width,
-                                     cell_role)) {
+                                     cell_role, fits_content)) {
             rows.push_back(block_item(std::move(*f)));
           }
         }
@@ -741,7 +744,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       case DisplayMode::TableRow:
         if (collapsed(child_style)) break;
         if (auto f = row_from_node(child, child_info, child_style, styles, state, context, columns, table_id,
-                                   table_width)) {
+                                   table_width, "TD", fits_content)) {
           body.push_back(in_body(std::move(*f)));
         }
         break;

@@ -52,13 +52,15 @@ struct CssRowCell {
 // `cell_role` ("TD", or "TH" in a header group); with a `table_id`, by their column in that table as well, so that
 // data cells name their column's header cell. With a `table_width`, the row's cell count raises it, and the last
 // cell's structure element spans up to its final value. Positioned children take no room: each is placed where it
-// stands, at the end of the cells before it (after the last of cells sharing the row, at that cell's start) and the
-// row's top, drawn above the cells, its content read in the row's last cell. A row of positioned children alone keeps them in a row and cell of the structure each, spanning
-// the table.
+// stands, at the end of the cells before it and the row's top (after the last of cells sharing the row of a
+// `table_fits_content`, at the end of that cell's content), drawn above the cells, its content read in the row's
+// last cell. A row of positioned children alone keeps them in a row and cell of the structure each, spanning the
+// table.
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
     std::vector<CssRowCell> cells, const style::ComputedStyle& parent_style,
     WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns,
     std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt, LayoutItems before = {},
-    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr, bool anonymous_row = false);
+    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr, bool anonymous_row = false,
+    bool table_fits_content = false);
 
 }  // namespace vellumdex::html

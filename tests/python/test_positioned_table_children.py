@@ -18,7 +18,7 @@ from pdf_words import first_page_words
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'} "
 CSS = (".t{display:table;width:300px} .g{display:table-row-group} .h{display:table-header-group}"
-       " .r{display:table-row} .c{display:table-cell;width:150px}")
+       " .r{display:table-row} .c{display:table-cell;width:150px} .d{display:table-cell}")
 ABOVE = "<div style='height:20px'></div>"
 # A row of two cells holding a box at top 60px, left 30px; the row's or table's style goes in {row} / {table}.
 OFFSET_ROW = (ABOVE + "<div class=t{table}><div class=r{row}><div class=c>C1</div><div class=c{cell}>C2</div>"
@@ -80,6 +80,31 @@ CASES = {
         "<div class=t style='width:100%'><div class=r><div class=c>CCC</div><div class=c>DDD</div>"
         "<span style='position:absolute'>ROWEND</span></div></div>",
         {"CCC": (36.0, 36.1), "DDD": (148.5, 36.1), "ROWEND": (261.0, 36.1)}),
+    # After the last of cells sharing a row of a table of given width: the table's edge, never over the last cell
+    # (whose start the engine, sharing the row out evenly, sets elsewhere than Chromium).
+    "after the last of cells sharing the row": (
+        "<div class=t><div class=r><div class=d>Alpha</div><div class=d>Beta</div>"
+        "<i style='position:absolute'>Trail</i></div></div>",
+        {"Alpha": (36.0, 36.1), "Beta": None, "Trail": (261.0, 36.1)}),
+    "after the last cell of a second row": (
+        "<div class=t><div class=r><div class=d>Gamma</div><div class=d>Delta</div></div><div class=r>"
+        "<div class=d>x</div><div class=d>y</div><i style='position:absolute'>Tail2</i></div></div>",
+        {"Gamma": (36.0, 36.1), "Delta": None, "x": (36.0, 50.4), "y": None, "Tail2": (261.0, 50.4)}),
+    "after the last cell of the table": (
+        "<div class=t><div class=d>Alpha</div><div class=d>Beta</div><i style='position:absolute'>Trail</i></div>",
+        {"Alpha": (36.0, 36.1), "Beta": None, "Trail": (261.0, 36.1)}),
+    "after the last cell of a row group": (
+        "<div class=t><div class=g><div class=d>Alpha</div><div class=d>Beta</div>"
+        "<i style='position:absolute'>Trail</i></div></div>",
+        {"Alpha": (36.0, 36.1), "Beta": None, "Trail": (261.0, 36.1)}),
+    "several among and after cells": (
+        "<div class=t><div class=r><div class=d>Alpha</div><i style='position:absolute'>Mid</i><div class=d>Beta"
+        "</div><i style='position:absolute'>Trail</i><i style='position:absolute;top:80px'>Low</i></div></div>",
+        {"Alpha": (36.0, 36.1), "Mid": None, "Beta": None, "Trail": (261.0, 36.1), "Low": (261.0, 96.1)}),
+    "after the last cell, beside loose text": (
+        "<div class=t><div class=r>loose <b>text</b><div class=d>Beta</div><i style='position:absolute'>Trail</i>"
+        "</div></div>",
+        {"loose": (36.0, 36.1), "text": (71.5, 36.1), "Beta": None, "Trail": (261.0, 36.1)}),
     # Offsets given among the text of a row's anonymous cell: placed by them, not set in the line.
     "in loose text of a row": (
         "<div class=t><div class=r>lead <b>bold</b><span style='position:absolute;top:40px;left:200px'>INTEXT"
@@ -129,18 +154,29 @@ def test_positioned_children_stand_where_they_are(name, tmp_path):
         assert set(expected) == set(words)
 
 
-def test_after_the_last_of_cells_sharing_the_row_a_positioned_child_stays_on_the_sheet(tmp_path):
-    """Cells without widths share the row, whose end is the sheet's edge in a table of auto width (Chromium's
-    narrower table ends at its words): a box placed from there would run off the page, so it stands at the last
-    cell's start, at the row's top."""
-    html = ("<div style='display:table'><div class=r><div class=c>CCC</div><div style='display:table-cell'>DDD</div>"
-            "<span style='position:absolute'>ROW-END-WORD</span></div></div>")
+# Cells sharing a row of a table without a width: the engine's table is as wide as the line, Chromium's as its
+# content. A box after the last cell stands where that cell's content ends (Chromium's table's edge), on the sheet.
+AUTO = "<div style='display:table'>{}</div>"
+PADDED = "<div class=d style='padding:0 10px'>Beta</div>"
+
+
+@pytest.mark.parametrize("html", [
+    AUTO.format(f"<div class=r><div class=d>Alpha</div>{PADDED}<i style='position:absolute'>Trail</i></div>"),
+    AUTO.format(f"<div class=d>Alpha</div>{PADDED}<i style='position:absolute'>Trail</i>"),
+    AUTO.format(f"<div class=g><div class=r><div class=c>Alpha</div>{PADDED}<i style='position:absolute'>Trail</i>"
+                "<i style='position:absolute;top:40px'>Low</i></div></div>"),
+    AUTO.format(f"<div class=r>loose text{PADDED}<i style='position:absolute'>Trail</i></div>"),
+], ids=["in a row", "in the table", "in a row group, two", "beside loose text"])
+def test_after_the_last_of_cells_sharing_a_row_of_a_table_without_width(html, tmp_path):
     words = {w[4]: w for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + CSS),
                                                 tmp_path)}
-    assert set(words) == {"CCC", "DDD", "ROW-END-WORD"}
-    assert words["ROW-END-WORD"][0] == pytest.approx(words["DDD"][0], abs=0.5)
-    assert words["ROW-END-WORD"][1] == pytest.approx(words["DDD"][1], abs=0.5)
-    assert words["ROW-END-WORD"][2] < 559.3
+    assert {"Alpha", "Beta", "Trail"} <= set(words) or {"loose", "Beta", "Trail"} <= set(words)
+    # Chromium: Beta 77.6 to 105.3, its padding to 112.8, where Trail starts.
+    assert words["Trail"][0] == pytest.approx(words["Beta"][2] + 7.5, abs=0.5)
+    assert words["Trail"][1] == pytest.approx(words["Beta"][1], abs=0.5)
+    assert words["Trail"][2] < 559.3
+    if "Low" in words:
+        assert words["Low"][0] == pytest.approx(words["Trail"][0], abs=0.5)
 
 
 def page_images(html, css, tmp_path):
@@ -213,7 +249,10 @@ def structure_rows(pdf, tmp_path):
     f"<div class=t>{HEAD}<div class=r><div style='position:absolute'>AX</div>loose text<div class=c>FEB</div>"
     "</div></div>",
     f"<div class=t>{HEAD}<div class=r><div style='position:fixed;bottom:0'>AX</div></div></div>",
-], ids=["in a row", "in a row group", "in the table", "between rows", "beside loose text", "alone in a row"])
+    f"<div style='display:table'>{HEAD}<div class=r><div class=d>JAN</div>"
+    "<div class=d style='padding-right:10px'>FEB</div><span style='position:absolute'>AX</span></div></div>",
+], ids=["in a row", "in a row group", "in the table", "between rows", "beside loose text", "alone in a row",
+        "after the last cell"])
 def test_positioned_children_keep_the_table_structure_regular(tmp_path, html):
     """Rows hold cells alone, each row as wide as the table (a positioned child adds no cell to its row); the
     tagged file passes both validators (which find every text in the structure)."""

@@ -61,9 +61,20 @@ void FlexFlowable::draw_line(canvas::Canvas& canvas, const FlexLineLayout& line,
   for (const bool last : {false, true}) {
     if (last && !any_last) break;
     Pt cursor = x + d.start;
+    size_t in_flow = n;  // the last item before this one not drawn last, and where it starts
+    Pt in_flow_x = cursor;
     for (size_t k = 0; k < n && k < line.main_sizes.size(); ++k) {
       const FlexItem& item = items[idx[k]];
+      if (!item.drawn_last) {
+        in_flow = k;
+        in_flow_x = cursor;
+      }
       if (item.flowable && item.drawn_last == last) {
+        Pt at = cursor;
+        if (item.after_last_content && in_flow < n && items[idx[in_flow]].flowable) {
+          const std::optional<IntrinsicWidths> widths = items[idx[in_flow]].flowable->intrinsic_widths();
+          if (widths) at = in_flow_x + types::pt_min(widths->max_content, line.main_sizes[in_flow]);
+        }
         const AlignItems align = item.align_self.value_or(align_items);
         const Pt offset = flex_cross_offset(align, line.cross_size, line.measured_sizes[k].height);
         // A stretched item shorter than its line is drawn through a copy as tall as the line; the line's height,
@@ -71,8 +82,8 @@ void FlexFlowable::draw_line(canvas::Canvas& canvas, const FlexLineLayout& line,
         const FlowableBox stretched = item.stretch && line.measured_sizes[k].height < line.cross_size
                                           ? item.flowable->stretched_to(line.main_sizes[k], line.cross_size)
                                           : nullptr;
-        if (stretched) stretched->draw(canvas, cursor, top, line.main_sizes[k], line.cross_size);
-        else item.flowable->draw(canvas, cursor, top + offset, line.main_sizes[k], line.cross_size);
+        if (stretched) stretched->draw(canvas, at, top, line.main_sizes[k], line.cross_size);
+        else item.flowable->draw(canvas, at, top + offset, line.main_sizes[k], line.cross_size);
       }
       cursor += line.main_sizes[k];
       if (k + 1 < n) cursor += gap_pt + d.spacing;

@@ -58,6 +58,10 @@ struct FlexItem {
   // Placed where it stands in a row but drawn after the line's other items: a table row's positioned child
   // paints above the cells after it, as a box placed by its offsets does above the flow.
   bool drawn_last = false;
+  // An item drawn last that stands at the end of the content of the last item before it that is not, rather than
+  // at that item's end: a table row's positioned child after the last of cells that share the line, where a table
+  // fitted to its content would end.
+  bool after_last_content = false;
 };
 
 // The items of a flex container. Copies and slices share one store, so the parts of a split container cost no
