@@ -191,6 +191,14 @@ CASES = {
                                            "<td style='width:60%'>Btwo</td><td><table style='width:100%'><tr>"
                                            "<td>Innerword</td><td>Second</td></tr></table></td></tr></table>", "",
                                            {"Btwo": (204.9, 36.1), "InnerwordSecond": (454.8, 36.1)}),
+    # Nested two deep, a table of 100% keeps its longest words beside a table of given width, though together they
+    # ask more than the table of 300pt around them is given: the column beside moves right, nothing is drawn over.
+    "a table of 100% beside one of given width, nested": (
+        "<table><tr><td><table style='width:300pt'><tr><td><table><tr><td><table style='width:100%'><tr>"
+        "<td>alpha beta</td><td>gamma delta</td><td>epsilon zeta</td></tr></table></td><td>"
+        "<table style='width:200pt'><tr><td>Given</td></tr></table></td></tr></table></td>"
+        "<td style='width:80%'>Beside words</td></tr></table></td></tr></table>", "",
+        {"zeta": (115.0, 50.4), "Given": (157.8, None), "Beside": (357.8, 36.1)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
