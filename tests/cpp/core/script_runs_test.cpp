@@ -74,7 +74,9 @@ TEST(ScriptRuns, MixedTextIsCutWhereItsScriptChanges) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(runs_of(c.text), c.want) << c.text;
-    if (vellumdex::utf8::is_valid(c.text)) EXPECT_EQ(runs_of_chars(c.text), c.want) << c.text;
+    if (vellumdex::utf8::is_valid(c.text)) {
+      EXPECT_EQ(runs_of_chars(c.text), c.want) << c.text;
+    }
   }
 }
 
