@@ -612,7 +612,14 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     LayoutItems items = anonymous_cell_items(loose, style, state, context);
     loose.clear();
     for (auto& f : layout_children_to_flowables(std::move(items), std::nullopt)) {
-      body.push_back(in_body(tagged(tagged(std::move(f), "TD"), "TR")));
+      // The cell spans every column in the structure, as a short row's last cell does: a reader walking the
+      // grid finds every row as wide as the others.
+      const flowable::Pagination pagination = f->pagination();
+      auto cell = std::make_unique<flowable::TaggedGroupFlowable>(
+          std::shared_ptr<const flowable::Flowable>(std::move(f)), role_string("TD"), pagination, false,
+          std::nullopt, std::make_shared<const flowable::TablePartTag>(
+                            flowable::TablePartTag{table_id, uint16_t{0}, std::nullopt, table_width}));
+      body.push_back(in_body(tagged(std::move(cell), "TR")));
     }
   };
 

@@ -251,8 +251,12 @@ def structure_rows(pdf, tmp_path):
     f"<div class=t>{HEAD}<div class=r><div style='position:fixed;bottom:0'>AX</div></div></div>",
     f"<div style='display:table'>{HEAD}<div class=r><div class=d>JAN</div>"
     "<div class=d style='padding-right:10px'>FEB</div><span style='position:absolute'>AX</span></div></div>",
+    # Loose content between rows stands in a row of its own, whose one cell spans the table's columns.
+    f"<div class=t>{HEAD}<div class=r><div class=c>JAN</div><div class=c>FEB</div></div>"
+    "<span style='position:relative;top:10px'>AX words</span><div class=r><div class=c>MAR</div>"
+    "<div class=c>APR</div></div></div>",
 ], ids=["in a row", "in a row group", "in the table", "between rows", "beside loose text", "alone in a row",
-        "after the last cell"])
+        "after the last cell", "loose content between rows"])
 def test_positioned_children_keep_the_table_structure_regular(tmp_path, html):
     """Rows hold cells alone, each row as wide as the table (a positioned child adds no cell to its row); the
     tagged file passes both validators (which find every text in the structure)."""
