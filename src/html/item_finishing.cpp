@@ -136,8 +136,13 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
   if (s.z_index == 0 && !set(s.inset_left) && !set(s.inset_right) && !set(s.inset_top) && !set(s.inset_bottom)) {
     return items;
   }
-  // Each piece is moved where it stands: the pieces stay apart in their line (words wrap on past them, as the
-  // fragments of an inline box do), where one box around them all would stand as a block of its own.
+  // Lines of their own among the items (a line break, a block inside the element) stay inside one box moved
+  // whole: a row would take its break for a piece of the line.
+  if (!std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; })) {
+    return position_items(std::move(items), s);
+  }
+  // Each piece of a row is moved where it stands: the pieces stay apart in their line (words wrap on past them, as
+  // the fragments of an inline box do), where one box around them all would stand as a block of its own.
   const std::optional<Shift> own = fixed_shift(s.inset_left, s.inset_right, s.inset_top, s.inset_bottom,
                                                s.font_size, s.root_font_size);
   for (LayoutItem& item : items) {

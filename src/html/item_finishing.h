@@ -16,7 +16,8 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
 
 // The items of an inline element built on its own (the one piece of its line, or among positioned boxes alone),
 // each in a wrapper that draws it moved by the element's relative offsets, the room it takes left where it is:
-// the pieces keep their kinds and their places in the line. A piece moved already by an element inside this one
+// the pieces of a row keep their places in the line. Items holding lines of their own (a line break, a block) are
+// moved together in one block-level wrapper. A piece moved already by an element inside this one
 // takes the sum of both moves in its one wrapper where both are given in points or ems. Items of an element not
 // relatively positioned, or without offsets or z-index, as they are; boxes out of the flow are not moved.
 LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& style);
