@@ -21,7 +21,7 @@ stacked by z-index), in cells, items and flex items; Indic, Thai, Arabic and Heb
 vowel signs and right-to-left paragraphs read back as written; inline pieces in lines beside blocks (images, alt
 texts and badges between paragraphs, labels moved by relative offsets beside placed boxes, words clipped away, inline
 titles with generated text); objects drawn as their picture and named by their fallback's text, in lines, links,
-cells and items; and text in two CFF fonts:
+cells and items; relative spans nested around wrapped words and pictures; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -1008,6 +1008,32 @@ class DocumentMaker:
             return f"<ul><li>{inner}</li><li>{self.words(1, 3)}</li></ul>"
         return f'<div style="display:flex;gap:4pt"><div>{inner}</div><div>{self.words(1, 3)}</div></div>'
 
+    # Relative spans nested one to four deep around words long enough to wrap, pictures, links, badges, a line
+    # break now and then and the inline pieces above, with or without offsets of their own, alone in their line,
+    # beside text or beside a placed box; in a paragraph, a box, a cell or a list item.
+    MOVES = ["", "", ";left:6pt", ";top:-2pt", ";left:1em", ";right:4px;bottom:2px", ";left:5%", ";z-index:1"]
+
+    def moved_spans_nested(self):
+        inner = self.words(8, 40)
+        for _ in range(self.r.randint(1, 4)):
+            picture = self.r.choice([f'<img src="{self.image_uri}" alt="{self.words(1, 2)}" width="12" height="12">',
+                                     '<span class="bd">b1</span>', "<br>", self.inline_piece(), "",
+                                     f'<a href="https://example.org/m">{self.words(1, 2)}</a>'])
+            before, after = self.words(1, 3), self.r.choice(["", self.words(1, 12)])
+            inner = self.r.choice([f"{before} {inner} {picture}", f"{picture} {before} {inner}"]) + f" {after}"
+            inner = f'<span style="position:relative{self.r.choice(self.MOVES)}">{inner}</span>'
+        line = self.r.choice([inner, inner, f"{self.words(1, 3)} {inner} {self.words(1, 3)}",
+                              f'{inner}<span style="position:absolute;top:{self.r.randint(0, 300)}pt">'
+                              f"{self.words(1, 2)}</span>"])
+        roll = self.r.random()
+        if roll < 0.4:
+            return f"<p>{line}</p>"
+        if roll < 0.6:
+            return f"<div>{self.paragraph()}{line}</div>"
+        if roll < 0.8:
+            return f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{line}</td></tr></table>"
+        return f"<ul><li>{line}</li></ul>"
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -1066,6 +1092,8 @@ class DocumentMaker:
         kinds += [self.clipped_cells_and_icons]  # cells a clip empties, icon links alone or beside words
         weights += [0.6]
         kinds += [self.object_fallback_names]  # objects named by their fallback, in lines, links and cells
+        weights += [0.6]
+        kinds += [self.moved_spans_nested]  # relative spans nested around wrapped words and pictures
         weights += [0.6]
         if self.favour:
             weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
@@ -1504,7 +1532,7 @@ def prepare_fonts(folder):
 WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_roads", "table_positioned_roads",
               "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
               "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes",
-              "clipped_cells_and_icons", "object_fallback_names")
+              "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested")
 FAVOUR_WEIGHT = 4
 
 

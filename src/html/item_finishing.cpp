@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/meta_flowable.h"
@@ -88,6 +89,36 @@ flowable::AbsolutePositionedFlowable* fixed_wrapper(flowable::Flowable& f) {
   return dynamic_cast<flowable::AbsolutePositionedFlowable*>(&f);
 }
 
+// A relative move in points, where no reference size plays a part: left before right, top before bottom.
+struct Shift {
+  Pt dx;
+  Pt dy;
+};
+
+std::optional<Shift> fixed_shift(const flowable::LengthSpec& left, const flowable::LengthSpec& right,
+                                 const flowable::LengthSpec& top, const flowable::LengthSpec& bottom, Pt font_size,
+                                 Pt root_font_size) {
+  using flowable::LengthKind;
+  const auto fixed = [](const flowable::LengthSpec& l) {
+    return l.kind() == LengthKind::Auto || l.kind() == LengthKind::Points || l.kind() == LengthKind::Em ||
+           l.kind() == LengthKind::Rem;
+  };
+  if (!fixed(left) || !fixed(right) || !fixed(top) || !fixed(bottom)) return std::nullopt;
+  const auto at = [&](const flowable::LengthSpec& l) { return l.resolve_width(Pt{}, font_size, root_font_size); };
+  Shift shift;
+  if (left.kind() != LengthKind::Auto) {
+    shift.dx = at(left);
+  } else if (right.kind() != LengthKind::Auto) {
+    shift.dx = -at(right);
+  }
+  if (top.kind() != LengthKind::Auto) {
+    shift.dy = at(top);
+  } else if (bottom.kind() != LengthKind::Auto) {
+    shift.dy = -at(bottom);
+  }
+  return shift;
+}
+
 bool is_inline_level(style::DisplayMode d) {
   using style::DisplayMode;
   return d == DisplayMode::InlineBlock || d == DisplayMode::InlineTable || d == DisplayMode::InlineFlex ||
@@ -101,16 +132,49 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
   if (items.empty() || s.position != style::PositionMode::Relative || s.display != style::DisplayMode::Inline) {
     return items;
   }
-  const bool all_inline =
-      std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; });
-  const flowable::VerticalAlign align = items.front().vertical_align;
-  LayoutItems out = position_items(std::move(items), s);
-  for (LayoutItem& item : out) {
-    if (!all_inline) continue;
-    item.kind = ItemKind::Inline;
-    item.vertical_align = align;
+  const auto set = [](const flowable::LengthSpec& l) { return l.kind() != flowable::LengthKind::Auto; };
+  if (s.z_index == 0 && !set(s.inset_left) && !set(s.inset_right) && !set(s.inset_top) && !set(s.inset_bottom)) {
+    return items;
   }
-  return out;
+  // Lines of their own among the items (a line break, a block inside the element) stay inside one box moved
+  // whole: a row would take its break for a piece of the line.
+  if (!std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; })) {
+    return position_items(std::move(items), s);
+  }
+  // Each piece of a row is moved where it stands: the pieces stay apart in their line (words wrap on past them, as
+  // the fragments of an inline box do), where one box around them all would stand as a block of its own.
+  const std::optional<Shift> own = fixed_shift(s.inset_left, s.inset_right, s.inset_top, s.inset_bottom,
+                                               s.font_size, s.root_font_size);
+  for (LayoutItem& item : items) {
+    if (!item.flowable || item.flowable->out_of_flow()) continue;
+    // A piece moved already (an element nested in this one) takes the sum of both moves: one wrapper, however
+    // deep the nesting.
+    auto* moved = dynamic_cast<flowable::RelativePositionedFlowable*>(item.flowable.get());
+    if (moved != nullptr && moved->z == 0 && s.z_index == 0 && own) {
+      if (const std::optional<Shift> theirs =
+              fixed_shift(moved->left, moved->right, moved->top, moved->bottom, moved->font_size,
+                          moved->root_font_size)) {
+        moved->left = flowable::LengthSpec::Points(own->dx + theirs->dx);
+        moved->top = flowable::LengthSpec::Points(own->dy + theirs->dy);
+        moved->right = flowable::LengthSpec::Auto();
+        moved->bottom = flowable::LengthSpec::Auto();
+        continue;
+      }
+    }
+    const flowable::Pagination pagination = item.flowable->pagination();
+    auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(std::move(item.flowable));
+    wrapper->left = s.inset_left;
+    wrapper->top = s.inset_top;
+    wrapper->right = s.inset_right;
+    wrapper->bottom = s.inset_bottom;
+    wrapper->font_size = s.font_size;
+    wrapper->root_font_size = s.root_font_size;
+    wrapper->z = s.z_index;
+    // The piece's own breaking rules (a paragraph's orphans), not the inline element's.
+    wrapper->pagination_record = pagination;
+    item.flowable = std::move(wrapper);
+  }
+  return items;
 }
 
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& s, const OwnerPairs& owner_pairs,

@@ -14,9 +14,12 @@ namespace vellumdex::html {
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& style, const OwnerPairs& owner_pairs,
                                  const FlexItemSizing& flex_sizing, WalkState& state);
 
-// The items of an inline element built on its own (the one piece of its line, or among positioned boxes alone)
-// in one wrapper that draws them moved by the element's relative offsets, the room they take left where it is:
-// an inline item when they all are. Other items, and those of an element not relatively positioned, as they are.
+// The items of an inline element built on its own (the one piece of its line, or among positioned boxes alone),
+// each in a wrapper that draws it moved by the element's relative offsets, the room it takes left where it is:
+// the pieces of a row keep their places in the line. Items holding lines of their own (a line break, a block) are
+// moved together in one block-level wrapper. A piece moved already by an element inside this one
+// takes the sum of both moves in its one wrapper where both are given in points or ems. Items of an element not
+// relatively positioned, or without offsets or z-index, as they are; boxes out of the flow are not moved.
 LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& style);
 
 }  // namespace vellumdex::html

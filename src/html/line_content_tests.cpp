@@ -35,13 +35,28 @@ bool stands_among_inline_pieces(const ChildInLine& look, const DomTree& tree, No
   }
 }
 
+// What a line's pieces hold toward the positioned-boxes test (positioned_only_lines.h).
+struct PositionedPieces {
+  bool placed = false;  // a box taken out of the flow, or an element holding one
+  size_t moved = 0;     // pieces in the flow moved by relative offsets, or holding one
+
+  void add(const ChildInLine& look) {
+    placed = placed || look.out_of_flow || look.holds_positioned;
+    if (!look.out_of_flow && look.relative) ++moved;
+  }
+  // A box moved by relative offsets counts as positioned alone in its line or beside boxes placed by their own
+  // offsets (each built on its own and moved); two or more beside nothing else stay one run of words, unmoved,
+  // as their text may wrap on from one box into the next.
+  bool any() const { return placed || moved == 1; }
+};
+
 }  // namespace
 
 bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                           const WalkContext& context) {
   const DomTree& tree = *context.tree;
   bool in_flow = false;
-  bool positioned = false;
+  PositionedPieces positioned;
   for (NodeId child : tree.children(node)) {
     if (!tree.is_element(child)) continue;
     if (tree.is_element_named(child, "br") || drawn_in_place(tree, child)) return false;
@@ -49,10 +64,10 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
     if (!stands_among_inline_pieces(look, tree, node, parent_style)) return false;
-    (look.out_of_flow ? positioned : in_flow) = true;
-    positioned = positioned || look.holds_positioned || look.relative;
+    in_flow = in_flow || !look.out_of_flow;
+    positioned.add(look);
   }
-  return !only_positioned_boxes(tree.children(node), parent_style, positioned, in_flow, state, context);
+  return !only_positioned_boxes(tree.children(node), parent_style, positioned.any(), in_flow, state, context);
 }
 
 
@@ -113,7 +128,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
   bool has_content = false;
   bool drawn_box = false;
   bool visibility_apart = false;
-  bool positioned = false;
+  PositionedPieces positioned;
   bool in_flow = false;
   for (NodeId child : nodes) {
     if (tree.kind(child) == NodeKind::Text) {
@@ -130,8 +145,8 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
     const bool apart_in_flow = look.visibility_apart && !look.out_of_flow;
     drawn_box = drawn_box || (look.drawn_box && !apart_in_flow);
     visibility_apart = visibility_apart || apart_in_flow;
-    (look.out_of_flow ? positioned : in_flow) = true;
-    positioned = positioned || look.holds_positioned || look.relative;
+    in_flow = in_flow || !look.out_of_flow;
+    positioned.add(look);
     switch (look.display) {
       case DisplayMode::Inline:
       case DisplayMode::InlineBlock:
@@ -149,7 +164,7 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
   // hidden pieces in the line's flow (a permalink kept hidden after a signature's boxes) they stand in the row
   // too, as the hidden pieces would otherwise each take a line of their own.
   if (drawn_box && !visibility_apart && !nodes_have_text(tree, nodes, parent_style.white_space)) return false;
-  if (only_positioned_boxes(nodes, parent_style, positioned, in_flow, state, context)) return false;
+  if (only_positioned_boxes(nodes, parent_style, positioned.any(), in_flow, state, context)) return false;
   return has_content;
 }
 
@@ -172,16 +187,16 @@ bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::Comput
 bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
                                  WalkState& state, const WalkContext& context) {
   const DomTree& tree = *context.tree;
-  bool positioned = false;
+  PositionedPieces positioned;
   bool in_flow = false;
   for (NodeId node : nodes) {
     if (!tree.is_element(node) || tree.is_element_named(node, "br")) continue;
     const ChildInLine look = child_in_line(node, parent_style, state, context);
     if (look.passed_over()) continue;
-    (look.out_of_flow ? positioned : in_flow) = true;
-    positioned = positioned || look.holds_positioned || look.relative;
+    in_flow = in_flow || !look.out_of_flow;
+    positioned.add(look);
   }
-  return only_positioned_boxes(nodes, parent_style, positioned, in_flow, state, context);
+  return only_positioned_boxes(nodes, parent_style, positioned.any(), in_flow, state, context);
 }
 
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

@@ -47,7 +47,8 @@ bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::Comput
 
 // Positioned boxes (taken out of the flow, or inline elements moved by relative offsets) are all the nodes (some of
 // a box's children) hold, with no text or inline box beside them that adds to a line (positioned_only_lines.h):
-// each is built on its own and placed or moved by its offsets.
+// each is built on its own and placed or moved by its offsets. Moved elements count so alone in their line or
+// beside boxes out of the flow; two or more beside nothing else are one run of words.
 bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
                                  WalkState& state, const WalkContext& context);
 

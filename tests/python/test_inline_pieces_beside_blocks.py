@@ -1,6 +1,7 @@
 """Inline pieces as a browser sets them where a line stands beside blocks or holds boxes of its own: images and
 boxes between block siblings share one line with the white space between them kept (an invoice's card logos, their
-alt texts when they cannot be read), a label moved by relative offsets beside a box placed by its own, an inline
+alt texts when they cannot be read), a label moved by relative offsets beside a box placed by its own, relative
+spans nested around wrapped words and pictures kept in their line's flow, their moves added up, an inline
 element whose clip-path leaves nothing of it (no text to read, its room kept), and the generated text of an inline
 element beside a block sibling (a documentation theme's "Note:" title). In a paragraph, a cell, a list item, a flex
 item and a link; positions are Chromium's for the same input (A4, 36 pt margins, DejaVu Sans) where its defaults
@@ -25,6 +26,14 @@ CARDS = "\n<img src='missing-visa.png' alt='Visa'>\n<img src='missing-mc.png' al
 PICTURES = f"\n<img src='{BADGE}' width=20 height=20>\n<img src='{BADGE}' width=20 height=20>"
 MOVED = "<span style='position:relative;left:10px'>plg1</span><span style='position:absolute;top:300px'>plh2</span>"
 NOTE = "<p class=t>Note</p><p>Body</p>"
+WORDS = " ".join(f"w{i}" for i in range(30))
+
+
+def nested_moves(offset):
+    """Relative spans three deep around words that wrap and a picture."""
+    rel = f"<span style='position:relative{offset}'>"
+    return f"<p>{rel}A {rel}B {rel}{WORDS} <img src='{BADGE}' width=12 height=12 alt=badge></span></span></span></p>"
+
 SPACE = 3.8  # a space of DejaVu Sans at 12 pt
 
 
@@ -80,6 +89,24 @@ CASES = {
         "two</span><span style='position:absolute;top:300px'>plh2</span></p>",
         {"plg1": (43.5, 36.9), "two": (73.5, 33.1), "plh2": (87.9, 261.1)}),
     "moved alone": ("<p><span style='position:relative;left:10px'>plg1</span></p>", {"plg1": (43.5, 36.9)}),
+    # Relative spans stay in their line's flow, nested ones too, each piece moved where it stands by the moves of
+    # all the spans around it: none starts a line of its own.
+    "nested moved spans around wrapped words": (
+        nested_moves(""), {"A": (36.0, 36.9), "B": (48.0, 36.9), "w0": (60.1, 36.9),
+                           **{f"w{i}": None if i != 20 else (None, 51.3) for i in range(1, 30)}}),
+    "nested moves adding up": (
+        nested_moves(";left:10px"), {"A": (43.5, 36.9), "B": (63.0, 36.9), "w0": (None, 36.9),
+                                     **{f"w{i}": None if i != 20 else (None, 51.3) for i in range(1, 30)}}),
+    "moved spans holding a picture, a link and a box": (
+        "<p><span style='position:relative;left:10px'>A <span style='position:relative;left:10px'>B <span "
+        f"style='position:relative'>w0 w1 <img src='{BADGE}' width=12 height=12 alt=badge> <a href='#x'>lnk</a> <span "
+        "class=ib>ib1</span></span> z</span></span> end</p>",
+        {"A": (43.5, 36.9), "B": (63.0, 36.9), "w0": (75.1, 36.9), "w1": (96.3, 36.9), "lnk": (130.4, 36.9),
+         "ib1": (None, 36.9), "end": (171.1, 36.9), "z": (176.0, 36.9)}),
+    "two moved spans of wrapping words": (
+        f"<p><span style='position:relative'>{WORDS} w30 w31 w32 w33 w34 w35 w36 w37 w38 w39</span> "
+        "<span style='position:relative'>v0 v1</span></p>",
+        {**{f"w{i}": None for i in range(40)}, "v0": (93.8, 65.7), "v1": (112.4, 65.7)}),
     # An inline element's generated text stays in its line.
     "title beside its note": (f"<div>{NOTE}</div>", {"Note:": (36.0, 36.9), "Body": (36.0, 51.3)}),
     "title in a cell": (f"<table><tr><td>{NOTE}</td></tr></table>", {"Note:": (36.0, 36.9), "Body": (36.0, 51.3)}),
@@ -130,6 +157,23 @@ def test_inline_pieces_stand_as_printed(name, tmp_path):
             assert y0 == pytest.approx(want[1], abs=1.5), word
 
 
+def test_relative_spans_nested_deep_keep_one_flow(tmp_path):
+    """A hundred relative spans one inside the other, a word in each and a picture at the bottom: the words flow on
+    one page as without the moves, each moved by the sum of the moves around it (0.15 pt each)."""
+    def nested(offset):
+        html = "".join(f"<span style='position:relative{offset}'>s{i} " for i in range(100))
+        return f"<p>{html}<img src='{BADGE}' width=12 height=12 alt=badge>{'</span>' * 100}</p>"
+
+    moved, still = (engine().render_pdf(nested(offset), PAGE) for offset in [";left:0.2px", ""])
+    assert pdf_words.words_by_page(moved)[1] == 1
+    at_rest = {w[4]: w for w in pdf_words.first_page_words(still, tmp_path)}
+    words = pdf_words.first_page_words(moved, tmp_path)
+    assert sorted(w[4] for w in words) == sorted(f"s{i}" for i in range(100))
+    for x0, y0, _, _, word in words:
+        assert x0 - at_rest[word][0] == pytest.approx(0.15 * (int(word[1:]) + 1), abs=0.05), word
+        assert y0 == pytest.approx(at_rest[word][1], abs=0.1), word
+
+
 def test_alt_texts_among_blocks_are_a_space_apart(tmp_path):
     words = pdf_words.first_page_words(engine().render_pdf(CASES["alt texts between paragraphs"][0], PAGE), tmp_path)
     at = {w[4]: w for w in words}
@@ -152,7 +196,8 @@ def test_the_pieces_stay_valid_tagged_output(tmp_path):
     element's content."""
     html = "".join(CASES[name][0] for name in [
         "alt texts between paragraphs", "boxes side by side", "two moved and a placed", "title beside its note",
-        "clip-path inset(50%)", "inline-block clipped by inset(50%)"]).replace("<table>", "<table><tr><th>H</th></tr>")
+        "clip-path inset(50%)", "inline-block clipped by inset(50%)", "moved spans holding a picture, a link and a box",
+        "nested moves adding up"]).replace("<table>", "<table><tr><th>H</th></tr>")
     pdf = engine(pdf_profile="pdfua1", document_title="Pieces", document_lang="en").render_pdf(
         f"<html><body>{html}</body></html>", PAGE + CSS)
     path = tmp_path / "ua.pdf"
@@ -162,5 +207,5 @@ def test_the_pieces_stay_valid_tagged_output(tmp_path):
               if f.severity == pdfua.Severity.ERROR]
     assert errors == []
     text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, check=True).stdout.decode()
-    assert "Visa Mastercard" in text and "Note:" in text and "i1 i2" in text
+    assert "Visa Mastercard" in text and "Note:" in text and "i1 i2" in text and "A B w0 w1" in text
     assert "secretlabel" not in text
