@@ -470,9 +470,9 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
 }
 
 LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                      const PseudoParts& pseudo) {
+                      const PseudoParts& pseudo, const WalkState* walk) {
   const auto start = walk_clock(context);
-  std::string text = extract_text(*context.tree, element, WhiteSpaceMode::Pre);
+  std::string text = extract_text(*context.tree, element, WhiteSpaceMode::Pre, nullptr, walk);
   log_walk_span(context, "story.text.extract", start);
   // Generated text shown where the pre's text is not (or the reverse) keeps its own visibility beside it.
   const bool apart = pseudo.hold_box() && !pseudo.boxed();

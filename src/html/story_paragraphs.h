@@ -82,9 +82,10 @@ LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::Compute
 // `pseudo` adds the element's ::before / ::after text to the paragraph, or its items around the children.
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo = {});
-// pre: its text as one preserved, unwrapped paragraph with role Code in a box without role.
+// pre: its text as one preserved, unwrapped paragraph with role Code in a box without role. `walk`: the children
+// its tests found undisplayed add nothing.
 LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                      const PseudoParts& pseudo = {});
+                      const PseudoParts& pseudo = {}, const WalkState* walk = nullptr);
 // A listed block tag whose children are all inline: one paragraph (role by tag) in a box. The box takes
 // `box_role` (L for dl) only when there is no text: a list element may not hold a paragraph.
 // `inline_text` is the element's text when the caller has it already (inline_text_with_line_breaks).

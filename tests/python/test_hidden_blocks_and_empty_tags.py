@@ -302,3 +302,25 @@ def test_hidden_filtered_siblings_are_counted_by_what_each_holds(count, capfd):
                     for k in range(count))
     lines = filter_lines(capfd, boxes, ".f{filter:blur(1px);visibility:hidden}")
     assert len(lines) == 1 and "div.f:nth-child(2) and " + str(count // 2 - 1) + " more boxes" in lines[0], lines
+
+
+# name: (pre, reference pre). What an author's rule hides inside a pre (a line-number column, a copy button's label,
+# a screen-reader label) adds no text: the words stand where the pre without it puts them.
+PRE_HIDING = {
+    "display none by class": ("<pre>alpha <span class=n>NONE</span> beta</pre>", "<pre>alpha  beta</pre>"),
+    "display none inline style, nested in b": (
+        "<pre>one <b>two <span style='display:none'>NONE</span>three</b>\nfour</pre>",
+        "<pre>one two three\nfour</pre>"),
+    "clipped screen-reader label": (
+        "<pre>a <span class=sr>LABEL</span>b</pre>", "<pre>a b</pre>"),
+    "line numbers hidden": (
+        "<pre><span class=n>1 </span>x = 1\n<span class=n>2 </span>y = 2</pre>", "<pre>x = 1\ny = 2</pre>"),
+    "only hidden content": ("<pre><span class=n>NONE</span></pre><p>next</p>", "<pre></pre><p>next</p>"),
+}
+PRE_CSS = ".n{display:none} .sr{position:absolute;clip:rect(0 0 0 0);width:1px;height:1px;overflow:hidden} "
+
+
+@pytest.mark.parametrize("name", PRE_HIDING)
+def test_what_a_rule_hides_in_a_pre_adds_no_text(name, tmp_path):
+    html, reference = PRE_HIDING[name]
+    assert placed_words(html, PRE_CSS, tmp_path) == placed_words(reference, PRE_CSS, tmp_path)
