@@ -246,7 +246,7 @@ Pt TableCell::narrowest_text_width() const {
 
 Pt TableCell::widest_character(std::string_view s) const {
   Pt widest;
-  for_each_char(s, [&](char32_t, size_t start, size_t end) {
+  for_each_cluster(s, [&](char32_t, size_t start, size_t end) {
     widest = pt_max(widest, measure_text_width(s.substr(start, end - start)));
   });
   return widest;

@@ -33,7 +33,7 @@ class Widths {
   // The widest character of a piece of text.
   Pt widest_char(std::string_view s) const {
     Pt widest;
-    for_each_char(s, [&](char32_t, size_t start, size_t end) {
+    for_each_cluster(s, [&](char32_t, size_t start, size_t end) {
       widest = pt_max(widest, (*this)(s.substr(start, end - start)));
     });
     return widest;
@@ -62,7 +62,7 @@ class Widths {
   Pt widest_piece_within(std::string_view word, size_t offset, const BreakAnywhereRanges& ranges) const {
     Pt widest;
     size_t piece_start = 0;
-    for_each_char(word, [&](char32_t, size_t start, size_t) {
+    for_each_cluster(word, [&](char32_t, size_t start, size_t) {
       if (start > piece_start && ranges.allows_cut(offset + start)) {
         widest = pt_max(widest, (*this)(word.substr(piece_start, start - piece_start)));
         piece_start = start;

@@ -179,7 +179,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
       f = false;
     };
 
-    for_each_char(seg.text, [&](char32_t c, size_t start, size_t end) {
+    for_each_cluster(seg.text, [&](char32_t c, size_t start, size_t end) {
       const std::string_view ch = seg.text.substr(start, end - start);
       const Pt w = measure(ch);
       if (!current.empty() && word_breaks.before(start)) {
@@ -197,7 +197,7 @@ void break_preserve(const Paragraph& p, const Measure& measure, const std::vecto
           // The last white space of what moved down becomes the new break opportunity.
           has_break = false;
           Pt sum;
-          for_each_char(current, [&](char32_t rc, size_t rs, size_t re) {
+          for_each_cluster(current, [&](char32_t rc, size_t rs, size_t re) {
             if (rs > 0) sum = sum + between;
             sum = sum + measure(std::string_view(current).substr(rs, re - rs));
             if (utf8::is_breaking_space(rc)) {

@@ -172,7 +172,7 @@ std::vector<std::string> split_long_word_within(const Paragraph& p, std::string_
   std::string current;
   Pt running;
   const Pt between = widths.between();
-  for_each_char(word, [&](char32_t c, size_t start, size_t end) {
+  for_each_cluster(word, [&](char32_t c, size_t start, size_t end) {
     const std::string_view ch = word.substr(start, end - start);
     const Pt w = widths(c, ch);
     if (!current.empty() && running + between + w > max_width && ranges.allows_cut(offset + start)) {

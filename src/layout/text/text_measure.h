@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/grapheme_clusters.h"
 #include "core/types.h"
 #include "core/utf8.h"
 #include "layout/text/break_anywhere_ranges.h"
@@ -32,6 +33,21 @@ void for_each_char(std::string_view s, F&& f) {
   for (size_t i = 0; i < s.size();) {
     const size_t start = i;
     const char32_t c = utf8::decode_next(s, i);
+    f(c, start, i);
+  }
+}
+
+// Calls f(first code point, byte offset, byte end) for each grapheme cluster (grapheme_clusters.h): where a line
+// breaks between characters, it breaks between these. ASCII beside ASCII is a cluster per character, undecoded
+// further.
+template <typename F>
+void for_each_cluster(std::string_view s, F&& f) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t start = i;
+    const char32_t c = utf8::decode_next(s, i);
+    if (i < s.size() && (c >= 0x80 || static_cast<unsigned char>(s[i]) >= 0x80 || (c == '\r' && s[i] == '\n'))) {
+      i = text::grapheme_cluster_end(s, start);
+    }
     f(c, start, i);
   }
 }
@@ -156,7 +172,7 @@ Pt widest_unbroken_piece(std::string_view s, CjkBreaking mode, Pt between, Width
   Pt widest;
   Pt piece;
   bool piece_open = false;
-  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
+  for_each_cluster(s, [&](char32_t c, size_t start, size_t end) {
     const Pt w = width(c, s.substr(start, end - start));
     if (cut_before(start) || word_breaks.before(start)) piece_open = false;
     piece = piece_open ? piece + between + w : w;

@@ -420,7 +420,7 @@ void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std
   std::string current;
   Pt running;
   const Pt between = widths.between();
-  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
+  for_each_cluster(s, [&](char32_t c, size_t start, size_t end) {
     const std::string_view ch = s.substr(start, end - start);
     const Pt w = widths(c, ch);
     const Pt candidate = current.empty() ? w : running + between + w;
@@ -444,7 +444,7 @@ void fill_preserved(std::string_view s, CjkBreaking mode, Pt limit, CharWidthMem
   Pt break_width;        // the width of `current` up to there
   const Pt between = widths.between();
   const WordBreakPoints word_breaks(s, mode);
-  for_each_char(s, [&](char32_t c, size_t start, size_t end) {
+  for_each_cluster(s, [&](char32_t c, size_t start, size_t end) {
     const std::string_view ch = s.substr(start, end - start);
     const Pt w = widths(c, ch);
     if (!current.empty() && word_breaks.before(start)) {

@@ -88,6 +88,8 @@ class CharWidthMemo {
   // every character but the last).
   Pt between() const { return ctx_.style.font_size > Pt{} ? ctx_.style.letter_spacing : Pt{}; }
   Pt operator()(char32_t c, std::string_view ch) {
+    // A cluster of several characters (a letter and its marks) is measured as it is shaped, not kept by its first.
+    if (ch.size() > utf8_length(c)) return measure_text_in_style(ctx_, ch);
     if (c < 128) {
       auto& slot = ascii_[c];
       if (!slot) slot = measure_text_in_style(ctx_, ch);
@@ -99,14 +101,15 @@ class CharWidthMemo {
   }
 
  private:
+  static size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
   const TextStyleContext& ctx_;
   std::array<std::optional<Pt>, 128> ascii_{};
   std::unordered_map<char32_t, Pt> other_;
 };
 
-// Appends s cut between characters into pieces whose widths (characters and the letter spacing between them) fit
-// limit (a single wider
-// character stands alone); an empty text gives one empty piece.
+// Appends s cut between characters (grapheme clusters) into pieces whose widths (characters and the letter spacing
+// between them) fit limit (a single wider character stands alone); an empty text gives one empty piece.
 void fill_by_characters(std::string_view s, Pt limit, CharWidthMemo& widths, std::vector<std::string>& out);
 // Appends a line of text whose spaces are kept cut into pieces that fit limit as fill_by_characters measures
 // them, each ending at its last break that lets it fit: after white space, or inside a word where a paragraph
