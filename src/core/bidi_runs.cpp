@@ -136,6 +136,15 @@ bool holds_right_to_left_letter(std::string_view run) {
   return false;
 }
 
+bool starts_right_to_left(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(utf8::decode_next(text, pos)));
+    if (d == U_LEFT_TO_RIGHT) return false;
+    if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return true;
+  }
+  return false;
+}
+
 std::string reversed_mirrored(std::string_view run) {
   std::u32string chars = utf8::decode(run);
   std::string out;

@@ -38,6 +38,10 @@ bool visual_runs(std::string_view text, bool right_to_left_paragraph, std::vecto
 // run of neutral characters alone (punctuation, spaces) is shaped as it stands and is drawn reversed instead.
 bool holds_right_to_left_letter(std::string_view run);
 
+// Whether the text's first strongly directed character is a right-to-left letter: the base direction the
+// bidirectional algorithm gives a text that says none (a running header's).
+bool starts_right_to_left(std::string_view text);
+
 // The run's characters in reverse order, each replaced by its mirror image where it has one (a parenthesis turns
 // round): how a right-to-left run without letters stands, left to right.
 std::string reversed_mirrored(std::string_view run);

@@ -258,3 +258,26 @@ def test_left_edge_line_counts_pages(capfd):
     engine(font_dirs=[DEJAVU]).render_pdf(body, PAGE)
     lines = EDGE_LINE.findall(capfd.readouterr().err)
     assert len(lines) == 1 and "on 3 pages, from page 1" in lines[0], lines
+
+
+# A running header or footer holding right-to-left letters is set run by run (its base direction its first strong
+# letter's): the Latin words and the page numbers in it read forwards, in the PDF and on the engine's PNG pages,
+# which draw the same runs. (header, the line the engine's reader gives for page 12 of 12)
+RUNNING_RTL = [
+    ("hebrew-page-numbers", "עמוד {page} מתוך {pages}", "עמוד 12 מתוך 12"),
+    ("latin-first", "Page {page} — שלום abc", "Page 12 — שלום abc"),
+    ("arabic-then-latin", "مرحبا بالعالم report 12", "مرحبا بالعالم report 12"),
+]
+
+
+@pytest.mark.parametrize("where", ["header", "footer"])
+@pytest.mark.parametrize("text,line", [pytest.param(t, l, id=i) for i, t, l in RUNNING_RTL])
+def test_running_text_with_right_to_left_letters_reads_as_written(text, line, where, tmp_path):
+    options = {f"{where}_first": text, f"{where}_each": text, f"{where}_font_name": "DejaVu Sans"}
+    pdf = PdfEngine(font_dirs=[DEJAVU], **options).render_pdf(
+        "<p>x</p>" + "<p style='page-break-before:always'>x</p>" * 11, PAGE)
+    last_page = engine_text(pdf, tmp_path).split("\n")[-2:]
+    assert line in last_page
+    # pdftotext reads the numbers and Latin words forwards too, never reversed ("21", "cba").
+    words = re.sub("[\u202a-\u202e]", " ", pdftotext(pdf)).split()
+    assert "21" not in words and "cba" not in words and "troper" not in words
