@@ -132,7 +132,7 @@ flowable::FlowableBox tagged(flowable::FlowableBox flowable, std::string_view ro
 
 std::shared_ptr<const flowable::TablePartTag> table_part(uint32_t table_id) {
   return std::make_shared<const flowable::TablePartTag>(
-      flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr});
+      flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr, std::nullopt});
 }
 
 // A box placed by its offsets among a table's parts, in a cell of its own in the structure (a table holds rows
@@ -146,7 +146,7 @@ flowable::FlowableBox positioned_cell(flowable::FlowableBox f, const ComputedSty
   box->tag_role = role_string("TD");
   if (table_id) {
     box->table_part = std::make_shared<const flowable::TablePartTag>(
-        flowable::TablePartTag{*table_id, uint16_t{0}, std::nullopt, table_width});
+        flowable::TablePartTag{*table_id, uint16_t{0}, std::nullopt, table_width, std::nullopt});
   }
   return tagged(std::move(box), "TR");
 }
@@ -433,6 +433,10 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
         flowable::ContainerFlowable::new_pt(std::move(boxes), parent_style.font_size, parent_style.root_font_size));
   }
 
+  // The row's number in its table names its structure element and its cells' on every page a break cuts it over.
+  std::optional<uint32_t> row_index;
+  if (table_id) row_index = state.css_table_rows[*table_id]++;
+
   std::vector<flowable::FlexItem> items;
   items.reserve(cells.size());
   size_t column = 0;
@@ -466,7 +470,7 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
     if (table_id && i <= UINT16_MAX) {
       part = std::make_shared<const flowable::TablePartTag>(flowable::TablePartTag{
           *table_id, static_cast<uint16_t>(i), cell_role == "TH" ? std::optional<std::string>("col") : std::nullopt,
-          i == last_kept ? table_width : nullptr});
+          i == last_kept ? table_width : nullptr, row_index});
     }
     const bool containing_block = !generated && cell_style.containing_block;
     flowable::FlexItem item;
@@ -541,6 +545,10 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
   std::optional<flowable::ContainerFlowable> box = container_flowable_with_role(
       std::move(row_items), own_style ? *own_style : parent_style, "TR", context.bundle.get());
   if (!box) return std::nullopt;
+  if (table_id) {
+    box->table_part = std::make_shared<const flowable::TablePartTag>(
+        flowable::TablePartTag{*table_id, std::nullopt, std::nullopt, nullptr, row_index});
+  }
   flowable::FlowableBox row = flowable::group_if_plain(std::move(*box));
   return anonymous_row ? std::move(row) : shifted_by_offsets(std::move(row), parent_style);
 }
@@ -618,7 +626,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       auto cell = std::make_unique<flowable::TaggedGroupFlowable>(
           std::shared_ptr<const flowable::Flowable>(std::move(f)), role_string("TD"), pagination, false,
           std::nullopt, std::make_shared<const flowable::TablePartTag>(
-                            flowable::TablePartTag{table_id, uint16_t{0}, std::nullopt, table_width}));
+                            flowable::TablePartTag{table_id, uint16_t{0}, std::nullopt, table_width, std::nullopt}));
       body.push_back(in_body(tagged(std::move(cell), "TR")));
     }
   };

@@ -111,6 +111,9 @@ struct WalkState {
   std::vector<style::ElementInfo> ancestors;  // outermost first; the enclosing element last
   CounterState counters;
   flowable::TableIdCounter* table_ids = nullptr;  // one per document; tables number themselves from it
+  // The rows of each CSS table built so far, by table id: a row's number names its structure element and its
+  // cells' over every page they are drawn on.
+  std::unordered_map<uint32_t, uint32_t> css_table_rows;
   SiblingInfoCache sibling_cache;
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
   ContainingHeight containing_height;       // what in-flow percentage heights refer to at this point of the walk

@@ -35,7 +35,7 @@ LayoutItem block_item(flowable::FlowableBox flowable) {
 void tag_caption_of_table(flowable::Flowable& caption, uint32_t table_id) {
   if (auto* box = dynamic_cast<flowable::ContainerFlowable*>(&caption)) {
     box->table_part = std::make_shared<const flowable::TablePartTag>(
-        flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr});
+        flowable::TablePartTag{table_id, std::nullopt, std::nullopt, nullptr, std::nullopt});
   }
 }
 

@@ -1,7 +1,10 @@
 // The block container's model: construction, copies, builders, horizontal box resolution and the colour filter.
 #include "layout/boxes/container_flowable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace vellumdex::flowable {
 
@@ -187,6 +190,20 @@ Color ContainerFlowable::apply_paint_filter_color(Color color) const {
   }
   for (float& x : c) x = unit(x * bri);
   return Color{c[0], c[1], c[2]};
+}
+
+canvas::cmd::BeginTag table_part_begin_tag(std::string_view role, const TablePartTag& part) {
+  canvas::cmd::BeginTag tag;
+  tag.role = std::string(role);
+  tag.scope = part.scope;
+  tag.table_id = part.table_id;
+  tag.col_index = part.col_index;
+  tag.group_only = true;
+  const size_t first = part.col_index.value_or(0);
+  const size_t end = part.span_to ? *part.span_to : 0;
+  tag.col_span = static_cast<uint32_t>(std::min<size_t>(end > first ? end - first : 1, UINT32_MAX));
+  tag.row_index = part.row_index;
+  return tag;
 }
 
 }  // namespace vellumdex::flowable

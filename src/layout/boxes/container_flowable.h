@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command.h"
 #include "core/page_matrix.h"
 #include "core/paint_filter.h"
 #include "core/types.h"
@@ -142,7 +143,12 @@ struct TablePartTag {
   // On a row's last cell: the table's column count, filled once every row is built. The cell's structure element
   // spans the columns up to it, so a short row is as wide as the others.
   std::shared_ptr<const size_t> span_to;
+  // The row's number in its table: a row and its cells cut by a page break stay one element each.
+  std::optional<uint32_t> row_index;
 };
+
+// The tag a table part opens: its role, column, scope, row and the columns it spans.
+canvas::cmd::BeginTag table_part_begin_tag(std::string_view role, const TablePartTag& part);
 
 // Every field of a container but its children. Lengths are resolved with the container's own font sizes;
 // per-side quadruples are in the order top, right, bottom, left.

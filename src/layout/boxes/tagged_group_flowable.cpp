@@ -80,12 +80,8 @@ std::optional<SplitParts> TaggedGroupFlowable::split(Pt avail_w, Pt avail_h) con
 
 void TaggedGroupFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt) const {
   if (tag_role_ && table_part_) {
-    // As a container with this table part tags itself: the cell's column, scope and the columns it spans.
-    const size_t first = table_part_->col_index.value_or(0);
-    const size_t end = table_part_->span_to ? *table_part_->span_to : 0;
-    const auto span = static_cast<uint32_t>(std::min<size_t>(end > first ? end - first : 1, UINT32_MAX));
-    canvas.begin_tag(*tag_role_, std::nullopt, table_part_->scope, table_part_->table_id, table_part_->col_index, true,
-                     span);
+    // As a container with this table part tags itself: the cell's column, scope, row and the columns it spans.
+    canvas.begin_tag(table_part_begin_tag(*tag_role_, *table_part_));
   } else if (tag_role_) {
     canvas::cmd::BeginTag tag;
     tag.role = *tag_role_;

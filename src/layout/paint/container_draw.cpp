@@ -101,11 +101,7 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   if (named) {
     canvas.begin_tag(*tag_role, *alt, std::nullopt, std::nullopt, std::nullopt, false);
   } else if (tagged && table_part) {
-    const size_t first = table_part->col_index.value_or(0);
-    const size_t end = table_part->span_to ? *table_part->span_to : 0;
-    const auto span = static_cast<uint32_t>(std::min<size_t>(end > first ? end - first : 1, UINT32_MAX));
-    canvas.begin_tag(*tag_role, std::nullopt, table_part->scope, table_part->table_id, table_part->col_index, true,
-                     span);
+    canvas.begin_tag(table_part_begin_tag(*tag_role, *table_part));
   } else if (tagged) {
     canvas.begin_tag(*tag_role, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
   }
