@@ -339,7 +339,7 @@ void apply_footer(VellumDexBuilder& b, const Options& o, const std::vector<py::o
 }
 
 // A WatermarkSpec sets the whole watermark: an engine watermark option given beside it would be dropped without a
-// word, so it is refused, naming the spec's field that says the same. Options at their defaults are not told apart
+// word, so it is refused, naming the WatermarkSpec field that says the same. Options at their defaults are not told apart
 // from options left out.
 void refuse_watermark_options_beside_spec(const Options& o, engine::WatermarkSemantics semantics,
                                           engine::WatermarkLayer layer) {
@@ -358,7 +358,7 @@ void refuse_watermark_options_beside_spec(const Options& o, engine::WatermarkSem
   for (const auto& [is_given, names] : given) {
     if (!is_given) continue;
     raise_value_error(std::string(names.first) + ": cannot be given beside watermark, a WatermarkSpec that sets " +
-                      "the whole watermark: give it as the spec's " + names.second + " instead");
+                      "the whole watermark: give it as the WatermarkSpec's " + names.second + " instead");
   }
 }
 

@@ -101,7 +101,7 @@ Running header and footer (text in one font, drawn on every page):
 Watermark (drawn on every page):
     watermark (WatermarkSpec | None): the whole watermark as one object; when given, the other
         watermark_* options stay at their defaults (one given beside it is a ValueError that names
-        the spec's field to set instead).
+        the WatermarkSpec field to set instead).
     watermark_text, watermark_html, watermark_image (str | None): a text, an HTML snippet or an
         image path or data URI; the first one given is used.
     watermark_layer (str): "overlay" (default; also "front", "fg") or "background" ("back", "bg").

@@ -2,7 +2,7 @@
 standard PDF font answers to (one line on standard error when the engine is made, naming the registered families
 nearest it; the text drawn and written in Helvetica, as the line says), page_margins keys below 1 or past the largest
 page (refused, as help() and the README say page numbers start at 1), and watermark options given beside a
-WatermarkSpec (refused, naming the spec's field)."""
+WatermarkSpec (refused, naming the WatermarkSpec field)."""
 import io
 import re
 import subprocess
@@ -172,7 +172,7 @@ def test_help_says_page_numbers_start_at_one():
     assert "numbers from 1" in doc and "0 or below, or past 100000, is a ValueError" in doc
 
 
-# option given beside a WatermarkSpec: (its value, the field of the spec the message names)
+# option given beside a WatermarkSpec: (its value, the WatermarkSpec field the message names)
 BESIDE_SPEC = {
     "watermark_font_name": ("DejaVu Sans", "font_name"),
     "watermark_font_size": (30, "font_size"),
@@ -191,7 +191,7 @@ def test_watermark_options_beside_a_spec_are_refused(option):
     with pytest.raises(ValueError) as refused:
         PdfEngine(watermark=WatermarkSpec("text", "DRAFT"), **{option: value})
     assert str(refused.value) == (f"{option}: cannot be given beside watermark, a WatermarkSpec that sets the whole "
-                                  f"watermark: give it as the spec's {field} instead")
+                                  f"watermark: give it as the WatermarkSpec's {field} instead")
 
 
 @pytest.mark.parametrize("option", ["watermark_opacity", "watermark_rotation"])
