@@ -100,3 +100,22 @@ def structure_elements(pdf_bytes):
 def reading_words(pdf_bytes):
     """The words of the structure tree's marked content in tree order: the order a reader meets them."""
     return " ".join(e[3] for e in structure_elements(pdf_bytes)).split()
+
+
+def table_row_cells(pdf_bytes):
+    """The number of cells (TH, TD) of each row (TR) of the structure tree, in tree order."""
+    rows = []
+    with pikepdf.open(io.BytesIO(pdf_bytes)) as doc:
+        def walk(node, depth):
+            assert depth < 64
+            kids = node.get("/K")
+            if kids is None:
+                return
+            kids = list(kids) if isinstance(kids, pikepdf.Array) else [kids]
+            elements = [k for k in kids if isinstance(k, pikepdf.Dictionary) and "/S" in k]
+            if node.get("/S") == "/TR":
+                rows.append(sum(1 for k in elements if k.S in ("/TH", "/TD")))
+            for k in elements:
+                walk(k, depth + 1)
+        walk(doc.Root.StructTreeRoot, 0)
+    return rows

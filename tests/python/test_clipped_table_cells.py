@@ -3,16 +3,15 @@ rectangle around the table hides of a cell (content moved out by relative offset
 positioned box parked off the box, rows below the clip) is not drawn nor read, while every row of the table keeps
 its cells, so that the grid stays regular and the tagged file passes the validators. A table the clip hides wholly
 goes whole."""
-import io
 import pathlib
 
 import page
 import pdfua
-import pikepdf
 import pytest
 
 from _vellumdex import PdfEngine
 from pdf_words import first_page_text_words
+from structure_text import table_row_cells
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 ICC = pathlib.Path(__file__).resolve().parents[1] / "data" / "pdf_structure" / "srgb.icc"
@@ -83,25 +82,6 @@ CASES = {
 PROFILES = ["pdfua1", "pdfua2", "tagged", "pdfa2a"]
 
 
-def table_rows(pdf):
-    """The number of cells (TH, TD) of each row of the tables of the structure tree, in tree order."""
-    rows = []
-    with pikepdf.open(io.BytesIO(pdf)) as doc:
-        def walk(node, depth):
-            assert depth < 64
-            kids = node.get("/K")
-            if kids is None:
-                return
-            kids = list(kids) if isinstance(kids, pikepdf.Array) else [kids]
-            elements = [k for k in kids if isinstance(k, pikepdf.Dictionary) and "/S" in k]
-            if node.get("/S") == "/TR":
-                rows.append(sum(1 for k in elements if k.S in ("/TH", "/TD")))
-            for k in elements:
-                walk(k, depth + 1)
-        walk(doc.Root.StructTreeRoot, 0)
-    return rows
-
-
 def validation_errors(path, profile):
     failures = [f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures
                 if profile == "pdfua1" or f.rule_id not in UA1_IDENTITY_RULES]
@@ -116,7 +96,7 @@ def test_a_cell_the_clip_empties_keeps_its_element(name, profile, tmp_path):
     engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile=profile, document_title="T", document_lang="en", **options)
     pdf = engine.render_pdf("<p>before</p>" + html, PAGE)
     assert sorted(w[0] for w in first_page_text_words(pdf)) == sorted(["before"] + words)
-    assert table_rows(pdf) == rows
+    assert table_row_cells(pdf) == rows
     path = tmp_path / "t.pdf"
     path.write_bytes(pdf)
     assert validation_errors(path, profile) == []

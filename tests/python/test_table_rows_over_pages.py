@@ -3,7 +3,6 @@ cell drawn on the next page goes on the element begun on the first, for CSS tabl
 table-cell) as for HTML tables, in the flow, in a positioned box or a clipped one, so the tagged file's rows all
 span the table's columns and it passes the validators."""
 import io
-import pathlib
 
 import page
 import pdfua
@@ -11,6 +10,7 @@ import pikepdf
 import pytest
 
 from _vellumdex import PdfEngine
+from structure_text import table_row_cells
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = "@page{size:400px 300px;margin:20px} body{margin:0;font-family:'DejaVu Sans';font-size:14px}"
@@ -42,31 +42,13 @@ CASES = {
 }
 
 
-def table_rows(pdf):
-    """The number of cells (TH, TD) of each row of the structure tree, in tree order."""
-    rows = []
-    with pikepdf.open(io.BytesIO(pdf)) as doc:
-        def walk(node):
-            kids = node.get("/K")
-            if kids is None:
-                return
-            kids = list(kids) if isinstance(kids, pikepdf.Array) else [kids]
-            elements = [k for k in kids if isinstance(k, pikepdf.Dictionary) and "/S" in k]
-            if node.get("/S") == "/TR":
-                rows.append(sum(1 for k in elements if k.S in ("/TH", "/TD")))
-            for k in elements:
-                walk(k)
-        walk(doc.Root.StructTreeRoot)
-    return rows
-
-
 @pytest.mark.parametrize("name", CASES)
 def test_a_row_cut_by_a_page_break_is_one_row(name, tmp_path):
     html, rows = CASES[name]
     engine = PdfEngine(font_dirs=[DEJAVU], pdf_profile="pdfua1", document_title="T", document_lang="en")
     pdf = engine.render_pdf(html, PAGE)
     assert len(pikepdf.open(io.BytesIO(pdf)).pages) >= 2
-    assert table_rows(pdf) == rows
+    assert table_row_cells(pdf) == rows
     path = tmp_path / "t.pdf"
     path.write_bytes(pdf)
     assert [f.rule_id for f in page.validate_pdf(str(path), profile="ua1").failures] == []

@@ -4,22 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "style/values/token_item_tests.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_number.h"
 
 namespace vellumdex::style {
 
 namespace {
-
-bool is_punct(const css::TokenItem& item, css::Punct kind) {
-  const auto* p = item.get<css::PunctItem>();
-  return p && p->kind == kind;
-}
-
-bool is_slash(const css::TokenItem& item) {
-  const auto* d = item.get<css::DelimItem>();
-  return d && d->code_point == U'/';
-}
 
 uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "style/values/token_item_tests.h"
 #include "style/values/token_serializer.h"
 #include "style/values/value_grid_areas.h"
 #include "style/values/value_grid_lines.h"
@@ -26,15 +27,10 @@ bool is_ident(const css::TokenItem& item, std::string_view word) {
   return ident && ascii_iequals(ident->text, word);
 }
 
-bool is_punct(const css::TokenItem& item, css::Punct kind) {
-  const auto* p = item.get<css::PunctItem>();
-  return p && p->kind == kind;
-}
-
 std::vector<Part> slash_parts(const css::TokenList& tokens) {
   std::vector<Part> parts(1);
   for (const css::TokenItem& item : tokens) {
-    if (const auto* d = item.get<css::DelimItem>(); d && d->code_point == U'/') {
+    if (is_slash(item)) {
       parts.emplace_back();
       continue;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "style/values/token_item_tests.h"
 #include "style/values/token_serializer.h"
 #include "style/values/value_layout.h"
 #include "style/values/value_lengths.h"
@@ -16,16 +17,6 @@ namespace {
 using flowable::GridBreadth;
 using flowable::GridBreadthKind;
 using flowable::LengthSpec;
-
-bool is_punct(const css::TokenItem& item, css::Punct kind) {
-  const auto* p = item.get<css::PunctItem>();
-  return p && p->kind == kind;
-}
-
-bool is_slash(const css::TokenItem& item) {
-  const auto* d = item.get<css::DelimItem>();
-  return d && d->code_point == U'/';
-}
 
 // The items of a function's arguments cut at its top-level commas, white space left out.
 std::vector<std::vector<const css::TokenItem*>> arguments(const css::TokenList& args) {
