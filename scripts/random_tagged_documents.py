@@ -128,6 +128,8 @@ CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        ".hl{visibility:hidden}.hs{visibility:hidden}.hs::after{content:'SHOWN';visibility:visible}"
        ".hb{visibility:hidden}.hb::before{content:'Shown';visibility:visible}"
        ".skip{position:absolute;left:-9999px}.skipf{position:fixed;top:0;left:0}"
+       # Line numbers a code block hides by a class.
+       ".pn{display:none}"
        ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap}"
        # Grids placed by named areas, through grid-template-areas and the shorthands.
        ".gta{display:grid;grid-template-areas:'head head' 'side main' 'foot foot';gap:4pt}"
@@ -1095,6 +1097,12 @@ class DocumentMaker:
         weights += [0.6]
         kinds += [self.moved_spans_nested]  # relative spans nested around wrapped words and pictures
         weights += [0.6]
+        # pres with hidden pieces, words broken anywhere between their clusters, CSS table rows cut by a page break
+        kinds += [self.pre_hidden_pieces, self.broken_clusters]
+        weights += [0.5, 0.6]
+        if depth == 0:
+            kinds.append(self.css_table_over_pages)
+            weights.append(0.4)
         if self.favour:
             weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
                        for k, w in zip(kinds, weights)]
@@ -1158,6 +1166,83 @@ class DocumentMaker:
                      "</div>")
         around = self.r.choice(["", "position:relative", "transform:translateX(0)", "overflow:hidden",
                                 "overflow:hidden;position:relative", "overflow:hidden;height:30pt"])
+        return f'<div style="{around}">{table}</div>' if around else table
+
+    # A pre whose author hides pieces of it (line numbers of display: none, a copy button's label clipped to
+    # nothing, a span hidden by a class), nested in bold or links, with generated text and kept white space.
+    def pre_hidden_pieces(self):
+        hidden = ['<span class="pn">{}</span>', '<span style="display:none">{}</span>',
+                  '<span style="position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0,0,0,0)">{}</span>',
+                  '<b><span class="pn">{}</span></b>']
+        lines = []
+        for n in range(self.r.randint(1, 4)):
+            line = f"{self.words(1, 4)} = {self.words(1, 2)}"
+            if self.r.random() < 0.6:
+                line = self.r.choice(hidden).format(f"{n + 1} ") + line
+            if self.r.random() < 0.3:
+                line += " " + self.r.choice(hidden).format(self.words(1, 2))
+            if self.r.random() < 0.2:
+                line = f'<a href="#p{n}">{line}</a>'
+            lines.append(line)
+        cls = self.r.choice(["", "", ' class="gb"', ' class="ga"'])
+        wrap = self.r.choice(["", "", ";white-space:pre-wrap;word-break:break-all;width:120pt"])
+        return f'<pre{cls} style="font-family:\'DejaVu Sans\'{wrap}">' + "\n".join(lines) + "</pre>"
+
+    # Words of scripts whose letters carry marks (Indic vowel signs and viramas, Thai marks, Latin accents written
+    # as combining marks) in boxes so narrow that lines break inside words anywhere: break-all, overflow-wrap
+    # anywhere, a span breaking anywhere, kept white space that wraps, a table cell's least width. Read back as
+    # written, line breaks aside (class "rb"): a cut inside a cluster would part a sign from its letter. Their words
+    # stand on several lines (data-broken): the check of whole words passes over them.
+    def broken_clusters(self):
+        pools = [(family, words) for family, folder, words in SCRIPT_FONTS.values() if folder.is_dir()]
+        pools += [("DejaVu Sans", VIETNAMESE_WORDS)]
+        family, words = self.r.choice(pools)
+        text = " ".join(self.r.choice(words) for _ in range(self.r.randint(1, 6)))
+        breaking = self.r.choice(["word-break:break-all", "overflow-wrap:anywhere", "word-break:break-word"])
+        font = f"font-family:'{family}','DejaVu Sans'"
+        spacing = self.r.choice(["", "", ";letter-spacing:1pt", ";text-align:justify"])
+        roll = self.r.random()
+        if roll < 0.45:
+            return (f'<p class="rb" data-broken style="{font};{breaking};width:{self.r.choice([8, 20, 40])}pt'
+                    f'{spacing}">{text}</p>')
+        if roll < 0.6:
+            return (f'<p style="{font};width:30pt">{self.words(1, 2)} '
+                    f'<span data-broken style="{breaking}">{text}</span></p>')
+        if roll < 0.75:
+            return (f'<pre class="rb" data-broken style="{font};white-space:pre-wrap;{breaking};width:24pt">'
+                    f'{text}</pre>')
+        return (f'<table style="width:1px"><tr><th>{self.words(1, 1)}</th></tr>'
+                f'<tr><td class="rb" data-broken style="{font};{breaking}">{text}</td></tr></table>')
+
+    # CSS tables whose rows a page break cuts (a cell taller than a page beside short ones), among the rows,
+    # loose text and positioned children of the table roads, inside positioned, clipped or transformed boxes; a
+    # cell holding a pre with hidden pieces and words broken anywhere.
+    def css_table_over_pages(self):
+        columns = self.r.randint(2, 3)
+
+        def cell(content, style=""):
+            return f'<div style="display:table-cell;{style}">{content}</div>'
+
+        tall = (f"{self.words(1, 3)}<div style=\"height:{self.r.choice([500, 800, 1600])}pt\"></div>"
+                f"{self.words(1, 2)}")
+        extras = [self.pre_hidden_pieces, self.broken_clusters, lambda: self.words(1, 3),
+                  self.positioned_table_child]
+        head = ('<div style="display:table-header-group"><div style="display:table-row">'
+                + "".join(cell(self.words(1, 2)) for _ in range(columns)) + "</div></div>")
+        rows = []
+        for _ in range(self.r.randint(1, 4)):
+            cells = [cell(self.r.choice(extras)()) for _ in range(columns)]
+            if self.r.random() < 0.5:
+                cells[self.r.randrange(columns)] = cell(tall)
+            if self.r.random() < 0.3:
+                cells.insert(self.r.randint(0, len(cells)), self.r.choice(
+                    [self.positioned_table_child(), self.words(1, 2)]))
+            rows.append(f'<div style="display:table-row">{"".join(cells)}</div>')
+        table = f'<div style="display:table;width:100%">{head}{"".join(rows)}</div>'
+        around = self.r.choice(["", "", "position:relative", "transform:translateX(0)",
+                                "position:absolute;top:0;left:0;clip:rect(0,400pt,300pt,0)"])
+        if around.startswith("position:absolute"):
+            return f'<div style="position:relative;height:300pt"><div style="{around}">{table}</div></div>'
         return f'<div style="{around}">{table}</div>' if around else table
 
     # Content that shows nothing but the decorations of its boxes, mixed with what shows: paragraphs drawing only a
@@ -1532,7 +1617,8 @@ def prepare_fonts(folder):
 WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_roads", "table_positioned_roads",
               "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
               "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes",
-              "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested")
+              "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces",
+              "broken_clusters", "css_table_over_pages")
 FAVOUR_WEIGHT = 4
 
 
@@ -1665,6 +1751,7 @@ def unread_scripts(path, html):
     # Devanagari is read back wherever it stands; the other scripts in the mixed-script lines (Arabic and Hebrew
     # words with points elsewhere are read apart from their marks).
     mixed_lines = " ".join(MIXED_SCRIPT_LINE.findall(html))
+    html = BROKEN_WORDS.sub("", html)
     for name, pattern in SCRIPT_WORDS.items():
         written = set(pattern.findall(html if name == "Devanagari" else mixed_lines))
         if written - set(pattern.findall(read)):
@@ -1692,6 +1779,8 @@ def unread_scripts(path, html):
 
 
 READ_BACK = re.compile(r'<(\w+) class="rb"[^>]*>([^<]*)</\1>')
+# Text set in boxes that break words anywhere: its words stand on several lines.
+BROKEN_WORDS = re.compile(r'<(\w+) [^>]*data-broken[^>]*>[^<]*</\1>')
 DIRECTION_MARKS = re.compile("[\u202a-\u202e\\s]")
 # pdftotext reads the two letters of a lam-alef ligature in the order drawn, backwards.
 LAM_ALEF = re.compile("\u0644[\u0622\u0623\u0625\u0627]")

@@ -11,7 +11,8 @@ from _vellumdex import PdfEngine
 FONTS = ["/usr/share/fonts/truetype/dejavu"]
 CSS = (".h{visibility:hidden} .v{visibility:visible} .skip{position:absolute;top:0;left:0} "
        ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0,0,0,0)} "
-       ".rel{position:relative;left:4px} .far{position:absolute;top:200px;left:0} .cp{clip-path:inset(50%)} .t{display:inline} .t::after{content:':'} ")
+       ".rel{position:relative;left:4px} .far{position:absolute;top:200px;left:0} .cp{clip-path:inset(50%)} .t{display:inline} .t::after{content:':'} "
+       ".gone{display:none} ")
 PICTURE = "<img width=4 height=4 src='data:,'>"
 
 
@@ -34,6 +35,10 @@ SHAPES = {
         lambda d: "<p>" + nest(d, "<span class=rel>Moved</span><a class=far>Top</a>") + "</p>", ["Moved", "Top"]),
     "inline elements around a clipped piece": (
         lambda d: "<p>Text " + nest(d, "more <span class=cp>label</span>") + " end</p>", ["Text", "more", "end"]),
+    # A pre whose hidden pieces (a label clipped to nothing, a display: none span) add no text.
+    "a pre around hidden pieces": (
+        lambda d: "<pre>Code " + nest(d, "more<span class=sr>label</span><span class=gone>gone</span>") + " end</pre>",
+        ["Code", "more", "end"]),
     # Each level a line of pictures between blocks, and an inline title with generated text beside its note.
     "blocks holding pictures between blocks": (
         lambda d: "".join(f"<div><p class=t>Note</p> {PICTURE} {PICTURE}" for _ in range(d)) + "<p>Body</p>" +
