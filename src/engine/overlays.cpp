@@ -47,13 +47,15 @@ cmd::BeginArtifact running_element(const char* subtype) { return cmd::BeginArtif
 
 // A text holding right-to-left letters is drawn run by run in the order the bidirectional algorithm sets them
 // (its base direction its first strong letter's), each run in its own direction: shaped whole right to left, the
-// Latin words and the numbers in it (a page number of two digits) would read backwards.
+// Latin words and the numbers in it (a page number of two digits) would read backwards. Runs are set so in a font
+// the engine shapes (a registered one); a standard PDF font, which has no such letters, draws the text as it
+// stands.
 void append_text_runs(std::vector<Command>& out, const font::FontRegistry* fonts, const std::string& font_name,
                       Pt font_size, Pt x, Pt y, std::string text) {
   const bool right_to_left = bidi::starts_right_to_left(text);
   std::vector<bidi::BidiRun> runs;
-  if (fonts == nullptr || !bidi::needs_runs(text, right_to_left) || !bidi::visual_runs(text, right_to_left, runs) ||
-      runs.size() < 2) {
+  if (fonts == nullptr || !fonts->shape_text() || fonts->resolve(font_name) == nullptr ||
+      !bidi::needs_runs(text, right_to_left) || !bidi::visual_runs(text, right_to_left, runs) || runs.size() < 2) {
     out.push_back(cmd::DrawString{x, y, std::move(text)});
     return;
   }

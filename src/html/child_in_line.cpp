@@ -184,7 +184,8 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   const bool in_line = !look.passed_over() && !look.breaks;
   const bool hidden_here = in_line && style->visibility != style::VisibilityMode::Visible &&
                            parent_style.visibility == style::VisibilityMode::Visible;
-  if (hidden_here && !look.out_of_flow && hidden_piece_ends_line_content(child, parent_style, state, context) &&
+  if (hidden_here && !look.out_of_flow && !state.in_pre_text &&
+      hidden_piece_ends_line_content(child, parent_style, state, context) &&
       stays_hidden_below(child, info, *style, state, context)) {
     // A hidden piece after all the shown text (a heading's or a signature's permalink): passed over, the text
     // stays one paragraph that splits between its lines; only the room it would keep after the last word is lost.

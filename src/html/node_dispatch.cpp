@@ -413,9 +413,11 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     // label clipped to nothing) adds no text.
     {
       const ChildStyleShareScope share(state, style);
+      const bool was_in_pre = std::exchange(state.in_pre_text, true);
       for (NodeId child : tree.children(node)) {
         if (tree.is_element(child) && !tree.is_element_named(child, "br")) child_in_line(child, style, state, context);
       }
+      state.in_pre_text = was_in_pre;
     }
     items = pre_items(node, style, context, pseudo, &state);
   } else if (tag == "img") {

@@ -114,6 +114,9 @@ struct WalkState {
   // The rows of each CSS table built so far, by table id: a row's number names its structure element and its
   // cells' over every page they are drawn on.
   std::unordered_map<uint32_t, uint32_t> css_table_rows;
+  // While a pre's children are looked at: its text keeps its line feeds, so a hidden piece after its last word is
+  // no room at a line's end to pass over but may hold whole lines, which keep their height.
+  bool in_pre_text = false;
   SiblingInfoCache sibling_cache;
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
   ContainingHeight containing_height;       // what in-flow percentage heights refer to at this point of the walk

@@ -324,3 +324,14 @@ PRE_CSS = ".n{display:none} .sr{position:absolute;clip:rect(0 0 0 0);width:1px;h
 def test_what_a_rule_hides_in_a_pre_adds_no_text(name, tmp_path):
     html, reference = PRE_HIDING[name]
     assert placed_words(html, PRE_CSS, tmp_path) == placed_words(reference, PRE_CSS, tmp_path)
+
+
+# A pre's text keeps its line feeds: a hidden piece after its last word may hold whole lines, whose height the
+# blocks after it keep (as a span of the same lines does), however the pre's other hidden pieces are left out.
+@pytest.mark.parametrize("hidden", ["visibility:hidden", "opacity:0"])
+def test_a_hidden_tail_of_a_pre_keeps_its_lines(hidden, tmp_path):
+    def next_top(style):
+        words = placed_words(f"<pre>one <span class=n>x</span>\n<span style='{style}'>two\nthree</span></pre>"
+                             "<p>next</p>", PRE_CSS, tmp_path)
+        return [y for text, _x, y in words if text == "next"]
+    assert next_top(hidden) == next_top("color:black")

@@ -281,3 +281,13 @@ def test_running_text_with_right_to_left_letters_reads_as_written(text, line, wh
     # pdftotext reads the numbers and Latin words forwards too, never reversed ("21", "cba").
     words = re.sub("[\u202a-\u202e]", " ", pdftotext(pdf)).split()
     assert "21" not in words and "cba" not in words and "troper" not in words
+
+
+def test_running_text_in_a_standard_font_is_drawn_as_it_stands():
+    # Helvetica has no Hebrew letters (drawn as '?') and is not shaped: the text is one string in the order written,
+    # its brackets paired, as before runs were set for the fonts the engine shapes.
+    pdf = PdfEngine(font_dirs=[DEJAVU], header_first="שלום (abc) [12]").render_pdf("<p>x</p>", PAGE)
+    with pikepdf.open(io.BytesIO(pdf)) as doc:
+        content = doc.pages[0].Contents.read_bytes()
+    header = content[content.rindex(b"BT"):]
+    assert header.count(b"BT") == 1 and b"( \\(abc\\) [12]) Tj" in header
