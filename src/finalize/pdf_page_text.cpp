@@ -15,6 +15,7 @@
 
 #include "core/bidi_runs.h"
 #include "core/file_read.h"
+#include "core/grapheme_clusters.h"
 #include "core/utf8.h"
 #include "finalize/pdf_content_lexer.h"
 #include "finalize/pdf_font_resource.h"
@@ -26,6 +27,7 @@
 #include "finalize/pdf_stream_read.h"
 #include "finalize/pdf_text_decode.h"
 #include "finalize/pdf_text_emit.h"
+#include "finalize/pdf_text_lines.h"
 #include "finalize/pdf_text_logical_order.h"
 #include "finalize/pdf_xobjects.h"
 
@@ -81,17 +83,20 @@ Result<std::string> page_text_content(QPDFObjectHandle page, PageCap& budget) {
 
 using FontHandle = std::shared_ptr<const PdfFontResource>;
 
-// What the text operators need of one /Resources dictionary: its fonts and its XObject references.
+// What the text operators need of one /Resources dictionary: its fonts, its XObject references and the
+// replacement texts of its marked-content properties.
 struct TextResources {
   std::map<std::string, FontHandle, std::less<>> fonts;
   std::map<std::string, QPDFObjGen, std::less<>> xobjects;
+  std::map<std::string, std::string, std::less<>> actual_texts;
 };
 using ResourcesHandle = std::shared_ptr<const TextResources>;
 
-// A form's decoded content and its own resources (null when it has none and takes its caller's).
+// A form's decoded content, its own resources (null when it has none and takes its caller's) and its matrix.
 struct ReadForm {
   std::shared_ptr<const std::string> content;
   ResourcesHandle resources;
+  Matrix matrix;
 };
 
 // What the pages of one document share, each read once however often it is drawn: fonts by object, resources
@@ -111,8 +116,18 @@ std::string key_text(const std::string& key) {
   return name_bytes_to_string(std::string_view(key).substr(key.empty() || key[0] != '/' ? 0 : 1));
 }
 
-// Reads the fonts and XObject references of a /Resources dictionary. A font that cannot be resolved fails the
-// reading; an entry that resolves to null is absent, as PDF reads a null entry.
+// The replacement text marked content gives its glyphs (/ActualText in its properties), read as a PDF text
+// string.
+std::optional<std::string> actual_text_of(QPDFObjectHandle properties) {
+  if (!properties.isDictionary()) return std::nullopt;
+  QPDFObjectHandle text = properties.getKey("/ActualText");
+  if (!text.isString()) return std::nullopt;
+  return pdf_text_string_to_utf8(text.getStringValue());
+}
+
+// Reads the fonts, XObject references and properties of a /Resources dictionary. A font that cannot be resolved
+// fails the reading; an entry that resolves to null is absent, as PDF reads a null entry, and so is a property
+// list that cannot be fetched (its glyphs then read as their own text).
 Result<TextResources> read_text_resources(QPDF* pdf, QPDFObjectHandle resources, DocumentReads& reads) {
   TextResources out;
   auto res = resolve_object(pdf, resources);
@@ -149,6 +164,14 @@ Result<TextResources> read_text_resources(QPDF* pdf, QPDFObjectHandle resources,
       if (v.isIndirect()) out.xobjects.insert_or_assign(key_text(key), v.getObjGen());
     }
   }
+  auto properties = resolve_object(pdf, res->getKey("/Properties"));
+  if (properties && properties->isDictionary()) {
+    for (const auto& key : properties->getKeys()) {
+      auto list = resolve_object(pdf, properties->getKey(key));
+      if (!list) continue;
+      if (auto actual = actual_text_of(*list)) out.actual_texts.insert_or_assign(key_text(key), std::move(*actual));
+    }
+  }
   return out;
 }
 
@@ -172,59 +195,14 @@ struct TextParams {
   float word_spacing = 0;
   float leading = 0;
   float horizontal_scale = 1;
+  Matrix ctm;  // the current matrix: text space to page space goes through it
 };
 
-// Where text goes inside one text object: the text and line matrices, and where the last shown text ended.
+// Where text goes inside one text object: the text and line matrices.
 struct TextCursor {
   Matrix text;
   Matrix line;
-  std::optional<Matrix> pen;  // unknown at the start of a text object and after text that could not be measured
-  size_t characters = 0;      // shown in this text object
 };
-
-size_t character_count(std::string_view text) {
-  size_t n = 0;
-  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-// A jump from the end of the shown text to the next one, in ems of the font size. Producers that write a whole
-// page in one text object (positioning each line or cell with Td or Tm) set words and lines apart only by such
-// jumps, so they become a space or a line break inside the running piece.
-inline constexpr float kLineJumpEms = 0.5f;   // a baseline move past half an em starts a new line
-inline constexpr float kWordGapEms = 0.15f;   // a forward gap wider than an average letter spacing is a word break
-inline constexpr float kBackJumpEms = 1.0f;   // a move back past an em on the same line starts another run
-
-char separator_between(const Matrix& pen, const Matrix& next, float font_size) {
-  const float dx = next.e - pen.e, dy = next.f - pen.f;
-  if (dx == 0 && dy == 0) return 0;
-  const float det = pen.a * pen.d - pen.b * pen.c;
-  const float em = font_size > 0 && std::isfinite(font_size) ? font_size : 1.0f;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return ' ';
-  // The jump in the text space of the pen: x along the baseline, y across it.
-  const float tx = (pen.d * dx - pen.c * dy) / det, ty = (pen.a * dy - pen.b * dx) / det;
-  if (!std::isfinite(tx) || !std::isfinite(ty)) return ' ';
-  if (std::fabs(ty) > kLineJumpEms * em) return '\n';
-  if (tx > kWordGapEms * em || tx < -kBackJumpEms * em) return ' ';
-  return 0;
-}
-
-// How far a new text object may start past where the last one ended, in ems, and still continue its line. Writers
-// that draw spaced letters one by one (letter-spacing, word-spacing) give each character its own text object; a
-// text object further along the baseline (a table's next cell) starts a line of its own.
-inline constexpr float kContinuedLineEms = 3.0f;
-
-// Whether text shown at `next` continues the line that ended at `pen`: the same baseline, and a start at most a
-// little behind the end (letters drawn closer than their advance) or a few ems ahead of it.
-bool continues_line(const Matrix& pen, const Matrix& next, float font_size) {
-  const float dx = next.e - pen.e, dy = next.f - pen.f;
-  const float det = pen.a * pen.d - pen.b * pen.c;
-  const float em = font_size > 0 && std::isfinite(font_size) ? font_size : 1.0f;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;
-  const float tx = (pen.d * dx - pen.c * dy) / det, ty = (pen.a * dy - pen.b * dx) / det;
-  if (!std::isfinite(tx) || !std::isfinite(ty)) return false;
-  return std::fabs(ty) <= kLineJumpEms * em && tx >= -kWordGapEms * em && tx <= kContinuedLineEms * em;
-}
 
 void move_text_line(TextCursor& cursor, float tx, float ty) {
   cursor.line = multiply(Matrix{1, 0, 0, 1, tx, ty}, cursor.line);
@@ -234,6 +212,27 @@ void move_text_line(TextCursor& cursor, float tx, float ty) {
 void advance_text(Matrix& m, float tx) {
   m.e += tx * m.a;
   m.f += tx * m.b;
+}
+
+// Where text shown at `text` (a text matrix) starts on the page, which way it runs and its em there; its length
+// is set once the text is measured.
+TextPlace place_at(const Matrix& text, const TextParams& params) {
+  const Matrix m = multiply(text, params.ctm);
+  TextPlace place;
+  place.x = m.e;
+  place.y = m.f;
+  const float scale = std::hypot(m.a, m.b);
+  place.ux = scale > 0 ? m.a / scale : NAN;
+  place.uy = scale > 0 ? m.b / scale : NAN;
+  const float size = params.font_size > 0 && std::isfinite(params.font_size) ? params.font_size : 1.0f;
+  place.em = size * std::hypot(m.c, m.d);
+  return place;
+}
+
+// The length along the baseline from `start` to where text shown at `text` would start.
+float length_to(const TextPlace& start, const Matrix& text, const TextParams& params) {
+  const Matrix m = multiply(text, params.ctm);
+  return (m.e - start.x) * start.ux + (m.f - start.y) * start.uy;
 }
 
 // The codes a text-showing operator's strings hold in the font (none without one).
@@ -257,9 +256,8 @@ size_t shown_codes(std::string_view op, const Operands& operands, const PdfFontR
   return n;
 }
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
-
-// One page's extraction: the running piece, the pieces so far and the budgets shared with the forms it draws.
+// One page's extraction: the open line, the running piece, the pieces so far and the budgets shared with the forms
+// it draws.
 class PageTextExtractor {
  public:
   PageTextExtractor(QPDF* pdf, DocumentReads& reads, PageCap content, PageCap text)
@@ -281,7 +279,7 @@ class PageTextExtractor {
     auto resources = text_resources(pdf_, page_resources_object(page), reads_);
     if (!resources) return std::move(resources).error();
     if (auto r = show(*content, TextScope{resources->get()}, TextParams{}); !r) return r.error();
-    apply_breaks();
+    close_line();
     close_piece();
     put_in_logical_order();
     return std::move(pieces_);
@@ -301,7 +299,8 @@ class PageTextExtractor {
       if (!piece.is_error) page_balance += strong_direction_balance(piece.text);
     }
     for (size_t k = 0; k < pieces_.size(); ++k) {
-      if (!pieces_[k].is_error) put_lines_in_logical_order(pieces_[k].text, piece_units_[k], page_balance);
+      if (!pieces_[k].is_error)
+        put_lines_in_logical_order(pieces_[k].text, piece_units_[k], piece_joins_[k], page_balance);
     }
   }
 
@@ -309,10 +308,10 @@ class PageTextExtractor {
     if (running_.empty()) return;
     pieces_.push_back(PdfTextPiece{false, std::move(running_)});
     piece_units_.push_back(std::move(running_units_));
+    piece_joins_.push_back(std::move(running_joins_));
     running_.clear();
     running_units_.clear();
-    rtl_scanned_ = 0;
-    rtl_line_ = false;
+    running_joins_.clear();
   }
   // Ends a unit of the running text (see pdf_text_logical_order.h) where the text now ends.
   void end_unit() {
@@ -320,114 +319,81 @@ class PageTextExtractor {
       running_units_.push_back(static_cast<uint32_t>(running_.size()));
     }
   }
-  void push_line_feed() {
+  // The open line goes into the running piece, ended by a line feed (a unit of its own).
+  void close_line() {
+    if (!lines_.open()) return;
+    lines_.close(running_, running_units_, running_joins_);
     end_unit();
     running_ += '\n';
     end_unit();
   }
-  // The end of a text object and a change of font break the text where the next text shows, once it is known
-  // whether that text continues the same line.
-  void apply_breaks() {
-    if (line_end_pending_) {
-      if (running_.empty() || running_.back() != '\n') push_line_feed();
-      line_end_pending_ = false;
-    }
+  // Text that does not go on with the open line closes it, and the running piece too when a font was selected
+  // since the last text.
+  void start_line() {
+    close_line();
     if (piece_close_pending_) {
       close_piece();
       piece_close_pending_ = false;
-      font_changed_ = false;
     }
   }
   void error_in_place(std::string message) {
-    apply_breaks();
+    close_line();
     close_piece();
+    piece_close_pending_ = false;
     pieces_.push_back(PdfTextPiece{true, std::move(message)});
     piece_units_.emplace_back();
+    piece_joins_.emplace_back();
   }
-  void end_line() {
-    if (!running_.empty() && running_.back() != '\n') push_line_feed();
-  }
-  // Appends the text as one unit; with `unit_ends` (ascending ends in bytes of the text), as those units.
-  Result<void> append(const std::string& text, const std::vector<uint32_t>* unit_ends = nullptr) {
-    if (text.size() > text_.left) return text_error(text_.message);
-    text_.left -= text.size();
-    end_unit();
-    const size_t at = running_.size();
-    running_ += text;
-    if (unit_ends) {
-      for (const uint32_t end : *unit_ends) {
-        if (end <= text.size() && at + end > (running_units_.empty() ? 0 : running_units_.back())) {
-          running_units_.push_back(static_cast<uint32_t>(at + end));
-        }
-      }
+  // Puts text drawn at `place` into its line: the open one when it goes on with it, a new one otherwise. Its text
+  // is one unit, or the units whose ends are given. The text and one byte more count against the page's text
+  // budget: a line of n pieces holds at most n - 1 spaces and a line feed besides their text.
+  Result<void> place_text(const std::string& text, const std::optional<TextPlace>& place,
+                          std::span<const uint32_t> unit_ends = {}) {
+    if (text.empty()) return {};
+    if (text.size() + 1 > text_.left) return text_error(text_.message);
+    text_.left -= text.size() + 1;
+    if (place && lines_.continues(*place)) {
+      piece_close_pending_ = false;
+    } else {
+      start_line();
     }
-    end_unit();
+    if (place) {
+      lines_.add(*place, text, unit_ends);
+    } else {
+      lines_.add_unplaced(text, unit_ends);
+    }
     return {};
   }
-  // Appends a replacement text: one unit where it stood for one code, else a unit per character, as the glyphs'
-  // texts would have come (a right-to-left word drawn spaced out is replaced in the order drawn).
-  Result<void> append_replacement(const std::string& text, size_t codes) {
-    if (codes <= 1) return append(text);
+  // Places a replacement text: one unit where it stood for one code, else a unit per grapheme cluster, standing
+  // in the glyphs' places as their texts would (a right-to-left word drawn spaced out is replaced in the order
+  // drawn; a letter and its marks stay one).
+  Result<void> place_replacement(const std::string& text, size_t codes, const std::optional<TextPlace>& place) {
+    if (codes <= 1) return place_text(text, place);
     std::vector<uint32_t> ends;
     for (size_t i = 0; i < text.size();) {
-      utf8::decode_next(text, i);
+      i = text::grapheme_cluster_end(text, i);
       ends.push_back(static_cast<uint32_t>(i));
     }
-    return append(text, &ends);
+    return place_text(text, place, ends);
   }
-  // Appends the text of a string operand in the current font, set apart from the text before it by the jump
-  // from where that text ended; text without a usable font is left out (and leaves the pen unknown).
-  // `ended` is where the text of the last text object ended, while it still places text (nothing moved the
-  // current matrix since).
-  // `alone`: the operand is the only string its operator shows.
-  // `ended_run`: where the last text object's text ended, whatever it showed, under the same condition.
-  // `operator_items`: the elements of the TJ array the operand is one of (its other strings count as its text
-  // when it decides whether it continues a line).
-  Result<void> show_string(QPDFObjectHandle operand, const TextParams& params, TextCursor& cursor,
-                           const std::optional<Matrix>& ended = std::nullopt,
-                           const std::optional<Matrix>& ended_run = std::nullopt, bool alone = true,
-                           std::span<QPDFObjectHandle> operator_items = {}) {
+  // Shows a string operand in the current font at the cursor and moves the cursor over it; text without a usable
+  // font is left out.
+  Result<void> show_string(QPDFObjectHandle operand, const TextParams& params, TextCursor& cursor) {
     const PdfFontResource* font = params.font;
-    if (!font) {
-      cursor.pen.reset();
-      return {};
-    }
+    if (!font) return {};
     units_.clear();
     auto text = decode_text_operand(operand, font, &units_);
     if (!text) {
       error_in_place("string operand cannot be decoded");
-      cursor.pen.reset();
       return {};
     }
-    if (!text->empty() && (line_end_pending_ || piece_close_pending_)) {
-      // A character in a text object of its own, drawn on where the last such one ended (spaced letters),
-      // continues its line. Longer runs keep their own lines, as a list marker and its item's text do, but for
-      // the runs of a line of mixed writing directions, drawn side by side: right-to-left text drawn on from
-      // where the last text ended, or text drawn so after it, continues its line.
-      // Right-to-left text goes on with its line across a change of font too (a space drawn in another font
-      // between two Hebrew words): its words are put in logical order within one piece only.
-      if (!cursor.pen && ended_run && continues_line(*ended_run, cursor.text, params.font_size) &&
-          ((!font_changed_ && ended && alone && character_count(*text) == 1) ||
-           right_to_left_beside(*text, font, operator_items))) {
-        line_end_pending_ = false;
-        piece_close_pending_ = false;
-        font_changed_ = false;
-        cursor.pen = *ended_run;
-      } else {
-        apply_breaks();
-      }
-    }
-    if (cursor.pen && !text->empty() && !running_.empty() && !is_ascii_space(running_.back()) &&
-        !is_ascii_space(text->front()))
-      if (const char sep = separator_between(*cursor.pen, cursor.text, params.font_size))
-        if (auto r = append(std::string(1, sep)); !r) return r;
-    if (auto r = append(*text, &units_); !r) return r;
-    cursor.characters += character_count(*text);
+    TextPlace place = place_at(cursor.text, params);
     advance_over(operand, *text, params, cursor);
-    return {};
+    place.length = length_to(place, cursor.text, params);
+    return place_text(*text, place, units_);
   }
 
-  // Moves the pen over the string as shown (its text, decoded, serves fonts without widths).
+  // Moves the cursor over the string as shown (its text, decoded, serves fonts without widths).
   static void advance_over(QPDFObjectHandle operand, std::string_view text, const TextParams& params,
                            TextCursor& cursor) {
     PdfTextState state;
@@ -436,25 +402,19 @@ class PageTextExtractor {
     state.word_spacing = params.word_spacing;
     state.horizontal_scale = params.horizontal_scale;
     const auto advance = estimate_text_advance_from_operand(operand, state, params.font, text);
-    if (advance && std::isfinite(*advance)) {
-      advance_text(cursor.text, *advance);
-      cursor.pen = cursor.text;
-    } else {
-      cursor.pen.reset();
-    }
+    if (advance && std::isfinite(*advance)) advance_text(cursor.text, *advance);
   }
 
-  // Moves the pen over the strings a text-showing operator shows inside a replaced sequence, whose text the
-  // replacement gives.
-  static void pass_over(std::string_view op, const Operands& operands, const TextParams& params,
-                        TextCursor& cursor) {
-    if (!params.font) {
-      cursor.pen.reset();
-      return;
-    }
+  // Moves the cursor over the strings a text-showing operator shows inside a replaced sequence, whose text the
+  // replacement gives (' and " have moved to their line already), and takes the sequence's reach from `start`
+  // along its baseline to the furthest point a string ended (a letter drawn before a mark moved back over it).
+  static void pass_over(std::string_view op, const Operands& operands, const TextParams& params, TextCursor& cursor,
+                        const TextPlace& start, float& reach) {
+    if (!params.font) return;
     auto pass = [&](QPDFObjectHandle string) {
       const std::string text = decode_text_operand(string, params.font).value_or(std::string());
       advance_over(string, text, params, cursor);
+      reach = std::fmax(reach, length_to(start, cursor.text, params));
     };
     if (op == "TJ") {
       QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
@@ -468,36 +428,9 @@ class PageTextExtractor {
       }
       return;
     }
-    if (op != "Tj") move_text_line(cursor, 0, -params.leading);
     const size_t at = op == "\"" ? 2 : 0;
     QPDFObjectHandle string = operands.size() > at ? operands[at] : QPDFObjectHandle::newNull();
     if (string.isString()) pass(string);
-  }
-
-  // Whether the text (with the other strings of its TJ array), or the line the running text ends in, holds
-  // right-to-left characters.
-  bool right_to_left_beside(std::string_view text, const PdfFontResource* font,
-                            std::span<QPDFObjectHandle> operator_items) const {
-    if (bidi::may_hold_right_to_left(text)) return true;
-    if (running_line_right_to_left()) return true;
-    for (QPDFObjectHandle& item : operator_items) {
-      if (!item.isString()) continue;
-      if (auto other = decode_text_operand(item, font); other && bidi::may_hold_right_to_left(*other)) return true;
-    }
-    return false;
-  }
-
-  // Whether the line the running text ends in holds right-to-left characters. Kept as the text grows, so a line
-  // of many text objects is read through once, not once per object.
-  bool running_line_right_to_left() const {
-    std::string_view fresh = std::string_view(running_).substr(rtl_scanned_);
-    if (const size_t line = fresh.rfind('\n'); line != std::string_view::npos) {
-      rtl_line_ = false;
-      fresh.remove_prefix(line + 1);
-    }
-    if (!rtl_line_) rtl_line_ = bidi::may_hold_right_to_left(fresh);
-    rtl_scanned_ = running_.size();
-    return rtl_line_;
   }
 
   // Runs content bytes. `params` holds the text state where the content starts (a form inherits its caller's);
@@ -509,25 +442,26 @@ class PageTextExtractor {
     // no text, as a text shadow's copies); text shown inside a replaced sequence is read as its replacement.
     std::vector<std::optional<std::string>> marked;
     size_t replaced = 0;
-    size_t replaced_codes = 0;    // codes shown inside the outermost replaced sequence
-    std::optional<Matrix> span_start;  // where its text began to show
-    bool span_opens_object = false;    // ... as the first text of its text object
-    std::optional<Matrix> ended;  // where the last text object's text ended, when it showed one character
-    std::optional<Matrix> ended_run;  // where it ended, whatever it showed
-    bool matrix_moved = false;     // a cm since the content began: a Q may then move the current matrix too
+    size_t replaced_codes = 0;            // codes shown inside the outermost replaced sequence
+    std::optional<TextPlace> span_place;  // where its text began to show
+    float span_reach = 0;                 // ... and how far along its baseline it reached
     return for_each_content_operation(content, [&](const ContentOperation& operation) -> Result<void> {
       const std::string_view op = operation.op;  // compared by length first, not by strlen and memcmp
       const Operands& operands = operation.operands;
       if (op == "BMC" || op == "BDC") {
         std::optional<std::string> actual;
-        if (QPDFObjectHandle properties = operands.size() >= 2 ? operands[1] : QPDFObjectHandle::newNull();
-            op == "BDC" && properties.isDictionary()) {
-          QPDFObjectHandle text = properties.getKey("/ActualText");
-          if (text.isString()) actual = text.getUTF8Value();
+        if (op == "BDC" && operands.size() >= 2) {
+          QPDFObjectHandle properties = operands[1];
+          if (properties.isName()) {
+            if (const std::string* named = resources.find(&TextResources::actual_texts, key_text(properties.getName())))
+              actual = *named;
+          } else {
+            actual = actual_text_of(properties);
+          }
         }
         if (actual && replaced == 0) {
           replaced_codes = 0;
-          span_start.reset();
+          span_place.reset();
         }
         replaced += actual.has_value();
         marked.push_back(std::move(actual));
@@ -538,42 +472,28 @@ class PageTextExtractor {
           if (actual) {
             --replaced;
             if (replaced == 0 && !actual->empty()) {
-              // A replaced right-to-left run (a word drawn spaced out) may go on with the line as text does.
-              if ((line_end_pending_ || piece_close_pending_) && span_start && span_opens_object && ended_run &&
-                  continues_line(*ended_run, *span_start, params.font_size) &&
-                  right_to_left_beside(*actual, nullptr, {})) {
-                line_end_pending_ = false;
-                piece_close_pending_ = false;
-                font_changed_ = false;
-                if (!running_.empty() && !is_ascii_space(running_.back()) && !is_ascii_space(actual->front()))
-                  if (const char sep = separator_between(*ended_run, *span_start, params.font_size))
-                    if (auto r = append(std::string(1, sep)); !r) return r;
-              } else {
-                apply_breaks();
-              }
-              if (auto r = append_replacement(*actual, replaced_codes); !r) return r;
+              if (span_place) span_place->length = span_reach;
+              if (auto r = place_replacement(*actual, replaced_codes, span_place); !r) return r;
             }
           }
         }
       } else if (replaced > 0 && (op == "Tj" || op == "TJ" || op == "'" || op == "\"")) {
         replaced_codes += shown_codes(op, operands, params.font);
-        if (!span_start) {
-          span_start = cursor.text;
-          span_opens_object = !cursor.pen && cursor.characters == 0;
+        if (op == "'" || op == "\"") move_text_line(cursor, 0, -params.leading);
+        if (!span_place) {
+          span_place = place_at(cursor.text, params);
+          span_reach = 0;
         }
-        pass_over(op, operands, params, cursor);
+        pass_over(op, operands, params, cursor, *span_place, span_reach);
       } else if (op == "Tf") {
         const PdfFontResource* font = nullptr;
         if (auto name = op_name(operands))
           if (const FontHandle* found = resources.find(&TextResources::fonts, *name)) font = found->get();
         float size = params.font_size;
         if (auto v = op_f32(operands, 1)) size = std::fabs(*v);
-        // A font selection closes the running piece; selecting the font in force again yields to spaced letters
-        // that continue their line.
-        if (!running_.empty() || line_end_pending_) {
-          piece_close_pending_ = true;
-          font_changed_ = font_changed_ || !(font && font == params.font && size == params.font_size);
-        }
+        // A font selection closes the running piece before the next text, unless that text goes on with its
+        // line (another script's words, a word in bold).
+        if (!running_.empty() || lines_.open()) piece_close_pending_ = true;
         params.font = font;
         params.font_size = size;
       } else if (op == "Tj" || op == "'" || op == "\"") {
@@ -589,23 +509,20 @@ class PageTextExtractor {
           if (auto v = op_f32(operands, 1)) params.char_spacing = *v;
         }
         if (op != "Tj") {
-          apply_breaks();
-          end_line();
+          // The operators that move to the next line begin one, wherever it is drawn.
+          start_line();
           move_text_line(cursor, 0, -params.leading);
         }
-        if (auto r = show_string(string, params, cursor, ended, ended_run); !r) return r;
+        if (auto r = show_string(string, params, cursor); !r) return r;
       } else if (op == "TJ") {
         QPDFObjectHandle array = operands.empty() ? QPDFObjectHandle::newNull() : operands[0];
         if (!array.isArray()) {
           error_in_place("TJ without an array operand");
           return {};
         }
-        std::vector<QPDFObjectHandle> items = array.getArrayAsVector();
-        const bool alone =
-            std::count_if(items.begin(), items.end(), [](QPDFObjectHandle& i) { return i.isString(); }) == 1;
-        for (QPDFObjectHandle& item : items) {
+        for (QPDFObjectHandle& item : array.getArrayAsVector()) {
           if (item.isString()) {
-            if (auto r = show_string(item, params, cursor, ended, ended_run, alone, items); !r) return r;
+            if (auto r = show_string(item, params, cursor); !r) return r;
           } else if (auto n = obj_to_f32(item); n && std::isfinite(*n)) {
             // An adjustment in thousandths of an em moves the text back (positive) or on (negative).
             advance_text(cursor.text, -*n / 1000.0f * params.font_size * params.horizontal_scale);
@@ -630,38 +547,22 @@ class PageTextExtractor {
         if (auto v = op_f32(operands, 0)) params.horizontal_scale = std::max(*v / 100.0f, 0.0f);
       } else if (op == "BT") {
         cursor = TextCursor{};
-      } else if (op == "ET") {
-        // A font change before the end closes its piece first, as it came first.
-        if (piece_close_pending_) apply_breaks();
-        line_end_pending_ = true;
-        ended.reset();
-        if (cursor.characters == 1) ended = cursor.pen;
-        ended_run = cursor.pen;
       } else if (op == "cm") {
-        ended.reset();
-        ended_run.reset();
-        matrix_moved = true;
+        if (auto v = op_f32_6(operands))
+          params.ctm = multiply(Matrix{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]}, params.ctm);
       } else if (op == "q") {
         if (saved.size() >= kMaxSaveDepth)
           return text_error("graphics states saved more than " + std::to_string(kMaxSaveDepth) + " deep");
         saved.push_back(params);
       } else if (op == "Q") {
-        if (matrix_moved) {
-          ended.reset();
-          ended_run.reset();
-        }
         if (!saved.empty()) {
           params = saved.back();
           saved.pop_back();
         }
       } else if (op == "Do") {
-        apply_breaks();
-        ended.reset();
-        ended_run.reset();
         if (auto name = op_name(operands))
           if (const QPDFObjGen* ref = resources.find(&TextResources::xobjects, *name))
             if (auto r = show_form(*ref, resources, params); !r) return r;
-        cursor.pen.reset();
       }
       return {};
     });
@@ -683,8 +584,10 @@ class PageTextExtractor {
     auto form = read_form(ref, object);
     if (!form) return std::move(form).error();
     const ReadForm read = *form;  // kept alive whatever the cache does meanwhile
+    TextParams inside = params;
+    inside.ctm = multiply(read.matrix, params.ctm);
     active_forms_.insert(ref);
-    auto r = show(*read.content, caller.drawn_with(read.resources.get()), params);
+    auto r = show(*read.content, caller.drawn_with(read.resources.get()), inside);
     active_forms_.erase(ref);
     return r;
   }
@@ -701,7 +604,8 @@ class PageTextExtractor {
     auto content = budgeted_stream_bytes(object, content_);
     if (!content) return std::move(content).error();
     ++reads_.counts.forms_read;
-    ReadForm read{std::make_shared<const std::string>(std::move(*content)), nullptr};
+    ReadForm read{std::make_shared<const std::string>(std::move(*content)), nullptr, {}};
+    if (auto matrix = parse_matrix_object(object.getDict().getKey("/Matrix"))) read.matrix = *matrix;
     if (QPDFObjectHandle res = object.getDict().getKey("/Resources"); !res.isNull()) {
       auto own = text_resources(pdf_, res, reads_);
       if (!own) return std::move(own).error();
@@ -720,14 +624,13 @@ class PageTextExtractor {
   std::set<QPDFObjGen> active_forms_;
   std::string running_;
   std::vector<uint32_t> running_units_;  // where each unit of the running text ends
-  mutable size_t rtl_scanned_ = 0;       // how much of the running text running_line_right_to_left() has read
-  mutable bool rtl_line_ = false;        // ... and whether its last line held right-to-left characters
   std::vector<uint32_t> units_;          // scratch: the units of one string operand
-  // Per piece, where its units end (none for an error piece).
+  std::vector<uint32_t> running_joins_;  // where pieces drawn right after the text before them begin
+  // Per piece, where its units end and where drawn pieces join (none for an error piece).
   std::vector<std::vector<uint32_t>> piece_units_;
-  bool line_end_pending_ = false;    // a text object ended: the running line ends unless the next one continues it
-  bool piece_close_pending_ = false;  // a font was selected: the running piece closes before the next text
-  bool font_changed_ = false;         // ... and it was another font or size than the one before
+  std::vector<std::vector<uint32_t>> piece_joins_;
+  TextLines lines_;                   // the open line
+  bool piece_close_pending_ = false;  // a font was selected: the running piece closes unless the line goes on
   PdfPageTextPieces pieces_;
 };
 

@@ -1,15 +1,14 @@
 #pragma once
-// The text of a finished PDF file, page by page, as the ordered pieces its content streams show. Piece rules:
-// text-showing operators append their decoded text to a running piece; a font selection (Tf) closes the running
-// piece when it is not empty; the end of a text object (ET) ends the running line with a line feed; ' and " begin
-// a new line before their text; the end of the page content closes the last piece. Letters drawn one by one read
-// as the words and lines they make: a text object showing one character, in the font and size of the one before,
-// that starts on the same baseline where that one's single character ended or a few ems on, continues its line
-// and piece. Inside a text object, a jump of the text position away from where the shown text ended (Td, Tm, T*,
-// a large TJ adjustment) puts a line feed (a new baseline) or a space (a gap on the same line) into the running
-// piece. Text shown before any font is selected, or in a font the resources lack, is left out. A form drawn with
-// Do shows its text in place, with its resources over the page's. The header stays free of the PDF library so
-// that any area can include it.
+// The text of a finished PDF file, page by page, as the ordered pieces its content streams show. Text-showing
+// operators place their decoded text on the page, and text is gathered into the lines it is drawn in (see
+// pdf_text_lines.h): text on the baseline of the line before, a word gap apart or closer, goes on with that line
+// whatever font, text object or form shows it; each line ends with a line feed. A font selection closes the
+// running piece before the next text unless that text goes on with its line; ' and " begin a new line before
+// their text; the end of the page content closes the last piece. Marked content with a replacement text
+// (/ActualText, in place or named from /Properties) reads as that text in place of its glyphs'. Text shown before
+// any font is selected, or in a font the resources lack, is left out. A form drawn with Do shows its text in
+// place, with its resources over the page's. Lines holding right-to-left letters are put in the order written
+// (pdf_text_logical_order.h). The header stays free of the PDF library so that any area can include it.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -47,27 +47,135 @@ char16_t unit_stand_in(std::string_view unit) {
 
 bool is_right_to_left(char16_t stand_in) { return stand_in == u'\u05D0' || stand_in == u'\u0627'; }
 
+// The bracket a unit is, when it is one character with a paired-bracket type; 0 otherwise.
+char16_t unit_bracket(std::string_view unit) {
+  size_t i = 0;
+  const char32_t c = utf8::decode_next(unit, i);
+  if (i != unit.size() || c > 0xFFFF) return 0;
+  if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_BIDI_PAIRED_BRACKET_TYPE) == U_BPT_NONE) return 0;
+  return static_cast<char16_t>(c);
+}
+
+bool is_opening(char16_t c) {
+  return u_getIntPropertyValue(c, UCHAR_BIDI_PAIRED_BRACKET_TYPE) == U_BPT_OPEN;
+}
+
+char16_t mirror(char16_t c) { return static_cast<char16_t>(u_charMirror(c)); }
+
+size_t utf8_length(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
+
+// Pairs brackets as the bidirectional algorithm does (a closing bracket with the nearest open one of its kind, at
+// most kMaxOpenBrackets open), in the order drawn (`forward`), or each read as its mirror image, for pairs drawn
+// closing bracket first; units already paired are passed over. Paired units get `paired`, mirrored pairs go to
+// `reversed`.
+constexpr size_t kMaxOpenBrackets = 63;  // the algorithm's own bound on its stack
+
+void pair_brackets(const std::u16string& stand_ins, const std::vector<size_t>& brackets, bool forward,
+                   std::vector<bool>& paired, std::vector<size_t>& reversed) {
+  std::vector<size_t> open;
+  for (const size_t at : brackets) {
+    if (paired[at]) continue;
+    const char16_t c = stand_ins[at];
+    if (is_opening(c) == forward) {
+      if (open.size() >= kMaxOpenBrackets) break;
+      open.push_back(at);
+      continue;
+    }
+    const char16_t match = forward ? static_cast<char16_t>(u_getBidiPairedBracket(c)) : mirror(c);
+    for (size_t k = open.size(); k-- > 0;) {
+      const char16_t other = stand_ins[open[k]];
+      if (other == match) {
+        paired[open[k]] = paired[at] = true;
+        if (!forward) {
+          reversed.push_back(open[k]);
+          reversed.push_back(at);
+        }
+        open.resize(k);
+        break;
+      }
+    }
+  }
+}
+
 struct BidiCloser {
   void operator()(UBiDi* b) const { ubidi_close(b); }
 };
 
-// The order written of the units drawn in `stand_ins` (visual order): per position written, the unit drawn there.
-// False when the algorithm fails.
-bool logical_order(const std::u16string& stand_ins, bool right_to_left, std::vector<int32_t>& order) {
+// Runs the algorithm in `mode` over `text`: `order` gets, per position of the result, the position of `text` it
+// takes, `levels` the level of each position of `text`. False when the algorithm fails.
+bool reorder(UBiDi* bidi, UBiDiReorderingMode mode, const std::u16string& text, bool right_to_left,
+             std::vector<int32_t>& order, std::vector<UBiDiLevel>& levels) {
   UErrorCode status = U_ZERO_ERROR;
+  ubidi_setReorderingMode(bidi, mode);
+  ubidi_setPara(bidi, text.data(), static_cast<int32_t>(text.size()), right_to_left ? UBIDI_RTL : UBIDI_LTR, nullptr,
+                &status);
+  if (U_FAILURE(status)) return false;
+  order.assign(text.size(), 0);
+  ubidi_getVisualMap(bidi, order.data(), &status);
+  if (U_FAILURE(status)) return false;
+  const UBiDiLevel* at = ubidi_getLevels(bidi, &status);
+  if (U_FAILURE(status) || at == nullptr) return false;
+  levels.assign(at, at + text.size());
+  for (const int32_t k : order) {
+    if (k < 0 || static_cast<size_t>(k) >= text.size()) return false;
+  }
+  return true;
+}
+
+// The order written of the units drawn in `stand_ins` (visual order, left to right): per position written, the
+// unit drawn there. A line drawn can be read in more than one way (a number after Latin words in right-to-left
+// text may have been written before or after them). Each reading is drawn again by the algorithm, and of those
+// that give back the line as drawn, the one whose runs of one level cross fewest places where the writer began a
+// new piece (`joined`: the unit starts one) is taken, the earlier at a tie; when none does, the last. The
+// readings: the algorithm run forward over the line (it pairs brackets), then the inverse algorithms, which read
+// a number as the runs beside it or as left-to-right text. A pair of brackets at a right-to-left level shows each
+// as its mirror image; a writer may give each the text it shows or the text written (then the closing one comes
+// first in the line drawn): pairs are sought both ways, and each paired bracket's text written goes to
+// `bracket_text` (0 for other units). False when the algorithm fails.
+bool logical_order(std::u16string& stand_ins, const std::vector<bool>& joined, bool right_to_left,
+                   std::vector<int32_t>& order, std::u16string& bracket_text) {
   std::unique_ptr<UBiDi, BidiCloser> bidi(ubidi_open());
   if (!bidi) return false;
-  // The inverse algorithm, numbers read left to right as they are drawn (a number in right-to-left text keeps
-  // its place beside the left-to-right words it follows).
-  ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_NUMBERS_AS_L);
-  ubidi_setPara(bidi.get(), stand_ins.data(), static_cast<int32_t>(stand_ins.size()),
-                right_to_left ? UBIDI_RTL : UBIDI_LTR, nullptr, &status);
-  if (U_FAILURE(status)) return false;
-  order.assign(stand_ins.size(), 0);
-  ubidi_getVisualMap(bidi.get(), order.data(), &status);
-  if (U_FAILURE(status)) return false;
-  for (const int32_t at : order) {
-    if (at < 0 || static_cast<size_t>(at) >= stand_ins.size()) return false;
+  const size_t n = stand_ins.size();
+  std::vector<size_t> brackets;
+  for (size_t i = 0; i < n; ++i) {
+    if (u_getIntPropertyValue(stand_ins[i], UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE) brackets.push_back(i);
+  }
+  std::vector<bool> paired(n, false);
+  if (!brackets.empty()) {
+    std::vector<size_t> reversed;
+    pair_brackets(stand_ins, brackets, true, paired, reversed);
+    pair_brackets(stand_ins, brackets, false, paired, reversed);
+    // Read as the shapes drawn.
+    for (const size_t at : reversed) stand_ins[at] = mirror(stand_ins[at]);
+  }
+  constexpr UBiDiReorderingMode kReadings[] = {UBIDI_REORDER_DEFAULT, UBIDI_REORDER_INVERSE_LIKE_DIRECT,
+                                               UBIDI_REORDER_INVERSE_NUMBERS_AS_L};
+  std::vector<UBiDiLevel> levels, written_levels;
+  std::vector<int32_t> reading, drawn;
+  std::u16string written, texts;
+  bool found = false;
+  size_t fewest = 0;
+  for (const UBiDiReorderingMode mode : kReadings) {
+    if (!reorder(bidi.get(), mode, stand_ins, right_to_left, reading, levels)) return false;
+    texts.assign(n, 0);
+    written.clear();
+    for (const int32_t k : reading) {
+      const size_t u = static_cast<size_t>(k);
+      if (paired[u]) texts[u] = levels[u] & 1 ? mirror(stand_ins[u]) : stand_ins[u];
+      written.push_back(paired[u] ? texts[u] : stand_ins[u]);
+    }
+    if (!reorder(bidi.get(), UBIDI_REORDER_DEFAULT, written, right_to_left, drawn, written_levels)) return false;
+    bool same = true;
+    for (size_t v = 0; v < n && same; ++v) same = reading[static_cast<size_t>(drawn[v])] == static_cast<int32_t>(v);
+    size_t crossings = 0;
+    for (size_t u = 1; u < n; ++u) crossings += joined[u] && levels[u] == levels[u - 1];
+    if ((same && (!found || crossings < fewest)) || (!found && mode == kReadings[std::size(kReadings) - 1])) {
+      found = found || same;
+      fewest = crossings;
+      order = reading;
+      bracket_text = texts;
+    }
   }
   return true;
 }
@@ -92,10 +200,14 @@ int64_t strong_direction_balance(std::string_view text) {
   return balance;
 }
 
-void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends, int64_t fallback_balance) {
+void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends,
+                                const std::vector<uint32_t>& joins, int64_t fallback_balance) {
   if (unit_ends.empty() || unit_ends.back() != text.size() || !bidi::may_hold_right_to_left(text)) return;
+  size_t next_join = 0;  // the first join not behind the line at hand
+  std::vector<bool> joined;
   std::u16string stand_ins;
   std::vector<int32_t> order;
+  std::u16string bracket_text;
   std::string written;
   size_t unit = 0;
   while (unit < unit_ends.size()) {
@@ -114,21 +226,31 @@ void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_e
     const std::string_view line = std::string_view(text).substr(line_start, line_end - line_start);
     if (!bidi::may_hold_right_to_left(line)) continue;
     stand_ins.clear();
+    joined.clear();
     bool any_right_to_left = false;
     for (size_t u = first; u < last; ++u) {
-      stand_ins.push_back(unit_stand_in(std::string_view(text).substr(start_of(u), unit_ends[u] - start_of(u))));
+      const std::string_view unit = std::string_view(text).substr(start_of(u), unit_ends[u] - start_of(u));
+      const char16_t bracket = unit_bracket(unit);
+      stand_ins.push_back(bracket != 0 ? bracket : unit_stand_in(unit));
       any_right_to_left = any_right_to_left || is_right_to_left(stand_ins.back());
+      while (next_join < joins.size() && joins[next_join] < start_of(u)) ++next_join;
+      joined.push_back(next_join < joins.size() && joins[next_join] == start_of(u));
     }
     if (!any_right_to_left) continue;
     int64_t balance = strong_direction_balance(line);
     if (balance == 0) balance = fallback_balance;
-    if (!logical_order(stand_ins, balance < 0, order)) continue;
+    if (!logical_order(stand_ins, joined, balance < 0, order, bracket_text)) continue;
     written.clear();
     std::vector<uint32_t> ends;
     ends.reserve(order.size());
     for (const int32_t at : order) {
       const size_t u = first + static_cast<size_t>(at);
-      written.append(text, start_of(u), unit_ends[u] - start_of(u));
+      if (const char16_t bracket = bracket_text[static_cast<size_t>(at)];
+          bracket != 0 && utf8_length(bracket) == unit_ends[u] - start_of(u)) {
+        utf8::append(written, static_cast<char32_t>(bracket));
+      } else {
+        written.append(text, start_of(u), unit_ends[u] - start_of(u));
+      }
       ends.push_back(static_cast<uint32_t>(line_start + written.size()));
     }
     text.replace(line_start, written.size(), written);

@@ -20,7 +20,11 @@ int64_t strong_direction_balance(std::string_view text);
 // order drawn into the order written. `unit_ends` holds where each unit ends in bytes, ascending, the last at
 // text.size() (otherwise nothing is done); units are moved whole, and their ends are rewritten to match. A line's
 // base direction is that of the majority of its strong characters; where they balance, the sign of
-// `fallback_balance` decides (left to right at 0), as a reader takes a page's majority.
-void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends, int64_t fallback_balance);
+// `fallback_balance` decides (left to right at 0), as a reader takes a page's majority. `joins` (ascending, in
+// bytes) tells where the writer drew a new piece right after the one before: where a line drawn reads as written
+// in more than one order, the order whose runs of one level cross fewest of those places is taken, as a writer
+// draws each run on its own.
+void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends,
+                                const std::vector<uint32_t>& joins, int64_t fallback_balance);
 
 }  // namespace vellumdex::finalize

@@ -83,18 +83,21 @@ TEST(PdfPageText, PieceGranularity) {
   };
   const std::vector<Case> cases = {
       {"BT /F1 12 Tf 72 700 Td (Hello) Tj ET", {text("Hello\n")}},
-      // A font selection closes the running piece; ET ends the line only once.
-      {"BT /F1 12 Tf (A) Tj /F2 9 Tf (B) Tj ET BT (C) Tj ET", {text("A"), text("B\nC\n")}},
+      // A font selection closes the running piece before text that starts a line; text going on with its line
+      // in another font stays in the line's piece.
+      {"BT /F1 12 Tf 72 700 Td (A) Tj /F2 9 Tf (B) Tj ET BT 72 680 Td (C) Tj /F1 12 Tf 0 -20 Td (D) Tj ET",
+       {text("AB\nC\n"), text("D\n")}},
       // Text before any font, and in a font the resources lack, is left out.
-      {"BT (x) Tj /F1 12 Tf (y) Tj /F9 12 Tf (z) Tj ET", {text("y"), text("\n")}},
+      {"BT (x) Tj /F1 12 Tf (y) Tj /F9 12 Tf (z) Tj ET", {text("y\n")}},
       // ' and " begin a line; TJ joins its strings (a small adjustment is kerning, a wide one a word gap).
       {"BT /F1 12 Tf (a) Tj (b) ' 1 2 (c) \" [(d) 80 (e) -250 (f)] TJ ET", {text("a\nb\ncde f\n")}},
       // Q gives back the font that was selected at q.
-      {"q BT /F1 12 Tf (a) Tj ET Q BT (b) Tj ET BT /F2 8 Tf (c) Tj ET", {text("a\n"), text("c\n")}},
+      {"q BT /F1 12 Tf 72 700 Td (a) Tj ET Q BT 72 680 Td (b) Tj ET BT /F2 8 Tf 72 660 Td (c) Tj ET",
+       {text("a\n"), text("c\n")}},
       // Operators without their operand give an error where they stand.
       {"BT /F1 12 Tf (a) Tj 5 Tj (b) Tj [(c)] ' /F1 1 Tf (d) TJ ET",
-       {text("a"), error("Tj without a string operand"), text("b"), error("' without a string operand"),
-        error("TJ without an array operand"), text("\n")}},
+       {text("a\n"), error("Tj without a string operand"), text("b\n"), error("' without a string operand"),
+        error("TJ without an array operand")}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -116,8 +119,10 @@ TEST(PdfPageText, PositionJumpsInsideOneTextObjectSeparateWords) {
       {"BT /F1 12 Tf 72 700 Td (Hello) Tj 0 -14 Td (World) Tj ET", "Hello\nWorld\n"},
       {"BT /F1 12 Tf 14 TL 72 700 Td (one) Tj T* (two) Tj 0 -14 TD (three) Tj T* (four) Tj ET",
        "one\ntwo\nthree\nfour\n"},
-      // A cell further along the same baseline, and a run back to the left of it.
-      {"BT /F1 12 Tf 72 700 Td (Cell A) Tj 100 0 Td (Cell B) Tj -150 0 Td (left) Tj ET", "Cell A Cell B left\n"},
+      // A cell a word gap along the same baseline goes on with the line; one further than a few ems, and one far
+      // back to the left, start lines of their own.
+      {"BT /F1 12 Tf 72 700 Td (Cell A) Tj 40 0 Td (Cell B) Tj 100 0 Td (far) Tj -150 0 Td (left) Tj ET",
+       "Cell A Cell B\nfar\nleft\n"},
       // A run placed where the one before ended continues the word; a run already ending in a space adds none.
       {"BT /F1 12 Tf 72 700 Td (ab) Tj 12 0 Td (cd) Tj (x ) Tj 50 0 Td (y) Tj ET", "abcdx y\n"},
       // Scaled text matrices with a unit font size, as some producers write them: distances count in ems.
@@ -130,11 +135,82 @@ TEST(PdfPageText, PositionJumpsInsideOneTextObjectSeparateWords) {
       {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT /F1 12 Tf 79 700 Td (b) Tj ET BT /F1 12 Tf 86 700 Td ( ) Tj ET "
        "BT /F1 12 Tf 96 700 Td (c) Tj ET BT /F1 12 Tf 101 700 Td (d) Tj ET BT 72 686 Td (e) Tj ET",
        "ab cd\ne\n"},
-      // A longer run after a character of its own (a list marker and its item's text) starts its own line.
-      {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT 82 700 Td (bc) Tj ET", "a\nbc\n"},
+      // A list marker and its item's text, a word gap apart, are one line.
+      {"BT /F1 12 Tf 72 700 Td (a) Tj ET BT 82 700 Td (bc) Tj ET", "a bc\n"},
   };
   for (const Case& c : cases) {
     auto pages = pieces_of(make_pdf({c.content}));
+    ASSERT_EQ(pages.size(), 1u) << c.content;
+    EXPECT_EQ(pages[0], PdfPageTextPieces{text(c.expected)}) << c.content;
+  }
+}
+
+// Text is gathered into the lines it is drawn in, whatever text object, font, matrix or form shows it.
+TEST(PdfPageText, LinesAreGatheredWhereTheTextIsDrawn) {
+  struct Case {
+    const char* content;
+    const char* expected;
+  };
+  // /F1 has no widths: each code advances half an em (6 units at size 12). /F4 gives a, b and d half an em, c
+  // nothing (a mark).
+  const std::vector<Case> cases = {
+      // Words in text objects of their own (justified text), and a word in another font, on one baseline.
+      {"BT /F1 12 Tf 72 700 Td (one) Tj ET BT /F1 12 Tf 100 700 Td (two) Tj ET BT /F2 12 Tf 130 700 Td (three) Tj ET",
+       "one two three\n"},
+      // A mark drawn back over its letter and the pen moved on again is no gap.
+      {"BT /F4 12 Tf 72 700 Td [(ab) 250 (c) -250 (d)] TJ ( b) Tj ET", "abcd b\n"},
+      // Words drawn from the right read left to right.
+      {"BT /F1 12 Tf 200 700 Td (three) Tj -40 0 Td (two) Tj -40 0 Td (one) Tj ET", "one two three\n"},
+      // Pieces placed by the current matrix, one scaled with its text upside down (as some writers draw pages).
+      {"q 1 0 0 1 72 700 cm BT /F1 12 Tf (one) Tj ET Q q 1 0 0 1 100 700 cm BT /F1 12 Tf (two) Tj ET Q "
+       "q 0.5 0 0 -0.5 0 1400 cm BT /F1 24 Tf 1 0 0 -1 256 1400 Tm (three) Tj ET Q",
+       "one two three\n"},
+      // A smaller figure raised a little (a superscript) stays in the line; text turned another way, or a baseline
+      // half an em off, does not.
+      {"BT /F1 12 Tf 72 700 Td (x) Tj ET BT /F1 8 Tf 78 703 Td (2) Tj ET BT 0 1 -1 0 90 700 Tm (up) Tj ET "
+       "BT 72 650 Td (a) Tj 0 5 Td (b) Tj ET",
+       "x2\nup\na\nb\n"},
+  };
+  for (const Case& c : cases) {
+    auto pages = pieces_of(make_pdf({c.content}, [](QPDF& pdf, std::vector<Handle>& pages) {
+      pages[0].getKey("/Resources").getKey("/Font").replaceKey(
+          "/F4", Handle::parse(&pdf, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 97 /LastChar 100 "
+                                     "/Widths [500 500 0 500] >>"));
+    }));
+    ASSERT_EQ(pages.size(), 1u) << c.content;
+    EXPECT_EQ(pages[0], PdfPageTextPieces{text(c.expected)}) << c.content;
+  }
+  // A form drawn with its own matrix goes on with the line it is drawn on.
+  auto bytes = make_pdf({"BT /F1 12 Tf 72 700 Td (before) Tj ET /X1 Do"}, [](QPDF& pdf, auto& pages) {
+    const std::string form = add_form(pdf, "BT /F1 12 Tf (form) Tj ET");
+    pdf.getObjectByID(std::stoi(form), 0).getDict().replaceKey("/Matrix", Handle::parse("[1 0 0 1 112 700]"));
+    set_xobjects(pages[0], pdf, "<< /X1 " + form + " >>");
+  });
+  EXPECT_EQ(pieces_of(bytes)[0], PdfPageTextPieces{text("before form\n")});
+}
+
+// Marked content with a replacement text reads as that text: written in place or named from the resources, as a
+// UTF-16BE or PDFDocEncoding string, inside other marked content, around no text at all.
+TEST(PdfPageText, ReplacementTextsReadInPlaceOfTheirGlyphs) {
+  struct Case {
+    const char* content;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"BT /F1 12 Tf 72 700 Td (a) Tj /P <</MCID 0>> BDC /Span <</ActualText <FEFF00660069>>> BDC (X) Tj EMC EMC "
+       "(b) Tj ET",
+       "afib\n"},
+      {"BT /F1 12 Tf 72 700 Td /Span <</ActualText (\\223 \\200)>> BDC (XY) Tj EMC ET", "\uFB01 \u2022\n"},
+      {"BT /F1 12 Tf 72 700 Td /Span /MC0 BDC (X) Tj EMC /Span /MC1 BDC (Y) Tj EMC ET", "namedY\n"},
+      // An empty replacement text marks glyphs that are no text (a shadow's copies).
+      {"BT /F1 12 Tf 72 700 Td /Artifact <</ActualText ()>> BDC (X) Tj EMC (z) Tj ET", "z\n"},
+      {"/Figure <</ActualText (a chart)>> BDC 0 0 10 10 re f EMC", "a chart\n"},
+  };
+  for (const Case& c : cases) {
+    auto pages = pieces_of(make_pdf({c.content}, [](QPDF& pdf, std::vector<Handle>& pages) {
+      pages[0].getKey("/Resources").replaceKey(
+          "/Properties", Handle::parse(&pdf, "<< /MC0 << /ActualText (named) >> /MC1 << /MCID 3 >> >>"));
+    }));
     ASSERT_EQ(pages.size(), 1u) << c.content;
     EXPECT_EQ(pages[0], PdfPageTextPieces{text(c.expected)}) << c.content;
   }
@@ -202,11 +278,12 @@ TEST(PdfPageText, RightToLeftLinesReadInTheOrderWritten) {
 }
 
 TEST(PdfPageText, FormsShowTheirTextInPlaceWithMergedResources) {
-  auto bytes = make_pdf({"BT /F1 12 Tf (before) Tj ET /X1 Do BT (after) Tj ET"}, [](QPDF& pdf, auto& pages) {
+  auto bytes = make_pdf({"BT /F1 12 Tf 72 700 Td (before) Tj ET /X1 Do BT 72 500 Td (after) Tj ET"}, [](QPDF& pdf,
+                                                                                                 auto& pages) {
     // The inner form uses the page's /F1 and its own /F3; it also draws the outer form (a cycle, cut there).
-    std::string inner_ref = add_form(pdf, "BT (inherited) Tj ET BT /F3 10 Tf (own) Tj ET /X1 Do",
+    std::string inner_ref = add_form(pdf, "BT 72 600 Td (inherited) Tj ET BT /F3 10 Tf 72 580 Td (own) Tj ET /X1 Do",
                                      "<< /Font << /F3 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >>");
-    std::string outer_ref = add_form(pdf, "BT /F2 12 Tf (outer) Tj ET /X2 Do /X2 Do");
+    std::string outer_ref = add_form(pdf, "BT /F2 12 Tf 72 650 Td (outer) Tj ET /X2 Do /X2 Do");
     set_xobjects(pages[0], pdf, "<< /X1 " + outer_ref + " >>");
     Handle outer = pdf.getObjectByID(std::stoi(outer_ref), 0);
     outer.getDict().replaceKey("/Resources", Handle::parse(&pdf, "<< /XObject << /X2 " + inner_ref + " >> >>"));
