@@ -202,6 +202,7 @@ struct TextParams {
 struct TextCursor {
   Matrix text;
   Matrix line;
+  bool shown = false;  // text was shown in the text object
 };
 
 void move_text_line(TextCursor& cursor, float tx, float ty) {
@@ -364,14 +365,14 @@ class PageTextExtractor {
     }
     return {};
   }
-  // Places a replacement text: one unit where it stood for one code, else a unit per grapheme cluster, standing
-  // in the glyphs' places as their texts would (a right-to-left word drawn spaced out is replaced in the order
-  // drawn; a letter and its marks stay one).
+  // Places a replacement text: one unit where it stands for one code or is one grapheme cluster (a letter and its
+  // marks drawn as glyphs of their own), else a unit per character, standing in the glyphs' places as their own
+  // texts would (a right-to-left word drawn spaced out is replaced in the order drawn).
   Result<void> place_replacement(const std::string& text, size_t codes, const std::optional<TextPlace>& place) {
-    if (codes <= 1) return place_text(text, place);
+    if (codes <= 1 || text::grapheme_cluster_end(text, 0) == text.size()) return place_text(text, place);
     std::vector<uint32_t> ends;
     for (size_t i = 0; i < text.size();) {
-      i = text::grapheme_cluster_end(text, i);
+      utf8::decode_next(text, i);
       ends.push_back(static_cast<uint32_t>(i));
     }
     return place_text(text, place, ends);
@@ -388,6 +389,8 @@ class PageTextExtractor {
       return {};
     }
     TextPlace place = place_at(cursor.text, params);
+    place.opens_object = !cursor.shown;
+    cursor.shown = true;
     advance_over(operand, *text, params, cursor);
     place.length = length_to(place, cursor.text, params);
     return place_text(*text, place, units_);
@@ -482,8 +485,10 @@ class PageTextExtractor {
         if (op == "'" || op == "\"") move_text_line(cursor, 0, -params.leading);
         if (!span_place) {
           span_place = place_at(cursor.text, params);
+          span_place->opens_object = !cursor.shown;
           span_reach = 0;
         }
+        cursor.shown = true;
         pass_over(op, operands, params, cursor, *span_place, span_reach);
       } else if (op == "Tf") {
         const PdfFontResource* font = nullptr;

@@ -83,11 +83,12 @@ void TextLines::add(const TextPlace& place, std::string_view text, std::span<con
     Run& run = runs_.emplace_back();
     run.start = start;
     run.reach = std::max(start, end);
+    run.opens_object = place.opens_object;
   } else {
     Run& run = runs_.back();
     if (start - run.reach > kWordGapEms * place.em) {
       append_space(run.text, run.unit_ends, text);
-    } else {
+    } else if (place.opens_object) {
       note_join(run.text, 0, run.joins);
     }
     run.reach = std::max({run.reach, start, end});
@@ -120,7 +121,7 @@ void TextLines::close(std::string& out, std::vector<uint32_t>& unit_ends, std::v
     Run& run = runs_[i];
     if (i != 0 && (run.start - reach > kWordGapEms * run.em || run.start < reach - kBackJumpEms * run.em)) {
       append_space(out, unit_ends, run.text);
-    } else {
+    } else if (run.opens_object) {
       note_join(out, line_start, joins);
     }
     for (const uint32_t join : run.joins) joins.push_back(static_cast<uint32_t>(out.size() + join));

@@ -32,6 +32,7 @@ struct TextPlace {
   float ux = 1, uy = 0;  // unit vector along the baseline
   float length = 0;      // how far the pen moves along the baseline over the piece (negative: backwards)
   float em = 1;          // its font size on the page
+  bool opens_object = false;  // the first text of its text object: where a writer began drawing anew
 
   // All finite, a unit direction and a positive em: otherwise the piece cannot be placed beside others.
   bool usable() const;
@@ -49,9 +50,9 @@ class TextLines {
   // line opened so.
   void add_unplaced(std::string_view text, std::span<const uint32_t> unit_ends = {});
   // Appends the open line's text to `out` and the ends of its units (in bytes of `out`, a separator one unit of its
-  // own) to `unit_ends`, and closes the line. `joins` gets where a piece drawn right after the one before it begins
-  // (in bytes of `out`, no space between them): where a writer began drawing anew, as it does at the edge of a run
-  // of one writing direction. Nothing when no line is open.
+  // own) to `unit_ends`, and closes the line. `joins` gets where a piece opening its text object begins right after
+  // the text before it (in bytes of `out`, no space between them): where a writer began drawing anew, as it does
+  // at the edge of a run of one writing direction. Nothing when no line is open.
   void close(std::string& out, std::vector<uint32_t>& unit_ends, std::vector<uint32_t>& joins);
 
  private:
@@ -60,6 +61,7 @@ class TextLines {
     float start = 0;  // along the baseline, where its first piece starts
     float reach = 0;  // the furthest point along the baseline its pieces reached
     float em = 1;     // its last piece's
+    bool opens_object = false;  // its first piece opens its text object
     std::string text;
     std::vector<uint32_t> unit_ends;  // in bytes of `text`
     std::vector<uint32_t> joins;      // in bytes of `text`

@@ -93,17 +93,18 @@ def test_a_page_written_in_one_text_object_keeps_its_words_apart(tmp_path):
     vd.PdfEngine().render_pdf_to_file(html, "", str(source))
     subprocess.run(["pdftocairo", "-pdf", str(source), str(rewritten)], check=True)
     [page] = vd.extract_pdf_page_texts(str(rewritten))["pages"]
-    # pdftotext orders by columns; the words are the same.
+    # pdftotext orders by columns; the words are the same. Cells further apart than a few ems are lines of their
+    # own, as pdftotext reads them.
     assert sorted(page["text"].split()) == sorted(pdftotext_words(rewritten))
-    assert page["text"] == "Hello World\nSecond line here.\nCell A Cell B\n\u2022 one\n\u2022 two"
+    assert page["text"] == "Hello World\nSecond line here.\nCell A\nCell B\n\u2022 one\n\u2022 two"
 
 
 def test_pieces_blank_pieces_and_counts(tmp_path):
     fonts = ("<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
              " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>")
     path = write_pdf(tmp_path / "p.pdf", [
-        # A blank piece, then "Hello " closed by the next font selection, then " World" ended by ET.
-        "BT ET BT /F1 12 Tf 72 700 Td (Hello ) Tj /F2 12 Tf ( World) Tj ET",
+        # A blank piece, then "Hello" and "World" each on a line of its own after a font selection.
+        "BT /F1 12 Tf 72 750 Td ( ) Tj ET BT /F2 12 Tf 72 700 Td (Hello) Tj /F1 12 Tf 0 -20 Td (World) Tj ET",
         "",
         "BT /F1 12 Tf 72 700 Td (Gr\xfc\xdfe) Tj ET",
     ], fonts)
