@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/bidi_runs.h"
 #include "core/siphash.h"
 #include "engine/watermark.h"
 #include "engine/running_fonts.h"
+#include "engine/running_text_line.h"
 
 namespace vellumdex::engine {
 
@@ -45,38 +45,13 @@ void report_text(const VellumDex& engine, glyph_report::MissingGlyphReport* repo
 // writes nothing.
 cmd::BeginArtifact running_element(const char* subtype) { return cmd::BeginArtifact{subtype, true, true}; }
 
-// A text holding right-to-left letters is drawn run by run in the order the bidirectional algorithm sets them
-// (its base direction its first strong letter's), each run in its own direction: shaped whole right to left, the
-// Latin words and the numbers in it (a page number of two digits) would read backwards. Runs are set so in a font
-// the engine shapes (a registered one); a standard PDF font, which has no such letters, draws the text as it
-// stands.
-void append_text_runs(std::vector<Command>& out, const font::FontRegistry* fonts, const std::string& font_name,
-                      Pt font_size, Pt x, Pt y, std::string text) {
-  const bool right_to_left = bidi::starts_right_to_left(text);
-  std::vector<bidi::BidiRun> runs;
-  if (fonts == nullptr || !fonts->shape_text() || fonts->resolve(font_name) == nullptr ||
-      !bidi::needs_runs(text, right_to_left) || !bidi::visual_runs(text, right_to_left, runs) || runs.size() < 2) {
-    out.push_back(cmd::DrawString{x, y, std::move(text)});
-    return;
-  }
-  Pt pen = x;
-  for (const bidi::BidiRun& run : runs) {
-    std::string piece = text.substr(run.start, run.end - run.start);
-    // Shaping sets a right-to-left run without letters (spaces, punctuation) as it stands: it is turned here.
-    if (run.right_to_left && !bidi::holds_right_to_left_letter(piece)) piece = bidi::reversed_mirrored(piece);
-    const Pt width = fonts->measure_text_width(font_name, font_size, piece);
-    out.push_back(cmd::DrawString{pen, y, std::move(piece)});
-    pen = pen + width;
-  }
-}
-
 void append_text(std::vector<Command>& out, const font::FontRegistry* fonts, const char* subtype,
                  const std::string& font_name, Pt font_size, types::Color color, Pt x, Pt y, std::string text) {
   out.push_back(running_element(subtype));
   out.push_back(cmd::SetFillColor{color});
   out.push_back(cmd::SetFontName{font_name});
   out.push_back(cmd::SetFontSize{font_size});
-  append_text_runs(out, fonts, font_name, font_size, x, y, std::move(text));
+  draw_running_text_line(out, set_running_text_line(fonts, font_name, font_size, std::move(text)), x, y);
   out.push_back(cmd::EndMarkedContent{});
 }
 

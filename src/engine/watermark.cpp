@@ -11,6 +11,7 @@
 #include "core/image_source.h"
 #include "core/siphash.h"
 #include "engine/running_fonts.h"
+#include "engine/running_text_line.h"
 
 namespace vellumdex::engine {
 
@@ -112,13 +113,16 @@ Document build_watermark_document(const Document& document, const WatermarkSpec&
           const font::SharedFontName primary = font::make_font_name(spec.font_name);
           fonts->report_missing_glyphs(primary, {}, text, *report, "watermark_font_name");
         }
-        const Pt width = text_width(fonts, spec, text);
+        // Set run by run in bidirectional order, as running headers and footers are.
+        const std::string font = drawn_running_font(fonts, spec.font_name);
+        RunningTextLine line = set_running_text_line(fonts, font, spec.font_size, text);
+        const Pt width = line.cut() ? line.width : text_width(fonts, spec, text);
         open_centred(cs, spec);
         cs.push_back(cmd::SetFillColor{spec.color});
         translate_to_centre(cs, spec, page);
-        cs.push_back(cmd::SetFontName{drawn_running_font(fonts, spec.font_name)});
+        cs.push_back(cmd::SetFontName{font});
         cs.push_back(cmd::SetFontSize{spec.font_size});
-        cs.push_back(cmd::DrawString{-half(width), -half(spec.font_size), text});
+        draw_running_text_line(cs, std::move(line), -half(width), -half(spec.font_size));
         cs.push_back(cmd::RestoreState{});
         break;
       }

@@ -301,7 +301,7 @@ class PageTextExtractor {
     }
     for (size_t k = 0; k < pieces_.size(); ++k) {
       if (!pieces_[k].is_error)
-        put_lines_in_logical_order(pieces_[k].text, piece_units_[k], piece_joins_[k], page_balance);
+        put_lines_in_logical_order(pieces_[k].text, piece_units_[k], piece_drawn_[k], page_balance);
     }
   }
 
@@ -309,10 +309,10 @@ class PageTextExtractor {
     if (running_.empty()) return;
     pieces_.push_back(PdfTextPiece{false, std::move(running_)});
     piece_units_.push_back(std::move(running_units_));
-    piece_joins_.push_back(std::move(running_joins_));
+    piece_drawn_.push_back(std::move(running_drawn_));
     running_.clear();
     running_units_.clear();
-    running_joins_.clear();
+    running_drawn_.clear();
   }
   // Ends a unit of the running text (see pdf_text_logical_order.h) where the text now ends.
   void end_unit() {
@@ -323,7 +323,7 @@ class PageTextExtractor {
   // The open line goes into the running piece, ended by a line feed (a unit of its own).
   void close_line() {
     if (!lines_.open()) return;
-    lines_.close(running_, running_units_, running_joins_);
+    lines_.close(running_, running_units_, running_drawn_);
     end_unit();
     running_ += '\n';
     end_unit();
@@ -343,7 +343,7 @@ class PageTextExtractor {
     piece_close_pending_ = false;
     pieces_.push_back(PdfTextPiece{true, std::move(message)});
     piece_units_.emplace_back();
-    piece_joins_.emplace_back();
+    piece_drawn_.emplace_back();
   }
   // Puts text drawn at `place` into its line: the open one when it goes on with it, a new one otherwise. Its text
   // is one unit, or the units whose ends are given. The text and one byte more count against the page's text
@@ -630,10 +630,10 @@ class PageTextExtractor {
   std::string running_;
   std::vector<uint32_t> running_units_;  // where each unit of the running text ends
   std::vector<uint32_t> units_;          // scratch: the units of one string operand
-  std::vector<uint32_t> running_joins_;  // where pieces drawn right after the text before them begin
-  // Per piece, where its units end and where drawn pieces join (none for an error piece).
+  DrawnStarts running_drawn_;            // where its text objects' text begins
+  // Per piece, where its units end and where its text objects' text begins (none for an error piece).
   std::vector<std::vector<uint32_t>> piece_units_;
-  std::vector<std::vector<uint32_t>> piece_joins_;
+  std::vector<DrawnStarts> piece_drawn_;
   TextLines lines_;                   // the open line
   bool piece_close_pending_ = false;  // a font was selected: the running piece closes unless the line goes on
   PdfPageTextPieces pieces_;

@@ -36,9 +36,11 @@ void append_space(std::string& text, std::vector<uint32_t>& ends, std::string_vi
   append_units(text, ends, " ", {});
 }
 
-// Notes in `joins` that a piece drawn right after the text before it begins where `text` ends.
-void note_join(const std::string& text, size_t from, std::vector<uint32_t>& joins) {
-  if (text.size() > from) joins.push_back(static_cast<uint32_t>(text.size()));
+// Notes that a text object's first piece begins where `text` ends, right after the text before it unless a space
+// was put between.
+void note_start(const std::string& text, bool spaced, DrawnStarts& drawn) {
+  drawn.starts.push_back(static_cast<uint32_t>(text.size()));
+  if (!spaced) drawn.joins.push_back(static_cast<uint32_t>(text.size()));
 }
 
 }  // namespace
@@ -86,11 +88,9 @@ void TextLines::add(const TextPlace& place, std::string_view text, std::span<con
     run.opens_object = place.opens_object;
   } else {
     Run& run = runs_.back();
-    if (start - run.reach > kWordGapEms * place.em) {
-      append_space(run.text, run.unit_ends, text);
-    } else if (place.opens_object) {
-      note_join(run.text, 0, run.joins);
-    }
+    const size_t before = run.text.size();
+    if (start - run.reach > kWordGapEms * place.em) append_space(run.text, run.unit_ends, text);
+    if (place.opens_object && !run.text.empty()) note_start(run.text, run.text.size() != before, run.drawn);
     run.reach = std::max({run.reach, start, end});
   }
   Run& run = runs_.back();
@@ -109,7 +109,7 @@ void TextLines::add_unplaced(std::string_view text, std::span<const uint32_t> un
   append_units(run.text, run.unit_ends, text, unit_ends);
 }
 
-void TextLines::close(std::string& out, std::vector<uint32_t>& unit_ends, std::vector<uint32_t>& joins) {
+void TextLines::close(std::string& out, std::vector<uint32_t>& unit_ends, DrawnStarts& drawn) {
   if (!open_) return;
   open_ = false;
   // Runs drawn from the right (words set right to left one by one) are put back in the order they stand.
@@ -119,12 +119,12 @@ void TextLines::close(std::string& out, std::vector<uint32_t>& unit_ends, std::v
   float reach = 0;
   for (size_t i = 0; i < runs_.size(); ++i) {
     Run& run = runs_[i];
-    if (i != 0 && (run.start - reach > kWordGapEms * run.em || run.start < reach - kBackJumpEms * run.em)) {
+    const size_t before = out.size();
+    if (i != 0 && (run.start - reach > kWordGapEms * run.em || run.start < reach - kBackJumpEms * run.em))
       append_space(out, unit_ends, run.text);
-    } else if (run.opens_object) {
-      note_join(out, line_start, joins);
-    }
-    for (const uint32_t join : run.joins) joins.push_back(static_cast<uint32_t>(out.size() + join));
+    if (run.opens_object && out.size() > line_start) note_start(out, out.size() != before, drawn);
+    for (const uint32_t at : run.drawn.starts) drawn.starts.push_back(static_cast<uint32_t>(out.size() + at));
+    for (const uint32_t at : run.drawn.joins) drawn.joins.push_back(static_cast<uint32_t>(out.size() + at));
     append_units(out, unit_ends, run.text, run.unit_ends);
     reach = i == 0 ? run.reach : std::max(reach, run.reach);
   }

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "finalize/pdf_text_logical_order.h"
+
 namespace vellumdex::finalize {
 
 // Distances in ems of the text's font size on the page.
@@ -50,10 +52,9 @@ class TextLines {
   // line opened so.
   void add_unplaced(std::string_view text, std::span<const uint32_t> unit_ends = {});
   // Appends the open line's text to `out` and the ends of its units (in bytes of `out`, a separator one unit of its
-  // own) to `unit_ends`, and closes the line. `joins` gets where a piece opening its text object begins right after
-  // the text before it (in bytes of `out`, no space between them): where a writer began drawing anew, as it does
-  // at the edge of a run of one writing direction. Nothing when no line is open.
-  void close(std::string& out, std::vector<uint32_t>& unit_ends, std::vector<uint32_t>& joins);
+  // own) to `unit_ends`, and closes the line; where its text objects' first pieces begin goes to `drawn`. Nothing
+  // when no line is open.
+  void close(std::string& out, std::vector<uint32_t>& unit_ends, DrawnStarts& drawn);
 
  private:
   // Pieces drawn forward one after another, as their text stands.
@@ -64,7 +65,7 @@ class TextLines {
     bool opens_object = false;  // its first piece opens its text object
     std::string text;
     std::vector<uint32_t> unit_ends;  // in bytes of `text`
-    std::vector<uint32_t> joins;      // in bytes of `text`
+    DrawnStarts drawn;                // in bytes of `text`
   };
 
   float along(const TextPlace& place) const;

@@ -3,6 +3,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/bidi_runs.h"
@@ -122,17 +123,44 @@ bool reorder(UBiDi* bidi, UBiDiReorderingMode mode, const std::u16string& text, 
   return true;
 }
 
+// Per unit of a line, what the drawing tells of it.
+struct UnitDrawn {
+  bool begins_object = false;  // it begins a text object's text
+  bool joined = false;         // ... right after the unit before it
+};
+
+// Stand-ins for a reading that takes each number drawn in a text object of its own, without letters, as a number
+// of the right-to-left text beside it (an Arabic number, which the algorithm sets right to left among its
+// neighbours): a writer draws a number apart from the Latin words it follows only when it stands in another run.
+std::u16string numbers_drawn_apart(const std::u16string& stand_ins, const std::vector<UnitDrawn>& drawn) {
+  std::u16string out = stand_ins;
+  const auto strong = [](char16_t c) { return c == u'a' || is_right_to_left(c); };
+  for (size_t first = 0; first < out.size();) {
+    size_t end = first + 1;
+    while (end < out.size() && !drawn[end].begins_object) ++end;
+    if (std::none_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.begin() + static_cast<std::ptrdiff_t>(end),
+                     strong)) {
+      for (size_t u = first; u < end; ++u) {
+        if (out[u] == u'0') out[u] = u'\u0660';
+      }
+    }
+    first = end;
+  }
+  return out;
+}
+
 // The order written of the units drawn in `stand_ins` (visual order, left to right): per position written, the
 // unit drawn there. A line drawn can be read in more than one way (a number after Latin words in right-to-left
 // text may have been written before or after them). Each reading is drawn again by the algorithm, and of those
-// that give back the line as drawn, the one whose runs of one level cross fewest places where the writer began a
-// new piece (`joined`: the unit starts one) is taken, the earlier at a tie; when none does, the last. The
-// readings: the algorithm run forward over the line (it pairs brackets), then the inverse algorithms, which read
-// a number as the runs beside it or as left-to-right text. A pair of brackets at a right-to-left level shows each
-// as its mirror image; a writer may give each the text it shows or the text written (then the closing one comes
-// first in the line drawn): pairs are sought both ways, and each paired bracket's text written goes to
-// `bracket_text` (0 for other units). False when the algorithm fails.
-bool logical_order(std::u16string& stand_ins, const std::vector<bool>& joined, bool right_to_left,
+// that give back the line as drawn, the one whose runs of one level best match the text objects drawn is taken
+// (writers draw each run on its own), the earlier at a tie; when none does, the last. The readings:
+// the algorithm run forward over the line (it pairs brackets), the inverse algorithms, which read a number as the
+// runs beside it or as left-to-right text, and the forward one again with numbers drawn apart read with the
+// right-to-left text (numbers_drawn_apart). A pair of brackets at a right-to-left level shows each as its mirror
+// image; a writer may give each the text it shows or the text written (then the closing one comes first in the
+// line drawn): pairs are sought both ways, and each paired bracket's text written goes to `bracket_text` (0 for
+// other units). False when the algorithm fails.
+bool logical_order(std::u16string& stand_ins, const std::vector<UnitDrawn>& drawn, bool right_to_left,
                    std::vector<int32_t>& order, std::u16string& bracket_text) {
   std::unique_ptr<UBiDi, BidiCloser> bidi(ubidi_open());
   if (!bidi) return false;
@@ -149,15 +177,24 @@ bool logical_order(std::u16string& stand_ins, const std::vector<bool>& joined, b
     // Read as the shapes drawn.
     for (const size_t at : reversed) stand_ins[at] = mirror(stand_ins[at]);
   }
-  constexpr UBiDiReorderingMode kReadings[] = {UBIDI_REORDER_DEFAULT, UBIDI_REORDER_INVERSE_LIKE_DIRECT,
-                                               UBIDI_REORDER_INVERSE_NUMBERS_AS_L};
+  struct Reading {
+    UBiDiReorderingMode mode;
+    bool numbers_apart;
+  };
+  constexpr Reading kReadings[] = {{UBIDI_REORDER_DEFAULT, false},
+                                   {UBIDI_REORDER_INVERSE_LIKE_DIRECT, false},
+                                   {UBIDI_REORDER_INVERSE_NUMBERS_AS_L, false},
+                                   {UBIDI_REORDER_DEFAULT, true}};
   std::vector<UBiDiLevel> levels, written_levels;
-  std::vector<int32_t> reading, drawn;
+  std::vector<int32_t> reading, redrawn;
   std::u16string written, texts;
+  const std::u16string apart = numbers_drawn_apart(stand_ins, drawn);
   bool found = false;
   size_t fewest = 0;
-  for (const UBiDiReorderingMode mode : kReadings) {
-    if (!reorder(bidi.get(), mode, stand_ins, right_to_left, reading, levels)) return false;
+  for (const Reading& r : kReadings) {
+    if (r.numbers_apart && apart == stand_ins) continue;
+    if (!reorder(bidi.get(), r.mode, r.numbers_apart ? apart : stand_ins, right_to_left, reading, levels))
+      return false;
     texts.assign(n, 0);
     written.clear();
     for (const int32_t k : reading) {
@@ -165,14 +202,18 @@ bool logical_order(std::u16string& stand_ins, const std::vector<bool>& joined, b
       if (paired[u]) texts[u] = levels[u] & 1 ? mirror(stand_ins[u]) : stand_ins[u];
       written.push_back(paired[u] ? texts[u] : stand_ins[u]);
     }
-    if (!reorder(bidi.get(), UBIDI_REORDER_DEFAULT, written, right_to_left, drawn, written_levels)) return false;
+    if (!reorder(bidi.get(), UBIDI_REORDER_DEFAULT, written, right_to_left, redrawn, written_levels)) return false;
     bool same = true;
-    for (size_t v = 0; v < n && same; ++v) same = reading[static_cast<size_t>(drawn[v])] == static_cast<int32_t>(v);
-    size_t crossings = 0;
-    for (size_t u = 1; u < n; ++u) crossings += joined[u] && levels[u] == levels[u - 1];
-    if ((same && (!found || crossings < fewest)) || (!found && mode == kReadings[std::size(kReadings) - 1])) {
+    for (size_t v = 0; v < n && same; ++v) same = reading[static_cast<size_t>(redrawn[v])] == static_cast<int32_t>(v);
+    // Where the reading's runs and the text objects drawn disagree: a run going on across the start of an object
+    // drawn right after it, a run ending inside one.
+    size_t misses = 0;
+    for (size_t u = 1; u < n; ++u) {
+      misses += drawn[u].begins_object ? drawn[u].joined && levels[u] == levels[u - 1] : levels[u] != levels[u - 1];
+    }
+    if ((same && (!found || misses < fewest)) || (!found && r.mode == UBIDI_REORDER_INVERSE_NUMBERS_AS_L)) {
       found = found || same;
-      fewest = crossings;
+      fewest = misses;
       order = reading;
       bracket_text = texts;
     }
@@ -200,11 +241,11 @@ int64_t strong_direction_balance(std::string_view text) {
   return balance;
 }
 
-void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends,
-                                const std::vector<uint32_t>& joins, int64_t fallback_balance) {
+void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends, const DrawnStarts& drawn,
+                                int64_t fallback_balance) {
   if (unit_ends.empty() || unit_ends.back() != text.size() || !bidi::may_hold_right_to_left(text)) return;
-  size_t next_join = 0;  // the first join not behind the line at hand
-  std::vector<bool> joined;
+  size_t next_start = 0, next_join = 0;  // the first start and join not behind the line at hand
+  std::vector<UnitDrawn> units_drawn;
   std::u16string stand_ins;
   std::vector<int32_t> order;
   std::u16string bracket_text;
@@ -226,20 +267,23 @@ void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_e
     const std::string_view line = std::string_view(text).substr(line_start, line_end - line_start);
     if (!bidi::may_hold_right_to_left(line)) continue;
     stand_ins.clear();
-    joined.clear();
+    units_drawn.clear();
     bool any_right_to_left = false;
     for (size_t u = first; u < last; ++u) {
       const std::string_view unit = std::string_view(text).substr(start_of(u), unit_ends[u] - start_of(u));
       const char16_t bracket = unit_bracket(unit);
       stand_ins.push_back(bracket != 0 ? bracket : unit_stand_in(unit));
       any_right_to_left = any_right_to_left || is_right_to_left(stand_ins.back());
-      while (next_join < joins.size() && joins[next_join] < start_of(u)) ++next_join;
-      joined.push_back(next_join < joins.size() && joins[next_join] == start_of(u));
+      const size_t at = start_of(u);
+      while (next_start < drawn.starts.size() && drawn.starts[next_start] < at) ++next_start;
+      while (next_join < drawn.joins.size() && drawn.joins[next_join] < at) ++next_join;
+      units_drawn.push_back({next_start < drawn.starts.size() && drawn.starts[next_start] == at,
+                             next_join < drawn.joins.size() && drawn.joins[next_join] == at});
     }
     if (!any_right_to_left) continue;
     int64_t balance = strong_direction_balance(line);
     if (balance == 0) balance = fallback_balance;
-    if (!logical_order(stand_ins, joined, balance < 0, order, bracket_text)) continue;
+    if (!logical_order(stand_ins, units_drawn, balance < 0, order, bracket_text)) continue;
     written.clear();
     std::vector<uint32_t> ends;
     ends.reserve(order.size());

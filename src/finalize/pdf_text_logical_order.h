@@ -12,6 +12,18 @@
 
 namespace vellumdex::finalize {
 
+// Where a writer began drawing anew in a text (in bytes of the text, ascending): where the first text of each text
+// object begins, and those of them that begin right after the text before (no space put between). Writers draw
+// each run of one writing direction on its own, so these tell where runs may begin.
+struct DrawnStarts {
+  std::vector<uint32_t> starts;
+  std::vector<uint32_t> joins;
+  void clear() {
+    starts.clear();
+    joins.clear();
+  }
+};
+
 // The balance of strong directions in the text: each letter of a left-to-right script counts +1, each of a
 // right-to-left script -1.
 int64_t strong_direction_balance(std::string_view text);
@@ -20,11 +32,10 @@ int64_t strong_direction_balance(std::string_view text);
 // order drawn into the order written. `unit_ends` holds where each unit ends in bytes, ascending, the last at
 // text.size() (otherwise nothing is done); units are moved whole, and their ends are rewritten to match. A line's
 // base direction is that of the majority of its strong characters; where they balance, the sign of
-// `fallback_balance` decides (left to right at 0), as a reader takes a page's majority. `joins` (ascending, in
-// bytes) tells where the writer drew a new piece right after the one before: where a line drawn reads as written
-// in more than one order, the order whose runs of one level cross fewest of those places is taken, as a writer
-// draws each run on its own.
-void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends,
-                                const std::vector<uint32_t>& joins, int64_t fallback_balance);
+// `fallback_balance` decides (left to right at 0), as a reader takes a page's majority. Where a line drawn reads
+// as written in more than one order, `drawn` decides: the order whose runs of one level best match the text
+// objects drawn is taken, and a number drawn on its own beside right-to-left text may be read as part of it.
+void put_lines_in_logical_order(std::string& text, std::vector<uint32_t>& unit_ends, const DrawnStarts& drawn,
+                                int64_t fallback_balance);
 
 }  // namespace vellumdex::finalize
