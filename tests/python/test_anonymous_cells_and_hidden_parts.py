@@ -50,9 +50,10 @@ CASES = [
     # Beside an image, or a permalink hidden in its place, the text stays in one line with it: the image stands
     # between the words, the permalink adds no line of its own below the signature.
     ("image among the text", f"<div class=t>text {GREEN_DOT} more text</div>", CSS_TABLE, ["text more text"],
-     ["text", "more text"], None),
+     None, None),
+    # The cells stand further from the text between them than a few ems: lines of their own to the engine's reader.
     ("image between cells", f"<div class=t><div class=c>cellA</div> see {GREEN_DOT} here <div class=c>cellB</div></div>",
-     CSS_TABLE, ["cellA see here cellB"], ["cellA", "see", "here", "cellB"], None),
+     CSS_TABLE, ["cellA see here cellB"], ["cellA", "see here", "cellB"], None),
     ("signature with a hidden permalink",
      "<dl><dt id=f>f(<em>a</em>, <em>b</em>)<a class=link href='#f'>#</a></dt><dd>Body.</dd></dl>",
      "dt{display:table;padding:4px} .link{visibility:hidden}", ["f(a, b)", "Body."], None,

@@ -22,7 +22,7 @@ def engine():
 
 
 def lines_of(pdf, tmp_path):
-    """The text drawn on the first page, one entry per line (a list marker is a line of its own), as the
+    """The text drawn on the first page, one entry per line (a list marker on its item's first line), as the
     engine's own extractor reads it back."""
     path = tmp_path / "out.pdf"
     path.write_bytes(pdf)
@@ -56,7 +56,7 @@ CASES = {
     "list item pseudo-elements": (
         "<ul><li>one</li><li>two <b>bold</b></li></ul><ol><li>three</li><li><p>para</p></li></ol>",
         "li::before{content:'pre '} li::after{content:' post'}",
-        ["•", "pre one post", "•", "pre two bold post", "1.", "pre three post", "2.", "pre", "para", "post"]),
+        ["• pre one post", "• pre two bold post", "1. pre three post", "2. pre", "para", "post"]),
     # The caption's own generated text, numbered by a counter the tables increment.
     "caption before": (
         "<table><caption>Sales</caption><tr><td>x</td></tr></table>"
@@ -68,7 +68,7 @@ CASES = {
         "<p>See <a href='http://x.org'>the site</a> and <a>this</a> here.</p>"
         "<ul><li>Go <a href='/b'>there</a> now</li></ul><table><tr><td>cell <a href='c'>x</a></td></tr></table>",
         LINK,
-        ["See the site (http://x.org) and this here.", "•", "Go there (/b) now", "cell x (c)"]),
+        ["See the site (http://x.org) and this here.", "• Go there (/b) now", "cell x (c)"]),
     # A reset reaches the element's later siblings: each h2 starts its h3 afresh.
     "reset reaches later siblings": (
         "<h2>A</h2><h3>x</h3><h3>y</h3><h2>B</h2><h3>Data</h3>", COUNTERS,

@@ -265,6 +265,17 @@ TEST(PdfPageText, RightToLeftLinesReadInTheOrderWritten) {
        {text("\u05E9\u05DC\u05D5\u05DD\n")}},
       {"BT /F3 12 Tf 72 700 Td (H) Tj /Span <</ActualText <FEFF06440627>>> BDC (?) Tj EMC (GJI) Tj ET",
        {text("\u0627\u0644\u0633\u0644\u0627\u0645\n")}},
+      // Brackets pair as the algorithm pairs them, whether each holds the text it shows or, drawn as its mirror
+      // image, the text written (then the closing one comes first as drawn): "של (abc) שלום".
+      {"BT /F3 12 Tf 72 700 Td (DCBA \\(abc\\) BA) Tj ET", {text("\u05E9\u05DC (abc) \u05E9\u05DC\u05D5\u05DD\n")}},
+      {"BT /F3 12 Tf 72 700 Td (DCBA \\)abc\\( BA) Tj ET", {text("\u05E9\u05DC (abc) \u05E9\u05DC\u05D5\u05DD\n")}},
+      // Where the line drawn reads two ways, the text objects decide: a number drawn apart from the Latin word
+      // beside it stands in another run, written before it; drawn in one piece with it, after it.
+      {"BT /F3 12 Tf 72 700 Td (abc) Tj ET BT /F3 12 Tf 90 700 Td ( ) Tj ET BT /F3 12 Tf 96 700 Td (12) Tj ET "
+       "BT /F3 12 Tf 108 700 Td ( DCBA) Tj ET",
+       {text("\u05E9\u05DC\u05D5\u05DD 12 abc\n")}},
+      {"BT /F3 12 Tf 72 700 Td (abc 12) Tj ET BT /F3 12 Tf 108 700 Td ( DCBA) Tj ET",
+       {text("\u05E9\u05DC\u05D5\u05DD abc 12\n")}},
       // A replaced run drawn on from the end of the run before it goes on with its line.
       {"BT /F3 12 Tf 72 700 Td (abc ) Tj ET BT /F3 12 Tf 96 700 Td /Span <</ActualText <FEFF05DC05E9>>> BDC (B) Tj "
        "(A) Tj EMC ET",
