@@ -54,11 +54,12 @@ bool TextPlace::usable() const {
 
 float TextLines::along(const TextPlace& place) const { return (place.x - x_) * ux_ + (place.y - y_) * uy_; }
 
+float TextLines::across(const TextPlace& place) const { return (place.y - y_) * ux_ - (place.x - x_) * uy_; }
+
 bool TextLines::continues(const TextPlace& place) const {
   if (!open_ || !placed_ || !place.usable()) return false;
   if (ux_ * place.ux + uy_ * place.uy <= 0 || std::fabs(ux_ * place.uy - uy_ * place.ux) > kParallel) return false;
-  const float across = (place.y - y_) * ux_ - (place.x - x_) * uy_;
-  if (!(std::fabs(across) <= kLineJumpEms * std::min(em_, place.em))) return false;
+  if (!(std::fabs(across(place)) <= kLineJumpEms * std::min(em_, place.em))) return false;
   const float start = along(place), end = start + place.length;
   const float gap = std::max(std::min(start, end) - high_, low_ - std::max(start, end));
   return gap <= kContinuedLineEms * std::max(em_, place.em);
@@ -89,12 +90,16 @@ void TextLines::add(const TextPlace& place, std::string_view text, std::span<con
   } else {
     Run& run = runs_.back();
     const size_t before = run.text.size();
-    if (start - run.reach > kWordGapEms * place.em) append_space(run.text, run.unit_ends, text);
+    const float gap = start - run.reach;
+    if (gap > kWordGapEms * place.em ||
+        (place.opens_object && gap >= 0 && std::fabs(across(place) - run.across) > kBaselineShiftEms * place.em))
+      append_space(run.text, run.unit_ends, text);
     if (place.opens_object && !run.text.empty()) note_start(run.text, run.text.size() != before, run.drawn);
     run.reach = std::max({run.reach, start, end});
   }
   Run& run = runs_.back();
   run.em = place.em;
+  run.across = across(place);
   append_units(run.text, run.unit_ends, text, unit_ends);
 }
 

@@ -11,7 +11,9 @@
 // kBackJumpEms behind the furthest point the run reached) keep the order shown and make one run; a piece that
 // jumps back further starts a run of its own, and the runs are taken in the order of where they start. A gap
 // wider than kWordGapEms between what was drawn and what comes next is a word break (a space), measured from the
-// furthest point reached, so a mark moved back and the pen moved forward again is no gap.
+// furthest point reached, so a mark moved back and the pen moved forward again is no gap; so is a text object
+// drawn after the text before it on a baseline shifted by more than kBaselineShiftEms (a list marker set lower
+// than its item's text).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +28,7 @@ namespace vellumdex::finalize {
 inline constexpr float kLineJumpEms = 0.5f;       // a baseline further off than this is another line
 inline constexpr float kWordGapEms = 0.15f;       // a gap wider than an average letter spacing is a word break
 inline constexpr float kBackJumpEms = 1.0f;       // a move back past an em starts another run of the line
+inline constexpr float kBaselineShiftEms = 0.1f;  // a text object this far off the baseline before it is a word apart
 inline constexpr float kContinuedLineEms = 3.0f;  // text further from the line than this starts a line of its own
 
 // Where a piece of text is drawn, in page space.
@@ -62,13 +65,15 @@ class TextLines {
     float start = 0;  // along the baseline, where its first piece starts
     float reach = 0;  // the furthest point along the baseline its pieces reached
     float em = 1;     // its last piece's
+    float across = 0;  // how far off the line's baseline its last piece was drawn
     bool opens_object = false;  // its first piece opens its text object
     std::string text;
     std::vector<uint32_t> unit_ends;  // in bytes of `text`
     DrawnStarts drawn;                // in bytes of `text`
   };
 
-  float along(const TextPlace& place) const;
+  float along(const TextPlace& place) const;   // from the line's start along its baseline
+  float across(const TextPlace& place) const;  // off its baseline
 
   bool open_ = false;
   bool placed_ = false;  // the line has a baseline that pieces may continue

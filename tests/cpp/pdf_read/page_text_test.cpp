@@ -165,11 +165,11 @@ TEST(PdfPageText, LinesAreGatheredWhereTheTextIsDrawn) {
       {"q 1 0 0 1 72 700 cm BT /F1 12 Tf (one) Tj ET Q q 1 0 0 1 100 700 cm BT /F1 12 Tf (two) Tj ET Q "
        "q 0.5 0 0 -0.5 0 1400 cm BT /F1 24 Tf 1 0 0 -1 256 1400 Tm (three) Tj ET Q",
        "one two three\n"},
-      // A smaller figure raised a little (a superscript) stays in the line; text turned another way, or a baseline
-      // half an em off, does not.
+      // A smaller figure raised a little (a superscript) stays in the line, a word apart as its baseline is
+      // another; text turned another way, or a baseline half an em off, does not.
       {"BT /F1 12 Tf 72 700 Td (x) Tj ET BT /F1 8 Tf 78 703 Td (2) Tj ET BT 0 1 -1 0 90 700 Tm (up) Tj ET "
        "BT 72 650 Td (a) Tj 0 5 Td (b) Tj ET",
-       "x2\nup\na\nb\n"},
+       "x 2\nup\na\nb\n"},
   };
   for (const Case& c : cases) {
     auto pages = pieces_of(make_pdf({c.content}, [](QPDF& pdf, std::vector<Handle>& pages) {
