@@ -153,7 +153,8 @@ std::u16string numbers_drawn_apart(const std::u16string& stand_ins, const std::v
 // unit drawn there. A line drawn can be read in more than one way (a number after Latin words in right-to-left
 // text may have been written before or after them). Each reading is drawn again by the algorithm, and of those
 // that give back the line as drawn, the one whose runs of one level best match the text objects drawn is taken
-// (writers draw each run on its own), the earlier at a tie; when none does, the last. The readings:
+// (writers draw each run on its own), the earlier at a tie; when none does, the inverse one that reads numbers as
+// left-to-right text. The readings:
 // the algorithm run forward over the line (it pairs brackets), the inverse algorithms, which read a number as the
 // runs beside it or as left-to-right text, and the forward one again with numbers drawn apart read with the
 // right-to-left text (numbers_drawn_apart). A pair of brackets at a right-to-left level shows each as its mirror

@@ -1,10 +1,10 @@
 #pragma once
 // Text read in the order a page draws it, put back in the order it was written. Right-to-left scripts are drawn in
 // visual order (left to right across the page, as a line shows them), so a reader that takes glyphs in the order
-// drawn reads their words backwards. A line that holds right-to-left letters is taken as visual text and reordered
-// by the bidirectional algorithm run backwards (ICU's inverse mode), unit by unit: a unit is what one code of a
-// string stands for (or one replacement text, or one separator the reader put in), so the characters one glyph
-// stands for (a lam-alef ligature) stay in the order its map gives them.
+// drawn reads their words backwards. A line that holds right-to-left letters is taken as visual text and put in the
+// order of a text the bidirectional algorithm (ICU's) would draw so, brackets paired as it pairs them, unit by
+// unit: a unit is what one code of a string stands for (or one replacement text, or one separator the reader put
+// in), so the characters one glyph stands for (a lam-alef ligature) stay in the order its map gives them.
 #include <cstdint>
 #include <string>
 #include <string_view>
