@@ -1,0 +1,337 @@
+"""The words of a PDF read back with their places, and two such readings matched token by token.
+
+pdftotext reads as a word the characters between two gaps. Two cells set without padding read as one word in one
+file (`plinth148NestGive`) and as two in another, and a long word broken over two lines reads as two pieces. `match`
+pairs the tokens of two readings so that each token is either found whole in the other (alone, glued to its
+neighbours or in pieces) or not found at all: never as a part of a longer word (`kelp2` inside `kelp25`), and never
+spelled across neighbours that are words of their own. Tokens are matched in reading order first; what is left
+(content that moved) is matched by text, nearest place first, then glued runs of neighbours in reading order.
+"""
+import collections
+import dataclasses
+import difflib
+import functools
+import html as html_lib
+import re
+import subprocess
+
+WORD = re.compile(r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">(.*?)</word>')
+PAGE = re.compile(r'<page width="([\d.]+)" height="([\d.]+)">')
+# A word is on the sheet when its box lies inside the page box, give or take this much (glyph boxes of the last
+# line can reach a hair past the edge).
+SHEET_SLACK = 1.0
+# Past this many character pairs, the characters of a stretch the two readings order differently are not aligned
+# one by one (the stretch is matched by text and glued runs instead).
+CHARACTER_ALIGNMENT_CAP = 4_000_000
+DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+
+@dataclasses.dataclass(frozen=True)
+class Token:
+    text: str
+    page: int
+    x0: float
+    y0: float
+    x1: float
+    y1: float
+
+
+@dataclasses.dataclass
+class Reading:
+    tokens: list  # the words drawn on the sheet, in the file's reading order
+    off_sheet: list  # the words standing (partly) past the page box: not drawn for a reader of the sheet
+    pages: list  # (width, height) of each page
+
+
+def parse_bbox(text):
+    """A Reading of pdftotext -bbox output."""
+    tokens, off_sheet, pages = [], [], []
+    chunks = PAGE.split(text)
+    # PAGE.split gives the text before the first page, then width, height and the page's words for each page.
+    for page in range((len(chunks) - 1) // 3):
+        width, height, body = float(chunks[1 + 3 * page]), float(chunks[2 + 3 * page]), chunks[3 + 3 * page]
+        pages.append((width, height))
+        for x0, y0, x1, y1, word in WORD.findall(body):
+            token = Token(html_lib.unescape(word), page, float(x0), float(y0), float(x1), float(y1))
+            inside = (token.x0 >= -SHEET_SLACK and token.y0 >= -SHEET_SLACK and token.x1 <= width + SHEET_SLACK
+                      and token.y1 <= height + SHEET_SLACK)
+            (tokens if inside else off_sheet).append(token)
+    return Reading(tokens, off_sheet, pages)
+
+
+def read_pdf(path):
+    """The Reading of a PDF file, or None when there is no file."""
+    try:
+        run = subprocess.run(["pdftotext", "-bbox", str(path), "-"], capture_output=True, text=True, check=False)
+    except FileNotFoundError:
+        raise SystemExit("pdftotext (poppler-utils) is needed")
+    if run.returncode != 0:
+        return None
+    return parse_bbox(run.stdout)
+
+
+@dataclasses.dataclass(frozen=True)
+class Piece:
+    """Characters [start, end) of a token, found at character `other_start` of token `other` of the other side."""
+    start: int
+    end: int
+    other: int
+    other_start: int
+
+
+class Match:
+    """Which tokens of reading `a` are found in reading `b` and the reverse, with the pieces that show where."""
+
+    def __init__(self, a, b):
+        self.a, self.b = a, b
+        self.a_pieces = [[] for _ in a]
+        self.b_pieces = [[] for _ in b]
+
+    def a_found(self, i):
+        return bool(self.a_pieces[i])
+
+    def b_found(self, j):
+        return bool(self.b_pieces[j])
+
+    def lost_from_a(self):
+        """Indices of the tokens of `a` not found in `b`."""
+        return [i for i, pieces in enumerate(self.a_pieces) if not pieces]
+
+    def lost_from_b(self):
+        return [j for j, pieces in enumerate(self.b_pieces) if not pieces]
+
+    def pair(self, i, a_start, j, b_start, length):
+        self.a_pieces[i].append(Piece(a_start, a_start + length, j, b_start))
+        self.b_pieces[j].append(Piece(b_start, b_start + length, i, a_start))
+
+
+def match(a, b):
+    """Matches two token lists (Tokens, or anything with .text), in the four steps the module describes."""
+    result = Match(a, b)
+    texts_a, texts_b = [t.text for t in a], [t.text for t in b]
+    blocks = difflib.SequenceMatcher(None, texts_a, texts_b, autojunk=False).get_matching_blocks()
+    i_end = j_end = 0
+    for block in blocks:
+        if block.a > i_end and block.b > j_end:
+            align_characters(result, range(i_end, block.a), range(j_end, block.b))
+        for k in range(block.size):
+            result.pair(block.a + k, 0, block.b + k, 0, len(texts_a[block.a + k]))
+        i_end, j_end = block.a + block.size, block.b + block.size
+    match_moved_by_text(result)
+    match_glued_runs(result, "a")
+    match_glued_runs(result, "b")
+    return result
+
+
+def align_characters(result, span_a, span_b):
+    """Aligns the characters of a stretch the two readings have between the same matched tokens, keeping only
+    tokens found whole on both sides in one unbroken run of the other's characters."""
+    a, b = result.a, result.b
+    joined_a = "".join(a[i].text for i in span_a)
+    joined_b = "".join(b[j].text for j in span_b)
+    if not joined_a or not joined_b or len(joined_a) * len(joined_b) > CHARACTER_ALIGNMENT_CAP:
+        return
+    # Character k of a joined stretch belongs to token owner[k], at offset within[k].
+    def owners(tokens, span):
+        owner, within = [], []
+        for index in span:
+            owner += [index] * len(tokens[index].text)
+            within += range(len(tokens[index].text))
+        return owner, within
+
+    owner_a, within_a = owners(a, span_a)
+    owner_b, within_b = owners(b, span_b)
+    to_b = {}
+    for block in difflib.SequenceMatcher(None, joined_a, joined_b, autojunk=False).get_matching_blocks():
+        for k in range(block.size):
+            to_b[block.a + k] = block.b + k
+    to_a = {v: k for k, v in to_b.items()}
+    start_a = _token_starts(a, span_a)
+    start_b = _token_starts(b, span_b)
+    # Drop every token not found whole and in one run, on either side, until nothing changes.
+    changed = True
+    while changed:
+        changed = False
+        for index, start in start_a.items():
+            if not _whole_run(to_b, start, len(a[index].text)):
+                changed |= _forget(to_b, to_a, start, len(a[index].text))
+        for index, start in start_b.items():
+            if not _whole_run(to_a, start, len(b[index].text)):
+                changed |= _forget(to_a, to_b, start, len(b[index].text))
+    # What is left pairs whole tokens with whole tokens; cut it into pieces at the tokens' edges on either side.
+    k = 0
+    while k < len(joined_a):
+        if k not in to_b:
+            k += 1
+            continue
+        m = to_b[k]
+        length = 1
+        while (k + length < len(joined_a) and owner_a[k + length] == owner_a[k] and k + length in to_b
+               and to_b[k + length] == m + length and m + length < len(joined_b)
+               and owner_b[m + length] == owner_b[m]):
+            length += 1
+        result.pair(owner_a[k], within_a[k], owner_b[m], within_b[m], length)
+        k += length
+
+
+def _token_starts(tokens, span):
+    starts, offset = {}, 0
+    for index in span:
+        starts[index] = offset
+        offset += len(tokens[index].text)
+    return starts
+
+
+def _whole_run(mapping, start, length):
+    """All characters of [start, start + length) mapped, to consecutive characters, or none of them."""
+    mapped = [mapping.get(k) for k in range(start, start + length)]
+    if all(m is None for m in mapped):
+        return True
+    if any(m is None for m in mapped):
+        return False
+    return all(mapped[k + 1] == mapped[k] + 1 for k in range(length - 1))
+
+
+def _forget(mapping, reverse, start, length):
+    forgot = False
+    for k in range(start, start + length):
+        if k in mapping:
+            reverse.pop(mapping.pop(k), None)
+            forgot = True
+    return forgot
+
+
+def distance(t, u):
+    """How far apart two tokens stand: another page counts as very far."""
+    return abs(t.page - u.page) * 100_000 + abs(t.y0 - u.y0) + abs(t.x0 - u.x0)
+
+
+def match_moved_by_text(result):
+    """Pairs the tokens still unmatched on both sides that have the same text, nearest place first."""
+    left_a = collections.defaultdict(list)
+    left_b = collections.defaultdict(list)
+    for i, t in enumerate(result.a):
+        if not result.a_pieces[i]:
+            left_a[t.text].append(i)
+    for j, u in enumerate(result.b):
+        if not result.b_pieces[j]:
+            left_b[u.text].append(j)
+    for text, indices_a in left_a.items():
+        indices_b = left_b.get(text)
+        if not indices_b:
+            continue
+        has_place = hasattr(result.a[indices_a[0]], "page")
+        pairs = sorted((distance(result.a[i], result.b[j]) if has_place else abs(i - j), i, j)
+                       for i in indices_a for j in indices_b)
+        used_a, used_b = set(), set()
+        for _cost, i, j in pairs:
+            if i in used_a or j in used_b:
+                continue
+            used_a.add(i)
+            used_b.add(j)
+            result.pair(i, 0, j, 0, len(text))
+
+
+def match_glued_runs(result, whole_side):
+    """A token still unmatched on `whole_side` whose text is that of a run of unmatched tokens standing one after
+    another in the other reading (read apart there: cells without padding, a word broken over lines), in its
+    reading order or left to right along a line."""
+    whole, parts = (result.a, result.b) if whole_side == "a" else (result.b, result.a)
+    whole_pieces, part_pieces = ((result.a_pieces, result.b_pieces) if whole_side == "a"
+                                 else (result.b_pieces, result.a_pieces))
+    for order in (list(range(len(parts))), line_order(parts)):
+        starts = collections.defaultdict(list)
+        for position, k in enumerate(order):
+            if not part_pieces[k] and parts[k].text:
+                starts[parts[k].text[0]].append(position)
+        for w, token in enumerate(whole):
+            if whole_pieces[w] or len(token.text) < 2:
+                continue
+            for position in starts.get(token.text[0], ()):
+                run = _run_spelling(token.text, parts, part_pieces, order, position)
+                if run is None:
+                    continue
+                offset = 0
+                for index in run:
+                    length = len(parts[index].text)
+                    if whole_side == "a":
+                        result.pair(w, offset, index, 0, length)
+                    else:
+                        result.pair(index, 0, w, offset, length)
+                    offset += length
+                break
+
+
+def line_order(tokens):
+    """Token indices line by line (same page, tops within 1.5pt), left to right; tokens without a place keep their
+    order."""
+    if not tokens or not hasattr(tokens[0], "page"):
+        return list(range(len(tokens)))
+    by_top = sorted(range(len(tokens)), key=lambda k: (tokens[k].page, tokens[k].y0, tokens[k].x0))
+    line, last, keys = 0, None, {}
+    for k in by_top:
+        t = tokens[k]
+        if last is not None and (t.page != last.page or t.y0 - last.y0 > 1.5):
+            line += 1
+        keys[k] = (line, t.x0)
+        last = t
+    return sorted(range(len(tokens)), key=lambda k: keys[k])
+
+
+def _run_spelling(text, parts, part_pieces, order, position):
+    """The indices of unmatched tokens from order[position] on whose texts, joined, are `text` (two at least),
+    else None."""
+    run, offset = [], 0
+    while offset < len(text):
+        if position >= len(order):
+            return None
+        k = order[position]
+        if part_pieces[k] or not parts[k].text or not text.startswith(parts[k].text, offset):
+            return None
+        run.append(k)
+        offset += len(parts[k].text)
+        position += 1
+    return run if len(run) > 1 else None
+
+
+@functools.lru_cache(maxsize=1)
+def _font():
+    try:
+        from PIL import ImageFont
+        return ImageFont.truetype(DEJAVU, 1000)
+    except Exception:  # without Pillow or the font, characters are taken as equally wide
+        return None
+
+
+@functools.lru_cache(maxsize=65536)
+def _advance(text):
+    font = _font()
+    return font.getlength(text) if font is not None else float(len(text))
+
+
+def x_at(token, offset):
+    """Where character `offset` of a token starts: the token's box cut at the share of its width the characters
+    before it take in DejaVu Sans (a word glued to its neighbour starts inside the box pdftotext gives)."""
+    if offset <= 0:
+        return token.x0
+    whole = _advance(token.text)
+    if whole <= 0:
+        return token.x0
+    return token.x0 + (token.x1 - token.x0) * _advance(token.text[:offset]) / whole
+
+
+def piece_places(result, side, index):
+    """(this side's place, other side's place) of each piece of a token: (page, x, y) at the piece's start."""
+    mine, theirs = (result.a, result.b) if side == "a" else (result.b, result.a)
+    pieces = result.a_pieces[index] if side == "a" else result.b_pieces[index]
+    token = mine[index]
+    out = []
+    for piece in pieces:
+        other = theirs[piece.other]
+        out.append(((token.page, x_at(token, piece.start), token.y0),
+                    (other.page, x_at(other, piece.other_start), other.y0)))
+    return out
+
+
+def placed_alike(here, there, tolerance):
+    return here[0] == there[0] and abs(here[1] - there[1]) <= tolerance and abs(here[2] - there[2]) <= tolerance
