@@ -339,11 +339,11 @@ class Ink:
             return True
         k = self.DPI / 72
         box = (int(token.x0 * k), int(token.y0 * k), int(token.x1 * k) + 1, int(token.y1 * k) + 1)
-        pixels = list(image.crop(box).getdata())
-        if not pixels:
+        counts = image.crop(box).histogram()
+        if not any(counts):
             return False
-        common = collections.Counter(pixels).most_common(1)[0][0]
-        return sum(1 for p in pixels if abs(p - common) > 48) >= 3
+        common = max(range(len(counts)), key=counts.__getitem__)
+        return sum(n for value, n in enumerate(counts) if abs(value - common) > 48) >= 3
 
 
 @dataclasses.dataclass
@@ -410,27 +410,45 @@ def judge(paths, base, change, chromium, m, lost, appeared, ink, verdicts, resul
     """Judges the lost and appeared words of one page size by what Chromium shows, and the placement shares."""
     mb, mc = wa.match(base.tokens, chromium.tokens), wa.match(change.tokens, chromium.tokens)
     for i in lost:
-        token = base.tokens[i]
-        verdicts.append(judge_lost(paths, base, chromium, mb, i, ink, at))
+        verdicts.append(judge_lost(paths, base, chromium, mb, mc, i, ink, at))
     for j in appeared:
         token = change.tokens[j]
-        shown = mc.a_found(j)
+        # Shown: Chromium draws it, and not as the word the base drew (a repeated word that moved).
+        shown = mc.a_found(j) and not all(mb.b_found(p.other) for p in mc.a_pieces[j])
         verdicts.append(Verdict("shown" if shown else "extra", token.text, change=where(token) + at))
     units, base_alike = share(mb)
     _units, change_alike = share(mc)
     result["placement"] = (units, base_alike, change_alike)
 
 
-def judge_lost(paths, base, chromium, mb, i, ink, at=""):
+def judge_lost(paths, base, chromium, mb, mc, i, ink, at=""):
+    """A word the base draws and the change does not: a regression when Chromium shows it, and shows it as a word
+    the change does not draw (of a word written several times, the base may have drawn one copy too many)."""
     token = base.tokens[i]
     if not ink.shows(paths["base"], token):
         return Verdict("unseen-in-base", token.text, where(token) + at)
+    if mb.a_found(i) and all(mc.b_found(p.other) for p in mb.a_pieces[i]):
+        return Verdict("improvement", token.text, where(token) + at, chromium="drawn as often as by the change")
     if not mb.a_found(i):
+        cut = cut_at_edge(chromium, mb, token)
+        if cut is not None:
+            return Verdict("undecided", token.text, where(token) + at, chromium=f"cut at the page edge: {cut.text}")
         return Verdict("improvement", token.text, where(token) + at, chromium="not printed")
     counterpart = chromium.tokens[mb.a_pieces[i][0].other]
     if not ink.shows(paths["chromium"], counterpart):
         return Verdict("improvement", token.text, where(token) + at, chromium="printed, not seen")
     return Verdict("regression", token.text, where(token) + at, chromium=where(counterpart) + at)
+
+
+def cut_at_edge(chromium, mb, token):
+    """Chromium's unmatched token that is the start of `token` cut at the right edge of its page area (Chromium
+    clips what runs past it, where the engine draws into the margin), else None."""
+    for j, other in enumerate(chromium.tokens):
+        if (not mb.b_found(j) and other.page == token.page and len(other.text) >= 3
+                and token.text.startswith(other.text) and len(other.text) < len(token.text)
+                and other.x1 >= chromium.pages[other.page][0] - MARGIN - 2):
+            return other
+    return None
 
 
 def judge_at_width(paths, base, change, m, lost, appeared, ink, verdicts, result):
@@ -528,7 +546,7 @@ def main(argv=None):
         chromium = Chromium(cache, jobs)
         try:
             wanted = [by_name[r["name"]] for r in first if not r.get("unread") and
-                      (r["lost"] or r["appeared"] or r["kind"] == "tables" or args.placement_all)]
+                      (r["lost"] or r["appeared"] or r["kind"] in ("tables", "example") or args.placement_all)]
             prints = chromium.print_all([(doc, None) for doc in wanted])
             widths = {}
             pending = {doc.name: None for doc in wanted if prints[(doc.name, None)]}
@@ -623,7 +641,8 @@ def report(docs, results, printed, args):
         totals["appeared shown by Chromium"] += kinds["shown"]
         totals["appeared not shown by Chromium"] += kinds["extra"]
         if "placement" in r:
-            for group in ("all printed", "table documents") if doc.kind == "tables" else ("all printed",):
+            groups = {"tables": "table documents", "example": "examples"}
+            for group in ("all printed", groups[doc.kind]) if doc.kind in groups else ("all printed",):
                 for k, value in enumerate(r["placement"]):
                     placement[group][k] += value
         for key in ("lost", "appeared", "moved"):

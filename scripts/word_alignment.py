@@ -5,7 +5,8 @@ file (`plinth148NestGive`) and as two in another, and a long word broken over tw
 pairs the tokens of two readings so that each token is either found whole in the other (alone, glued to its
 neighbours or in pieces) or not found at all: never as a part of a longer word (`kelp2` inside `kelp25`), and never
 spelled across neighbours that are words of their own. Tokens are matched in reading order first; what is left
-(content that moved) is matched by text, nearest place first, then glued runs of neighbours in reading order.
+(content that moved) is matched by text, nearest place first, then as runs of neighbouring tokens that spell the
+same text on both sides.
 """
 import collections
 import dataclasses
@@ -118,8 +119,7 @@ def match(a, b):
             result.pair(block.a + k, 0, block.b + k, 0, len(texts_a[block.a + k]))
         i_end, j_end = block.a + block.size, block.b + block.size
     match_moved_by_text(result)
-    match_glued_runs(result, "a")
-    match_glued_runs(result, "b")
+    match_chains(result)
     return result
 
 
@@ -232,66 +232,92 @@ def match_moved_by_text(result):
             result.pair(i, 0, j, 0, len(text))
 
 
-def match_glued_runs(result, whole_side):
-    """A token still unmatched on `whole_side` whose text is that of a run of unmatched tokens standing one after
-    another in the other reading (read apart there: cells without padding, a word broken over lines), in its
-    reading order or left to right along a line."""
-    whole, parts = (result.a, result.b) if whole_side == "a" else (result.b, result.a)
-    whole_pieces, part_pieces = ((result.a_pieces, result.b_pieces) if whole_side == "a"
-                                 else (result.b_pieces, result.a_pieces))
-    for order in (list(range(len(parts))), line_order(parts)):
-        starts = collections.defaultdict(list)
-        for position, k in enumerate(order):
-            if not part_pieces[k] and parts[k].text:
-                starts[parts[k].text[0]].append(position)
-        for w, token in enumerate(whole):
-            if whole_pieces[w] or len(token.text) < 2:
+def match_chains(result):
+    """Tokens still unmatched that spell the same text in both readings when joined in runs: a word read glued to
+    its neighbours in one (cells without padding), broken over lines in the other, or broken at other places in
+    each. Each token of a run follows the one before it: the next in reading order, further along its line, or on
+    a line just above or below."""
+    by_first = {"a": collections.defaultdict(list), "b": collections.defaultdict(list)}
+    for side, tokens, pieces in (("a", result.a, result.a_pieces), ("b", result.b, result.b_pieces)):
+        for k, token in enumerate(tokens):
+            if not pieces[k] and token.text:
+                by_first[side][token.text[0]].append(k)
+    for i, token in enumerate(result.a):
+        if result.a_pieces[i] or not token.text:
+            continue
+        for j in by_first["b"].get(token.text[0], ()):
+            other = result.b[j]
+            if result.b_pieces[j] or not (token.text.startswith(other.text) or other.text.startswith(token.text)):
                 continue
-            for position in starts.get(token.text[0], ()):
-                run = _run_spelling(token.text, parts, part_pieces, order, position)
-                if run is None:
-                    continue
-                offset = 0
-                for index in run:
-                    length = len(parts[index].text)
-                    if whole_side == "a":
-                        result.pair(w, offset, index, 0, length)
-                    else:
-                        result.pair(index, 0, w, offset, length)
-                    offset += length
+            found = _extend_chains(result, by_first, [i], [j], token.text, other.text)
+            if found:
+                _pair_chains(result, *found)
                 break
 
 
-def line_order(tokens):
-    """Token indices line by line (same page, tops within 1.5pt), left to right; tokens without a place keep their
-    order."""
-    if not tokens or not hasattr(tokens[0], "page"):
-        return list(range(len(tokens)))
-    by_top = sorted(range(len(tokens)), key=lambda k: (tokens[k].page, tokens[k].y0, tokens[k].x0))
-    line, last, keys = 0, None, {}
-    for k in by_top:
-        t = tokens[k]
-        if last is not None and (t.page != last.page or t.y0 - last.y0 > 1.5):
-            line += 1
-        keys[k] = (line, t.x0)
-        last = t
-    return sorted(range(len(tokens)), key=lambda k: keys[k])
+# A run of tokens spelling one word holds at most this many tokens on a side (a word broken into its letters in a
+# narrow cell holds many).
+CHAIN_CAP = 64
 
 
-def _run_spelling(text, parts, part_pieces, order, position):
-    """The indices of unmatched tokens from order[position] on whose texts, joined, are `text` (two at least),
-    else None."""
-    run, offset = [], 0
-    while offset < len(text):
-        if position >= len(order):
-            return None
-        k = order[position]
-        if part_pieces[k] or not parts[k].text or not text.startswith(parts[k].text, offset):
-            return None
-        run.append(k)
-        offset += len(parts[k].text)
-        position += 1
-    return run if len(run) > 1 else None
+def _extend_chains(result, by_first, run_a, run_b, text_a, text_b):
+    """Extends whichever run spells less until the two spell the same text, with three tokens at least in all (two
+    equal tokens alone were matched by their text); returns (run_a, run_b) or None."""
+    if text_a == text_b:
+        return (run_a, run_b) if len(run_a) + len(run_b) > 2 else None
+    if len(run_a) + len(run_b) > CHAIN_CAP:
+        return None
+    side, run, tokens, pieces, mine, theirs = (
+        ("a", run_a, result.a, result.a_pieces, text_a, text_b) if len(text_a) < len(text_b)
+        else ("b", run_b, result.b, result.b_pieces, text_b, text_a))
+    want = theirs[len(mine):]
+    last = run[-1]
+    candidates = []
+    for k in by_first[side].get(want[0], ()):
+        t = tokens[k].text
+        if pieces[k] or k in run or not (want.startswith(t) or t.startswith(want)) or not _follows(tokens, last, k):
+            continue
+        candidates.append(k)
+    candidates.sort(key=lambda k: (k != last + 1, distance(tokens[last], tokens[k]) if hasattr(tokens[k], "page")
+                                   else abs(k - last)))
+    for k in candidates:
+        if side == "a":
+            found = _extend_chains(result, by_first, run_a + [k], run_b, text_a + tokens[k].text, text_b)
+        else:
+            found = _extend_chains(result, by_first, run_a, run_b + [k], text_a, text_b + tokens[k].text)
+        if found:
+            return found
+    return None
+
+
+def _pair_chains(result, run_a, run_b):
+    """Pairs two runs spelling one text, piece by piece where their tokens' edges fall."""
+    ia = ib = 0
+    offset_a = offset_b = 0  # within the current token of each run
+    while ia < len(run_a) and ib < len(run_b):
+        ta, tb = result.a[run_a[ia]].text, result.b[run_b[ib]].text
+        length = min(len(ta) - offset_a, len(tb) - offset_b)
+        result.pair(run_a[ia], offset_a, run_b[ib], offset_b, length)
+        offset_a += length
+        offset_b += length
+        if offset_a == len(ta):
+            ia, offset_a = ia + 1, 0
+        if offset_b == len(tb):
+            ib, offset_b = ib + 1, 0
+
+
+def _follows(parts, last, k):
+    """Token k may continue token `last`: the next in reading order, or on the same page further along its line or
+    within three lines above or below (a word broken over lines and glued to the next cell's in the other reading
+    continues below, then back on the first line)."""
+    if k == last + 1:
+        return True
+    t, u = parts[last], parts[k]
+    if not hasattr(t, "page") or t.page != u.page:
+        return False
+    if abs(u.y0 - t.y0) <= 1.5:
+        return u.x0 >= t.x1 - 1.0
+    return abs(u.y0 - t.y0) <= 3 * max(t.y1 - t.y0, 1.0)
 
 
 @functools.lru_cache(maxsize=1)

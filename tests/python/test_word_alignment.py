@@ -30,6 +30,8 @@ def tokens(words):
     # a numbered word lost beside a longer one that holds its characters
     ("kelp2 kelp25", "kelp25", ["kelp2"], []),
     ("kelp2", "kelp25", ["kelp2"], ["kelp25"]),
+    # a long word broken at other places on each side
+    ("ferr icferric15", "ferricf erric15", [], []),
     # a lost word whose characters its neighbours spell
     ("xa ab by", "xa by", ["ab"], []),
     # one of three repeats lost
