@@ -409,8 +409,23 @@ def analyse(job):
 def judge(paths, base, change, chromium, m, lost, appeared, ink, verdicts, result, at=""):
     """Judges the lost and appeared words of one page size by what Chromium shows, and the placement shares."""
     mb, mc = wa.match(base.tokens, chromium.tokens), wa.match(change.tokens, chromium.tokens)
+    # Of a word written several times, which copy pairs with which is a guess: no more of its copies are
+    # regressions than the change draws fewer of them than both the base and Chromium.
+    counts = {side: collections.Counter(t.text for t in reading.tokens)
+              for side, reading in (("base", base), ("change", change), ("chromium", chromium))}
+    room = {text: min(counts["base"][text], counts["chromium"][text]) - counts["change"][text]
+            for text in {base.tokens[i].text for i in lost}}
     for i in lost:
-        verdicts.append(judge_lost(paths, base, chromium, mb, mc, i, ink, at))
+        verdict = judge_lost(paths, base, chromium, mb, mc, i, ink, at)
+        text = base.tokens[i].text
+        if verdict.kind == "regression" and counts["base"][text] > 1:
+            if room[text] <= 0:
+                verdict = Verdict("improvement", text, verdict.base, chromium="drawn as often as by the change")
+            elif not all(p.in_order for p in mb.a_pieces[i]):
+                # A copy found by its text alone, among other words in Chromium: which copy is a guess.
+                verdict = Verdict("undecided", text, verdict.base, chromium=f"a copy elsewhere ({verdict.chromium})")
+            room[text] -= 1
+        verdicts.append(verdict)
     for j in appeared:
         token = change.tokens[j]
         # Shown: Chromium draws it, and not as the word the base drew (a repeated word that moved).
@@ -427,6 +442,8 @@ def judge_lost(paths, base, chromium, mb, mc, i, ink, at=""):
     token = base.tokens[i]
     if not ink.shows(paths["base"], token):
         return Verdict("unseen-in-base", token.text, where(token) + at)
+    if wa.shaped_script(token.text):
+        return Verdict("shaped-script", token.text, where(token) + at)
     if mb.a_found(i) and all(mc.b_found(p.other) for p in mb.a_pieces[i]):
         return Verdict("improvement", token.text, where(token) + at, chromium="drawn as often as by the change")
     if not mb.a_found(i):
@@ -481,6 +498,12 @@ def judge_at_width(paths, base, change, m, lost, appeared, ink, verdicts, result
     sub = []
     judge(wide_paths, wide_base, wide_change, wide_chromium, mw, sorted(lost_wide),
           mw.lost_from_b() if appeared else [], ink, sub, result, width)
+    if wide["scale"] < 0.995:
+        # Chromium shrinks at every width tried (its content grows with the page: a table of 100% whose words
+        # never fit): its places are scaled, and words the engine draws past the sheet Chromium draws past the page.
+        result["width shrinks"] = wide["scale"]
+        sub = [Verdict("undecided", v.text, v.base, v.change, f"Chromium shrinks at every width ({v.chromium})")
+               if v.kind == "regression" else v for v in sub]
     verdicts.extend(sub)
 
 
@@ -565,7 +588,7 @@ def main(argv=None):
                 prints.update(chromium.print_all([(by_name[name], width) for name, width in shrunk.items()]))
                 pending = shrunk
             else:
-                widths.update(pending)  # still shrinking: judged at the widest tried
+                widths.update(pending)  # still shrinking: judged at the widest tried, as Chromium shrinks it
             wide_items = [(by_name[name], width) for name, width in widths.items()]
             for side, build in (("base", args.base), ("change", args.change)):
                 printed[side].update(render_all(build, wide_items, cache, args.font_dir, jobs))
@@ -575,7 +598,9 @@ def main(argv=None):
                 paths["chromium"] = prints[(doc.name, None)]
                 if doc.name in widths:
                     width = widths[doc.name]
-                    paths["wide"] = dict(paths_of(doc, width), chromium=prints.get((doc.name, width)), width=width)
+                    chromium_print = prints.get((doc.name, width))
+                    paths["wide"] = dict(paths_of(doc, width), chromium=chromium_print, width=width,
+                                         scale=chromium_scale(chromium_print) if chromium_print else 1.0)
                 jobs_list.append({"name": doc.name, "kind": doc.kind, "paths": paths})
             for r in run_pool(jobs, analyse, jobs_list):
                 results[r["name"]] = r
@@ -608,7 +633,8 @@ def keep_prints(folder, docs, printed):
 
 VERDICT_TOTALS = [("regression", "regressions"), ("improvement", "judged improvements"), ("undecided", "undecided"),
                   ("kept-at-width", "kept on a page as wide as Chromium needs"),
-                  ("unseen-in-base", "drawn by the base but not seen (clipped or covered)")]
+                  ("unseen-in-base", "drawn by the base but not seen (clipped or covered)"),
+                  ("shaped-script", "in a shaped script (read back in pieces that differ between writers: by eye)")]
 
 
 def refusal(printed, name):
@@ -622,7 +648,7 @@ def refusal(printed, name):
 
 def report(docs, results, printed, args):
     totals = collections.Counter()
-    regressions = []
+    regressions, undecided = [], []
     placement = collections.defaultdict(lambda: [0, 0, 0])
     for doc in docs:
         r = results[doc.name]
@@ -662,6 +688,9 @@ def report(docs, results, printed, args):
         if regressed:
             line += "; regressions: " + " ".join(v["text"] for v in regressed[:12])
             regressions.append((doc.name, regressed))
+        unsure = [v for v in verdicts if v["kind"] == "undecided"]
+        if unsure:
+            undecided.append((doc.name, unsure))
         if r["appeared"] and not verdicts:
             line += "; appeared: " + " ".join(text for text, _w in r["appeared_words"][:12])
         print(line)
@@ -681,6 +710,9 @@ def report(docs, results, printed, args):
         for name, regressed in regressions:
             words = "; ".join(f"{v['text']} (base {v['base']}, Chromium {v['chromium']})" for v in regressed[:20])
             print(f"regression {name}: {words}")
+        for name, unsure in undecided:
+            words = "; ".join(f"{v['text']} (base {v['base']}: {v['chromium']})" for v in unsure[:20])
+            print(f"undecided {name}: {words}")
 
 
 if __name__ == "__main__":

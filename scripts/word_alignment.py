@@ -15,6 +15,7 @@ import functools
 import html as html_lib
 import re
 import subprocess
+import unicodedata
 
 WORD = re.compile(r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">(.*?)</word>')
 PAGE = re.compile(r'<page width="([\d.]+)" height="([\d.]+)">')
@@ -53,7 +54,9 @@ def parse_bbox(text):
         width, height, body = float(chunks[1 + 3 * page]), float(chunks[2 + 3 * page]), chunks[3 + 3 * page]
         pages.append((width, height))
         for x0, y0, x1, y1, word in WORD.findall(body):
-            token = Token(html_lib.unescape(word), page, float(x0), float(y0), float(x1), float(y1))
+            token = Token(normal_text(html_lib.unescape(word)), page, float(x0), float(y0), float(x1), float(y1))
+            if not token.text:
+                continue
             inside = (token.x0 >= -SHEET_SLACK and token.y0 >= -SHEET_SLACK and token.x1 <= width + SHEET_SLACK
                       and token.y1 <= height + SHEET_SLACK)
             (tokens if inside else off_sheet).append(token)
@@ -71,13 +74,27 @@ def read_pdf(path):
     return parse_bbox(run.stdout)
 
 
+def normal_text(text):
+    """A word as read, without the invisible format characters readers keep or drop at will (a byte order mark, a
+    word joiner, a soft hyphen), its marks composed."""
+    return unicodedata.normalize("NFC", "".join(c for c in text if unicodedata.category(c) != "Cf"))
+
+
+def shaped_script(text):
+    """Whether a word holds letters of a script drawn by shaping (right to left, Indic, Thai), which pdftotext reads
+    back in pieces and orders that differ from one writer to another."""
+    return any(unicodedata.bidirectional(c) in ("R", "AL") or "\u0900" <= c <= "\u0e7f" for c in text)
+
+
 @dataclasses.dataclass(frozen=True)
 class Piece:
-    """Characters [start, end) of a token, found at character `other_start` of token `other` of the other side."""
+    """Characters [start, end) of a token, found at character `other_start` of token `other` of the other side;
+    `in_order` when found where both readings have it between the same neighbours (not by its text alone)."""
     start: int
     end: int
     other: int
     other_start: int
+    in_order: bool = True
 
 
 class Match:
@@ -101,9 +118,9 @@ class Match:
     def lost_from_b(self):
         return [j for j, pieces in enumerate(self.b_pieces) if not pieces]
 
-    def pair(self, i, a_start, j, b_start, length):
-        self.a_pieces[i].append(Piece(a_start, a_start + length, j, b_start))
-        self.b_pieces[j].append(Piece(b_start, b_start + length, i, a_start))
+    def pair(self, i, a_start, j, b_start, length, in_order=True):
+        self.a_pieces[i].append(Piece(a_start, a_start + length, j, b_start, in_order))
+        self.b_pieces[j].append(Piece(b_start, b_start + length, i, a_start, in_order))
 
 
 def match(a, b):
@@ -229,7 +246,7 @@ def match_moved_by_text(result):
                 continue
             used_a.add(i)
             used_b.add(j)
-            result.pair(i, 0, j, 0, len(text))
+            result.pair(i, 0, j, 0, len(text), in_order=False)
 
 
 def match_chains(result):
@@ -297,7 +314,7 @@ def _pair_chains(result, run_a, run_b):
     while ia < len(run_a) and ib < len(run_b):
         ta, tb = result.a[run_a[ia]].text, result.b[run_b[ib]].text
         length = min(len(ta) - offset_a, len(tb) - offset_b)
-        result.pair(run_a[ia], offset_a, run_b[ib], offset_b, length)
+        result.pair(run_a[ia], offset_a, run_b[ib], offset_b, length, in_order=False)
         offset_a += length
         offset_b += length
         if offset_a == len(ta):
@@ -316,7 +333,7 @@ def _follows(parts, last, k):
     if not hasattr(t, "page") or t.page != u.page:
         return False
     if abs(u.y0 - t.y0) <= 1.5:
-        return u.x0 >= t.x1 - 1.0
+        return u.x0 >= t.x0  # a combining mark's box can reach past the next letter's start
     return abs(u.y0 - t.y0) <= 3 * max(t.y1 - t.y0, 1.0)
 
 
