@@ -484,7 +484,6 @@ def judge_at_width(paths, base, change, m, lost, appeared, ink, verdicts, result
     lost_wide = set(mw.lost_from_a())
     # A word lost on A4 that the change keeps on the wider page: the content is wider than A4 for Chromium too.
     to_wide = wa.match(base.tokens, wide_base.tokens)
-    judged = set()
     for i in lost:
         pieces = to_wide.a_pieces[i]
         k = pieces[0].other if pieces else None
@@ -494,7 +493,6 @@ def judge_at_width(paths, base, change, m, lost, appeared, ink, verdicts, result
         elif k not in lost_wide:
             verdicts.append(Verdict("kept-at-width", base.tokens[i].text, where(base.tokens[i]),
                                     change=where(wide_change.tokens[mw.a_pieces[k][0].other]) + width))
-            judged.add(k)
     sub = []
     judge(wide_paths, wide_base, wide_change, wide_chromium, mw, sorted(lost_wide),
           mw.lost_from_b() if appeared else [], ink, sub, result, width)
