@@ -172,6 +172,7 @@ class DocumentMaker:
         self.latin_modern = latin_modern
         self.level = 0  # of the last heading: the next goes at most one level deeper, as authors nest them
         self.ids = 0  # for skip links' and permalinks' targets
+        self.numbered = 0  # the last number the table road gave a word: each of its words is one of a kind
 
     def words(self, low=3, high=14):
         out = []
@@ -1527,6 +1528,112 @@ class DocumentMaker:
         return (f'<p style="visibility:hidden">{self.words(1, 3)} ' + "<span>" * depth + shown + "</span>" * depth +
                 "</p>")
 
+    # Tables whose words are placed as a browser places them, for the two-build comparison: tables nested in cells
+    # (percentage, fixed-layout and given widths), columns of percentages and lengths, colspans, long words, URLs
+    # and e-mail addresses, pictures beside words and line breaks in cells of given width; standing alone or inside
+    # an absolute, inline-block, flex or grid box or a cell. Every word is numbered, one of a kind, so that its place
+    # can be followed from one reading to another. Taken only by table documents and one-road runs: mixed documents
+    # of a seed stay as they were.
+    PLACEMENT_STEMS = ["plinth", "lumen", "tilde", "zephyr", "harrow", "cobalt", "velum", "ferric", "kelp", "quill",
+                       "sorrel", "gantry"]
+
+    def numbered_word(self):
+        self.numbered += 1
+        return f"{self.r.choice(self.PLACEMENT_STEMS)}{self.numbered}"
+
+    def numbered_words(self, low=1, high=6):
+        return " ".join(self.numbered_word() for _ in range(self.r.randint(low, high)))
+
+    def placement_cell_content(self, depth):
+        roll = self.r.random()
+        if roll < 0.18 and depth < 2:
+            return self.placement_table(depth + 1)
+        if roll < 0.3:
+            self.numbered += 1
+            long_word = self.r.choice(self.PLACEMENT_STEMS) * self.r.randint(4, 12) + str(self.numbered)
+            return self.r.choice([long_word, f"{self.numbered_words(0, 2)} {long_word}".strip()])
+        if roll < 0.38:
+            self.numbered += 1
+            return self.r.choice([f"https://example.org/a-b/c-d?x={self.numbered}",
+                                  f"jo.doe{self.numbered}@mail-host.example.org",
+                                  f"well-known {self.numbered_word()}"])
+        if roll < 0.48:
+            size = f"width:{self.r.choice([16, 60, 120, 200])}px;height:{self.r.choice([12, 40])}px"
+            picture = f'<img style="{size}" src="{self.image_uri}" alt="">'
+            return self.r.choice([f"{picture}{self.numbered_words(1, 3)}<br>{self.numbered_word()}",
+                                  f"{picture}<br>{self.numbered_words(1, 3)}",
+                                  f"{self.numbered_words(1, 2)} {picture}"])
+        if roll < 0.56:
+            return f"<p>{self.numbered_words(2, 8)}</p><p>{self.numbered_words(1, 4)}</p>"
+        if roll < 0.62:
+            return f"{self.numbered_words(1, 3)}<br>{self.numbered_words(1, 3)}"
+        return self.numbered_words(1, 6)
+
+    def placement_table(self, depth=0):
+        fixed = self.r.random() < 0.2
+        width = self.r.choice(["", "", "width:100%", "width:100%", "width:50%", "width:80%", "width:300px",
+                               "width:400px", "width:200pt"])
+        if fixed and not width:
+            width = self.r.choice(["width:100%", "width:300px"])
+        columns = self.r.randint(1, 4)
+        cell_widths = ["", "", "", "width:50%", "width:30%", "width:25%", "width:150px", "width:40pt", "width:1px"]
+        rows = []
+        for _ in range(self.r.randint(1, 3)):
+            cells, column = [], 0
+            while column < columns:
+                span = 2 if columns - column > 1 and self.r.random() < 0.15 else 1
+                attributes = f' colspan="{span}"' if span > 1 else ""
+                style = self.r.choice(cell_widths)
+                if style:
+                    attributes += f' style="{style}"'
+                cells.append(f"<td{attributes}>{self.placement_cell_content(depth)}</td>")
+                column += span
+            rows.append(f"<tr>{''.join(cells)}</tr>")
+        style = ";".join(part for part in ("table-layout:fixed" if fixed else "", width) if part)
+        return f'<table style="{style}">{"".join(rows)}</table>' if style else f"<table>{''.join(rows)}</table>"
+
+    def placement_tables(self):
+        table = self.placement_table()
+        around = self.r.choice(["", "", "cell", "absolute", "inline-block", "flex", "grid"])
+        if around == "cell":
+            return f"<table><tr><td>{table}</td><td>{self.numbered_words(1, 3)}</td></tr></table>"
+        if around == "absolute":
+            return (f'<div style="position:relative;height:{self.r.choice([120, 300])}px">'
+                    f'<div style="position:absolute;{self.r.choice(["left:0", "left:40px", "right:0"])};top:0">'
+                    f"{table}</div></div>")
+        if around == "inline-block":
+            return f'<div><div style="display:inline-block">{table}</div> {self.numbered_words(1, 3)}</div>'
+        if around == "flex":
+            return f'<div style="display:flex"><div>{self.numbered_words(1, 2)}</div><div>{table}</div></div>'
+        if around == "grid":
+            return (f'<div style="display:grid;grid-template-columns:1fr 2fr"><div>{table}</div>'
+                    f"<div>{self.numbered_words(2, 8)}</div></div>")
+        return table
+
+    def table_document(self, index):
+        """A document of one to three table blocks, words between them."""
+        self.numbered = 0
+        blocks = []
+        for _ in range(self.r.randint(1, 3)):
+            blocks.append(self.placement_tables())
+            if self.r.random() < 0.5:
+                blocks.append(f"<p>{self.numbered_words(2, 10)}</p>")
+        return (f'<html lang="en"><head><title>Table document {index}</title></head>'
+                f"<body>{''.join(blocks)}</body></html>")
+
+    def road_document(self, index, road):
+        """A document made of one road alone, one to three times, so that what it loses is the road's."""
+        self.level = 0
+        self.numbered = 0
+        body = "".join(self.road(road) for _ in range(self.r.randint(1, 3)))
+        return (f'<html lang="en"><head><title>Road document {index}</title></head>'
+                f"<body>{body}</body></html>")
+
+    def road(self, name):
+        if name == "giving_table_road":  # block()'s own wrapper of giving_table
+            return self.giving_table(0)
+        return getattr(self, name)()
+
     def document(self, index):
         self.level = 0
         body = "".join(self.block() for _ in range(self.r.randint(3, 12)))
@@ -1628,6 +1735,54 @@ def favoured_roads(text):
     for name in (part.strip() for part in (text or "").split(",")):
         names.update(WAVE_ROADS if name == "wave" else [name] if name else [])
     return names
+
+
+# The CSS of the table documents: the issue rows' measuring conditions, on both sides of a comparison.
+TABLE_CSS = ("body{font-family:'DejaVu Sans'}td,th{padding:0;vertical-align:top}table{border-spacing:0}"
+             "p{margin:0}")
+
+
+def road_names(text):
+    """The roads a one-road run cycles through: names separated by commas, "wave" standing for WAVE_ROADS and
+    "all" for every road a document can be made of alone."""
+    names = []
+    for name in (part.strip() for part in (text or "").split(",")):
+        extra = WAVE_ROADS if name == "wave" else ALL_ROADS if name == "all" else [name] if name else []
+        names += [n for n in extra if n not in names]
+    unknown = [n for n in names if n != "giving_table_road" and not callable(getattr(DocumentMaker, n, None))]
+    if unknown:
+        raise ValueError(f"no road named {', '.join(unknown)}")
+    return names
+
+
+# Every road a document can be made of alone (the methods block() takes without an argument).
+ALL_ROADS = ("paragraph", "heading", "list_block", "image", "empty_translucent", "navigation", "loose_items",
+             "vertical", "positioned_alone", "hidden_pieces", "flex_image", "grid_areas", "cff_text",
+             "svg_links_and_frames", "shaped_scripts", "dashed_words", "grid_spans", "table", "long_single_item",
+             "off_area_nest", "margin_fixed", "hidden_blocks", "sized_table", "screen_reader_labels",
+             "positioned_together", "deep_visible_under_hidden", "clip_roads", "height_tables", "mixed_scripts",
+             "hidden_svg_layers", "giving_table_road", "grid_roads", "sized_grid_in_boxes", "table_positioned_roads",
+             "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
+             "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "clipped_cells_and_icons",
+             "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces", "broken_clusters",
+             "css_table_over_pages", "placement_tables")
+
+
+def image_data_uri():
+    return "data:image/png;base64," + base64.b64encode(BADGE.read_bytes()).decode("ascii")
+
+
+def make_table_documents(count, seed):
+    """Documents of the table road alone (set in TABLE_CSS)."""
+    maker = DocumentMaker(random.Random(seed), image_data_uri(), cjk=False, latin_modern=False)
+    return [maker.table_document(i) for i in range(count)]
+
+
+def make_road_documents(count, seed, roads, fonts=None):
+    """(road, document) pairs: document i made of roads[i % len(roads)] alone."""
+    maker = DocumentMaker(random.Random(seed), image_data_uri(), cjk=bool(fonts and fonts.cjk),
+                          latin_modern=bool(fonts and fonts.latin_modern))
+    return [(roads[i % len(roads)], maker.road_document(i, roads[i % len(roads)])) for i in range(count)]
 
 
 def make_documents(count, seed, fonts=None, favour=()):
