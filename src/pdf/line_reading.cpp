@@ -1,0 +1,506 @@
+#include "pdf/line_reading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "core/utf8.h"
+#include "pdf/pdf_text_run.h"
+
+namespace vellumdex::pdf {
+namespace {
+
+// Where readers break a word, in thousandths of an em (the font size): a glyph that starts within a tenth of an em
+// of the start of the one before is taken for a copy of it (overprinted bold), a gap of a tenth of an em for a word
+// space, and a step back of a fifth of an em starts a word of its own. Readers compare in floating point after
+// their own transforms: a glyph at the very edge may fall either way, so the edges count as breaks.
+constexpr int64_t kEdge = 2;
+constexpr int64_t kOverlapDistance = 100 + kEdge;
+constexpr int64_t kWordGap = 100 - kEdge;
+constexpr int64_t kStepBack = 200 - kEdge;
+
+// A run of glyphs that stands for a range of the text by itself; glyphs [g0, g1), bytes [t0, t1).
+struct Unit {
+  uint32_t g0 = 0, g1 = 0;
+  uint32_t t0 = 0, t1 = 0;
+  bool wrong = false;  // its glyphs do not read as its characters: written in a span
+  bool space = false;  // its characters are white space: readers end the word there
+};
+
+
+size_t character_count(std::string_view text) {
+  size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string reversed_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t end = text.size();
+  while (end > 0) {
+    size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    out.append(text.substr(start, end - start));
+    end = start;
+  }
+  return out;
+}
+
+bool all_white_space(std::string_view text) {
+  if (text.empty()) return false;
+  for (size_t i = 0; i < text.size();) {
+    if (!utf8::is_white_space(utf8::decode_next(text, i))) return false;
+  }
+  return true;
+}
+
+bool drawn_glyph(const ShapedGlyph& g, bool draw_missing_glyph) {
+  return (g.glyph_id & 0xFFFF) != 0 || (g.placeholder && (draw_missing_glyph || g.blank));
+}
+
+// The units of the line, in drawing order. Left to right, a unit ends where every glyph after it stands for later
+// characters than every glyph in it; right to left (glyphs in visual order), for earlier ones.
+void line_units(std::span<const ShapedGlyph> glyphs, size_t text_size, bool right_to_left, std::vector<Unit>& units,
+                std::vector<uint32_t>& after) {
+  units.clear();
+  const size_t n = glyphs.size();
+  if (n == 0) return;
+  after.assign(n + 1, right_to_left ? 0u : std::numeric_limits<uint32_t>::max());
+  for (size_t i = n; i-- > 0;) {
+    after[i] = right_to_left ? std::max(after[i + 1], glyphs[i].cluster) : std::min(after[i + 1], glyphs[i].cluster);
+  }
+  const auto text_end = static_cast<uint32_t>(std::min<size_t>(text_size, std::numeric_limits<uint32_t>::max()));
+  size_t start = 0;
+  uint32_t lo = glyphs[0].cluster, hi = glyphs[0].cluster;
+  for (size_t i = 0; i < n; ++i) {
+    lo = std::min(lo, glyphs[i].cluster);
+    hi = std::max(hi, glyphs[i].cluster);
+    const bool last = i + 1 == n;
+    if (!last && (right_to_left ? lo <= after[i + 1] : hi >= after[i + 1])) continue;
+    Unit u;
+    u.g0 = static_cast<uint32_t>(start);
+    u.g1 = static_cast<uint32_t>(i + 1);
+    u.t0 = std::min(lo, text_end);
+    units.push_back(u);
+    start = i + 1;
+    if (!last) lo = hi = glyphs[i + 1].cluster;
+  }
+  // A unit's text reaches to the next unit's in the text's order (characters without glyphs of their own go with
+  // the unit before them), the last one's to the text's end.
+  for (size_t k = 0; k < units.size(); ++k) {
+    const size_t next = right_to_left ? k : k + 1;
+    const bool has_next = right_to_left ? k > 0 : k + 1 < units.size();
+    units[k].t1 = has_next ? units[right_to_left ? k - 1 : next].t0 : text_end;
+    if (units[k].t1 < units[k].t0) units[k].t1 = units[k].t0;
+  }
+}
+
+// The line's reading state: texts recorded in this line and, with the document's, those recorded before.
+class LineTexts {
+ public:
+  LineTexts(std::string_view text, const LineReadingInputs& in, LineReading& out) : text_(text), in_(in), out_(out) {
+    thread_local std::vector<int32_t> slots(65536, kNone);
+    slots_ = &slots;
+  }
+  ~LineTexts() {
+    for (const GlyphTextSpan& r : out_.records) (*slots_)[r.glyph] = kNone;
+  }
+  LineTexts(const LineTexts&) = delete;
+  LineTexts& operator=(const LineTexts&) = delete;
+
+  // The text the glyph's code is read as, when it has one of its own use.
+  std::optional<std::string_view> known(uint16_t glyph) const {
+    const int32_t slot = (*slots_)[glyph];
+    if (slot >= 0) return record_text(out_.records[static_cast<size_t>(slot)]);
+    if (in_.texts != nullptr) return in_.texts->settled_text(glyph);
+    return std::nullopt;
+  }
+  // Whether the glyph has any text yet, a stand-in's included.
+  bool has_any(uint16_t glyph) const {
+    return (*slots_)[glyph] != kNone || (in_.texts != nullptr && in_.texts->contains(glyph));
+  }
+  std::string_view own(uint16_t glyph) const {
+    return in_.sharing != nullptr ? in_.sharing->own_text(glyph) : std::string_view();
+  }
+
+  void fix(uint16_t glyph, uint32_t start, uint32_t end) {
+    if (known(glyph)) return;
+    add({glyph, false, false, start, end});
+  }
+  void fix_own(uint16_t glyph) {
+    if (known(glyph) || own(glyph).empty()) return;
+    add({glyph, true, false, 0, 0});
+  }
+  // A glyph drawn in a span keeps any text it has; one without gets its own character, else the unit's text.
+  void stand_in(uint16_t glyph, uint32_t start, uint32_t end) {
+    if (has_any(glyph) || start >= end) return;
+    add(own(glyph).empty() ? GlyphTextSpan{glyph, false, true, start, end} : GlyphTextSpan{glyph, true, true, 0, 0});
+  }
+
+ private:
+  static constexpr int32_t kNone = -1;
+  static constexpr int32_t kStandIn = -2;
+
+  std::string_view record_text(const GlyphTextSpan& r) const {
+    return r.own_text ? own(r.glyph) : text_.substr(r.start, r.end - r.start);
+  }
+  void add(const GlyphTextSpan& r) {
+    const int32_t slot = (*slots_)[r.glyph];
+    if (slot >= 0 || (r.stand_in && slot == kStandIn)) return;
+    (*slots_)[r.glyph] = r.stand_in ? kStandIn : static_cast<int32_t>(out_.records.size());
+    out_.records.push_back(r);
+  }
+
+  std::string_view text_;
+  const LineReadingInputs& in_;
+  LineReading& out_;
+  std::vector<int32_t>* slots_ = nullptr;
+};
+
+// One thing a reader places while it builds words: a bare glyph, or a span, whose characters it spreads evenly
+// over the room from its first glyph's start to its last glyph's end. first/last are unit indices.
+struct ReadEvent {
+  uint32_t first = 0, last = 0;
+  int64_t start = 0;       // where its first character starts
+  int64_t last_start = 0;  // where its last character starts
+  int64_t end = 0;         // where its last character ends
+  bool span = false;
+  bool space = false;
+};
+
+// Whether a reader breaks the word between the two.
+bool breaks_word(const ReadEvent& before, const ReadEvent& after) {
+  const int64_t gap = after.start - before.end;
+  return std::llabs(after.start - before.last_start) < kOverlapDistance || gap < -kStepBack || gap > kWordGap ||
+         (after.span && after.end < after.start);
+}
+
+// Where a span's first drawn glyph starts and its last one ends, drawn as span_drawing_order sets them.
+bool span_reach(std::span<const GlyphPlace> places, int64_t& start, int64_t& end) {
+  size_t last = places.size();
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (places[i].drawn && (last == places.size() || places[i].x + places[i].width >= places[last].x + places[last].width)) {
+      last = i;
+    }
+  }
+  if (last == places.size()) return false;
+  end = places[last].x + places[last].width;
+  start = places[last].x;
+  bool first_found = false;
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (!places[i].drawn || i == last) continue;
+    if (!first_found || places[i].x < start) start = places[i].x;
+    first_found = true;
+  }
+  return true;
+}
+
+class LineGeometry {
+ public:
+  LineGeometry(std::span<ShapedGlyph> glyphs, std::string_view text, std::vector<Unit>& units,
+               const std::vector<GlyphPlace>& places, const LineTexts& texts)
+      : glyphs_(glyphs), text_(text), units_(units), places_(places), texts_(texts) {}
+
+  // Walks the units in drawing order, joining the units on both sides of every break inside a word into one span.
+  void join_broken_words() {
+    stack_.clear();
+    for (uint32_t k = 0; k < units_.size();) {
+      uint32_t last = k;
+      if (units_[k].wrong) {
+        while (last + 1 < units_.size() && units_[last + 1].wrong) ++last;  // one span, as it is written
+      }
+      if (!push_units(k, last)) {
+        // A unit drawing nothing: readers see nothing of it.
+      }
+      k = last + 1;
+    }
+  }
+
+ private:
+  int64_t glyph_reading_characters(uint32_t g) const {
+    const auto id = static_cast<uint16_t>(glyphs_[g].glyph_id & 0xFFFF);
+    const std::optional<std::string_view> t = texts_.known(id);
+    const size_t n = t ? character_count(*t) : 1;
+    return static_cast<int64_t>(std::max<size_t>(n, 1));
+  }
+
+  // The event of units [first, last] as one span, its glyphs drawn as span_drawing_order sets them; false when
+  // they draw nothing.
+  bool span_event(uint32_t first, uint32_t last, ReadEvent& e) const {
+    int64_t lo = 0, hi = 0;
+    if (!span_reach(std::span<const GlyphPlace>(places_).subspan(units_[first].g0, units_[last].g1 - units_[first].g0),
+                    lo, hi)) {
+      return false;
+    }
+    uint32_t t0 = units_[first].t0, t1 = units_[first].t1;
+    for (uint32_t k = first; k <= last; ++k) {
+      t0 = std::min(t0, units_[k].t0);
+      t1 = std::max(t1, units_[k].t1);
+    }
+    const auto n = static_cast<int64_t>(std::max<size_t>(character_count(text_.substr(t0, t1 - t0)), 1));
+    e.first = first;
+    e.last = last;
+    e.start = lo;
+    e.end = hi;
+    e.last_start = lo + (hi - lo) * (n - 1) / n;
+    e.span = true;
+    e.space = false;
+    return true;
+  }
+
+  // The events of one unit read bare, glyph by glyph; a break between its own glyphs makes it a span.
+  bool bare_events(uint32_t k, std::vector<ReadEvent>& out) const {
+    out.clear();
+    for (uint32_t g = units_[k].g0; g < units_[k].g1; ++g) {
+      if (!places_[g].drawn) continue;
+      ReadEvent e;
+      e.first = e.last = k;
+      e.start = places_[g].x;
+      e.end = places_[g].x + places_[g].width;
+      const int64_t n = glyph_reading_characters(g);
+      e.last_start = e.start + (e.end - e.start) * (n - 1) / n;
+      e.space = units_[k].space;
+      if (!out.empty() && !e.space && !out.back().space && breaks_word(out.back(), e)) return false;
+      out.push_back(e);
+    }
+    return true;
+  }
+
+  void mark_span(uint32_t first, uint32_t last) {
+    for (uint32_t k = first; k <= last; ++k) units_[k].wrong = true;
+  }
+
+  bool push_units(uint32_t first, uint32_t last) {
+    ReadEvent e;
+    if (!units_[first].wrong) {
+      if (!bare_events(first, scratch_)) {
+        mark_span(first, last);
+      } else {
+        if (scratch_.empty()) return false;
+        // The unit's first glyph against what stands before it; its later glyphs follow without a break.
+        ReadEvent head = scratch_.front();
+        head.end = scratch_.back().end;
+        head.last_start = scratch_.back().last_start;
+        return push(head);
+      }
+    }
+    if (!span_event(first, last, e)) return false;
+    return push(e);
+  }
+
+  bool push(ReadEvent e) {
+    while (!stack_.empty() && !stack_.back().space && !e.space && breaks_word(stack_.back(), e)) {
+      const uint32_t first = stack_.back().first;
+      stack_.pop_back();
+      mark_span(first, e.last);
+      ReadEvent joined;
+      if (!span_event(first, e.last, joined)) return false;
+      e = joined;
+    }
+    stack_.push_back(e);
+    return true;
+  }
+
+  std::span<ShapedGlyph> glyphs_;
+  std::string_view text_;
+  std::vector<Unit>& units_;
+  const std::vector<GlyphPlace>& places_;
+  const LineTexts& texts_;
+  std::vector<ReadEvent> stack_;
+  std::vector<ReadEvent> scratch_;
+};
+
+}  // namespace
+
+// Where each glyph stands as append_tj_array writes it (blank placeholders at their measured width).
+void glyph_places(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em, bool draw_missing_glyph,
+                  std::vector<GlyphPlace>& places) {
+  places.resize(glyphs.size());
+  const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
+  int64_t pen = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const ShapedGlyph& g = glyphs[i];
+    const int64_t advance = round_glyph_units(static_cast<float>(g.x_advance) * scale);
+    GlyphPlace& p = places[i];
+    p.drawn = drawn_glyph(g, draw_missing_glyph);
+    if (!p.drawn) {
+      p.x = pen;
+      p.width = 0;
+      if (g.placeholder) pen += advance;
+      continue;
+    }
+    if (g.blank) {
+      p.x = pen;
+      p.width = advance;
+    } else {
+      p.x = pen + round_glyph_units(static_cast<float>(g.x_offset) * scale);
+      p.width = (g.nominal_advance >= 0 && g.nominal_advance <= 65535)
+                    ? round_glyph_units(static_cast<float>(g.nominal_advance) * scale)
+                    : 0;
+    }
+    pen += advance;
+  }
+}
+
+void span_drawing_order(std::span<const GlyphPlace> places, std::vector<uint32_t>& order) {
+  order.clear();
+  int64_t start = 0, end = 0;
+  if (!span_reach(places, start, end)) return;
+  size_t last = places.size(), first = places.size();
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (places[i].drawn && places[i].x + places[i].width == end) last = i;
+  }
+  for (size_t i = 0; i < places.size() && first == places.size(); ++i) {
+    if (places[i].drawn && i != last && places[i].x == start) first = i;
+  }
+  if (first != places.size()) order.push_back(static_cast<uint32_t>(first));
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (places[i].drawn && i != first && i != last) order.push_back(static_cast<uint32_t>(i));
+  }
+  order.push_back(static_cast<uint32_t>(last));
+}
+
+void read_line(std::span<ShapedGlyph> glyphs, std::string_view text, const LineReadingInputs& in, LineReading& out) {
+  out.records.clear();
+  out.codes.clear();
+  out.needs_codes = false;
+  out.spans = false;
+  for (ShapedGlyph& g : glyphs) g.spanned = g.span_start = false;
+  if (glyphs.empty()) return;
+  const bool right_to_left = glyphs.front().right_to_left;
+  thread_local std::vector<Unit> units;
+  thread_local std::vector<uint32_t> scratch;
+  thread_local std::vector<GlyphPlace> places;
+  line_units(glyphs, text.size(), right_to_left, units, scratch);
+  if (in.texts != nullptr) {
+    out.codes.resize(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) out.codes[i] = static_cast<uint16_t>(glyphs[i].glyph_id & 0xFFFF);
+  }
+  const bool spare_codes = in.sharing != nullptr && !in.sharing->spans_other_texts();
+  LineTexts texts(text, in, out);
+  std::string reading;
+  for (Unit& u : units) {
+    const std::string_view s = text.substr(u.t0, u.t1 - u.t0);
+    u.space = all_white_space(s);
+    uint32_t drawn = 0, only = 0;
+    bool placeholder = false;
+    for (uint32_t g = u.g0; g < u.g1; ++g) {
+      placeholder = placeholder || glyphs[g].placeholder;
+      if (drawn_glyph(glyphs[g], in.draw_missing_glyph)) {
+        ++drawn;
+        only = g;
+      }
+    }
+    if (s.empty()) continue;
+    if (placeholder && drawn != 1) {
+      u.wrong = true;
+      continue;
+    }
+    if (drawn == 0) continue;
+    if (drawn == 1) {
+      const ShapedGlyph& g = glyphs[only];
+      const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
+      if (g.placeholder) {
+        // Its text is the question mark's, or with codes to spare a blank one stands for its characters too.
+        u.wrong = true;
+        if (g.blank && spare_codes) {
+          if (in.texts == nullptr) {
+            out.needs_codes = true;
+          } else if (const std::optional<uint16_t> code = in.texts->spare_code(id, s, in.blank_text)) {
+            out.codes[only] = *code;
+          }
+        }
+        continue;
+      }
+      if (in.sharing != nullptr && in.sharing->needs_own_code(id, s)) {
+        // The glyph's code stands for another character: a spare code standing for this text, where the font
+        // has one left; else the glyph keeps its own text and the use is read from a span.
+        if (spare_codes && in.texts == nullptr) {
+          out.needs_codes = true;
+          continue;
+        }
+        if (spare_codes) {
+          if (const std::optional<uint16_t> code = in.texts->spare_code(id, s, texts.own(id))) {
+            out.codes[only] = *code;
+            continue;
+          }
+        }
+        texts.fix_own(id);
+        u.wrong = true;
+        continue;
+      }
+      // Right to left, readers turn a glyph's characters round with the rest of the line.
+      const bool turned = right_to_left && character_count(s) > 1;
+      if (const std::optional<std::string_view> known = texts.known(id)) {
+        u.wrong = *known != s || turned;
+      } else if (turned) {
+        u.wrong = true;
+      } else {
+        texts.fix(id, u.t0, u.t1);
+      }
+      if (u.wrong) texts.stand_in(id, u.t0, u.t1);
+      continue;
+    }
+    // Several glyphs: each reads as its own character, and together, in reading order, they must be the unit's.
+    reading.clear();
+    bool ok = true;
+    for (uint32_t g = u.g0; g < u.g1 && ok; ++g) {
+      if (!drawn_glyph(glyphs[g], in.draw_missing_glyph)) continue;
+      const auto id = static_cast<uint16_t>(glyphs[g].glyph_id & 0xFFFF);
+      const std::string_view own = texts.own(id);
+      const std::optional<std::string_view> known = texts.known(id);
+      ok = !glyphs[g].placeholder && !own.empty() && (!known || *known == own);
+      reading += own;
+    }
+    if (ok) ok = (right_to_left ? reversed_characters(reading) : reading) == s;
+    for (uint32_t g = u.g0; g < u.g1; ++g) {
+      if (!drawn_glyph(glyphs[g], in.draw_missing_glyph) || glyphs[g].placeholder) continue;
+      const auto id = static_cast<uint16_t>(glyphs[g].glyph_id & 0xFFFF);
+      if (ok) {
+        texts.fix_own(id);
+      } else {
+        texts.stand_in(id, u.t0, u.t1);
+      }
+    }
+    u.wrong = !ok;
+  }
+
+  glyph_places(glyphs, in.units_per_em, in.draw_missing_glyph, places);
+  LineGeometry(glyphs, text, units, places, texts).join_broken_words();
+
+  // Spans: each run of wrong units, cut where blank placeholders begin or end (their text state is set apart).
+  bool open = false;
+  bool open_blank = false;
+  for (const Unit& u : units) {
+    if (!u.wrong) {
+      open = false;
+      continue;
+    }
+    for (uint32_t g = u.g0; g < u.g1; ++g) {
+      ShapedGlyph& glyph = glyphs[g];
+      glyph.spanned = true;
+      glyph.span_start = !open || glyph.blank != open_blank;
+      open = true;
+      open_blank = glyph.blank;
+      out.spans = true;
+    }
+  }
+}
+
+bool records_agree(std::span<const GlyphTextSpan> records, std::string_view text, const GlyphTexts& texts,
+                   const GlyphSharing* sharing) {
+  for (const GlyphTextSpan& r : records) {
+    if (r.stand_in) continue;
+    const std::optional<std::string_view> known = texts.settled_text(r.glyph);
+    if (!known) continue;
+    const std::string_view mine = r.own_text ? (sharing != nullptr ? sharing->own_text(r.glyph) : std::string_view())
+                                             : (r.end <= text.size() ? text.substr(r.start, r.end - r.start)
+                                                                     : std::string_view());
+    if (*known != mine) return false;
+  }
+  return true;
+}
+
+}  // namespace vellumdex::pdf
