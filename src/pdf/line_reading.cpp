@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <unicode/uchar.h>
+
 #include "core/utf8.h"
 #include "pdf/pdf_text_run.h"
 
@@ -19,6 +21,9 @@ constexpr int64_t kEdge = 2;
 constexpr int64_t kOverlapDistance = 100 + kEdge;
 constexpr int64_t kWordGap = 100 - kEdge;
 constexpr int64_t kStepBack = 200 - kEdge;
+// Readers put a space between two words only where the gap between them is wide enough beside the others on the
+// line: a space's glyph leaves the gap of a space (a fifth to a third of an em), and less than this reads as none.
+constexpr int64_t kSpaceGap = 150;
 
 // A run of glyphs that stands for a range of the text by itself; glyphs [g0, g1), bytes [t0, t1).
 struct Unit {
@@ -90,10 +95,51 @@ void line_units(std::span<const ShapedGlyph> glyphs, size_t text_size, bool righ
   // A unit's text reaches to the next unit's in the text's order (characters without glyphs of their own go with
   // the unit before them), the last one's to the text's end.
   for (size_t k = 0; k < units.size(); ++k) {
-    const size_t next = right_to_left ? k : k + 1;
     const bool has_next = right_to_left ? k > 0 : k + 1 < units.size();
-    units[k].t1 = has_next ? units[right_to_left ? k - 1 : next].t0 : text_end;
+    units[k].t1 = has_next ? units[right_to_left ? k - 1 : k + 1].t0 : text_end;
     if (units[k].t1 < units[k].t0) units[k].t1 = units[k].t0;
+  }
+}
+
+// Whether the character at `at` is a combining mark.
+bool mark_at(std::string_view text, size_t at) {
+  if (at >= text.size()) return false;
+  const auto c = static_cast<UChar32>(utf8::decode_next(text, at));
+  return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
+// Whether the unit's text holds characters that none of its glyphs stands for first (they went into a glyph).
+bool holds_characters_without_glyphs(std::span<const ShapedGlyph> glyphs, std::string_view text, const Unit& u,
+                                     std::vector<uint32_t>& clusters) {
+  clusters.clear();
+  for (uint32_t g = u.g0; g < u.g1; ++g) clusters.push_back(glyphs[g].cluster);
+  std::sort(clusters.begin(), clusters.end());
+  for (size_t i = u.t0; i < u.t1;) {
+    if (!std::binary_search(clusters.begin(), clusters.end(), static_cast<uint32_t>(i))) return true;
+    utf8::decode_next(text, i);
+  }
+  return false;
+}
+
+// A ligature takes the cluster of its first letter, and a mark between its letters keeps its own: the letters after
+// the mark then seem to go with the mark. A mark's unit holding characters without glyphs joins the unit of the
+// letter before it, and so the ligature, the mark and the letters read as one unit.
+void join_marks_with_their_letters(std::span<const ShapedGlyph> glyphs, std::string_view text, bool right_to_left,
+                                   std::vector<Unit>& units, std::vector<uint32_t>& scratch) {
+  for (size_t k = units.size(); k-- > 0;) {
+    // The unit before this one in the text's order is the one drawn before it left to right, after it right to
+    // left.
+    const size_t before = right_to_left ? k + 1 : k - 1;
+    if ((right_to_left ? k + 1 >= units.size() : k == 0) || !mark_at(text, units[k].t0) ||
+        !holds_characters_without_glyphs(glyphs, text, units[k], scratch)) {
+      continue;
+    }
+    Unit& into = units[before];
+    into.g0 = std::min(into.g0, units[k].g0);
+    into.g1 = std::max(into.g1, units[k].g1);
+    into.t0 = std::min(into.t0, units[k].t0);
+    into.t1 = std::max(into.t1, units[k].t1);
+    units.erase(units.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }
 
@@ -168,6 +214,7 @@ struct ReadEvent {
   int64_t end = 0;         // where its last character ends
   bool span = false;
   bool space = false;
+  bool after_space = false;  // a space stands between it and the event before
 };
 
 // Whether a reader breaks the word between the two.
@@ -246,7 +293,8 @@ class LineGeometry {
     e.end = hi;
     e.last_start = lo + (hi - lo) * (n - 1) / n;
     e.span = true;
-    e.space = false;
+    e.space = true;
+    for (uint32_t k = first; k <= last && e.space; ++k) e.space = units_[k].space;
     return true;
   }
 
@@ -262,7 +310,7 @@ class LineGeometry {
       const int64_t n = glyph_reading_characters(g);
       e.last_start = e.start + (e.end - e.start) * (n - 1) / n;
       e.space = units_[k].space;
-      if (!out.empty() && !e.space && !out.back().space && breaks_word(out.back(), e)) return false;
+      if (!out.empty() && !e.space && breaks_word(out.back(), e)) return false;
       out.push_back(e);
     }
     return true;
@@ -290,13 +338,23 @@ class LineGeometry {
     return push(e);
   }
 
+  // Readers skip a space's glyph: the gap it leaves is what ends the word. Where a space leaves no gap that ends it
+  // (a mark reaching back over it, a narrow space), the words on both sides and the space go in one span.
   bool push(ReadEvent e) {
-    while (!stack_.empty() && !stack_.back().space && !e.space && breaks_word(stack_.back(), e)) {
-      const uint32_t first = stack_.back().first;
+    if (e.space) {
+      after_space_ = true;
+      return true;
+    }
+    e.after_space = after_space_;
+    after_space_ = false;
+    while (!stack_.empty() && (e.after_space ? e.start - stack_.back().end < kSpaceGap
+                                             : breaks_word(stack_.back(), e))) {
+      const ReadEvent before = stack_.back();
       stack_.pop_back();
-      mark_span(first, e.last);
+      mark_span(before.first, e.last);
       ReadEvent joined;
-      if (!span_event(first, e.last, joined)) return false;
+      if (!span_event(before.first, e.last, joined)) return false;
+      joined.after_space = before.after_space;
       e = joined;
     }
     stack_.push_back(e);
@@ -310,6 +368,7 @@ class LineGeometry {
   const LineTexts& texts_;
   std::vector<ReadEvent> stack_;
   std::vector<ReadEvent> scratch_;
+  bool after_space_ = false;
 };
 
 }  // namespace
@@ -374,6 +433,7 @@ void read_line(std::span<ShapedGlyph> glyphs, std::string_view text, const LineR
   thread_local std::vector<uint32_t> scratch;
   thread_local std::vector<GlyphPlace> places;
   line_units(glyphs, text.size(), right_to_left, units, scratch);
+  join_marks_with_their_letters(glyphs, text, right_to_left, units, scratch);
   if (in.texts != nullptr) {
     out.codes.resize(glyphs.size());
     for (size_t i = 0; i < glyphs.size(); ++i) out.codes[i] = static_cast<uint16_t>(glyphs[i].glyph_id & 0xFFFF);
