@@ -371,6 +371,48 @@ class LineGeometry {
   bool after_space_ = false;
 };
 
+// Right to left, readers differ on a span of one glyph that stands for several characters (a lam-alef): some take
+// its text as that glyph's, in the order written, others spread its characters over the glyph in the order drawn
+// and turn them round with the line. Over two glyphs or more every reader spreads them: such a span takes in the
+// unit drawn after it (before it at the line's end).
+void widen_one_glyph_spans(std::span<const ShapedGlyph> glyphs, std::string_view text, bool draw_missing_glyph,
+                           std::vector<Unit>& units) {
+  const auto drawn_in = [&](const Unit& u) {
+    uint32_t n = 0;
+    for (uint32_t g = u.g0; g < u.g1; ++g) n += drawn_glyph(glyphs[g], draw_missing_glyph);
+    return n;
+  };
+  for (size_t k = 0; k < units.size();) {
+    if (!units[k].wrong) {
+      ++k;
+      continue;
+    }
+    size_t end = k;
+    uint32_t drawn = 0;
+    uint32_t t0 = units[k].t0, t1 = units[k].t1;
+    for (; end < units.size() && units[end].wrong; ++end) {
+      drawn += drawn_in(units[end]);
+      t0 = std::min(t0, units[end].t0);
+      t1 = std::max(t1, units[end].t1);
+    }
+    if (drawn == 1 && character_count(text.substr(t0, t1 - t0)) > 1) {
+      size_t with = end;
+      while (with < units.size() && drawn_in(units[with]) == 0) ++with;
+      if (with == units.size()) {
+        with = k;
+        while (with-- > 0 && drawn_in(units[with]) == 0) {
+        }
+      }
+      if (with < units.size()) {
+        for (size_t j = std::min(with, k); j <= std::max(with, end - 1); ++j) units[j].wrong = true;
+        k = std::min(with, k);
+        continue;
+      }
+    }
+    k = end;
+  }
+}
+
 }  // namespace
 
 // Where each glyph stands as append_tj_array writes it (blank placeholders at their measured width).
@@ -529,6 +571,7 @@ void read_line(std::span<ShapedGlyph> glyphs, std::string_view text, const LineR
 
   glyph_places(glyphs, in.units_per_em, in.draw_missing_glyph, places);
   LineGeometry(glyphs, text, units, places, texts).join_broken_words();
+  if (right_to_left) widen_one_glyph_spans(glyphs, text, in.draw_missing_glyph, units);
 
   // Spans: each run of wrong units, cut where blank placeholders begin or end (their text state is set apart).
   bool open = false;
