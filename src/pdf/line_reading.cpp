@@ -224,23 +224,34 @@ bool breaks_word(const ReadEvent& before, const ReadEvent& after) {
          (after.span && after.end < after.start);
 }
 
-// Where a span's first drawn glyph starts and its last one ends, drawn as span_drawing_order sets them.
-bool span_reach(std::span<const GlyphPlace> places, int64_t& start, int64_t& end) {
-  size_t last = places.size();
+// Where a span's first drawn glyph starts and its last one ends, drawn as span_drawing_order sets them: as shaped,
+// unless the last glyph shaped ends before the first one starts (a mark drawn far back), which would read as
+// text running backwards; then the glyph that ends furthest right goes last, the one of the others that starts
+// furthest left first.
+bool span_reach(std::span<const GlyphPlace> places, int64_t& start, int64_t& end, size_t* first_out = nullptr,
+                size_t* last_out = nullptr) {
+  size_t first = places.size(), last = places.size();
   for (size_t i = 0; i < places.size(); ++i) {
-    if (places[i].drawn && (last == places.size() || places[i].x + places[i].width >= places[last].x + places[last].width)) {
-      last = i;
-    }
+    if (!places[i].drawn) continue;
+    if (first == places.size()) first = i;
+    last = i;
   }
   if (last == places.size()) return false;
+  start = places[first].x;
   end = places[last].x + places[last].width;
-  start = places[last].x;
-  bool first_found = false;
-  for (size_t i = 0; i < places.size(); ++i) {
-    if (!places[i].drawn || i == last) continue;
-    if (!first_found || places[i].x < start) start = places[i].x;
-    first_found = true;
+  if (end <= start && first != last) {
+    for (size_t i = 0; i < places.size(); ++i) {
+      if (places[i].drawn && places[i].x + places[i].width >= places[last].x + places[last].width) last = i;
+    }
+    first = places.size();
+    for (size_t i = 0; i < places.size(); ++i) {
+      if (places[i].drawn && i != last && (first == places.size() || places[i].x < places[first].x)) first = i;
+    }
+    start = places[first].x;
+    end = places[last].x + places[last].width;
   }
+  if (first_out != nullptr) *first_out = first;
+  if (last_out != nullptr) *last_out = last;
   return true;
 }
 
@@ -448,15 +459,9 @@ void glyph_places(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em, bo
 void span_drawing_order(std::span<const GlyphPlace> places, std::vector<uint32_t>& order) {
   order.clear();
   int64_t start = 0, end = 0;
-  if (!span_reach(places, start, end)) return;
-  size_t last = places.size(), first = places.size();
-  for (size_t i = 0; i < places.size(); ++i) {
-    if (places[i].drawn && places[i].x + places[i].width == end) last = i;
-  }
-  for (size_t i = 0; i < places.size() && first == places.size(); ++i) {
-    if (places[i].drawn && i != last && places[i].x == start) first = i;
-  }
-  if (first != places.size()) order.push_back(static_cast<uint32_t>(first));
+  size_t first = 0, last = 0;
+  if (!span_reach(places, start, end, &first, &last)) return;
+  if (first != last) order.push_back(static_cast<uint32_t>(first));
   for (size_t i = 0; i < places.size(); ++i) {
     if (places[i].drawn && i != first && i != last) order.push_back(static_cast<uint32_t>(i));
   }

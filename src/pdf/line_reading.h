@@ -58,8 +58,9 @@ void glyph_places(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em, bo
                   std::vector<GlyphPlace>& places);
 
 // The order the drawn glyphs of a span are written in (indices into `places`): readers spread a span's text from
-// where its first glyph starts to where its last one ends, so the glyph that ends furthest right goes last and
-// the one that starts furthest left of the others first, the rest as shaped.
+// where its first glyph starts to where its last one ends. As shaped, unless that would end before it starts (a
+// mark drawn far back last): then the glyph that ends furthest right goes last and the one that starts furthest
+// left of the others first, the rest as shaped.
 void span_drawing_order(std::span<const GlyphPlace> places, std::vector<uint32_t>& order);
 
 // Marks the glyphs (ShapedGlyph::spanned, span_start) and fills `out`. The glyphs are in drawing order; their

@@ -1,4 +1,5 @@
 #include "pdf/pdf_fonts.h"
+#include "pdf/line_reading.h"
 #include "pdf/pdf_text_run.h"
 
 #include <gtest/gtest.h>
@@ -50,19 +51,25 @@ TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
     g.placeholder = placeholder;
     return g;
   };
+  // Marked as the line's reading marks them.
+  auto read = [](std::vector<ShapedGlyph> glyphs, std::string_view text) {
+    LineReading reading;
+    read_line(glyphs, text, LineReadingInputs{}, reading);
+    return glyphs;
+  };
   std::string out;
   // "a", then two characters the font lacks (3 bytes each), then "b": one span for both placeholders.
-  const std::vector<ShapedGlyph> ltr = {glyph(5, 0, false), glyph(34, 1, true), glyph(34, 4, true),
-                                        glyph(6, 7, false)};
+  const std::vector<ShapedGlyph> ltr = read({glyph(5, 0, false), glyph(34, 1, true), glyph(34, 4, true),
+                                             glyph(6, 7, false)}, "a\u76EE\u6B21b");
   ASSERT_TRUE(append_tj_lines(out, ltr, "a\u76EE\u6B21b", 1000));
   EXPECT_EQ(out, "[<0005>] TJ\n/Span <</ActualText <FEFF76EE6B21>>> BDC\n[<0022> <0022>] TJ\nEMC\n[<0006>] TJ\n");
-  // Right to left the glyphs come in visual order: a span per placeholder, in that order.
+  // Right to left the glyphs come in visual order: one span, its characters as drawn.
   out.clear();
-  const std::vector<ShapedGlyph> rtl = {glyph(34, 2, true), glyph(34, 0, true)};
+  std::vector<ShapedGlyph> rtl = {glyph(34, 2, true), glyph(34, 0, true)};
+  for (ShapedGlyph& g : rtl) g.right_to_left = true;
+  rtl = read(rtl, "\u0645\u0631");
   ASSERT_TRUE(append_tj_lines(out, rtl, "\u0645\u0631", 1000));
-  EXPECT_EQ(out,
-            "/Span <</ActualText <FEFF0631>>> BDC\n[<0022>] TJ\nEMC\n/Span <</ActualText <FEFF0645>>> BDC\n"
-            "[<0022>] TJ\nEMC\n");
+  EXPECT_EQ(out, "/Span <</ActualText <FEFF06310645>>> BDC\n[<0022> <0022>] TJ\nEMC\n");
   // Blank glyphs (600 wide) standing for characters measured 1000 wide: stretched to that width in their own
   // span, the scaling reset after; a visible placeholder beside them keeps a span of its own.
   out.clear();
@@ -71,7 +78,7 @@ TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
     g.placeholder = g.blank = true;
     return g;
   };
-  const std::vector<ShapedGlyph> blanks = {blank(0), blank(2), glyph(34, 4, true)};
+  const std::vector<ShapedGlyph> blanks = read({blank(0), blank(2), glyph(34, 4, true)}, "\u03B2\u03B1\u03B3");
   ASSERT_TRUE(append_tj_lines(out, blanks, "\u03B2\u03B1\u03B3", 1000));
   EXPECT_EQ(out,
             "/Span <</ActualText <FEFF03B203B1>>> BDC\n166.667 Tz\n[<0003> <0003>] TJ\n100 Tz\nEMC\n"
@@ -138,19 +145,29 @@ class ShapedFont : public ::testing::Test {
     for (const ShapedGlyph& g : glyphs) w[static_cast<uint16_t>(g.glyph_id)] = (g.nominal_advance * 1000 + 1024) / 2048;
     return w;
   }
-  // A viewer places every glyph within one unit per glyph of where the shaper put it.
+  // A viewer places every glyph within one unit per glyph of where the shaper put it (a span may draw its glyphs
+  // in another order: glyphs are matched by id and place).
   void expect_viewer_matches_shaper(const std::string& text) {
     const std::span<const ShapedGlyph> shaped_glyphs = face_->shape_glyphs(text);
     const std::vector<ShapedGlyph> glyphs(shaped_glyphs.begin(), shaped_glyphs.end());
     std::optional<ShapedText> shaped = face_->shape(text);
     ASSERT_TRUE(shaped) << text;
-    const std::vector<PlacedGlyph> placed = place_tj(shaped->tj_line, widths_of(glyphs));
+    std::vector<PlacedGlyph> placed = place_tj(shaped->tj_line, widths_of(glyphs));
     ASSERT_EQ(placed.size(), glyphs.size()) << text;
+    std::vector<PlacedGlyph> expected;
     int64_t pen = 0;
+    for (const ShapedGlyph& g : glyphs) {
+      expected.push_back({static_cast<uint16_t>(g.glyph_id), (pen + g.x_offset) * 1000.0 / 2048.0});
+      pen += g.x_advance;
+    }
+    const auto by_place = [](const PlacedGlyph& a, const PlacedGlyph& b) {
+      return a.x != b.x ? a.x < b.x : a.glyph < b.glyph;
+    };
+    std::sort(placed.begin(), placed.end(), by_place);
+    std::sort(expected.begin(), expected.end(), by_place);
     for (size_t k = 0; k < glyphs.size(); ++k) {
-      const double expected = (pen + glyphs[k].x_offset) * 1000.0 / 2048.0;
-      EXPECT_NEAR(placed[k].x, expected, 1.0 * (k + 1)) << text << " glyph " << k;
-      pen += glyphs[k].x_advance;
+      EXPECT_EQ(placed[k].glyph, expected[k].glyph) << text << " glyph " << k;
+      EXPECT_NEAR(placed[k].x, expected[k].x, 1.0 * glyphs.size()) << text << " glyph " << k;
     }
   }
   std::vector<uint8_t> bytes_;
