@@ -297,11 +297,11 @@ def test_words_whose_glyphs_other_words_read_otherwise_copy_as_written_on_any_pa
     assert words(engine_text(batch, tmp_path)) == expected
 
 
-def last_resort_font(path, first, count):
-    """A font drawing every character of [first, first + count) with one glyph, as last-resort fonts do."""
+def last_resort_font(path, characters):
+    """A font drawing every one of the characters with one glyph, as last-resort fonts do."""
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder([".notdef", "box", "space"])
-    builder.setupCharacterMap({first + i: "box" for i in range(count)} | {0x20: "space"})
+    builder.setupCharacterMap({ord(c): "box" for c in characters} | {0x20: "space"})
     pen = TTGlyphPen(None)
     pen.moveTo((100, 0))
     pen.lineTo((100, 700))
@@ -321,11 +321,12 @@ def last_resort_font(path, first, count):
 def test_more_characters_drawn_with_one_glyph_than_codes_to_spare_copy_as_written(tmp_path):
     """70,000 distinct characters drawn with one glyph: spare codes stand for the first ones, marked spans for
     the rest, every one read back as written."""
-    first, count = 0x20000, 70_000
+    # Ideographs past U+FFFF, but for the noncharacters and those that normalizing turns into others.
+    text = "".join(chr(c) for c in range(0x20000, 0x40000)
+                   if c & 0xFFFE != 0xFFFE and not 0x2F800 <= c <= 0x2FA1F)[:70_000]
     font = tmp_path / "last-resort.ttf"
-    last_resort_font(font, first, count)
-    text = "".join(chr(first + i) for i in range(count))
-    lines = [text[i:i + 100] for i in range(0, count, 100)]
+    last_resort_font(font, text)
+    lines = [text[i:i + 100] for i in range(0, len(text), 100)]
     eng = PdfEngine(font_files=[str(font)])
     pdf = eng.render_pdf("".join(f"<p>{line}</p>" for line in lines),
                          "@page{size:A3;margin:10pt} body{margin:0;font-family:'Last Resort Test';font-size:4pt}"
