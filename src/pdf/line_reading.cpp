@@ -13,12 +13,12 @@
 namespace vellumdex::pdf {
 namespace {
 
-// Where readers break a word, in thousandths of an em (the font size): a glyph that starts within a tenth of an em
+// Where readers break a word, in thousandths of an em (the font size): a glyph that starts within a fifth of an em
 // of the start of the one before is taken for a copy of it (overprinted bold), a gap of a tenth of an em for a word
 // space, and a step back of a fifth of an em starts a word of its own. Readers compare in floating point after
 // their own transforms: a glyph at the very edge may fall either way, so the edges count as breaks.
 constexpr int64_t kEdge = 2;
-constexpr int64_t kOverlapDistance = 100 + kEdge;
+constexpr int64_t kOverlapDistance = 200 + kEdge;
 constexpr int64_t kWordGap = 100 - kEdge;
 constexpr int64_t kStepBack = 200 - kEdge;
 // Readers put a space between two words only where the gap between them is wide enough beside the others on the

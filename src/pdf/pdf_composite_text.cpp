@@ -9,6 +9,7 @@
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
 #include "pdf/shaped_line_cache.h"
+#include "pdf/to_unicode.h"
 
 namespace vellumdex::pdf {
 namespace {
@@ -278,7 +279,7 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
         out += "> Tj\n";
       }
       out += "/Span <</ActualText ";
-      out += pdf_text_string(character);
+      out += pdf_text_string(with_readable_characters(character));
       out += ">> BDC\n<";
       append_hex4(out, font.code_of(glyph));
       out += "> Tj\nEMC\n";

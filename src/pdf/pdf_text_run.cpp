@@ -17,6 +17,7 @@
 #include "pdf/glyph_sharing.h"
 #include "pdf/line_reading.h"
 #include "pdf/pdf_text.h"
+#include "pdf/to_unicode.h"
 
 namespace vellumdex::pdf {
 namespace {
@@ -278,7 +279,8 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
       }
       // Right to left the glyphs stand in visual order and readers turn the line round, spans with it: the span
       // gives its characters as drawn.
-      std::string characters = from < to ? utf8::sanitize(text.substr(from, to - from)) : std::string();
+      std::string characters =
+          from < to ? with_readable_characters(utf8::sanitize(text.substr(from, to - from))) : std::string();
       if (first.right_to_left) characters = reversed_characters(characters);
       out += "/Span <</ActualText ";
       out += pdf_text_string(characters);

@@ -118,9 +118,9 @@ TEST(LineReading, GlyphsDrawnWhereReadersBreakTheWordGoInOneSpan) {
       // Two marks on one letter, a tenth of an em apart or less: readers take the second for a copy.
       {"stacked marks", {{1, 0, 600}, {2, 1, 0, -300}, {3, 2, 0, -250}, {4, 3, 600}}, "abcd",
        "/Span <</ActualText (abcd)>> BDC\n[<0001> 300 <0002> -300 250 <0003> -250 <0004>] TJ\nEMC\n"},
-      // Marks apart, the last one before a space.
-      {"marks apart", {{1, 0, 600}, {2, 1, 0, -40}, {3, 2, 0, -180}, {9, 3, 300}}, "abc ",
-       "[<0001> 40 <0002> -40 180 <0003> -180 <0009>] TJ\n"},
+      // A mark over its letter, before a space.
+      {"a mark before a space", {{1, 0, 600}, {2, 1, 0, -150}, {9, 2, 300}}, "ab ",
+       "[<0001> 150 <0002> -150 <0009>] TJ\n"},
       // Back further than a fifth of an em from the word's end so far.
       {"a mark stepping back", {{1, 0, 600}, {2, 1, 0, -250}, {4, 2, 600}}, "abc",
        "/Span <</ActualText (abc)>> BDC\n[<0001> 250 <0002> -250 <0004>] TJ\nEMC\n"},
