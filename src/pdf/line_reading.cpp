@@ -205,10 +205,67 @@ class LineTexts {
   std::vector<int32_t>* slots_ = nullptr;
 };
 
+// What a run of glyphs gives the reach of a span it is written in: its first and last drawn glyphs, the glyph that
+// ends furthest right (the last of those) and the two that start furthest left (the first of those). Runs side by
+// side combine without going over their glyphs again, so that joining spans over a long line stays linear.
+struct Reach {
+  bool any = false;
+  uint32_t first = 0, last = 0, right = 0, left = 0, second_left = 0;
+  bool has_second_left = false;
+};
+
+Reach reach_of_glyph(uint32_t g) { return Reach{true, g, g, g, g, 0, false}; }
+
+Reach combine(const Reach& a, const Reach& b, std::span<const GlyphPlace> places) {
+  if (!a.any) return b;
+  if (!b.any) return a;
+  const auto end_of = [&](uint32_t g) { return places[g].x + places[g].width; };
+  Reach out;
+  out.any = true;
+  out.first = a.first;
+  out.last = b.last;
+  out.right = end_of(b.right) >= end_of(a.right) ? b.right : a.right;
+  uint32_t candidates[4];
+  size_t n = 0;
+  candidates[n++] = a.left;
+  if (a.has_second_left) candidates[n++] = a.second_left;
+  candidates[n++] = b.left;
+  if (b.has_second_left) candidates[n++] = b.second_left;
+  std::sort(candidates, candidates + n, [&](uint32_t x, uint32_t y) {
+    return places[x].x != places[y].x ? places[x].x < places[y].x : x < y;
+  });
+  out.left = candidates[0];
+  out.second_left = candidates[1];
+  out.has_second_left = true;
+  return out;
+}
+
+Reach reach_of(std::span<const GlyphPlace> places, uint32_t g0, uint32_t g1) {
+  Reach out;
+  for (uint32_t g = g0; g < g1; ++g) {
+    if (places[g].drawn) out = combine(out, reach_of_glyph(g), places);
+  }
+  return out;
+}
+
+// Where a span's first drawn glyph starts and its last one ends, drawn as span_drawing_order sets them: as shaped,
+// unless the last glyph shaped ends before the first one starts (a mark drawn far back), which would read as
+// text running backwards; then the glyph that ends furthest right goes last, the one of the others that starts
+// furthest left first.
+void resolve(const Reach& r, std::span<const GlyphPlace> places, uint32_t& first, uint32_t& last) {
+  first = r.first;
+  last = r.last;
+  if (first == last || places[last].x + places[last].width > places[first].x) return;
+  last = r.right;
+  first = r.left != r.right ? r.left : r.second_left;
+}
+
 // One thing a reader places while it builds words: a bare glyph, or a span, whose characters it spreads evenly
 // over the room from its first glyph's start to its last glyph's end. first/last are unit indices.
 struct ReadEvent {
   uint32_t first = 0, last = 0;
+  Reach reach;              // of its glyphs
+  uint32_t t0 = 0, t1 = 0;  // the text it stands for
   int64_t start = 0;       // where its first character starts
   int64_t last_start = 0;  // where its last character starts
   int64_t end = 0;         // where its last character ends
@@ -224,42 +281,17 @@ bool breaks_word(const ReadEvent& before, const ReadEvent& after) {
          (after.span && after.end < after.start);
 }
 
-// Where a span's first drawn glyph starts and its last one ends, drawn as span_drawing_order sets them: as shaped,
-// unless the last glyph shaped ends before the first one starts (a mark drawn far back), which would read as
-// text running backwards; then the glyph that ends furthest right goes last, the one of the others that starts
-// furthest left first.
-bool span_reach(std::span<const GlyphPlace> places, int64_t& start, int64_t& end, size_t* first_out = nullptr,
-                size_t* last_out = nullptr) {
-  size_t first = places.size(), last = places.size();
-  for (size_t i = 0; i < places.size(); ++i) {
-    if (!places[i].drawn) continue;
-    if (first == places.size()) first = i;
-    last = i;
-  }
-  if (last == places.size()) return false;
-  start = places[first].x;
-  end = places[last].x + places[last].width;
-  if (end <= start && first != last) {
-    for (size_t i = 0; i < places.size(); ++i) {
-      if (places[i].drawn && places[i].x + places[i].width >= places[last].x + places[last].width) last = i;
-    }
-    first = places.size();
-    for (size_t i = 0; i < places.size(); ++i) {
-      if (places[i].drawn && i != last && (first == places.size() || places[i].x < places[first].x)) first = i;
-    }
-    start = places[first].x;
-    end = places[last].x + places[last].width;
-  }
-  if (first_out != nullptr) *first_out = first;
-  if (last_out != nullptr) *last_out = last;
-  return true;
-}
-
 class LineGeometry {
  public:
-  LineGeometry(std::span<ShapedGlyph> glyphs, std::string_view text, std::vector<Unit>& units,
-               const std::vector<GlyphPlace>& places, const LineTexts& texts)
-      : glyphs_(glyphs), text_(text), units_(units), places_(places), texts_(texts) {}
+  LineGeometry(std::string_view text, std::vector<Unit>& units, const std::vector<GlyphPlace>& places,
+               const LineTexts& texts, std::span<const ShapedGlyph> glyphs)
+      : text_(text), units_(units), places_(places), texts_(texts), glyphs_(glyphs) {
+    // Characters before each byte of the text, for the character counts of spans.
+    characters_before_.assign(text.size() + 1, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+      characters_before_[i + 1] = characters_before_[i] + ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80);
+    }
+  }
 
   // Walks the units in drawing order, joining the units on both sides of every break inside a word into one span.
   void join_broken_words() {
@@ -269,9 +301,7 @@ class LineGeometry {
       if (units_[k].wrong) {
         while (last + 1 < units_.size() && units_[last + 1].wrong) ++last;  // one span, as it is written
       }
-      if (!push_units(k, last)) {
-        // A unit drawing nothing: readers see nothing of it.
-      }
+      push_units(k, last);  // a unit drawing nothing leaves readers nothing to place
       k = last + 1;
     }
   }
@@ -284,28 +314,34 @@ class LineGeometry {
     return static_cast<int64_t>(std::max<size_t>(n, 1));
   }
 
-  // The event of units [first, last] as one span, its glyphs drawn as span_drawing_order sets them; false when
-  // they draw nothing.
+  // Sets the span event's places from its reach and text: its characters spread from its first glyph's start to
+  // its last one's end, as span_drawing_order draws them.
+  void place_span(ReadEvent& e) const {
+    uint32_t first = 0, last = 0;
+    resolve(e.reach, places_, first, last);
+    e.start = places_[first].x;
+    e.end = places_[last].x + places_[last].width;
+    const int64_t n = std::max<int64_t>(characters_before_[e.t1] - characters_before_[e.t0], 1);
+    e.last_start = e.start + (e.end - e.start) * (n - 1) / n;
+    e.span = true;
+  }
+
+  // The event of the wrong units [first, last] as one span; false when they draw nothing.
   bool span_event(uint32_t first, uint32_t last, ReadEvent& e) const {
-    int64_t lo = 0, hi = 0;
-    if (!span_reach(std::span<const GlyphPlace>(places_).subspan(units_[first].g0, units_[last].g1 - units_[first].g0),
-                    lo, hi)) {
-      return false;
-    }
-    uint32_t t0 = units_[first].t0, t1 = units_[first].t1;
-    for (uint32_t k = first; k <= last; ++k) {
-      t0 = std::min(t0, units_[k].t0);
-      t1 = std::max(t1, units_[k].t1);
-    }
-    const auto n = static_cast<int64_t>(std::max<size_t>(character_count(text_.substr(t0, t1 - t0)), 1));
+    e = ReadEvent{};
     e.first = first;
     e.last = last;
-    e.start = lo;
-    e.end = hi;
-    e.last_start = lo + (hi - lo) * (n - 1) / n;
-    e.span = true;
+    e.reach = reach_of(places_, units_[first].g0, units_[last].g1);
+    if (!e.reach.any) return false;
+    e.t0 = units_[first].t0;
+    e.t1 = units_[first].t1;
     e.space = true;
-    for (uint32_t k = first; k <= last && e.space; ++k) e.space = units_[k].space;
+    for (uint32_t k = first; k <= last; ++k) {
+      e.t0 = std::min(e.t0, units_[k].t0);
+      e.t1 = std::max(e.t1, units_[k].t1);
+      e.space = e.space && units_[k].space;
+    }
+    place_span(e);
     return true;
   }
 
@@ -327,34 +363,32 @@ class LineGeometry {
     return true;
   }
 
-  void mark_span(uint32_t first, uint32_t last) {
-    for (uint32_t k = first; k <= last; ++k) units_[k].wrong = true;
-  }
-
-  bool push_units(uint32_t first, uint32_t last) {
-    ReadEvent e;
+  void push_units(uint32_t first, uint32_t last) {
     if (!units_[first].wrong) {
-      if (!bare_events(first, scratch_)) {
-        mark_span(first, last);
-      } else {
-        if (scratch_.empty()) return false;
+      if (bare_events(first, scratch_)) {
+        if (scratch_.empty()) return;
         // The unit's first glyph against what stands before it; its later glyphs follow without a break.
         ReadEvent head = scratch_.front();
         head.end = scratch_.back().end;
         head.last_start = scratch_.back().last_start;
-        return push(head);
+        head.reach = reach_of(places_, units_[first].g0, units_[first].g1);
+        head.t0 = units_[first].t0;
+        head.t1 = units_[first].t1;
+        push(head);
+        return;
       }
+      units_[first].wrong = true;
     }
-    if (!span_event(first, last, e)) return false;
-    return push(e);
+    ReadEvent e;
+    if (span_event(first, last, e)) push(e);
   }
 
   // Readers skip a space's glyph: the gap it leaves is what ends the word. Where a space leaves no gap that ends it
   // (a mark reaching back over it, a narrow space), the words on both sides and the space go in one span.
-  bool push(ReadEvent e) {
+  void push(ReadEvent e) {
     if (e.space) {
       after_space_ = true;
-      return true;
+      return;
     }
     e.after_space = after_space_;
     after_space_ = false;
@@ -362,21 +396,29 @@ class LineGeometry {
                                              : breaks_word(stack_.back(), e))) {
       const ReadEvent before = stack_.back();
       stack_.pop_back();
-      mark_span(before.first, e.last);
+      // Everything from the first unit before to the last one now goes in one span; each unit is marked once.
+      const uint32_t from = before.span ? before.last + 1 : before.first;
+      const uint32_t to = e.span ? e.first : e.last + 1;
+      for (uint32_t k = from; k < to; ++k) units_[k].wrong = true;
       ReadEvent joined;
-      if (!span_event(before.first, e.last, joined)) return false;
+      joined.first = before.first;
+      joined.last = e.last;
+      joined.reach = combine(before.reach, e.reach, places_);
+      joined.t0 = std::min(before.t0, e.t0);
+      joined.t1 = std::max(before.t1, e.t1);
       joined.after_space = before.after_space;
+      place_span(joined);
       e = joined;
     }
     stack_.push_back(e);
-    return true;
   }
 
-  std::span<ShapedGlyph> glyphs_;
   std::string_view text_;
   std::vector<Unit>& units_;
   const std::vector<GlyphPlace>& places_;
   const LineTexts& texts_;
+  std::span<const ShapedGlyph> glyphs_;
+  std::vector<uint32_t> characters_before_;
   std::vector<ReadEvent> stack_;
   std::vector<ReadEvent> scratch_;
   bool after_space_ = false;
@@ -458,14 +500,15 @@ void glyph_places(std::span<const ShapedGlyph> glyphs, uint16_t units_per_em, bo
 
 void span_drawing_order(std::span<const GlyphPlace> places, std::vector<uint32_t>& order) {
   order.clear();
-  int64_t start = 0, end = 0;
-  size_t first = 0, last = 0;
-  if (!span_reach(places, start, end, &first, &last)) return;
-  if (first != last) order.push_back(static_cast<uint32_t>(first));
-  for (size_t i = 0; i < places.size(); ++i) {
-    if (places[i].drawn && i != first && i != last) order.push_back(static_cast<uint32_t>(i));
+  const Reach reach = reach_of(places, 0, static_cast<uint32_t>(places.size()));
+  if (!reach.any) return;
+  uint32_t first = 0, last = 0;
+  resolve(reach, places, first, last);
+  if (first != last) order.push_back(first);
+  for (uint32_t i = 0; i < places.size(); ++i) {
+    if (places[i].drawn && i != first && i != last) order.push_back(i);
   }
-  order.push_back(static_cast<uint32_t>(last));
+  order.push_back(last);
 }
 
 void read_line(std::span<ShapedGlyph> glyphs, std::string_view text, const LineReadingInputs& in, LineReading& out) {
@@ -575,7 +618,7 @@ void read_line(std::span<ShapedGlyph> glyphs, std::string_view text, const LineR
   }
 
   glyph_places(glyphs, in.units_per_em, in.draw_missing_glyph, places);
-  LineGeometry(glyphs, text, units, places, texts).join_broken_words();
+  LineGeometry(text, units, places, texts, glyphs).join_broken_words();
   if (right_to_left) widen_one_glyph_spans(glyphs, text, in.draw_missing_glyph, units);
 
   // Spans: each run of wrong units, cut where blank placeholders begin or end (their text state is set apart).

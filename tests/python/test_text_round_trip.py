@@ -283,16 +283,15 @@ def test_reported_words_copy_as_written(family, text, profile, tmp_path):
 def test_words_whose_glyphs_other_words_read_otherwise_copy_as_written_on_any_page(tmp_path):
     """The words of the rows on pages of their own, in either order, in one document and across a batch: the
     pages translated side by side and the documents prepared apart read as translated one after another."""
-    texts = [t for _, _, t in ROWS]
-    family = {t: f for _, f, t in ROWS}
-    pages = [f'<p style="font-family:{family[t]};page-break-before:always">{t}</p>' for t in texts]
+    pages = [(t, f'<p style="font-family:{f};page-break-before:always">{t}</p>') for _, f, t in ROWS]
     eng = engine(ROW_FONTS)
-    for order in (pages, pages[::-1]):
-        pdf = eng.render_pdf("".join(order), PAGE)
-        assert words(pdftotext(pdf)) == words(" ".join(t for t in texts if t in "".join(order)) if False else
-                                              " ".join(p.split(">")[1].split("<")[0] for p in order))
-    batch = eng.render_pdf_batch(["".join(pages), "".join(pages[::-1])] * 2, PAGE)
-    expected = [w for order in (pages, pages[::-1]) * 2 for p in order for w in p.split(">")[1].split("<")[0].split()]
+    orders = (pages, pages[::-1])
+    for order in orders:
+        pdf = eng.render_pdf("".join(html for _, html in order), PAGE)
+        assert words(pdftotext(pdf)) == " ".join(t for t, _ in order).split()
+    documents = ["".join(html for _, html in order) for order in orders] * 2
+    expected = " ".join(t for order in orders * 2 for t, _ in order).split()
+    batch = eng.render_pdf_batch(documents, PAGE)
     assert words(pdftotext(batch)) == expected
     assert words(engine_text(batch, tmp_path)) == expected
 
