@@ -61,7 +61,9 @@ class MergingWriter {
     }
     if (mixed_sizes_ || error_) return;
     Result<void> added =
-        rendered.prepared ? writer_->add_prepared_pages(*rendered.prepared) : writer_->add_document_pages(document);
+        rendered.prepared && writer_->prepared_pages_fit(*rendered.prepared)
+            ? writer_->add_prepared_pages(*rendered.prepared)
+            : writer_->add_document_pages(document);
     if (!added) {
       error_ = std::move(added).error();
       return;

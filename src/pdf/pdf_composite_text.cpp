@@ -4,10 +4,12 @@
 #include "core/font_shaping.h"
 #include "core/utf8.h"
 #include "pdf/glyph_sharing.h"
+#include "pdf/line_reading.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
 #include "pdf/shaped_line_cache.h"
+#include "pdf/to_unicode.h"
 
 namespace vellumdex::pdf {
 namespace {
@@ -53,11 +55,9 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
             blank = face->blank_glyph();
             blank_text = face->blank_glyph_text();
           }
-          // Written without the spans of its other texts, the line serves this draw only.
-          shaped.other_texts = face->drew_other_text();
-          shaped.reordered = face->drew_reordered();
-          shaped.split = face->drew_split();
-          keep = !missing_glyph && (line_spans || !shaped.other_texts);
+          // Written without the spans its reading needs, the line serves this draw only.
+          shaped.spans = face->drew_spans();
+          keep = !missing_glyph && (line_spans || !shaped.spans);
         }
         line = keep ? cache.insert(font_uid, text, std::move(shaped)) : nullptr;
         if (line == nullptr) line = &shaped;  // too long to keep, or not to be kept
@@ -69,22 +69,25 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
       glyphs.add(blank, blank_text);
     }
     if (line != nullptr && !line->tj_line.empty()) {
-      add_glyph_text_spans(line->glyph_texts, text, glyphs, font.sharing.get());
       if (line->placeholder != 0) glyphs.add(line->placeholder, kPlaceholderText);
-      // The kept line carries its spans' replacement texts; inside glyphs that are no text it is written again
-      // without them (rare: a shadow of a line with missing characters or shared glyphs).
-      const bool bare = !spans && (line->placeholder != 0 || line->other_texts || line->reordered || line->split);
-      if (line->plain && !bare) {
+      // The kept line reads as written where the glyphs it relies on have those texts here too, or none yet;
+      // inside glyphs that are no text it is written again without its spans (rare: a shadow of a line with
+      // missing characters or glyphs read from spans).
+      const bool agree = records_agree(line->glyph_texts, text, glyphs, font.sharing.get());
+      const bool bare = !spans && (line->placeholder != 0 || line->spans);
+      if (line->plain && !bare && agree) {
+        add_glyph_text_spans(line->glyph_texts, text, glyphs, font.sharing.get());
         out += line->tj_line;
         return;
       }
       // Some glyph stands for a text its id cannot: the writer gives it a code in the order of first use (a font
       // without codes to spare writes the line alike on any page).
-      if (local && !font.sharing->spans_other_texts()) {
+      if (local && !line->plain && !font.sharing->spans_other_texts()) {
         local->needs_writer_codes = true;
         out += line->tj_line;
         return;
       }
+      // Read against this document's glyph texts.
       std::string coded;
       draw_missing = missing_font && !forbids_missing_glyph(options_.pdf_profile);
       PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
@@ -171,7 +174,8 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
       local->needs_writer_codes = true;
       return placeholder_glyph;
     }
-    return glyphs.spare_code(placeholder_glyph, utf8::sanitize(text.substr(from, to - from)), blank_text);
+    return glyphs.spare_code(placeholder_glyph, utf8::sanitize(text.substr(from, to - from)), blank_text)
+        .value_or(placeholder_glyph);
   };
   // One blank glyph for the character at [from, to), stretched to the measured width where it needs to be.
   const auto append_blank_glyph = [&](uint16_t blank, size_t from, size_t to) {
@@ -266,39 +270,54 @@ void PdfStreamWriter::write_unshaped_glyphs(const StreamFont& font, GlyphTexts& 
     // Glyph 0 is drawn only as a placeholder: an invisible character draws nothing.
     if (glyph == 0) continue;
     uint16_t code = glyph;
+    // A glyph whose code stands for another text here is drawn in a span whose replacement text is the character
+    // (bare inside glyphs that are no text), the glyph's code keeping its own text.
+    const auto write_in_span = [&](std::string_view character) {
+      if (out.size() == string_start + 1) {
+        out.resize(string_start);
+      } else {
+        out += "> Tj\n";
+      }
+      out += "/Span <</ActualText ";
+      out += pdf_text_string(with_readable_characters(character));
+      out += ">> BDC\n<";
+      append_hex4(out, font.code_of(glyph));
+      out += "> Tj\nEMC\n";
+      any_span = true;
+      string_start = out.size();
+      out += '<';
+    };
     const bool maybe_own =
         glyph != 0 && font.sharing && (font.sharing->is_shared(glyph) || (c >= 0x80 && is_default_ignorable(c)));
     if (maybe_own) {
       const std::string character = utf8::sanitize(text.substr(start, i - start));
+      bool in_span = false;
       if (!font.sharing->needs_own_code(glyph, character)) {
         glyphs.add(glyph, character);
+        in_span = glyphs.settled_text(glyph) != std::optional<std::string_view>(character);
       } else if (font.sharing->spans_other_texts()) {
-        // No code to spare: the glyph's own code, which keeps its own text, in a span whose replacement text is
-        // the character (bare inside glyphs that are no text).
         if (const std::string_view own = font.sharing->own_text(glyph); !own.empty()) glyphs.add(glyph, own);
-        if (spans) {
-          if (out.size() == string_start + 1) {
-            out.resize(string_start);
-          } else {
-            out += "> Tj\n";
-          }
-          out += "/Span <</ActualText ";
-          out += pdf_text_string(character);
-          out += ">> BDC\n<";
-          append_hex4(out, font.code_of(glyph));
-          out += "> Tj\nEMC\n";
-          any_span = true;
-          string_start = out.size();
-          out += '<';
-          continue;
-        }
+        in_span = true;
       } else if (local) {
         local->needs_writer_codes = true;
+      } else if (const std::optional<uint16_t> spare =
+                     glyphs.spare_code(glyph, character, font.sharing->own_text(glyph))) {
+        code = *spare;
       } else {
-        code = glyphs.spare_code(glyph, character, font.sharing->own_text(glyph));
+        in_span = true;  // no code left
       }
-    } else if (glyph != 0 && !glyphs.settled(glyph)) {
-      glyphs.add(glyph, utf8::sanitize(text.substr(start, i - start)));
+      if (in_span && spans) {
+        write_in_span(character);
+        continue;
+      }
+    } else if (glyph != 0) {
+      const std::string_view character = text.substr(start, i - start);
+      if (!glyphs.settled(glyph)) {
+        glyphs.add(glyph, utf8::sanitize(character));
+      } else if (spans && glyphs.settled_text(glyph) != std::optional<std::string_view>(character)) {
+        write_in_span(utf8::sanitize(character));
+        continue;
+      }
     }
     if (pen_back != 0) {
       // The string so far, then the space and the move that gives it its own width.

@@ -181,7 +181,12 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
   for (size_t k = 0; k < pages.size(); ++k) {
     Slot& slot = slots[k];
     if (failed[k]) return std::move(*failed[k]);
-    if (slot.text.needs_writer_codes) {
+    // A glyph the page read with another text than earlier pages gave it: its lines are read anew, now.
+    bool agrees = true;
+    for (const PageTextContext::FontGlyphs& used : slot.text.fonts) {
+      agrees = agrees && used.font->used_glyphs.agrees_with(*used.glyphs);
+    }
+    if (slot.text.needs_writer_codes || !agrees) {
       // Codes of its own for a glyph are given in order of first use: the page is translated again, now.
       slot.text = PageTextContext();
       Result<std::string> content = render_commands(pages[k].commands, page_height_, first_index + k, nullptr);

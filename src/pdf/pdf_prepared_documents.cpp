@@ -100,6 +100,19 @@ std::optional<PreparedDocument> PdfStreamWriter::prepare_document(const Document
   return prepared;
 }
 
+bool PdfStreamWriter::prepared_pages_fit(const PreparedDocument& prepared) const {
+  for (const PreparedDocument::FontGlyphs& used : prepared.fonts) {
+    auto it = font_state_.fonts.find(used.key);
+    if (it == font_state_.fonts.end()) return true;  // add_prepared_pages says so
+    const GlyphTexts& texts = it->second.used_glyphs;
+    for (const auto& [glyph, text] : used.glyphs) {
+      const std::optional<std::string_view> known = texts.settled_text(glyph);
+      if (known && *known != text) return false;
+    }
+  }
+  return true;
+}
+
 Result<void> PdfStreamWriter::add_prepared_pages(const PreparedDocument& prepared) {
   PdfFontState& fs = font_state_;
   // The records the translation would have left here, in the same order: a glyph keeps the text it met first.

@@ -97,6 +97,9 @@ class PdfStreamWriter {
   // Writes a prepared document as a part of the current document (like add_document_pages): the same bytes and
   // state as translating its pages here. Every font it names must have been made by this writer.
   Result<void> add_prepared_pages(const PreparedDocument& prepared);
+  // Whether the prepared pages read as written after what the writer holds: no glyph they read with a text of its
+  // own has another one here (else the writer translates the document itself, with add_document_pages).
+  bool prepared_pages_fit(const PreparedDocument& prepared) const;
 
   // Writes fonts, shared resources, page tree, catalog, cross-reference table and trailer, and flushes the
   // sink. Returns the total number of bytes written. The writer is not used afterwards.

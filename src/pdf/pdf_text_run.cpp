@@ -15,7 +15,9 @@
 #include "core/script_runs.h"
 #include "core/utf8.h"
 #include "pdf/glyph_sharing.h"
+#include "pdf/line_reading.h"
 #include "pdf/pdf_text.h"
+#include "pdf/to_unicode.h"
 
 namespace vellumdex::pdf {
 namespace {
@@ -106,156 +108,68 @@ std::pair<size_t, size_t> glyph_text_range(const ShapedGlyph& g, size_t len, con
   return {start, std::min<size_t>(next == bounds.end() ? len : *next, len)};
 }
 
-// With a sharing (and the text), uses that need a code of their own are left out, or give the glyph's own text
-// where the sharing writes them in spans; returns whether every glyph can be written as its id. The parts of a
-// split cluster give their own texts, or their cluster's as a stand-in.
-bool spans_of(std::span<const ShapedGlyph> glyphs, size_t text_size, std::string_view text,
-              const GlyphSharing* sharing, std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds) {
-  out.clear();
-  if (glyphs.empty()) return true;
-  const size_t len = std::min<size_t>(text_size, std::numeric_limits<uint32_t>::max());
-  cluster_bounds(glyphs, bounds);
-  const bool other_spans = sharing != nullptr && sharing->spans_other_texts();
-  bool plain = true;
-  // The glyphs given a text of their own use so far, and those given a stand-in. A line rarely repeats many
-  // glyphs: the spans are searched while they are few, bitmaps (cleared bit by bit afterwards) answer once they
-  // are many.
-  constexpr size_t kLinearSpans = 32;
-  thread_local std::array<uint64_t, 65536 / 64> seen{};
-  thread_local std::array<uint64_t, 65536 / 64> seen_stand_in{};
-  bool use_bitmap = false;
-  auto known = [&](uint16_t id, bool stand_in) {
-    if (use_bitmap) {
-      return ((seen[id >> 6] >> (id & 63)) & 1u) != 0 ||
-             (stand_in && ((seen_stand_in[id >> 6] >> (id & 63)) & 1u) != 0);
-    }
-    for (const GlyphTextSpan& s : out) {
-      if (s.glyph == id && (stand_in || !s.stand_in)) return true;
-    }
-    return false;
-  };
-  auto record = [&](const GlyphTextSpan& span) {
-    out.push_back(span);
-    if (use_bitmap) {
-      (span.stand_in ? seen_stand_in : seen)[span.glyph >> 6] |= uint64_t{1} << (span.glyph & 63);
-    } else if (out.size() > kLinearSpans) {
-      for (const GlyphTextSpan& s : out) {
-        (s.stand_in ? seen_stand_in : seen)[s.glyph >> 6] |= uint64_t{1} << (s.glyph & 63);
-      }
-      use_bitmap = true;
-    }
-  };
-  for (const ShapedGlyph& g : glyphs) {
-    if (g.placeholder) {
-      // Its text goes to the span's replacement text; a blank one takes codes of its own where they are spare.
-      plain = plain && !(g.blank && sharing != nullptr && !other_spans);
-      continue;
-    }
-    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    const auto [start, end] = glyph_text_range(g, len, bounds);
-    if (g.split) {
-      // A part of a split cluster stands for its own character; its cluster's text is in the span around it.
-      if (id == 0 || start >= end) continue;
-      if (sharing != nullptr && !sharing->own_text(id).empty()) {
-        if (!known(id, false)) record(GlyphTextSpan{id, true, false, 0, 0});
-      } else if (!known(id, true)) {
-        record(GlyphTextSpan{id, false, true, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
-      }
-      continue;
-    }
-    if (sharing == nullptr && known(id, false)) continue;
-    if (start >= end) continue;
-    bool own_text = false;
-    if (sharing != nullptr) {
-      if (sharing->needs_own_code(id, text.substr(start, end - start))) {
-        // Drawn in a span: the glyph's code still stands for its own text, which a shared glyph has.
-        own_text = other_spans && !sharing->own_text(id).empty();
-        plain = plain && other_spans;
-        if (!own_text) continue;
-      }
-      if (known(id, false)) continue;
-    }
-    record(own_text ? GlyphTextSpan{id, true, false, 0, 0}
-                    : GlyphTextSpan{id, false, false, static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
+// The text's characters in reverse order.
+std::string reversed_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t end = text.size();
+  while (end > 0) {
+    size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    out.append(text.substr(start, end - start));
+    end = start;
   }
-  if (use_bitmap) {
-    for (const GlyphTextSpan& s : out) seen[s.glyph >> 6] = seen_stand_in[s.glyph >> 6] = 0;
+  return out;
+}
+
+// The elements of a span's TJ array where its glyphs are written in another order than shaped
+// (span_drawing_order): each glyph moved to its place, the pen brought to where the shaped run ends. False, with
+// nothing written, where the shaped order is the one.
+bool append_span_tj_array(std::string& out, std::span<const ShapedGlyph> run, uint16_t units_per_em,
+                          std::span<const uint16_t> codes, bool draw_missing_glyph) {
+  thread_local std::vector<GlyphPlace> places;
+  thread_local std::vector<uint32_t> order;
+  glyph_places(run, units_per_em, draw_missing_glyph, places);
+  span_drawing_order(places, order);
+  bool shaped_order = true;
+  for (size_t k = 0, i = 0; k < order.size() && shaped_order; ++k, ++i) {
+    while (!places[i].drawn) ++i;
+    shaped_order = order[k] == i;
   }
-  return plain;
+  if (shaped_order) return false;
+  const float scale = 1000.0f / static_cast<float>(units_per_em == 0 ? 1 : units_per_em);
+  int64_t run_end = 0;
+  for (const ShapedGlyph& g : run) {
+    if ((g.glyph_id & 0xFFFF) != 0 || g.placeholder) run_end += round_glyph_units(static_cast<float>(g.x_advance) * scale);
+  }
+  char number[24];
+  int64_t pen = 0;
+  const size_t begin = out.size();
+  auto move_to = [&](int64_t x) {
+    if (x == pen) return;
+    if (out.size() != begin) out += ' ';
+    const int64_t v = std::clamp<int64_t>(pen - x, -kMaxPdfInteger, kMaxPdfInteger);
+    out.append(number, std::to_chars(number, number + sizeof number, v).ptr);
+    pen = x;
+  };
+  for (const uint32_t i : order) {
+    move_to(places[i].x);
+    if (out.size() != begin) out += ' ';
+    append_glyph(out, codes.empty() ? static_cast<uint16_t>(run[i].glyph_id & 0xFFFF) : codes[i]);
+    pen += places[i].width;
+  }
+  move_to(run_end);
+  return true;
 }
 
 }  // namespace
 
-void shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, size_t text_size, std::vector<GlyphTextSpan>& out,
-                             std::vector<uint32_t>& bounds) {
-  spans_of(glyphs, text_size, {}, nullptr, out, bounds);
-}
-
-bool shaped_glyph_text_spans(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
-                             std::vector<GlyphTextSpan>& out, std::vector<uint32_t>& bounds) {
-  return spans_of(glyphs, text.size(), text, &sharing, out, bounds);
-}
-
-bool mark_other_texts(std::span<ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
-                      std::vector<uint32_t>& bounds) {
-  if (!sharing.spans_other_texts() || glyphs.empty()) return false;
-  const size_t len = std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max());
-  bool any = false;
-  bool have_bounds = false;
-  for (ShapedGlyph& g : glyphs) {
-    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    if (g.placeholder || g.split) continue;
-    if (!have_bounds) {
-      cluster_bounds(glyphs, bounds);
-      have_bounds = true;
-    }
-    const auto [start, end] = glyph_text_range(g, len, bounds);
-    if (start < end && sharing.needs_own_code(id, text.substr(start, end - start))) {
-      g.other_text = true;
-      any = true;
-    }
-  }
-  return any;
-}
-
-void glyph_codes(std::span<const ShapedGlyph> glyphs, std::string_view text, const GlyphSharing& sharing,
-                 GlyphTexts& glyph_texts, std::vector<uint16_t>& codes, std::vector<uint32_t>& bounds,
-                 std::string_view blank_text) {
-  codes.clear();
-  const size_t len = std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max());
-  cluster_bounds(glyphs, bounds);
-  for (const ShapedGlyph& g : glyphs) {
-    const auto id = static_cast<uint16_t>(g.glyph_id & 0xFFFF);
-    const auto [start, end] = glyph_text_range(g, len, bounds);
-    uint16_t code = id;
-    if (start < end && g.blank && !sharing.spans_other_texts()) {
-      code = glyph_texts.spare_code(id, text.substr(start, end - start), blank_text);
-    } else if (start < end && g.split && !g.placeholder) {
-      // As the spans record a part of a split cluster: its own text, else its cluster's as a stand-in.
-      if (const std::string_view own = sharing.own_text(id); !own.empty()) {
-        glyph_texts.add(id, own);
-      } else if (id != 0) {
-        glyph_texts.add_stand_in(id, text.substr(start, end - start));
-      }
-    } else if (start < end && !g.placeholder) {
-      const std::string_view t = text.substr(start, end - start);
-      // Recorded in glyph order, as the spans record them: a glyph keeps the first text met for it.
-      if (sharing.needs_own_code(id, t)) {
-        code = glyph_texts.spare_code(id, t, sharing.own_text(id));
-      } else {
-        glyph_texts.add(id, t);
-      }
-    }
-    codes.push_back(code);
-  }
-}
-
-uint16_t GlyphTexts::spare_code(uint16_t glyph, std::string_view text, std::string_view own_text) {
+std::optional<uint16_t> GlyphTexts::spare_code(uint16_t glyph, std::string_view text, std::string_view own_text) {
   std::pair<uint16_t, std::string> key{glyph, std::string(text)};
   if (auto it = spare_of_.find(key); it != spare_of_.end()) return it->second;
   if (next_spare_ > 0xFFFF) {
     if (!own_text.empty()) add(glyph, own_text);
-    return glyph;
+    return std::nullopt;
   }
   const auto code = static_cast<uint16_t>(next_spare_++);
   spare_codes_.emplace(code, SpareCode{glyph, key.second});
@@ -270,7 +184,13 @@ void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view
     if (glyph_texts.settled(s.glyph)) continue;
     if (s.own_text) {
       if (sharing == nullptr) continue;
-      if (const std::string_view own = sharing->own_text(s.glyph); !own.empty()) glyph_texts.add(s.glyph, own);
+      const std::string_view own = sharing->own_text(s.glyph);
+      if (own.empty()) continue;
+      if (s.stand_in) {
+        glyph_texts.add_stand_in(s.glyph, own);
+      } else {
+        glyph_texts.add(s.glyph, own);
+      }
     } else if (s.start < s.end && s.end <= text.size()) {
       const std::string_view t = text.substr(s.start, s.end - s.start);
       if (s.stand_in) {
@@ -280,18 +200,6 @@ void add_glyph_text_spans(std::span<const GlyphTextSpan> spans, std::string_view
       }
     }
   }
-}
-
-std::map<uint16_t, std::string> glyph_texts_from_clusters(std::span<const ShapedGlyph> glyphs,
-                                                          std::string_view text) {
-  std::vector<ShapedGlyph> marked(glyphs.begin(), glyphs.end());
-  mark_split_clusters(marked);
-  std::vector<GlyphTextSpan> spans;
-  std::vector<uint32_t> bounds;
-  shaped_glyph_text_spans(marked, text.size(), spans, bounds);
-  auto texts = std::make_unique<GlyphTexts>();
-  add_glyph_text_spans(spans, text, *texts);
-  return texts->map();
 }
 
 bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint16_t units_per_em,
@@ -332,57 +240,6 @@ bool append_tj_array(std::string& out, std::span<const ShapedGlyph> glyphs, uint
   return out.size() != begin;
 }
 
-bool mark_reordered_glyphs(std::span<ShapedGlyph> glyphs) {
-  const size_t n = glyphs.size();
-  size_t first_out = 1;
-  while (first_out < n && glyphs[first_out].cluster >= glyphs[first_out - 1].cluster) ++first_out;
-  if (first_out >= n) return false;  // the usual case: every glyph in the text's order
-  // A run ends where every glyph after it stands for later characters than every glyph in it.
-  std::vector<uint32_t> least_after(n + 1, std::numeric_limits<uint32_t>::max());
-  for (size_t i = n; i-- > 0;) least_after[i] = std::min(least_after[i + 1], glyphs[i].cluster);
-  size_t run_start = 0;
-  uint32_t run_most = 0;
-  bool in_order = true;
-  bool any = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > run_start && glyphs[i].cluster < glyphs[i - 1].cluster) in_order = false;
-    run_most = std::max(run_most, glyphs[i].cluster);
-    if (i + 1 < n && run_most >= least_after[i + 1]) continue;
-    if (!in_order) {
-      for (size_t k = run_start; k <= i; ++k) glyphs[k].reordered = true;
-      any = true;
-    }
-    run_start = i + 1;
-    run_most = 0;
-    in_order = true;
-  }
-  return any;
-}
-
-bool mark_split_clusters(std::span<ShapedGlyph> glyphs) {
-  const auto drawn = [](const ShapedGlyph& g) { return g.glyph_id != 0 || g.placeholder; };
-  // The usual case: clusters rise (left to right) or fall (right to left) from glyph to glyph.
-  bool rising = true, falling = true;
-  for (size_t i = 1; i < glyphs.size() && (rising || falling); ++i) {
-    rising = rising && glyphs[i].cluster > glyphs[i - 1].cluster;
-    falling = falling && glyphs[i].cluster < glyphs[i - 1].cluster;
-  }
-  if (rising || falling) return false;
-  std::vector<std::pair<uint32_t, size_t>> order;  // (cluster, glyph index) of the drawn glyphs
-  order.reserve(glyphs.size());
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    if (drawn(glyphs[i])) order.emplace_back(glyphs[i].cluster, i);
-  }
-  std::sort(order.begin(), order.end());
-  bool any = false;
-  for (size_t i = 1; i < order.size(); ++i) {
-    if (order[i].first != order[i - 1].first) continue;
-    glyphs[order[i - 1].second].split = glyphs[order[i].second].split = true;
-    any = true;
-  }
-  return any;
-}
-
 int64_t blank_scaling(int64_t measured, int64_t own) {
   if (measured <= 0 || own <= 0 || measured == own) return 0;
   // In thousandths of a percent, rounded half up.
@@ -394,24 +251,17 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
   std::vector<uint32_t> bounds;
-  const auto spanned = [](const ShapedGlyph& g) { return g.placeholder || g.other_text || g.reordered || g.split; };
   for (size_t i = 0; i < glyphs.size();) {
     size_t j = i + 1;
-    // Glyphs in spans share one while their characters follow each other left to right; right-to-left text
-    // comes in visual order, so each of its glyphs in spans has a span of its own, read as the glyph would be.
-    const bool in_span = spanned(glyphs[i]);
+    const bool in_span = glyphs[i].spanned;
     // Blank placeholders of one width share a span of their own: their text state is set apart.
     const ShapedGlyph& first = glyphs[i];
     const auto same_blank = [&](const ShapedGlyph& g) {
       return g.blank == first.blank && (!g.blank || (g.x_advance == first.x_advance &&
                                                      g.nominal_advance == first.nominal_advance));
     };
-    // Glyphs set out of order share one span with the glyphs of the same characters, and so do the parts of a
-    // split cluster.
-    while (j < glyphs.size() && spanned(glyphs[j]) == in_span && same_blank(glyphs[j]) &&
-           (!in_span || glyphs[j].cluster > glyphs[j - 1].cluster ||
-            (glyphs[j].reordered && glyphs[j - 1].reordered) ||
-            (glyphs[j].split && glyphs[j - 1].split && glyphs[j].cluster == glyphs[j - 1].cluster))) {
+    while (j < glyphs.size() && glyphs[j].spanned == in_span && same_blank(glyphs[j]) &&
+           (!in_span || !glyphs[j].span_start)) {
       ++j;
     }
     const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
@@ -427,8 +277,13 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
         from = std::min(from, start);
         to = std::max(to, end);
       }
+      // Right to left the glyphs stand in visual order and readers turn the line round, spans with it: the span
+      // gives its characters as drawn.
+      std::string characters =
+          from < to ? with_readable_characters(utf8::sanitize(text.substr(from, to - from))) : std::string();
+      if (first.right_to_left) characters = reversed_characters(characters);
       out += "/Span <</ActualText ";
-      out += pdf_text_string(from < to ? utf8::sanitize(text.substr(from, to - from)) : std::string());
+      out += pdf_text_string(characters);
       out += ">> BDC\n";
     }
     int64_t scaling = 0;
@@ -455,7 +310,8 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
     }
     const size_t array_start = out.size();
     out += '[';
-    if (append_tj_array(out, run, units_per_em, run_codes, draw_missing_glyph)) {
+    if ((span && append_span_tj_array(out, run, units_per_em, run_codes, draw_missing_glyph)) ||
+        append_tj_array(out, run, units_per_em, run_codes, draw_missing_glyph)) {
       out += "] TJ\n";
       if (span) out += "EMC\n";
       any = true;
@@ -550,9 +406,7 @@ size_t PdfShapingFace::plan_count() const { return impl_->plans.size(); }
 std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
   glyphs_.clear();
   drew_placeholder_ = false;
-  drew_other_text_ = false;
-  drew_reordered_ = false;
-  drew_split_ = false;
+  drew_spans_ = false;
   // The shaping library counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return glyphs_;
   hb_buffer_t* buffer = impl_->buffer;
@@ -616,6 +470,7 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
       g.cluster = infos[i].cluster;
       g.x_advance = positions[i].x_advance;
       g.x_offset = positions[i].x_offset;
+      g.right_to_left = props.direction == HB_DIRECTION_RTL;
     }
   }
   if (!any) {
@@ -640,10 +495,6 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
       drew_placeholder_ = true;
     }
   }
-  // Right to left, glyphs come in visual order and readers put them back in the text's: only left-to-right
-  // text is read in the order drawn.
-  if (direction == HB_DIRECTION_LTR) drew_reordered_ = mark_reordered_glyphs(glyphs_);
-  drew_split_ = mark_split_clusters(glyphs_);
   return glyphs_;
 }
 
@@ -682,38 +533,45 @@ void PdfShapingFace::blank_missing_glyphs() {
   }
 }
 
-bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
-  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false))) {
-    return false;
+bool PdfShapingFace::read_and_write(std::string_view text, const GlyphSharing* sharing, GlyphTexts* texts,
+                                    bool draw_missing_glyph, std::string* tj_line, bool spans) {
+  if (shape_glyphs(text).empty()) return false;
+  if (sharing != nullptr && !draw_missing_glyph) blank_missing_glyphs();
+  LineReadingInputs in;
+  in.sharing = sharing;
+  in.texts = texts;
+  in.units_per_em = units_per_em_;
+  in.draw_missing_glyph = draw_missing_glyph;
+  in.blank_text = blank_text_;
+  read_line(glyphs_, text, in, reading_);
+  drew_spans_ = reading_.spans;
+  if (texts != nullptr) {
+    add_glyph_text_spans(reading_.records, text, *texts, sharing);
+    codes_ = reading_.codes;
   }
-  shaped_glyph_text_spans(glyphs, text.size(), spans, bounds_);
+  if (tj_line == nullptr) return true;
+  return write_tj_line(*tj_line, glyphs_, text, units_per_em_, table_codes(glyphs_, texts != nullptr), spans,
+                       draw_missing_glyph);
+}
+
+bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
+  if (!read_and_write(text, nullptr, nullptr, false, &tj_line, true)) return false;
+  spans = reading_.records;
   return true;
 }
 
 bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
                                 std::vector<GlyphTextSpan>& spans, bool& plain, bool placeholder_spans,
                                 bool draw_missing_glyph) {
-  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (!draw_missing_glyph) blank_missing_glyphs();
-  drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
-  if (glyphs.empty() || !write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, false),
-                                       placeholder_spans, draw_missing_glyph)) {
-    return false;
-  }
-  plain = shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds_);
+  if (!read_and_write(text, &sharing, nullptr, draw_missing_glyph, &tj_line, placeholder_spans)) return false;
+  spans = reading_.records;
+  plain = !reading_.needs_codes;
   return true;
 }
 
 bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
                                       std::string& tj_line, bool spans, bool draw_missing_glyph) {
-  const std::span<const ShapedGlyph> glyphs = shape_glyphs(text);
-  if (glyphs.empty()) return false;
-  if (!draw_missing_glyph) blank_missing_glyphs();
-  drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
-  glyph_codes(glyphs, text, sharing, glyph_texts, codes_, bounds_, blank_text_);
-  // A font with a code table has no spare codes: every code glyph_codes gives is a glyph id.
-  return write_tj_line(tj_line, glyphs, text, units_per_em_, table_codes(glyphs, true), spans, draw_missing_glyph);
+  return read_and_write(text, &sharing, &glyph_texts, draw_missing_glyph, &tj_line, spans);
 }
 
 bool PdfShapingFace::shape_coded_glyphs(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
@@ -721,12 +579,10 @@ bool PdfShapingFace::shape_coded_glyphs(std::string_view text, const GlyphSharin
                                         std::vector<uint16_t>& codes, bool& plain) {
   glyphs.clear();
   codes.clear();
-  if (shape_glyphs(text).empty()) return false;
-  if (!draw_missing_glyph) blank_missing_glyphs();
-  drew_other_text_ = mark_other_texts(glyphs_, text, sharing, bounds_);
-  std::vector<GlyphTextSpan> spans;
-  plain = shaped_glyph_text_spans(glyphs_, text, sharing, spans, bounds_);
-  glyph_codes(glyphs_, text, sharing, glyph_texts, codes_, bounds_, blank_text_);
+  if (!read_and_write(text, &sharing, &glyph_texts, draw_missing_glyph, nullptr, true)) return false;
+  // Whether every glyph is written as its id: a page translated aside leaves spare codes to the writer.
+  plain = true;
+  for (size_t i = 0; i < glyphs_.size() && plain; ++i) plain = codes_[i] == (glyphs_[i].glyph_id & 0xFFFF);
   const std::span<const uint16_t> written = table_codes(glyphs_, true);
   glyphs.assign(glyphs_.begin(), glyphs_.end());
   codes.assign(written.begin(), written.end());

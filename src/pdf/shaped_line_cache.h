@@ -22,18 +22,16 @@ namespace vellumdex::pdf {
 
 struct CachedShapedLine {
   std::string tj_line;  // "[...] TJ\n" (placeholders in spans of their own); empty when it shapes to no glyph
-  std::vector<GlyphTextSpan> glyph_texts;  // spans of the cached text, in the order shaping adds them
+  // The glyph texts the line records (line_reading.h), as spans of the cached text: a document whose glyphs have
+  // other texts (records_agree) reads the line anew.
+  std::vector<GlyphTextSpan> glyph_texts;
   // Every glyph can be written as its id (glyph_sharing.h); otherwise the writer writes the line with codes.
   bool plain = true;
   // The glyph drawn for characters the font lacks, when the line draws it (0 otherwise): it is given its own
   // text, the question mark, as the line's glyph texts do not hold it.
   uint16_t placeholder = 0;
-  // Some glyph is drawn for another text than its own, in a span (ShapedGlyph::other_text).
-  bool other_texts = false;
-  // Some glyphs are set out of their characters' order, in a span (ShapedGlyph::reordered).
-  bool reordered = false;
-  // Some cluster is drawn with several glyphs, in a span (ShapedGlyph::split).
-  bool split = false;
+  // Some glyphs are written in spans (ShapedGlyph::spanned), as their reading needs.
+  bool spans = false;
 };
 
 class ShapedLineCache {

@@ -31,7 +31,11 @@ constexpr char32_t kStandIn = 0x2060;
 
 bool needs_stand_in(char32_t c) { return c == 0 || c == 0xFEFF || c == 0xFFFE; }
 
-void append_text(std::string& out, const std::string& text) {
+void append_text(std::string& out, const std::string& text) { append_utf16be_hex(out, with_readable_characters(text)); }
+
+}  // namespace
+
+std::string with_readable_characters(std::string_view text) {
   bool clean = true;
   for (size_t i = 0; i < text.size() && clean;) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
@@ -40,19 +44,14 @@ void append_text(std::string& out, const std::string& text) {
       clean = !needs_stand_in(utf8::decode_next(text, i));
     }
   }
-  if (clean) {
-    append_utf16be_hex(out, text);
-    return;
-  }
+  if (clean) return std::string(text);
   std::string replaced;
   for (size_t i = 0; i < text.size();) {
     const char32_t c = utf8::decode_next(text, i);
     utf8::append(replaced, needs_stand_in(c) ? kStandIn : c);
   }
-  append_utf16be_hex(out, replaced);
+  return replaced;
 }
-
-}  // namespace
 
 std::string to_unicode_cmap(const std::map<uint16_t, std::string>& glyph_texts) {
   std::string out(kHead);

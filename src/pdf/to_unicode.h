@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace vellumdex::pdf {
 
@@ -15,5 +16,9 @@ inline constexpr size_t kMaxBfcharBlockEntries = 100;
 // above U+FFFF; U+0000, U+FEFF and U+FFFE, which no reader takes as text, written as U+2060), then the fixed
 // tail. An empty map gives the head and the tail only.
 std::string to_unicode_cmap(const std::map<uint16_t, std::string>& glyph_texts);
+
+// The text with U+0000, U+FEFF and U+FFFE written as U+2060, as the map writes them: the replacement texts of
+// marked spans give those characters as the glyphs' texts would.
+std::string with_readable_characters(std::string_view text);
 
 }  // namespace vellumdex::pdf

@@ -122,4 +122,6 @@ def test_running_header_words_after_latin_are_shaped_as_alone(road, tmp_path):
     assert [w for w in engine_text(pdfs[0], tmp_path).split() if w != "body"] == ["Book"] + HINDI.split()
     for (word, x0, _, x1), (_, a0, _, a1) in zip(mixed[1:], alone):
         assert x1 - x0 == pytest.approx(a1 - a0, abs=0.02), word
-    assert replacement_texts(pdfs[0]) == replacement_texts(pdfs[1]) == ["कि", "त्रि"]
+    # The vowel signs drawn before their consonants carry their characters (the one whose sign stands within a fifth
+    # of an em of the letter after it takes that letter in), as alone.
+    assert replacement_texts(pdfs[0]) == replacement_texts(pdfs[1]) == ["कि", "त्रिय"]

@@ -132,7 +132,7 @@ TEST(GlyphSharing, AGlyphOfOneCharacterStandsForItInAnyOfItsForms) {
 
 TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {
   GlyphTexts texts;
-  EXPECT_EQ(texts.spare_code(3, "\u200B"), 3) << "no spare codes allowed";
+  EXPECT_EQ(texts.spare_code(3, "\u200B"), std::nullopt) << "no spare codes allowed";
   EXPECT_TRUE(texts.spare_codes().empty());
 
   texts.allow_spare_codes(10);
@@ -151,16 +151,16 @@ TEST(GlyphSharing, SpareCodesInOrderOfFirstUseAndTheirGlyphs) {
   EXPECT_EQ(map.substr(14, 2), std::string("\x00\x07", 2));
   EXPECT_EQ(map.substr(20, 6), std::string("\x00\x03\x00\x04\x00\x03", 6));
 
-  // Past the last code a use keeps the glyph's own code.
+  // Past the last code there is none: the use is read from a span.
   GlyphTexts full;
   full.allow_spare_codes(0xFFFF);
   EXPECT_EQ(full.spare_code(1, "\u200B"), 0xFFFF);
-  EXPECT_EQ(full.spare_code(1, "\u2060"), 1);
+  EXPECT_EQ(full.spare_code(1, "\u2060"), std::nullopt);
   EXPECT_FALSE(full.contains(1)) << "no own text given";
   // Without spare codes a use gives a glyph without text the glyph's own text, when known.
   GlyphTexts none;
-  EXPECT_EQ(none.spare_code(5, "\u00A0", " "), 5);
-  EXPECT_EQ(none.spare_code(6, "\u200B"), 6);
+  EXPECT_EQ(none.spare_code(5, "\u00A0", " "), std::nullopt);
+  EXPECT_EQ(none.spare_code(6, "\u200B"), std::nullopt);
   EXPECT_EQ(none.map(), (std::map<uint16_t, std::string>{{5, " "}}));
 }
 

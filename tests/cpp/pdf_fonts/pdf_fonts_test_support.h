@@ -28,24 +28,30 @@ struct PlacedGlyph {
   double x = 0;
 };
 
-// Reads the array of "[...] TJ\n" as a viewer does: each glyph is drawn at the pen and moves it by its width
-// (widths in 1/1000 em, by glyph id); each number moves the pen back by its value.
-inline std::vector<PlacedGlyph> place_tj(const std::string& tj_line, const std::map<uint16_t, double>& widths) {
+// Reads the arrays of "[...] TJ\n" lines as a viewer does (other lines, as those of marked spans, are passed
+// over): each glyph is drawn at the pen and moves it by its width (widths in 1/1000 em, by glyph id); each number
+// moves the pen back by its value.
+inline std::vector<PlacedGlyph> place_tj(const std::string& tj_lines, const std::map<uint16_t, double>& widths) {
   std::vector<PlacedGlyph> placed;
-  EXPECT_EQ(tj_line.front(), '[');
-  EXPECT_EQ(tj_line.substr(tj_line.size() - 5), "] TJ\n");
-  std::istringstream in(tj_line.substr(1, tj_line.size() - 6));
+  EXPECT_NE(tj_lines.find("] TJ\n"), std::string::npos);
+  std::istringstream lines(tj_lines);
   double pen = 0;
-  std::string element;
-  while (in >> element) {
-    if (element.front() == '<') {
-      const auto glyph = static_cast<uint16_t>(std::stoul(element.substr(1, 4), nullptr, 16));
-      placed.push_back({glyph, pen});
-      auto w = widths.find(glyph);
-      EXPECT_NE(w, widths.end()) << "no width for glyph " << glyph;
-      if (w != widths.end()) pen += w->second;
-    } else {
-      pen -= std::stod(element);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line.front() != '[') continue;
+    EXPECT_EQ(line.substr(line.size() - 4), "] TJ");
+    std::istringstream in(line.substr(1, line.size() - 5));
+    std::string element;
+    while (in >> element) {
+      if (element.front() == '<') {
+        const auto glyph = static_cast<uint16_t>(std::stoul(element.substr(1, 4), nullptr, 16));
+        placed.push_back({glyph, pen});
+        auto w = widths.find(glyph);
+        EXPECT_NE(w, widths.end()) << "no width for glyph " << glyph;
+        if (w != widths.end()) pen += w->second;
+      } else {
+        pen -= std::stod(element);
+      }
     }
   }
   return placed;

@@ -1,4 +1,5 @@
 #include "pdf/pdf_fonts.h"
+#include "pdf/line_reading.h"
 #include "pdf/pdf_text_run.h"
 
 #include <gtest/gtest.h>
@@ -50,19 +51,25 @@ TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
     g.placeholder = placeholder;
     return g;
   };
+  // Marked as the line's reading marks them.
+  auto read = [](std::vector<ShapedGlyph> glyphs, std::string_view text) {
+    LineReading reading;
+    read_line(glyphs, text, LineReadingInputs{}, reading);
+    return glyphs;
+  };
   std::string out;
   // "a", then two characters the font lacks (3 bytes each), then "b": one span for both placeholders.
-  const std::vector<ShapedGlyph> ltr = {glyph(5, 0, false), glyph(34, 1, true), glyph(34, 4, true),
-                                        glyph(6, 7, false)};
+  const std::vector<ShapedGlyph> ltr = read({glyph(5, 0, false), glyph(34, 1, true), glyph(34, 4, true),
+                                             glyph(6, 7, false)}, "a\u76EE\u6B21b");
   ASSERT_TRUE(append_tj_lines(out, ltr, "a\u76EE\u6B21b", 1000));
   EXPECT_EQ(out, "[<0005>] TJ\n/Span <</ActualText <FEFF76EE6B21>>> BDC\n[<0022> <0022>] TJ\nEMC\n[<0006>] TJ\n");
-  // Right to left the glyphs come in visual order: a span per placeholder, in that order.
+  // Right to left the glyphs come in visual order: one span, its characters as drawn.
   out.clear();
-  const std::vector<ShapedGlyph> rtl = {glyph(34, 2, true), glyph(34, 0, true)};
+  std::vector<ShapedGlyph> rtl = {glyph(34, 2, true), glyph(34, 0, true)};
+  for (ShapedGlyph& g : rtl) g.right_to_left = true;
+  rtl = read(rtl, "\u0645\u0631");
   ASSERT_TRUE(append_tj_lines(out, rtl, "\u0645\u0631", 1000));
-  EXPECT_EQ(out,
-            "/Span <</ActualText <FEFF0631>>> BDC\n[<0022>] TJ\nEMC\n/Span <</ActualText <FEFF0645>>> BDC\n"
-            "[<0022>] TJ\nEMC\n");
+  EXPECT_EQ(out, "/Span <</ActualText <FEFF06310645>>> BDC\n[<0022> <0022>] TJ\nEMC\n");
   // Blank glyphs (600 wide) standing for characters measured 1000 wide: stretched to that width in their own
   // span, the scaling reset after; a visible placeholder beside them keeps a span of its own.
   out.clear();
@@ -71,7 +78,7 @@ TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
     g.placeholder = g.blank = true;
     return g;
   };
-  const std::vector<ShapedGlyph> blanks = {blank(0), blank(2), glyph(34, 4, true)};
+  const std::vector<ShapedGlyph> blanks = read({blank(0), blank(2), glyph(34, 4, true)}, "\u03B2\u03B1\u03B3");
   ASSERT_TRUE(append_tj_lines(out, blanks, "\u03B2\u03B1\u03B3", 1000));
   EXPECT_EQ(out,
             "/Span <</ActualText <FEFF03B203B1>>> BDC\n166.667 Tz\n[<0003> <0003>] TJ\n100 Tz\nEMC\n"
@@ -83,131 +90,6 @@ TEST(TjArray, PlaceholdersStandInSpansThatGiveTheirCharactersBack) {
   out.clear();
   EXPECT_FALSE(append_tj_lines(out, std::vector<ShapedGlyph>{glyph(0, 0, false)}, "x", 1000));
   EXPECT_EQ(out, "");
-}
-
-TEST(TjArray, SharedGlyphsDrawnForOtherTextsStandInSpansWhereNoCodeIsSpare) {
-  // Glyph 4 draws 日 and the radical U+2F47, glyph 7 the katakana middle dot and U+2027; glyph 9 is "a".
-  const GlyphSharing sharing = GlyphSharing::from_mapping(
-      {{0x65E5, 4}, {0x2F47, 4}, {0x30FB, 7}, {0x2027, 7}, {0x61, 9}}, GlyphSharing::OtherTexts::Spans);
-  auto glyph = [](uint32_t id, uint32_t cluster) { return ShapedGlyph{id, cluster, 1000, 0, 1000}; };
-  // "⽇‧a日": the radical and the hyphenation point side by side share one span; 日 is drawn as itself.
-  const std::string text = "\u2F47\u2027a\u65E5";
-  std::vector<ShapedGlyph> glyphs = {glyph(4, 0), glyph(7, 3), glyph(9, 6), glyph(4, 7)};
-  std::vector<uint32_t> bounds;
-  ASSERT_TRUE(mark_other_texts(glyphs, text, sharing, bounds));
-  std::string out;
-  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000));
-  EXPECT_EQ(out, "/Span <</ActualText <FEFF2F472027>>> BDC\n[<0004> <0007>] TJ\nEMC\n[<0009> <0004>] TJ\n");
-  out.clear();
-  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000, {}, false));
-  EXPECT_EQ(out, "[<0004> <0007>] TJ\n[<0009> <0004>] TJ\n") << "bare inside glyphs that are no text";
-
-  // Every glyph keeps its id, and its code stands for its own text, even where it is drawn only in spans.
-  std::vector<GlyphTextSpan> spans;
-  EXPECT_TRUE(shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds));
-  GlyphTexts texts;
-  add_glyph_text_spans(spans, text, texts, &sharing);
-  EXPECT_EQ(texts.map(), (std::map<uint16_t, std::string>{{4, "\u65E5"}, {7, "\u30FB"}, {9, "a"}}));
-
-  // With spare codes the same line is no plain one: the writer gives codes, and marks nothing.
-  const GlyphSharing spare =
-      GlyphSharing::from_mapping({{0x65E5, 4}, {0x2F47, 4}, {0x30FB, 7}, {0x2027, 7}, {0x61, 9}});
-  std::vector<ShapedGlyph> unmarked = {glyph(4, 0), glyph(7, 3), glyph(9, 6), glyph(4, 7)};
-  EXPECT_FALSE(mark_other_texts(unmarked, text, spare, bounds));
-  EXPECT_FALSE(shaped_glyph_text_spans(unmarked, text, spare, spans, bounds));
-}
-
-TEST(TjArray, GlyphsSetOutOfOrderStandInSpansOfTheirCharacters) {
-  struct Case {
-    const char* name;
-    std::vector<uint32_t> clusters;  // per glyph in the order drawn; glyph ids count from 1
-    const char* text;
-    std::vector<bool> reordered;
-    std::string line;
-  };
-  // "कि" is 6 bytes: the vowel sign (cluster 3) drawn before its consonant (cluster 0).
-  const std::vector<Case> cases = {
-      {"in order", {0, 1, 2}, "abc", {false, false, false}, "[<0001> <0002> <0003>] TJ\n"},
-      {"a ligature's glyphs share a cluster", {0, 0, 2}, "ffi", {false, false, false}, "[<0001> <0002> <0003>] TJ\n"},
-      {"vowel sign before its consonant, then in order", {3, 0, 6}, "कित",
-       {true, true, false},
-       "/Span <</ActualText <FEFF0915093F>>> BDC\n[<0001> <0002>] TJ\nEMC\n[<0003>] TJ\n"},
-      {"two reordered clusters side by side share a span", {3, 0, 9, 6}, "किकि", {true, true, true, true},
-       "/Span <</ActualText <FEFF0915093F0915093F>>> BDC\n[<0001> <0002> <0003> <0004>] TJ\nEMC\n"},
-      // A reph: र् (clusters 0 and 3, one glyph) drawn after the म it precedes (cluster 6).
-      {"reph after its consonant", {6, 0}, "र्म", {true, true},
-       "/Span <</ActualText <FEFF0930094D092E>>> BDC\n[<0001> <0002>] TJ\nEMC\n"},
-      {"a glyph reaching back over several", {0, 2, 1, 3}, "abcd", {false, true, true, false},
-       "[<0001>] TJ\n/Span <</ActualText (bc)>> BDC\n[<0002> <0003>] TJ\nEMC\n[<0004>] TJ\n"},
-  };
-  for (const Case& c : cases) {
-    std::vector<ShapedGlyph> glyphs;
-    for (size_t i = 0; i < c.clusters.size(); ++i) {
-      glyphs.push_back(ShapedGlyph{static_cast<uint32_t>(i + 1), c.clusters[i], 500, 0, 500});
-    }
-    const bool any = mark_reordered_glyphs(glyphs);
-    std::vector<bool> marked;
-    for (const ShapedGlyph& g : glyphs) marked.push_back(g.reordered);
-    EXPECT_EQ(marked, c.reordered) << c.name;
-    EXPECT_EQ(any, std::find(c.reordered.begin(), c.reordered.end(), true) != c.reordered.end()) << c.name;
-    std::string out;
-    ASSERT_TRUE(append_tj_lines(out, glyphs, c.text, 1000)) << c.name;
-    EXPECT_EQ(out, c.line) << c.name;
-    out.clear();
-    ASSERT_TRUE(append_tj_lines(out, glyphs, c.text, 1000, {}, false));
-    EXPECT_EQ(out.find("ActualText"), std::string::npos) << c.name << ": bare inside glyphs that are no text";
-  }
-}
-
-// "ทำ กา": sara am (bytes 3-5) drawn as nikhahit (glyph 2) and sara aa (glyph 3), and sara aa alone (bytes 10-12).
-TEST(TjArray, SplitClustersStandInOneSpanAndTheirGlyphsKeepTheirOwnTexts) {
-  const std::string text = "\u0E17\u0E33 \u0E01\u0E32";
-  auto glyph = [](uint32_t id, uint32_t cluster) { return ShapedGlyph{id, cluster, 500, 0, 500}; };
-  const std::vector<ShapedGlyph> shaped = {glyph(1, 0), glyph(2, 3), glyph(3, 3), glyph(4, 6), glyph(5, 7),
-                                           glyph(3, 10)};
-  std::vector<ShapedGlyph> glyphs = shaped;
-  ASSERT_TRUE(mark_split_clusters(glyphs));
-  std::vector<bool> split;
-  for (const ShapedGlyph& g : glyphs) split.push_back(g.split);
-  EXPECT_EQ(split, (std::vector<bool>{false, true, true, false, false, false}));
-  std::string out;
-  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000));
-  EXPECT_EQ(out, "[<0001>] TJ\n/Span <</ActualText <FEFF0E33>>> BDC\n[<0002> <0003>] TJ\nEMC\n"
-                 "[<0004> <0005> <0003>] TJ\n");
-  out.clear();
-  ASSERT_TRUE(append_tj_lines(out, glyphs, text, 1000, {}, false));
-  EXPECT_EQ(out, "[<0001>] TJ\n[<0002> <0003>] TJ\n[<0004> <0005> <0003>] TJ\n") << "bare in glyphs no text";
-
-  // Each glyph stands for its own character, whichever use comes first: through the spans (replayed lines) and
-  // through the codes (lines written with spare codes), with either sharing.
-  const std::map<uint16_t, std::string> own = {{1, "\u0E17"}, {2, "\u0E4D"}, {3, "\u0E32"}, {4, " "}, {5, "\u0E01"}};
-  for (const auto other_texts : {GlyphSharing::OtherTexts::SpareCodes, GlyphSharing::OtherTexts::Spans}) {
-    const GlyphSharing sharing = GlyphSharing::from_mapping(
-        {{0x0E17, 1}, {0x0E4D, 2}, {0x0E32, 3}, {0x20, 4}, {0x0E01, 5}}, other_texts);
-    std::vector<GlyphTextSpan> spans;
-    std::vector<uint32_t> bounds;
-    EXPECT_TRUE(shaped_glyph_text_spans(glyphs, text, sharing, spans, bounds));
-    GlyphTexts texts;
-    add_glyph_text_spans(spans, text, texts, &sharing);
-    EXPECT_EQ(texts.map(), own);
-    GlyphTexts coded;
-    std::vector<uint16_t> codes;
-    glyph_codes(glyphs, text, sharing, coded, codes, bounds);
-    EXPECT_EQ(codes, (std::vector<uint16_t>{1, 2, 3, 4, 5, 3}));
-    EXPECT_EQ(coded.map(), own);
-    std::vector<ShapedGlyph> unmarked = glyphs;
-    EXPECT_FALSE(mark_other_texts(unmarked, text, sharing, bounds)) << "the parts are no other texts";
-  }
-  // In clusters that rise, or fall (right to left), nothing is split; glyph 0 that is not drawn does not count.
-  std::vector<ShapedGlyph> rising = {glyph(1, 0), glyph(2, 3)}, falling = {glyph(2, 3), glyph(1, 0)};
-  std::vector<ShapedGlyph> hidden = {glyph(1, 0), glyph(0, 0)};
-  EXPECT_FALSE(mark_split_clusters(rising) || mark_split_clusters(falling) || mark_split_clusters(hidden));
-  // Right to left, the parts of a cluster stand side by side in one span.
-  std::vector<ShapedGlyph> rtl = {glyph(7, 2), glyph(6, 0), glyph(8, 0)};
-  ASSERT_TRUE(mark_split_clusters(rtl));
-  out.clear();
-  ASSERT_TRUE(append_tj_lines(out, rtl, "\u00E9\u05D0", 1000));
-  EXPECT_EQ(out, "[<0007>] TJ\n/Span <</ActualText <FEFF00E9>>> BDC\n[<0006> <0008>] TJ\nEMC\n");
 }
 
 TEST(GlyphTexts, AStandInGivesWayToTheTextOfAGlyphMetAlone) {
@@ -250,23 +132,6 @@ TEST(TjArray, GlyphUnitsRoundLikeTheLibraryAndSaturate) {
   EXPECT_EQ(round_glyph_units(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
-TEST(TjArray, GlyphTextsComeFromClusters) {
-  // "office": o, a ligature for "ffi" (cluster 1), c, e.
-  const std::vector<ShapedGlyph> liga = {{10, 0}, {11, 1}, {12, 4}, {13, 5}};
-  EXPECT_EQ(glyph_texts_from_clusters(liga, "office"),
-            (std::map<uint16_t, std::string>{{10, "o"}, {11, "ffi"}, {12, "c"}, {13, "e"}}));
-  // A decomposed character: both glyphs of one cluster stand for the cluster until met alone, as glyph 20 is.
-  const std::vector<ShapedGlyph> split = {{20, 0}, {21, 0}, {20, 2}};
-  EXPECT_EQ(glyph_texts_from_clusters(split, "\u00E9x"),
-            (std::map<uint16_t, std::string>{{20, "x"}, {21, "\u00E9"}}));
-  // Right-to-left output order (clusters descending) and glyph 0 recorded like any other.
-  const std::vector<ShapedGlyph> rtl = {{0, 4}, {31, 2}, {30, 0}};
-  EXPECT_EQ(glyph_texts_from_clusters(rtl, "\u05D0\u05D1\u05D2"),
-            (std::map<uint16_t, std::string>{{0, "\u05D2"}, {31, "\u05D1"}, {30, "\u05D0"}}));
-  // Clusters past the end are capped.
-  EXPECT_TRUE(glyph_texts_from_clusters(std::vector<ShapedGlyph>{{1, 9}}, "ab").empty());
-}
-
 class ShapedFont : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -280,19 +145,29 @@ class ShapedFont : public ::testing::Test {
     for (const ShapedGlyph& g : glyphs) w[static_cast<uint16_t>(g.glyph_id)] = (g.nominal_advance * 1000 + 1024) / 2048;
     return w;
   }
-  // A viewer places every glyph within one unit per glyph of where the shaper put it.
+  // A viewer places every glyph within one unit per glyph of where the shaper put it (a span may draw its glyphs
+  // in another order: glyphs are matched by id and place).
   void expect_viewer_matches_shaper(const std::string& text) {
     const std::span<const ShapedGlyph> shaped_glyphs = face_->shape_glyphs(text);
     const std::vector<ShapedGlyph> glyphs(shaped_glyphs.begin(), shaped_glyphs.end());
     std::optional<ShapedText> shaped = face_->shape(text);
     ASSERT_TRUE(shaped) << text;
-    const std::vector<PlacedGlyph> placed = place_tj(shaped->tj_line, widths_of(glyphs));
+    std::vector<PlacedGlyph> placed = place_tj(shaped->tj_line, widths_of(glyphs));
     ASSERT_EQ(placed.size(), glyphs.size()) << text;
+    std::vector<PlacedGlyph> expected;
     int64_t pen = 0;
+    for (const ShapedGlyph& g : glyphs) {
+      expected.push_back({static_cast<uint16_t>(g.glyph_id), (pen + g.x_offset) * 1000.0 / 2048.0});
+      pen += g.x_advance;
+    }
+    const auto by_place = [](const PlacedGlyph& a, const PlacedGlyph& b) {
+      return a.x != b.x ? a.x < b.x : a.glyph < b.glyph;
+    };
+    std::sort(placed.begin(), placed.end(), by_place);
+    std::sort(expected.begin(), expected.end(), by_place);
     for (size_t k = 0; k < glyphs.size(); ++k) {
-      const double expected = (pen + glyphs[k].x_offset) * 1000.0 / 2048.0;
-      EXPECT_NEAR(placed[k].x, expected, 1.0 * (k + 1)) << text << " glyph " << k;
-      pen += glyphs[k].x_advance;
+      EXPECT_EQ(placed[k].glyph, expected[k].glyph) << text << " glyph " << k;
+      EXPECT_NEAR(placed[k].x, expected[k].x, 1.0 * glyphs.size()) << text << " glyph " << k;
     }
   }
   std::vector<uint8_t> bytes_;
