@@ -170,6 +170,14 @@ class AutoWidths {
         borders = pt_max(borders, won.widths[1] + won.widths[3]);
       }
       const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + borders;
+      if (cell.width) {
+        // A width given as a length is the content's: the padding and borders come on top of it. A percentage
+        // is the column's share of the table.
+        m.given_percent = cell.width->kind() == LengthKind::Percent;
+        const Pt given = cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size);
+        const bool holds_edges = m.given_percent || cell.width_border_box;
+        m.given = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
+      }
       Pt cmin, cmax;
       std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
       if (cell.content && intrinsic_) {
@@ -191,7 +199,10 @@ class AutoWidths {
         const Pt least = own ? own->min_content : Pt{};
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
         const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
-        cmin = pt_max(pt_min(one_line, wrapped), least);
+        // A cell given a length wraps its content in that length: it asks for no more than its content's least
+        // (a picture wider than the length), and the room left goes to the columns of auto width.
+        const bool length_given = m.given > 0 && !m.given_percent;
+        cmin = length_given ? least : pt_max(pt_min(one_line, wrapped), least);
         // A block fills the width it is laid out at, so its wrapped width says nothing of what its content asks:
         // the content's one-line width is the cell's widest. Only content that cannot tell its own widths (a
         // percentage of the cell) asks for the share it was laid out in.
@@ -200,14 +211,6 @@ class AutoWidths {
       } else {
         cmax = cell.max_line_width();
         cmin = cell.no_wrap ? cmax : cell.narrowest_text_width();
-      }
-      if (cell.width) {
-        // A width given as a length is the content's: the padding and borders come on top of it. A percentage
-        // is the column's share of the table.
-        m.given_percent = cell.width->kind() == LengthKind::Percent;
-        const Pt given = cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size);
-        const bool holds_edges = m.given_percent || cell.width_border_box;
-        m.given = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
       }
       m.low = saturate(static_cast<__int128>(cmin.to_millis()) + extra.to_millis());
       m.high = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
