@@ -125,4 +125,13 @@ std::vector<Pt> fixed_column_widths(const TableFlowableData& data, Pt avail_widt
   return result;
 }
 
+IntrinsicWidths fixed_intrinsic_widths(const TableFlowableData& data, size_t n) {
+  const GivenColumns columns = widths_given(data, Pt{}, n);
+  Pt sum;
+  for (size_t i = 0; i < n; ++i) {
+    if (!data.column_collapsed(i)) sum += Pt::from_millis(columns.widths[i]);
+  }
+  return IntrinsicWidths{sum, sum};
+}
+
 }  // namespace vellumdex::flowable
