@@ -16,6 +16,7 @@
 #include "layout/tables/table_data.h"
 #include "layout/tables/table_fixed_widths.h"
 #include "layout/tables/table_flowable.h"
+#include "layout/tables/table_kept_widths.h"
 #include "layout/tables/table_layout_cache.h"
 #include "layout/tables/table_width_shares.h"
 #include "layout/text/text_measure.h"
@@ -39,11 +40,17 @@ struct ColumnAsk {
   int64_t hint_length = 0;   // the length its column element gives it
   int64_t percent = 0;       // the share of the table given to it, cut to what the columns before it leave
   bool has_percent = false;  // a cell or its column element gives it a percentage (perhaps cut to nothing)
+  float fraction = 0;        // the largest percentage a cell one column wide gives it, as a fraction
 
   bool auto_width() const { return !has_percent && given <= 0; }
   bool length_given() const { return !has_percent && given > 0; }
 };
 using Columns = std::vector<ColumnAsk>;
+
+// The preferred width of a table whose percentages take the whole while other columns hold content: all the width
+// there is, which a box sized by its content cuts to the room it has. Wider than any page, and far inside Pt's
+// range however many such widths a line adds up.
+constexpr double kAllTheWidthThereIs = 1e6;
 using Field = int64_t ColumnAsk::*;
 
 Millis list_of(const Columns& cols, Field field) {
@@ -99,6 +106,7 @@ struct CellMeasure {
   int64_t approx_span = 0;
   int64_t given = 0;            // 0 without a width
   bool given_percent = false;   // the width is a percentage of the table's
+  float fraction = 0;           // that percentage as a fraction (known with nothing to resolve it against)
   int64_t low = 0;
   int64_t high = 0;
   int64_t least = 0;  // the content's min-content width with the edges: at most low
@@ -151,6 +159,8 @@ class AutoWidths {
       position.first_draw_row = first;
       position.next_row = next;
     }
+    // A cell's content is measured as a part of this table's, which shares out percentages itself.
+    const PreferredWidthScope in_a_cell(false);
     std::vector<CellMeasure> out;
     size_t cur = 0;
     for (const TableCell& cell : row) {
@@ -174,6 +184,7 @@ class AutoWidths {
         // A width given as a length is the content's: the padding and borders come on top of it. A percentage
         // is the column's share of the table.
         m.given_percent = cell.width->kind() == LengthKind::Percent;
+        if (m.given_percent) m.fraction = std::max(cell.width->factor(), 0.0f);
         const Pt given = cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size);
         const bool holds_edges = m.given_percent || cell.width_border_box;
         m.given = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
@@ -181,10 +192,12 @@ class AutoWidths {
       Pt cmin, cmax;
       std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
       if (cell.content && intrinsic_) {
-        // Measured as a box measures its children: a percentage width counts as auto.
+        // Measured as a box measures its children: a percentage width counts as auto. Content of a percentage
+        // width gives way to the cell down to what it keeps.
         const std::optional<IntrinsicWidths> w = cell.content->contribution_widths();
         cmin = w ? w->min_content : Pt{};
         cmax = w ? w->max_content : Pt{};
+        if (!cell.content->intrinsic_widths()) cleast = pt_min(kept_width(*cell.content), cmin);
       } else if (cell.content) {
         // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
         // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
@@ -194,9 +207,9 @@ class AutoWidths {
         // falls below the content's longest unbreakable piece, which would be drawn over the next cell.
         const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
         const Pt one_line = w ? w->max_content : Pt{};
-        // Content of a percentage width (a table of width 100%) still has words no column can make narrower.
-        const std::optional<IntrinsicWidths> own = w ? w : cell.content->contribution_widths();
-        const Pt least = own ? own->min_content : Pt{};
+        // Content of a percentage width (a table of width 100%) still has words no column can make narrower, though
+        // the widths given inside it give way with it.
+        const Pt least = w ? w->min_content : kept_width(*cell.content);
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
         const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
         // A cell given a length wraps its content in that length: it asks for no more than its content's least
@@ -228,6 +241,7 @@ class AutoWidths {
     if (m.given > 0 && !m.given_percent && m.span == 1) {
       cols_[m.cur].cell_length = std::max(cols_[m.cur].cell_length, m.given);
     }
+    if (m.span == 1) cols_[m.cur].fraction = std::max(cols_[m.cur].fraction, m.fraction);
     if (m.least > 0) add_spanning(cols_, &ColumnAsk::least, m.cur, m.span, m.least);
     if (m.low > 0) add_spanning(cols_, &ColumnAsk::low, m.cur, m.span, m.low);
     if (m.high > 0) add_spanning(cols_, &ColumnAsk::high, m.cur, m.span, m.high);
@@ -314,7 +328,9 @@ class AutoWidths {
   // The sums of the columns' least and widest widths, collapsed columns left out. The least are what the columns
   // give way to when the line is short, not the widths their cells are given: a box sized by its content, or the
   // cell of an outer table, is as narrow as the table can be laid out.
-  IntrinsicWidths totals() {
+  // `preferred`: the widest is at least the width at which every column given a percentage holds its widest at its
+  // share, and the others theirs in what the percentages leave (preferred_width).
+  IntrinsicWidths totals(bool preferred) {
     hold_given_widths();
     IntrinsicWidths out;
     for (size_t i = 0; i < n_; ++i) {
@@ -322,12 +338,43 @@ class AutoWidths {
       out.min_content += Pt::from_millis(cols_[i].least);
       out.max_content += Pt::from_millis(cols_[i].high);
     }
+    if (preferred) out.max_content = pt_max(out.max_content, preferred_width());
     return out;
   }
 
   int64_t approx() const { return approx_; }
 
  private:
+  // The width a table of percentage columns prefers: wide enough that each such column holds its widest at its
+  // share (50% holding 100pt asks for 200pt) and that the other columns hold theirs in what the percentages leave
+  // (beside 80%, 30pt of other columns ask for 150pt). Percentages past the whole are cut left to right; when they
+  // take the whole and other columns hold content, the table asks for all the width there is.
+  Pt preferred_width() const {
+    double taken = 0;
+    double widest = 0;  // points
+    __int128 rest = 0;  // milli-points of the columns without a percentage
+    for (size_t i = 0; i < n_; ++i) {
+      if (data_.column_collapsed(i)) continue;
+      double fraction = cols_[i].fraction;
+      if (i < data_.column_width_hints.size() && data_.column_width_hints[i] &&
+          data_.column_width_hints[i]->width.kind() == LengthKind::Percent) {
+        fraction = std::max(fraction, static_cast<double>(data_.column_width_hints[i]->width.factor()));
+      }
+      fraction = std::min(fraction, 1 - taken);
+      if (fraction > 0) {
+        widest = std::max(widest, static_cast<double>(cols_[i].high) / 1000 / fraction);
+        taken += fraction;
+      } else {
+        rest += cols_[i].high;
+      }
+    }
+    if (taken <= 0) return Pt{};
+    if (rest > 0) {
+      widest = taken < 1 ? std::max(widest, static_cast<double>(rest) / 1000 / (1 - taken)) : kAllTheWidthThereIs;
+    }
+    return Pt::from_f64(std::min(widest, kAllTheWidthThereIs));
+  }
+
   // The widths given to the columns hold them. A column element's width raises all of the column's widths; a
   // cell's raises its column's low and high. A column given a length is as wide as that length asks and no wider,
   // unless a word in it is wider: the one-line widths of its other cells no longer count. A column given a
@@ -513,11 +560,12 @@ std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t 
   return widths.share_out(a, this, debug);
 }
 
-IntrinsicWidths TableFlowableData::intrinsic_column_widths(const TableFlowable* collapsed) const {
-  return intrinsic_memo.get([&]() -> std::optional<IntrinsicWidths> {
+IntrinsicWidths TableFlowableData::intrinsic_column_widths(const TableFlowable* collapsed, bool preferred) const {
+  const IntrinsicWidthsMemo& memo = preferred ? preferred_memo : intrinsic_memo;
+  return memo.get([&]() -> std::optional<IntrinsicWidths> {
     AutoWidths widths(*this, Pt{}, std::max<size_t>(column_count(), 1), true, collapsed);
     widths.run();
-    return widths.totals();
+    return widths.totals(preferred);
   }).value_or(IntrinsicWidths{});
 }
 

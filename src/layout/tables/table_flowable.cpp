@@ -181,7 +181,8 @@ std::optional<IntrinsicWidths> TableFlowable::intrinsic_widths() const {
   IntrinsicWidths w =
       layout_mode == TableLayoutMode::Fixed
           ? fixed_intrinsic_widths(*data, data->column_count())
-          : data->intrinsic_column_widths(border_collapse == BorderCollapseMode::Collapse ? this : nullptr);
+          : data->intrinsic_column_widths(border_collapse == BorderCollapseMode::Collapse ? this : nullptr,
+                                          measuring_preferred_width());
   // Spacing given as a percentage has nothing to refer to here.
   const Pt spacing = geometry(Pt{}).spacing_total;
   w.min_content += spacing;

@@ -33,6 +33,22 @@ inline int64_t sum_of(const Millis& l) {
   return saturate(s);
 }
 
+// Adds v > 0 over entries [cur, cur + span): one entry takes the larger; a wider span grows by the excess over its
+// current sum, in equal parts with the odd milli-points to the left.
+inline void add_spanning(Millis& l, size_t cur, size_t span, int64_t v) {
+  if (span == 1) {
+    l[cur] = l[cur] < v ? v : l[cur];
+    return;
+  }
+  __int128 sum = 0;
+  for (size_t k = 0; k < span; ++k) sum += l[cur + k];
+  const __int128 x = static_cast<__int128>(v) - saturate(sum);
+  if (x <= 0) return;
+  const __int128 each = x / static_cast<__int128>(span);
+  const auto extra = static_cast<size_t>(x % static_cast<__int128>(span));
+  for (size_t k = 0; k < span; ++k) l[cur + k] = saturate(l[cur + k] + each + (k < extra ? 1 : 0));
+}
+
 // `a` shared over the entries of `out`: a div n each, one more for the first a mod n.
 inline void share_evenly(Millis& out, int64_t a) {
   const auto n = static_cast<int64_t>(out.size());
