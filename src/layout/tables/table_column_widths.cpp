@@ -48,9 +48,10 @@ struct ColumnAsk {
 using Columns = std::vector<ColumnAsk>;
 
 // The preferred width of a table whose percentages take the whole while other columns hold content: all the width
-// there is, which a box sized by its content cuts to the room it has. Wider than any page, and far inside Pt's
-// range however many such widths a line adds up.
+// there is, which a box sized by its content cuts to the room it has. Wider than any page, and a thousand of them
+// side by side still within Pt's range.
 constexpr double kAllTheWidthThereIs = 1e6;
+
 using Field = int64_t ColumnAsk::*;
 
 Millis list_of(const Columns& cols, Field field) {
