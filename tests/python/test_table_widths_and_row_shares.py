@@ -250,6 +250,8 @@ GIVING_WAY = {
                                        {"gammaDelta": (104.8, 36.1), "epsilon": (186.3, 36.1)}),
     "percentages in a flex item": (f"<div style='display:flex'><div>{PERCENT_BESIDE_AUTO}</div></div>",
                                    {"gamma": (36.0, 50.4), "Delta": (132.6, 36.1)}),
+    "percentages in a flex column": ("<div style='display:flex;flex-direction:column;align-items:flex-start'><div>"
+                                     f"{PERCENT_BESIDE_AUTO}</div></div>", {"gamma": (36.0, 50.4), "Delta": (132.6, 36.1)}),
     "30% beside a long line": ("<div style='position:absolute'><table><td style='width:30%'>Alpha</td>"
                                "<td>Delta epsilon gamma zeta eta theta</td></table></div>",
                                {"Delta": (128.8, 36.1), "theta": (313.7, 36.1)}),

@@ -431,7 +431,10 @@ std::optional<IntrinsicWidths> FlexFlowable::intrinsic_widths() const {
 
 Pt FlexFlowable::column_item_width(const FlexItem& item, Pt avail_w) const {
   if (!item.flowable || item.align_self.value_or(align_items) == AlignItems::Stretch) return avail_w;
-  return shrink_to_fit_width(*item.flowable, avail_w);
+  // Shrunk to fit its content as the line measures it (content_widths), not to a table's preferred width.
+  const std::optional<IntrinsicWidths> w = content_widths(*item.flowable);
+  if (!w) return avail_w;
+  return types::pt_min(types::pt_max(w->min_content, avail_w), w->max_content);
 }
 
 Size FlexFlowable::wrap(Pt avail_w, Pt avail_h) const {
