@@ -18,6 +18,7 @@
 #include "html/story_paragraphs.h"
 #include "html/story_text.h"
 #include "html/table_columns.h"
+#include "html/table_wrapper.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/text/paragraph.h"
 #include "layout/text/text_measure.h"
@@ -276,9 +277,8 @@ std::optional<Pt> fill_height_of(const ComputedStyle& style) {
   const auto points = [&](const flowable::LengthSpec& l) {
     return l.resolve_height(Pt{}, style.font_size, style.root_font_size);
   };
-  Pt height = given(style.height) ? points(style.height) : Pt{};
-  // The max-height bounds the height as a block's does, the min-height wins over both.
-  if (given(style.height) && given(style.max_height)) height = types::pt_min(height, points(style.max_height));
+  // The height within the max-height, as the table's box takes it; the min-height wins over both.
+  Pt height = given(style.height) ? points(table_height_within_max(style)) : Pt{};
   if (given(style.min_height)) height = types::pt_max(height, points(style.min_height));
   if (style.box_sizing == types::BoxSizingMode::BorderBox) {
     // Collapsed borders are the table's own, drawn inside its rows' height.

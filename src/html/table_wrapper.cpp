@@ -111,13 +111,16 @@ bool height_as_minimum(ComputedStyle& s) {
   return true;
 }
 
+LengthSpec table_height_within_max(const ComputedStyle& s) {
+  const auto length = [](const LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
+  if (!length(s.height) || !length(s.max_height)) return s.height;
+  const auto points = [&](const LengthSpec& l) { return l.resolve_height(Pt{}, s.font_size, s.root_font_size); };
+  return points(s.max_height) < points(s.height) ? LengthSpec::Points(points(s.max_height)) : s.height;
+}
+
 void table_height_as_minimum(ComputedStyle& s) {
   if (!s.max_height.is_unset()) {
-    const auto length = [](const LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
-    if (length(s.height) && length(s.max_height)) {
-      const auto points = [&](const LengthSpec& l) { return l.resolve_height(Pt{}, s.font_size, s.root_font_size); };
-      if (points(s.max_height) < points(s.height)) s.height = LengthSpec::Points(points(s.max_height));
-    }
+    s.height = table_height_within_max(s);
     s.max_height = LengthSpec::Auto();
   }
   height_as_minimum(s);

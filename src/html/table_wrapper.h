@@ -13,8 +13,11 @@ namespace vellumdex::html {
 // min-height (the larger of two lengths; the height where either is a percentage) and the content decides above
 // it, so a part taller than its height splits over pages as any box does. False when the style gives no height.
 bool height_as_minimum(style::ComputedStyle& style);
-// A table's: its height first bounded by its max-height, as a block's is (where both are lengths), then a minimum
-// as above; the max-height bounds nothing else, since a table is never shorter than its rows.
+// A table's given height bounded by its max-height, as a block's is (where both are lengths); the max-height bounds
+// nothing else, since a table is never shorter than its rows. The one place a table reads its max-height: the box
+// around it (table_height_as_minimum) and the height its rows share (table_flowable) both take it from here.
+flowable::LengthSpec table_height_within_max(const style::ComputedStyle& style);
+// A table's: its height bounded by its max-height (table_height_within_max), then a minimum as above.
 void table_height_as_minimum(style::ComputedStyle& style);
 
 // Without captions, the table's one box as container_flowable_with_role makes it. With captions, a wrapper box

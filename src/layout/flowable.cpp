@@ -1,6 +1,7 @@
 #include "layout/flowable.h"
 
 #include <iterator>
+#include <utility>
 
 namespace vellumdex::flowable {
 
@@ -35,7 +36,18 @@ const char* break_inside_name(BreakInside b) {
 
 bool break_inside_avoids_page(BreakInside b) { return b == BreakInside::Avoid || b == BreakInside::AvoidPage; }
 
+namespace {
+thread_local bool tls_preferred_width = false;
+}  // namespace
+
+bool measuring_preferred_width() { return tls_preferred_width; }
+
+PreferredWidthScope::PreferredWidthScope(bool preferred) : outer_(std::exchange(tls_preferred_width, preferred)) {}
+
+PreferredWidthScope::~PreferredWidthScope() { tls_preferred_width = outer_; }
+
 Pt shrink_to_fit_width(const Flowable& f, Pt available) {
+  const PreferredWidthScope preferred(true);
   const std::optional<IntrinsicWidths> w = f.intrinsic_widths();
   if (!w) return available;
   return types::pt_min(types::pt_max(w->min_content, available), w->max_content);

@@ -163,8 +163,26 @@ class Flowable {
 
 // The width a box of auto width takes in `available` when it shrinks to fit its content: its max-content width,
 // narrower when the space is, but never below its min-content width. The available width itself for a flowable
-// without intrinsic widths.
+// without intrinsic widths. Measured for its preferred width (PreferredWidthScope).
 Pt shrink_to_fit_width(const Flowable& f, Pt available);
+
+// Whether the intrinsic widths measured now on this thread are for a box sized by its content, which takes the
+// preferred width of what it holds: a table whose columns are given percentages is then as wide as those columns
+// need to hold their content at their shares. A table measuring its cells, and a flex container its items, share
+// out such widths themselves and measure without. Off unless a scope is open.
+bool measuring_preferred_width();
+
+// Sets measuring_preferred_width on this thread while alive.
+class PreferredWidthScope {
+ public:
+  explicit PreferredWidthScope(bool preferred);
+  ~PreferredWidthScope();
+  PreferredWidthScope(const PreferredWidthScope&) = delete;
+  PreferredWidthScope& operator=(const PreferredWidthScope&) = delete;
+
+ private:
+  bool outer_;
+};
 
 // The generic clone_box and debug_name of a concrete flowable type: copies through the type's own copy
 // constructor (which decides what is deep-copied and what shared) and names it by `Derived::kDebugName`.

@@ -219,6 +219,72 @@ def test_words_stand_where_chromium_prints_them(name, tmp_path):
     assert all(w[2] <= 559.3 for w in words.values()), (name, sorted(words.values()))
 
 
+# Tables in cells and in boxes sized by their content, with "td,th{vertical-align:top} p{margin:0}" beside the page
+# above: (input, {word: (x_min, y_min)}). Figures are Chromium's; where it shrinks the page to hold a table wider
+# than the line, they are where it places the word on a page wide enough not to, or (a table no page holds) where
+# the engine keeps it on the sheet.
+TOP = "td,th{vertical-align:top} p{margin:0}"
+PERCENT_BESIDE_AUTO = "<table><td style='width:50%'>Alpha beta gamma</td><td>Delta epsilon</td></table>"
+GIVING_WAY = {
+    # A cell's least width is what its content cannot give up: the words of a table of 100% in it, not a table of
+    # given width inside that one, which gives way with it. The cell beside keeps its long word and NestGive stays
+    # on the sheet (Chromium shrinks the page to hold 651pt).
+    "a table of 100% holding one of 400px": (
+        "<table><td><table style='width:100%'><td>jo.doe@mail-host.example.org<table style='width:400px'></table>"
+        "</td></table></td><td><table><tr><td>plinth148</td><td>NestGive</td></tr>"
+        "<td>plinthplinthplinthplinthplinthplinthplinthplinth156</td></table></td></table>",
+        {"plinth148": (208.3, 36.1), "NestGive": (504.8, 36.1)}),
+    # A table of fixed layout is as wide as the widths given to its columns: one of 100% takes its cell's width,
+    # its four columns a quarter each, whatever the long word nested in the last.
+    "a table of fixed layout and 100% in a cell": (
+        "<table><td><table style='table-layout:fixed;width:100%'><td>tilde20</td><td>https://example.org/a-b/c-d?x=1"
+        "</td><td>velum29</td><td>well-known NestFixed<table><td>ferricferricferricferricferricferricferricferric"
+        "ferricferricferricferric37</td><td>cobalt54</td></table></td></table></td></table>",
+        {"velum29": (297.6, 36.1), "well-known": (428.6, 36.1), "NestFixed": (499.8, 36.1)}),
+    # A box sized by its content gives the table its preferred width: the column of 50% holds its line at its
+    # share (cells without padding: pdftotext reads the words touching across the columns as one). In a flex item the
+# line shares out the width and the column of 50% wraps, as Chromium prints it.
+    "percentages in an absolute box": (f"<div style='position:absolute'>{PERCENT_BESIDE_AUTO}</div>",
+                                       {"gammaDelta": (104.8, 36.1), "epsilon": (186.3, 36.1)}),
+    "percentages in an inline-block": (f"<div style='display:inline-block'>{PERCENT_BESIDE_AUTO}</div>",
+                                       {"gammaDelta": (104.8, 36.1), "epsilon": (186.3, 36.1)}),
+    "percentages in a flex item": (f"<div style='display:flex'><div>{PERCENT_BESIDE_AUTO}</div></div>",
+                                   {"gamma": (36.0, 50.4), "Delta": (132.6, 36.1)}),
+    "percentages in a flex column": ("<div style='display:flex;flex-direction:column;align-items:flex-start'><div>"
+                                     f"{PERCENT_BESIDE_AUTO}</div></div>", {"gamma": (36.0, 50.4), "Delta": (132.6, 36.1)}),
+    "30% beside a long line": ("<div style='position:absolute'><table><td style='width:30%'>Alpha</td>"
+                               "<td>Delta epsilon gamma zeta eta theta</td></table></div>",
+                               {"Delta": (128.8, 36.1), "theta": (313.7, 36.1)}),
+    "two of 25% in an inline-block": ("<div style='display:inline-block'><table><tr><td style='width:25%'>Alpha "
+                                      "beta</td><td style='width:25%'>Gamma</td><td>Delta epsilon</td></tr></table>"
+                                      "</div>", {"betaGamma": (73.9, 36.1), "Delta": (166.0, 36.1)}),
+    # A cell given a length asks for its content's least width: the picture wider than the length; its words wrap
+    # under it and the room left goes to the column of auto width.
+    "a given width holding a picture": (
+        "<table style='width:100%'><tr><td>Left</td><td style='width:150px'><img style='width:200px;height:40px' "
+        "src='{logo}'>RIGHT 12 500<br>TEL</td></tr></table>", {"RIGHT": (409.5, None), "TEL": (409.5, None)}),
+    "a given width holding a paragraph": ("<table style='width:100%'><tr><td>Left</td><td style='width:150px'><p>"
+                                          "RIGHT 12 500 more words here</p></td></tr></table>",
+                                          {"RIGHT": (447.0, 36.1), "more": (447.0, 50.4)}),
+}
+
+
+@pytest.mark.parametrize("name", list(GIVING_WAY))
+def test_tables_give_way_to_cells_and_take_their_preferred_width_in_boxes(name, tmp_path):
+    html, expected = GIVING_WAY[name]
+    logo = tmp_path / "logo.svg"
+    logo.write_text("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='40'><rect width='200' height='40'/>"
+                    "</svg>")
+    words = words_of(html.replace("{logo}", str(logo)), TOP, tmp_path)
+    for word, (x, y) in expected.items():
+        assert word in words, (name, word, sorted(words))
+        got = words[word]
+        assert abs(got[0] - x) < 1.0, (name, word, got)
+        assert got[2] <= 595.3, (name, word, got)  # on the sheet
+        if y is not None:
+            assert abs(got[1] - 0.75 - y) < 1.0, (name, word, got)
+
+
 def test_a_row_taller_than_its_share_keeps_its_words_over_pages(tmp_path):
     """A percentage row whose content is taller than its share grows and splits; no word is lost."""
     lines = "".join(f"<p>line {i}</p>" for i in range(80))

@@ -13,6 +13,17 @@ namespace vellumdex::flowable {
 
 using namespace flex_ops;
 
+namespace {
+
+// An item's widths as the flex layout takes them: the line shares out its width itself, so a table in the item
+// asks for its columns' widths, not the preferred width a box sized by its content would give it.
+std::optional<IntrinsicWidths> content_widths(const Flowable& item) {
+  const PreferredWidthScope line_shares_out(false);
+  return item.intrinsic_widths();
+}
+
+}  // namespace
+
 Pt FlexFlowable::resolved_gap(Pt avail_w) const {
   return types::pt_max(gap.resolve_width(avail_w, font_size, root_font_size), Pt{});
 }
@@ -46,7 +57,7 @@ FlexItemSizes FlexFlowable::item_sizes(const FlexItem& item, Pt W, Pt H) const {
     content_min = Pt{};
   } else if (basis) {
     out.base = *basis;
-  } else if (const std::optional<IntrinsicWidths> content = item.flowable->intrinsic_widths()) {
+  } else if (const std::optional<IntrinsicWidths> content = content_widths(*item.flowable)) {
     out.base = content->max_content;
     content_min = content->min_content;
   } else {
@@ -394,6 +405,7 @@ std::optional<Pt> FlexFlowable::intrinsic_width() const { return max_content_of(
 std::optional<IntrinsicWidths> FlexFlowable::intrinsic_widths() const {
   return layout_cache->intrinsic.get([&]() -> std::optional<IntrinsicWidths> {
     if (grid) return grid->intrinsic_widths();
+    const PreferredWidthScope line_shares_out(false);
     const bool row = direction == flowable::FlexDirectionMode::Row;
     IntrinsicWidths widest;
     IntrinsicWidths side_by_side;
@@ -419,7 +431,10 @@ std::optional<IntrinsicWidths> FlexFlowable::intrinsic_widths() const {
 
 Pt FlexFlowable::column_item_width(const FlexItem& item, Pt avail_w) const {
   if (!item.flowable || item.align_self.value_or(align_items) == AlignItems::Stretch) return avail_w;
-  return shrink_to_fit_width(*item.flowable, avail_w);
+  // Shrunk to fit its content as the line measures it (content_widths), not to a table's preferred width.
+  const std::optional<IntrinsicWidths> w = content_widths(*item.flowable);
+  if (!w) return avail_w;
+  return types::pt_min(types::pt_max(w->min_content, avail_w), w->max_content);
 }
 
 Size FlexFlowable::wrap(Pt avail_w, Pt avail_h) const {

@@ -1,61 +1,103 @@
-// Table column widths in whole milli-points: the automatic algorithm (minimum and maximum content widths of
-// every cell, shared out in proportion) and the fixed algorithm (width hints and the first row only).
+// Table column widths in whole milli-points. The automatic algorithm asks each column what it needs (what its
+// content cannot give up, what it wraps to, what it takes on one line, and the widths given to it) and then shares
+// the table's width out in named steps; the fixed algorithm (table_fixed_widths.cpp) reads given widths only.
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "core/utf8.h"
 #include "layout/boxes/container_layout.h"
 #include "layout/perf_context.h"
-#include "layout/tables/table_data.h"
-#include "layout/tables/table_flowable.h"
 #include "layout/table_debug.h"
+#include "layout/tables/table_data.h"
+#include "layout/tables/table_fixed_widths.h"
+#include "layout/tables/table_flowable.h"
+#include "layout/tables/table_kept_widths.h"
 #include "layout/tables/table_layout_cache.h"
+#include "layout/tables/table_width_shares.h"
 #include "layout/text/text_measure.h"
 
 namespace vellumdex::flowable {
 namespace {
 
-using Millis = std::vector<int64_t>;
+using table_widths::div_round_half_away;
+using table_widths::Millis;
+using table_widths::saturate;
 
-int64_t div_round_half_away(int64_t a, int64_t d) {
-  const __int128 q = static_cast<__int128>(a) / d;
-  const __int128 r = static_cast<__int128>(a) % d;
-  const __int128 twice = (r < 0 ? -r : r) * 2;
-  const __int128 dd = d < 0 ? -static_cast<__int128>(d) : d;
-  if (twice >= dd) return static_cast<int64_t>(q + ((a < 0) != (d < 0) ? -1 : 1));
-  return static_cast<int64_t>(q);
+// What one column asks for, gathered from its cells and its column element.
+struct ColumnAsk {
+  int64_t least = 0;         // what its content cannot give up: its longest words, pictures and fixed widths
+  int64_t low = 0;           // its narrowest fair width: its content wrapped in the column's fair share, at least
+                             // `least`, raised to the widths given
+  int64_t high = 0;          // its widest: its content on one line, raised to the widths given
+  int64_t content_high = 0;  // `high` before a length given to the column held it: what its content asks for
+  int64_t given = 0;         // the widest width its cells give it, length or percentage
+  int64_t cell_length = 0;   // the widest length a cell one column wide gives it
+  int64_t hint_length = 0;   // the length its column element gives it
+  int64_t percent = 0;       // the share of the table given to it, cut to what the columns before it leave
+  bool has_percent = false;  // a cell or its column element gives it a percentage (perhaps cut to nothing)
+  float fraction = 0;        // the largest percentage a cell one column wide gives it, as a fraction
+
+  bool auto_width() const { return !has_percent && given <= 0; }
+  bool length_given() const { return !has_percent && given > 0; }
+};
+using Columns = std::vector<ColumnAsk>;
+
+// The preferred width of a table whose percentages take the whole while other columns hold content: all the width
+// there is, which a box sized by its content cuts to the room it has. Wider than any page, and a thousand of them
+// side by side still within Pt's range.
+constexpr double kAllTheWidthThereIs = 1e6;
+
+using Field = int64_t ColumnAsk::*;
+
+Millis list_of(const Columns& cols, Field field) {
+  Millis out(cols.size());
+  for (size_t i = 0; i < cols.size(); ++i) out[i] = cols[i].*field;
+  return out;
 }
 
-int64_t saturate(__int128 v) {
-  constexpr __int128 kMax = std::numeric_limits<int64_t>::max();
-  constexpr __int128 kMin = std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v > kMax ? kMax : (v < kMin ? kMin : v));
-}
-
-int64_t sum_of(const Millis& l, size_t from, size_t to) {
+int64_t sum_of(const Columns& cols, Field field) {
   __int128 s = 0;
-  for (size_t j = from; j < to; ++j) s += l[j];
+  for (const ColumnAsk& c : cols) s += c.*field;
   return saturate(s);
 }
 
-// Adds v > 0 over columns [cur, cur + span): one column takes the larger; a wider span grows by the excess over
-// its current sum, in equal parts with the odd milli-points to the left.
-void add_spanning(Millis& l, size_t cur, size_t span, int64_t v) {
+// Adds v > 0 to a field over columns [cur, cur + span): one column takes the larger; a wider span grows by the
+// excess over its current sum, in equal parts with the odd milli-points to the left.
+void add_spanning(Columns& cols, Field field, size_t cur, size_t span, int64_t v) {
   if (span == 1) {
-    l[cur] = std::max(l[cur], v);
+    cols[cur].*field = std::max(cols[cur].*field, v);
     return;
   }
-  const __int128 x = static_cast<__int128>(v) - sum_of(l, cur, cur + span);
+  __int128 sum = 0;
+  for (size_t k = 0; k < span; ++k) sum += cols[cur + k].*field;
+  const __int128 x = static_cast<__int128>(v) - saturate(sum);
   if (x <= 0) return;
   const __int128 each = x / static_cast<__int128>(span);
-  const size_t extra = static_cast<size_t>(x % static_cast<__int128>(span));
-  for (size_t k = 0; k < span; ++k) l[cur + k] = saturate(l[cur + k] + each + (k < extra ? 1 : 0));
+  const auto extra = static_cast<size_t>(x % static_cast<__int128>(span));
+  for (size_t k = 0; k < span; ++k) {
+    int64_t& at = cols[cur + k].*field;
+    at = saturate(at + each + (k < extra ? 1 : 0));
+  }
+}
+
+// Each column gets its `low` and its part of `room` in proportion to how far its `high` lies above it (the whole
+// span over all columns being `span`); the milli-points lost to truncation go one each to the leftmost columns.
+void share_between(Millis& out, const Millis& low, const Millis& high, __int128 room, __int128 span) {
+  __int128 given = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const __int128 share = (static_cast<__int128>(high[i]) - low[i]) * room / span;
+    out[i] = saturate(low[i] + share);
+    given += share;
+  }
+  __int128 leftover = room - given;
+  for (size_t i = 0; i < out.size() && leftover > 0; ++i, --leftover) {
+    out[i] = saturate(static_cast<__int128>(out[i]) + 1);
+  }
 }
 
 // What one cell contributes, measured apart from the others so that cells may be measured in any order.
@@ -63,12 +105,35 @@ struct CellMeasure {
   size_t cur = 0;
   size_t span = 1;
   int64_t approx_span = 0;
-  int64_t pref = 0;  // 0 without a width
-  bool pref_percent = false;  // the width is a percentage of the table's
-  int64_t min = 0;
-  int64_t max = 0;
-  int64_t least = 0;  // the content's min-content width with the edges: at most min
+  int64_t given = 0;            // 0 without a width
+  bool given_percent = false;   // the width is a percentage of the table's
+  float fraction = 0;           // that percentage as a fraction (known with nothing to resolve it against)
+  int64_t low = 0;
+  int64_t high = 0;
+  int64_t least = 0;  // the content's min-content width with the edges: at most low
 };
+
+// Who takes the room a table's columns leave when each has its widest, and by what weight: the first rule that
+// finds a taker decides.
+using RoomRule = int64_t (*)(const ColumnAsk&, bool table_width_given);
+
+// Columns without a width of their own, in proportion to their content, so that a column given 100pt stays 100pt.
+int64_t room_to_auto_columns(const ColumnAsk& c, bool) { return c.auto_width() ? c.high : 0; }
+// A table of auto width would be no wider than its columns; as it takes the line, its columns of given length
+// whose content asks for more (a long text under a header cell of given width) take the room before the others.
+int64_t room_to_lengths_asking_more(const ColumnAsk& c, bool table_width_given) {
+  return c.length_given() && !table_width_given && c.content_high > c.high ? c.high : 0;
+}
+// Columns given lengths, in proportion to their widths.
+int64_t room_to_lengths(const ColumnAsk& c, bool) { return c.length_given() ? c.high : 0; }
+// Columns given percentages, in proportion to these: two columns of 33% share a line equally however long the
+// lines of one.
+int64_t room_to_percentages(const ColumnAsk& c, bool) { return c.has_percent ? c.percent : 0; }
+// Only when none of the above can take it does every column grow.
+int64_t room_to_every_column(const ColumnAsk& c, bool) { return c.high; }
+
+constexpr RoomRule kRoomRules[] = {room_to_auto_columns, room_to_lengths_asking_more, room_to_lengths,
+                                   room_to_percentages, room_to_every_column};
 
 class AutoWidths {
  public:
@@ -78,8 +143,7 @@ class AutoWidths {
   AutoWidths(const TableFlowableData& data, Pt avail_width, size_t n, bool intrinsic = false,
              const TableFlowable* collapsed = nullptr)
       : data_(data), avail_(avail_width), n_(n), approx_(div_round_half_away(avail_width.to_millis(), saturate(n))),
-        intrinsic_(intrinsic), min_(n, 0), max_(n, 0), pref_(n, 0), percent_(n, 0), length_pref_(n, 0),
-        least_(n, 0), collapsed_(collapsed) {
+        intrinsic_(intrinsic), cols_(n), collapsed_(collapsed) {
     if (collapsed_) approx_widths_.assign(n, Pt::from_millis(approx_));
   }
 
@@ -96,6 +160,8 @@ class AutoWidths {
       position.first_draw_row = first;
       position.next_row = next;
     }
+    // A cell's content is measured as a part of this table's, which shares out percentages itself.
+    const PreferredWidthScope in_a_cell(false);
     std::vector<CellMeasure> out;
     size_t cur = 0;
     for (const TableCell& cell : row) {
@@ -115,13 +181,24 @@ class AutoWidths {
         borders = pt_max(borders, won.widths[1] + won.widths[3]);
       }
       const Pt extra = res(cell.padding[1]) + res(cell.padding[3]) + borders;
+      if (cell.width) {
+        // A width given as a length is the content's: the padding and borders come on top of it. A percentage
+        // is the column's share of the table.
+        m.given_percent = cell.width->kind() == LengthKind::Percent;
+        if (m.given_percent) m.fraction = std::max(cell.width->factor(), 0.0f);
+        const Pt given = cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size);
+        const bool holds_edges = m.given_percent || cell.width_border_box;
+        m.given = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
+      }
       Pt cmin, cmax;
       std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
       if (cell.content && intrinsic_) {
-        // Measured as a box measures its children: a percentage width counts as auto.
+        // Measured as a box measures its children: a percentage width counts as auto. Content of a percentage
+        // width gives way to the cell down to what it keeps.
         const std::optional<IntrinsicWidths> w = cell.content->contribution_widths();
         cmin = w ? w->min_content : Pt{};
         cmax = w ? w->max_content : Pt{};
+        if (!cell.content->intrinsic_widths()) cleast = pt_min(kept_width(*cell.content), cmin);
       } else if (cell.content) {
         // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
         // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
@@ -131,12 +208,15 @@ class AutoWidths {
         // falls below the content's longest unbreakable piece, which would be drawn over the next cell.
         const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
         const Pt one_line = w ? w->max_content : Pt{};
-        // Content of a percentage width (a table of width 100%) still has words no column can make narrower.
-        const std::optional<IntrinsicWidths> own = w ? w : cell.content->contribution_widths();
-        const Pt least = own ? own->min_content : Pt{};
+        // Content of a percentage width (a table of width 100%) still has words no column can make narrower, though
+        // the widths given inside it give way with it.
+        const Pt least = w ? w->min_content : kept_width(*cell.content);
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
         const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
-        cmin = pt_max(pt_min(one_line, wrapped), least);
+        // A cell given a length wraps its content in that length: it asks for no more than its content's least
+        // (a picture wider than the length), and the room left goes to the columns of auto width.
+        const bool length_given = m.given > 0 && !m.given_percent;
+        cmin = length_given ? least : pt_max(pt_min(one_line, wrapped), least);
         // A block fills the width it is laid out at, so its wrapped width says nothing of what its content asks:
         // the content's one-line width is the cell's widest. Only content that cannot tell its own widths (a
         // percentage of the cell) asks for the share it was laid out in.
@@ -146,34 +226,29 @@ class AutoWidths {
         cmax = cell.max_line_width();
         cmin = cell.no_wrap ? cmax : cell.narrowest_text_width();
       }
-      if (cell.width) {
-        // A width given as a length is the content's: the padding and borders come on top of it. A percentage
-        // is the column's share of the table.
-        m.pref_percent = cell.width->kind() == LengthKind::Percent;
-        const Pt given = cell.width->resolve_width(avail_, cell.width_font_size, cell.width_root_font_size);
-        const bool holds_edges = m.pref_percent || cell.width_border_box;
-        m.pref = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
-      }
-      m.min = saturate(static_cast<__int128>(cmin.to_millis()) + extra.to_millis());
-      m.max = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
-      m.least = cleast ? std::min(m.min, saturate(static_cast<__int128>(cleast->to_millis()) + extra.to_millis()))
-                       : m.min;
+      m.low = saturate(static_cast<__int128>(cmin.to_millis()) + extra.to_millis());
+      m.high = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
+      m.least = cleast ? std::min(m.low, saturate(static_cast<__int128>(cleast->to_millis()) + extra.to_millis()))
+                       : m.low;
       out.push_back(m);
       cur += m.span;
     }
     return out;
   }
 
-  void apply(const CellMeasure& m) {
-    if (m.pref > 0) add_spanning(pref_, m.cur, m.span, m.pref);
-    if (m.pref > 0 && m.pref_percent) add_spanning(percent_, m.cur, m.span, m.pref);
-    if (m.pref > 0 && !m.pref_percent && m.span == 1) add_spanning(length_pref_, m.cur, m.span, m.pref);
-    if (m.least > 0) add_spanning(least_, m.cur, m.span, m.least);
-    if (m.min > 0) add_spanning(min_, m.cur, m.span, m.min);
-    if (m.max > 0) add_spanning(max_, m.cur, m.span, m.max);
+  void add(const CellMeasure& m) {
+    if (m.given > 0) add_spanning(cols_, &ColumnAsk::given, m.cur, m.span, m.given);
+    if (m.given > 0 && m.given_percent) add_spanning(cols_, &ColumnAsk::percent, m.cur, m.span, m.given);
+    if (m.given > 0 && !m.given_percent && m.span == 1) {
+      cols_[m.cur].cell_length = std::max(cols_[m.cur].cell_length, m.given);
+    }
+    if (m.span == 1) cols_[m.cur].fraction = std::max(cols_[m.cur].fraction, m.fraction);
+    if (m.least > 0) add_spanning(cols_, &ColumnAsk::least, m.cur, m.span, m.least);
+    if (m.low > 0) add_spanning(cols_, &ColumnAsk::low, m.cur, m.span, m.low);
+    if (m.high > 0) add_spanning(cols_, &ColumnAsk::high, m.cur, m.span, m.high);
   }
 
-  // Every row measured and applied in order, with the debug lines of each cell and row.
+  // Every row measured and added in order, with the debug lines of each cell and row.
   void run_with_debug(const void* data_ptr) {
     auto rows = [&](const std::vector<TableRow>& set, const char* kind) {
       for (size_t ri = 0; ri < set.size(); ++ri) {
@@ -183,20 +258,20 @@ class AutoWidths {
         const bool first = ri == 0 && (&set == &data_.header_rows || data_.header_rows.empty());
         const std::vector<CellMeasure> cells = measure_row(set[ri], next, first);
         for (size_t ci = 0; ci < cells.size(); ++ci) {
-          apply(cells[ci]);
+          add(cells[ci]);
           debug_cell(data_ptr, kind, ri, ci, set[ri][ci], cells[ci]);
         }
         table_debug_write("[table.debug.widths.row] data_ptr=" + table_debug_ptr(data_ptr) + " row=" + kind + "#" +
-                          std::to_string(ri) + " min=" + list_text(min_) + " max=" + list_text(max_) +
-                          " pref=" + list_text(pref_) + "\n");
+                          std::to_string(ri) + " min=" + list_text(&ColumnAsk::low) + " max=" + list_text(&ColumnAsk::high) +
+                          " pref=" + list_text(&ColumnAsk::given) + "\n");
       }
     };
     rows(data_.header_rows, "header");
     rows(data_.body_rows, "body");
   }
 
-  // Cells measured (in parallel for long tables), then applied row by row in document order, so the result
-  // never depends on how the rows were divided among threads.
+  // Cells measured (in parallel for long tables), then added row by row in document order, so the result never
+  // depends on how the rows were divided among threads.
   void run() {
     const size_t nh = data_.header_rows.size();
     const size_t total = nh + data_.body_rows.size();
@@ -209,7 +284,7 @@ class AutoWidths {
     };
     if (total < kParallelColumnMeasureThreshold) {
       for (size_t i = 0; i < total; ++i) {
-        for (const CellMeasure& m : measure_at(i)) apply(m);
+        for (const CellMeasure& m : measure_at(i)) add(m);
       }
       return;
     }
@@ -222,195 +297,201 @@ class AutoWidths {
       });
     });
     for (const auto& row : measured) {
-      for (const CellMeasure& m : row) apply(m);
+      for (const CellMeasure& m : row) add(m);
     }
   }
 
-  std::vector<Pt> finish(int64_t a, const void* data_ptr, bool debug) {
-    raise_to_given_widths();
-    const int64_t tmin = sum_of(min_, 0, n_);
-    const int64_t tmax = sum_of(max_, 0, n_);
+  // The table's width `a` shared out among the columns, once every row is measured.
+  std::vector<Pt> share_out(int64_t a, const void* data_ptr, bool debug) {
+    hold_given_widths();
+    const int64_t tmin = sum_of(cols_, &ColumnAsk::low);
+    const int64_t tmax = sum_of(cols_, &ColumnAsk::high);
     Millis out(n_, 0);
     if (a >= tmax && tmax <= 0) {
-      share_evenly(out, a);
+      table_widths::share_evenly(out, a);
     } else if (a >= tmax) {
-      // The room left goes to the columns without a width of their own, in proportion to their content, so a
-      // column given 100 pt stays 100 pt. When every column has one, it goes to the columns given lengths, in
-      // proportion to their widths, then to those given percentages, in proportion to these (two columns of 33%
-      // share a line equally however long the lines of one); only when none can take it do all grow. A table of
-      // auto width would be no wider than its columns; as it takes the line, its columns of given length whose
-      // content asks for more (a long text under a header cell of given width) take the room before the others.
-      std::vector<int64_t> weight(n_);
-      __int128 total_weight = 0;
-      for (int pass = 0; pass < 5 && total_weight <= 0; ++pass) {
-        total_weight = 0;
-        for (size_t i = 0; i < n_; ++i) {
-          const bool length = pref_[i] > 0 && !percent_column(i);
-          const bool takes = pass == 0   ? pref_[i] <= 0
-                             : pass == 1 ? length && !data_.width_given && wanted_[i] > max_[i]
-                             : pass == 2 ? length
-                             : pass == 3 ? percent_column(i)
-                                         : true;
-          weight[i] = !takes ? 0 : pass == 3 ? percent_[i] : max_[i];
-          total_weight += weight[i];
-        }
-      }
-      const __int128 e = static_cast<__int128>(a) - tmax;
-      __int128 given = 0;
-      for (size_t i = 0; i < n_; ++i) {
-        out[i] = max_[i];
-        if (weight[i] <= 0) continue;
-        const __int128 share = static_cast<__int128>(weight[i]) * e / total_weight;
-        out[i] = saturate(max_[i] + share);
-        given += share;
-      }
-      __int128 leftover = e - given;
-      for (size_t i = 0; i < n_ && leftover > 0; ++i) {
-        if (weight[i] <= 0) continue;
-        out[i] = saturate(static_cast<__int128>(out[i]) + 1);
-        --leftover;
-      }
+      hand_out_room_past_the_widest(out, a - tmax);
     } else if (a <= tmin) {
       give_way_to_the_line(out, a, tmin);
     } else {
-      share_between(out, min_, max_, static_cast<__int128>(a) - tmin, static_cast<__int128>(tmax) - tmin);
+      grow_from_low_to_high(out, a, tmin, tmax);
     }
     if (debug) {
       table_debug_write("[table.debug.widths.end] data_ptr=" + table_debug_ptr(data_ptr) +
                         " mode=Auto avail_milli=" + std::to_string(a) + " total_min=" + std::to_string(tmin) +
-                        " total_max=" + std::to_string(tmax) + " min=" + list_text(min_) + " max=" +
-                        list_text(max_) + " pref=" + list_text(pref_) + " out=" + list_text(out) + "\n");
+                        " total_max=" + std::to_string(tmax) + " min=" + list_text(&ColumnAsk::low) +
+                        " max=" + list_text(&ColumnAsk::high) + " pref=" + list_text(&ColumnAsk::given) +
+                        " out=" + table_widths::list_text(out) + "\n");
     }
     return to_points(out);
   }
 
-  // Width hints raise all three lists; the cells' own widths raise the minimum and maximum of their columns. A
-  // column given a length is as wide as that length asks and no wider, unless a word in it is wider: the one-line
-  // widths of its other cells no longer count. A column given a percentage is that share of the table (or its
-  // longest word), whatever lengths its cells ask and however long their lines.
-  void raise_to_given_widths() {
-    floor_ = least_;
-    wanted_ = max_;
-    hint_length_.assign(n_, 0);
+  // The sums of the columns' least and widest widths, collapsed columns left out. The least are what the columns
+  // give way to when the line is short, not the widths their cells are given: a box sized by its content, or the
+  // cell of an outer table, is as narrow as the table can be laid out.
+  // `preferred`: the widest is at least the width at which every column given a percentage holds its widest at its
+  // share, and the others theirs in what the percentages leave (preferred_width).
+  IntrinsicWidths totals(bool preferred) {
+    hold_given_widths();
+    IntrinsicWidths out;
     for (size_t i = 0; i < n_; ++i) {
-      if (length_pref_[i] > 0) max_[i] = std::max(min_[i], length_pref_[i]);
+      if (data_.column_collapsed(i)) continue;
+      out.min_content += Pt::from_millis(cols_[i].least);
+      out.max_content += Pt::from_millis(cols_[i].high);
+    }
+    if (preferred) out.max_content = pt_max(out.max_content, preferred_width());
+    return out;
+  }
+
+  int64_t approx() const { return approx_; }
+
+ private:
+  // The width a table of percentage columns prefers: wide enough that each such column holds its widest at its
+  // share (50% holding 100pt asks for 200pt) and that the other columns hold theirs in what the percentages leave
+  // (beside 80%, 30pt of other columns ask for 150pt). Percentages past the whole are cut left to right; when they
+  // take the whole and other columns hold content, the table asks for all the width there is.
+  Pt preferred_width() const {
+    double taken = 0;
+    double widest = 0;  // points
+    __int128 rest = 0;  // milli-points of the columns without a percentage
+    for (size_t i = 0; i < n_; ++i) {
+      if (data_.column_collapsed(i)) continue;
+      double fraction = cols_[i].fraction;
+      if (i < data_.column_width_hints.size() && data_.column_width_hints[i] &&
+          data_.column_width_hints[i]->width.kind() == LengthKind::Percent) {
+        fraction = std::max(fraction, static_cast<double>(data_.column_width_hints[i]->width.factor()));
+      }
+      fraction = std::min(fraction, 1 - taken);
+      if (fraction > 0) {
+        widest = std::max(widest, static_cast<double>(cols_[i].high) / 1000 / fraction);
+        taken += fraction;
+      } else {
+        rest += cols_[i].high;
+      }
+    }
+    if (taken <= 0) return Pt{};
+    if (rest > 0) {
+      widest = taken < 1 ? std::max(widest, static_cast<double>(rest) / 1000 / (1 - taken)) : kAllTheWidthThereIs;
+    }
+    return Pt::from_f64(std::min(widest, kAllTheWidthThereIs));
+  }
+
+  // The widths given to the columns hold them. A column element's width raises all of the column's widths; a
+  // cell's raises its column's low and high. A column given a length is as wide as that length asks and no wider,
+  // unless a word in it is wider: the one-line widths of its other cells no longer count. A column given a
+  // percentage is that share of the table (or its longest word), whatever lengths its cells ask and however long
+  // their lines; percentages past the whole table are cut, left to right, a column taking what those before it
+  // leave.
+  void hold_given_widths() {
+    for (ColumnAsk& c : cols_) {
+      c.content_high = c.high;
+      c.hint_length = 0;
+      if (c.cell_length > 0) c.high = std::max(c.low, c.cell_length);
     }
     for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
       const auto& hint = data_.column_width_hints[i];
       if (!hint) continue;
       const int64_t w =
           pt_max(hint->width.resolve_width(avail_, hint->font_size, hint->root_font_size), Pt{}).to_millis();
-      if (w > 0) {
-        min_[i] = std::max(min_[i], w);
-        max_[i] = std::max(max_[i], w);
-        pref_[i] = std::max(pref_[i], w);
-        if (hint->width.kind() == LengthKind::Percent) {
-          percent_[i] = std::max(percent_[i], w);
-        } else {
-          hint_length_[i] = std::max(hint_length_[i], w);
-        }
+      if (w <= 0) continue;
+      ColumnAsk& c = cols_[i];
+      c.low = std::max(c.low, w);
+      c.high = std::max(c.high, w);
+      c.given = std::max(c.given, w);
+      if (hint->width.kind() == LengthKind::Percent) {
+        c.percent = std::max(c.percent, w);
+      } else {
+        c.hint_length = std::max(c.hint_length, w);
       }
     }
-    // Percentages past the whole table are cut, left to right: a column takes what those before it leave.
     int64_t whole = std::max<int64_t>(avail_.to_millis(), 0);
-    percent_given_.assign(n_, false);
-    for (size_t i = 0; i < n_; ++i) {
-      if (pref_[i] > 0) {
-        min_[i] = std::max(min_[i], pref_[i]);
-        max_[i] = std::max(max_[i], pref_[i]);
+    for (ColumnAsk& c : cols_) {
+      if (c.given > 0) {
+        c.low = std::max(c.low, c.given);
+        c.high = std::max(c.high, c.given);
       }
-      floor_[i] = std::min(floor_[i], min_[i]);
-      percent_given_[i] = percent_[i] > 0;
-      if (percent_given_[i]) {
-        percent_[i] = std::min(percent_[i], whole);
-        whole -= percent_[i];
-        min_[i] = max_[i] = std::max(floor_[i], percent_[i]);
-        // A column cut to no share still counts as given one, so it takes no spare room as a column of auto width.
-        pref_[i] = std::max<int64_t>(percent_[i], 1);
+      c.least = std::min(c.least, c.low);
+      c.has_percent = c.percent > 0;
+      if (c.has_percent) {
+        c.percent = std::min(c.percent, whole);
+        whole -= c.percent;
+        c.low = c.high = std::max(c.least, c.percent);
       }
     }
   }
 
-  // The columns' least widths do not fit. They may hold more than their content's min-content widths: a width
-  // given as a length, a block in a cell at the width it wraps to in the column's fair share, a percentage of the
-  // table. Such a column gives up as much of that as the others need, in proportion to what it holds above its
-  // content's longest word and never below that word, so a table whose words fit the line is not pushed past it
-  // (three cells of 300px each share a line of 523pt). Widths given as lengths give way first, while the others
-  // still fit (a 150 pt cell beside one of 90% takes what the 90% leaves); then all columns give way together.
-  void give_way_to_the_line(Millis& out, int64_t a, int64_t tmin) const {
-    Millis mid = min_;
-    for (size_t i = 0; i < n_; ++i) {
-      const int64_t length = std::max(length_pref_[i], hint_length_[i]);
-      if (!percent_column(i) && length > 0 && length >= pref_[i]) mid[i] = floor_[i];
+  // Every column has its widest and room is left: it goes to the takers the first of the room rules finds, in
+  // proportion to their weights, the milli-points lost to truncation one each to the leftmost takers.
+  void hand_out_room_past_the_widest(Millis& out, int64_t room) const {
+    Millis weight(n_, 0);
+    __int128 total = 0;
+    for (const RoomRule rule : kRoomRules) {
+      total = 0;
+      for (size_t i = 0; i < n_; ++i) {
+        weight[i] = rule(cols_[i], data_.width_given);
+        total += weight[i];
+      }
+      if (total > 0) break;
     }
-    const int64_t tmid = sum_of(mid, 0, n_);
-    if (tmid < a && tmid < tmin) {
-      share_between(out, mid, min_, static_cast<__int128>(a) - tmid, static_cast<__int128>(tmin) - tmid);
-      return;
-    }
-    const int64_t tfloor = sum_of(floor_, 0, n_);
-    if (tfloor >= a || tfloor >= tmid) {
-      out = tfloor >= tmid ? mid : floor_;
-      return;
-    }
-    share_between(out, floor_, mid, static_cast<__int128>(a) - tfloor, static_cast<__int128>(tmid) - tfloor);
-  }
-
-  // Each column gets its low width and its part of `room` in proportion to how far its high width lies above
-  // it (the whole span over all columns being `span`); what rounding leaves is handed out after.
-  void share_between(Millis& out, const Millis& low, const Millis& high, __int128 room, __int128 span) const {
     __int128 given = 0;
     for (size_t i = 0; i < n_; ++i) {
-      const __int128 share = (static_cast<__int128>(high[i]) - low[i]) * room / span;
-      out[i] = saturate(low[i] + share);
+      out[i] = cols_[i].high;
+      if (weight[i] <= 0) continue;
+      const __int128 share = static_cast<__int128>(weight[i]) * room / total;
+      out[i] = saturate(cols_[i].high + share);
       given += share;
     }
-    hand_out_leftover(out, room - given);
+    __int128 leftover = static_cast<__int128>(room) - given;
+    for (size_t i = 0; i < n_ && leftover > 0; ++i) {
+      if (weight[i] <= 0) continue;
+      out[i] = saturate(static_cast<__int128>(out[i]) + 1);
+      --leftover;
+    }
   }
 
-  // The sums of the columns' least and maximum widths, collapsed columns left out. The least are what the columns
-  // give way to when the line is short, not the widths their cells are given: a box sized by its content, or the
-  // cell of an outer table, is as narrow as the table can be laid out.
-  IntrinsicWidths totals() {
-    raise_to_given_widths();
-    IntrinsicWidths out;
+  // The line lies between the columns' low and high sums: each grows from its low in proportion to how far its
+  // high lies above it.
+  void grow_from_low_to_high(Millis& out, int64_t a, int64_t tmin, int64_t tmax) const {
+    share_between(out, list(&ColumnAsk::low), list(&ColumnAsk::high), static_cast<__int128>(a) - tmin,
+                  static_cast<__int128>(tmax) - tmin);
+  }
+
+  // The columns' low widths do not fit. They may hold more than their content's least widths: a width given as a
+  // length, a block in a cell at the width it wraps to in the column's fair share, a percentage of the table. Such
+  // a column gives up as much of that as the others need, in proportion to what it holds above its content's
+  // least and never below that, so a table whose words fit the line is not pushed past it (three cells of 300px
+  // each share a line of 523pt). Widths given as lengths give way first, while the others still fit (a 150pt cell
+  // beside one of 90% takes what the 90% leaves); then all columns give way together.
+  void give_way_to_the_line(Millis& out, int64_t a, int64_t tmin) const {
+    const Millis low = list(&ColumnAsk::low);
+    const Millis least = list(&ColumnAsk::least);
+    Millis lengths_given_up = low;
     for (size_t i = 0; i < n_; ++i) {
-      if (data_.column_collapsed(i)) continue;
-      out.min_content += Pt::from_millis(floor_[i]);
-      out.max_content += Pt::from_millis(max_[i]);
+      const ColumnAsk& c = cols_[i];
+      const int64_t length = std::max(c.cell_length, c.hint_length);
+      if (!c.has_percent && length > 0 && length >= c.given) lengths_given_up[i] = c.least;
     }
-    return out;
+    const int64_t tmid = table_widths::sum_of(lengths_given_up);
+    if (tmid < a && tmid < tmin) {
+      share_between(out, lengths_given_up, low, static_cast<__int128>(a) - tmid, static_cast<__int128>(tmin) - tmid);
+      return;
+    }
+    const int64_t tleast = table_widths::sum_of(least);
+    if (tleast >= a || tleast >= tmid) {
+      out = tleast >= tmid ? lengths_given_up : least;
+      return;
+    }
+    share_between(out, least, lengths_given_up, static_cast<__int128>(a) - tleast,
+                  static_cast<__int128>(tmid) - tleast);
   }
 
-  static void share_evenly(Millis& out, int64_t a) {
-    const int64_t n = static_cast<int64_t>(out.size());
-    for (int64_t i = 0; i < n; ++i) out[i] = a / n + (i < a % n ? 1 : 0);
-  }
-
-  static std::string list_text(const Millis& l) {
-    std::string s = "[";
-    for (size_t i = 0; i < l.size(); ++i) {
-      if (i) s += ", ";
-      s += std::to_string(l[i]);
-    }
-    return s + "]";
-  }
+  Millis list(Field field) const { return list_of(cols_, field); }
+  std::string list_text(Field field) const { return table_widths::list_text(list(field)); }
 
   std::vector<Pt> to_points(const Millis& out) const {
     std::vector<Pt> widths(out.size());
     for (size_t i = 0; i < out.size(); ++i) widths[i] = data_.column_collapsed(i) ? Pt{} : Pt::from_millis(out[i]);
     return widths;
-  }
-
-  int64_t approx() const { return approx_; }
-
-  // A cell or column hint gave the column a percentage (after raise_to_given_widths: perhaps cut to nothing).
-  bool percent_column(size_t i) const { return percent_given_[i]; }
-
- private:
-  // The milli-points lost to truncation, one each to the leftmost columns.
-  void hand_out_leftover(Millis& out, __int128 leftover) const {
-    for (size_t i = 0; i < n_ && leftover > 0; ++i, --leftover) out[i] = saturate(static_cast<__int128>(out[i]) + 1);
   }
 
   void debug_cell(const void* data_ptr, const char* kind, size_t ri, size_t ci, const TableCell& cell,
@@ -428,10 +509,10 @@ class AutoWidths {
     });
     table_debug_write("[table.debug.widths.cell] data_ptr=" + table_debug_ptr(data_ptr) + " row=" + kind + "#" +
                       std::to_string(ri) + " cell=" + std::to_string(ci) + " col_start=" + std::to_string(m.cur) +
-                      " span=" + std::to_string(m.span) + " pref_milli=" + std::to_string(m.pref) +
+                      " span=" + std::to_string(m.span) + " pref_milli=" + std::to_string(m.given) +
                       " has_content=" + (cell.content ? "true" : "false") +
                       " text_len=" + std::to_string(char_count(cell.text)) + " text_preview=\"" + preview +
-                      "\" min_milli=" + std::to_string(m.min) + " max_milli=" + std::to_string(m.max) +
+                      "\" min_milli=" + std::to_string(m.low) + " max_milli=" + std::to_string(m.high) +
                       " span_width_pt=" + table_debug_pt(Pt::from_millis(m.approx_span)) + "\n");
   }
 
@@ -440,110 +521,10 @@ class AutoWidths {
   size_t n_;
   int64_t approx_;
   bool intrinsic_;
-  Millis min_, max_, pref_;
-  Millis percent_;      // widths given as percentages, by cells and column hints (cut to the whole table)
-  std::vector<bool> percent_given_;
-  Millis length_pref_;  // widths given as lengths by cells one column wide
-  Millis least_;        // the cells' min-content widths with their edges
-  Millis wanted_;       // max_ before widths given as lengths held it: what the columns' content asks for
-  Millis hint_length_;  // column hints' widths given as lengths
-  Millis floor_;        // each column's least width: its cells' min-content widths, at most min_
+  Columns cols_;
   const TableFlowable* collapsed_;
   std::vector<Pt> approx_widths_;  // every column at its fair share, for the collapsed borders' percentages
 };
-
-std::vector<Pt> fixed_widths(const TableFlowableData& data, Pt avail_width, size_t n, int64_t a, bool debug) {
-  Millis widths(n, 0);
-  std::vector<bool> hinted(n, false);
-  for (size_t i = 0; i < n && i < data.column_width_hints.size(); ++i) {
-    const auto& hint = data.column_width_hints[i];
-    if (!hint) continue;
-    hinted[i] = true;
-    widths[i] = std::max(
-        widths[i], pt_max(hint->width.resolve_width(avail_width, hint->font_size, hint->root_font_size), Pt{})
-                       .to_millis());
-  }
-  const TableRow* first = !data.header_rows.empty() ? &data.header_rows.front()
-                          : !data.body_rows.empty() ? &data.body_rows.front()
-                                                    : nullptr;
-  if (first) {
-    size_t cur = 0;
-    for (const TableCell& cell : *first) {
-      if (cur >= n) break;
-      const size_t span = std::max<size_t>(std::min(std::max<size_t>(cell.colspan, 1), n - cur), 1);
-      if (cell.width) {
-        Pt given = cell.width->resolve_width(avail_width, cell.width_font_size, cell.width_root_font_size);
-        // A length is the content's width: the cell's padding and borders come on top of it.
-        if (given > Pt{} && cell.width->kind() != LengthKind::Percent && !cell.width_border_box) {
-          const Pt fs = cell.style.font_size, rfs = cell.root_font_size;
-          for (size_t side : {size_t{1}, size_t{3}}) {
-            given = given + cell.padding[side].resolve_width(avail_width, fs, rfs) +
-                    cell.border_widths[side].resolve_width(avail_width, fs, rfs);
-          }
-        }
-        const int64_t p = pt_max(given, Pt{}).to_millis();
-        __int128 h = 0;
-        std::vector<size_t> unhinted;
-        for (size_t j = cur; j < cur + span; ++j) {
-          if (hinted[j]) {
-            h += widths[j];
-          } else {
-            unhinted.push_back(j);
-          }
-        }
-        if (!unhinted.empty()) {
-          const __int128 rest = std::max<__int128>(static_cast<__int128>(p) - h, 0);
-          const __int128 count = static_cast<__int128>(unhinted.size());
-          for (size_t k = 0; k < unhinted.size(); ++k) {
-            const size_t j = unhinted[k];
-            const int64_t share = saturate(rest / count + (static_cast<__int128>(k) < rest % count ? 1 : 0));
-            hinted[j] = true;
-            widths[j] = std::max(widths[j], share);
-          }
-        }
-      }
-      cur += span;
-    }
-  }
-
-  Millis out(n, 0);
-  size_t hinted_count = 0;
-  for (bool b : hinted) hinted_count += b;
-  if (hinted_count == 0) {
-    AutoWidths::share_evenly(out, a);
-  } else {
-    __int128 th = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (hinted[i]) {
-        out[i] = widths[i];
-        th += widths[i];
-      }
-    }
-    if (th < a) {
-      const __int128 r = a - th;
-      const bool all = hinted_count == n;
-      const __int128 count = static_cast<__int128>(all ? n : n - hinted_count);
-      __int128 k = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (hinted[i] != all) continue;
-        out[i] = saturate(static_cast<__int128>(out[i]) + r / count + (k < r % count ? 1 : 0));
-        ++k;
-      }
-    }
-  }
-  if (debug) {
-    std::string flags = "[";
-    for (size_t i = 0; i < n; ++i) flags += std::string(i ? ", " : "") + (hinted[i] ? "true" : "false");
-    flags += "]";
-    table_debug_write("[table.debug.widths.fixed.end] data_ptr=" + table_debug_ptr(&data) +
-                      " avail_milli=" + std::to_string(a) + " hinted=" + AutoWidths::list_text(widths) +
-                      " hinted_cols=" + flags + " total_milli=" + std::to_string(sum_of(out, 0, n)) +
-                      " out=" + AutoWidths::list_text(out) + "\n");
-  }
-  std::vector<Pt> result(n);
-  for (size_t i = 0; i < n; ++i) result[i] = data.column_collapsed(i) ? Pt{} : Pt::from_millis(out[i]);
-  return result;
-}
 
 }  // namespace
 
@@ -563,7 +544,7 @@ std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t 
                         " header_rows=" + std::to_string(header_rows.size()) +
                         " body_rows=" + std::to_string(body_rows.size()) + "\n");
     }
-    return fixed_widths(*this, avail_width, n, a, debug);
+    return fixed_column_widths(*this, avail_width, n, a, debug);
   }
 
   AutoWidths widths(*this, avail_width, n, false, collapsed);
@@ -577,14 +558,15 @@ std::vector<Pt> TableFlowableData::compute_column_widths(Pt avail_width, size_t 
   } else {
     widths.run();
   }
-  return widths.finish(a, this, debug);
+  return widths.share_out(a, this, debug);
 }
 
-IntrinsicWidths TableFlowableData::intrinsic_column_widths(const TableFlowable* collapsed) const {
-  return intrinsic_memo.get([&]() -> std::optional<IntrinsicWidths> {
+IntrinsicWidths TableFlowableData::intrinsic_column_widths(const TableFlowable* collapsed, bool preferred) const {
+  const IntrinsicWidthsMemo& memo = preferred ? preferred_memo : intrinsic_memo;
+  return memo.get([&]() -> std::optional<IntrinsicWidths> {
     AutoWidths widths(*this, Pt{}, std::max<size_t>(column_count(), 1), true, collapsed);
     widths.run();
-    return widths.totals();
+    return widths.totals(preferred);
   }).value_or(IntrinsicWidths{});
 }
 

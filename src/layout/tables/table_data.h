@@ -158,6 +158,8 @@ struct TableFlowableData {
   BodyRowHeightsMemo row_heights_memo;  // same lifecycle as the layout cache
   CountMemo column_count_memo;          // same lifecycle as the layout cache
   IntrinsicWidthsMemo intrinsic_memo;   // same lifecycle as the layout cache
+  IntrinsicWidthsMemo preferred_memo;   // the same with the preferred width (measuring_preferred_width)
+  IntrinsicWidthsMemo kept_memo;        // what the table keeps as content of a percentage width (kept_width)
 
   // The column count every table computation uses: at least 1, the widest row (sum of colspans over header and
   // body rows), and the lengths of the four per-column lists. Counted once: the rows are read-only once the
@@ -184,8 +186,9 @@ struct TableFlowableData {
   std::vector<Pt> compute_column_widths(Pt avail_width, size_t columns, TableLayoutMode mode,
                                         const TableFlowable* collapsed = nullptr) const;
   // The columns' minimum and maximum widths summed (collapsed columns left out), as the automatic algorithm
-  // finds them with nothing to resolve percentages against. Measured once.
-  IntrinsicWidths intrinsic_column_widths(const TableFlowable* collapsed = nullptr) const;
+  // finds them with nothing to resolve percentages against; with `preferred`, the maximum at least the width its
+  // percentage columns need to hold their content at their shares. Measured once each.
+  IntrinsicWidths intrinsic_column_widths(const TableFlowable* collapsed = nullptr, bool preferred = false) const;
 
   // Empties the row-layout cache and the measured heights.
   void clear_caches() {
@@ -193,6 +196,8 @@ struct TableFlowableData {
     row_heights_memo.clear();
     column_count_memo.clear();
     intrinsic_memo.clear();
+    preferred_memo.clear();
+    kept_memo.clear();
   }
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "layout/tables/table_fixed_widths.h"
 #include "layout/text/text_measure.h"
 
 namespace vellumdex::flowable {
@@ -175,8 +176,13 @@ TableGeometry TableFlowable::geometry(Pt avail_w) const {
 }
 
 std::optional<IntrinsicWidths> TableFlowable::intrinsic_widths() const {
+  // A table of fixed layout is as wide as the widths given to its columns: its content widens none of them, so a
+  // table of 100% of fixed layout takes the width of the box it stands in.
   IntrinsicWidths w =
-      data->intrinsic_column_widths(border_collapse == BorderCollapseMode::Collapse ? this : nullptr);
+      layout_mode == TableLayoutMode::Fixed
+          ? fixed_intrinsic_widths(*data, data->column_count())
+          : data->intrinsic_column_widths(border_collapse == BorderCollapseMode::Collapse ? this : nullptr,
+                                          measuring_preferred_width());
   // Spacing given as a percentage has nothing to refer to here.
   const Pt spacing = geometry(Pt{}).spacing_total;
   w.min_content += spacing;

@@ -176,6 +176,46 @@ TEST(ColumnWidths, IntrinsicWidthsSumTheColumnsAndTheSpacing) {
   EXPECT_EQ(sized.intrinsic_widths(), (IntrinsicWidths{pt(14.4 + 21.6), pt(300 + 21.6)}));
 }
 
+// The widths a box sized by its content measures (shrink_to_fit_width opens the scope).
+IntrinsicWidths preferred_widths(const TableFlowable& t) {
+  const PreferredWidthScope preferred(true);
+  return *t.intrinsic_widths();
+}
+
+TEST(ColumnWidths, APreferredWidthHoldsPercentagesAtTheirShares) {
+  // 72pt at 50% beside 28.8pt: 144pt, where the 50% holds its line. The table's cells, or a flex line, measure
+  // without: the columns' widest, side by side.
+  TableCell half = text_cell("abcdefghij");
+  half.width = LengthSpec::Percent(0.5f);
+  const TableFlowable t({row({std::move(half), text_cell("abcd")})});
+  EXPECT_EQ(preferred_widths(t).max_content, pt(144));
+  EXPECT_EQ(t.intrinsic_widths()->max_content, pt(100.8));
+  // 14.4pt at 30% beside 72pt: the 72pt need the 70% the percentage leaves.
+  TableCell thirty = text_cell("ab");
+  thirty.width = LengthSpec::Percent(0.3f);
+  const TableFlowable beside({row({std::move(thirty), text_cell("abcdefghij")})});
+  EXPECT_EQ(preferred_widths(beside).max_content, Pt::from_f64(72.0 / (1 - 0.3f)));
+  // Percentages taking the whole beside content: all the width there is, which the box cuts to its room.
+  TableCell whole = text_cell("ab");
+  whole.width = LengthSpec::Percent(1.0f);
+  const TableFlowable all({row({std::move(whole), text_cell("abcd")})});
+  EXPECT_EQ(shrink_to_fit_width(all, pt(500)), pt(500));
+  EXPECT_EQ(all.intrinsic_widths()->max_content, pt(43.2));
+  // Without percentages the preferred width is the widest.
+  const TableFlowable plain({row({text_cell("ab"), text_cell("abcd")})});
+  EXPECT_EQ(preferred_widths(plain), *plain.intrinsic_widths());
+}
+
+TEST(ColumnWidths, AFixedTableIsAsWideAsItsGivenWidths) {
+  // Its content widens no column: a column element of 40pt and a first-row cell of 20pt, not the long word.
+  TableCell first = text_cell("abcdefghijklmnop");
+  first.width = LengthSpec::Points(pt(20));
+  TableFlowable t({row({text_cell("abcdefghijklmnop"), std::move(first), text_cell("x")})});
+  t = std::move(t).with_column_width_hints({ColumnWidthHint{len(40)}});
+  t.layout_mode = TableLayoutMode::Fixed;
+  EXPECT_EQ(t.intrinsic_widths(), (IntrinsicWidths{pt(60), pt(60)}));
+}
+
 // A wide first cell, then a spanning cell: measured in row order the span adds 7.2 pt over the two columns'
 // sum. A chunk that began at the spanning row would have shared all of it.
 std::vector<TableRow> spanning_rows(size_t n) {
