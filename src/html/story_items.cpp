@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "html/open_line.h"
+
 namespace vellumdex::html {
 
 using flowable::VerticalAlign;
@@ -108,8 +110,11 @@ LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_sty
     ~Restore() { state.child_styles = outer; }
   } restore{state, std::exchange(state.child_styles, &share)};
   LayoutItems items;
+  OpenLine line(parent_style);
   for (NodeId child : context.tree->children(node)) {
+    if (context.tree->is_element_named(child, "br") && line.br_ends_line(state, context)) continue;
     LayoutItems child_items = node_to_flowables(child, parent_style, state, context);
+    line.note(child, child_items, context);
     for (LayoutItem& item : child_items) items.push_back(std::move(item));
   }
   return items;
