@@ -26,6 +26,11 @@ VerticalAlign vertical_align_from_style(style::VerticalAlignMode mode) {
   return VerticalAlign::Top;
 }
 
+void align_in_line(LayoutItem& item, style::VerticalAlignMode mode) {
+  item.vertical_align = vertical_align_from_style(mode);
+  item.at_line_top = mode == style::VerticalAlignMode::Top || mode == style::VerticalAlignMode::TextTop;
+}
+
 flowable::Pagination pagination_of(const style::ComputedStyle& s) {
   return {s.orphans, s.widows, s.break_before, s.break_after, s.break_inside};
 }
@@ -60,7 +65,10 @@ std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems item
   for (LayoutItem& item : items) {
     if (!item.flowable) continue;
     if (item.kind == ItemKind::Inline) {
-      run.push_back({std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)), item.vertical_align});
+      flowable::InlineChild child{std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)),
+                                  item.vertical_align};
+      child.at_line_top = item.at_line_top;
+      run.push_back(std::move(child));
       continue;
     }
     flush_run();

@@ -443,9 +443,8 @@ LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& styl
 LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context, bool own_text) {
   LayoutItems children = inline_row_items(nodes, style, state, context, own_text);
-  const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
   for (LayoutItem& item : children) {
-    if (item.kind == ItemKind::Block) item.vertical_align = own;
+    if (item.kind == ItemKind::Block) align_in_line(item, style.vertical_align);
     item.kind = ItemKind::Inline;
   }
   return children;
