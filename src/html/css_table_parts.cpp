@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "html/child_in_line.h"
 #include "layout/boxes/meta_flowable.h"
 #include "layout/boxes/tagged_group_flowable.h"
 
@@ -17,9 +18,10 @@ bool is_out_of_flow(const ComputedStyle& style) {
   return style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed;
 }
 
-bool placed_by_offsets(const ComputedStyle& style) {
+bool moved_out_of_lines(const ComputedStyle& style) {
   const auto set = [](const flowable::LengthSpec& l) { return l.kind() != flowable::LengthKind::Auto; };
-  return (set(style.inset_left) || set(style.inset_right)) && (set(style.inset_top) || set(style.inset_bottom));
+  return is_inline_level(style.display) &&
+         (set(style.inset_left) || set(style.inset_right) || set(style.inset_top) || set(style.inset_bottom));
 }
 
 bool is_table_part(DisplayMode d) {

@@ -17,9 +17,9 @@ namespace vellumdex::html {
 bool is_collapsed(const style::ComputedStyle& style);
 // Placed by its offsets (absolute, fixed): no cell and in none.
 bool is_out_of_flow(const style::ComputedStyle& style);
-// Placed by its offsets across and down (a left or right, and a top or bottom): where it stands in the source
-// plays no part in where it is drawn.
-bool placed_by_offsets(const style::ComputedStyle& style);
+// A positioned box of inline level with an offset given: among words, their line would take it in as words of
+// its own, its offsets unread, so it stands out of their lines.
+bool moved_out_of_lines(const style::ComputedStyle& style);
 // The parts a table holds besides cells: what is none of these is content of an anonymous cell.
 bool is_table_part(style::DisplayMode d);
 

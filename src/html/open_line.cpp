@@ -3,16 +3,23 @@
 #include <algorithm>
 
 #include "html/child_in_line.h"
+#include "layout/boxes/spacer_flowable.h"
 
 namespace vellumdex::html {
 
-bool OpenLine::br_ends_line(WalkState& state, const WalkContext& context) {
+bool OpenLine::br_ends_line(LayoutItems& out, WalkState& state, const WalkContext& context) {
   bool ends = at_ == At::Content;
   if (at_ == At::Element) {
     const ChildInLine look = child_in_line(element_, parent_style_, state, context);
     ends = !look.breaks && is_inline_level(look.display) && look.display != style::DisplayMode::Contents;
   }
   at_ = At::Start;
+  if (ends && !out.empty() && out.back().kind == ItemKind::Inline) {
+    // Inline items side by side share one line of boxes: the break keeps the next line's pieces out of it.
+    LayoutItem line_end;
+    line_end.flowable = std::make_unique<flowable::Spacer>(Pt{});
+    out.push_back(std::move(line_end));
+  }
   return ends;
 }
 

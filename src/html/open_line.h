@@ -10,9 +10,10 @@ class OpenLine {
  public:
   explicit OpenLine(const style::ComputedStyle& parent_style) : parent_style_(parent_style) {}
 
-  // A br met among the children: whether it only ends the line holding content (its own items are left out).
-  // Either way the next piece starts a new line.
-  bool br_ends_line(WalkState& state, const WalkContext& context);
+  // A br met among the children, `out` the items built before it: whether it only ends the line holding content
+  // (its own empty line is left out; after pieces of a line of boxes, a break of no height parts them from the
+  // next line's). Either way the next piece starts a new line.
+  bool br_ends_line(LayoutItems& out, WalkState& state, const WalkContext& context);
   // A child other than a br, built into `items`.
   void note(NodeId child, const LayoutItems& items, const WalkContext& context);
   // A run of the children built as one line of inline content, `ended_by_break` when its last node is a br.

@@ -120,7 +120,7 @@ LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_sty
   LayoutItems items;
   OpenLine line(parent_style);
   for (NodeId child : context.tree->children(node)) {
-    if (context.tree->is_element_named(child, "br") && line.br_ends_line(state, context)) continue;
+    if (context.tree->is_element_named(child, "br") && line.br_ends_line(items, state, context)) continue;
     LayoutItems child_items = node_to_flowables(child, parent_style, state, context);
     line.note(child, child_items, context);
     for (LayoutItem& item : child_items) items.push_back(std::move(item));

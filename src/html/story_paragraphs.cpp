@@ -198,7 +198,7 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
   LayoutItems out;
   OpenLine line_state(style);
   auto append = [&](NodeId child) {
-    if (tree.is_element_named(child, "br") && line_state.br_ends_line(state, context)) return;
+    if (tree.is_element_named(child, "br") && line_state.br_ends_line(out, state, context)) return;
     LayoutItems items = node_to_flowables(child, style, state, context);
     line_state.note(child, items, context);
     for (LayoutItem& item : items) out.push_back(std::move(item));
@@ -209,7 +209,7 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
   size_t i = 0;
   while (i < children.size()) {
     // A br after the line's content ends that line: the run after it starts on the next without a blank line.
-    if (tree.is_element_named(children[i], "br") && line_state.br_ends_line(state, context)) {
+    if (tree.is_element_named(children[i], "br") && line_state.br_ends_line(out, state, context)) {
       ++i;
       continue;
     }

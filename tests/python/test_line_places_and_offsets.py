@@ -16,7 +16,8 @@ from _vellumdex import PdfEngine
 from pdf_words import first_page_words
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
-PAGE = "@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'} p{margin:0} "
+PAGE = ("@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'} p{margin:0} "
+        ".h{visibility:hidden} .h::after{content:'SHOWN';visibility:visible} ")
 BADGE = pathlib.Path(__file__).resolve().parents[2] / "examples" / "data" / "badge.png"
 WIDE = f"<img style='width:200px;height:40px' src='{BADGE}'>"
 NARROW = f"<img style='width:20px;height:40px' src='{BADGE}'>"
@@ -45,6 +46,11 @@ BREAKS = {
                                                   {"S": (36.0, 36.1), "after": (36.0, 50.4)}),
     "at a block's end, after an image": (f"<div>{NARROW}<br></div><p>after</p>", {"after": (36.0, 69.1)}),
     "before a block": ("<div>a<br><p>b</p></div>", {"a": (36.0, 36.1), "b": (36.0, 50.4)}),
+    # Lines whose pieces stand apart (a hidden word's room, its generated text shown): one line each.
+    "after pieces standing apart": (
+        "<p>salt reed<span class=h>old</span><br>report<span class=h>old</span><br>wind tide</p>",
+        {"salt": (36.0, 36.1), "reed": (61.5, 36.1), "SHOWN": (106.8, 36.1), "report": (36.0, 50.4),
+         "wind": (36.0, 64.6), "tide": (68.2, 64.6)}),
     # At a line's start it is an empty line of its own.
     "after a block": ("<div><p>blk</p><br>TEL</div>", {"blk": (36.0, 36.1), "TEL": (36.0, 64.6)}),
     "in a table cell": (f"<table style='border-spacing:0'><tr><td style='padding:0'>{NARROW} RIGHT<br>TEL</td>"

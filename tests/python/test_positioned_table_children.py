@@ -302,8 +302,13 @@ LOOSE = "lumen1 tilde1 lumen2 tilde2 lumen3 tilde3 lumen4 tilde4 lumen5 tilde5 l
     ("<div style='display:table'><div class=g><div class=r><div class=d>AAA</div></div>loose words<span>here</span>"
      "<div class=r><div class=d>BBB</div></div></div></div>",
      {"AAA": (36.0, 36.1), "loose": (36.0, 50.4), "wordshere": (71.5, 50.4), "BBB": (36.0, 64.6)}),
+    # An inline box with an offset stays out of the words' line: placed by it.
+    ("<div style='display:table;width:300pt'><div class=r style='transform:translateX(0)'>survey<span style="
+     "'position:absolute;right:4pt'>dyke</span><div>line</div></div></div>",
+     {"survey": (36.0, 36.1), "dyke": (303.4, 36.1)}),
 ], ids=["after a paragraph", "after a block", "after an inline element", "after text", "inline, after text",
-        "after text of the table", "after text of a row group", "text between rows of a group"])
+        "after text of the table", "after text of a row group", "text between rows of a group",
+        "inline with an offset, after text"])
 def test_positioned_children_after_loose_content(html, expected, tmp_path):
     words = {w[4]: w for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + CSS),
                                                 tmp_path)}
