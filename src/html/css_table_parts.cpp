@@ -18,10 +18,11 @@ bool is_out_of_flow(const ComputedStyle& style) {
   return style.position == style::PositionMode::Absolute || style.position == style::PositionMode::Fixed;
 }
 
-bool moved_out_of_lines(const ComputedStyle& style) {
+bool stands_apart_from_content(const ComputedStyle& style) {
   const auto set = [](const flowable::LengthSpec& l) { return l.kind() != flowable::LengthKind::Auto; };
-  return is_inline_level(style.display) &&
-         (set(style.inset_left) || set(style.inset_right) || set(style.inset_top) || set(style.inset_bottom));
+  return style.position == style::PositionMode::Fixed ||
+         (is_inline_level(style.display) &&
+          (set(style.inset_left) || set(style.inset_right) || set(style.inset_top) || set(style.inset_bottom)));
 }
 
 bool is_table_part(DisplayMode d) {

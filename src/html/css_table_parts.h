@@ -17,9 +17,10 @@ namespace vellumdex::html {
 bool is_collapsed(const style::ComputedStyle& style);
 // Placed by its offsets (absolute, fixed): no cell and in none.
 bool is_out_of_flow(const style::ComputedStyle& style);
-// A positioned box of inline level with an offset given: among words, their line would take it in as words of
-// its own, its offsets unread, so it stands out of their lines.
-bool moved_out_of_lines(const style::ComputedStyle& style);
+// A positioned box that stands apart from the content of an anonymous cell it follows: a fixed one (drawn on every
+// page, out of the cell), or one of inline level with an offset given (their lines would take it in as words of
+// their own, its offsets unread).
+bool stands_apart_from_content(const style::ComputedStyle& style);
 // The parts a table holds besides cells: what is none of these is content of an anonymous cell.
 bool is_table_part(style::DisplayMode d);
 

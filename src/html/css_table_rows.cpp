@@ -65,7 +65,7 @@ void LooseRun::add_element(NodeId node, const ComputedStyle& style) {
 }
 
 void LooseRun::add_positioned(NodeId node, const ComputedStyle& style) {
-  nodes_.push_back({node, Kind::Positioned, CssRowCell::positioned_element(node, style), moved_out_of_lines(style)});
+  nodes_.push_back({node, Kind::Positioned, CssRowCell::positioned_element(node, style), stands_apart_from_content(style)});
 }
 
 bool LooseRun::holds_content(const DomTree& tree, style::WhiteSpaceMode mode) const {
@@ -82,8 +82,8 @@ void LooseRun::flush_into(std::vector<CssRowCell>& cells, const DomTree& tree, s
   bool text = false;
   for (const Node& n : nodes_) text = text || (n.kind == Kind::Text && content(n));
   if (text || (block_ && in_flow_ > 1)) {
-    // One anonymous cell from the first content on; positioned children before it, or inline ones with
-    // offsets, stand ahead of the cell.
+    // One anonymous cell from the first content on; positioned children before it, or standing apart from it,
+    // stand ahead of the cell.
     std::vector<NodeId> held;
     for (Node& n : nodes_) {
       if (n.kind == Kind::Positioned && (held.empty() || n.placed)) {

@@ -51,8 +51,8 @@ struct CssRowCell {
 // in the row are set one under the other in one cell); otherwise each element is a cell, whatever its display. An
 // absolute or fixed child is no cell: one standing before the run's content stands where it is between the cells,
 // at the start of the next; one after content stands in the content's cell where that content ends, as after any
-// block, unless it is an inline box with offsets (the cell's lines would take it in as words, its offsets
-// unread): that one stands at the cell's start, placed by them.
+// block, unless it stands apart from it (a fixed box, or an inline box with offsets, which the cell's lines would
+// take in as words): that one stands at the cell's start.
 class LooseRun {
  public:
   void add_text(NodeId node) { nodes_.push_back({node, Kind::Text, {}}); }
@@ -69,7 +69,7 @@ class LooseRun {
     NodeId id;
     Kind kind;
     CssRowCell cell;  // an element's or positioned child's
-    bool placed = false;  // a positioned child kept out of the lines (moved_out_of_lines)
+    bool placed = false;  // a positioned child standing apart (stands_apart_from_content)
   };
   std::vector<Node> nodes_;
   size_t in_flow_ = 0;  // elements that are no positioned children

@@ -69,8 +69,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   // and inline elements in it one paragraph as in any block: "<dt style='display:table'><span>f</span>(<em>a</em>,
   // <em>b</em>)</dt>" is one line "f(a, b)". Beside cells, the anonymous cell joins their row; alone, each of its
   // boxes stands in a row and cell of its own, as each child of a one-column table would.
-  // Absolute or fixed children after content of the run stand in it, where that content ends (inline ones with
-  // offsets stand before it, where the words of its lines cannot take them in).
+  // Absolute or fixed children after content of the run stand in it, where that content ends (those standing
+  // apart from it, before it).
   std::vector<NodeId> loose;
   // Where a positioned child stands outside any cell: among the cells of an anonymous row, or between rows.
   const auto place_positioned = [&](NodeId child, const ComputedStyle& child_style) {
@@ -118,7 +118,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
     if (is_out_of_flow(child_style)) {
       // Placed by its offsets from where it stands, it takes no cell and parts no run of content (a chart's axis
       // labels beside its bars leave the bars their whole row).
-      if (holds_content(tree, loose, style.white_space) && !moved_out_of_lines(child_style)) {
+      if (holds_content(tree, loose, style.white_space) && !stands_apart_from_content(child_style)) {
         loose.push_back(child);
       } else {
         place_positioned(child, child_style);
