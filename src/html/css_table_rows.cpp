@@ -65,7 +65,8 @@ void LooseRun::add_element(NodeId node, const ComputedStyle& style) {
 }
 
 void LooseRun::add_positioned(NodeId node, const ComputedStyle& style) {
-  nodes_.push_back({node, Kind::Positioned, CssRowCell::positioned_element(node, style), stands_apart_from_content(style)});
+  nodes_.push_back(
+      {node, Kind::Positioned, CssRowCell::positioned_element(node, style), stands_apart_from_content(style)});
 }
 
 bool LooseRun::holds_content(const DomTree& tree, style::WhiteSpaceMode mode) const {

@@ -284,8 +284,8 @@ LOOSE = "lumen1 tilde1 lumen2 tilde2 lumen3 tilde3 lumen4 tilde4 lumen5 tilde5 l
 
 
 @pytest.mark.parametrize("html, expected", [
-    (f"<div style='display:table'><div class=r><p style='margin:0'>{LOOSE} {LOOSE}</p><div style='position:absolute'>RowLooseAbs"
-     "</div></div></div>", {"RowLooseAbs": (36.0, 78.9)}),
+    (f"<div style='display:table'><div class=r><p style='margin:0'>{LOOSE} {LOOSE}</p>"
+     "<div style='position:absolute'>RowLooseAbs</div></div></div>", {"RowLooseAbs": (36.0, 78.9)}),
     ("<div style='display:table'><div class=r><div>BlockOne</div><div style='position:absolute'>RowLooseAbs</div>"
      "</div></div>", {"BlockOne": (36.0, 36.1), "RowLooseAbs": (36.0, 50.4)}),
     ("<div style='display:table'><div class=r><span>inl</span><div style='position:absolute'>RowLooseAbs</div>"
