@@ -1037,6 +1037,37 @@ class DocumentMaker:
             return f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{line}</td></tr></table>"
         return f"<ul><li>{line}</li></ul>"
 
+    # Line breaks after a line's content (an image, words beside one, a lone word, at a block's end) or at a line's
+    # start; relative spans beside inline-blocks of several lines, at the line's top or on its baseline; left and
+    # right given together in containers of either direction, on relative spans and blocks and absolute boxes.
+    def line_ends_and_offsets(self):
+        roll = self.r.random()
+        if roll < 0.4:
+            picture = self.r.choice([f'<img src="{self.image_uri}" alt="{self.words(1, 2)}" style="width:'
+                                     f'{self.r.choice([20, 120, 200])}px;height:{self.r.choice([12, 40])}px">',
+                                     f"<span>{self.words(1, 1)}</span>", self.words(1, 1), "<p>" + self.words(1, 2)
+                                     + "</p>"])
+            parts = [picture, self.r.choice(["", self.words(1, 3)]), "<br>" * self.r.choice([1, 1, 2]),
+                     self.r.choice(["", self.words(1, 3), f"{self.words(1, 2)}<br>{self.words(1, 2)}"])]
+            width = self.r.choice(["", "width:150px", "width:300px"])
+            return f'<div style="{width}">{"".join(parts)}</div>'
+        if roll < 0.7:
+            box = (f'<span style="display:inline-block;width:{self.r.choice([80, 200])}px;'
+                   f'{self.r.choice(["", "", "vertical-align:top", "vertical-align:middle"])}">{self.words(3, 12)}'
+                   "</span>")
+            moved = (f'<span style="position:relative;{self.r.choice(["top:4pt", "bottom:30pt", "left:6pt", ""])}">'
+                     f"{self.words(1, 2)}</span>")
+            pieces = [moved, box, self.r.choice(["", self.words(1, 3)])]
+            self.r.shuffle(pieces)
+            return f'<p style="margin-top:{self.r.choice([0, 60])}pt">{" ".join(pieces)}</p>'
+        direction = self.r.choice(["rtl", "rtl", "ltr"])
+        offsets = self.r.choice(["left:10px;right:30px", "right:12pt", "left:2em;right:1em"])
+        inner = self.r.choice([f'<span style="position:relative;{offsets}">{self.words(1, 3)}</span>',
+                               f'<div style="position:relative;{offsets}">{self.words(1, 3)}</div>',
+                               f'<div style="position:absolute;top:0;{offsets};'
+                               f'{self.r.choice(["", "width:100px", "width:40%"])}">{self.words(1, 3)}</div>'])
+        return f'<div style="direction:{direction};position:relative;min-height:30pt">{inner}</div>'
+
     def nested(self, depth):
         inner = "".join(self.block(depth + 1) for _ in range(self.r.randint(1, 3)))
         return f'<div class="box">{inner}</div>'
@@ -1098,6 +1129,8 @@ class DocumentMaker:
         weights += [0.6]
         kinds += [self.moved_spans_nested]  # relative spans nested around wrapped words and pictures
         weights += [0.6]
+        kinds += [self.line_ends_and_offsets]  # line ends, words beside tall boxes, offsets by direction
+        weights += [0.6]
         # pres with hidden pieces, words broken anywhere between their clusters, CSS table rows cut by a page break
         kinds += [self.pre_hidden_pieces, self.broken_clusters]
         weights += [0.5, 0.6]
@@ -1131,7 +1164,8 @@ class DocumentMaker:
             parts = [cell(self.r.choice(self.TABLE_MOVES + ["", ""])) for _ in range(count)]
             for _ in range(self.r.randint(1, 3)):
                 parts.insert(self.r.randint(0, len(parts)), self.r.choice(
-                    [self.positioned_table_child(), self.positioned_table_child(), self.words(1, 2)]))
+                    [self.positioned_table_child(), self.positioned_table_child(), self.words(1, 2),
+                     f"<p>{self.words(1, 6)}</p>", f"<span>{self.words(1, 2)}</span>"]))
             if self.r.random() < 0.4:
                 parts.append(self.positioned_table_child())  # after the last cell: at the row's end
             return "".join(parts)
@@ -1156,8 +1190,10 @@ class DocumentMaker:
                 elif roll < 0.7:
                     rows = "".join(f'<div style="display:table-row">{row_parts(columns)}</div>'
                                    for _ in range(self.r.randint(1, 2)))
+                    loose = self.r.choice(["", "", self.words(1, 3)])  # text standing in the group
                     body.append(f'<div style="display:table-row-group;{self.r.choice(self.TABLE_MOVES)}">'
-                                f"{self.positioned_table_child() if self.r.random() < 0.5 else ''}{rows}</div>")
+                                f"{self.positioned_table_child() if self.r.random() < 0.5 else ''}{rows}{loose}"
+                                "</div>")
                 elif roll < 0.85:
                     body.append(row_parts(columns))  # cells and positioned children straight in the table
                 else:

@@ -126,7 +126,7 @@ LayoutItems items_of_pseudo(const style::ComputedStyle& pseudo, const CounterSta
   LayoutItem item = paragraph_item(std::move(*paragraph));
   if (is_inline_level(pseudo.display)) {
     item.kind = ItemKind::Inline;
-    item.vertical_align = vertical_align_from_style(pseudo.vertical_align);
+    align_in_line(item, pseudo.vertical_align);
   }
   item.grow = pseudo.flex_grow;
   item.shrink = pseudo.flex_shrink;
@@ -279,6 +279,7 @@ LayoutItem copy_item(const LayoutItem& item) {
   LayoutItem copy;
   copy.kind = item.kind;
   copy.vertical_align = item.vertical_align;
+  copy.at_line_top = item.at_line_top;
   copy.grow = item.grow;
   copy.shrink = item.shrink;
   copy.order = item.order;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "html/relative_offsets.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/meta_flowable.h"
 #include "layout/boxes/positioned_flowables.h"
@@ -34,20 +35,11 @@ LayoutItem wrapper_item(flowable::FlowableBox wrapper, const style::ComputedStyl
   return item;
 }
 
-LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
+LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s, const OffsetDirections& directions) {
   if (items.empty()) return items;
   LayoutItems out;
-  // The insets, their em and rem bases and the pagination record, which both wrappers take alike.
-  auto place = [&](auto& wrapper) {
-    wrapper.left = s.inset_left;
-    wrapper.top = s.inset_top;
-    wrapper.right = s.inset_right;
-    wrapper.bottom = s.inset_bottom;
-    wrapper.pagination_record = pagination_of(s);
-    wrapper.font_size = s.font_size;
-    wrapper.root_font_size = s.root_font_size;
-  };
-  if (s.position == style::PositionMode::Absolute || s.position == style::PositionMode::Fixed) {
+  const bool fixed = s.position == style::PositionMode::Fixed;
+  if (fixed || s.position == style::PositionMode::Absolute) {
     // The wrapper resolves a percentage width and height against the containing block and hands the box that
     // room; the box's own copy of the percentage would take it a second time (a drawer 80% wide drawn 64% wide).
     if (items.size() == 1) {
@@ -57,17 +49,25 @@ LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
       }
     }
     auto wrapper = std::make_unique<flowable::AbsolutePositionedFlowable>(positioned_content(std::move(items), s));
-    place(*wrapper);
+    // A box of given width between both offsets is over-constrained; one of auto width takes the room between.
+    const HorizontalOffsets across = horizontal_offsets(
+        s, fixed ? directions.root : directions.positioned, s.width.kind() != flowable::LengthKind::Auto);
+    wrapper->left = across.left;
+    wrapper->right = across.right;
+    wrapper->top = s.inset_top;
+    wrapper->bottom = s.inset_bottom;
+    wrapper->pagination_record = pagination_of(s);
+    wrapper->font_size = s.font_size;
+    wrapper->root_font_size = s.root_font_size;
     wrapper->width = s.width;
     wrapper->height = s.height;
     wrapper->z = s.z_index;
-    wrapper->fixed = s.position == style::PositionMode::Fixed;
+    wrapper->fixed = fixed;
     out.push_back(wrapper_item(std::move(wrapper), s));
   } else {
-    auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(positioned_content(std::move(items), s));
-    place(*wrapper);
-    wrapper->z = s.z_index;
-    out.push_back(wrapper_item(std::move(wrapper), s));
+    out.push_back(wrapper_item(
+        moved_by_relative_offsets(positioned_content(std::move(items), s), s, directions.block, pagination_of(s)),
+        s));
   }
   return out;
 }
@@ -127,7 +127,7 @@ bool is_inline_level(style::DisplayMode d) {
 
 }  // namespace
 
-LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s) {
+LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s, style::DirectionMode direction) {
   // display: contents makes no box to move.
   if (items.empty() || s.position != style::PositionMode::Relative || s.display != style::DisplayMode::Inline) {
     return items;
@@ -139,12 +139,15 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
   // Lines of their own among the items (a line break, a block inside the element) stay inside one box moved
   // whole: a row would take its break for a piece of the line.
   if (!std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; })) {
-    return position_items(std::move(items), s);
+    OffsetDirections directions;
+    directions.block = direction;
+    return position_items(std::move(items), s, directions);
   }
   // Each piece of a row is moved where it stands: the pieces stay apart in their line (words wrap on past them, as
   // the fragments of an inline box do), where one box around them all would stand as a block of its own.
-  const std::optional<Shift> own = fixed_shift(s.inset_left, s.inset_right, s.inset_top, s.inset_bottom,
-                                               s.font_size, s.root_font_size);
+  const HorizontalOffsets across = horizontal_offsets(s, direction, /*over_constrained=*/true);
+  const std::optional<Shift> own =
+      fixed_shift(across.left, across.right, s.inset_top, s.inset_bottom, s.font_size, s.root_font_size);
   for (LayoutItem& item : items) {
     if (!item.flowable || item.flowable->out_of_flow()) continue;
     // A piece moved already (an element nested in this one) takes the sum of both moves: one wrapper, however
@@ -161,24 +164,16 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
         continue;
       }
     }
-    const flowable::Pagination pagination = item.flowable->pagination();
-    auto wrapper = std::make_unique<flowable::RelativePositionedFlowable>(std::move(item.flowable));
-    wrapper->left = s.inset_left;
-    wrapper->top = s.inset_top;
-    wrapper->right = s.inset_right;
-    wrapper->bottom = s.inset_bottom;
-    wrapper->font_size = s.font_size;
-    wrapper->root_font_size = s.root_font_size;
-    wrapper->z = s.z_index;
     // The piece's own breaking rules (a paragraph's orphans), not the inline element's.
-    wrapper->pagination_record = pagination;
-    item.flowable = std::move(wrapper);
+    const flowable::Pagination pagination = item.flowable->pagination();
+    item.flowable = moved_by_relative_offsets(std::move(item.flowable), s, direction, pagination);
   }
   return items;
 }
 
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& s, const OwnerPairs& owner_pairs,
-                                 const FlexItemSizing& flex_sizing, WalkState& state) {
+                                 const FlexItemSizing& flex_sizing, const OffsetDirections& directions,
+                                 WalkState& state) {
   if (items.empty() && !owner_pairs.empty()) {
     auto spacer = std::make_unique<flowable::Spacer>(Pt::from_millis(10));
     spacer->pagination_record = pagination_of(s);
@@ -186,9 +181,8 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     item.order = s.order;
     items.push_back(std::move(item));
   }
-  if (s.position != style::PositionMode::Static) items = position_items(std::move(items), s);
+  if (s.position != style::PositionMode::Static) items = position_items(std::move(items), s, directions);
   const bool inline_level = is_inline_level(s.display);
-  const flowable::VerticalAlign own_align = vertical_align_from_style(s.vertical_align);
   for (LayoutItem& item : items) {
     item.grow = non_negative(s.flex_grow);
     item.shrink = non_negative(s.flex_shrink);
@@ -200,7 +194,7 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     }
     if (inline_level) {
       item.kind = ItemKind::Inline;
-      item.vertical_align = own_align;
+      align_in_line(item, s.vertical_align);
     }
   }
   if (s.position == style::PositionMode::Fixed && state.ancestors.size() > state.top_depth + 1) {

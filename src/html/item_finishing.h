@@ -11,8 +11,10 @@
 
 namespace vellumdex::html {
 
+// `directions`: what the element's offsets refer to (the walk's directions around it).
 LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& style, const OwnerPairs& owner_pairs,
-                                 const FlexItemSizing& flex_sizing, WalkState& state);
+                                 const FlexItemSizing& flex_sizing, const OffsetDirections& directions,
+                                 WalkState& state);
 
 // The items of an inline element built on its own (the one piece of its line, or among positioned boxes alone),
 // each in a wrapper that draws it moved by the element's relative offsets, the room it takes left where it is:
@@ -20,6 +22,8 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
 // moved together in one block-level wrapper. A piece moved already by an element inside this one
 // takes the sum of both moves in its one wrapper where both are given in points or ems. Items of an element not
 // relatively positioned, or without offsets or z-index, as they are; boxes out of the flow are not moved.
-LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& style);
+// `direction`: the containing block's, which picks left or right when both are given.
+LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& style,
+                                  style::DirectionMode direction);
 
 }  // namespace vellumdex::html

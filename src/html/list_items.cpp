@@ -238,7 +238,7 @@ void wrap_item(flowable::FlowableBox flowable, const style::ComputedStyle& style
     if (auto box = container_flowable_with_role(std::move(inner), style, "LI", bundle)) {
       LayoutItem wrapped;
       wrapped.kind = ItemKind::Inline;
-      wrapped.vertical_align = vertical_align_from_style(style.vertical_align);
+      align_in_line(wrapped, style.vertical_align);
       wrapped.grow = style.flex_grow;
       wrapped.shrink = style.flex_shrink;
       wrapped.basis = given_length(style.flex_basis);

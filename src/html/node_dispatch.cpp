@@ -20,6 +20,7 @@
 #include "html/list_item_tags.h"
 #include "html/list_items.h"
 #include "html/owner_metadata.h"
+#include "html/relative_offsets.h"
 #include "html/replaced_elements.h"
 #include "html/replaced_form_controls.h"
 #include "html/replaced_sizes.h"
@@ -117,6 +118,23 @@ void open_list_item_scope(const DomTree& tree, NodeId list, std::string_view tag
                 depth + 1);
 }
 
+// Sets the directions the element's children refer their offsets to and gives the outer ones back at the end.
+class OffsetDirectionsScope {
+ public:
+  OffsetDirectionsScope(WalkState& state, OffsetDirections inner) : state_(state), outer_(state.directions) {
+    state_.directions = inner;
+  }
+  ~OffsetDirectionsScope() { state_.directions = outer_; }
+  // What the element itself refers to.
+  const OffsetDirections& outer() const { return outer_; }
+  OffsetDirectionsScope(const OffsetDirectionsScope&) = delete;
+  OffsetDirectionsScope& operator=(const OffsetDirectionsScope&) = delete;
+
+ private:
+  WalkState& state_;
+  OffsetDirections outer_;
+};
+
 // Sets the walk's containing height for the element's children and gives the outer one back at the end.
 class ContainingHeightScope {
  public:
@@ -184,7 +202,7 @@ LayoutItems with_inline_box(LayoutItems items, const ComputedStyle& style, const
   if (!box) return out;
   LayoutItem item;
   item.kind = ItemKind::Inline;
-  item.vertical_align = vertical_align_from_style(style.vertical_align);
+  align_in_line(item, style.vertical_align);
   item.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
   out.push_back(std::move(item));
   return out;
@@ -312,6 +330,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   // The children (generated content included) refer to this box from here to the end of the element.
   const ContainingHeightScope containing_scope(
       state, cell_containing ? *cell_containing : containing_height_of(style, state.containing_height));
+  const OffsetDirectionsScope directions(state, directions_inside(style, state.directions, state.ancestors.empty()));
   // The root and body fonts are the document's own ("the document's text is drawn in ..."), not an element's.
   const bool font_chosen_here =
       info.tag != "html" && info.tag != "body" && style.font_family != parent_style.font_family;
@@ -375,7 +394,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                             ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
                                                   after.live_items())
                             : children_with_pseudo(node, style, pseudo, state, context);
-    items = with_relative_offsets(with_inline_box(std::move(items), style, context), style);
+    items = with_relative_offsets(with_inline_box(std::move(items), style, context), style, directions.outer().block);
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;
@@ -509,7 +528,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
     items = inject_pseudo_parts(pseudo, collect_children_joining_inline_runs(node, style, state, context));
   }
   if (state.icon_name) name_icon_box(items, style, state);
-  return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, state);
+  return finish_element_items(std::move(items), style, owner_pairs, flex_sizing, directions.outer(), state);
 }
 
 }  // namespace vellumdex::html

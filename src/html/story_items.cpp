@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "html/open_line.h"
+
 namespace vellumdex::html {
 
 using flowable::VerticalAlign;
@@ -22,6 +24,11 @@ VerticalAlign vertical_align_from_style(style::VerticalAlignMode mode) {
       break;
   }
   return VerticalAlign::Top;
+}
+
+void align_in_line(LayoutItem& item, style::VerticalAlignMode mode) {
+  item.vertical_align = vertical_align_from_style(mode);
+  item.at_line_top = mode == style::VerticalAlignMode::Top || mode == style::VerticalAlignMode::TextTop;
 }
 
 flowable::Pagination pagination_of(const style::ComputedStyle& s) {
@@ -58,7 +65,10 @@ std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems item
   for (LayoutItem& item : items) {
     if (!item.flowable) continue;
     if (item.kind == ItemKind::Inline) {
-      run.push_back({std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)), item.vertical_align});
+      flowable::InlineChild child{std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)),
+                                  item.vertical_align};
+      child.at_line_top = item.at_line_top;
+      run.push_back(std::move(child));
       continue;
     }
     flush_run();
@@ -108,8 +118,11 @@ LayoutItems collect_children(NodeId node, const style::ComputedStyle& parent_sty
     ~Restore() { state.child_styles = outer; }
   } restore{state, std::exchange(state.child_styles, &share)};
   LayoutItems items;
+  OpenLine line(parent_style);
   for (NodeId child : context.tree->children(node)) {
+    if (context.tree->is_element_named(child, "br") && line.br_ends_line(items, state, context)) continue;
     LayoutItems child_items = node_to_flowables(child, parent_style, state, context);
+    line.note(child, child_items, context);
     for (LayoutItem& item : child_items) items.push_back(std::move(item));
   }
   return items;

@@ -38,6 +38,7 @@ enum class ItemKind : uint8_t { Block, Inline };
 struct LayoutItem {
   ItemKind kind = ItemKind::Block;
   flowable::VerticalAlign vertical_align = flowable::VerticalAlign::Top;
+  bool at_line_top = false;  // set at its line's top edge, not on the baseline (see InlineChild)
   float grow = 0.0f;
   float shrink = 1.0f;
   int32_t order = 0;
@@ -106,6 +107,16 @@ class ChildStyleShareScope {
   bool opened_ = false;
 };
 
+// The directions of the blocks that offsets refer to at a point of the walk: the nearest block container (which a
+// relatively positioned box moves in), the nearest positioned or transformed box (which absolute boxes stand in)
+// and the root (which fixed boxes stand in, as the page area). Left and right offsets given together hold as
+// that block's direction says.
+struct OffsetDirections {
+  style::DirectionMode block = style::DirectionMode::Ltr;
+  style::DirectionMode positioned = style::DirectionMode::Ltr;
+  style::DirectionMode root = style::DirectionMode::Ltr;
+};
+
 // What one walk threads by reference through every node.
 struct WalkState {
   std::vector<style::ElementInfo> ancestors;  // outermost first; the enclosing element last
@@ -120,6 +131,7 @@ struct WalkState {
   SiblingInfoCache sibling_cache;
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
   ContainingHeight containing_height;       // what in-flow percentage heights refer to at this point of the walk
+  OffsetDirections directions;              // what offsets refer to at this point of the walk
   // Fixed boxes met inside other elements leave them for the story's top level, where pagination repeats them on
   // every page. `top_depth`: the ancestors (html, body) above the top level's elements.
   LayoutItems lifted_fixed;
@@ -166,6 +178,9 @@ struct WalkState {
 
 // The row alignment of an inline item from the style's vertical-align.
 flowable::VerticalAlign vertical_align_from_style(style::VerticalAlignMode mode);
+// The item's place in its line from the style's vertical-align: its row alignment, and whether it is set at the
+// line's top rather than on the baseline.
+void align_in_line(LayoutItem& item, style::VerticalAlignMode mode);
 
 // The break and orphan/widow values of a style as the flowable of its element carries them.
 flowable::Pagination pagination_of(const style::ComputedStyle& s);

@@ -10,6 +10,7 @@
 #include "html/break_marks.h"
 #include "html/child_in_line.h"
 #include "html/lines_among_blocks.h"
+#include "html/open_line.h"
 #include "html/story_text.h"
 #include "layout/boxes/spacer_flowable.h"
 
@@ -195,14 +196,23 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
     ~Restore() { state.child_styles = outer; }
   } restore{state, std::exchange(state.child_styles, &share)};
   LayoutItems out;
+  OpenLine line_state(style);
   auto append = [&](NodeId child) {
-    for (LayoutItem& item : node_to_flowables(child, style, state, context)) out.push_back(std::move(item));
+    if (tree.is_element_named(child, "br") && line_state.br_ends_line(out, state, context)) return;
+    LayoutItems items = node_to_flowables(child, style, state, context);
+    line_state.note(child, items, context);
+    for (LayoutItem& item : items) out.push_back(std::move(item));
   };
   // Where white space is kept, a line feed between two pieces breaks their line: they stay apart as built below.
   const bool white_space_collapses =
       !preserves_spaces(style.white_space) && !keeps_line_feeds(style.white_space);
   size_t i = 0;
   while (i < children.size()) {
+    // A br after the line's content ends that line: the run after it starts on the next without a blank line.
+    if (tree.is_element_named(children[i], "br") && line_state.br_ends_line(out, state, context)) {
+      ++i;
+      continue;
+    }
     // A line holding images or boxes beside its other pieces is one row of inline items, as in a block of that
     // line alone. (Generated text bordering it joins a run of text below.)
     if (const LineAmongBlocks line = white_space_collapses
@@ -213,6 +223,7 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
       for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
         out.push_back(std::move(item));
       }
+      line_state.note_line(false);
       i = line.end;
       continue;
     }
@@ -242,7 +253,10 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
           ends.tail_taken = true;
         }
       }
-      if (!text.empty()) out.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
+      if (!text.empty()) {
+        out.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
+        line_state.note_line(tree.is_element_named(children[j - 1], "br"));
+      }
       i = j;
       continue;
     }
@@ -250,6 +264,7 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
     // out of the flow stands after what precedes it, as in a browser.
     if (pieces >= 2 && positioned_only && holds_relative_box(run, style, state, context)) {
       for (LayoutItem& item : inline_row_nodes(run, style, state, context, own_text)) out.push_back(std::move(item));
+      line_state.note_line(tree.is_element_named(children[j - 1], "br"));
       i = j;
       continue;
     }
@@ -428,9 +443,8 @@ LayoutItems inline_row_children(NodeId element, const style::ComputedStyle& styl
 LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context, bool own_text) {
   LayoutItems children = inline_row_items(nodes, style, state, context, own_text);
-  const flowable::VerticalAlign own = vertical_align_from_style(style.vertical_align);
   for (LayoutItem& item : children) {
-    if (item.kind == ItemKind::Block) item.vertical_align = own;
+    if (item.kind == ItemKind::Block) align_in_line(item, style.vertical_align);
     item.kind = ItemKind::Inline;
   }
   return children;

@@ -274,3 +274,58 @@ def test_positioned_children_keep_the_table_structure_regular(tmp_path, html):
     assert rows and all(role in ("TH", "TD") for row in rows for role, _ in row)
     assert {sum(span for _, span in row) for row in rows} == {2}
     assert "AX" in {w[4] for w in first_page_words(pdf, tmp_path)}
+
+
+# A positioned child after content of a row, row group or table that is no cell (text, a block, an inline element)
+# stands in that content's anonymous cell, where the content ends: at the cell's start, below its last line (inline,
+# after its last word). Only after a cell does it stand at the row's end. Figures are Chromium's where the engine
+# sets the cells alike; between cells, where the engine shares the row out otherwise, by the words beside it.
+LOOSE = "lumen1 tilde1 lumen2 tilde2 lumen3 tilde3 lumen4 tilde4 lumen5 tilde5 lumen6 tilde6 lumen7 tilde7 lumen8"
+
+
+@pytest.mark.parametrize("html, expected", [
+    (f"<div style='display:table'><div class=r><p style='margin:0'>{LOOSE} {LOOSE}</p>"
+     "<div style='position:absolute'>RowLooseAbs</div></div></div>", {"RowLooseAbs": (36.0, 78.9)}),
+    ("<div style='display:table'><div class=r><div>BlockOne</div><div style='position:absolute'>RowLooseAbs</div>"
+     "</div></div>", {"BlockOne": (36.0, 36.1), "RowLooseAbs": (36.0, 50.4)}),
+    ("<div style='display:table'><div class=r><span>inl</span><div style='position:absolute'>RowLooseAbs</div>"
+     "</div></div>", {"inl": (36.0, 36.1), "RowLooseAbs": (36.0, 50.4)}),
+    ("<div style='display:table'><div class=r>loose words here<div style='position:absolute'>RowLooseAbs</div>"
+     "</div></div>", {"here": (111.0, 36.1), "RowLooseAbs": (36.0, 50.4)}),
+    ("<div style='display:table'><div class=r>loose words here<span style='position:absolute'>RowLooseAbs</span>"
+     "</div></div>", {"hereRowLooseAbs": (111.0, 36.1)}),
+    ("<div style='display:table'>loose words here<div style='position:absolute'>TabLooseAbs</div></div>",
+     {"here": (111.0, 36.1), "TabLooseAbs": (36.0, 50.4)}),
+    # Text standing in a row group, around its rows or alone, is shown in an anonymous row as in a row.
+    ("<div style='display:table'><div class=g>loose words here<div style='position:absolute'>GrpLooseAbs</div>"
+     "</div></div>", {"here": (111.0, 36.1), "GrpLooseAbs": (36.0, 50.4)}),
+    ("<div style='display:table'><div class=g><div class=r><div class=d>AAA</div></div>loose words<span>here</span>"
+     "<div class=r><div class=d>BBB</div></div></div></div>",
+     {"AAA": (36.0, 36.1), "loose": (36.0, 50.4), "wordshere": (71.5, 50.4), "BBB": (36.0, 64.6)}),
+    # An inline box with an offset stays out of the words' line: placed by it.
+    ("<div style='display:table;width:300pt'><div class=r style='transform:translateX(0)'>survey<span style="
+     "'position:absolute;right:4pt'>dyke</span><div>line</div></div></div>",
+     {"survey": (36.0, 36.1), "dyke": (303.4, 36.1)}),
+], ids=["after a paragraph", "after a block", "after an inline element", "after text", "inline, after text",
+        "after text of the table", "after text of a row group", "text between rows of a group",
+        "inline with an offset, after text"])
+def test_positioned_children_after_loose_content(html, expected, tmp_path):
+    words = {w[4]: w for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + CSS),
+                                                tmp_path)}
+    for word, (x, y) in expected.items():
+        assert word in words, word
+        assert words[word][0] == pytest.approx(x, abs=0.5), word
+        # The engine's lines stand 0.8 pt lower each.
+        assert words[word][1] == pytest.approx(y, abs=1.8), word
+
+
+def test_positioned_child_after_loose_content_between_cells(tmp_path):
+    """In the anonymous cell between two cells, below its words (Chromium: at x 64.9, y 50.4, the cell's start)."""
+    html = ("<div style='display:table'><div class=r><div class=d>cellA</div>loose words<div style='position:"
+            "absolute'>RowLooseAbs</div><div class=d>cellB</div></div></div>")
+    words = {w[4]: w for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + CSS),
+                                                tmp_path)}
+    assert {"cellA", "loose", "words", "RowLooseAbs", "cellB"} == set(words)
+    assert words["RowLooseAbs"][0] == pytest.approx(words["loose"][0], abs=0.5)
+    assert words["RowLooseAbs"][1] == pytest.approx(words["loose"][1] + 14.3, abs=0.5)
+    assert words["cellA"][2] <= words["loose"][0] < words["cellB"][0]

@@ -91,6 +91,10 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   std::optional<IntrinsicWidths> intrinsic_widths() const override { return inner->intrinsic_widths(); }
   std::optional<IntrinsicWidths> contribution_widths() const override { return inner->contribution_widths(); }
   std::optional<Pt> min_content_width() const override { return inner->min_content_width(); }
+  // Its place in a line is its content's: a line of boxes sets it on the baseline its last line of text gives.
+  std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override {
+    return inner->last_line_bottom(avail_w, avail_h);
+  }
   bool out_of_flow() const override { return inner->out_of_flow(); }
   // Its own z-index when it has one: the box then stacks above (or below) the flow around it.
   int32_t z_index() const override { return z != 0 ? z : inner->z_index(); }

@@ -16,7 +16,7 @@ void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avai
       shift = types::pt_max((avail_w - (last.x + last.width)) * align_share, Pt{});
     }
     for (const InlineItemLayout& item : line.items) {
-      Pt offset;
+      Pt offset = item.drop;
       if (item.valign == VerticalAlign::Middle) offset = (line.height - item.height) / 2;
       if (item.valign == VerticalAlign::Bottom) offset = line.height - item.height;
       const InlineChild& child = children[item.child_index];

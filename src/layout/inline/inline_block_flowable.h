@@ -23,11 +23,15 @@ struct InlineChild {
   // Flowables never change after construction, so a row, its copies and its split parts share the children's
   // flowables. Never null.
   std::shared_ptr<const Flowable> flowable;
+  // Top: on the line's baseline, where the last lines of text of the boxes on it stand level (a word beside a
+  // box of several lines stands on that box's last line); with `at_line_top` (vertical-align: top, text-top) at
+  // the line's top edge whatever its text.
   VerticalAlign valign = VerticalAlign::Top;
   // A part of a box cut between pages keeps the width its box was given in a row of this width (milli-points):
   // measuring the rest to shrink it again would cost the whole rest on every page, and could change its lines.
   int64_t kept_for_row_width = -1;
   Pt kept_width{};
+  bool at_line_top = false;
 };
 
 struct InlineItemLayout {
@@ -36,6 +40,9 @@ struct InlineItemLayout {
   Pt width;   // as the child reported it
   Pt height;
   VerticalAlign valign = VerticalAlign::Top;
+  // How far below the line's top a box on the baseline is set: its last line of text level with the line's
+  // lowest, which a box of several lines beside it sets.
+  Pt drop;
   bool operator==(const InlineItemLayout&) const = default;
 };
 
@@ -113,6 +120,11 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   // How far below its line's top the child's last line of text reaches, laid out at `slot` (0 when it has none
   // or is not set at the top).
   static Pt last_line_reach(const InlineChild& child, Pt slot);
+  // Sets the boxes of a line on its baseline: each box's last line of text (a run of text's first) level with the
+  // lowest of them, the line as tall as the boxes it dropped. `reaches`: last_line_reach of each item, in the
+  // line's order.
+  static void set_on_baseline(InlineLineLayout& line, const std::vector<Pt>& reaches,
+                              const std::vector<InlineChild>& children);
   // A part holding the children of lines [from, to) of `layout`, its cache already holding those lines.
   InlineBlockLayoutFlowable make_part(const InlineLayoutCache& layout, size_t from, size_t to) const;
   // The first line cut at height H, every box through its own split (a box that fits goes whole into the first

@@ -2,8 +2,11 @@
 #include <utility>
 
 #include "layout/boxes/container_layout.h"
+#include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/positioned_flowables.h"
 #include "layout/inline/inline_block_flowable.h"
 #include "layout/perf_context.h"
+#include "layout/text/paragraph.h"
 
 namespace vellumdex::flowable {
 
@@ -42,6 +45,47 @@ Pt InlineBlockLayoutFlowable::last_line_reach(const InlineChild& child, Pt slot)
   return child.flowable->last_line_bottom(slot, kUnboundedHeight).value_or(Pt{});
 }
 
+namespace {
+
+// A run of text set in the line as words are (a paragraph, also moved by relative offsets or carrying metadata),
+// not a box of its own: the bottom of its first line, which the line sets on its baseline where a box sits on its
+// last line. None for anything else.
+std::optional<Pt> run_first_line_bottom(const Flowable& f) {
+  if (const auto* moved = dynamic_cast<const RelativePositionedFlowable*>(&f)) {
+    return run_first_line_bottom(*moved->inner);
+  }
+  if (const auto* meta = dynamic_cast<const MetaFlowable*>(&f)) return run_first_line_bottom(*meta->inner);
+  const auto* text = dynamic_cast<const Paragraph*>(&f);
+  if (text == nullptr || text->is_vertical()) return std::nullopt;
+  return text->line_height();
+}
+
+}  // namespace
+
+void InlineBlockLayoutFlowable::set_on_baseline(InlineLineLayout& line, const std::vector<Pt>& reaches,
+                                                const std::vector<InlineChild>& children) {
+  // Where each box meets the baseline, from its top: a run of text by its first line, a box by its last.
+  std::vector<Pt> meets(line.items.size());
+  const auto on_baseline = [&](size_t k) {
+    const InlineChild& child = children[line.items[k].child_index];
+    return line.items[k].valign == VerticalAlign::Top && !child.at_line_top && reaches[k] > Pt{} &&
+           !child.flowable->out_of_flow();
+  };
+  Pt lowest;
+  for (size_t k = 0; k < line.items.size(); ++k) {
+    if (!on_baseline(k)) continue;
+    const std::optional<Pt> run = run_first_line_bottom(*children[line.items[k].child_index].flowable);
+    meets[k] = run ? types::pt_min(*run, reaches[k]) : reaches[k];
+    lowest = types::pt_max(lowest, meets[k]);
+  }
+  for (size_t k = 0; k < line.items.size(); ++k) {
+    if (!on_baseline(k) || !(meets[k] < lowest)) continue;
+    InlineItemLayout& item = line.items[k];
+    item.drop = lowest - meets[k];
+    line.height = types::pt_max(line.height, item.drop + item.height);
+  }
+}
+
 std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layout(Pt W) const {
   auto out = std::make_shared<InlineLayoutCache>();
   out->width_key = W.to_millis();
@@ -49,9 +93,12 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
   // A line holding only boxes taken out of the flow (a positioned skip link alone in its block) has no height:
   // the line's own height comes with its first box in the flow.
   InlineLineLayout line{{}, Pt{}};
+  std::vector<Pt> reaches;  // of the line's items
   bool line_flows = false;
   Pt cursor;
   auto close_line = [&] {
+    set_on_baseline(line, reaches, children);
+    reaches.clear();
     out->height += line.height;
     out->width = types::pt_max(out->width, cursor);
     out->lines.push_back(std::move(line));
@@ -70,13 +117,14 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
         x = Pt{};
       }
     }
-    line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign});
+    line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign, Pt{}});
     cursor = x + s.width;
     if (!line_flows && !(child.flowable && child.flowable->out_of_flow())) {
       line_flows = true;
       line.height = types::pt_max(line.height, base);
     }
-    line.height = types::pt_max(line.height, types::pt_max(s.height, last_line_reach(child, slot)));
+    reaches.push_back(last_line_reach(child, slot));
+    line.height = types::pt_max(line.height, types::pt_max(s.height, reaches.back()));
   }
   if (!line.items.empty()) close_line();
   return out;
@@ -108,7 +156,7 @@ std::optional<Pt> InlineBlockLayoutFlowable::last_line_bottom(Pt avail_w, Pt) co
   std::optional<Pt> reach;
   for (const InlineItemLayout& item : line.items) {
     const Pt r = last_line_reach(children[item.child_index], slot_width(children[item.child_index], avail_w));
-    if (r > Pt{}) reach = types::pt_max(reach.value_or(Pt{}), r);
+    if (r > Pt{}) reach = types::pt_max(reach.value_or(Pt{}), item.drop + r);
   }
   if (!reach) return std::nullopt;
   return layout->height - line.height + *reach;

@@ -28,10 +28,11 @@ TEST(InlineBlock, LinesByWidth) {
   const InlineLayoutCache layout = row.cached_layout(pt(250));
   ASSERT_EQ(layout.lines.size(), 2u);
   EXPECT_THAT(layout.lines[0].items,
-              ElementsAre(InlineItemLayout{0, Pt{}, pt(100), pt(20), VerticalAlign::Top},
-                          InlineItemLayout{1, pt(100), pt(100), pt(30), VerticalAlign::Top}));
+              ElementsAre(InlineItemLayout{0, Pt{}, pt(100), pt(20), VerticalAlign::Top, Pt{}},
+                          InlineItemLayout{1, pt(100), pt(100), pt(30), VerticalAlign::Top, Pt{}}));
   EXPECT_EQ(layout.lines[0].height, pt(30));
-  EXPECT_THAT(layout.lines[1].items, ElementsAre(InlineItemLayout{2, Pt{}, pt(100), pt(10), VerticalAlign::Top}));
+  EXPECT_THAT(layout.lines[1].items,
+              ElementsAre(InlineItemLayout{2, Pt{}, pt(100), pt(10), VerticalAlign::Top, Pt{}}));
   EXPECT_EQ(layout.width, pt(200));
   EXPECT_EQ(layout.width_key, 250'000);
   EXPECT_THAT(draw_all(row, pt(5), pt(7), pt(250), pt(500)),

@@ -158,9 +158,12 @@ TEST(StoryBuilder, LineBreaksAmongInlineContentStayInOneParagraph) {
             "  Paragraph role=P text=[alpha\nbeta]\n"
             "ContainerFlowable\n"
             "  Paragraph role=P text=[x\nab\nc\nd\ny]\n");
-  // Without other text, or beside a block child, a br stays a spacer.
+  // Without other text, or beside a block child, a br stays a spacer; one after the line's content only ends
+  // that line.
   EXPECT_EQ(dump_story(story_of("<p><br></p>")), "ContainerFlowable role=P\n  Spacer height=14400\n");
   EXPECT_EQ(dump_story(story_of("<div>a<br><p>b</p></div>")),
+            "ContainerFlowable\n  Paragraph role=P text=[a]\n  ContainerFlowable\n    Paragraph role=P text=[b]\n");
+  EXPECT_EQ(dump_story(story_of("<div>a<br><br><p>b</p></div>")),
             "ContainerFlowable\n  Paragraph role=P text=[a]\n  Spacer height=14400\n  ContainerFlowable\n"
             "    Paragraph role=P text=[b]\n");
 }

@@ -1,0 +1,125 @@
+"""Where a line sets its pieces, and where offsets move them from: a line break after a line's content ends that
+line and makes no empty line of its own (after an image, words beside an image, a lone word or inline element);
+a word beside a box of several lines stands on the baseline that box's last line sets, and a relative span is
+moved from there; `vertical-align: top` keeps a box at the line's top; left and right given together hold as the
+containing block's direction says, for relative inline pieces, relative blocks and rows, and absolute boxes.
+
+Figures are Chromium's on the same input (A4, 36 pt margins, DejaVu Sans, body without margin), read with
+pdftotext -bbox. The engine sets an image's line as tall as the image where Chromium adds the text's descent below
+it (2.2 pt), and its lines stand 0.8 pt lower: positions are held within 3 pt, the gaps between lines within
+0.5 pt."""
+import pathlib
+
+import pytest
+
+from _vellumdex import PdfEngine
+from pdf_words import first_page_words
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+PAGE = ("@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'} p{margin:0} "
+        ".h{visibility:hidden} .h::after{content:'SHOWN';visibility:visible} ")
+BADGE = pathlib.Path(__file__).resolve().parents[2] / "examples" / "data" / "badge.png"
+WIDE = f"<img style='width:200px;height:40px' src='{BADGE}'>"
+NARROW = f"<img style='width:20px;height:40px' src='{BADGE}'>"
+BOX = "<span style='display:inline-block;width:200px'>zephyr5 lumen6 harrow7 tilde8 cobalt9</span>"
+
+
+def placed(html, tmp_path, css=""):
+    """{word: (x_min, y_min)} of the first page (a word met twice keeps its first place)."""
+    out = {}
+    for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + css), tmp_path):
+        out.setdefault(w[4], (w[0], w[1]))
+    return out
+
+
+# (html, {word: (x, y)} as Chromium prints them); every word of the page is listed.
+BREAKS = {
+    "after words beside an image": (f"<div style='width:150px'>{WIDE}RIGHT 12 500<br>TEL</div>",
+                                    {"RIGHT": (36.0, 69.1), "12": (77.3, 69.1), "500": (96.4, 69.1),
+                                     "TEL": (36.0, 83.4)}),
+    "after an image alone on its line": (f"<div style='width:150px'>{WIDE}<br>RIGHT 12 500<br>TEL</div>",
+                                         {"RIGHT": (36.0, 69.1), "12": (77.3, 69.1), "500": (96.4, 69.1),
+                                          "TEL": (36.0, 83.4)}),
+    "two after an image": (f"<div style='width:150px'>{NARROW}<br><br>TEL</div>", {"TEL": (36.0, 83.4)}),
+    "at a block's end, after a word": ("<div>S<br></div><p>after</p>", {"S": (36.0, 36.1), "after": (36.0, 50.4)}),
+    "at a block's end, after an inline element": ("<div><span>S</span><br></div><p>after</p>",
+                                                  {"S": (36.0, 36.1), "after": (36.0, 50.4)}),
+    "at a block's end, after an image": (f"<div>{NARROW}<br></div><p>after</p>", {"after": (36.0, 69.1)}),
+    "before a block": ("<div>a<br><p>b</p></div>", {"a": (36.0, 36.1), "b": (36.0, 50.4)}),
+    # Lines whose pieces stand apart (a hidden word's room, its generated text shown): one line each.
+    "after pieces standing apart": (
+        "<p>salt reed<span class=h>old</span><br>report<span class=h>old</span><br>wind tide</p>",
+        {"salt": (36.0, 36.1), "reed": (61.5, 36.1), "SHOWN": (106.8, 36.1), "report": (36.0, 50.4),
+         "wind": (36.0, 64.6), "tide": (68.2, 64.6)}),
+    # At a line's start it is an empty line of its own.
+    "after a block": ("<div><p>blk</p><br>TEL</div>", {"blk": (36.0, 36.1), "TEL": (36.0, 64.6)}),
+    "in a table cell": (f"<table style='border-spacing:0'><tr><td style='padding:0'>{NARROW} RIGHT<br>TEL</td>"
+                        "</tr></table>", {"RIGHT": None, "TEL": (36.0, 69.1)}),
+    # (The engine's list indent is its own.)
+    "in a list item": (f"<ul style='margin:0'><li>{NARROW} RIGHT<br>TEL</li></ul>",
+                       {"•": None, "RIGHT": None, "TEL": (None, 69.1)}),
+}
+
+
+@pytest.mark.parametrize("name", BREAKS)
+def test_a_line_break_ends_the_line_it_stands_in(name, tmp_path):
+    html, expected = BREAKS[name]
+    words = placed(html, tmp_path)
+    assert set(words) == set(expected)
+    for word, place in expected.items():
+        if place is None:
+            continue
+        x, y = place
+        if x is not None:
+            assert words[word][0] == pytest.approx(x, abs=0.5), word
+        # Chromium sets an image's line 2.2 pt taller (the text's descent below the image).
+        assert words[word][1] == pytest.approx(y, abs=3.0), word
+    if expected.get("RIGHT") and "TEL" in expected:
+        # One line apart, as Chromium.
+        assert words["TEL"][1] - words["RIGHT"][1] == pytest.approx(83.4 - 69.1, abs=0.5)
+
+
+# (html, {word: (x, y)} as Chromium prints them).
+LINE_PLACES = {
+    # The word stands on the box's last line; moved 75 pt up from there.
+    "relative span beside a box of two lines": (
+        f"<p style='margin-top:200px'><span style='position:relative;bottom:100px'>RelUpWord</span> {BOX}</p>",
+        {"RelUpWord": (36.0, 125.4), "zephyr5": (105.6, 186.1), "harrow7": (105.6, 200.4)}),
+    "relative span and a box of one line beside a box of two": (
+        f"<p><span style='position:relative;top:10px'>RelDown</span> {BOX} "
+        "<span style='display:inline-block;width:100px'>short</span></p>",
+        {"RelDown": (36.0, 57.9), "zephyr5": (92.3, 36.1), "harrow7": (92.3, 50.4), "short": (246.2, 50.4)}),
+    "boxes set at the line's top": (
+        "<p><span style='display:inline-block;width:200px;vertical-align:top'>zephyr5 lumen6 harrow7 tilde8 cobalt9"
+        "</span> <span style='display:inline-block;width:100px;vertical-align:top'>short</span></p>",
+        {"zephyr5": (36.0, 36.1), "harrow7": (36.0, 50.4), "short": (189.8, 36.1)}),
+    # Left and right together: the containing block's direction picks which holds.
+    "right-to-left: relative inline piece": (
+        "<div style='direction:rtl'><span style='position:relative;left:10px;right:30px'>Latin</span></div>",
+        {"Latin": (507.3, 36.1)}),
+    "right-to-left: relative block": (
+        "<div style='direction:rtl'><div style='position:relative;left:10px;right:30px'>Latin</div></div>",
+        {"Latin": (507.3, 36.1)}),
+    "right-to-left: relative table row": (
+        "<div style='display:table;direction:rtl;width:100%'><div style='display:table-row;position:relative;"
+        "left:10px;right:30px'><div style='display:table-cell'>Latin</div></div></div>", {"Latin": (507.3, 36.1)}),
+    "right-to-left: absolute box of auto width": (
+        "<div style='direction:rtl;position:relative;height:100px'><div style='position:absolute;left:10px;"
+        "right:30px'>Latin</div></div>", {"Latin": (507.3, 36.1)}),
+    "right-to-left: absolute box of given width, its own text left to right": (
+        "<div style='direction:rtl;position:relative;height:100px'><div style='position:absolute;left:10px;"
+        "right:30px;width:100px;direction:ltr'>Latin</div></div>", {"Latin": (462.0, 36.1)}),
+    "left-to-right: absolute box of given width, its own text right to left": (
+        "<div style='position:relative;height:100px'><div style='position:absolute;left:10px;right:30px;"
+        "width:100px;direction:rtl'>Latin</div></div>", {"Latin": (88.8, 36.1)}),
+}
+
+
+@pytest.mark.parametrize("name", LINE_PLACES)
+def test_pieces_stand_and_move_as_printed(name, tmp_path):
+    html, expected = LINE_PLACES[name]
+    words = placed(html, tmp_path)
+    for word, (x, y) in expected.items():
+        assert word in words, word
+        assert words[word][0] == pytest.approx(x, abs=0.5), word
+        assert words[word][1] == pytest.approx(y, abs=1.0), word
