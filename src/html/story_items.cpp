@@ -58,7 +58,11 @@ std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems item
   for (LayoutItem& item : items) {
     if (!item.flowable) continue;
     if (item.kind == ItemKind::Inline) {
-      run.push_back({std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)), item.vertical_align});
+      flowable::InlineChild child{std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)),
+                                  item.vertical_align};
+      child.ends_line = item.ends_line;
+      child.bound_to_previous = item.bound_to_previous;
+      run.push_back(std::move(child));
       continue;
     }
     flush_run();
