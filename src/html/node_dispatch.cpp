@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "html/block_container.h"
-#include "html/child_in_line.h"
 #include "html/css_tables.h"
 #include "html/definition_lists.h"
 #include "html/flex_containers.h"
@@ -409,17 +408,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                                                               list_pseudo_items(after.live_items(), style)),
                                           style, "L", bundle);
   } else if (tag == "pre") {
-    // Its children are looked at as a line's are, so that what an author's rule hides there (display: none, a
-    // label clipped to nothing) adds no text.
-    {
-      const ChildStyleShareScope share(state, style);
-      const bool was_in_pre = std::exchange(state.in_pre_text, true);
-      for (NodeId child : tree.children(node)) {
-        if (tree.is_element(child) && !tree.is_element_named(child, "br")) child_in_line(child, style, state, context);
-      }
-      state.in_pre_text = was_in_pre;
-    }
-    items = pre_items(node, style, context, pseudo, &state);
+    items = pre_items(node, style, state, context, pseudo);
   } else if (tag == "img") {
     if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
     note_image_without_alt(context, node);
