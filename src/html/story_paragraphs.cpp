@@ -364,8 +364,9 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
   // hidden pieces alike is styled once).
   const ChildStyleShareScope share(state, style);
   LayoutItems out;
-  bool gap = false;      // white space since the last piece
-  bool flowed = false;   // some piece in the flow is out already, in this line
+  bool gap = false;         // white space since the last piece
+  bool flowed = false;      // some piece in the flow is out already, in this line
+  bool line_start = true;   // nothing is out yet in this line of the row
   // White space parts two pieces in the flow; beside a box taken out of it alone (a hidden check box before its
   // label) it collapses away, as at a line's start.
   const auto add = [&](LayoutItems items) {
@@ -377,13 +378,16 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
       LayoutItem blank;
       blank.kind = ItemKind::Inline;
       blank.flowable = std::make_unique<flowable::BlankBox>(Size{*space, Pt{}});
-      blank.bound_to_previous = bound;
       out.push_back(std::move(blank));
     }
     if (flows) gap = false;
     flowed = flowed || flows;
+    // A line that does not wrap binds each piece to the one before it; the row's first piece may still start a
+    // line where this row stands inside another (a code element's pieces in a paragraph's line). Pieces bound
+    // within themselves stay so.
     for (LayoutItem& item : items) {
-      item.bound_to_previous = bound;
+      if (bound && !line_start) item.bound_to_previous = true;
+      line_start = false;
       out.push_back(std::move(item));
     }
   };
@@ -394,10 +398,11 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     end.kind = ItemKind::Inline;
     end.flowable = std::make_unique<flowable::BlankBox>(Size{Pt{}, *line_height});
     end.ends_line = true;
-    end.bound_to_previous = bound;
+    end.bound_to_previous = bound && !line_start;
     out.push_back(std::move(end));
     gap = false;
     flowed = false;
+    line_start = true;
   };
   // Text of the row in its own style: one paragraph, or where line feeds are kept one for each line of it.
   const auto add_text = [&](std::string text) {
