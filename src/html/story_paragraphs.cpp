@@ -463,9 +463,9 @@ LayoutItems inject_pseudo_parts_in_row(const PseudoParts& pseudo, LayoutItems ch
                                        const style::ComputedStyle& style, const WalkContext& context) {
   if (pseudo.before == nullptr || pseudo.after == nullptr) return children;
   const LayoutItems& after = pseudo.after->live_items();
-  // Generated text standing apart from the row (shown where the element's text is not) keeps the white space
-  // that parts it from the row: " (end)" after a hidden word starts a space after the word's room.
-  if (pseudo.hold_box() && !pseudo.boxed() && !children.empty() && !white_space_preserves_spaces(style.white_space)) {
+  // Generated text in the row's line keeps the white space that parts it from the row, as between two pieces of
+  // the row: "Note: " before a line holding a hidden word, " (end)" after the word's room.
+  if (!pseudo.boxed() && !children.empty() && !white_space_preserves_spaces(style.white_space)) {
     if (!pseudo.before->empty() && pseudo.before_text != nullptr && ends_with_space(*pseudo.before_text)) {
       children.insert(children.begin(), row_blank(style, context));
     }

@@ -69,6 +69,9 @@ AS_REFERENCE = {
     "pre's own generated text beside a hidden word": (
         "<pre class=g>x <span class=h>y</span> z</pre>", HIDDEN + ".g::before{content:'B '} .g::after{content:' A'}",
         "<pre>B x y z A</pre>", "", ("y",)),
+    "a pre of white-space normal: generated text keeps its space beside a line holding a hidden word": (
+        "<pre class=g>line <span class=h>x</span> y</pre>", HIDDEN + "pre{white-space:normal} "
+        ".g::before{content:'Note: '} .g::after{content:' (end)'}", "<p>Note: line x y (end)</p>", "", ("x",)),
     # Icon sprite sheets: the svg root's display attribute is read as its own elements' are.
     "sprite sheet of display none": (
         '<svg display="none"><symbol id="i"><rect width="10" height="10"/></symbol></svg><p>AfterSprite</p>', "",
