@@ -9,7 +9,6 @@
 #include "html/builtin_hidden_elements.h"
 #include "html/line_test_memo.h"
 #include "html/own_text.h"
-#include "html/text_normalization.h"
 #include "html/trailing_hidden_pieces.h"
 #include "layout/clip_path_leaves_nothing.h"
 
@@ -82,18 +81,6 @@ bool clipped_to_nothing(const style::ComputedStyle& style) {
     if (empty(clip.left, clip.right) || empty(clip.top, clip.bottom)) return true;
   }
   return style.clip_path && flowable::clip_path_leaves_nothing(*style.clip_path);
-}
-
-// Text below the element holds a line feed that its white space keeps (a carriage return reads as one there).
-bool holds_kept_line_feed(NodeId element, const style::ComputedStyle& style, const DomTree& tree) {
-  if (!white_space_keeps_line_feeds(style.white_space)) return false;
-  const NodeId end = tree.subtree_end(element);
-  for (NodeId id = element + 1; id < end; ++id) {
-    if (tree.kind(id) == NodeKind::Text && tree.text(id).find_first_of("\n\r") != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // Something below an inline element that a line of text cannot hold (Breaks), or hidden inline text below it,
@@ -197,7 +184,7 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   const bool in_line = !look.passed_over() && !look.breaks;
   const bool hidden_here = in_line && style->visibility != style::VisibilityMode::Visible &&
                            parent_style.visibility == style::VisibilityMode::Visible;
-  if (hidden_here && !look.out_of_flow && !holds_kept_line_feed(child, *style, tree) &&
+  if (hidden_here && !look.out_of_flow && !holds_kept_line_feed(tree, child, style->white_space) &&
       hidden_piece_ends_line_content(child, parent_style, state, context) &&
       stays_hidden_below(child, info, *style, state, context)) {
     // A hidden piece after all the shown text (a heading's or a signature's permalink): passed over, the text

@@ -18,6 +18,7 @@
 #include "html/item_finishing.h"
 #include "html/list_item_tags.h"
 #include "html/list_items.h"
+#include "html/own_text.h"
 #include "html/owner_metadata.h"
 #include "html/replaced_elements.h"
 #include "html/replaced_form_controls.h"
@@ -368,9 +369,13 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                            &after, depth,  style.visibility == style::VisibilityMode::Visible};
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
     // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
+    // So does one drawn apart from its parent's text (hidden by visibility in a pre) whose white space keeps a
+    // line feed it holds: its lines are lines of the row it stands in, so what follows it starts after its last.
     // Otherwise its generated text joins the words it borders, in its line ("Note:" of a title set inline
     // beside the note's paragraphs).
-    LayoutItems items = inline_row_content(node, style, state, context)
+    const bool lines_apart = style.visibility != parent_style.visibility &&
+                             holds_kept_line_feed(tree, node, style.white_space);
+    LayoutItems items = lines_apart || inline_row_content(node, style, state, context)
                             ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
                                                   after.live_items())
                             : children_with_pseudo(node, style, pseudo, state, context);

@@ -59,6 +59,10 @@ AS_REFERENCE = {
     "hidden line numbers, lines ended by br and line feeds": (
         "<pre><span class=h>L1</span> x = 1<br><span class=h>L2</span> y = 2\n<span class=h>L3</span> z = 3</pre>"
         "<p>next</p>", HIDDEN, "<pre>L1 x = 1\nL2 y = 2\nL3 z = 3</pre><p>next</p>", "", ("L1", "L2", "L3")),
+    # A hidden piece holding a line feed: what follows it starts after its last line, as after shown text.
+    "hidden piece holding a line feed": (
+        "<pre>a <span class=h>hid\nden</span> tail\nlast</pre><p>next</p>", HIDDEN,
+        "<pre>a hid\nden tail\nlast</pre><p>next</p>", "", ("hid", "den")),
     # A line that does not wrap keeps its pieces on it past a narrow box's edge.
     "hidden word in a pre narrower than its line": (
         "<div style='width:80pt'><pre>aaaa <span class=h>bbbb</span> cccc dddd eeee</pre></div><p>next</p>", HIDDEN,
