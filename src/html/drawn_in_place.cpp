@@ -1,6 +1,5 @@
 #include "html/drawn_in_place.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "html/builtin_hidden_elements.h"
@@ -15,14 +14,10 @@ bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string
   return false;
 }
 
-namespace {
-
 bool drawn_replaced(const DomTree& tree, NodeId node) {
   return tree.is_element(node) && name_in(tree, node, {"img", "svg", "iframe", "object", "embed", "input", "select"}) &&
          !is_hidden_input(tree, node);
 }
-
-}  // namespace
 
 bool holds_drawn_replaced_element(const DomTree& tree, NodeId node, WalkState& state) {
   LineTestMemo& memo = line_test_memo(state);
@@ -35,28 +30,6 @@ bool holds_drawn_replaced_element(const DomTree& tree, NodeId node, WalkState& s
     state.line_pieces_seen += size;
   }
   return next[node + 1] < tree.subtree_end(node);
-}
-
-bool holds_displayed_replaced_element(const DomTree& tree, NodeId node, WalkState& state) {
-  if (!holds_drawn_replaced_element(tree, node, state)) return false;
-  std::unordered_map<NodeId, bool>& memo = line_test_memo(state).displayed_replaced_below;
-  if (const auto it = memo.find(node); it != memo.end()) return it->second;
-  bool found = false;
-  // Recursion is bounded by the DOM's depth cap.
-  for (NodeId child : tree.children(node)) {
-    if (!tree.is_element(child)) continue;
-    ++state.line_pieces_seen;
-    if (state.undisplayed.contains(child) || hidden_by_builtin_sheet(tree, child) ||
-        hidden_in_closed_details(tree, child)) {
-      continue;
-    }
-    if (drawn_replaced(tree, child) || holds_displayed_replaced_element(tree, child, state)) {
-      found = true;
-      break;
-    }
-  }
-  memo[node] = found;
-  return found;
 }
 
 bool drawn_in_place(const DomTree& tree, NodeId node) {

@@ -63,7 +63,7 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
     // What is not displayed takes no part in the line, whatever its kind: an input or image hidden by a rule too.
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
-    if (drawn_in_place(tree, child) || holds_displayed_replaced_element(tree, child, state)) return false;
+    if (drawn_in_place(tree, child) || look.holds_drawn) return false;
     if (!stands_among_inline_pieces(look, tree, node, parent_style)) return false;
     in_flow = in_flow || !look.out_of_flow;
     positioned.add(look);
@@ -79,7 +79,7 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   if (tree.is_element_named(child, "br")) return true;
   const ChildInLine look = child_in_line(child, parent_style, state, context);
   if (look.passed_over()) return true;
-  if (drawn_in_place(tree, child) || holds_displayed_replaced_element(tree, child, state)) return false;
+  if (drawn_in_place(tree, child) || look.holds_drawn) return false;
   if (look.breaks || look.visibility_apart) return false;
   switch (look.display) {
     case DisplayMode::Inline:
@@ -108,7 +108,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
     }
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.passed_over()) continue;
-    if (drawn_in_place(tree, child) || holds_displayed_replaced_element(tree, child, state)) return std::nullopt;
+    if (drawn_in_place(tree, child) || look.holds_drawn) return std::nullopt;
     if (!stands_among_inline_pieces(look, tree, node, style)) return std::nullopt;
   }
   if (!has_break || inline_content_pieces(tree, node, style.white_space, &state.undisplayed) < 2) return std::nullopt;

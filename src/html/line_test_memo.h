@@ -39,8 +39,6 @@ struct LineTestMemo {
   // place of its content (img, svg, iframe, input, select), or the tree's size.
   std::vector<NodeId> next_drawn_replaced;
   const DomTree* drawn_replaced_of = nullptr;
-  // For each element looked into: whether a drawn element below it is displayed (holds_displayed_replaced_element).
-  std::unordered_map<NodeId, bool> displayed_replaced_below;
 };
 
 // The walk's memo, made on first use.

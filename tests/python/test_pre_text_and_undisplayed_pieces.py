@@ -87,8 +87,9 @@ AS_REFERENCE = {
         '<p>Icon <svg display=" None " width="16" height="16"></svg>text</p>', "", "<p>Icon text</p>", "", ()),
 }
 
-# What a rule does not display ends no paragraph: the words wrap as if it were not there.
-NOTE = "<p style='width:200pt'>Click the small number to reveal the note{}. After it.</p>"
+# What a rule does not display ends no paragraph: the words wrap as if it were not there (the paragraph after a
+# sibling, whose parent looks at its children first).
+NOTE = "<p>First</p><p style='width:200pt'>Click the small number to reveal the note{}. After it.</p>"
 for hidden_piece in ["<input style='display:none'>", "<img src='x.png' style='display:none'>",
                      "<select class=n><option>one</option></select>", "<svg class=n width=20 height=20></svg>",
                      "<span><img class=n src='x.png'></span>", "<span class=n>hidden</span>"]:
